@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/runtime/Singletons.h"
+#include "platform/runtime/core/Singletons.h"
 
 namespace testing_support {
 namespace {

@@ -1,8 +1,8 @@
-#include "platform/runtime/Status.h"
+#include "platform/runtime/core/Status.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime/Singletons.h"
+#include "platform/runtime/core/Singletons.h"
 
 TEST(StatusTest, ResultCarriesValueOrError) {
   rt::Result<int> good = 7;

@@ -1,4 +1,4 @@
-#include "platform/runtime/Status.h"
+#include "platform/runtime/core/Status.h"
 
 namespace rt {
 

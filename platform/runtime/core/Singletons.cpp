@@ -1,4 +1,4 @@
-#include "platform/runtime/Singletons.h"
+#include "platform/runtime/core/Singletons.h"
 
 #include <mutex>
 #include <vector>

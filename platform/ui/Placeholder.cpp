@@ -1,0 +1,1 @@
+// Removed once the first UI source lands; keeps the library non-empty.
