@@ -1,0 +1,117 @@
+#include "platform/runtime/time/TimeZone.h"
+
+#include <unicode/simpletz.h>
+#include <unicode/timezone.h>
+#include <unicode/ucal.h>
+
+#include <fmt/format.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <utility>
+
+#include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/text/IcuString.h"
+
+namespace rt {
+namespace {
+
+struct DefaultZone {
+  std::mutex mutex;
+  std::optional<TimeZone> chosen;  // guarded by mutex; empty means the fixed default
+  bool resetRegistered = false;    // guarded by mutex
+};
+
+DefaultZone& defaultZone() {
+  static auto* state = new DefaultZone();  // process-wide, deliberately leaked
+  return *state;
+}
+
+const TimeZone& fixedDefault() {
+  static const TimeZone zone = *TimeZone::named(TimeZone::kFixedDefaultIdentifier);
+  return zone;
+}
+
+// Raw and daylight-saving offsets in milliseconds at that moment; zero when ICU fails.
+std::pair<int32_t, int32_t> offsetsAt(const icu::TimeZone& zone, Date date) {
+  int32_t raw = 0, dst = 0;
+  UErrorCode status = U_ZERO_ERROR;
+  zone.getOffset(date.timeIntervalSince1970() * 1000.0, false, raw, dst, status);
+  if (U_FAILURE(status)) return {0, 0};
+  return {raw, dst};
+}
+
+}  // namespace
+
+TimeZone::TimeZone(std::shared_ptr<const icu::TimeZone> zone) : zone_(std::move(zone)) {
+  icu::UnicodeString id;
+  zone_->getID(id);
+  identifier_ = fromIcu(id);
+}
+
+std::optional<TimeZone> TimeZone::named(std::string_view identifier) {
+  if (identifier.empty()) return std::nullopt;
+  std::shared_ptr<const icu::TimeZone> zone(icu::TimeZone::createTimeZone(toIcu(identifier)));
+  if (!zone) return std::nullopt;
+  icu::UnicodeString id;
+  zone->getID(id);
+  // ICU answers the "unknown" zone, a copy of GMT, for names it does not know.
+  if (id == icu::UnicodeString(UCAL_UNKNOWN_ZONE_ID)) return std::nullopt;
+  return TimeZone(std::move(zone));
+}
+
+TimeZone TimeZone::utc() {
+  static const TimeZone zone = *named("UTC");
+  return zone;
+}
+
+TimeZone TimeZone::forSecondsFromGMT(int seconds) {
+  std::string id = "GMT";
+  if (seconds != 0) {
+    int magnitude = std::abs(seconds);
+    id += fmt::format("{}{:02}:{:02}", seconds < 0 ? '-' : '+', magnitude / 3600, magnitude % 3600 / 60);
+  }
+  return TimeZone(std::make_shared<icu::SimpleTimeZone>(seconds * 1000, toIcu(id)));
+}
+
+TimeZone TimeZone::defaultTimeZone() {
+  DefaultZone& state = defaultZone();
+  std::lock_guard lock(state.mutex);
+  return state.chosen ? *state.chosen : fixedDefault();
+}
+
+Status TimeZone::setDefault(std::string_view identifier) {
+  std::optional<TimeZone> zone = named(identifier);
+  if (!zone) return Status::Error("rt.TimeZone", 1, fmt::format("unknown time zone \"{}\"", identifier));
+  setDefault(*zone);
+  return Status::OK();
+}
+
+void TimeZone::setDefault(const TimeZone& zone) {
+  DefaultZone& state = defaultZone();
+  bool registerReset = false;
+  {
+    std::lock_guard lock(state.mutex);
+    state.chosen = zone;
+    registerReset = !state.resetRegistered;
+    state.resetRegistered = true;
+  }
+  // Outside our lock: the reset hook itself takes it.
+  if (registerReset) {
+    Singletons::registerReset([] {
+      DefaultZone& s = defaultZone();
+      std::lock_guard lock(s.mutex);
+      s.chosen.reset();
+      s.resetRegistered = false;
+    });
+  }
+}
+
+int TimeZone::offsetAt(Date date) const {
+  auto [raw, dst] = offsetsAt(*zone_, date);
+  return (raw + dst) / 1000;
+}
+
+bool TimeZone::isDaylightSavingTime(Date date) const { return offsetsAt(*zone_, date).second != 0; }
+
+}  // namespace rt
