@@ -1,7 +1,5 @@
 #include "platform/runtime/dispatch/Clock.h"
 
-#include "platform/runtime/core/Singletons.h"
-
 namespace rt {
 
 Clock& Clock::shared() {
@@ -11,6 +9,8 @@ Clock& Clock::shared() {
   }();
   return *clock;
 }
+
+Clock::Clock() : resetHook_([this] { resetToRealTime(); }) {}
 
 Clock::TimePoint Clock::now() const {
   std::lock_guard lock(mutex_);
@@ -38,12 +38,16 @@ void Clock::setManual(bool manual) {
     }
   }
   if (manual) {
-    // A reset between tests must bring real time back.
-    Singletons::registerReset([this] { setManual(false); });
+    resetHook_.arm();
   } else {
     // Timers scheduled on the frozen clock are now judged against real time.
     notifyAdvance(std::chrono::steady_clock::now());
   }
+}
+
+void Clock::resetToRealTime() {
+  std::lock_guard lock(mutex_);
+  manual_ = false;
 }
 
 void Clock::setWallTime(WallTime t) {

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/dispatch/ResetHook.h"
+
 namespace rt {
 
 class Clock {
@@ -39,8 +41,11 @@ class Clock {
   void removeAdvanceListener(int id);
 
  private:
-  Clock() = default;
+  Clock();
   void notifyAdvance(TimePoint now);
+  // A reset between tests brings real time back, quietly: timers of the test
+  // that ends must not fire because of it.
+  void resetToRealTime();
 
   mutable std::mutex mutex_;  // guards everything below
   bool manual_ = false;
@@ -48,6 +53,7 @@ class Clock {
   WallTime manualWall_{};
   int nextListenerId_ = 1;
   std::vector<std::pair<int, AdvanceListener>> listeners_;
+  ResetHook resetHook_;
 };
 
 // Seconds as the clock's duration, for readable call sites: rt::seconds(30).

@@ -1,0 +1,255 @@
+#include "platform/runtime/log/Log.h"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include "platform/runtime/dispatch/ResetHook.h"
+
+namespace rt {
+namespace {
+
+constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e [%l] %v";
+
+spdlog::level::level_enum toSpdlog(Log::Level level) {
+  switch (level) {
+    case Log::Level::Debug: return spdlog::level::debug;
+    case Log::Level::Info: return spdlog::level::info;
+    case Log::Level::Warn: return spdlog::level::warn;
+    case Log::Level::Error: return spdlog::level::err;
+    case Log::Level::Off: break;
+  }
+  return spdlog::level::off;
+}
+
+Log::Level fromSpdlog(spdlog::level::level_enum level) {
+  switch (level) {
+    case spdlog::level::trace:
+    case spdlog::level::debug: return Log::Level::Debug;
+    case spdlog::level::info: return Log::Level::Info;
+    case spdlog::level::warn: return Log::Level::Warn;
+    default: return Log::Level::Error;
+  }
+}
+
+Log::Level startLevel() {
+  const char* env = ::getenv("KELPA_LOG_LEVEL");
+  std::string name = env ? env : "";
+  std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (name == "debug") return Log::Level::Debug;
+  if (name == "info") return Log::Level::Info;
+  if (name == "error") return Log::Level::Error;
+  if (name == "off") return Log::Level::Off;
+  return Log::Level::Warn;
+}
+
+// Hands the bare (already redacted) text of each line to a function.
+class ObserverSink : public spdlog::sinks::base_sink<std::mutex> {
+ public:
+  explicit ObserverSink(Log::Observer observer) : observer_(std::move(observer)) {}
+
+ protected:
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    observer_(fromSpdlog(msg.level), std::string(msg.payload.data(), msg.payload.size()));
+  }
+  void flush_() override {}
+
+ private:
+  Log::Observer observer_;
+};
+
+struct State {
+  std::atomic<int> level{static_cast<int>(startLevel())};
+  std::mutex mutex;  // guards everything below; the logger is replaced, never changed in place
+  std::shared_ptr<spdlog::sinks::sink> console = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+  bool consoleOn = true;
+  std::shared_ptr<spdlog::sinks::sink> file;
+  std::shared_ptr<spdlog::sinks::sink> observer;
+  std::shared_ptr<spdlog::logger> logger;
+  // Brings back the start state; armed by every change away from it.
+  ResetHook resetHook{[this] {
+    std::lock_guard lock(mutex);
+    level = static_cast<int>(startLevel());
+    consoleOn = true;
+    file.reset();
+    observer.reset();
+    rebuildLocked();
+  }};
+
+  void rebuildLocked() {
+    std::vector<spdlog::sink_ptr> sinks;
+    if (consoleOn) sinks.push_back(console);
+    if (file) sinks.push_back(file);
+    if (observer) sinks.push_back(observer);
+    auto made = std::make_shared<spdlog::logger>("kelpa", sinks.begin(), sinks.end());
+    made->set_pattern(kPattern);
+    made->set_level(spdlog::level::trace);  // Log filters by level itself, before formatting
+    made->flush_on(spdlog::level::trace);   // a line is on disk before the call returns
+    logger = std::move(made);
+  }
+
+  std::shared_ptr<spdlog::logger> current() {
+    std::lock_guard lock(mutex);
+    if (!logger) rebuildLocked();
+    return logger;
+  }
+};
+
+State& state() {
+  static State* s = new State();  // deliberately leaked: logging works until the process ends
+  return *s;
+}
+
+}  // namespace
+
+void Log::write(Level level, std::string_view text) {
+  if (!enabled(level)) return;
+  std::string line = redactSecrets(text);
+  state().current()->log(toSpdlog(level), "{}", line);
+}
+
+void Log::plain(std::string_view text) { write(Level::Info, text); }
+
+void Log::setLevel(Level level) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.level = static_cast<int>(level);
+  s.resetHook.arm();
+}
+
+Log::Level Log::level() { return static_cast<Level>(state().level.load()); }
+
+bool Log::enabled(Level level) {
+  return level != Level::Off && static_cast<int>(level) >= state().level.load();
+}
+
+Status Log::setFile(const std::filesystem::path& path) {
+  State& s = state();
+  std::shared_ptr<spdlog::sinks::sink> file;
+  if (!path.empty()) {
+    try {
+      file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path.string(), false);
+    } catch (const std::exception& e) {
+      return Status::Error("rt.Log", 1, std::string("cannot open the log file: ") + e.what());
+    }
+  }
+  std::lock_guard lock(s.mutex);
+  s.file = std::move(file);
+  s.rebuildLocked();
+  s.resetHook.arm();
+  return Status::OK();
+}
+
+void Log::setConsole(bool enabled) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.consoleOn = enabled;
+  s.rebuildLocked();
+  s.resetHook.arm();
+}
+
+void Log::setObserver(Observer observer) {
+  State& s = state();
+  std::lock_guard lock(s.mutex);
+  s.observer = observer ? std::make_shared<ObserverSink>(std::move(observer)) : nullptr;
+  s.rebuildLocked();
+  s.resetHook.arm();
+}
+
+void Log::flush() { state().current()->flush(); }
+
+// Secret redaction ------------------------------------------------------------
+
+namespace {
+
+struct Rule {
+  std::unique_ptr<icu::RegexPattern> pattern;
+  icu::UnicodeString replacement;
+};
+
+// Names of keys whose values are secrets; a key ending in one of them counts
+// ("strPassword", "appPWD", "access_token"), one merely containing it does not
+// ("token_uid").
+constexpr std::string_view kSecretKey =
+    R"((?:[A-Za-z0-9_]*(?:password|passwd|pwd|token|secret|client_?key|api_?key)))";
+
+std::vector<Rule> makeRules() {
+  auto around = [](std::string_view before, std::string_view after) {
+    return std::string(before).append(kSecretKey).append(after);
+  };
+  const std::pair<std::string, const char*> sources[] = {
+      // JSON: "password": "..." or "password": 123
+      {around(R"((")", R"("\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]"]+))"), R"($1"***")"},
+      // JSON written inside a JSON text: \"password\":\"...\"
+      {around(R"(((\\+"))", R"(\2\s*:\s*)(?:\2.*?\2(?=\s*[,}\]]|$)|[-+.0-9A-Za-z]+))"), R"($1$2***$2)"},
+      // XML property list: <key>password</key><string>...</string>
+      {around(R"((<key>)", R"(</key>\s*<(?:string|integer|real)>)[^<]*)"), R"($1***)"},
+      // Query strings, key=value and key: value text, the platform's dictionary descriptions
+      {around(R"((\b)", R"(\s*[=:]\s*)(?:"(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}\]"'<]+))"), R"($1***)"},
+      // HTTP authorisation header
+      {R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)", R"($1***)"},
+  };
+  std::vector<Rule> rules;
+  for (const auto& [source, replacement] : sources) {
+    UErrorCode status = U_ZERO_ERROR;
+    UParseError parseError;
+    std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
+        icu::UnicodeString::fromUTF8(source), UREGEX_CASE_INSENSITIVE, parseError, status));
+    if (U_FAILURE(status)) ::abort();  // a pattern of ours that does not compile is a build defect
+    rules.push_back({std::move(pattern), icu::UnicodeString::fromUTF8(replacement)});
+  }
+  return rules;
+}
+
+const std::vector<Rule>& rules() {
+  static const std::vector<Rule>* r = new std::vector<Rule>(makeRules());
+  return *r;
+}
+
+// Most lines name no secret at all; they skip the regular expressions.
+bool mayHoldSecret(std::string_view text) {
+  static constexpr std::string_view kHints[] = {"pass", "pwd", "token", "secret", "key", "bearer"};
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  return std::any_of(std::begin(kHints), std::end(kHints),
+                     [&](std::string_view hint) { return lower.find(hint) != std::string::npos; });
+}
+
+}  // namespace
+
+std::string redactSecrets(std::string_view text) {
+  if (!mayHoldSecret(text)) return std::string(text);
+  constexpr const char* kWithheld = "<log line withheld: cannot scan it for secrets>";
+  if (text.size() > static_cast<size_t>(INT32_MAX)) return kWithheld;
+  icu::UnicodeString line =
+      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  for (const Rule& rule : rules()) {
+    UErrorCode status = U_ZERO_ERROR;
+    icu::UnicodeString replaced;
+    {
+      std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(line, status));
+      if (U_SUCCESS(status)) replaced = matcher->replaceAll(rule.replacement, status);
+    }
+    if (U_FAILURE(status)) return kWithheld;
+    line = std::move(replaced);
+  }
+  std::string out;
+  line.toUTF8String(out);
+  return out;
+}
+
+}  // namespace rt

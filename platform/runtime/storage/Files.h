@@ -1,0 +1,66 @@
+#pragma once
+
+// File manager of the program: the file operations the client needs, on
+// std::filesystem and POSIX calls. Static, stateless, thread-safe. Every
+// operation reports failure as a value (domain "rt.Files", code = the errno
+// value, message naming the path); nothing throws.
+//
+// Like the platform's file manager, copyItem and moveItem never replace an
+// existing target: they fail with EEXIST and leave both sides as they were.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/runtime/core/Status.h"
+
+namespace rt {
+
+class Files {
+ public:
+  using Path = std::filesystem::path;
+
+  static constexpr const char* kDomain = "rt.Files";
+
+  // Whether anything (file, folder, link target) exists at the path.
+  static bool exists(const Path& path);
+  static bool isDirectory(const Path& path);
+
+  // mkdir -p. OK when the folder exists already; an error when a file is in the way.
+  static Status createDirectories(const Path& path);
+  // Removes a file or a whole tree. An error when nothing is there.
+  static Status removeItem(const Path& path);
+  // Copies a file or a tree. An error when the source is missing or the target exists.
+  static Status copyItem(const Path& from, const Path& to);
+  // Renames a file or a tree (copying across file systems). An error when the
+  // source is missing or the target exists.
+  static Status moveItem(const Path& from, const Path& to);
+
+  static Result<std::uint64_t> fileSize(const Path& path);
+  static Result<std::chrono::system_clock::time_point> modificationDate(const Path& path);
+  // Names (not paths) of the entries of a folder, sorted byte-wise.
+  static Result<std::vector<std::string>> contentsOfDirectory(const Path& path);
+
+  // The whole file as bytes.
+  static Result<std::string> readAll(const Path& path);
+  // Creates the file with the bytes only when nothing exists at the path yet.
+  static Status createFile(const Path& path, std::string_view bytes);
+  // Writes the bytes to a temporary file beside the target, flushes it to disk
+  // and renames it over the target, so readers see the old or the new content,
+  // never a mix. `mode` sets the permissions of the new file (else 0666 less the
+  // umask). The folder must exist.
+  static Status writeAtomically(const Path& path, std::string_view bytes,
+                                std::optional<std::filesystem::perms> mode = std::nullopt);
+  // Appends the bytes in one write (O_APPEND), creating the file when missing,
+  // so appends from several threads or processes never interleave.
+  static Status append(const Path& path, std::string_view bytes);
+
+  // The Status of a failed system call or std::filesystem operation.
+  static Status errorStatus(int code, const std::string& what, const Path& path);
+};
+
+}  // namespace rt

@@ -1,0 +1,131 @@
+#include "platform/runtime/storage/Files.h"
+
+#include <errno.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/TestHome.h"
+
+namespace fs = std::filesystem;
+using rt::Files;
+
+class FilesTest : public ::testing::Test {
+ protected:
+  fs::path at(const std::string& relative) const { return dir_ / relative; }
+  void put(const std::string& relative, const std::string& bytes) {
+    fs::create_directories(at(relative).parent_path());
+    ASSERT_TRUE(Files::writeAtomically(at(relative), bytes).ok());
+  }
+  std::string read(const std::string& relative) const { return Files::readAll(at(relative)).valueOr("<unreadable>"); }
+
+  const fs::path dir_ = testing_support::currentTestHome();
+};
+
+TEST_F(FilesTest, FailuresAreValuesAndLeaveBothSidesAlone) {
+  put("a.txt", "A");
+  put("b.txt", "B");
+  put("tree/x.txt", "X");
+  struct Case {
+    const char* what;
+    std::function<rt::Status()> run;
+    int code;
+  } cases[] = {
+      {"copy of a missing source", [&] { return Files::copyItem(at("none"), at("c.txt")); }, ENOENT},
+      {"move of a missing source", [&] { return Files::moveItem(at("none"), at("c.txt")); }, ENOENT},
+      {"move onto an existing file", [&] { return Files::moveItem(at("a.txt"), at("b.txt")); }, EEXIST},
+      {"move of a tree onto a file", [&] { return Files::moveItem(at("tree"), at("b.txt")); }, EEXIST},
+      {"copy onto an existing file", [&] { return Files::copyItem(at("a.txt"), at("b.txt")); }, EEXIST},
+      {"remove of nothing", [&] { return Files::removeItem(at("none")); }, ENOENT},
+      {"create over an existing file", [&] { return Files::createFile(at("a.txt"), "new"); }, EEXIST},
+      {"atomic write into a missing folder", [&] { return Files::writeAtomically(at("no/dir/f"), "x"); }, ENOENT},
+      {"append into a missing folder", [&] { return Files::append(at("no/dir/f"), "x"); }, ENOENT},
+      {"read of a missing file", [&] { return Files::readAll(at("none")).status(); }, ENOENT},
+      {"read of a folder", [&] { return Files::readAll(at("tree")).status(); }, EISDIR},
+      {"size of a missing file", [&] { return Files::fileSize(at("none")).status(); }, ENOENT},
+      {"date of a missing file", [&] { return Files::modificationDate(at("none")).status(); }, ENOENT},
+      {"listing of a missing folder", [&] { return Files::contentsOfDirectory(at("none")).status(); }, ENOENT},
+  };
+  for (const Case& c : cases) {
+    rt::Status s = c.run();
+    EXPECT_FALSE(s.ok()) << c.what;
+    EXPECT_EQ(s.domain(), Files::kDomain) << c.what;
+    EXPECT_EQ(s.code(), c.code) << c.what << ": " << s.toString();
+  }
+  EXPECT_EQ(read("a.txt"), "A");
+  EXPECT_EQ(read("b.txt"), "B");
+  EXPECT_EQ(read("tree/x.txt"), "X");
+  EXPECT_FALSE(Files::exists(at("c.txt")));
+
+  // A file where a folder should be.
+  EXPECT_FALSE(Files::createDirectories(at("a.txt/sub")).ok());
+  EXPECT_FALSE(Files::createDirectories(at("a.txt")).ok());
+}
+
+TEST_F(FilesTest, TreesAreCopiedMovedListedAndRemoved) {
+  put("src/one.txt", "1");
+  put("src/sub/two.txt", "22");
+  ASSERT_TRUE(Files::createDirectories(at("src/empty/deeper")).ok());
+  ASSERT_TRUE(Files::createDirectories(at("src/empty/deeper")).ok());  // existing is fine
+
+  ASSERT_TRUE(Files::copyItem(at("src"), at("copy")).ok());
+  EXPECT_EQ(read("copy/sub/two.txt"), "22");
+  EXPECT_TRUE(Files::isDirectory(at("copy/empty/deeper")));
+
+  ASSERT_TRUE(Files::moveItem(at("copy"), at("moved")).ok());
+  EXPECT_FALSE(Files::exists(at("copy")));
+  EXPECT_EQ(read("moved/one.txt"), "1");
+
+  put("list/b", "");
+  put("list/a", "");
+  put("list/C", "");
+  ASSERT_TRUE(Files::createDirectories(at("list/dir")).ok());
+  EXPECT_EQ(*Files::contentsOfDirectory(at("list")), (std::vector<std::string>{"C", "a", "b", "dir"}));
+
+  EXPECT_EQ(*Files::fileSize(at("src/sub/two.txt")), 2u);
+  ASSERT_TRUE(Files::removeItem(at("moved")).ok());
+  ASSERT_TRUE(Files::removeItem(at("src/one.txt")).ok());
+  EXPECT_FALSE(Files::exists(at("moved")));
+  EXPECT_FALSE(Files::exists(at("src/one.txt")));
+  EXPECT_TRUE(Files::exists(at("src/sub/two.txt")));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesWholeFileWithTheAskedModeAndNoLeftovers) {
+  put("dir/settings", "old content that is longer");
+  ASSERT_TRUE(Files::writeAtomically(at("dir/settings"), std::string("new\0bytes", 9), fs::perms::owner_read | fs::perms::owner_write).ok());
+  EXPECT_EQ(read("dir/settings"), std::string("new\0bytes", 9));
+  EXPECT_EQ(fs::status(at("dir/settings")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(*Files::contentsOfDirectory(at("dir")), std::vector<std::string>{"settings"});
+
+  ASSERT_TRUE(Files::createFile(at("dir/fresh"), "made").ok());
+  EXPECT_EQ(read("dir/fresh"), "made");
+}
+
+TEST_F(FilesTest, ModificationDateFollowsTheFile) {
+  put("f", "x");
+  const auto when = std::chrono::system_clock::from_time_t(1500000000);
+  fs::last_write_time(at("f"), std::chrono::file_clock::from_sys(when));
+  EXPECT_EQ(*Files::modificationDate(at("f")), when);
+}
+
+TEST_F(FilesTest, AppendsFromManyThreadsNeverInterleave) {
+  std::vector<std::thread> writers;
+  for (char letter = 'a'; letter <= 'h'; ++letter) {
+    writers.emplace_back([&, letter] {
+      std::string mine = std::string(200, letter) + "\n";
+      for (int i = 0; i < 50; ++i) ASSERT_TRUE(Files::append(at("log.txt"), mine).ok());
+    });
+  }
+  for (auto& t : writers) t.join();
+
+  std::string all = read("log.txt");
+  size_t lines = 0;
+  for (size_t pos = 0; pos < all.size(); pos += 201, ++lines) {
+    ASSERT_EQ(all[pos + 200], '\n');
+    EXPECT_EQ(all.find_first_not_of(all[pos], pos), pos + 200) << "mixed line at " << pos;
+  }
+  EXPECT_EQ(lines, 8u * 50u);
+}
