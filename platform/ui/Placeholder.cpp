@@ -1,1 +1,0 @@
-// Removed once the first UI source lands; keeps the library non-empty.

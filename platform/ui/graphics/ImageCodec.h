@@ -1,0 +1,43 @@
+#pragma once
+
+// ImageCodec: decoding PNG (Cairo's loader), JPEG (libturbojpeg) and GIF
+// (giflib, every frame composited with its disposal and delay) from bytes, and
+// encoding PNG and JPEG. Stateless; any thread. Bad or truncated bytes give an
+// error Status in the "ImageCodec" domain, never a crash.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/runtime/core/Status.h"
+#include "platform/ui/graphics/Image.h"
+
+namespace ui {
+
+class ImageCodec {
+ public:
+  static constexpr const char* kErrorDomain = "ImageCodec";
+  enum Code : long {
+    kUnknownFormat = 1,
+    kCorrupt = 2,
+    kEncodeFailed = 3,
+    kEmptyImage = 4,
+    kTooLarge = 5,
+  };
+  // Most pixels one decode may produce (all GIF frames together), so a small
+  // file announcing a huge bitmap is refused instead of exhausting memory.
+  static constexpr long long kMaxDecodedPixels = 1LL << 26;
+  // GIF frames with a delay of 0.01 s or less are shown for this long, as browsers do.
+  static constexpr double kMinGifDelay = 0.1;
+
+  static rt::Result<std::shared_ptr<Image>> decode(std::string_view bytes, double scale = 1);
+  static rt::Result<std::shared_ptr<Image>> decodePng(std::string_view bytes, double scale = 1);
+  static rt::Result<std::shared_ptr<Image>> decodeJpeg(std::string_view bytes, double scale = 1);
+  static rt::Result<std::shared_ptr<Image>> decodeGif(std::string_view bytes, double scale = 1);
+
+  static rt::Result<std::string> encodePng(const Image& image);
+  // quality 0..1 (clamped), 4:2:0; transparent pixels come out over black.
+  static rt::Result<std::string> encodeJpeg(const Image& image, double quality);
+};
+
+}  // namespace ui

@@ -1,0 +1,72 @@
+#include "platform/ui/graphics/ImageResources.h"
+
+#include <filesystem>
+
+#include "platform/runtime/app/Bundle.h"
+#include "platform/ui/graphics/Image.h"
+
+namespace ui {
+
+namespace {
+
+constexpr const char* kExtensions[] = {"png", "jpg", "jpeg", "gif"};
+
+bool isImageExtension(const std::string& ext) {
+  for (const char* known : kExtensions) {
+    if (ext == known) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ImageResources& ImageResources::shared() {
+  static ImageResources* instance = new ImageResources();  // leaked: lives for the process
+  instance->resetHook_.arm();
+  return *instance;
+}
+
+ImageResources::ImageResources() : resetHook_([this] { clear(); }) {}
+
+std::optional<std::string> ImageResources::pathForImageNamed(const std::string& name) const {
+  if (name.empty()) return std::nullopt;
+  std::string base = name;
+  std::vector<std::string> extensions;
+  std::string ext = std::filesystem::path(name).extension().string();
+  if (!ext.empty()) ext.erase(0, 1);
+  if (isImageExtension(ext)) {
+    base.resize(name.size() - ext.size() - 1);
+    extensions.push_back(ext);
+  } else {
+    extensions.assign(std::begin(kExtensions), std::end(kExtensions));
+  }
+  if (base.ends_with("@2x")) base.resize(base.size() - 3);
+  for (const std::string& ext : extensions) {
+    for (const char* suffix : {"@2x", ""}) {
+      if (auto path = rt::Bundle::main().pathForResource(base + suffix, ext)) return path->string();
+    }
+  }
+  return std::nullopt;
+}
+
+std::shared_ptr<Image> ImageResources::imageNamed(const std::string& name) {
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+  }
+  const auto path = pathForImageNamed(name);
+  if (!path) return nullptr;
+  auto decoded = Image::imageWithContentsOfFile(*path);
+  if (!decoded.ok()) return nullptr;
+  auto image = std::move(decoded).value();
+  image->name_ = name;
+  std::lock_guard lock(mutex_);
+  return cache_.emplace(name, image).first->second;
+}
+
+void ImageResources::clear() {
+  std::lock_guard lock(mutex_);
+  cache_.clear();
+}
+
+}  // namespace ui

@@ -1,0 +1,40 @@
+#pragma once
+
+// ImageResources: the cache behind Image::named(). Looks image resources up in
+// the application bundle ("name@2x.png" before "name.png"; ".jpg" and ".gif"
+// too when the name has no extension), decodes each once and keeps it, as the
+// platform's named-image cache does. A process-wide singleton (deliberately
+// leaked) that tests reset; thread-safe (a mutex guards the cache). A missing
+// or undecodable resource is nullptr here; Image::named turns it into the
+// placeholder.
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/dispatch/ResetHook.h"
+
+namespace ui {
+
+class Image;
+
+class ImageResources {
+ public:
+  static ImageResources& shared();
+
+  std::shared_ptr<Image> imageNamed(const std::string& name);
+  // The bundle file that imageNamed(name) reads, if any.
+  std::optional<std::string> pathForImageNamed(const std::string& name) const;
+  void clear();
+
+ private:
+  ImageResources();
+
+  rt::ResetHook resetHook_;
+  std::mutex mutex_;  // guards cache_
+  std::map<std::string, std::shared_ptr<Image>> cache_;
+};
+
+}  // namespace ui

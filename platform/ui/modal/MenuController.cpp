@@ -1,0 +1,104 @@
+#include "platform/ui/modal/MenuController.h"
+
+#include <utility>
+
+#include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/View.h"
+
+namespace ui {
+namespace {
+
+const std::vector<std::pair<std::string, std::string>>& standardActions() {
+  static const std::vector<std::pair<std::string, std::string>> actions = {
+      {"cut:", "Cut"},       {"copy:", "Copy"},           {"paste:", "Paste"},
+      {"select:", "Select"}, {"selectAll:", "Select All"}, {"delete:", "Delete"},
+  };
+  return actions;
+}
+
+}  // namespace
+
+MenuController& MenuController::sharedMenuController() {
+  struct Holder {
+    MenuController menu;
+    rt::ResetHook hook{[this] { menu = MenuController(); }};
+  };
+  static Holder* holder = new Holder();  // process-wide, deliberately leaked
+  holder->hook.arm();
+  return holder->menu;
+}
+
+void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {
+  targetRect_ = rect;
+  targetView_ = view;
+}
+
+std::vector<std::string> MenuController::availableActions() const {
+  std::vector<std::string> out;
+  auto first = Responder::currentFirstResponder();
+  if (!first) return out;
+  for (const auto& [action, title] : standardActions())
+    if (first->targetForAction(action, nullptr)) out.push_back(action);
+  for (const auto& item : items_)
+    if (first->targetForAction(item.action, nullptr)) out.push_back(item.action);
+  return out;
+}
+
+void MenuController::setMenuVisible(bool visible, bool) {
+  if (visible == visible_) {
+    if (visible) update();
+    return;
+  }
+  if (visible) {
+    auto actions = availableActions();
+    if (actions.empty()) return;  // nothing to offer: the menu does not appear
+    post(UIMenuControllerWillShowMenuNotification);
+    shown_ = std::move(actions);
+    visible_ = true;
+    post(UIMenuControllerDidShowMenuNotification);
+  } else {
+    post(UIMenuControllerWillHideMenuNotification);
+    visible_ = false;
+    shown_.clear();
+    post(UIMenuControllerDidHideMenuNotification);
+  }
+}
+
+void MenuController::update() {
+  if (!visible_) return;
+  shown_ = availableActions();
+  if (shown_.empty()) setMenuVisible(false);
+}
+
+std::string MenuController::titleForAction(const std::string& action) const {
+  for (const auto& item : items_)
+    if (item.action == action) return item.title;
+  for (const auto& [standard, title] : standardActions())
+    if (standard == action) return title;
+  return {};
+}
+
+bool MenuController::tapMenuItem(const std::string& titleOrAction) {
+  if (!visible_) return false;
+  std::string action;
+  for (const auto& shown : shown_) {
+    if (shown == titleOrAction || titleForAction(shown) == titleOrAction) {
+      action = shown;
+      break;
+    }
+  }
+  if (action.empty()) return false;
+  auto first = Responder::currentFirstResponder();
+  auto target = first ? first->targetForAction(action, nullptr) : nullptr;
+  if (target) target->performAction(action, nullptr);
+  setMenuVisible(false);
+  return true;
+}
+
+void MenuController::post(const char* name) const {
+  rt::NotificationCenter::defaultCenter().postNotificationName(name);
+}
+
+}  // namespace ui

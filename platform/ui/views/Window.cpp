@@ -1,0 +1,52 @@
+#include "platform/ui/views/Window.h"
+
+#include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/ui/views/Screen.h"
+
+namespace ui {
+namespace {
+
+struct WindowState {
+  std::shared_ptr<Window> key;
+  Window::RootViewControllerHook rootHook;
+  rt::ResetHook hook{[this] { key.reset(); }};
+};
+
+WindowState& state() {
+  static WindowState* s = new WindowState();  // process-wide, deliberately leaked
+  s->hook.arm();
+  return *s;
+}
+
+}  // namespace
+
+std::shared_ptr<Window> Window::create(const Rect& frame) {
+  return make<Window>(frame.isEmpty() ? Screen::mainScreen().bounds() : frame);
+}
+
+void Window::makeKeyAndVisible() {
+  setHidden(false);
+  makeKeyWindow();
+}
+
+void Window::makeKeyWindow() {
+  state().key = sharedAs<Window>();
+}
+
+bool Window::isKeyWindow() const { return state().key.get() == this; }
+
+std::shared_ptr<Window> Window::keyWindow() { return state().key; }
+
+void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
+  if (controller == rootViewController_) return;
+  auto previous = rootViewController_;
+  rootViewController_ = controller;
+  if (state().rootHook) state().rootHook(*this, previous, controller);
+}
+
+void Window::setRootViewControllerHook(RootViewControllerHook hook) {
+  // Not part of the reset state: the controller layer installs it once.
+  state().rootHook = std::move(hook);
+}
+
+}  // namespace ui

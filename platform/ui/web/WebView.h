@@ -1,0 +1,146 @@
+#pragma once
+
+// WebView: a stand-in for the platform's web view. It loads nothing from the
+// network; it records every load it is asked for and plays the delegate's
+// part of the platform's protocol, so screens built on it can be tested:
+//
+//   each load (a request, an HTML string, a link click, back, reload) first
+//   asks webView(view, request, navigationType) (shouldStartLoadWithRequest);
+//   refused, it is recorded as refused and nothing else happens. Accepted, it
+//   becomes the current request, webViewDidStartLoad is told at once, and on
+//   the next turn of the main queue webViewDidFinishLoad, or
+//   webView(view, error) (didFailLoadWithError) when a failure was scripted
+//   for its address. A newer load or stopLoading cancels a running one with
+//   the error NSURLErrorDomain -999.
+//
+// Script evaluation (stringByEvaluatingJavaScriptFromString) is answered by
+// the view's script handler, else the process-wide default handler, else "".
+// Every script is recorded. Back and forward follow the accepted loads.
+//
+// Owned by its superview; the delegate is held weakly. Main thread only.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/core/Status.h"
+#include "platform/ui/views/View.h"
+#include "platform/ui/web/URLRequest.h"
+
+namespace ui {
+
+class WebView;
+class ScrollView;
+
+enum class WebViewNavigationType {
+  LinkClicked = 0,
+  FormSubmitted = 1,
+  BackForward = 2,
+  Reload = 3,
+  FormResubmitted = 4,
+  Other = 5,
+};
+
+// Every operation is optional.
+class WebViewDelegate {
+ public:
+  virtual ~WebViewDelegate() = default;
+  // shouldStartLoadWithRequest:navigationType:
+  virtual bool webView(WebView& /*webView*/, const URLRequest& /*request*/,
+                       WebViewNavigationType /*navigationType*/) {
+    return true;
+  }
+  virtual void webViewDidStartLoad(WebView& /*webView*/) {}
+  virtual void webViewDidFinishLoad(WebView& /*webView*/) {}
+  // didFailLoadWithError:
+  virtual void webView(WebView& /*webView*/, const rt::Status& /*error*/) {}
+};
+
+// One load the view was asked for.
+struct WebViewLoad {
+  URLRequest request;
+  WebViewNavigationType navigationType = WebViewNavigationType::Other;
+  std::optional<std::string> html;  // for loadHTMLString
+  bool accepted = false;            // the delegate let it start
+};
+
+class WebView : public View {
+ public:
+  using ScriptHandler = std::function<std::string(const std::string& script)>;
+
+  static constexpr long kCancelledErrorCode = -999;
+  static constexpr const char* kErrorDomain = "NSURLErrorDomain";
+
+  static std::shared_ptr<WebView> create(const Rect& frame = {}) { return make<WebView>(frame); }
+  void initWithFrame(const Rect& frame) override;
+  std::string className() const override { return "WebView"; }
+
+  std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
+  void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
+
+  void loadRequest(const URLRequest& request);
+  void loadHTMLString(const std::string& html, const std::string& baseURL);
+  void reload();
+  void stopLoading();
+  bool canGoBack() const { return historyIndex_ > 0; }
+  bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
+  void goBack();
+  void goForward();
+  bool isLoading() const { return loading_; }
+  // The current request (the last accepted load).
+  const URLRequest& request() const { return request_; }
+  const std::vector<WebViewLoad>& loads() const { return loads_; }
+
+  std::string stringByEvaluatingJavaScriptFromString(const std::string& script);
+  void setScriptHandler(ScriptHandler handler) { scriptHandler_ = std::move(handler); }
+  static void setDefaultScriptHandler(ScriptHandler handler);
+  const std::vector<std::string>& evaluatedScripts() const { return scripts_; }
+
+  bool scalesPageToFit() const { return scalesPageToFit_; }
+  void setScalesPageToFit(bool scales) { scalesPageToFit_ = scales; }
+  bool allowsInlineMediaPlayback() const { return allowsInlineMediaPlayback_; }
+  void setAllowsInlineMediaPlayback(bool allows) { allowsInlineMediaPlayback_ = allows; }
+  bool mediaPlaybackRequiresUserAction() const { return mediaPlaybackRequiresUserAction_; }
+  void setMediaPlaybackRequiresUserAction(bool required) { mediaPlaybackRequiresUserAction_ = required; }
+  // The scroll view the page lives in, filling the web view.
+  const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
+
+  // --- Test drivers ---------------------------------------------------------------
+  // The page navigates to `url` as if a link was tapped (the path of the
+  // page's script bridge).
+  void clickLink(const std::string& url);
+  void submitForm(const URLRequest& request);
+  // Loads of `url` (exact address) fail with `error` from now on.
+  void failLoadsOfURL(const std::string& url, rt::Status error);
+
+ protected:
+  std::string descriptionDetails() const override;
+
+ private:
+  // Asks, records and starts a load; answers whether it started.
+  bool startLoad(const URLRequest& request, WebViewNavigationType type,
+                 std::optional<std::string> html = std::nullopt);
+  void finishLoad(long generation);
+  void cancelRunningLoad();
+  void remember(const WebViewLoad& load);
+
+  std::weak_ptr<WebViewDelegate> delegate_;
+  std::shared_ptr<ScrollView> scrollView_;
+  URLRequest request_;
+  std::vector<WebViewLoad> loads_;
+  std::vector<WebViewLoad> history_;
+  long historyIndex_ = -1;
+  bool loading_ = false;
+  long generation_ = 0;
+  std::map<std::string, rt::Status> failures_;
+  ScriptHandler scriptHandler_;
+  std::vector<std::string> scripts_;
+  bool scalesPageToFit_ = false;
+  bool allowsInlineMediaPlayback_ = false;
+  bool mediaPlaybackRequiresUserAction_ = true;
+};
+
+}  // namespace ui

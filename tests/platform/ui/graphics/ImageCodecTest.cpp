@@ -1,0 +1,160 @@
+#include "platform/ui/graphics/ImageCodec.h"
+
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ui/graphics/GraphicsContext.h"
+
+namespace ui {
+namespace {
+
+// Left half red, right half blue, opaque.
+std::shared_ptr<Image> twoColourImage(int w, int h, double scale = 1) {
+  GraphicsContext ctx({w / scale, h / scale}, scale);
+  ctx.setFillColor(Color::red());
+  ctx.fillRect(RectMake(0, 0, w / scale / 2, h / scale));
+  ctx.setFillColor(Color::blue());
+  ctx.fillRect(RectMake(w / scale / 2, 0, w / scale / 2, h / scale));
+  return ctx.makeImage();
+}
+
+bool near(const Rgba& got, const Rgba& want, int tolerance) {
+  return std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+         std::abs(got.b - want.b) <= tolerance && std::abs(got.a - want.a) <= tolerance;
+}
+
+// A GIF of 4 x 4 pixels: frame 1 all red (0.2 s), frame 2 a blue 2 x 2 square at
+// (2, 2) over it (no delay given), frame 3 green at (0, 0) with index 0 transparent.
+std::string threeFrameGif() {
+  std::string out;
+  int err = 0;
+  GifFileType* gif = EGifOpen(
+      &out,
+      [](GifFileType* g, const GifByteType* data, int length) {
+        static_cast<std::string*>(g->UserData)->append(reinterpret_cast<const char*>(data), length);
+        return length;
+      },
+      &err);
+  GifColorType colors[4] = {{0, 0, 0}, {255, 0, 0}, {0, 0, 255}, {0, 255, 0}};
+  ColorMapObject* map = GifMakeMapObject(4, colors);
+  EGifSetGifVersion(gif, true);
+  EGifPutScreenDesc(gif, 4, 4, 8, 0, map);
+  auto frame = [&](int left, int top, int size, GifPixelType index, int delay, int transparent) {
+    GraphicsControlBlock gcb{};
+    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.DelayTime = delay;
+    gcb.TransparentColor = transparent;
+    GifByteType ext[4];
+    const size_t n = EGifGCBToExtension(&gcb, ext);
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(n), ext);
+    EGifPutImageDesc(gif, left, top, size, size, false, nullptr);
+    std::vector<GifPixelType> row(size, index);
+    if (transparent >= 0)
+      row[0] = static_cast<GifPixelType>(transparent);  // first column see-through
+    for (int y = 0; y < size; ++y) EGifPutLine(gif, row.data(), size);
+  };
+  frame(0, 0, 4, 1, 20, NO_TRANSPARENT_COLOR);
+  frame(2, 2, 2, 2, 0, NO_TRANSPARENT_COLOR);
+  frame(0, 0, 2, 3, 5, 0);
+  EGifCloseFile(gif, &err);
+  GifFreeMapObject(map);
+  return out;
+}
+
+TEST(ImageCodecTest, PngRoundTripIsExact) {
+  auto image = twoColourImage(6, 4, 2);
+  auto png = image->pngData();
+  ASSERT_TRUE(png.ok()) << png.status().toString();
+  EXPECT_EQ(Image::detectFormat(*png), ImageFormat::Png);
+
+  auto back = Image::imageWithData(*png, 2);
+  ASSERT_TRUE(back.ok()) << back.status().toString();
+  EXPECT_EQ((*back)->pixelWidth(), 6);
+  EXPECT_EQ((*back)->pixelHeight(), 4);
+  EXPECT_EQ((*back)->size(), (Size{3, 2}));
+  EXPECT_EQ((*back)->argb32(), image->argb32());
+  EXPECT_EQ((*back)->sourceFormat(), ImageFormat::Png);
+}
+
+TEST(ImageCodecTest, PngKeepsTranslucency) {
+  GraphicsContext ctx({2, 1});
+  ctx.setFillColor(Color::rgb(0, 1, 0, 0.5));
+  ctx.fillRect(RectMake(0, 0, 1, 1));
+  auto back = Image::imageWithData(*ctx.makeImage()->pngData());
+  ASSERT_TRUE(back.ok());
+  EXPECT_TRUE(near((*back)->pixelAt(0, 0), Rgba{0, 255, 0, 128}, 1));
+  EXPECT_EQ((*back)->pixelAt(1, 0), Rgba{});
+}
+
+TEST(ImageCodecTest, JpegRoundTripKeepsSizeAndColoursAtItsQuality) {
+  auto image = twoColourImage(32, 16);
+  auto best = image->jpegData(1.0);
+  auto worst = image->jpegData(0.05);
+  ASSERT_TRUE(best.ok()) << best.status().toString();
+  ASSERT_TRUE(worst.ok());
+  EXPECT_EQ(Image::detectFormat(*best), ImageFormat::Jpeg);
+  EXPECT_LT(worst->size(), best->size());  // quality reaches the encoder
+
+  auto back = Image::imageWithData(*best);
+  ASSERT_TRUE(back.ok()) << back.status().toString();
+  EXPECT_EQ((*back)->pixelWidth(), 32);
+  EXPECT_EQ((*back)->pixelHeight(), 16);
+  EXPECT_TRUE(near((*back)->pixelAt(4, 8), Rgba{255, 0, 0, 255}, 12));
+  EXPECT_TRUE(near((*back)->pixelAt(27, 8), Rgba{0, 0, 255, 255}, 12));
+}
+
+TEST(ImageCodecTest, GifFramesAreCompositedWithTheirDelays) {
+  auto decoded = Image::imageWithData(threeFrameGif());
+  ASSERT_TRUE(decoded.ok()) << decoded.status().toString();
+  const auto& gif = *decoded;
+  ASSERT_EQ(gif->images().size(), 3u);
+  EXPECT_EQ(gif->frameDelays(), (std::vector<double>{0.2, ImageCodec::kMinGifDelay, 0.05}));
+  EXPECT_DOUBLE_EQ(gif->duration(), 0.35);
+  EXPECT_EQ(gif->size(), (Size{4, 4}));
+  EXPECT_EQ(gif->pixelAt(3, 3), (Rgba{255, 0, 0, 255}));  // the image shows frame 1
+
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  const auto& second = gif->images()[1];
+  EXPECT_EQ(second->pixelAt(3, 3), blue);
+  EXPECT_EQ(second->pixelAt(0, 0), red);  // frame 1 stays under it
+  const auto& third = gif->images()[2];
+  EXPECT_EQ(third->pixelAt(1, 0), green);
+  EXPECT_EQ(third->pixelAt(0, 0), red);  // transparent index shows what was there
+  EXPECT_EQ(third->pixelAt(3, 3), blue);
+}
+
+TEST(ImageCodecTest, BadBytesAreErrorsNotCrashes) {
+  const std::string png = *twoColourImage(8, 8)->pngData();
+  const std::string jpeg = *twoColourImage(8, 8)->jpegData(0.8);
+  const std::string gif = threeFrameGif();
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long code;
+  };
+  const Case cases[] = {
+      {"empty", "", ImageCodec::kUnknownFormat},
+      {"text", "hello, not an image", ImageCodec::kUnknownFormat},
+      {"truncated png", png.substr(0, png.size() / 2), ImageCodec::kCorrupt},
+      {"png header only", png.substr(0, 8), ImageCodec::kCorrupt},
+      {"jpeg header only", jpeg.substr(0, 4), ImageCodec::kCorrupt},
+      {"gif header only", gif.substr(0, 10), ImageCodec::kCorrupt},
+      // A 13-byte GIF announcing a 65535 x 65535 screen.
+      {"gif bomb", std::string("GIF89a\xff\xff\xff\xff\0\0\0", 13), ImageCodec::kTooLarge},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = Image::imageWithData(c.bytes);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.status().domain(), ImageCodec::kErrorDomain);
+    EXPECT_EQ(result.status().code(), c.code);
+  }
+  EXPECT_FALSE(Image::imageWithContentsOfFile("/nonexistent/x.png").ok());
+  EXPECT_FALSE(Image::create(0, 0)->pngData().ok());
+  EXPECT_FALSE(Image::create(0, 0)->jpegData().ok());
+}
+
+}  // namespace
+}  // namespace ui

@@ -1,0 +1,197 @@
+#include "platform/ui/graphics/Image.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/runtime/core/Singletons.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "tests/support/TestHome.h"
+
+namespace ui {
+namespace {
+
+const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+
+// Pixels given row by row as 'r', 'g', 'b' or '.' (transparent), at scale 1.
+std::shared_ptr<Image> imageFrom(const std::vector<std::string>& rows) {
+  const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+  std::vector<std::uint32_t> px;
+  for (const auto& row : rows) {
+    for (char c : row) {
+      px.push_back(c == 'r' ? 0xffff0000u : c == 'g' ? 0xff00ff00u : c == 'b' ? 0xff0000ffu : 0u);
+    }
+  }
+  return Image::fromArgb32(w, h, px);
+}
+
+// Points a test's bundle at a folder of its own.
+class BundleFolder {
+ public:
+  BundleFolder() : dir_(testing_support::currentTestHome() / "bundle") {
+    std::filesystem::create_directories(dir_);
+    const char* old = std::getenv("KELPA_RESOURCES");
+    old_ = old ? old : "";
+    setenv("KELPA_RESOURCES", dir_.c_str(), 1);
+    rt::Singletons::resetAll();
+  }
+  ~BundleFolder() {
+    setenv("KELPA_RESOURCES", old_.c_str(), 1);
+    rt::Singletons::resetAll();
+  }
+  void add(const std::string& name, const Image& image) {
+    ASSERT_TRUE(image.writePng((dir_ / name).string()).ok());
+  }
+
+ private:
+  std::filesystem::path dir_;
+  std::string old_;
+};
+
+TEST(ImageTest, NamedPrefersTheDoubleScaleFileAndCaches) {
+  BundleFolder bundle;
+  bundle.add("icon.png", *imageFrom({"rr"}));
+  bundle.add("icon@2x.png", *imageFrom({"bbbb", "bbbb"}));
+  bundle.add("only1x.png", *imageFrom({"gg"}));
+
+  struct Case {
+    const char* name;
+    double scale;
+    Size size;
+    Rgba pixel;
+  };
+  const Case cases[] = {
+      {"icon", 2, {2, 1}, kBlue},
+      {"icon.png", 2, {2, 1}, kBlue},
+      {"only1x", 1, {2, 1}, kGreen},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto image = Image::named(c.name);
+    ASSERT_TRUE(image);
+    EXPECT_FALSE(image->isPlaceholder());
+    EXPECT_EQ(image->scale(), c.scale);
+    EXPECT_EQ(image->size(), c.size);
+    EXPECT_EQ(image->pixelAt(0, 0), c.pixel);
+    EXPECT_EQ(image->name(), c.name);
+  }
+  EXPECT_EQ(Image::named("icon"), Image::named("icon"));  // one decoded image per name
+}
+
+TEST(ImageTest, MissingNameGivesAPlaceholderOfTheStatedSize) {
+  BundleFolder bundle;
+  for (const char* name : {"no_such_picture", "no_such.png", ""}) {
+    SCOPED_TRACE(name);
+    auto image = Image::named(name);
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->isPlaceholder());
+    EXPECT_EQ(image->placeholderName(), name);
+    EXPECT_EQ(image->size(), Image::kPlaceholderSize);
+  }
+  // Undecodable bytes under an image name are a placeholder too.
+  std::FILE* f =
+      std::fopen((testing_support::currentTestHome() / "bundle" / "broken.png").c_str(), "w");
+  ASSERT_TRUE(f);
+  std::fputs("not a png", f);
+  std::fclose(f);
+  EXPECT_TRUE(Image::named("broken")->isPlaceholder());
+}
+
+TEST(ImageTest, ScaleCropFitAndFill) {
+  // 4 x 2: left half red, right half blue.
+  auto image = imageFrom({"rrbb", "rrbb"});
+
+  auto scaled = image->scaledToSize({8, 4});
+  EXPECT_EQ(scaled->size(), (Size{8, 4}));
+  EXPECT_EQ(scaled->pixelAt(0, 0), kRed);
+  EXPECT_EQ(scaled->pixelAt(7, 3), kBlue);
+
+  auto cropped = image->croppedToRect(RectMake(1, 0, 2, 1));
+  EXPECT_EQ(cropped->size(), (Size{2, 1}));
+  EXPECT_EQ(cropped->pixelAt(0, 0), kRed);
+  EXPECT_EQ(cropped->pixelAt(1, 0), kBlue);
+  EXPECT_EQ(image->croppedToRect(RectMake(3, 1, 10, 10))->size(), (Size{1, 1}));  // clipped
+  EXPECT_EQ(image->croppedToRect(RectMake(10, 10, 2, 2))->size(), (Size{0, 0}));
+
+  // Crop rects are in points: at scale 2 one point is two pixels.
+  auto doubled = image->withScale(2);
+  EXPECT_EQ(doubled->size(), (Size{2, 1}));
+  EXPECT_EQ(doubled->croppedToRect(RectMake(1, 0, 1, 1))->pixelWidth(), 2);
+  EXPECT_EQ(doubled->croppedToRect(RectMake(1, 0, 1, 1))->pixelAt(0, 0), kBlue);
+
+  EXPECT_EQ(image->aspectFitToSize({2, 2})->size(), (Size{2, 1}));
+  auto filled = image->aspectFillToSize({2, 2});
+  EXPECT_EQ(filled->size(), (Size{2, 2}));
+  EXPECT_EQ(filled->pixelAt(0, 1), kRed);  // the middle two columns
+  EXPECT_EQ(filled->pixelAt(1, 1), kBlue);
+}
+
+TEST(ImageTest, GreyscaleAndOrientation) {
+  auto image = imageFrom({"rb"});
+  auto grey = image->grayscale();
+  EXPECT_EQ(grey->pixelAt(0, 0), (Rgba{76, 76, 76, 255}));
+  EXPECT_EQ(grey->pixelAt(1, 0), (Rgba{29, 29, 29, 255}));
+
+  struct Case {
+    ImageOrientation orientation;
+    Size size;
+    std::vector<std::pair<Point, Rgba>> pixels;
+  };
+  const Case cases[] = {
+      {ImageOrientation::Up, {2, 1}, {{{0, 0}, kRed}, {{1, 0}, kBlue}}},
+      {ImageOrientation::Down, {2, 1}, {{{0, 0}, kBlue}, {{1, 0}, kRed}}},
+      {ImageOrientation::Right, {1, 2}, {{{0, 0}, kRed}, {{0, 1}, kBlue}}},  // clockwise
+      {ImageOrientation::Left, {1, 2}, {{{0, 0}, kBlue}, {{0, 1}, kRed}}},
+      {ImageOrientation::UpMirrored, {2, 1}, {{{0, 0}, kBlue}, {{1, 0}, kRed}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.orientation));
+    auto turned = image->rotated(c.orientation);
+    EXPECT_EQ(turned->size(), c.size);
+    for (const auto& [at, colour] : c.pixels) {
+      EXPECT_EQ(turned->pixelAt(static_cast<int>(at.x), static_cast<int>(at.y)), colour);
+    }
+  }
+}
+
+TEST(ImageTest, ResizableImageDrawsNinePatch) {
+  // Red corners, green edges, blue middle; one-pixel caps all round.
+  auto image = imageFrom({"rgr", "gbg", "rgr"});
+  auto stretchable = image->stretchableImage(1, 1);
+  EXPECT_TRUE(stretchable->isResizable());
+  EXPECT_EQ(stretchable->capInsets(), (EdgeInsets{1, 1, 1, 1}));
+  EXPECT_EQ(image->resizableImage({1, 1, 1, 1})->capInsets(), stretchable->capInsets());
+
+  GraphicsContext ctx({10, 6});
+  ctx.drawImage(*stretchable, RectMake(0, 0, 10, 6));
+  struct Case {
+    int x, y;
+    Rgba colour;
+  };
+  const Case cases[] = {
+      {0, 0, kRed},   {9, 0, kRed},   {0, 5, kRed},   {9, 5, kRed},    // corners stay one pixel
+      {5, 0, kGreen}, {5, 5, kGreen}, {0, 3, kGreen}, {9, 3, kGreen},  // edges stretch one way
+      {1, 1, kBlue},  {5, 3, kBlue},  {8, 4, kBlue},                   // the middle both ways
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+    EXPECT_EQ(ctx.pixelAt(c.x, c.y), c.colour);
+  }
+
+  // The same image without caps is simply scaled: no one-pixel corners.
+  GraphicsContext plain({10, 6});
+  plain.drawImage(*image, RectMake(0, 0, 10, 6));
+  EXPECT_NE(plain.pixelAt(1, 1), kBlue);
+}
+
+TEST(ImageTest, AnimatedImageSharesTheDurationOutAndShowsTheFirstFrame) {
+  auto animated = Image::animatedImage({imageFrom({"r"}), imageFrom({"g"}), nullptr}, 1.0);
+  EXPECT_EQ(animated->images().size(), 2u);
+  EXPECT_EQ(animated->frameDelays(), (std::vector<double>{0.5, 0.5}));
+  EXPECT_EQ(animated->pixelAt(0, 0), kRed);
+  EXPECT_TRUE(imageFrom({"r"})->images().empty());
+}
+
+}  // namespace
+}  // namespace ui
