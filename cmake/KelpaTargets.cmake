@@ -23,5 +23,5 @@ function(kelpa_area_tests target)
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KELPA_RESOURCES=${PROJECT_SOURCE_DIR}/resources" TIMEOUT 300)
+    PROPERTIES ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources" TIMEOUT 300)
 endfunction()

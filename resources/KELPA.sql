@@ -1,0 +1,7 @@
+CREATE TABLE IF NOT EXISTS KelpaUserInfo (avatar TEXT, birthday TEXT, birthdayType TEXT, bloodType TEXT, classInfo TEXT, connAddress TEXT, constellation TEXT, email TEXT, homePage TEXT, homeTown TEXT, language TEXT, mobile TEXT, myselfIntroduce TEXT, nowAddress TEXT, phone TEXT, qq TEXT, realName TEXT, schoolInfo TEXT, sex TEXT, userId TEXT PRIMARY KEY, userRole TEXT);
+CREATE TABLE IF NOT EXISTS KPMenber_Info (userId TEXT NOT NULL, classId TEXT NOT NULL DEFAULT '', type TEXT NOT NULL DEFAULT '', userName TEXT, realName TEXT, avatar TEXT, sex TEXT, birthday TEXT, userRole TEXT, duties TEXT, mduties TEXT, isadmin TEXT, mobile TEXT, subject TEXT, isOnline TEXT, remark TEXT, UNIQUE (userId, classId, type));
+CREATE TABLE IF NOT EXISTS KNUser (username TEXT, nickname TEXT, email TEXT, avatar TEXT, age TEXT, sex TEXT);
+CREATE TABLE IF NOT EXISTS kelpa_bg_task (uuid TEXT PRIMARY KEY, userid INTEGER, retry INTEGER, state INTEGER, subType INTEGER, tType INTEGER);
+CREATE TABLE IF NOT EXISTS KPGroup_Info (classId TEXT PRIMARY KEY, className TEXT, classAvatar TEXT, qunType TEXT, memberCount TEXT, owner TEXT, ownerName TEXT, schoolName TEXT, classDesc TEXT, maxMem TEXT, roomUserID TEXT);
+CREATE TABLE IF NOT EXISTS KPGroup_Detail (userID TEXT NOT NULL, classId TEXT NOT NULL, UNIQUE (userID, classId));
+CREATE TABLE IF NOT EXISTS comments (type INTEGER, messageID TEXT, parentID TEXT, userID TEXT, time TEXT, content TEXT, replyMessageID TEXT, date TEXT, status INTEGER);

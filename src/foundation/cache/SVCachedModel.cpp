@@ -1,0 +1,52 @@
+#include "foundation/cache/SVCachedModel.h"
+
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/values/JsonValue.h"
+
+std::shared_ptr<SVCachedModel> SVCachedModel::SObject() {
+  return SVSharedInstance<SVCachedModel>::get();
+}
+
+void SVCachedModel::free() { SVSharedInstance<SVCachedModel>::free(); }
+
+std::shared_ptr<SVModel> SVCachedModel::modelCacheForKey(const std::string& key) {
+  if (key.empty()) return nullptr;
+  std::optional<rt::Json> stored = valueForKey(key);
+  if (!stored || !stored->is_object()) return nullptr;
+  const rt::Json& name = rt::valueForKey(*stored, "__className");
+  if (!name.is_string()) return nullptr;
+  auto model = std::dynamic_pointer_cast<SVModel>(
+      rt::ClassRegistry::shared().create(name.get<std::string>()));
+  if (!model) return nullptr;
+  model->initWithDictionary(*stored);
+  return model;
+}
+
+void SVCachedModel::setModelCache(const std::shared_ptr<SVObject>& model, const std::string& key) {
+  if (key.empty()) return;
+  if (!model) {
+    deleteForKey(key);
+    return;
+  }
+  auto asModel = std::dynamic_pointer_cast<SVModel>(model);
+  if (!asModel) return;
+  // The dictionary is made on the file queue, for the user signed in now.
+  auto binding = currentBinding();
+  auto self = std::static_pointer_cast<SVCachedModel>(weak_from_this().lock());
+  enqueue([weak = std::weak_ptr<SVCachedModel>(self), binding, asModel, key] {
+    auto cache = weak.lock();
+    if (!cache) return;
+    rt::Json dict = asModel->toDictionary();
+    cache->storeValue(binding, dict, key);
+  });
+}
+
+void SVCachedModel::delCacheForKey(const std::string& key) { SObject()->deleteForKey(key); }
+
+void SVCachedModel::deleteCacheForKey(const std::string& key) { SObject()->delCacheForKey(key); }
+
+void SVCachedModel::clearCacheAll() {
+  auto cache = SObject();
+  cache->deleteAllCache();
+  cache->releaseUser();
+}

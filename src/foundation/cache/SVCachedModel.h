@@ -1,0 +1,39 @@
+#pragma once
+
+// The model cache: whole models stored through their dictionary form and
+// re-created by its "__className" (which must name a class registered with
+// rt::ClassRegistry). Screens key entries by their class name and the user id,
+// request controllers by their request's cache key. The application shell
+// calls clearCacheAll at sign-out.
+//
+// Shared instance (SObject), separate from SVModelManager's. Thread-safe; a
+// model is turned into its dictionary on the cache's file queue, so a read right
+// after setModelCache may still give the older entry. Failures give nothing.
+
+#include <memory>
+#include <string>
+
+#include "foundation/cache/SVModelManager.h"
+#include "foundation/model/SVModel.h"
+
+class SVCachedModel : public SVModelManager {
+ public:
+  static std::shared_ptr<SVCachedModel> SObject();
+  static void free();
+
+  std::string className() const override { return "SVCachedModel"; }
+
+  // A new object of the stored "__className" made from the stored dictionary;
+  // nothing for an empty key, no entry, or a class that is unknown or no model.
+  std::shared_ptr<SVModel> modelCacheForKey(const std::string& key);
+  // Stores a model's dictionary under the key; a missing model deletes the key;
+  // an object that is no model is not stored.
+  void setModelCache(const std::shared_ptr<SVObject>& model, const std::string& key);
+  // deleteForKey on the shared cache, whatever the receiver.
+  void delCacheForKey(const std::string& key);
+
+  // On the shared cache: deleteForKey, and deleteAllCache followed by forgetting
+  // the user (sign-out).
+  static void deleteCacheForKey(const std::string& key);
+  static void clearCacheAll();
+};

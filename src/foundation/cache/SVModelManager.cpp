@@ -1,0 +1,239 @@
+#include "foundation/cache/SVModelManager.h"
+
+#include <condition_variable>
+#include <list>
+#include <unordered_map>
+
+#include "foundation/session/SVCurrentUser.h"
+#include "foundation/sqlite/SQLiteConnection.h"
+#include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
+#include "platform/runtime/text/StringOps.h"
+
+namespace {
+
+constexpr const char* kReadSql = "SELECT value FROM modelCache WHERE key=?";
+constexpr const char* kStoreSql = "INSERT OR REPLACE INTO modelCache ('key','value') VALUES (?,?)";
+constexpr const char* kDeleteSql = "DELETE FROM modelCache where key=?";
+constexpr const char* kDeleteAllSql = "DELETE FROM modelCache";
+
+std::filesystem::path cacheFileOf(const std::string& userId) {
+  return rt::Home::shared().documents() / (userId + ".db") / "cache" /
+         SVModelManager::kCacheFileName;
+}
+
+// A new cache file gets its table from the bundled schema, one statement per
+// line, failures ignored. Without the folder nothing is made.
+void createCacheFile(const std::filesystem::path& path) {
+  if (rt::Files::exists(path)) return;
+  auto schema = rt::Bundle::main().pathForResource("__AppModelDb", "sql");
+  if (!schema) return;
+  auto text = rt::Files::readAll(*schema);
+  if (!text.ok()) return;
+  SQLiteConnection db(path);
+  if (!db.open()) return;
+  for (const auto& statement : rt::split(*text, "\n")) (void)db.executeUpdate(statement);
+  db.close();
+}
+
+std::optional<rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
+  if (path.empty()) return std::nullopt;
+  SQLiteConnection db(path);
+  // Opening would create a missing file; a missing cache file reads as empty.
+  if (!rt::Files::exists(path) || !db.open()) return std::nullopt;
+  auto rows = db.executeQuery(kReadSql, {key});
+  if (!rows || !rows->next()) return std::nullopt;
+  auto bytes = rows->dataForColumn("value");
+  if (!bytes) return std::nullopt;
+  auto value = rt::PropertyList::fromData(*bytes);
+  if (!value.ok()) return std::nullopt;
+  return std::move(value).value();
+}
+
+void updateFile(const std::filesystem::path& path, const std::string& sql,
+                const std::vector<rt::Json>& args) {
+  if (path.empty() || !rt::Files::exists(path)) return;
+  SQLiteConnection db(path);
+  if (db.open()) (void)db.executeUpdate(sql, args);
+}
+
+}  // namespace
+
+// One user's cache: the file and a bounded memory map of the entries used
+// last (least recently used go first).
+struct SVModelManager::Binding {
+  using Entry = std::pair<std::string, rt::Json>;
+
+  std::optional<std::string> userId;
+  std::filesystem::path dbPath;  // empty while nobody is signed in
+
+  std::optional<rt::Json> find(const std::string& key) {
+    std::lock_guard<std::mutex> guard(mutex);
+    auto found = index.find(key);
+    if (found == index.end()) return std::nullopt;
+    order.splice(order.begin(), order, found->second);
+    return found->second->second;
+  }
+  void put(const std::string& key, rt::Json value) {
+    std::lock_guard<std::mutex> guard(mutex);
+    auto found = index.find(key);
+    if (found != index.end()) order.erase(found->second);
+    order.emplace_front(key, std::move(value));
+    index[key] = order.begin();
+    trimLocked();
+  }
+  void erase(const std::string& key) {
+    std::lock_guard<std::mutex> guard(mutex);
+    auto found = index.find(key);
+    if (found == index.end()) return;
+    order.erase(found->second);
+    index.erase(found);
+  }
+  void clear() {
+    std::lock_guard<std::mutex> guard(mutex);
+    order.clear();
+    index.clear();
+  }
+  void setCapacity(size_t entries) {
+    std::lock_guard<std::mutex> guard(mutex);
+    capacity = entries;
+    trimLocked();
+  }
+  void trimLocked() {
+    while (order.size() > capacity) {
+      index.erase(order.back().first);
+      order.pop_back();
+    }
+  }
+
+  std::mutex mutex;  // guards the fields below
+  size_t capacity = kDefaultMemoryCapacity;
+  std::list<Entry> order;
+  std::unordered_map<std::string, std::list<Entry>::iterator> index;
+};
+
+struct SVModelManager::Pending {
+  std::mutex mutex;  // guards count
+  std::condition_variable idle;
+  size_t count = 0;
+};
+
+std::shared_ptr<SVModelManager> SVModelManager::SObject() {
+  return SVSharedInstance<SVModelManager>::get();
+}
+
+void SVModelManager::free() { SVSharedInstance<SVModelManager>::free(); }
+
+SVModelManager::SVModelManager()
+    : fileQueue_(rt::SerialQueue::create("SVModelManager")),
+      pending_(std::make_shared<Pending>()) {}
+
+SVModelManager::~SVModelManager() = default;
+
+std::shared_ptr<SVModelManager::Binding> SVModelManager::currentBinding() {
+  std::optional<std::string> userId = SVCurrentUser::currentUserId();
+  std::lock_guard<std::mutex> guard(mutex_);
+  if (binding_ && binding_->userId == userId) return binding_;
+  auto binding = std::make_shared<Binding>();
+  binding->userId = userId;
+  binding->capacity = capacity_;
+  if (userId) {
+    binding->dbPath = cacheFileOf(*userId);
+    createCacheFile(binding->dbPath);
+  }
+  binding_ = binding;
+  return binding;
+}
+
+void SVModelManager::enqueue(std::function<void()> job) {
+  {
+    std::lock_guard<std::mutex> guard(pending_->mutex);
+    ++pending_->count;
+  }
+  fileQueue_->async([pending = pending_, job = std::move(job)] {
+    job();
+    std::lock_guard<std::mutex> guard(pending->mutex);
+    if (--pending->count == 0) pending->idle.notify_all();
+  });
+}
+
+bool SVModelManager::waitForFileWork(std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(pending_->mutex);
+  return pending_->idle.wait_for(lock, timeout, [&] { return pending_->count == 0; });
+}
+
+std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
+  auto binding = currentBinding();
+  if (auto hit = binding->find(key)) return hit;
+  return readFromFile(binding->dbPath, key);
+}
+
+void SVModelManager::valueForKey(const std::string& key,
+                                 std::function<void(std::optional<rt::Json>)> completed) {
+  if (!completed) return;
+  auto binding = currentBinding();
+  if (auto hit = binding->find(key)) {
+    completed(std::move(hit));
+    return;
+  }
+  rt::globalQueue()->async([path = binding->dbPath, key, completed = std::move(completed)] {
+    completed(readFromFile(path, key));
+  });
+}
+
+void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
+                                const std::string& key) {
+  binding->put(key, value);
+  enqueue([path = binding->dbPath, value, key] {
+    auto xml = rt::PropertyList::toXml(value);
+    if (!xml.ok()) return;  // no property-list form: memory only
+    std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
+    updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
+  });
+}
+
+void SVModelManager::setValue(const std::optional<rt::Json>& value, const std::string& key) {
+  if (!value || key.empty()) return;
+  storeValue(currentBinding(), *value, key);
+}
+
+void SVModelManager::deleteForKey(const std::string& key) {
+  if (key.empty()) return;
+  auto binding = currentBinding();
+  binding->erase(key);
+  enqueue([path = binding->dbPath, key] { updateFile(path, kDeleteSql, {key}); });
+}
+
+void SVModelManager::deleteAllCache() {
+  auto binding = currentBinding();
+  binding->clear();
+  enqueue([path = binding->dbPath] { updateFile(path, kDeleteAllSql, {}); });
+}
+
+void SVModelManager::clearCache() { currentBinding()->clear(); }
+
+void SVModelManager::releaseUser() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  binding_.reset();
+}
+
+std::filesystem::path SVModelManager::dbPath() { return currentBinding()->dbPath; }
+
+size_t SVModelManager::memoryCapacity() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return capacity_;
+}
+
+void SVModelManager::setMemoryCapacity(size_t entries) {
+  std::shared_ptr<Binding> binding;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    capacity_ = entries;
+    binding = binding_;
+  }
+  if (binding) binding->setCapacity(entries);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+// The model cache's key/value store: dictionaries under text keys, in a
+// bounded memory map and in the signed-in user's cache file
+// Documents/<uid>.db/cache/__AppModelCache.sqlite (table modelCache, made from
+// the bundled schema "__AppModelDb.sql"; the folder is made by the session store
+// at sign-in). Values go to the file as XML property lists; a value without a
+// property-list form (a JSON null) lives in memory only.
+//
+// The cache follows the user signed in at each call: a call after a user
+// change works on the new user's file and a fresh memory map, and file work
+// queued before the change still lands in the file of the user it was queued
+// for. clearCacheAll (sign-out) empties memory and file and forgets the user.
+//
+// Shared instance (SObject); thread-safe. File work of stores and deletes runs
+// on a serial queue of its own, in the order issued; reads run on the caller's
+// thread (valueForKey) or the global queue (valueForKey with a block). Every
+// failure is silent: nothing is read, nothing stored.
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "foundation/helpers/SVShare.h"
+#include "platform/runtime/core/Json.h"
+#include "platform/runtime/dispatch/Queue.h"
+
+class SVModelManager : public SVShare {
+ public:
+  static constexpr size_t kDefaultMemoryCapacity = 64;
+  static constexpr const char* kCacheFileName = "__AppModelCache.sqlite";
+
+  static std::shared_ptr<SVModelManager> SObject();
+  static void free();
+
+  SVModelManager();
+  ~SVModelManager() override;
+  std::string className() const override { return "SVModelManager"; }
+
+  // The entry from memory, else from the file (not kept in memory then).
+  std::optional<rt::Json> valueForKey(const std::string& key);
+  // A memory hit calls the block at once on this thread; otherwise the file is
+  // read on the global queue and the block called there.
+  void valueForKey(const std::string& key, std::function<void(std::optional<rt::Json>)> completed);
+  // Into memory at once, into the file on the file queue. Nothing when either
+  // argument is missing.
+  void setValue(const std::optional<rt::Json>& value, const std::string& key);
+  // Out of memory at once, out of the file later; nothing for an empty key.
+  void deleteForKey(const std::string& key);
+  // Memory emptied at once, every row deleted later.
+  void deleteAllCache();
+  // Memory only; the file keeps its rows.
+  void clearCache();
+
+  // Forgets the signed-in user's binding; the next call binds again.
+  void releaseUser();
+  // The file of the user signed in now (empty when nobody is).
+  std::filesystem::path dbPath();
+  size_t memoryCapacity() const;
+  void setMemoryCapacity(size_t entries);
+  // Waits until the file work queued so far has run; false on the time-out.
+  bool waitForFileWork(std::chrono::milliseconds timeout);
+
+ protected:
+  struct Binding;
+  struct Pending;
+
+  // The binding of the user signed in now (made when the user changed).
+  std::shared_ptr<Binding> currentBinding();
+  // Puts the value into the binding's memory and queues its file write.
+  void storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
+                  const std::string& key);
+  // Runs `job` on the file queue, counted for waitForFileWork.
+  void enqueue(std::function<void()> job);
+
+ private:
+  mutable std::mutex mutex_;  // guards binding_ and capacity_
+  std::shared_ptr<Binding> binding_;
+  size_t capacity_ = kDefaultMemoryCapacity;
+  std::shared_ptr<rt::Queue> fileQueue_;
+  std::shared_ptr<Pending> pending_;
+};

@@ -1,0 +1,47 @@
+#include "foundation/files/SVKelpaUserInformationAndSetting.h"
+
+#include "foundation/session/SVCurrentUser.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
+
+SVKelpaUserInformationAndSetting::SVKelpaUserInformationAndSetting() { createDirectory(); }
+
+std::filesystem::path SVKelpaUserInformationAndSetting::createDirectory() {
+  const std::filesystem::path folder = rt::Home::shared().documents() / kFolderName;
+  if (!rt::Files::exists(folder)) static_cast<void>(rt::Files::createDirectories(folder));
+  return folder;
+}
+
+std::optional<std::filesystem::path> SVKelpaUserInformationAndSetting::userFilePath() {
+  auto uid = SVCurrentUser::currentUserId();
+  if (!uid) return std::nullopt;
+  return rt::Home::shared().documents() / kFolderName / *uid;
+}
+
+rt::Json SVKelpaUserInformationAndSetting::getUserInformationDictonary() const {
+  auto path = userFilePath();
+  if (!path || !rt::Files::exists(*path)) return rt::Json::object();
+  auto dictionary = rt::PropertyList::readFile(*path);
+  if (!dictionary.ok() || !dictionary->is_object()) return rt::Json::object();
+  return std::move(dictionary).value();
+}
+
+void SVKelpaUserInformationAndSetting::storeUserInformationWithDictionary(const rt::Json& dictionary) const {
+  auto path = userFilePath();
+  if (!path) return;
+  if (!dictionary.is_object() || !rt::PropertyList::isPropertyList(dictionary)) {
+    rt::Log::warn("settings of user {} not written: the dictionary has no property-list form",
+                  path->filename().string());
+    return;
+  }
+  createDirectory();
+  auto status = rt::PropertyList::writeFile(*path, dictionary);
+  if (!status.ok()) rt::Log::warn("settings of user {} not written: {}", path->filename().string(), status.toString());
+}
+
+void SVKelpaUserInformationAndSetting::delegateIncash() const {
+  auto path = userFilePath();
+  if (path && rt::Files::exists(*path)) static_cast<void>(rt::Files::removeItem(*path));
+}

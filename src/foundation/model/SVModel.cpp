@@ -1,0 +1,42 @@
+#include "foundation/model/SVModel.h"
+
+std::shared_ptr<SVModel> SVModel::create() { return make<SVModel>(); }
+
+std::shared_ptr<SVModel> SVModel::createWithDictionary(const rt::Json& dict) {
+  return makeWithDictionary<SVModel>(dict);
+}
+
+std::shared_ptr<SVModel> SVModel::modelWithDictionary(const rt::Json& dict) {
+  return makeWithDictionary<SVModel>(dict);
+}
+
+void SVModel::init() {
+  next_ = rt::Json("0");
+  modelDate_.reset();
+  className_ = className();
+}
+
+void SVModel::initWithDictionary(const rt::Json& dict) {
+  SVModel::init();
+  readField(dict, "__modelDate", modelDate_);
+  readField(dict, "next", next_);
+}
+
+rt::Json SVModel::toDictionary() const {
+  rt::Json dict = rt::Json::object();
+  writeField(dict, "__modelDate", modelDate_);
+  // A numeric "next" is written: only the text "0" is the default.
+  if (next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0")) {
+    dict["next"] = *next_;
+  }
+  if (!className_.empty() && className_ != "SVModel") dict["__className"] = className_;
+  return dict;
+}
+
+rt::Json SVModel::varList() const {
+  return {{"__next", "NSString"},
+          {"__modelDate", "NSString"},
+          {"__serverDt", "NSString"},
+          {"__className", "NSString"},
+          {"classMdel", "SVClassModel"}};
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// Root of the hand-written JSON models. A model reads itself from a reply
+// dictionary (initWithDictionary) and writes itself back (toDictionary) by these
+// rules:
+//   - reading takes "__modelDate" and "next" when the dictionary has them;
+//     "__className" is never read;
+//   - writing gives "__modelDate" when set, "next" when it is not the text "0",
+//     and "__className" for every class but SVModel itself;
+//   - a subclass reads each field from its own key and writes it back under that
+//     key only when set; values are kept as they come.
+// Subclasses that the model cache re-creates by "__className" register a
+// factory with rt::ClassRegistry (registerFoundationClasses for this area).
+//
+// Made with create()/createWithDictionary() or SVModel::make<T>(); shared
+// (std::shared_ptr). No locks: used by one thread at a time. Reports no errors.
+
+#include <memory>
+#include <string>
+
+#include "foundation/model/SVClassModel.h"
+#include "foundation/model/SVObject.h"
+
+class SVModel : public SVObject {
+ public:
+  static std::shared_ptr<SVModel> create();
+  static std::shared_ptr<SVModel> createWithDictionary(const rt::Json& dict);
+  // Always a plain SVModel, whichever class it is called on.
+  static std::shared_ptr<SVModel> modelWithDictionary(const rt::Json& dict);
+
+  // A new T after its init / initWithDictionary.
+  template <typename T>
+  static std::shared_ptr<T> make() {
+    auto model = std::make_shared<T>();
+    model->init();
+    return model;
+  }
+  template <typename T>
+  static std::shared_ptr<T> makeWithDictionary(const rt::Json& dict) {
+    auto model = std::make_shared<T>();
+    model->initWithDictionary(dict);
+    return model;
+  }
+
+  std::string className() const override { return "SVModel"; }
+
+  // "next" is "0", "__modelDate" unset, "__className" the class name.
+  virtual void init();
+  // init, then "__modelDate" and "next" when present.
+  virtual void initWithDictionary(const rt::Json& dict);
+  rt::Json toDictionary() const override;
+  rt::Json varList() const override;
+
+  const SVField& _next() const { return next_; }
+  void set_next(SVField value) { next_ = std::move(value); }
+  const SVField& _modelDate() const { return modelDate_; }
+  void set_modelDate(SVField value) { modelDate_ = std::move(value); }
+  // Nothing assigns it; it always reads as unset.
+  const SVField& _serverDt() const { return serverDt_; }
+  const std::string& _className() const { return className_; }
+  void set_className(std::string value) { className_ = std::move(value); }
+  const std::shared_ptr<SVClassModel>& classMdel() const { return classMdel_; }
+  void setClassMdel(std::shared_ptr<SVClassModel> value) { classMdel_ = std::move(value); }
+
+ protected:
+  SVField next_;
+  SVField modelDate_;
+  SVField serverDt_;
+  std::string className_;
+  std::shared_ptr<SVClassModel> classMdel_;
+};

@@ -1,0 +1,157 @@
+#include "foundation/model/SVModels.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "foundation/pinyin/SVURKeyModel.h"
+#include "foundation/pinyin/SVURKeyModelDelegate.h"
+
+std::shared_ptr<SVModels> SVModels::create() { return make<SVModels>(); }
+
+std::shared_ptr<SVModels> SVModels::createWithArray(const rt::Json& array) {
+  auto list = make<SVModels>();
+  list->addValueWithArray(array);
+  return list;
+}
+
+std::shared_ptr<SVModels> SVModels::createWithDictionary(const rt::Json& dict) {
+  return makeWithDictionary<SVModels>(dict);
+}
+
+std::shared_ptr<SVModels> SVModels::modelWithDictionary(const rt::Json& array) {
+  auto list = make<SVModels>();
+  if (!array.is_array()) return list;
+  for (const auto& element : array) {
+    if (element.is_object()) list->items_.push_back(SVModel::modelWithDictionary(element));
+  }
+  return list;
+}
+
+void SVModels::init() {
+  SVModel::init();
+  items_.clear();
+}
+
+void SVModels::initWithArray(const rt::Json& array) {
+  init();
+  addValueWithArray(array);
+}
+
+void SVModels::initWithDictionary(const rt::Json& dict) {
+  if (dict.is_array()) {
+    initWithArray(dict);
+    return;
+  }
+  SVModel::initWithDictionary(dict);
+  items_.clear();
+  auto found = dict.is_object() ? dict.find("items") : dict.end();
+  if (found == dict.end() || !found->is_array()) return;
+  for (const auto& element : *found) {
+    // Only dictionaries make elements; anything else in "items" is left out.
+    if (element.is_object()) addValueWithDictionary(element);
+  }
+}
+
+void SVModels::addValueWithArray(const rt::Json& array) {
+  if (!array.is_array()) return;
+  for (const auto& element : array) addObject(element);
+}
+
+std::shared_ptr<SVObject> SVModels::addValueWithDictionary(const rt::Json& dict) {
+  items_.push_back(SVModel::modelWithDictionary(dict));
+  return std::static_pointer_cast<SVObject>(weak_from_this().lock());
+}
+
+std::shared_ptr<SVModels> SVModels::addObject(const rt::Json& value) {
+  if (value.is_object()) {
+    addValueWithDictionary(value);
+  } else {
+    items_.push_back(SVBoxedValue::create(value));
+  }
+  return std::static_pointer_cast<SVModels>(weak_from_this().lock());
+}
+
+std::shared_ptr<SVModels> SVModels::addObject(std::shared_ptr<SVObject> object) {
+  if (object) items_.push_back(std::move(object));
+  return std::static_pointer_cast<SVModels>(weak_from_this().lock());
+}
+
+std::shared_ptr<SVObject> SVModels::objectAtIndex(size_t index) const {
+  return index < items_.size() ? items_[index] : nullptr;
+}
+
+rt::Json SVModels::toArray() const {
+  rt::Json array = rt::Json::array();
+  for (const auto& item : items_) array.push_back(item->toDictionary());
+  return array;
+}
+
+rt::Json SVModels::toDictionary() const {
+  rt::Json dict = SVModel::toDictionary();
+  dict["items"] = toArray();
+  return dict;
+}
+
+std::shared_ptr<SVURKeyModels> SVModels::sortByKey(const std::string& key) const {
+  auto result = SVURKeyModels::create();
+  auto& sections = result->items();
+  std::unordered_map<std::string, std::shared_ptr<SVURKeyModel>> byText;
+  for (const auto& item : items_) {
+    const auto* sortable = dynamic_cast<const SVURKeyModelDelegate*>(item.get());
+    if (!sortable) continue;
+    std::optional<std::string> text = sortable->sortStringOfKey(key);
+    if (!text) continue;
+
+    auto found = byText.find(*text);
+    if (found == byText.end()) {
+      auto section = SVURKeyModel::create();
+      section->setKey(*text);
+      // "#" always last; any other text before the first "#" section or the
+      // first section whose key is greater (plain byte order, case-sensitive).
+      auto at = sections.end();
+      if (*text != "#") {
+        at = std::find_if(sections.begin(), sections.end(), [&](const auto& existing) {
+          const auto& other = static_cast<const SVURKeyModel&>(*existing).key();
+          return other == "#" || *text < other;
+        });
+      }
+      sections.insert(at, section);
+      found = byText.emplace(*text, section).first;
+    }
+
+    // Before the first member that this item orders before; equal members keep
+    // their arrival order. Members are kept in order, so this is the upper bound.
+    auto& members = found->second->models()->items();
+    auto at = std::upper_bound(
+        members.begin(), members.end(), item, [&](const auto& newItem, const auto& member) {
+          const auto& mine = dynamic_cast<const SVURKeyModelDelegate&>(*newItem);
+          const auto* theirs = dynamic_cast<const SVURKeyModelDelegate*>(member.get());
+          return theirs && mine.compare(*theirs, key) < 0;
+        });
+    members.insert(at, item);
+  }
+  return result;
+}
+
+std::vector<std::string> SVModels::allKeys() const {
+  std::vector<std::string> keys;
+  keys.reserve(items_.size());
+  for (const auto& item : items_) {
+    if (const auto* section = dynamic_cast<const SVURKeyModel*>(item.get())) {
+      keys.push_back(section->key());
+    }
+  }
+  return keys;
+}
+
+std::shared_ptr<SVBoxedValue> SVBoxedValue::create(rt::Json value) {
+  auto boxed = std::make_shared<SVBoxedValue>();
+  boxed->value = std::move(value);
+  return boxed;
+}
+
+void SVBoxedValue::encodeWithCoder(rt::KeyedArchiver& coder) const {
+  coder.encodeJson("value", value);
+}
+
+void SVBoxedValue::initWithCoder(rt::KeyedUnarchiver& coder) { value = coder.decodeJson("value"); }

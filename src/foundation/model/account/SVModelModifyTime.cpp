@@ -1,0 +1,14 @@
+#include "foundation/model/account/SVModelModifyTime.h"
+
+const std::vector<SVFieldKey<SVModelModifyTime>>& SVModelModifyTime::keyTable() {
+  static const std::vector<SVFieldKey<SVModelModifyTime>> keys{
+      {"friendModifyTime", &SVModelModifyTime::friendModifyTime},
+      {"familyModifyTime", &SVModelModifyTime::familyModifyTime},
+      {"classModifyTime", &SVModelModifyTime::classModifyTime},
+      {"groupModifyTime", &SVModelModifyTime::groupModifyTime},
+      {"discussionModifyTime", &SVModelModifyTime::discussionModifyTime},
+      {"serviceModifyTime", &SVModelModifyTime::serviceModityTime},
+      {"orderModifyTime", &SVModelModifyTime::orderModifyTime},
+  };
+  return keys;
+}

@@ -1,0 +1,10 @@
+#include "foundation/model/me/SVModelMessage.h"
+
+const std::vector<SVFieldKey<SVModelMessage>>& SVModelMessage::keyTable() {
+  static const std::vector<SVFieldKey<SVModelMessage>> keys{
+      {"userName", &SVModelMessage::userName}, {"content", &SVModelMessage::content},
+      {"userId", &SVModelMessage::userId},     {"publishTime", &SVModelMessage::publishTime},
+      {"avatar", &SVModelMessage::avatar},
+  };
+  return keys;
+}

@@ -1,0 +1,213 @@
+#include "foundation/sqlite/SQLiteConnection.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+std::shared_ptr<SQLiteConnection> SQLiteConnection::connectionWithPath(std::filesystem::path path) {
+  return std::make_shared<SQLiteConnection>(std::move(path));
+}
+
+SQLiteConnection::SQLiteConnection(std::filesystem::path path) : path_(std::move(path)) {}
+
+SQLiteConnection::~SQLiteConnection() { close(); }
+
+bool SQLiteConnection::open() {
+  if (handle_) return true;
+  sqlite3* db = nullptr;
+  int rc =
+      sqlite3_open_v2(path_.c_str(), &db,
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    recordError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+    if (db) sqlite3_close_v2(db);
+    return false;
+  }
+  // Another process (the sqlite3 tool, a second connection of ours) may hold the
+  // file for a moment; wait a little instead of failing at once.
+  sqlite3_busy_timeout(db, 2000);
+  handle_ = std::make_shared<SQLiteFileHandle>(db);
+  lastError_.clear();
+  return true;
+}
+
+bool SQLiteConnection::close() {
+  handle_.reset();
+  inTransaction_ = false;
+  return true;
+}
+
+void SQLiteConnection::recordError(std::string message) { lastError_ = std::move(message); }
+
+std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_view sql) {
+  if (!handle_) {
+    recordError("the database is not open");
+    return nullptr;
+  }
+  sqlite3_stmt* stmt = nullptr;
+  int rc =
+      sqlite3_prepare_v2(handle_->db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
+  if (rc != SQLITE_OK || !stmt) {
+    recordError(rc != SQLITE_OK ? sqlite3_errmsg(handle_->db) : "empty statement");
+    if (stmt) sqlite3_finalize(stmt);
+    return nullptr;
+  }
+  return std::make_shared<SQLiteStatementHandle>(handle_, stmt);
+}
+
+namespace {
+
+int bindValue(sqlite3_stmt* stmt, int index, const rt::Json& value) {
+  switch (value.type()) {
+    case rt::Json::value_t::null:
+    case rt::Json::value_t::discarded:
+      return sqlite3_bind_null(stmt, index);
+    case rt::Json::value_t::boolean:
+      return sqlite3_bind_int(stmt, index, value.get<bool>() ? 1 : 0);
+    case rt::Json::value_t::number_integer:
+      return sqlite3_bind_int64(stmt, index, value.get<int64_t>());
+    case rt::Json::value_t::number_unsigned:
+      return sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(value.get<uint64_t>()));
+    case rt::Json::value_t::number_float:
+      return sqlite3_bind_double(stmt, index, value.get<double>());
+    case rt::Json::value_t::string: {
+      const auto& text = value.get_ref<const std::string&>();
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    }
+    case rt::Json::value_t::binary: {
+      const auto& bytes = value.get_binary();
+      return sqlite3_bind_blob(stmt, index, bytes.data(), static_cast<int>(bytes.size()),
+                               SQLITE_TRANSIENT);
+    }
+    case rt::Json::value_t::object:
+    case rt::Json::value_t::array: {
+      // Containers go in as their compact JSON text.
+      std::string text = value.dump(-1, ' ', false, rt::Json::error_handler_t::replace);
+      return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                               SQLITE_TRANSIENT);
+    }
+  }
+  return SQLITE_MISUSE;
+}
+
+}  // namespace
+
+bool SQLiteConnection::bindPositional(SQLiteStatementHandle& statement,
+                                      const std::vector<rt::Json>& args) {
+  int count = sqlite3_bind_parameter_count(statement.stmt);
+  if (static_cast<size_t>(count) > args.size()) {
+    recordError("the statement has more placeholders than values");
+    return false;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (bindValue(statement.stmt, i + 1, args[static_cast<size_t>(i)]) != SQLITE_OK) {
+      recordError(sqlite3_errmsg(handle_->db));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SQLiteConnection::bindNamed(SQLiteStatementHandle& statement, const rt::Json& params) {
+  int count = sqlite3_bind_parameter_count(statement.stmt);
+  for (int i = 1; i <= count; ++i) {
+    const char* name = sqlite3_bind_parameter_name(statement.stmt, i);
+    if (!name || !*name) {
+      recordError("a positional placeholder in a statement with named values");
+      return false;
+    }
+    std::string key(name + 1);  // drop the ':', '@' or '$'
+    if (!params.is_object() || !params.contains(key)) {
+      recordError("no value for the placeholder " + std::string(name));
+      return false;
+    }
+    if (bindValue(statement.stmt, i, params[key]) != SQLITE_OK) {
+      recordError(sqlite3_errmsg(handle_->db));
+      return false;
+    }
+  }
+  return true;
+}
+
+bool SQLiteConnection::step(SQLiteStatementHandle& statement) {
+  int rc = sqlite3_step(statement.stmt);
+  while (rc == SQLITE_ROW) rc = sqlite3_step(statement.stmt);
+  if (rc != SQLITE_DONE) {
+    recordError(sqlite3_errmsg(handle_->db));
+    return false;
+  }
+  return true;
+}
+
+bool SQLiteConnection::executeUpdate(std::string_view sql, const std::vector<rt::Json>& args) {
+  auto statement = prepare(sql);
+  return statement && bindPositional(*statement, args) && step(*statement);
+}
+
+bool SQLiteConnection::executeUpdateWithParameterDictionary(std::string_view sql,
+                                                            const rt::Json& params) {
+  auto statement = prepare(sql);
+  return statement && bindNamed(*statement, params) && step(*statement);
+}
+
+bool SQLiteConnection::executeStatements(std::string_view sql) {
+  if (!handle_) {
+    recordError("the database is not open");
+    return false;
+  }
+  std::string text(sql);
+  char* error = nullptr;
+  int rc = sqlite3_exec(handle_->db, text.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    recordError(error ? error : sqlite3_errstr(rc));
+    sqlite3_free(error);
+    return false;
+  }
+  return true;
+}
+
+std::unique_ptr<SQLiteResultSet> SQLiteConnection::executeQuery(std::string_view sql,
+                                                                const std::vector<rt::Json>& args) {
+  auto statement = prepare(sql);
+  if (!statement || !bindPositional(*statement, args)) return nullptr;
+  return std::make_unique<SQLiteResultSet>(std::move(statement));
+}
+
+std::unique_ptr<SQLiteResultSet> SQLiteConnection::executeQueryWithParameterDictionary(
+    std::string_view sql, const rt::Json& params) {
+  auto statement = prepare(sql);
+  if (!statement || !bindNamed(*statement, params)) return nullptr;
+  return std::make_unique<SQLiteResultSet>(std::move(statement));
+}
+
+int64_t SQLiteConnection::lastInsertRowId() const {
+  return handle_ ? sqlite3_last_insert_rowid(handle_->db) : 0;
+}
+
+int SQLiteConnection::changes() const { return handle_ ? sqlite3_changes(handle_->db) : 0; }
+
+bool SQLiteConnection::beginTransaction() {
+  bool ok = executeUpdate("begin exclusive transaction");
+  if (ok) inTransaction_ = true;
+  return ok;
+}
+
+bool SQLiteConnection::commit() {
+  bool ok = executeUpdate("commit transaction");
+  if (ok) inTransaction_ = false;
+  return ok;
+}
+
+bool SQLiteConnection::rollback() {
+  bool ok = executeUpdate("rollback transaction");
+  if (ok) inTransaction_ = false;
+  return ok;
+}
+
+bool SQLiteConnection::tableExists(std::string_view table) {
+  auto rows =
+      executeQuery("select name from sqlite_master where type='table' and lower(name)=lower(?)",
+                   {std::string(table)});
+  return rows && rows->next();
+}

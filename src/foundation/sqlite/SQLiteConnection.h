@@ -1,0 +1,82 @@
+#pragma once
+
+// A connection object for one SQLite file, in the shape every store of the
+// program uses: made for a path, opened and closed around each operation,
+// statements with positional "?" or named ":key" parameters whose values are
+// always bound (never pasted into the text), queries read row by row with
+// values by column name, transactions and the last insert row id.
+//
+// Owned by the store or table helper that made it (shared_ptr). Not
+// thread-safe: the owner serialises its use (a store does so under its lock).
+// Failures are values: false, nullptr or an empty result, with the SQLite
+// message kept in lastErrorMessage(). Nothing throws.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "foundation/sqlite/SQLiteResultSet.h"
+#include "platform/runtime/core/Json.h"
+
+struct sqlite3;
+
+class SQLiteConnection {
+ public:
+  static std::shared_ptr<SQLiteConnection> connectionWithPath(std::filesystem::path path);
+  explicit SQLiteConnection(std::filesystem::path path);
+  ~SQLiteConnection();
+  SQLiteConnection(const SQLiteConnection&) = delete;
+  SQLiteConnection& operator=(const SQLiteConnection&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Opens the file, creating it when missing (its folder must exist). Opening an
+  // open connection succeeds at once.
+  bool open();
+  // Closes the file; statements still held by result sets keep it alive until
+  // they are gone. Closing a closed connection succeeds.
+  bool close();
+  bool isOpen() const { return handle_ != nullptr; }
+
+  // Runs one statement, binding `args` in order to its "?" placeholders (a JSON
+  // null binds NULL). Fails when the statement has more placeholders than values.
+  bool executeUpdate(std::string_view sql, const std::vector<rt::Json>& args = {});
+  // Runs one statement, binding the values of `params` (a JSON object) to its
+  // ":key" placeholders. Fails when a placeholder has no value in `params`.
+  bool executeUpdateWithParameterDictionary(std::string_view sql, const rt::Json& params);
+  // Runs a text of several statements without parameters.
+  bool executeStatements(std::string_view sql);
+
+  // A query's rows, or nullptr when the statement does not prepare or bind.
+  std::unique_ptr<SQLiteResultSet> executeQuery(std::string_view sql,
+                                                const std::vector<rt::Json>& args = {});
+  std::unique_ptr<SQLiteResultSet> executeQueryWithParameterDictionary(std::string_view sql,
+                                                                       const rt::Json& params);
+
+  int64_t lastInsertRowId() const;
+  int changes() const;
+
+  bool beginTransaction();
+  bool commit();
+  bool rollback();
+  bool inTransaction() const { return inTransaction_; }
+
+  bool tableExists(std::string_view table);
+
+  const std::string& lastErrorMessage() const { return lastError_; }
+
+ private:
+  std::shared_ptr<SQLiteStatementHandle> prepare(std::string_view sql);
+  bool bindPositional(SQLiteStatementHandle& statement, const std::vector<rt::Json>& args);
+  bool bindNamed(SQLiteStatementHandle& statement, const rt::Json& params);
+  bool step(SQLiteStatementHandle& statement);
+  void recordError(std::string message);
+
+  std::filesystem::path path_;
+  std::shared_ptr<SQLiteFileHandle> handle_;
+  bool inTransaction_ = false;
+  std::string lastError_;
+};

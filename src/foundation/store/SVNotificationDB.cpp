@@ -1,0 +1,160 @@
+#include "foundation/store/SVNotificationDB.h"
+
+#include "foundation/support/SVSharedInstance.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/values/JsonValue.h"
+
+namespace {
+
+constexpr int kWrite = 1;
+constexpr int kDelete = 3;
+
+}  // namespace
+
+std::shared_ptr<SVNotificationDB> SVNotificationDB::shareNotificationDB() {
+  return SVSharedInstance<SVNotificationDB>::get();
+}
+
+std::shared_ptr<SVTableModel> SVNotificationDB::makeNotificationModel() {
+  auto model =
+      std::dynamic_pointer_cast<SVTableModel>(rt::ClassRegistry::shared().create(kModelClassName));
+  if (model) model->init();
+  return model;
+}
+
+const SVModelQueryBuilder::Options& SVNotificationDB::builderOptions() {
+  static const SVModelQueryBuilder::Options options{
+      {"updateType", "__className"}, [](const std::string& key, const rt::Json& value) {
+        if (key == "reoptUsers" || key == "optUsers" || key == "msgDesc") {
+          return rt::Json(rt::toJsonText(value));
+        }
+        return value;
+      }};
+  return options;
+}
+
+bool SVNotificationDB::createDatabaseWithUserId(const std::string& userId) {
+  if (userId.empty()) return false;
+  std::filesystem::path folder = storeFolder(userId);
+  if (!ensureFolder(folder)) return false;
+  std::filesystem::path path = folder / ("notification_" + userId + ".sqlite");
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> dbGuard(dbMutex_);
+    db_ = SQLiteConnection::connectionWithPath(path);
+  }
+  setDatabasePath(path);
+  (void)queryModelWithModelClass(&makeNotificationModel, 0, rt::Json::object(), false);
+  return true;
+}
+
+bool SVNotificationDB::insertNotificationWithNotification(
+    const std::shared_ptr<SVTableModel>& notification) {
+  if (!notification) return false;
+  return queryModelWithModelClass(&makeNotificationModel, kWrite, notification->toDictionary(),
+                                  false)
+      .boolValue();
+}
+
+bool SVNotificationDB::deleteNotificationWithMsgId(const std::string& msgId) {
+  return queryModelWithModelClass(&makeNotificationModel, kDelete, rt::Json{{"msgId", msgId}},
+                                  false)
+      .boolValue();
+}
+
+bool SVNotificationDB::deleteNotificationWithNotification(
+    const std::shared_ptr<SVTableModel>& notification) {
+  if (!notification || !notification->msgId) return false;
+  return deleteNotificationWithMsgId(rt::stringValue(*notification->msgId));
+}
+
+std::shared_ptr<SVTableModel> SVNotificationDB::queryNotificationByMsgId(const std::string& msgId) {
+  SVModelQueryResult result =
+      queryModelWithModelClass(&makeNotificationModel, 2, rt::Json{{"msgId", msgId}}, false);
+  return result.models.empty() ? nullptr : result.models.front();
+}
+
+std::shared_ptr<SVModels> SVNotificationDB::modelsOf(const SVModelQueryResult& result) const {
+  if (result.models.empty()) return nullptr;
+  auto list =
+      std::dynamic_pointer_cast<SVModels>(rt::ClassRegistry::shared().create(kListClassName));
+  if (!list) return nullptr;
+  list->init();
+  for (const auto& model : result.models) list->addObject(model);
+  return list;
+}
+
+std::shared_ptr<SVModels> SVNotificationDB::queryNotificationByMsgType(int msgType) {
+  return modelsOf(queryModelWithModelClass(&makeNotificationModel, 2,
+                                           rt::Json{{"msgType", std::to_string(msgType)}}, false));
+}
+
+std::shared_ptr<SVModels> SVNotificationDB::queryUnreadNotificationByMsgType(int msgType) {
+  return modelsOf(queryModelWithModelClass(
+      &makeNotificationModel, 2, rt::Json{{"msgType", std::to_string(msgType)}, {"isRead", 0}},
+      false));
+}
+
+bool SVNotificationDB::insertNotificationsWithNotifications(
+    const std::shared_ptr<SVModels>& notifications) {
+  return operatorObjectsWithObjeccts(notifications, kWrite);
+}
+
+bool SVNotificationDB::deleteNotificationsWithNotifications(
+    const std::shared_ptr<SVModels>& notifications) {
+  return operatorObjectsWithObjeccts(notifications, kDelete);
+}
+
+bool SVNotificationDB::operatorObjectsWithObjeccts(const std::shared_ptr<SVModels>& notifications,
+                                                   int operation) {
+  if (!notifications || notifications->className() != kListClassName) return false;
+  if (notifications->count() == 0 || (operation != kWrite && operation != kDelete)) return false;
+  return withOpenConnection(lock_, db(), false, [&](SQLiteConnection& connection) {
+    if (!connection.beginTransaction()) return false;
+    bool everyItemSucceeded = true;
+    for (const auto& item : *notifications) {
+      auto model = std::dynamic_pointer_cast<SVTableModel>(item);
+      bool ok = false;
+      if (model && operation == kWrite) {
+        ok = queryModelWithModelClass(&makeNotificationModel, kWrite, model->toDictionary(), true)
+                 .boolValue();
+      } else if (model && model->msgId) {
+        ok = queryModelWithModelClass(&makeNotificationModel, kDelete,
+                                      rt::Json{{"msgId", *model->msgId}}, true)
+                 .boolValue();
+      }
+      everyItemSucceeded = everyItemSucceeded && ok;
+    }
+    bool committed = connection.commit();
+    return everyItemSucceeded && committed;
+  });
+}
+
+SVModelQueryResult SVNotificationDB::queryModelWithModelClass(SVTableModelClass modelClass,
+                                                              int queryType, const rt::Json& params,
+                                                              bool isBatch) {
+  auto connection = db();
+  if (isBatch) {
+    // The batch holds the lock and keeps the connection open.
+    if (!connection || !connection->open()) return SVModelQueryResult::nil();
+    return SVModelQueryBuilder::run(*connection, modelClass, queryType, params, builderOptions());
+  }
+  return withOpenConnection(
+      lock_, connection, SVModelQueryResult::nil(), [&](SQLiteConnection& open) {
+        return SVModelQueryBuilder::run(open, modelClass, queryType, params, builderOptions());
+      });
+}
+
+void SVNotificationDB::releaseUser() {
+  {
+    std::lock_guard<std::mutex> guard(lock_);
+    std::lock_guard<std::mutex> dbGuard(dbMutex_);
+    db_.reset();
+  }
+  SVDB::releaseUser();
+}
+
+std::shared_ptr<SQLiteConnection> SVNotificationDB::db() const {
+  std::lock_guard<std::mutex> guard(dbMutex_);
+  return db_;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The notification store: the relation notifications of the signed-in user
+// (friend, family, group and class requests and their outcomes) in
+// notification_<uid>.sqlite, table t_notification_info, one row per message id,
+// written and read through the model-driven SQL. Its model classes,
+// SVNotificationModel and its list SVNotificationModels, belong to the relation
+// area, which registers them with rt::ClassRegistry; this store makes them by
+// those names, so it answers nil / NO until they are registered. On the way in
+// the builder turns "reoptUsers", "optUsers" and "msgDesc" into compact JSON
+// text and leaves out "updateType" and "__className".
+//
+// One process-wide instance (shareNotificationDB), unbound until
+// createDatabaseWithUserId, released by releaseUser at logout. One lock of its
+// own, held for each open-run-close and for a whole batch. Thread-safe;
+// failures are NO or nil.
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "foundation/model/SVModels.h"
+#include "foundation/store/SVDB.h"
+#include "foundation/store/SVModelQueryBuilder.h"
+
+class SVNotificationDB : public SVDB {
+ public:
+  static constexpr const char* kModelClassName = "SVNotificationModel";
+  static constexpr const char* kListClassName = "SVNotificationModels";
+
+  static std::shared_ptr<SVNotificationDB> shareNotificationDB();
+  // A new SVNotificationModel, or nullptr while the class is not registered.
+  static std::shared_ptr<SVTableModel> makeNotificationModel();
+
+  bool createDatabaseWithUserId(const std::string& userId);
+  // Writes or replaces the row of the model's msgId.
+  bool insertNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
+  bool deleteNotificationWithMsgId(const std::string& msgId);
+  bool deleteNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
+  std::shared_ptr<SVTableModel> queryNotificationByMsgId(const std::string& msgId);
+  // A new SVNotificationModels of the rows of the kind; nil when none.
+  std::shared_ptr<SVModels> queryNotificationByMsgType(int msgType);
+  std::shared_ptr<SVModels> queryUnreadNotificationByMsgType(int msgType);
+  bool insertNotificationsWithNotifications(const std::shared_ptr<SVModels>& notifications);
+  bool deleteNotificationsWithNotifications(const std::shared_ptr<SVModels>& notifications);
+  // One transaction for the whole list (operation 1 write, 3 delete). YES only
+  // when every item's statement succeeded; an item that fails does not stop the
+  // others. An empty list, another kind of list or another operation: NO.
+  bool operatorObjectsWithObjeccts(const std::shared_ptr<SVModels>& notifications, int operation);
+  // The builder on `db` under this store's lock; with isBatch the caller (the
+  // batch) holds the lock and the open connection.
+  SVModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
+                                              const rt::Json& params, bool isBatch);
+
+  void releaseUser() override;
+
+  std::shared_ptr<SQLiteConnection> db() const;
+
+ private:
+  std::shared_ptr<SVModels> modelsOf(const SVModelQueryResult& result) const;
+  static const SVModelQueryBuilder::Options& builderOptions();
+
+  std::mutex lock_;             // the store's operation lock
+  mutable std::mutex dbMutex_;  // guards db_
+  std::shared_ptr<SQLiteConnection> db_;
+};
