@@ -1,0 +1,214 @@
+#pragma once
+
+// One HTTP request of the client and, once it has run, its reply. The caller
+// sets the URL, method, headers, body, time-out, download file and callbacks,
+// then starts it (startAsynchronous(), or by adding it to an HttpRequestQueue).
+// The transfer runs on the HttpEngine's worker thread (libcurl's multi
+// interface); everything the caller sees happens on the main queue:
+// requestStarted first, then exactly one of requestFinished (a reply arrived,
+// whatever its HTTP status) or requestFailed (error() says why; see
+// HttpError.h). Each goes to the delegate, then to the matching block; after
+// the last call the blocks are released, so a block may hold the request.
+//
+// Time-out: the request fails as TimedOut when no byte moves, either way, for
+// timeOutSeconds() (30 s unless set). The watch is a timer on rt::Clock, so
+// tests trip it by advancing the manual clock instead of waiting.
+//
+// Downloads: with a destination path the body of a 2xx reply goes to the
+// temporary file (destination + ".temp" unless set) and is moved to the
+// destination once complete. With resume allowed an existing temporary file is
+// continued with "Range: bytes=<its size>-" (a 206 reply is appended, a 200
+// reply starts the file over; a 416 reply deletes it so the next try starts
+// over). A reply of another status leaves both files alone and its body stays
+// in responseData().
+//
+// Owned through std::shared_ptr (it must be shared when started); an engine
+// or queue keeps a started request alive until its last call has run. Bound
+// to the main queue: configure, start, cancel and read it there.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/net/http/HttpBody.h"
+#include "platform/net/http/HttpError.h"
+#include "platform/net/http/HttpHeaders.h"
+#include "platform/net/http/HttpRequestDelegate.h"
+#include "platform/runtime/core/Json.h"
+#include "platform/runtime/core/Status.h"
+
+namespace rt {
+class Timer;
+}
+
+namespace net {
+
+class HttpRequestQueue;
+class HttpTransfer;
+struct HttpOutcome;
+
+class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
+ public:
+  using Block = std::function<void(HttpRequest&)>;
+  // Bytes moved so far and the total expected (0 while unknown). A resumed
+  // download counts the bytes it already had.
+  using ProgressBlock = std::function<void(HttpRequest&, std::int64_t done, std::int64_t total)>;
+
+  static constexpr double kDefaultTimeOutSeconds = 30;
+  static constexpr const char* kDefaultUserAgent = "Kelpa/1.0 (Linux)";
+
+  explicit HttpRequest(std::string url);
+  static std::shared_ptr<HttpRequest> requestWithURL(std::string url);
+  virtual ~HttpRequest();
+  HttpRequest(const HttpRequest&) = delete;
+  HttpRequest& operator=(const HttpRequest&) = delete;
+
+  // What is sent.
+  const std::string& url() const { return url_; }
+  void setURL(std::string url) { url_ = std::move(url); }
+  // "GET" unless set; a request with a body and the method "GET" is sent as "POST".
+  const std::string& requestMethod() const { return requestMethod_; }
+  void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
+  // Replaces any header of the same name (so there is one User-Agent).
+  void addRequestHeader(std::string_view name, std::string value);
+  void setRequestHeaders(HttpHeaders headers) { requestHeaders_ = std::move(headers); }
+  const HttpHeaders& requestHeaders() const { return requestHeaders_; }
+  // A raw body, sent as it is, with the Content-Type header the caller sets (none otherwise).
+  void setPostBody(std::string bytes) { postBody_ = std::move(bytes); }
+  void appendPostData(std::string_view bytes) { postBody_.append(bytes); }
+  const std::string& postBody() const { return postBody_; }
+  double timeOutSeconds() const { return timeOutSeconds_; }
+  void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+  // Cookies are kept and sent only for requests that opt in; they share one
+  // in-memory store for the process (cleared by clearSession()).
+  bool useCookiePersistence() const { return useCookiePersistence_; }
+  void setUseCookiePersistence(bool on) { useCookiePersistence_ = on; }
+  static void clearSession();
+  // Whether redirects are followed (up to 5); on by default.
+  bool shouldRedirect() const { return shouldRedirect_; }
+  void setShouldRedirect(bool on) { shouldRedirect_ = on; }
+
+  // Downloading to a file.
+  const std::string& downloadDestinationPath() const { return downloadDestinationPath_; }
+  void setDownloadDestinationPath(std::string path) { downloadDestinationPath_ = std::move(path); }
+  // The destination + ".temp" unless set.
+  std::string temporaryFileDownloadPath() const;
+  void setTemporaryFileDownloadPath(std::string path) { temporaryFileDownloadPath_ = std::move(path); }
+  bool allowResumeForFileDownloads() const { return allowResume_; }
+  void setAllowResumeForFileDownloads(bool on) { allowResume_ = on; }
+
+  // What the caller keeps with the request; none of it is sent.
+  const rt::Json& userInfo() const { return userInfo_; }
+  void setUserInfo(rt::Json info) { userInfo_ = std::move(info); }
+  int tag() const { return tag_; }
+  void setTag(int tag) { tag_ = tag; }
+  const std::string& username() const { return username_; }
+  void setUsername(std::string name) { username_ = std::move(name); }
+
+  // Callbacks, all on the main queue.
+  void setDelegate(std::weak_ptr<HttpRequestDelegate> delegate) { delegate_ = std::move(delegate); }
+  std::shared_ptr<HttpRequestDelegate> delegate() const { return delegate_.lock(); }
+  void setStartedBlock(Block block) { startedBlock_ = std::move(block); }
+  void setCompletionBlock(Block block) { completionBlock_ = std::move(block); }
+  void setFailedBlock(Block block) { failedBlock_ = std::move(block); }
+  void setUploadProgressBlock(ProgressBlock block) { uploadProgressBlock_ = std::move(block); }
+  void setDownloadProgressBlock(ProgressBlock block) { downloadProgressBlock_ = std::move(block); }
+
+  // Running.
+  void startAsynchronous();
+  // Ends the request as a Cancelled failure (reported like any failure) unless
+  // it has ended already. Works on a request still waiting in a queue.
+  void cancel();
+  // Forgets the delegate and the blocks, then cancels: nobody hears of it.
+  void clearDelegatesAndCancel();
+  bool isExecuting() const { return state_ == State::Running; }
+  bool isFinished() const { return state_ == State::Done; }
+  bool isCancelled() const { return httpErrorKind(error_) == HttpErrorKind::Cancelled; }
+
+  // The reply (valid once finished).
+  int responseStatusCode() const { return responseStatusCode_; }
+  const std::string& responseStatusMessage() const { return responseStatusMessage_; }
+  const HttpHeaders& responseHeaders() const { return responseHeaders_; }
+  // The body, unless it went to the download file.
+  const std::string& responseData() const { return responseData_; }
+  const std::string& responseString() const { return responseData_; }
+  std::int64_t totalBytesRead() const { return totalBytesRead_; }
+  std::int64_t totalBytesSent() const { return totalBytesSent_; }
+  // Ok unless the request failed.
+  const rt::Status& error() const { return error_; }
+  HttpErrorKind errorKind() const { return httpErrorKind(error_); }
+
+ protected:
+  // Lays out the body just before the transfer starts (main queue). The base
+  // sends postBody() raw when there is one; a failure fails the request.
+  virtual rt::Result<HttpBody> buildPostBody();
+
+ private:
+  friend class HttpRequestQueue;
+  friend class HttpTransfer;
+
+  enum class State { Idle, Waiting, Running, Done };
+
+  // What a queue hears of its requests.
+  struct QueueHooks {
+    std::function<void(HttpRequest&)> started;
+    std::function<void(HttpRequest&)> ended;
+  };
+
+  void markWaiting(QueueHooks hooks);
+  void start();
+  // Ends the request with `error` (ok: finished) and queues the calls.
+  void settle(rt::Status error);
+  // The transfer's end, on the main queue.
+  void transferEnded(HttpOutcome outcome);
+  void reportProgress();
+  void reportFinalProgress();
+  void deliverStarted();
+  void deliverEnd();
+  void armTimeOut();
+  void timedOut();
+  rt::Status moveDownloadIntoPlace();
+
+  // Configuration.
+  std::string url_;
+  std::string requestMethod_ = "GET";
+  HttpHeaders requestHeaders_;
+  std::string postBody_;
+  double timeOutSeconds_ = kDefaultTimeOutSeconds;
+  bool useCookiePersistence_ = false;
+  bool shouldRedirect_ = true;
+  std::string downloadDestinationPath_;
+  std::string temporaryFileDownloadPath_;
+  bool allowResume_ = false;
+  rt::Json userInfo_;
+  int tag_ = 0;
+  std::string username_;
+
+  std::weak_ptr<HttpRequestDelegate> delegate_;
+  Block startedBlock_;
+  Block completionBlock_;
+  Block failedBlock_;
+  ProgressBlock uploadProgressBlock_;
+  ProgressBlock downloadProgressBlock_;
+  QueueHooks queueHooks_;
+
+  // Running state.
+  State state_ = State::Idle;
+  std::weak_ptr<HttpTransfer> transfer_;
+  std::shared_ptr<rt::Timer> timeOutTimer_;
+  std::int64_t reportedUpload_ = -1;
+  std::int64_t reportedDownload_ = -1;
+  bool downloadToFile_ = false;
+
+  // Reply.
+  int responseStatusCode_ = 0;
+  std::string responseStatusMessage_;
+  HttpHeaders responseHeaders_;
+  std::string responseData_;
+  std::int64_t totalBytesRead_ = 0;
+  std::int64_t totalBytesSent_ = 0;
+  rt::Status error_;
+};
+
+}  // namespace net

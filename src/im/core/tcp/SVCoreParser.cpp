@@ -1,0 +1,282 @@
+#include "im/core/tcp/SVCoreParser.h"
+
+#include <array>
+#include <cstring>
+
+#include "im/core/tcp/Adler32Util.h"
+#include "im/core/tcp/Arc4Util.h"
+#include "im/core/tcp/SVCorePacket.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/log/Log.h"
+#include "src/proto/ApnsServer.pb.h"
+#include "src/proto/FileUpload.pb.h"
+#include "src/proto/Filedownload.pb.h"
+#include "src/proto/Getserverlistproto.pb.h"
+#include "src/proto/Login.pb.h"
+#include "src/proto/MessageStore.pb.h"
+#include "src/proto/Msgpush.pb.h"
+#include "src/proto/ServiceEnter.pb.h"
+#include "src/proto/SessionCheck.pb.h"
+#include "src/proto/Tcpconn.pb.h"
+#include "src/proto/WireMessage.h"
+#include "src/proto/WireValues.h"
+
+namespace {
+
+using wire::CommandId;
+
+// Log context of the parser's error lines.
+constexpr int kLogContext = 5222;
+
+uint32_t readU32(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
+}
+
+uint16_t readU16(const char* p) {
+  const auto* b = reinterpret_cast<const unsigned char*>(p);
+  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+}
+
+void putU32(char* p, uint32_t v) {
+  p[0] = static_cast<char>(v >> 24);
+  p[1] = static_cast<char>(v >> 16);
+  p[2] = static_cast<char>(v >> 8);
+  p[3] = static_cast<char>(v);
+}
+
+void putU16(char* p, uint16_t v) {
+  p[0] = static_cast<char>(v >> 8);
+  p[1] = static_cast<char>(v);
+}
+
+// The cipher restarts for every header, so each header is XORed with the first
+// 16 bytes of its type's key stream; those are computed once per keyed type.
+using KeyStream = std::array<char, SVCoreParser::kHeaderLength>;
+
+const KeyStream* keyStreamFor(uint8_t type) {
+  static const std::array<KeyStream, 3> streams = [] {
+    std::array<KeyStream, 3> all{};
+    for (uint8_t t = 0; t < all.size(); ++t) {
+      const std::string stream = Arc4Util::encodeArc4_data(std::string(SVCoreParser::kHeaderLength, '\0'), t);
+      std::memcpy(all[t].data(), stream.data(), SVCoreParser::kHeaderLength);
+    }
+    return all;
+  }();
+  return type < streams.size() ? &streams[type] : nullptr;
+}
+
+rt::Status parserError(SVCoreParser::ErrorCode code, std::string message) {
+  return rt::Status::Error(std::string(SVCoreParser::kErrorDomain), code, std::move(message));
+}
+
+template <typename T>
+std::shared_ptr<google::protobuf::Message> make() {
+  return std::make_shared<T>();
+}
+
+}  // namespace
+
+std::shared_ptr<SVCoreParser> SVCoreParser::create(std::weak_ptr<SVCoreParserDelegate> delegate,
+                                                   std::shared_ptr<rt::Queue> delegateQueue,
+                                                   std::shared_ptr<rt::Queue> parserQueue) {
+  auto parser = std::make_shared<SVCoreParser>();
+  parser->initWithDelegate(std::move(delegate), std::move(delegateQueue), std::move(parserQueue));
+  return parser;
+}
+
+void SVCoreParser::initWithDelegate(std::weak_ptr<SVCoreParserDelegate> delegate,
+                                    std::shared_ptr<rt::Queue> delegateQueue,
+                                    std::shared_ptr<rt::Queue> parserQueue) {
+  delegate_ = std::move(delegate);
+  delegateQueue_ = std::move(delegateQueue);
+  parserQueue_ = parserQueue ? std::move(parserQueue) : rt::SerialQueue::create("svparser");
+  mutableData_.clear();
+}
+
+SVCoreParser::~SVCoreParser() { mutableData_.clear(); }
+
+void SVCoreParser::onParserQueue(rt::Queue::Work work) {
+  if (parserQueue_->isCurrent()) {
+    work();
+  } else {
+    parserQueue_->async(std::move(work));
+  }
+}
+
+void SVCoreParser::setDelegate(std::weak_ptr<SVCoreParserDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue) {
+  auto self = std::static_pointer_cast<SVCoreParser>(shared_from_this());
+  onParserQueue([self, delegate = std::move(delegate), delegateQueue = std::move(delegateQueue)]() mutable {
+    self->delegate_ = std::move(delegate);
+    self->delegateQueue_ = std::move(delegateQueue);
+  });
+}
+
+void SVCoreParser::setMaxFrameLength(uint32_t length) { maxFrameLength_ = length; }
+
+void SVCoreParser::flush() {
+  parserQueue_->sync([] {});
+}
+
+void SVCoreParser::parseData(std::string bytes) {
+  auto self = std::static_pointer_cast<SVCoreParser>(shared_from_this());
+  onParserQueue([self, bytes = std::move(bytes)]() mutable {
+    if (self->mutableData_.empty()) {
+      self->mutableData_ = std::move(bytes);
+    } else {
+      self->mutableData_.append(bytes);
+    }
+    rt::Status error;
+    const int result = self->parseToPacket(error);
+    if (!self->delegateQueue_) return;
+    auto delegate = self->delegate_.lock();
+    if (!delegate) return;
+    if (result == kParseOK) {
+      self->delegateQueue_->async([delegate, self] { delegate->svParserDidParseData(self); });
+    } else {
+      self->delegateQueue_->async([delegate, self, error] { delegate->svParser(self, error); });
+    }
+  });
+}
+
+int SVCoreParser::parseToPacket(rt::Status& error) {
+  auto self = std::static_pointer_cast<SVCoreParser>(shared_from_this());
+  size_t consumed = 0;
+  error = cutFrames(mutableData_, maxFrameLength_, consumed, [&](const Frame& frame) {
+    auto packet = packetFromFrame(frame);
+    if (!delegateQueue_) return;
+    if (auto delegate = delegate_.lock()) {
+      delegateQueue_->async([delegate, self, packet] { delegate->svParser(self, packet); });
+    }
+  });
+  // Whole frames leave the front of the buffer in one step per batch.
+  mutableData_.erase(0, consumed);
+  if (!error.ok()) {
+    if (error.code() != kChecksumMismatch) rt::Log::error("[{}] {}", kLogContext, error.message());
+    return kParseBadFrame;
+  }
+  return kParseOK;
+}
+
+rt::Result<std::string> SVCoreParser::parsePacket(const std::shared_ptr<SVCorePacket>& packet) {
+  rt::Result<std::string> frame = rt::Status::OK();
+  parserQueue_->sync([&] { frame = encodeFrame(*packet); });
+  return frame;
+}
+
+rt::Result<std::string> SVCoreParser::parsePacketData(const SVCorePacket& packet) {
+  if (!packet.dataModel()) return std::string();
+  return wire::WireMessage::encode(*packet.dataModel());
+}
+
+void SVCoreParser::cipherHeader(uint8_t encryptType, char* header16) {
+  const KeyStream* stream = keyStreamFor(encryptType);
+  if (!stream) return;
+  for (size_t i = 0; i < kHeaderLength; ++i) header16[i] ^= (*stream)[i];
+}
+
+rt::Result<std::string> SVCoreParser::encodeFrame(const SVCorePacket& packet) {
+  auto payload = parsePacketData(packet);
+  if (!payload.ok()) return payload.status();
+  return frameWithPayload(packet, *payload);
+}
+
+std::string SVCoreParser::frameWithPayload(const SVCorePacket& packet, std::string_view payload) {
+  std::string frame(kFrameHeadLength + payload.size(), '\0');
+  char* p = frame.data();
+  putU32(p, static_cast<uint32_t>(frame.size()));
+  p[4] = static_cast<char>(packet.encryptType());
+  char* header = p + 5;
+  putU32(header, packet.mainType());
+  putU32(header + 4, packet.version());
+  putU16(header + 8, packet.sessionID());
+  putU16(header + 10, packet.autoNumber());
+  putU32(header + 12, Adler32Util::encodeAdler32(payload));
+  cipherHeader(packet.encryptType(), header);
+  if (!payload.empty()) std::memcpy(p + kFrameHeadLength, payload.data(), payload.size());
+  return frame;
+}
+
+rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLength, size_t& consumed,
+                                   const std::function<void(const Frame&)>& onFrame) {
+  consumed = 0;
+  while (buffer.size() - consumed >= kFrameHeadLength) {
+    const char* p = buffer.data() + consumed;
+    const uint32_t total = readU32(p);
+    if (total < kFrameHeadLength)
+      return parserError(kLengthTooShort, "frame length " + std::to_string(total) + " is below the frame head");
+    if (total > maxFrameLength)
+      return parserError(kLengthTooLong, "frame length " + std::to_string(total) + " is above the limit of " +
+                                             std::to_string(maxFrameLength));
+    if (buffer.size() - consumed < total) break;
+    Frame frame;
+    frame.encryptType = static_cast<uint8_t>(p[4]);
+    std::array<char, kHeaderLength> header{};
+    std::memcpy(header.data(), p + 5, kHeaderLength);
+    cipherHeader(frame.encryptType, header.data());
+    frame.mainType = readU32(header.data());
+    frame.version = readU32(header.data() + 4);
+    frame.sessionID = readU16(header.data() + 8);
+    frame.autoNumber = readU16(header.data() + 10);
+    frame.checksum = readU32(header.data() + 12);
+    frame.payload = buffer.substr(consumed + kFrameHeadLength, total - kFrameHeadLength);
+    if (frame.mainType != wire::value(CommandId::KeepAliveAck) && rt::Log::enabled(rt::Log::Level::Info))
+      rt::Log::plain("cmd_mainType:" + std::to_string(frame.mainType));
+    if (Adler32Util::encodeAdler32(frame.payload) != frame.checksum)
+      return parserError(kChecksumMismatch, "checksum mismatch on command " + std::to_string(frame.mainType));
+    onFrame(frame);
+    consumed += total;
+  }
+  return rt::Status::OK();
+}
+
+std::shared_ptr<SVCorePacket> SVCoreParser::packetFromFrame(const Frame& frame) {
+  // A packet made plainly rather than by packetWithType(): its random sequence
+  // number would be overwritten here anyway.
+  auto packet = std::make_shared<SVCorePacket>();
+  packet->setMainType(frame.mainType);
+  packet->setVersion(frame.version);
+  packet->setSessionID(frame.sessionID);
+  packet->setAutoNumber(frame.autoNumber);
+  parseBufferData(frame.payload, *packet);
+  return packet;
+}
+
+std::shared_ptr<google::protobuf::Message> SVCoreParser::replyMessageFor(uint32_t mainType) {
+  switch (static_cast<CommandId>(mainType)) {
+    case CommandId::LoginAck: return make<wire::loginAck>();
+    case CommandId::RefreshTokenAck: return make<wire::refreshTokenAck>();
+    case CommandId::ServerPush: return make<wire::pushMessageReq>();
+    case CommandId::QueryStatusAck: return make<wire::queryStatusAck>();
+    case CommandId::SessionCheckAck: return make<wire::sessionCheckAck>();
+    case CommandId::SaveMessageAck: return make<wire::saveMessageAck>();
+    case CommandId::ChangeMessageStatusAck:
+    case CommandId::ChangeGroupMessageStatusAck: return make<wire::changeMessageStatusAck>();
+    case CommandId::GetMessageAck:
+    case CommandId::GetGroupMessageAck: return make<wire::getMessageAck>();
+    case CommandId::SaveMessageAckAlt: return make<wire::saveMessageAck>();
+    case CommandId::UploadFileAck: return make<wire::UploadFileAck>();
+    case CommandId::DownloadFileAck:
+    case CommandId::DownloadThumbnailAck: return make<wire::FileTaskDownLoadResponse>();
+    case CommandId::DownloadFileBlock: return make<wire::FileTaskDownLoadTrans>();
+    case CommandId::ChangeStatusAck: return make<wire::changeStatusAck>();
+    case CommandId::FileServerEnterAck:
+    case CommandId::FileServiceQueryAck: return make<wire::ServiceEnterAck>();
+    case CommandId::ServerListAck: return make<wire::getServerListAck>();
+    case CommandId::ReportDeviceTokenAck: return make<wire::AppleUserReportDeviceTokenAck>();
+    case CommandId::ApnsMsgSelfAck: return make<wire::ApnsMsgSelfAck>();
+    case CommandId::SelectMsgSelfAck: return make<wire::SelectMsgSelfAck>();
+    default: return nullptr;
+  }
+}
+
+void SVCoreParser::parseBufferData(std::string_view payload, SVCorePacket& packet) {
+  auto message = replyMessageFor(packet.mainType());
+  if (!message) return;
+  const rt::Status status = wire::WireMessage::decodeInto(payload, *message);
+  if (!status.ok()) {
+    rt::Log::error("[{}] {} of command {}", kLogContext, status.toString(), packet.mainType());
+    return;
+  }
+  packet.setDataModel(std::move(message));
+}

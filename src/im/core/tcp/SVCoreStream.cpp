@@ -1,0 +1,87 @@
+#include "im/core/tcp/SVCoreStream.h"
+
+#include <chrono>
+
+#include "im/core/SVAuthenticate.h"
+#include "im/core/tcp/SVCorePacket.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
+#include "src/proto/WireValues.h"
+
+std::shared_ptr<SVCoreStream> SVCoreStream::create() {
+  auto stream = std::make_shared<SVCoreStream>();
+  stream->init();
+  return stream;
+}
+
+SVCoreStream::~SVCoreStream() {
+  if (keepAliveTimer_) keepAliveTimer_->invalidate();
+}
+
+double SVCoreStream::keepAliveInterval() const {
+  double value = 0;
+  svQueue()->sync([&] { value = keepAliveInterval_; });
+  return value;
+}
+
+void SVCoreStream::setKeepAliveInterval(double seconds) {
+  auto stream = std::static_pointer_cast<SVCoreStream>(self());
+  onQueue([stream, seconds] {
+    if (seconds == stream->keepAliveInterval_) return;
+    stream->keepAliveInterval_ = (seconds > 0 && seconds < kMinimumKeepAliveInterval) ? kMinimumKeepAliveInterval
+                                                                                      : seconds;
+    stream->setupKeepAliveTimer();
+  });
+}
+
+void SVCoreStream::setupKeepAliveTimer() {
+  if (keepAliveTimer_) keepAliveTimer_->invalidate();
+  keepAliveTimer_.reset();
+  if (state() != kStateReady || keepAliveInterval_ <= 0) return;
+  auto stream = std::static_pointer_cast<SVCoreStream>(self());
+  keepAliveTimer_ = rt::Timer::create(rt::seconds(keepAliveInterval_ / 4), true, svQueue(),
+                                      rt::weakCallback(stream, &SVCoreStream::keepAlive));
+}
+
+void SVCoreStream::keepAlive() {
+  if (state() != kStateReady) return;
+  // The difference is taken on the clock's own ticks: seconds since 1970 as a
+  // double would round 20 seconds to just below 20.
+  const rt::Clock::WallTime now = rt::Clock::shared().wallNow();
+  const double elapsed = std::chrono::duration<double>(now - lastSendReceiveTime_).count();
+  if (elapsed < 0 || elapsed >= keepAliveInterval_) {
+    sendPacket(SVCorePacket::packetWithType(wire::value(wire::CommandId::KeepAlive)));
+    lastSendReceiveTime_ = now;
+  }
+}
+
+void SVCoreStream::svParser(const std::shared_ptr<SVCoreParser>& parser,
+                            const std::shared_ptr<SVCorePacket>& packet) {
+  if (!isCurrentParser(parser)) return;
+  if (state() != kStateAuthenticating) {
+    if (packet->mainType() == wire::value(wire::CommandId::KeepAliveAck)) return;
+    notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidReceivePacket(socket, packet); });
+    return;
+  }
+  if (const int32_t result = SVAuthenticate::authenticatedResult(packet); result != 0) {
+    refuseAuthentication(result, false);
+    return;
+  }
+  setState(kStateReady, false);
+  readTimeout_ = -1;
+  setupKeepAliveTimer();
+  startRead(-1);
+  notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidAuthenticate(socket, packet); });
+}
+
+void SVCoreStream::svParserDidParseData(const std::shared_ptr<SVCoreParser>& parser) {
+  if (isCurrentParser(parser)) startRead(readTimeout_);
+}
+
+void SVCoreStream::connectionDidEnd(const rt::Status& error) {
+  SVSocket::connectionDidEnd(error);
+  if (keepAliveTimer_) keepAliveTimer_->invalidate();
+  keepAliveTimer_.reset();
+  readTimeout_ = kDefaultTimeout;
+  notifyDelegates([error](SVSocketDelegate& d, const auto& socket) { d.svSocketDidDisconnect(socket, error); });
+}

@@ -1,0 +1,264 @@
+#include "tools/backend/http/HttpBackend.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/values/JsonValue.h"
+
+namespace {
+
+using backend::ApiCall;
+using backend::ApiReply;
+using backend::HttpBackend;
+using backend::HttpFault;
+using backend::HttpFaults;
+
+// Waits for what server threads do, bounded in real time.
+bool waitUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+class HttpBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto started = HttpBackend::start();
+    ASSERT_TRUE(started.ok()) << started.status().toString();
+    server = std::move(started.value());
+    backend::BackendUser seed;
+    seed.realName = "李雷";
+    seed.password = "abc123";
+    seed.schools = rt::Json::array({{{"schoolId", "7"}, {"schoolName", "一中"}, {"classList", rt::Json::array()}}});
+    user = server->data().addUser(seed);
+  }
+
+  httplib::Client client(int port) const {
+    httplib::Client c("127.0.0.1", port);
+    c.set_read_timeout(10, 0);
+    return c;
+  }
+  httplib::Params apiOAuth() const {
+    return {{"client_id", "100018"}, {"access_token", user.accessToken}, {"termtype", "2"},
+            {"scope", "all"},        {"oauth_version", "2.0"},          {"openid", user.openId}};
+  }
+  static std::string withQuery(const std::string& path, const httplib::Params& params) {
+    return httplib::append_query_params(path, params);
+  }
+  static rt::Json json(const httplib::Result& result) {
+    EXPECT_TRUE(result) << "no reply";
+    if (!result) return nullptr;
+    return rt::parseJson(result->body).value_or(rt::Json("not JSON: " + result->body));
+  }
+
+  std::unique_ptr<HttpBackend> server;
+  backend::BackendUser user;
+};
+
+TEST_F(HttpBackendTest, ApiRoutesCheckEveryOAuthField) {
+  struct Case {
+    std::string field;
+    std::optional<std::string> value;  // nullopt: left out
+  };
+  const Case cases[] = {
+      {"client_id", std::nullopt}, {"client_id", "1"},          {"access_token", std::nullopt},
+      {"access_token", "forged"},  {"termtype", "1"},            {"termtype", std::nullopt},
+      {"scope", "some"},           {"oauth_version", "1.0"},     {"openid", "someone-else"},
+      {"openid", std::nullopt},
+  };
+  auto api = client(server->endpoints().apiPort);
+  for (const auto& c : cases) {
+    httplib::Params params;
+    for (const auto& [key, value] : apiOAuth()) {
+      if (key != c.field) params.emplace(key, value);
+    }
+    if (c.value) params.emplace(c.field, *c.value);
+    const rt::Json reply = json(api.Get(withQuery("/v2/comp/myschool", params)));
+    EXPECT_EQ(reply["errcode"], backend::kErrcodeUnauthorized) << c.field;
+    EXPECT_EQ(reply["ret"], 1) << c.field;
+    EXPECT_NE(reply["msg"].get<std::string>().find("\"" + c.field + "\""), std::string::npos) << reply.dump();
+  }
+  const rt::Json ok = json(api.Get(withQuery("/v2/comp/myschool", apiOAuth())));
+  EXPECT_EQ(ok, (rt::Json{{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", user.schools}}));
+}
+
+TEST_F(HttpBackendTest, TokensOfAnotherIssuerNameTheirUser) {
+  server->data().setSessionCheck([&](const std::string& clientId, const std::string& openId,
+                                     const std::string& token) -> std::optional<std::int64_t> {
+    if (clientId == "100018" && openId == "im-open" && token == "im-token") return user.userId;
+    return std::nullopt;
+  });
+  auto api = client(server->endpoints().apiPort);
+  httplib::Params params = apiOAuth();
+  params.erase("openid");
+  params.erase("access_token");
+  params.emplace("openid", "im-open");
+  params.emplace("access_token", "im-token");
+  EXPECT_EQ(json(api.Get(withQuery("/v2/comp/myschool", params)))["data"], user.schools);
+  EXPECT_EQ(json(api.Get(withQuery("/v2/comp/myschool", apiOAuth())))["errcode"], 0) << "stored tokens still work";
+  params.erase("openid");
+  params.emplace("openid", user.openId);
+  EXPECT_EQ(json(api.Get(withQuery("/v2/comp/myschool", params)))["errcode"], backend::kErrcodeUnauthorized);
+}
+
+TEST_F(HttpBackendTest, NewApiRouteIsOneLineAndTheLogShowsTheRequest) {
+  server->addApiRoute("POST", "/v2/friends/delete", [](ApiCall& call) {
+    return ApiReply::ok({{"who", call.user->userId}, {"friend", call.http.param("frienduserid").value_or("")}});
+  });
+  server->addApiRoute("GET", "/open", [](ApiCall&) { return ApiReply::failure(405, "closed today"); }, false);
+
+  auto api = client(server->endpoints().apiPort);
+  const rt::Json reply =
+      json(api.Post(withQuery("/v2/friends/delete", apiOAuth()), httplib::Params{{"frienduserid", "42"}}));
+  EXPECT_EQ(reply["data"], (rt::Json{{"who", user.userId}, {"friend", "42"}}));
+  EXPECT_EQ(json(api.Get("/open")), (rt::Json{{"ret", 1}, {"errcode", 405}, {"msg", "closed today"}, {"data", nullptr}}));
+
+  const auto logged = server->log().entriesFor("/v2/friends/delete");
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_EQ(logged[0].service, "api");
+  EXPECT_EQ(logged[0].method, "POST");
+  EXPECT_EQ(logged[0].queryValue("termtype"), "2");
+  EXPECT_EQ(logged[0].form, (backend::HttpFields{{"frienduserid", "42"}}));
+  EXPECT_EQ(logged[0].header("Content-Type"), "application/x-www-form-urlencoded");
+}
+
+TEST_F(HttpBackendTest, AvatarUploadSetAndReadBack) {
+  const auto& endpoints = server->endpoints();
+  const httplib::Params fileOAuth{{"client_id", "100018"}, {"openid", user.openId}, {"access_token", user.accessToken},
+                                  {"scope", "all"}, {"oauth_version", "2.0"}};
+  const std::string picture("\x89PNG picture bytes", 18);
+  auto upload = client(endpoints.uploadPort);
+  const rt::Json uploaded = json(upload.Post(withQuery("/uploadheadimage", fileOAuth), picture, "image/png"));
+  ASSERT_EQ(uploaded["result"], 0) << uploaded.dump();
+  const std::string key = uploaded["filekey"];
+
+  const std::string imagePath = "/headimage/" + rt::md5Hex(std::to_string(user.userId), true) + "/" + key + "_50x50.png";
+  auto image = client(endpoints.imagePort).Get(imagePath);
+  ASSERT_TRUE(image);
+  EXPECT_EQ(image->status, 200);
+  EXPECT_EQ(image->body, picture);
+  EXPECT_EQ(client(endpoints.imagePort).Get("/headimage/X/none_50x50.png")->status, 404);
+
+  auto api = client(endpoints.apiPort);
+  const std::string avatarURL = endpoints.imageBaseURL() + imagePath;
+  const rt::Json set = json(api.Post(withQuery("/v2/user/set_info", apiOAuth()), httplib::Params{{"avatar", avatarURL}}));
+  EXPECT_EQ(set["ret"], 0);
+  EXPECT_EQ(set["error"], 0);
+  httplib::Params readBack = apiOAuth();
+  readBack.emplace("userId", std::to_string(user.userId));
+  const rt::Json info = json(api.Get(withQuery("/v2/user/get_info", readBack)));
+  EXPECT_EQ(info["error"], 0);
+  EXPECT_EQ(info["data"]["avatar"], avatarURL);
+  EXPECT_EQ(info["data"]["realName"], "李雷");
+
+  const rt::Json refused =
+      json(upload.Post(withQuery("/uploadheadimage", httplib::Params{{"scope", "all"}}), picture, "image/png"));
+  EXPECT_NE(refused["result"], 0);
+}
+
+TEST_F(HttpBackendTest, RegistrationChecksTheSignature) {
+  auto registration = client(server->endpoints().registrationPort);
+  const std::string code = HttpBackend::registrationCode("韩梅梅", "0", "pass1234", server->registrationSalt());
+  EXPECT_EQ(code, rt::md5Hex(rt::md5Hex(std::string("韩梅梅_0_pass1234_") + HttpBackend::kDefaultRegistrationSalt)));
+
+  const rt::Json made = json(registration.Post(
+      "/Register/RegisterUser", httplib::Params{{"realName", "韩梅梅"}, {"sex", "0"}, {"passWd", "pass1234"}, {"code", code}}));
+  ASSERT_EQ(made["errcode"], 0) << made.dump();
+  EXPECT_EQ(made["data"]["userName"], "韩梅梅");
+  const auto stored = server->data().user(made["data"]["userId"].get<std::int64_t>());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->password, "pass1234");
+  EXPECT_EQ(stored->sex, 0);
+
+  const rt::Json forged = json(registration.Post(
+      "/Register/RegisterUser", httplib::Params{{"realName", "韩梅梅"}, {"sex", "1"}, {"passWd", "pass1234"}, {"code", code}}));
+  EXPECT_NE(forged["errcode"], 0);
+}
+
+TEST_F(HttpBackendTest, ResourcesServeRangesAndWantTheOAuthQuery) {
+  server->putResource("/voice/v.mp3", "0123456789");
+  const httplib::Params oauth{{"client_id", "100018"}, {"access_token", user.accessToken}, {"scope", "all"},
+                              {"oauth_version", "2.0"}, {"openid", user.openId}};
+  auto resources = client(server->endpoints().resourcePort);
+  struct Case {
+    std::string range;
+    int status;
+    std::string body;
+    std::string contentRange;
+  };
+  const Case cases[] = {
+      {"", 200, "0123456789", ""},
+      {"bytes=4-", 206, "456789", "bytes 4-9/10"},
+      {"bytes=2-5", 206, "2345", "bytes 2-5/10"},
+      {"bytes=-3", 206, "789", "bytes 7-9/10"},
+      {"bytes=10-", 416, "", "bytes */10"},
+  };
+  for (const auto& c : cases) {
+    httplib::Headers headers;
+    if (!c.range.empty()) headers.emplace("Range", c.range);
+    auto reply = resources.Get(withQuery("/voice/v.mp3", oauth), headers);
+    ASSERT_TRUE(reply) << c.range;
+    EXPECT_EQ(reply->status, c.status) << c.range;
+    EXPECT_EQ(reply->body, c.body) << c.range;
+    EXPECT_EQ(reply->get_header_value("Content-Range"), c.contentRange) << c.range;
+  }
+  auto missing = resources.Get(withQuery("/voice/none.mp3", oauth), httplib::Headers{{"Range", "bytes=2-"}});
+  EXPECT_EQ(missing->status, 404);
+  EXPECT_EQ(missing->body, "Not Found") << "an error reply is not cut by the range";
+  EXPECT_EQ(resources.Get("/voice/v.mp3")->status, 401);
+}
+
+TEST_F(HttpBackendTest, FaultsApplyToTheirPathForTheirCount) {
+  server->addApiRoute("GET", "/ping", [](ApiCall&) { return ApiReply::ok("pong"); }, false);
+  server->addApiRoute("GET", "/other", [](ApiCall&) { return ApiReply::ok("other"); }, false);
+  server->faults().inject(HttpFault::Status500, "/ping", 2);
+  auto api = client(server->endpoints().apiPort);
+  EXPECT_EQ(api.Get("/other")->status, 200);
+  EXPECT_EQ(api.Get("/ping")->status, 500);
+  EXPECT_EQ(api.Get("/ping")->status, 500);
+  EXPECT_EQ(json(api.Get("/ping"))["data"], "pong");
+
+  server->faults().inject(HttpFault::MalformedJson);
+  EXPECT_FALSE(rt::parseJson(api.Get("/other")->body));
+  EXPECT_FALSE(rt::parseJson(api.Get("/ping")->body));
+  server->faults().clear();
+  server->faults().inject(HttpFault::MissingEnvelope, "/ping", 1);
+  EXPECT_FALSE(json(api.Get("/ping")).contains("errcode"));
+  server->faults().inject(HttpFault::ResetConnection, "/ping", HttpFaults::kUntilCleared);
+  auto reset = api.Get("/ping");
+  EXPECT_FALSE(reset) << "a reply came through a reset connection";
+  EXPECT_EQ(server->faults().applied(), 6);
+}
+
+TEST_F(HttpBackendTest, HeldRequestIsReleasedByClearAndByStop) {
+  server->addApiRoute("GET", "/ping", [](ApiCall&) { return ApiReply::ok("pong"); }, false);
+  server->faults().inject(HttpFault::Delay, "/ping", HttpFaults::kUntilCleared, std::chrono::minutes(10));
+  const int port = server->endpoints().apiPort;
+  int clearedStatus = 0;
+  std::thread first([&] {
+    auto reply = client(port).Get("/ping");
+    clearedStatus = reply ? reply->status : -1;
+  });
+  ASSERT_TRUE(waitUntil([&] { return server->log().size() == 1; }));
+  server->faults().clear();
+  first.join();
+  EXPECT_EQ(clearedStatus, 200);
+
+  server->faults().inject(HttpFault::Delay, "/ping", HttpFaults::kUntilCleared, std::chrono::minutes(10));
+  std::thread second([&] { client(port).Get("/ping"); });
+  ASSERT_TRUE(waitUntil([&] { return server->log().size() == 2; }));
+  server->stop();  // a held request would keep stop() for ten minutes
+  second.join();
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+#include "tools/backend/im/ImBackend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "im/core/SVAuthenticate.h"
+#include "im/core/tcp/SVCoreChannel.h"
+#include "im/core/tcp/SVCorePacket.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "src/proto/Getserverlistproto.pb.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using wire::CommandId;
+
+// Collects what a client channel hears: packets by command id and its end.
+class Client : public SVSocketDelegate {
+ public:
+  void svSocketSocketDidConnect(const Socket&, const std::string&) override { add("connect"); }
+  void svSocketDidAuthenticate(const Socket&, const Packet&) override { add("auth"); }
+  void svSocketDidNotAuthenticate(const Socket&, int32_t result) override { add("noauth:" + std::to_string(result)); }
+  void svSocketDidReceivePacket(const Socket&, const Packet& p) override {
+    {
+      std::lock_guard lock(mutex_);
+      packets_.push_back(p);
+    }
+    add("recv:" + std::to_string(p->mainType()));
+  }
+  void svSocketDidDisconnect(const Socket&, const rt::Status& e) override { add("end:" + std::to_string(e.code())); }
+
+  bool waitFor(const std::string& event) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
+  }
+  Packet lastPacket() {
+    std::lock_guard lock(mutex_);
+    return packets_.empty() ? nullptr : packets_.back();
+  }
+
+ private:
+  void add(std::string event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(std::move(event));
+    changed_.notify_all();
+  }
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> events_;
+  std::vector<Packet> packets_;
+};
+
+class ImBackendTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto started = backend::ImBackend::start();
+    ASSERT_TRUE(started.ok()) << started.status().toString();
+    backend_ = std::move(*started);
+    backend_->directory().addUser({7, "teacher", "pw"});
+    token_ = backend_->directory().issueToken(7, 100018);
+  }
+
+  std::shared_ptr<SVCoreChannel> connect(uint16_t port, const std::shared_ptr<Client>& client, bool authenticate,
+                                         const std::string& accessToken) {
+    auto channel = SVCoreChannel::create();
+    channel->addDelegate(client, queue_);
+    channel->setNeedAuthenticate(authenticate);
+    auto credentials = SVAuthenticate::create();
+    credentials->setClientID(100018);
+    credentials->setOpenID(token_.openID);
+    credentials->setAccessToken(accessToken);
+    channel->setAuthenticate(credentials);
+    EXPECT_TRUE(channel->connectToHost("127.0.0.1", port, 30));
+    return channel;
+  }
+
+  std::unique_ptr<backend::ImBackend> backend_;
+  backend::ImToken token_;
+  std::shared_ptr<rt::Queue> queue_ = rt::SerialQueue::create("test.client");
+};
+
+TEST_F(ImBackendTest, ServicesListenOnTheirOwnPorts) {
+  const auto& config = backend_->config();
+  std::vector<uint16_t> ports = {config.loginPort, config.serverListPort, config.fileEntryPort, config.imPort,
+                                 config.messageStorePort};
+  EXPECT_EQ(std::count(ports.begin(), ports.end(), 0), 0);
+  std::sort(ports.begin(), ports.end());
+  EXPECT_EQ(std::unique(ports.begin(), ports.end()), ports.end());
+  EXPECT_EQ(backend_->imServer().port(), config.imPort);
+  const auto standard = backend::ImBackendConfig::standard();
+  EXPECT_EQ(standard.loginPort, 5070);
+  EXPECT_EQ(standard.serverListPort, 9000);
+  EXPECT_EQ(standard.fileEntryPort, 24567);
+}
+
+TEST_F(ImBackendTest, SessionCheckAcceptsOnlyIssuedTokens) {
+  struct Case {
+    std::string accessToken;
+    std::string outcome;
+  };
+  for (const Case& c : {Case{token_.accessToken, "auth"}, Case{"stolen", "noauth:1"}}) {
+    auto client = std::make_shared<Client>();
+    auto channel = connect(backend_->serverListServer().port(), client, true, c.accessToken);
+    EXPECT_TRUE(client->waitFor(c.outcome)) << c.accessToken;
+  }
+  backend_->directory().revokeTokens(7);
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), client, true, token_.accessToken);
+  EXPECT_TRUE(client->waitFor("noauth:1"));
+}
+
+TEST_F(ImBackendTest, ARequestBeforeTheSessionCheckClosesTheConnection) {
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->imServer().port(), client, false, "");
+  ASSERT_TRUE(client->waitFor("connect"));
+  channel->sendPacket(SVCorePacket::packetWithType(wire::value(CommandId::QueryStatus)));
+  channel->readDataWithTimeout(15);
+  EXPECT_TRUE(client->waitFor("end:" + std::to_string(net::TcpSocket::ClosedByPeer)));
+}
+
+TEST_F(ImBackendTest, HandlersAnswerTheirCommandWithTheSessionStamped) {
+  backend_->serverListServer().on(CommandId::ServerList, [](backend::ImRequest& r) {
+    wire::getServerListAck ack;
+    ack.set_dwresult(0);
+    ack.set_bytestcpconserver("im:1");
+    r.reply(CommandId::ServerListAck, ack);
+  });
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->serverListServer().port(), client, true, token_.accessToken);
+  ASSERT_TRUE(client->waitFor("auth"));
+  channel->sendPacket(SVCorePacket::packetWithType(wire::value(CommandId::ServerList)));
+  ASSERT_TRUE(client->waitFor("recv:9001"));
+  auto reply = client->lastPacket();
+  EXPECT_EQ(reply->dataModelAs<wire::getServerListAck>()->bytestcpconserver(), "im:1");
+  ASSERT_EQ(backend_->serverListServer().sessions().size(), 1u);
+  EXPECT_EQ(reply->sessionID(), backend_->serverListServer().sessions()[0].sessionID);
+  EXPECT_NE(reply->sessionID(), 0);
+}
+
+TEST_F(ImBackendTest, PushesReachTheUsersAuthenticatedConnections) {
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->imServer().port(), client, true, token_.accessToken);
+  ASSERT_TRUE(client->waitFor("auth"));
+  EXPECT_EQ(backend_->imServer().push(8, wire::value(CommandId::ApnsMsgNoReader), nullptr), 0u);
+  EXPECT_EQ(backend_->imServer().push(7, wire::value(CommandId::ApnsMsgNoReader), nullptr), 1u);
+  EXPECT_TRUE(client->waitFor("recv:2504"));
+}
+
+TEST(ImDirectoryTest, TokensBelongToTheirClient) {
+  backend::ImDirectory directory;
+  directory.addUser({1, "a", "p"});
+  const auto token = directory.issueToken(1, 5);
+  EXPECT_EQ(directory.checkSession(5, token.openID, token.accessToken), 1u);
+  EXPECT_FALSE(directory.checkSession(6, token.openID, token.accessToken).has_value());
+  EXPECT_FALSE(directory.checkSession(5, "other", token.accessToken).has_value());
+  EXPECT_EQ(directory.tokenByRefreshToken(token.refreshToken)->userId, 1u);
+  EXPECT_EQ(directory.userNamed("a")->userId, 1u);
+
+  backend::ImStoredMessage message;
+  message.senderUserId = 1;
+  const std::string id = directory.saveMessage(message);
+  EXPECT_TRUE(directory.updateMessage(id, [](backend::ImStoredMessage& m) { m.read = true; }));
+  EXPECT_TRUE(directory.messages().at(0).read);
+  EXPECT_FALSE(directory.updateMessage("none", [](backend::ImStoredMessage&) {}));
+}
+
+}  // namespace

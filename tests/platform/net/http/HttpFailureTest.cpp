@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "tests/platform/net/http/HttpTestSupport.h"
+
+namespace net_test {
+namespace {
+
+using backend::HttpFault;
+using backend::HttpFaults;
+
+class HttpFailureTest : public HttpTest {
+ protected:
+  void SetUp() override {
+    HttpTest::SetUp();
+    server->api().route("*", "/echo", [](const backend::HttpCall&) {
+      return backend::HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", {{"ok", true}}}});
+    });
+  }
+
+  std::shared_ptr<net::HttpRequest> echo(const std::shared_ptr<RecordingDelegate>& delegate) {
+    auto request = net::HttpRequest::requestWithURL(apiURL("/echo"));
+    request->setDelegate(delegate);
+    return request;
+  }
+  // A request that must succeed; while it runs, a late call for an earlier
+  // request that was dropped would show up on the main queue.
+  void expectServerAnswers() {
+    auto request = net::HttpRequest::requestWithURL(apiURL("/echo"));
+    runToEnd(request);
+    EXPECT_EQ(request->responseStatusCode(), 200) << request->error().toString();
+  }
+  // Starts a request that the stand-in holds until its faults are cleared.
+  std::shared_ptr<net::HttpRequest> startHeld(const std::shared_ptr<RecordingDelegate>& delegate, double timeOut) {
+    server->faults().inject(HttpFault::Delay, "/echo", 1);
+    auto request = echo(delegate);
+    request->setTimeOutSeconds(timeOut);
+    request->startAsynchronous();
+    EXPECT_TRUE(pumpUntil([&] { return server->log().size() == 1; })) << "the stand-in never got the request";
+    return request;
+  }
+};
+
+TEST_F(HttpFailureTest, EachInjectedFaultEndsTheRequestOnceWithItsKind) {
+  struct Case {
+    std::string name;
+    HttpFault fault;
+    int times;
+    int status;  // 0: the request fails
+    net::HttpErrorKind kind;
+  };
+  const Case cases[] = {
+      {"status 500", HttpFault::Status500, 1, 500, net::HttpErrorKind::None},
+      {"malformed JSON", HttpFault::MalformedJson, 1, 200, net::HttpErrorKind::None},
+      {"missing envelope", HttpFault::MissingEnvelope, 1, 200, net::HttpErrorKind::None},
+      {"reset connection", HttpFault::ResetConnection, 1, 0, net::HttpErrorKind::ConnectionFailure},
+  };
+  for (const auto& c : cases) {
+    server->faults().inject(c.fault, "/echo", c.times);
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto request = echo(delegate);
+    runToEnd(request);
+    server->faults().clear();
+
+    EXPECT_EQ(delegate->ends(), 1) << c.name;
+    EXPECT_EQ(request->errorKind(), c.kind) << c.name << ": " << request->error().toString();
+    EXPECT_EQ(request->responseStatusCode(), c.status) << c.name;
+    if (c.fault == HttpFault::MalformedJson) {
+      EXPECT_FALSE(rt::parseJson(request->responseString())) << c.name;
+    }
+    if (c.fault == HttpFault::MissingEnvelope) {
+      auto reply = rt::parseJson(request->responseString());
+      ASSERT_TRUE(reply) << c.name;
+      EXPECT_FALSE(reply->contains("ret") || reply->contains("errcode")) << c.name;
+    }
+    expectServerAnswers();
+    EXPECT_EQ(delegate->ends(), 1) << c.name;
+  }
+}
+
+TEST_F(HttpFailureTest, RefusedConnectionFailsAsConnectionFailure) {
+  const std::string url = apiURL("/echo");
+  server->stop();
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = net::HttpRequest::requestWithURL(url);
+  request->setDelegate(delegate);
+  runToEnd(request);
+  EXPECT_EQ(delegate->failedKinds, std::vector<net::HttpErrorKind>{net::HttpErrorKind::ConnectionFailure});
+  EXPECT_EQ(request->responseStatusCode(), 0);
+}
+
+TEST_F(HttpFailureTest, TimeOutRunsOnTheManualClock) {
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = startHeld(delegate, 5);
+
+  clock.advance(rt::seconds(4.9));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(request->isFinished());
+  clock.advance(rt::seconds(0.2));
+  waitForEnd(request);
+  EXPECT_EQ(delegate->failedKinds, std::vector<net::HttpErrorKind>{net::HttpErrorKind::TimedOut});
+  EXPECT_EQ(request->error().code(), 2);
+
+  server->faults().clear();  // the held reply comes now and must be dropped
+  expectServerAnswers();
+  EXPECT_EQ(delegate->ends(), 1);
+}
+
+TEST_F(HttpFailureTest, DefaultTimeOutIsThirtySeconds) {
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = startHeld(delegate, net::HttpRequest::kDefaultTimeOutSeconds);
+  EXPECT_EQ(net::HttpRequest::requestWithURL("http://x/")->timeOutSeconds(), 30);
+  clock.advance(rt::seconds(29.5));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(request->isFinished());
+  clock.advance(rt::seconds(1));
+  waitForEnd(request);
+  EXPECT_EQ(request->errorKind(), net::HttpErrorKind::TimedOut);
+  server->faults().clear();
+}
+
+TEST_F(HttpFailureTest, CancelIsReportedOnceAsAFailure) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = startHeld(delegate, 30);
+  int failedBlocks = 0;
+  request->setFailedBlock([&](net::HttpRequest& r) {
+    ++failedBlocks;
+    EXPECT_TRUE(r.isCancelled());
+  });
+  request->setCompletionBlock([](net::HttpRequest&) { ADD_FAILURE() << "a cancelled request finished"; });
+  request->cancel();
+  request->cancel();
+  waitForEnd(request);
+  EXPECT_EQ(delegate->failedKinds, std::vector<net::HttpErrorKind>{net::HttpErrorKind::Cancelled});
+  EXPECT_EQ(request->error().code(), 4);
+  EXPECT_EQ(failedBlocks, 1);
+
+  server->faults().clear();
+  expectServerAnswers();
+  EXPECT_EQ(delegate->ends(), 1);
+  EXPECT_EQ(failedBlocks, 1);
+}
+
+TEST_F(HttpFailureTest, ClearDelegatesAndCancelTellsNobody) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = startHeld(delegate, 30);
+  request->setFailedBlock([](net::HttpRequest&) { ADD_FAILURE() << "failed block called"; });
+  rt::RunLoop::main().drain();
+  request->clearDelegatesAndCancel();
+  waitForEnd(request);
+  server->faults().clear();
+  expectServerAnswers();
+  EXPECT_EQ(delegate->events, std::vector<std::string>{"started"});
+  EXPECT_TRUE(request->isCancelled());
+}
+
+TEST_F(HttpFailureTest, AHeldRequestDoesNotDelayTheStandInsStop) {
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = startHeld(delegate, 30);
+  server->stop();  // releases the held request; the test's own bound catches a hang
+  waitForEnd(request);
+  EXPECT_EQ(delegate->ends(), 1);
+}
+
+}  // namespace
+}  // namespace net_test

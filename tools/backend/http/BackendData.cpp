@@ -1,0 +1,132 @@
+#include "tools/backend/http/BackendData.h"
+
+#include <algorithm>
+
+namespace backend {
+
+BackendData::BackendData() { clientIds_.insert(std::to_string(kDefaultClientId)); }
+
+rt::Json BackendData::profileOf(const BackendUser& user) {
+  return rt::Json{{"userId", std::to_string(user.userId)},
+                  {"userName", user.userName},
+                  {"realName", user.realName},
+                  {"sex", std::to_string(user.sex)},
+                  {"avatar", ""}};
+}
+
+BackendUser BackendData::addUser(BackendUser user) {
+  std::lock_guard lock(mutex_);
+  if (user.userId == 0) user.userId = nextUserId_;
+  nextUserId_ = std::max(nextUserId_, user.userId + 1);
+  if (user.openId.empty()) user.openId = "openid-" + std::to_string(user.userId);
+  if (user.accessToken.empty()) user.accessToken = "token-" + std::to_string(user.userId) + "-" + std::to_string(nextKey_++);
+  if (user.userName.empty()) user.userName = std::to_string(user.userId);
+  if (!user.profile.is_object() || user.profile.empty()) user.profile = profileOf(user);
+  users_[user.userId] = user;
+  return user;
+}
+
+std::optional<BackendUser> BackendData::user(std::int64_t userId) const {
+  std::lock_guard lock(mutex_);
+  auto found = users_.find(userId);
+  if (found == users_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::optional<BackendUser> BackendData::userWithToken(const std::string& accessToken) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, user] : users_) {
+    if (!accessToken.empty() && user.accessToken == accessToken) return user;
+  }
+  return std::nullopt;
+}
+
+std::optional<BackendUser> BackendData::userWithName(const std::string& userName) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [id, user] : users_) {
+    if (user.userName == userName) return user;
+  }
+  return std::nullopt;
+}
+
+std::string BackendData::issueToken(std::int64_t userId) {
+  std::lock_guard lock(mutex_);
+  auto found = users_.find(userId);
+  if (found == users_.end()) return {};
+  found->second.accessToken = "token-" + std::to_string(userId) + "-" + std::to_string(nextKey_++);
+  return found->second.accessToken;
+}
+
+bool BackendData::updateProfile(std::int64_t userId, const rt::Json& fields) {
+  std::lock_guard lock(mutex_);
+  auto found = users_.find(userId);
+  if (found == users_.end() || !fields.is_object()) return false;
+  for (const auto& [key, value] : fields.items()) found->second.profile[key] = value;
+  return true;
+}
+
+bool BackendData::setSchools(std::int64_t userId, rt::Json schools) {
+  std::lock_guard lock(mutex_);
+  auto found = users_.find(userId);
+  if (found == users_.end()) return false;
+  found->second.schools = std::move(schools);
+  return true;
+}
+
+bool BackendData::acceptsClientId(const std::string& clientId) const {
+  std::lock_guard lock(mutex_);
+  return clientIds_.contains(clientId);
+}
+
+void BackendData::addClientId(int clientId) {
+  std::lock_guard lock(mutex_);
+  clientIds_.insert(std::to_string(clientId));
+}
+
+void BackendData::setSessionCheck(SessionCheck check) {
+  std::lock_guard lock(mutex_);
+  sessionCheck_ = std::move(check);
+}
+
+std::optional<BackendUser> BackendData::sessionUser(const std::string& clientId, const std::string& openId,
+                                                    const std::string& accessToken) const {
+  SessionCheck check;
+  {
+    std::lock_guard lock(mutex_);
+    check = sessionCheck_;
+  }
+  if (check) {
+    if (auto userId = check(clientId, openId, accessToken)) return user(*userId);
+  }
+  auto stored = userWithToken(accessToken);
+  if (!stored || stored->openId != openId) return std::nullopt;
+  return stored;
+}
+
+std::string BackendData::storeAvatar(const std::string& userDigest, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  std::string key = "fk" + std::to_string(nextKey_++);
+  avatars_[{userDigest, key}] = std::move(bytes);
+  return key;
+}
+
+std::optional<std::string> BackendData::avatar(const std::string& userDigest, const std::string& fileKey) const {
+  std::lock_guard lock(mutex_);
+  auto found = avatars_.find({userDigest, fileKey});
+  if (found == avatars_.end()) return std::nullopt;
+  return found->second;
+}
+
+void BackendData::putResource(std::string path, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  resources_[std::move(path)] = std::move(bytes);
+}
+
+std::optional<std::string> BackendData::resource(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = resources_.find(path);
+  if (found == resources_.end()) return std::nullopt;
+  return found->second;
+}
+
+}  // namespace backend

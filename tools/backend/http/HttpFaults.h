@@ -1,0 +1,61 @@
+#pragma once
+
+// Faults the HTTP stand-in injects on request, for one path or every path, for
+// the next N requests or until cleared:
+//   Status500        the reply is "500 Internal Server Error" with a plain body;
+//   MalformedJson    a 200 reply whose body breaks off in the middle of a JSON object;
+//   MissingEnvelope  a 200 JSON reply without "ret" and "errcode";
+//   Delay            the request is held for the delay (real time), then served
+//                    as usual; clear() and the server's stop release it at once;
+//   ResetConnection  the connection is closed without any reply.
+// Every request received counts as one use. Rules are tried in the order they
+// were injected; the first that matches and has uses left applies. Thread-safe: tests inject, server threads take.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+enum class HttpFault { Status500, MalformedJson, MissingEnvelope, Delay, ResetConnection };
+
+class HttpFaults {
+ public:
+  static constexpr int kUntilCleared = -1;
+
+  struct Rule {
+    HttpFault fault;
+    std::string path;  // empty: every path
+    int remaining;     // kUntilCleared: no limit
+    std::chrono::milliseconds delay;
+  };
+
+  void inject(HttpFault fault, std::string path = {}, int times = kUntilCleared,
+              std::chrono::milliseconds delay = std::chrono::seconds(60));
+  // Drops every rule and releases the requests held by a delay.
+  void clear();
+
+  // Server side: the rule for a request to `path`, using up one of its uses.
+  std::optional<Rule> take(const std::string& path);
+  // Server side: holds the calling thread for `delay` or until clear() or
+  // interruptAll(); true when it was released early.
+  bool hold(std::chrono::milliseconds delay);
+  // Releases every held request, now and from now on (the server is stopping).
+  void interruptAll();
+  // How many faults were applied so far.
+  int applied() const;
+
+ private:
+  mutable std::mutex mutex_;  // guards everything below
+  std::condition_variable released_;
+  std::vector<Rule> rules_;
+  std::uint64_t releases_ = 0;
+  bool interrupted_ = false;
+  int applied_ = 0;
+};
+
+}  // namespace backend

@@ -1,0 +1,77 @@
+#pragma once
+
+// backend::ImDirectory: what the IM stand-in knows, in memory: users, the
+// tokens it issued, and the chat messages it stores. Shared by the stand-in's
+// servers and the tests that set them up. Thread-safe (one mutex); lookups
+// that find nothing answer an empty optional.
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace backend {
+
+struct ImUser {
+  uint32_t userId = 0;
+  std::string userName;
+  std::string password;
+};
+
+struct ImToken {
+  uint32_t userId = 0;
+  uint32_t clientID = 0;
+  std::string accessToken;
+  std::string refreshToken;
+  std::string openID;
+  std::string tokenType = "bearer";
+  uint32_t expiresIn = 7200;
+};
+
+struct ImStoredMessage {
+  std::string messageID;
+  uint32_t senderUserId = 0;
+  uint32_t senderTermType = 0;
+  std::vector<uint32_t> acceptors;
+  uint32_t groupId = 0;
+  uint32_t groupType = 0;
+  uint32_t fromAppId = 0;
+  uint32_t toAppId = 0;
+  uint32_t messageType = 0;
+  std::string content;  // the KelpaMsgContent bytes
+  uint32_t messageVersion = 0;
+  uint32_t createTime = 0;
+  bool read = false;
+};
+
+class ImDirectory {
+ public:
+  void addUser(ImUser user);
+  std::optional<ImUser> user(uint32_t userId) const;
+  std::optional<ImUser> userNamed(const std::string& userName) const;
+
+  // A fresh token for the user and client; earlier ones stay valid.
+  ImToken issueToken(uint32_t userId, uint32_t clientID);
+  void revokeTokens(uint32_t userId);
+  // The user whose token this is, when client, open id and access token match.
+  std::optional<uint32_t> checkSession(uint32_t clientID, const std::string& openID,
+                                       const std::string& accessToken) const;
+  std::optional<ImToken> tokenByRefreshToken(const std::string& refreshToken) const;
+
+  // Stores the message under a new id (kept when one is set) and answers it.
+  std::string saveMessage(ImStoredMessage message);
+  std::vector<ImStoredMessage> messages() const;
+  // Applies `change` to the stored message with that id; false when none.
+  bool updateMessage(const std::string& messageID, const std::function<void(ImStoredMessage&)>& change);
+
+ private:
+  mutable std::mutex mutex_;  // guards everything below
+  std::vector<ImUser> users_;
+  std::vector<ImToken> tokens_;
+  std::vector<ImStoredMessage> messages_;
+  uint64_t nextMessage_ = 1;
+};
+
+}  // namespace backend

@@ -1,0 +1,206 @@
+#include "tools/backend/im/ImFrameServer.h"
+
+#include "im/core/tcp/SVCorePacket.h"
+#include "im/core/tcp/SVCoreParser.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/log/Log.h"
+#include "src/proto/SessionCheck.pb.h"
+
+namespace backend {
+
+void ImRequest::reply(wire::CommandId command, const google::protobuf::Message& message) {
+  reply(wire::value(command), &message);
+}
+
+void ImRequest::reply(wire::CommandId command) { reply(wire::value(command), nullptr); }
+
+void ImRequest::reply(uint32_t command, const google::protobuf::Message* message) {
+  server_.send(connection_, session_.sessionID, command, message);
+}
+
+void ImRequest::closeConnection() { connection_->close(); }
+
+ImFrameServer::ImFrameServer(std::string name, ImDirectory& directory, bool requiresSession)
+    : directory_(directory), requiresSession_(requiresSession), loopback_(std::move(name)) {
+  loopback_.setDataHandler([this](const LoopbackServer::Connection& connection) { onData(connection); });
+  loopback_.setCloseHandler([this](const LoopbackServer::Connection& connection) {
+    std::lock_guard lock(mutex_);
+    sessions_.erase(connection->id());
+  });
+}
+
+ImFrameServer::~ImFrameServer() {
+  // Connections must go while the I/O context they belong to still exists.
+  loopback_.stop();
+  std::lock_guard lock(mutex_);
+  sessions_.clear();
+}
+
+rt::Status ImFrameServer::listen(const std::string& host, uint16_t port) { return loopback_.listen(host, port); }
+
+void ImFrameServer::on(uint32_t command, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[command] = std::move(handler);
+}
+
+void ImFrameServer::setFaults(ImFaults faults) {
+  {
+    std::lock_guard lock(mutex_);
+    faults_ = faults;
+  }
+  loopback_.setCutAfterBytes(faults.cutAfterBytes);
+  loopback_.setRefuseConnections(faults.refuseConnections);
+}
+
+ImFaults ImFrameServer::faults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+std::vector<ImReceivedFrame> ImFrameServer::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+size_t ImFrameServer::receivedCount(wire::CommandId command) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<size_t>(std::count_if(received_.begin(), received_.end(), [&](const ImReceivedFrame& f) {
+    return f.command == wire::value(command);
+  }));
+}
+
+bool ImFrameServer::waitUntil(const std::function<bool(const std::vector<ImReceivedFrame>&)>& condition,
+                              std::chrono::milliseconds timeout) const {
+  std::unique_lock lock(mutex_);
+  return receivedChanged_.wait_for(lock, timeout, [&] { return condition(received_); });
+}
+
+std::vector<ImSession> ImFrameServer::sessions() const {
+  std::lock_guard lock(mutex_);
+  std::vector<ImSession> all;
+  for (const auto& [id, entry] : sessions_) all.push_back(entry.second);
+  return all;
+}
+
+size_t ImFrameServer::push(uint32_t userId, uint32_t command, const google::protobuf::Message* message) {
+  std::vector<std::pair<LoopbackServer::Connection, uint16_t>> targets;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& [id, entry] : sessions_)
+      if (entry.second.authenticated && entry.second.userId == userId)
+        targets.emplace_back(entry.first, entry.second.sessionID);
+  }
+  for (const auto& [connection, sessionID] : targets) send(connection, sessionID, command, message);
+  return targets.size();
+}
+
+void ImFrameServer::onData(const LoopbackServer::Connection& connection) {
+  ImSession* session = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    auto& entry = sessions_[connection->id()];
+    entry.first = connection;
+    session = &entry.second;
+  }
+  size_t consumed = 0;
+  const rt::Status status = SVCoreParser::cutFrames(
+      connection->inbound, SVCoreParser::kDefaultMaxFrameLength, consumed, [&](const SVCoreParser::Frame& frame) {
+        if (!connection->isOpen()) return;
+        ImRequest request(*this, connection, *session);
+        request.command_ = frame.mainType;
+        request.sessionID_ = frame.sessionID;
+        request.encryptType_ = frame.encryptType;
+        request.payload_ = std::string(frame.payload);
+        handleFrame(connection, request);
+      });
+  connection->inbound.erase(0, consumed);
+  if (!status.ok()) {
+    rt::Log::warn("{}: closing connection {}: {}", loopback_.name(), connection->id(), status.message());
+    connection->close();
+  }
+}
+
+void ImFrameServer::handleFrame(const LoopbackServer::Connection& connection, ImRequest& request) {
+  Handler handler;
+  ImFaults faults;
+  {
+    std::lock_guard lock(mutex_);
+    received_.push_back({connection->id(), request.command(), request.sessionID(), rt::Clock::shared().now()});
+    receivedChanged_.notify_all();
+    faults = faults_;
+    if (auto it = handlers_.find(request.command()); it != handlers_.end()) handler = it->second;
+  }
+  if (faults.cutAtCommand == request.command()) {
+    connection->close();
+    return;
+  }
+  if (request.command() == wire::value(wire::CommandId::KeepAlive)) {
+    if (!faults.stopKeepAliveReplies) request.reply(wire::CommandId::KeepAliveAck);
+    return;
+  }
+  if (request.command() == wire::value(wire::CommandId::SessionCheck) && requiresSession_) {
+    handleSessionCheck(request);
+    return;
+  }
+  if (requiresSession_ && !request.session().authenticated) {
+    rt::Log::warn("{}: command {} before the session check", loopback_.name(), request.command());
+    connection->close();
+    return;
+  }
+  if (!handler) {
+    rt::Log::info("{}: no handler for command {}", loopback_.name(), request.command());
+    return;
+  }
+  handler(request);
+}
+
+void ImFrameServer::handleSessionCheck(ImRequest& request) {
+  wire::sessionCheckAck ack;
+  auto check = request.decode<wire::sessionCheckReq>();
+  std::optional<uint32_t> userId;
+  if (check.ok()) userId = directory_.checkSession(check->dwclientid(), check->stropenid(), check->straccesstoken());
+  if (!userId) {
+    ack.set_dwresult(kSessionRefused);
+    request.reply(wire::CommandId::SessionCheckAck, ack);
+    return;
+  }
+  {
+    std::lock_guard lock(mutex_);
+    request.session() = ImSession{true, *userId, check->dwclientid(), nextSession_++};
+    if (nextSession_ == 0) nextSession_ = 1;
+  }
+  ack.set_dwresult(0);
+  request.reply(wire::CommandId::SessionCheckAck, ack);
+}
+
+void ImFrameServer::send(const LoopbackServer::Connection& connection, uint16_t sessionID, uint32_t command,
+                         const google::protobuf::Message* message) {
+  std::string payload;
+  if (message) {
+    auto encoded = wire::WireMessage::encode(*message);
+    if (!encoded.ok()) {
+      rt::Log::error("{}: reply {} does not encode: {}", loopback_.name(), command, encoded.status().toString());
+      return;
+    }
+    payload = std::move(*encoded);
+  }
+  auto packet = SVCorePacket::packetWithType(command);
+  packet->setSessionID(sessionID);
+  std::string frame = SVCoreParser::frameWithPayload(*packet, payload);
+  const ImFaults faults = this->faults();
+  if (faults.corruptChecksumOf == command) {
+    // The last header byte is the checksum's low byte; a flipped bit of the
+    // enciphered byte is the same bit of the plain one.
+    frame[SVCoreParser::kFrameHeadLength - 1] ^= 0x01;
+  }
+  if (faults.delayReplyCommand == command) {
+    rt::afterDelay(faults.replyDelay, rt::globalQueue(), [weak = std::weak_ptr(connection), frame] {
+      if (auto alive = weak.lock()) alive->write(frame);
+    });
+    return;
+  }
+  connection->write(std::move(frame));
+}
+
+}  // namespace backend

@@ -1,0 +1,139 @@
+#include "tools/backend/im/LoopbackServer.h"
+
+#include <pthread.h>
+
+#include <future>
+
+#include <asio/post.hpp>
+
+namespace backend {
+namespace {
+
+rt::Status asioError(const std::string& what, const asio::error_code& ec) {
+  return rt::Status::Error("LoopbackServer", ec.value(), what + ": " + ec.message());
+}
+
+}  // namespace
+
+LoopbackServer::LoopbackServer(std::string name)
+    : name_(std::move(name)), guard_(asio::make_work_guard(io_)) {
+  thread_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
+    io_.run();
+  });
+}
+
+LoopbackServer::~LoopbackServer() { stop(); }
+
+void LoopbackServer::stop() {
+  if (!thread_.joinable()) return;
+  std::promise<void> closed;
+  post([&] {
+    if (acceptor_) {
+      asio::error_code ignored;
+      acceptor_->close(ignored);
+    }
+    for (auto& [id, connection] : connections_) {
+      asio::error_code ignored;
+      connection->socket_.close(ignored);
+    }
+    connections_.clear();
+    closed.set_value();
+  });
+  closed.get_future().wait();
+  guard_.reset();
+  io_.stop();
+  thread_.join();
+}
+
+void LoopbackServer::post(std::function<void()> work) { asio::post(io_, std::move(work)); }
+
+rt::Status LoopbackServer::listen(const std::string& host, uint16_t port) {
+  host_ = host;
+  port_ = port;
+  std::promise<rt::Status> done;
+  post([&] { done.set_value(openAcceptor()); });
+  return done.get_future().get();
+}
+
+rt::Status LoopbackServer::openAcceptor() {
+  asio::error_code ec;
+  const auto address = asio::ip::make_address(host_, ec);
+  if (ec) return asioError("bad host " + host_, ec);
+  asio::ip::tcp::acceptor acceptor(io_);
+  const asio::ip::tcp::endpoint endpoint(address, port_);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
+  if (ec) return asioError(name_ + " cannot listen on port " + std::to_string(port_), ec);
+  port_ = acceptor.local_endpoint().port();
+  acceptor_.emplace(std::move(acceptor));
+  accept();
+  return rt::Status::OK();
+}
+
+void LoopbackServer::accept() {
+  if (!acceptor_ || !acceptor_->is_open()) return;
+  acceptor_->async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+    if (ec) {
+      if (ec != asio::error::operation_aborted) accept();
+      return;
+    }
+    const uint64_t id = ++accepted_;
+    auto connection = std::make_shared<LoopbackConnection>(io_, std::move(socket), id);
+    {
+      std::lock_guard lock(faultMutex_);
+      connection->cutAfterBytes = cutAfterBytes_;
+    }
+    connections_[id] = connection;
+    ++open_;
+    readFrom(connection);
+    accept();
+  });
+}
+
+void LoopbackServer::readFrom(const Connection& connection) {
+  connection->socket_.async_read_some(asio::buffer(connection->chunk_), [this, connection](const asio::error_code& ec,
+                                                                                          size_t n) {
+    if (ec || !connection->open_) {
+      if (connections_.erase(connection->id())) --open_;
+      connection->open_ = false;
+      if (closeHandler_) closeHandler_(connection);
+      return;
+    }
+    connection->inbound.append(connection->chunk_.data(), n);
+    if (dataHandler_) dataHandler_(connection);
+    readFrom(connection);
+  });
+}
+
+void LoopbackServer::setRefuseConnections(bool refuse) {
+  std::promise<void> done;
+  post([&] {
+    if (refuse && acceptor_) {
+      asio::error_code ignored;
+      acceptor_->close(ignored);
+      acceptor_.reset();
+    } else if (!refuse && !acceptor_) {
+      static_cast<void>(openAcceptor());
+    }
+    done.set_value();
+  });
+  done.get_future().wait();
+}
+
+void LoopbackServer::setCutAfterBytes(std::optional<uint64_t> bytes) {
+  std::lock_guard lock(faultMutex_);
+  cutAfterBytes_ = bytes;
+}
+
+size_t LoopbackServer::openCount() const { return open_; }
+
+void LoopbackServer::closeAll() {
+  post([this] {
+    for (auto& [id, connection] : connections_) connection->close();
+  });
+}
+
+}  // namespace backend

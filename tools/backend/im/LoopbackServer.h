@@ -1,0 +1,88 @@
+#pragma once
+
+// backend::LoopbackServer: a TCP server on loopback for tests and the local
+// stand-in, with its own I/O thread. It accepts connections and hands every
+// block of received bytes to a handler; what the handler does with them (echo,
+// frames) is its own. Fault switches: refuse connections (the listening socket
+// is closed, so connects are refused by the system, and reopened on the same
+// port when switched back) and cut every connection after a number of bytes
+// written.
+//
+// Owned by its user (unique ownership); thread-safe. Handlers run on the I/O
+// thread. listen() returns a Status; nothing throws.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
+#include "platform/runtime/core/Status.h"
+#include "tools/backend/im/LoopbackConnection.h"
+
+namespace backend {
+
+class LoopbackServer {
+ public:
+  using Connection = std::shared_ptr<LoopbackConnection>;
+  // Received bytes are appended to connection->inbound first; the handler
+  // consumes what it can.
+  using DataHandler = std::function<void(const Connection&)>;
+  using CloseHandler = std::function<void(const Connection&)>;
+
+  explicit LoopbackServer(std::string name);
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  // Set before listen().
+  void setDataHandler(DataHandler handler) { dataHandler_ = std::move(handler); }
+  void setCloseHandler(CloseHandler handler) { closeHandler_ = std::move(handler); }
+
+  // Port 0 takes an ephemeral port.
+  rt::Status listen(const std::string& host, uint16_t port);
+  uint16_t port() const { return port_; }
+  const std::string& host() const { return host_; }
+  const std::string& name() const { return name_; }
+
+  void setRefuseConnections(bool refuse);
+  void setCutAfterBytes(std::optional<uint64_t> bytes);
+  uint64_t acceptedCount() const { return accepted_; }
+  size_t openCount() const;
+  void closeAll();
+  // Closes everything and ends the I/O thread; the server cannot be used after.
+  void stop();
+  void post(std::function<void()> work);
+  asio::io_context& context() { return io_; }
+
+ private:
+  rt::Status openAcceptor();
+  void accept();
+  void readFrom(const Connection& connection);
+
+  const std::string name_;
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> guard_;
+  std::optional<asio::ip::tcp::acceptor> acceptor_;  // I/O thread after listen()
+  std::map<uint64_t, Connection> connections_;       // I/O thread only
+  DataHandler dataHandler_;
+  CloseHandler closeHandler_;
+  std::string host_;
+  uint16_t port_ = 0;
+  std::atomic<uint64_t> accepted_{0};
+  std::atomic<size_t> open_{0};
+  std::mutex faultMutex_;  // guards cutAfterBytes_
+  std::optional<uint64_t> cutAfterBytes_;
+  std::thread thread_;
+};
+
+}  // namespace backend
