@@ -1,5 +1,7 @@
 #include "tools/backend/im/ImBackend.h"
 
+#include "tools/backend/im/ImServices.h"
+
 namespace backend {
 
 ImBackendConfig ImBackendConfig::standard() {
@@ -22,6 +24,7 @@ rt::Result<std::unique_ptr<ImBackend>> ImBackend::start(ImBackendConfig config) 
   auto backend = std::make_unique<ImBackend>(std::move(config));
   rt::Status status = backend->listen();
   if (!status.ok()) return status;
+  installImServices(*backend);
   return backend;
 }
 

@@ -1,0 +1,311 @@
+#include "im/center/SVChatMessageCenter.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+#include "im/module/message/SVMessageModule.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/log/Log.h"
+#include "src/proto/WireValues.h"
+
+using wire::CommandId;
+
+namespace {
+
+bool isFileKind(int32_t contentType) { return contentType == 1 || contentType == 2 || contentType == 3 || contentType == 6; }
+// Articles reach this client only from public accounts; music has no file to
+// upload and no send form of its own without one.
+bool hasNoSendRoad(int32_t contentType) { return contentType == 5 || contentType == 7; }
+
+struct Reference {
+  std::string host;
+  uint16_t port = 0;
+  std::string key;
+};
+
+// "host:port|key"; nothing without a ":" and a "|".
+std::optional<Reference> parseReference(const std::string& text) {
+  const auto colon = text.find(':');
+  const auto bar = text.find('|');
+  if (colon == std::string::npos || bar == std::string::npos || bar < colon) return std::nullopt;
+  Reference ref;
+  ref.host = text.substr(0, colon);
+  ref.port = static_cast<uint16_t>(std::strtoul(text.substr(colon + 1, bar - colon - 1).c_str(), nullptr, 10));
+  ref.key = text.substr(bar + 1);
+  return ref;
+}
+
+// A key from the wire names a file below the user's media folder: no absolute
+// path, no "..", nothing empty.
+bool isSafeKey(const std::string& key) {
+  if (key.empty() || key.front() == '/') return false;
+  for (const auto& part : std::filesystem::path(key)) {
+    if (part == "..") return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<SVChatMessageCenter> SVChatMessageCenter::sharedInstance() {
+  static std::mutex mutex;
+  static std::shared_ptr<SVChatMessageCenter> instance;
+  std::lock_guard lock(mutex);
+  if (!instance) {
+    instance = std::make_shared<SVChatMessageCenter>();
+    instance->init();
+    rt::Singletons::registerReset([] {
+      std::shared_ptr<SVChatMessageCenter> old;
+      std::lock_guard relock(mutex);
+      old.swap(instance);
+    });
+  }
+  return instance;
+}
+
+void SVChatMessageCenter::init() {
+  chatMessageModule_ = SVMessageModule::create();
+  chatMessageModule_->addDelegate(std::weak_ptr<SVMessageModuleDelegate>(shared_from_this()), rt::mainQueue());
+  chatMessageQueue_ = SVChatMessageQueue::create();
+}
+
+std::string SVChatMessageCenter::hostName() const { return chatMessageModule_->hostName(); }
+void SVChatMessageCenter::setHostName(std::string hostName) { chatMessageModule_->setHostName(std::move(hostName)); }
+uint32_t SVChatMessageCenter::hostPort() const { return chatMessageModule_->hostPort(); }
+void SVChatMessageCenter::setHostPort(uint32_t hostPort) { chatMessageModule_->setHostPort(hostPort); }
+
+void SVChatMessageCenter::addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate,
+                                      std::shared_ptr<rt::Queue> delegateQueue) {
+  multicastDelegate_.add(std::move(delegate), std::move(delegateQueue));
+}
+void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* delegate,
+                                         const std::shared_ptr<rt::Queue>& /*queue*/, bool /*synchronously*/) {
+  multicastDelegate_.remove(delegate);
+}
+void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* delegate,
+                                         const std::shared_ptr<rt::Queue>& queue) {
+  removeDelegate(delegate, queue, true);
+}
+void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* delegate) {
+  removeDelegate(delegate, nullptr, true);
+}
+
+void SVChatMessageCenter::setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer) {
+  rt::mainQueue()->async([center = shared_from_this(), fileTransfer = std::move(fileTransfer)]() mutable {
+    center->fileTransfer_ = std::move(fileTransfer);
+  });
+}
+
+void SVChatMessageCenter::notify(std::function<void(SVChatMessageCenterDelegate&)> call) {
+  multicastDelegate_.invoke(std::move(call));
+}
+
+// Sending.
+
+void SVChatMessageCenter::sendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model) {
+  if (!model) return;
+  if (rt::isMainThread()) {
+    sendOnMain(model);
+  } else {
+    rt::mainQueue()->async([center = shared_from_this(), model] { center->sendOnMain(model); });
+  }
+}
+
+void SVChatMessageCenter::sendOnMain(const Model& model) {
+  if (isFileKind(model->contextType)) {
+    uploadFile(model);
+    return;
+  }
+  if (hasNoSendRoad(model->contextType)) {
+    rt::Log::warn("SVChatMessageCenter: content type {} has no send road", model->contextType);
+    notify([model](SVChatMessageCenterDelegate& d) { d.sendChatMessageFailed(model, kErrorNoSendRoad); });
+    return;
+  }
+  enqueueAndSend(model);
+}
+
+void SVChatMessageCenter::enqueueAndSend(const Model& model) {
+  auto operation = SVChatMessageOperation::create(model);
+  std::weak_ptr<SVChatMessageCenter> weak = shared_from_this();
+  operation->setSendChatMessageTimeOut([weak](const std::shared_ptr<SVChatMessageOperation>& op) {
+    if (auto center = weak.lock()) center->didTimeOut(op);
+  });
+  chatMessageQueue_->addChatMessageOperation(operation);
+  chatMessageModule_->SendChatMessage(model);
+}
+
+void SVChatMessageCenter::didTimeOut(const std::shared_ptr<SVChatMessageOperation>& operation) {
+  timedOut_.push_back({operation, rt::Clock::shared().now()});
+  auto model = operation->chatMessageModel();
+  notify([model](SVChatMessageCenterDelegate& d) { d.sendChatMessageTimeOut(model); });
+}
+
+std::shared_ptr<SVChatMessageOperation> SVChatMessageCenter::takeSend(uint64_t uniqueID) {
+  if (auto operation = chatMessageQueue_->searchAndRemoveByUniqueID(uniqueID)) return operation;
+  const auto now = rt::Clock::shared().now();
+  std::erase_if(timedOut_, [now](const TimedOut& t) { return now - t.at > kLateAckWindow; });
+  auto it = std::find_if(timedOut_.rbegin(), timedOut_.rend(),
+                         [uniqueID](const TimedOut& t) { return t.operation->uniqueID() == uniqueID; });
+  if (it == timedOut_.rend()) return nullptr;
+  auto operation = it->operation;
+  timedOut_.erase(std::next(it).base());
+  return operation;
+}
+
+void SVChatMessageCenter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& model) {
+  if (!fileTransfer_) {
+    notify([model](SVChatMessageCenterDelegate& d) { d.sendChatMessageFailed(model, kErrorNoFileTransfer); });
+    return;
+  }
+  const std::string localPath = (rt::Home::shared().documents() / model->localPath).string();
+  std::weak_ptr<SVChatMessageCenter> weak = shared_from_this();
+  fileTransfer_->uploadFile(model, localPath, [weak, model](const rt::Status& error, const std::string& reference) {
+    auto center = weak.lock();
+    if (!center) return;
+    if (!error.ok()) {
+      const auto code = static_cast<int32_t>(error.code());
+      center->notify([model, code](SVChatMessageCenterDelegate& d) { d.sendChatMessageFailed(model, code); });
+      return;
+    }
+    if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) {
+      media->mediaURL = reference;
+      media->thumbMediaURL = reference;
+    } else if (auto location = std::dynamic_pointer_cast<SVLocationChatMessageModel>(model)) {
+      location->picUrl = reference;
+    }
+    center->enqueueAndSend(model);
+  });
+}
+
+void SVChatMessageCenter::responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID,
+                                             int32_t dwcreatetime) {
+  auto operation = takeSend(uniqueID);
+  Model model = operation ? operation->chatMessageModel() : nullptr;
+  if (result != 0) {
+    notify([model, result](SVChatMessageCenterDelegate& d) { d.sendChatMessageFailed(model, result); });
+    return;
+  }
+  if (model) {
+    model->uniqueID = uniqueID;
+    model->setMessageID(messageID);
+    model->setCreateTime(dwcreatetime);
+  }
+  notify([model](SVChatMessageCenterDelegate& d) { d.sendChatMessageSuccessed(model); });
+}
+
+// Offline messages.
+
+void SVChatMessageCenter::requestQueryMessage() {
+  chatMessageModule_->requestQueryMessage(kQueryUserID, 2, 0, kQueryPageSize, 0, wire::value(CommandId::GetMessage));
+}
+
+void SVChatMessageCenter::requestQueryGroupMessage() {
+  chatMessageModule_->requestQueryMessage(kQueryUserID, 2, 0, kQueryPageSize, 0,
+                                          wire::value(CommandId::GetGroupMessage));
+}
+
+void SVChatMessageCenter::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
+                                                     uint32_t ddwid64, int32_t mainCommand) {
+  chatMessageModule_->requestChangeMessageStatus(messageIDs, status, ddwid64, mainCommand);
+}
+
+void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& messages, uint32_t messageCount,
+                                               int32_t mainCommand, const std::vector<std::string>& requestMessageIDs) {
+  const bool group = mainCommand == wire::value(CommandId::GetGroupMessageAck);
+  if (messageCount == 0 && !group) requestQueryGroupMessage();
+  notify([result, messages, messageCount, mainCommand, group](SVChatMessageCenterDelegate& d) {
+    if (group) {
+      d.requestQunQueryMessageAck(result, messages, messageCount, mainCommand);
+    } else {
+      d.requestQueryMessageAck(result, messages, messageCount, mainCommand);
+    }
+  });
+  if (requestMessageIDs.empty()) return;
+  const auto [first, last] = std::minmax_element(requestMessageIDs.begin(), requestMessageIDs.end());
+  std::vector<std::string> ids{*first};
+  if (*last != *first) ids.push_back(*last);
+  requestChangeMessageStatus(ids, kReceivedStatus, kOfflineBatchMarker,
+                             group ? wire::value(CommandId::GetGroupMessageAck) : wire::value(CommandId::GetMessageAck));
+}
+
+void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) {
+  if (result != 0 || ddwid64 != kOfflineBatchMarker) return;
+  if (mainCommand == wire::value(CommandId::ChangeGroupMessageStatusAck)) {
+    requestQueryGroupMessage();
+  } else if (mainCommand == wire::value(CommandId::ChangeMessageStatusAck)) {
+    requestQueryMessage();
+  }
+}
+
+void SVChatMessageCenter::responseNotificationMessage(const std::string& text, int32_t mainCommand,
+                                                      const std::string& messageID) {
+  notify([text, messageID, mainCommand](SVChatMessageCenterDelegate& d) {
+    d.requestNotification(text, messageID, mainCommand);
+  });
+}
+
+// Downloads.
+
+void SVChatMessageCenter::fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model) {
+  if (!model) return;
+  if (model->contextType == 1) {
+    if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) download(model, media->mediaURL, true);
+  } else if (model->contextType == 13) {
+    auto articles = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(model);
+    if (articles) download(model, articles->articles.empty() ? "" : articles->articles.front().pictureURL, true);
+  }
+}
+
+void SVChatMessageCenter::fileDown(const std::shared_ptr<SVChatMessaegModel>& model) {
+  auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model);
+  if (!media) return;
+  download(model, media->mediaURL, false);
+}
+
+void SVChatMessageCenter::download(const Model& model, const std::string& referenceText, bool thumbnail) {
+  auto fail = [this, model](int32_t code) {
+    notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
+  };
+  auto reference = parseReference(referenceText);
+  if (!reference || !isSafeKey(reference->key)) {
+    fail(kErrorBadReference);
+    return;
+  }
+  const auto userFolder = rt::Home::shared().documents() / "mediaCache" / std::to_string(model->toUserID());
+  // The key's first two segments become folders; a key with fewer keeps its
+  // own folder part only.
+  const auto secondSlash = reference->key.find('/', reference->key.find('/') + 1);
+  const auto folder = secondSlash == std::string::npos ? userFolder / std::filesystem::path(reference->key).parent_path()
+                                                       : userFolder / reference->key.substr(0, secondSlash + 1);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const bool hashedName = !thumbnail && model->contextType == 1;
+  SVChatFileTransfer::Download job;
+  job.host = reference->host;
+  job.port = reference->port;
+  job.key = reference->key;
+  job.thumbnail = thumbnail;
+  job.localPath = (userFolder / (hashedName ? rt::md5Hex(reference->key) : reference->key)).string();
+  if (!fileTransfer_) {
+    fail(kErrorNoFileTransfer);
+    return;
+  }
+  const bool reportSuccess = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model) != nullptr ||
+                             (thumbnail && std::dynamic_pointer_cast<SVArticlesChatMessageModel>(model) != nullptr);
+  std::weak_ptr<SVChatMessageCenter> weak = shared_from_this();
+  fileTransfer_->downloadFile(model, job, [weak, model, reportSuccess](const rt::Status& error) {
+    auto center = weak.lock();
+    if (!center) return;
+    if (!error.ok()) {
+      const auto code = static_cast<int32_t>(error.code());
+      center->notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
+    } else if (reportSuccess) {
+      center->notify([model](SVChatMessageCenterDelegate& d) { d.fileDownSuccessed(model); });
+    }
+  });
+}

@@ -1,0 +1,138 @@
+#pragma once
+
+// SVChatMessageCenter: the one road for sending chat messages, fetching the
+// messages that arrived while offline (page by page, each page marked read so
+// the next query moves on) and downloading received media. It stands between
+// the callers and the message module (message store), the file transfer and
+// the pending-send queue with its 30-second time-outs.
+//
+// Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
+// pending queue only once their upload succeeded; the others enter it at once
+// and go to the message module. A time-out only ends the wait. A timed-out
+// send is kept for kLateAckWindow (10 minutes on rt::Clock) so that an
+// acknowledgement arriving after the time-out still reports the message as
+// sent (or failed) with its model. Content types without a send road
+// (articles 5, music 7) fail at once with kErrorNoSendRoad.
+//
+// File transfer: set by the file-transfer client through setFileTransfer();
+// until it is set, uploads fail with kErrorNoFileTransfer and downloads
+// report fileDownError with it.
+//
+// One per process (sharedInstance), dropped by a singleton reset. Its state
+// lives on the main thread: sendChatMessage() called elsewhere moves to the
+// main queue first; the module reports on the main queue. Listeners are weak
+// and called on their own queues. Failures reach the listeners as calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "im/center/SVChatMessageCenterDelegate.h"
+#include "im/center/SVChatMessageQueue.h"
+#include "im/module/message/SVMessageModuleDelegate.h"
+#include "platform/runtime/core/Status.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/Queue.h"
+#include "platform/runtime/events/MulticastDelegate.h"
+
+class SVMessageModule;
+
+// What the chat message centre asks of the file-transfer client.
+class SVChatFileTransfer {
+ public:
+  virtual ~SVChatFileTransfer() = default;
+  // Uploads Documents/<model.localPath>; `done` runs on the main queue with an
+  // error, or with the file-service reference "host:port|key".
+  using UploadDone = std::function<void(const rt::Status& error, const std::string& reference)>;
+  virtual void uploadFile(const std::shared_ptr<SVChatMessaegModel>& model, const std::string& localPath,
+                          UploadDone done) = 0;
+  // Downloads the file (or its 200 by 200 thumbnail) of host:port|key to
+  // localPath; `done` runs on the main queue.
+  struct Download {
+    std::string host;
+    uint16_t port = 0;
+    std::string key;
+    std::string localPath;
+    bool thumbnail = false;
+  };
+  using DownloadDone = std::function<void(const rt::Status& error)>;
+  virtual void downloadFile(const std::shared_ptr<SVChatMessaegModel>& model, const Download& download,
+                            DownloadDone done) = 0;
+};
+
+class SVChatMessageCenter : public SVMessageModuleDelegate,
+                            public std::enable_shared_from_this<SVChatMessageCenter> {
+ public:
+  static constexpr int32_t kErrorNoSendRoad = -5;
+  static constexpr int32_t kErrorNoFileTransfer = -2;
+  static constexpr int32_t kErrorBadReference = 1;
+  static constexpr uint32_t kQueryPageSize = 10;
+  static constexpr uint32_t kQueryUserID = 100200;
+  static constexpr uint32_t kOfflineBatchMarker = 10086;
+  static constexpr int32_t kReceivedStatus = 2;
+  static constexpr auto kLateAckWindow = std::chrono::minutes(10);
+
+  static std::shared_ptr<SVChatMessageCenter> sharedInstance();
+  void init();
+
+  std::string hostName() const;
+  void setHostName(std::string hostName);
+  uint32_t hostPort() const;
+  void setHostPort(uint32_t hostPort);
+  int32_t thumbnail() const { return thumbnail_; }
+  void setThumbnail(int32_t thumbnail) { thumbnail_ = thumbnail; }
+
+  void addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
+  void removeDelegate(const SVChatMessageCenterDelegate* delegate, const std::shared_ptr<rt::Queue>& queue,
+                      bool synchronously);
+  void removeDelegate(const SVChatMessageCenterDelegate* delegate, const std::shared_ptr<rt::Queue>& queue);
+  void removeDelegate(const SVChatMessageCenterDelegate* delegate);
+
+  void setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer);
+
+  void sendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
+  void uploadFile(const std::shared_ptr<SVChatMessaegModel>& model);
+  void fileDown(const std::shared_ptr<SVChatMessaegModel>& model);
+  void fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model);
+  void requestQueryMessage();
+  void requestQueryGroupMessage();
+  void requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status, uint32_t ddwid64,
+                                  int32_t mainCommand);
+
+  const std::shared_ptr<SVMessageModule>& chatMessageModule() const { return chatMessageModule_; }
+  const std::shared_ptr<SVChatMessageQueue>& chatMessageQueue() const { return chatMessageQueue_; }
+
+  // Reports of the message module, on the main queue.
+  void responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID,
+                          int32_t dwcreatetime) override;
+  void responseQueryMessage(int32_t result, const Models& messages, uint32_t messageCount, int32_t mainCommand,
+                            const std::vector<std::string>& requestMessageIDs) override;
+  void responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) override;
+  void responseNotificationMessage(const std::string& text, int32_t mainCommand,
+                                   const std::string& messageID) override;
+
+ private:
+  using Model = std::shared_ptr<SVChatMessaegModel>;
+  struct TimedOut {
+    std::shared_ptr<SVChatMessageOperation> operation;
+    rt::Clock::TimePoint at;
+  };
+
+  void sendOnMain(const Model& model);
+  // The operation, its timer and the hand-over to the module.
+  void enqueueAndSend(const Model& model);
+  void didTimeOut(const std::shared_ptr<SVChatMessageOperation>& operation);
+  // The pending or recently timed-out send with that local id, taken out.
+  std::shared_ptr<SVChatMessageOperation> takeSend(uint64_t uniqueID);
+  void download(const Model& model, const std::string& reference, bool thumbnail);
+  void notify(std::function<void(SVChatMessageCenterDelegate&)> call);
+
+  std::shared_ptr<SVMessageModule> chatMessageModule_;
+  std::shared_ptr<SVChatMessageQueue> chatMessageQueue_;
+  rt::MulticastDelegate<SVChatMessageCenterDelegate> multicastDelegate_;
+  std::shared_ptr<SVChatFileTransfer> fileTransfer_;  // main thread only
+  std::vector<TimedOut> timedOut_;                    // main thread only
+  int32_t thumbnail_ = 0;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// SVFileReference: the file-service reference that an upload produces and
+// chat messages carry, "host:port|file key", and the one place where a file
+// key becomes a local path. A key comes from the wire (a peer's message), so
+// it is used as a path only when it stays inside the folder it is meant for:
+// relative, made of plain segments (no "", "." or ".." segment, no "\" and no
+// zero byte). Everything else is refused, never cleaned up into some other
+// path.
+//
+// A value type; the static operations are stateless and thread-safe. A
+// reference or key that does not fit gives no value.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct SVFileReference {
+  std::string host;
+  uint16_t port = 0;
+  std::string key;
+
+  // "host:port|key": needs a ":" and a "|" after it; the host is the text before
+  // the first ":", the port the decimal digits that start the text between it
+  // and the first "|" (0 without digits), the key everything after that "|".
+  static std::optional<SVFileReference> parse(std::string_view reference);
+  // The reference text of an upload: host, ":", the port in decimal, "|", key.
+  static std::string format(std::string_view host, uint16_t port, std::string_view key);
+  std::string text() const { return format(host, port, key); }
+
+  // The key as a path below a folder, when it is a safe relative path.
+  static std::optional<std::filesystem::path> relativePathForKey(std::string_view key);
+  // folder joined with the key, when the key is safe; nothing otherwise.
+  static std::optional<std::filesystem::path> pathInFolder(const std::filesystem::path& folder,
+                                                           std::string_view key);
+  // The downloading user's chat media folder: <home>/Documents/mediaCache/<user id>.
+  static std::filesystem::path mediaCacheFolder(uint32_t userId);
+
+  bool operator==(const SVFileReference&) const = default;
+};

@@ -1,0 +1,16 @@
+#include "im/message/SVMessageModel.h"
+
+void SVMessageModel::initWithMessageType(int32_t type) {
+  messageType = type;
+  version = kDefaultVersion;
+  needPushMessage = 1;
+  needPushToAPNS = 0;
+  invalidateTime = kDefaultInvalidateTime;
+  SendToSelf = 1;
+}
+
+int32_t SVMessageModel::toUserID() const {
+  return acceptors.size() == 1 ? static_cast<int32_t>(acceptors.front()) : 0;
+}
+
+void SVMessageModel::setToUserID(int32_t toUserID) { acceptors = {static_cast<uint32_t>(toUserID)}; }

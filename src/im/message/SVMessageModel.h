@@ -1,0 +1,63 @@
+#pragma once
+
+// SVMessageModel: the IM envelope of one chat message: who sends it to whom,
+// in which conversation, of which IM message type, with which push behaviour,
+// under which local (uniqueID) and server (messageID) ids. The base of every
+// chat model (SVChatMessaegModel).
+//
+// A plain value shared by reference (shared_ptr) between the screen that built
+// it, the pending send and the module queues; callers do not change a model
+// after handing it over, so it is not synchronised. Nothing fails.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SVMessageModel {
+ public:
+  static constexpr int32_t kDefaultVersion = 1;
+  static constexpr double kDefaultInvalidateTime = 604800;  // 7 days
+
+  virtual ~SVMessageModel() = default;
+
+  // The defaults: version 1, push to online receivers, no platform push, kept
+  // 7 days, also to the sender's other terminals; everything else 0 or empty.
+  void initWithMessageType(int32_t messageType);
+
+  const std::string& messageID() const { return messageID_; }
+  void setMessageID(std::string messageID) { messageID_ = std::move(messageID); }
+  double createTime() const { return createTime_; }
+  void setCreateTime(double createTime) { createTime_ = createTime; }
+
+  // The single receiver: setting it replaces acceptors with [id]; reading it
+  // gives the one acceptor, or 0 unless there is exactly one.
+  int32_t toUserID() const;
+  void setToUserID(int32_t toUserID);
+
+  int32_t messageType = 0;
+  std::string token;
+  uint32_t appID = 0;
+  std::string appPWD;
+  std::vector<uint32_t> acceptors;
+  int32_t groupID = 0;
+  int32_t groupType = 0;
+  int32_t fromAppID = 0;
+  int32_t toAppID = 0;
+  int32_t fromUserID = 0;
+  int32_t fromTerminalType = 0;
+  int32_t version = kDefaultVersion;
+  int32_t needPushMessage = 1;
+  int32_t needPushToAPNS = 0;
+  double invalidateTime = kDefaultInvalidateTime;
+  int32_t SendToSelf = 1;
+  uint64_t uniqueID = 0;
+
+  bool isNeedPushMessage() const { return needPushMessage != 0; }
+  bool isNeedPushToAPNS() const { return needPushToAPNS != 0; }
+  bool isSendToSelf() const { return SendToSelf != 0; }
+
+ private:
+  std::string messageID_;
+  double createTime_ = 0;
+};

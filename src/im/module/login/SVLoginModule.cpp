@@ -1,0 +1,173 @@
+#include "im/module/login/SVLoginModule.h"
+
+#include "im/center/SVChatMessageCenter.h"
+#include "im/core/SVAuthenticate.h"
+#include "im/core/tcp/Arc4Util.h"
+#include "im/core/tcp/SVCorePacket.h"
+#include "im/core/tcp/SVSocket.h"
+#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/session/SVKPManager.h"
+#include "im/session/SVSessionCredentials.h"
+#include "im/session/SVKPManagerAddresses.h"
+#include "platform/runtime/log/Log.h"
+#include "src/proto/Getserverlistproto.pb.h"
+#include "src/proto/Login.pb.h"
+#include "src/proto/ServerAddress.h"
+#include "src/proto/WireValues.h"
+
+using wire::CommandId;
+
+namespace {
+
+std::string decipher(const std::string& bytes) {
+  return wire::ServerAddress::latin1Text(Arc4Util::encodeArc4_data(bytes, Arc4Util::getArc4PasswordType()));
+}
+
+}  // namespace
+
+std::shared_ptr<SVLoginModule> SVLoginModule::create(std::string hostName, uint32_t hostPort) {
+  auto module = std::make_shared<SVLoginModule>();
+  module->initWithHostname(std::move(hostName), hostPort);
+  return module;
+}
+
+void SVLoginModule::loginRequest(const std::string& userName, const std::string& password) {
+  auto manager = SVKPManager::sharedInstance();
+  loginRequest(userName, password, manager->clientID(), manager->clientKey());
+}
+
+void SVLoginModule::loginRequest(const std::string& userName, const std::string& password, int32_t clientID,
+                                 const std::string& clientSecret) {
+  onModuleQueue([m = std::static_pointer_cast<SVLoginModule>(self()), userName, password, clientID, clientSecret] {
+    wire::loginReq req;
+    req.set_dwclientid(static_cast<uint32_t>(clientID));
+    req.set_strclientsecret(clientSecret);
+    req.set_strgranttype(std::string(wire::kGrantTypePassword));
+    req.set_strusername(userName);
+    req.set_bytespassword(Arc4Util::encodeArc4_data(password, Arc4Util::getArc4PasswordType()));
+    req.set_strscope(std::string(wire::kScopeAll));
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::Login));
+    packet->setDataModel(std::make_shared<wire::loginReq>(std::move(req)));
+    m->sendWithoutAuthentication(std::move(packet));
+  });
+}
+
+void SVLoginModule::refurshToken() {
+  auto manager = SVKPManager::sharedInstance();
+  refurshToken(manager->refreshToken(), manager->clientID(), manager->clientKey());
+}
+
+void SVLoginModule::refurshToken(const std::string& refreshToken, int32_t clientID, const std::string& clientSecret) {
+  onModuleQueue([m = std::static_pointer_cast<SVLoginModule>(self()), refreshToken, clientID, clientSecret] {
+    wire::refreshTokenReq req;
+    req.set_dwclientid(static_cast<uint32_t>(clientID));
+    req.set_strclientsecret(clientSecret);
+    req.set_strrefreshtoken(refreshToken);
+    req.set_strgranttype(std::string(wire::kGrantTypePassword));
+    req.set_ddwid64(0);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::RefreshToken));
+    packet->setDataModel(std::make_shared<wire::refreshTokenReq>(std::move(req)));
+    m->sendWithoutAuthentication(std::move(packet));
+  });
+}
+
+void SVLoginModule::sendWithoutAuthentication(std::shared_ptr<SVCorePacket> packet) {
+  svSocket()->setNeedAuthenticate(false);
+  sendPacket(std::move(packet));
+}
+
+void SVLoginModule::requestServersList() {
+  onModuleQueue([m = std::static_pointer_cast<SVLoginModule>(self())] { m->serversListOnQueue(); });
+}
+
+void SVLoginModule::serversListOnQueue() {
+  auto packet = SVCorePacket::packetWithType(wire::value(CommandId::ServerList));
+  auto socket = svSocket();
+  if (!socket->isDisconnected()) socket->disconnect();
+  auto addresses = SVKPManagerAddresses::sharedInstance();
+  hostName_ = addresses->serverListHostName();
+  hostPort_ = addresses->serverListHostPort();
+  socket->setAuthenticate(SVSessionCredentials::fromSession());
+  socket->setNeedAuthenticate(true);
+  sendPacket(std::move(packet));
+}
+
+void SVLoginModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  if (willSendPacket_ && willSendPacket_->mainType() == wire::value(CommandId::ServerList)) return;
+  if (willSendPacket_) socket->sendPacket(willSendPacket_);
+  socket->readDataWithTimeout(kReadTimeout);
+}
+
+void SVLoginModule::svSocketDidAuthenticate(const Socket& socket, const Packet& /*packet*/) {
+  if (willSendPacket_) socket->sendPacket(willSendPacket_);
+  socket->readDataWithTimeout(kReadTimeout);
+}
+
+void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
+  socket->disconnect();
+  willSendPacket_.reset();
+  switch (static_cast<CommandId>(packet->mainType())) {
+    case CommandId::LoginAck:
+      handleLoginAck(packet);
+      break;
+    case CommandId::RefreshTokenAck:
+      if (auto ack = packet->dataModelAs<wire::refreshTokenAck>()) {
+        notifyListeners<SVLoginModuleDelegate>(
+            [result = ack->dwresult()](SVLoginModuleDelegate& d) { d.responseContractToken(result); });
+      }
+      break;
+    case CommandId::ServerListAck:
+      handleServerList(packet);
+      break;
+    default:
+      rt::Log::info("SVLoginModule: dropped a packet of command {}", packet->mainType());
+      break;
+  }
+}
+
+void SVLoginModule::handleLoginAck(const Packet& packet) {
+  if (auto ack = packet->dataModelAs<wire::loginAck>()) {
+    auto manager = SVKPManager::sharedInstance();
+    if (ack->dwresult() != 0) {
+      manager->setAccessToken("");
+      manager->setTokenLifeCycle(0);
+      manager->setRefreshToken("");
+      manager->setOpenID("");
+      manager->setTokenType("");
+    } else {
+      manager->setAccessToken(ack->straccesstoken());
+      manager->setTokenLifeCycle(static_cast<int32_t>(ack->dwexpiresin()));
+      manager->setRefreshToken(ack->strrefreshtoken());
+      manager->setOpenID(ack->stropenid());
+      manager->setTokenType(ack->strtokentype());
+    }
+    notifyListeners<SVLoginModuleDelegate>([ack](SVLoginModuleDelegate& d) {
+      d.loginResponse(ack->dwresult(), ack->straccesstoken(), static_cast<long>(ack->dwexpiresin()),
+                      ack->strrefreshtoken(), ack->stropenid());
+    });
+  }
+  serversListOnQueue();
+}
+
+void SVLoginModule::handleServerList(const Packet& packet) {
+  auto ack = packet->dataModelAs<wire::getServerListAck>();
+  if (!ack || ack->dwresult() != 0) return;
+  const std::string imServer = decipher(ack->bytestcpconserver());
+  const std::string storage = decipher(ack->bytesmessagestoretcpserver());
+  const std::string http = decipher(ack->bytesmessagestorehttpserver());
+  auto addresses = SVKPManagerAddresses::sharedInstance();
+  if (auto im = wire::ServerAddress::fromServerListText(imServer)) {
+    addresses->setMessagehost(im->host);
+    addresses->setMessagePort(im->port);
+  }
+  if (auto store = wire::ServerAddress::fromServerListText(storage)) {
+    addresses->setMessageStorageHost(store->host);
+    addresses->setMessageStoragePort(store->port);
+    auto center = SVChatMessageCenter::sharedInstance();
+    center->setHostName(store->host);
+    center->setHostPort(store->port);
+  }
+  notifyListeners<SVLoginModuleDelegate>([imServer, storage, http](SVLoginModuleDelegate& d) {
+    d.serverListResponseResult(0, imServer, storage, http);
+  });
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// SVLoginModule: the exchanges before the long-lived IM connection exists, each
+// on a channel of the module's own to the IM entry host: the token request
+// (1000 -> 1001, no session check), the token refresh (1002 -> 1003) and the
+// server list (9000 -> 9001, after a session check with the tokens held by
+// SVKPManager). Every reply closes the channel. A token reply stores (or, when
+// refused, clears) the tokens in SVKPManager and is followed by the server
+// list; a server list stores the IM server and the message-storage server
+// (SVKPManagerAddresses) and points the chat message centre at the latter.
+//
+// Shared (create()); kept by its creator, normally its listener. Module queue
+// rules of SVCoreModule. Failures reach the listeners: a refused login as its
+// result, a connection that fails or ends as moduleDidDisconnect.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "im/module/SVCoreModule.h"
+
+class SVLoginModule : public SVCoreModule {
+ public:
+  static constexpr double kReadTimeout = 15;
+
+  static std::shared_ptr<SVLoginModule> create(std::string hostName, uint32_t hostPort);
+  std::string moduleName() const override { return "SVLoginModule"; }
+
+  void loginRequest(const std::string& userName, const std::string& password);
+  void loginRequest(const std::string& userName, const std::string& password, int32_t clientID,
+                    const std::string& clientSecret);
+  void refurshToken();
+  void refurshToken(const std::string& refreshToken, int32_t clientID, const std::string& clientSecret);
+  void requestServersList();
+
+  void svSocketSocketDidConnect(const Socket& socket, const std::string& hostName) override;
+  void svSocketDidAuthenticate(const Socket& socket, const Packet& packet) override;
+  void svSocketDidReceivePacket(const Socket& socket, const Packet& packet) override;
+
+ private:
+  // Module queue.
+  void sendWithoutAuthentication(std::shared_ptr<SVCorePacket> packet);
+  void serversListOnQueue();
+  void handleLoginAck(const Packet& packet);
+  void handleServerList(const Packet& packet);
+};

@@ -1,0 +1,120 @@
+#include "im/module/login/SVLoginModule.h"
+
+#include <gtest/gtest.h>
+
+#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/session/SVKPManagerAddresses.h"
+#include "tests/im/center/ChatCenterTestSupport.h"
+
+namespace {
+
+using wire::CommandId;
+
+// Events: "login:<result>:<token>", "servers:<im>|<store>", "down:<code>".
+class LoginRecorder : public SVLoginModuleDelegate {
+ public:
+  void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status& error) override {
+    log.add("down:" + std::to_string(error.code()));
+  }
+  void loginResponse(int32_t result, const std::string& token, long, const std::string&, const std::string&) override {
+    log.add("login:" + std::to_string(result) + ":" + token);
+  }
+  void serverListResponseResult(int32_t, const std::string& im, const std::string& store, const std::string&) override {
+    log.add("servers:" + im + "|" + store);
+  }
+  EventLog log;
+};
+
+class SVLoginModuleTest : public ChatCenterFixture {
+ protected:
+  // Waits (bounded) for an event that starts with the prefix.
+  static bool waitForPrefix(EventLog& log, const std::string& prefix) {
+    for (size_t seen = 0;; ++seen) {
+      if (!log.waitForCount(seen + 1)) return false;
+      if (log.events()[seen].rfind(prefix, 0) == 0) return true;
+    }
+  }
+  void SetUp() override {
+    ChatCenterFixture::SetUp();
+    SVKPManager::sharedInstance()->setAccessToken("");
+    SVKPManagerAddresses::sharedInstance()->setServerListHost("127.0.0.1", backend_->config().serverListPort);
+    module_ = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module_->addDelegate(listener_, listenerQueue_);
+  }
+  std::string servers() const {
+    const auto& c = backend_->config();
+    return "servers:127.0.0.1:" + std::to_string(c.imPort) + "|127.0.0.1:" + std::to_string(c.messageStorePort);
+  }
+
+  std::shared_ptr<SVLoginModule> module_;
+  std::shared_ptr<LoginRecorder> listener_ = std::make_shared<LoginRecorder>();
+};
+
+TEST_F(SVLoginModuleTest, ALoginStoresTheTokensThenFetchesAndStoresTheServerList) {
+  center_->setHostPort(1);
+  module_->loginRequest("pupil", "secret");
+  ASSERT_TRUE(listener_->log.waitFor(servers()));
+  const auto token = SVKPManager::sharedInstance()->accessToken();
+  EXPECT_FALSE(token.empty());
+  EXPECT_EQ(listener_->log.events().front(), "login:0:" + token);
+  auto addresses = SVKPManagerAddresses::sharedInstance();
+  EXPECT_EQ(addresses->messagePort(), backend_->config().imPort);
+  EXPECT_EQ(addresses->messageStoragePort(), backend_->config().messageStorePort);
+  EXPECT_EQ(center_->hostPort(), backend_->config().messageStorePort);
+  // The server list went out on an authenticated channel.
+  EXPECT_EQ(backend_->serverListServer().receivedCount(CommandId::SessionCheck), 1u);
+}
+
+TEST_F(SVLoginModuleTest, RefusedLoginsClearTheTokensAndStillAskForTheServerList) {
+  struct Case {
+    std::string user, password;
+    int32_t result;
+  };
+  const Case cases[] = {{"pupil", "wrong", 10004}, {"nobody", "secret", 4101}, {"pupil", "sécret", 10004}};
+  for (const auto& c : cases) {
+    SVKPManager::sharedInstance()->setAccessToken("stale");
+    const size_t asked = backend_->serverListServer().receivedCount(CommandId::SessionCheck);
+    auto listener = std::make_shared<LoginRecorder>();
+    auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module->addDelegate(listener, listenerQueue_);
+    module->loginRequest(c.user, c.password);
+    ASSERT_TRUE(listener->log.waitFor("login:" + std::to_string(c.result) + ":")) << c.user;
+    EXPECT_TRUE(SVKPManager::sharedInstance()->accessToken().empty());
+    EXPECT_TRUE(backend_->serverListServer().waitUntil([&](const auto& frames) {
+      return static_cast<size_t>(std::count_if(frames.begin(), frames.end(), [](const auto& f) {
+               return f.command == wire::value(CommandId::SessionCheck);
+             })) > asked;
+    }));
+    // The session check without a token is refused: no addresses reach anyone.
+    EXPECT_EQ(listener->log.count(servers()), 0u);
+  }
+}
+
+TEST_F(SVLoginModuleTest, ACutAtEachStepEndsInAReportedFailure) {
+  struct Case {
+    backend::ImFrameServer& (backend::ImBackend::*server)();
+    CommandId cutAt;
+  };
+  const Case cases[] = {{&backend::ImBackend::loginServer, CommandId::Login},
+                        {&backend::ImBackend::serverListServer, CommandId::SessionCheck},
+                        {&backend::ImBackend::serverListServer, CommandId::ServerList}};
+  for (const auto& c : cases) {
+    ((*backend_).*c.server)().setFaults({.cutAtCommand = wire::value(c.cutAt)});
+    auto listener = std::make_shared<LoginRecorder>();
+    auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module->addDelegate(listener, listenerQueue_);
+    module->loginRequest("pupil", "secret");
+    EXPECT_TRUE(waitForPrefix(listener->log, "down:")) << wire::value(c.cutAt);
+    EXPECT_EQ(listener->log.count(servers()), 0u);
+    ((*backend_).*c.server)().setFaults({});
+  }
+}
+
+TEST_F(SVLoginModuleTest, ARefusedConnectIsReportedAtOnce) {
+  auto module = SVLoginModule::create("", 0);
+  module->addDelegate(listener_, listenerQueue_);
+  module->loginRequest("pupil", "secret");
+  EXPECT_TRUE(listener_->log.waitFor("down:3000"));
+}
+
+}  // namespace

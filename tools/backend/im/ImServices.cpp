@@ -1,0 +1,232 @@
+#include "tools/backend/im/ImServices.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "im/core/tcp/Arc4Util.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "src/proto/ApnsServer.pb.h"
+#include "src/proto/Getserverlistproto.pb.h"
+#include "src/proto/Login.pb.h"
+#include "src/proto/MessageStore.pb.h"
+#include "src/proto/Tcpconn.pb.h"
+#include "src/proto/WireValues.h"
+#include "tools/backend/im/ImBackend.h"
+
+namespace backend {
+namespace {
+
+using wire::CommandId;
+
+std::string encipher(const std::string& text) { return Arc4Util::encodeArc4_data(text, 0); }
+
+void installLogin(ImBackend& backend) {
+  ImDirectory& directory = backend.directory();
+  backend.loginServer().on(CommandId::Login, [&directory](ImRequest& r) {
+    auto req = r.decode<wire::loginReq>();
+    if (!req.ok()) return r.closeConnection();
+    wire::loginAck ack;
+    auto user = directory.userNamed(req->strusername());
+    if (!user) {
+      ack.set_dwresult(wire::value(wire::LoginResult::UnknownUser));
+    } else if (Arc4Util::encodeArc4_data(req->bytespassword(), 0) != user->password) {
+      ack.set_dwresult(wire::value(wire::LoginResult::WrongPassword));
+    } else {
+      const ImToken token = directory.issueToken(user->userId, req->dwclientid());
+      ack.set_dwresult(0);
+      ack.set_straccesstoken(token.accessToken);
+      ack.set_dwexpiresin(token.expiresIn);
+      ack.set_strrefreshtoken(token.refreshToken);
+      ack.set_stropenid(token.openID);
+      ack.set_strtokentype(token.tokenType);
+    }
+    r.reply(CommandId::LoginAck, ack);
+  });
+  backend.loginServer().on(CommandId::RefreshToken, [&directory](ImRequest& r) {
+    auto req = r.decode<wire::refreshTokenReq>();
+    if (!req.ok()) return r.closeConnection();
+    wire::refreshTokenAck ack;
+    auto old = directory.tokenByRefreshToken(req->strrefreshtoken());
+    ack.set_dwresult(old ? 0 : 1);
+    if (old) {
+      const ImToken token = directory.issueToken(old->userId, old->clientID);
+      ack.set_straccesstoken(token.accessToken);
+      ack.set_strrefreshtoken(token.refreshToken);
+    }
+    r.reply(CommandId::RefreshTokenAck, ack);
+  });
+  const std::string host = backend.config().host;
+  const uint16_t imPort = backend.config().imPort;
+  const uint16_t storePort = backend.config().messageStorePort;
+  backend.serverListServer().on(CommandId::ServerList, [host, imPort, storePort](ImRequest& r) {
+    wire::getServerListAck ack;
+    ack.set_dwresult(0);
+    ack.set_bytestcpconserver(encipher(host + ":" + std::to_string(imPort)));
+    ack.set_bytesmessagestoretcpserver(encipher(host + ":" + std::to_string(storePort)));
+    ack.set_bytesmessagestorehttpserver(encipher(host + ":0"));
+    r.reply(CommandId::ServerListAck, ack);
+  });
+}
+
+void installUserStatus(ImBackend& backend) {
+  struct Presence {
+    std::mutex mutex;  // guards status
+    std::map<uint32_t, uint32_t> status;
+  };
+  auto presence = std::make_shared<Presence>();
+  ImFrameServer& im = backend.imServer();
+  im.on(CommandId::ChangeStatus, [presence](ImRequest& r) {
+    auto req = r.decode<wire::changeStatusReq>();
+    if (!req.ok()) return r.closeConnection();
+    {
+      std::lock_guard lock(presence->mutex);
+      presence->status[r.session().userId] = req->newstatus().cstatus();
+    }
+    wire::changeStatusAck ack;
+    ack.set_dwresult(0);
+    ack.set_ddwid64(req->ddwid64());
+    r.reply(CommandId::ChangeStatusAck, ack);
+  });
+  im.on(CommandId::QueryStatus, [presence](ImRequest& r) {
+    auto req = r.decode<wire::queryStatusReq>();
+    if (!req.ok()) return r.closeConnection();
+    wire::queryStatusAck ack;
+    ack.set_dwresult(0);
+    std::lock_guard lock(presence->mutex);
+    for (uint32_t user : req->dwrelationuserid()) {
+      auto* info = ack.add_infos();
+      info->set_dwuserid(user);
+      info->set_ctermtype(wire::value(wire::TerminalType::iPhone));
+      auto it = presence->status.find(user);
+      info->set_cstatus(it == presence->status.end() ? 0 : it->second);
+    }
+    r.reply(CommandId::QueryStatusAck, ack);
+  });
+  im.on(CommandId::ReportDeviceToken, [](ImRequest& r) {
+    auto req = r.decode<wire::AppleUserReportDeviceTokenReq>();
+    wire::AppleUserReportDeviceTokenAck ack;
+    ack.set_dwresult(req.ok() ? 0 : 1);
+    ack.set_ddwid64(req.ok() ? req->ddwid64() : 0);
+    r.reply(CommandId::ReportDeviceTokenAck, ack);
+  });
+  im.on(CommandId::ApnsMsgSelf, [](ImRequest& r) {
+    auto req = r.decode<wire::ApnsMsgSelfReq>();
+    wire::ApnsMsgSelfAck ack;
+    ack.set_cresult(req.ok() ? 0 : 1);
+    ack.set_number(req.ok() ? req->number() : 0);
+    r.reply(CommandId::ApnsMsgSelfAck, ack);
+  });
+  im.on(CommandId::SelectMsgSelf, [](ImRequest& r) {
+    wire::SelectMsgSelfAck ack;
+    ack.set_cresult(0);
+    ack.set_status(1);
+    r.reply(CommandId::SelectMsgSelfAck, ack);
+  });
+  im.on(CommandId::ApnsMsgNoReader, [](ImRequest&) {});
+}
+
+void installMessageStore(ImBackend& backend) {
+  struct Pages {
+    std::mutex mutex;  // guards last
+    std::map<std::pair<uint32_t, bool>, std::vector<std::string>> last;  // (user, group) -> ids
+  };
+  auto pages = std::make_shared<Pages>();
+  ImDirectory& directory = backend.directory();
+  ImFrameServer& store = backend.messageStoreServer();
+
+  store.on(CommandId::SaveMessage, [&directory](ImRequest& r) {
+    auto req = r.decode<wire::saveMessageReq>();
+    if (!req.ok()) return r.closeConnection();
+    ImStoredMessage m;
+    m.senderUserId = req->dwsenderuserid();
+    m.senderTermType = req->csendertermtype();
+    m.acceptors.assign(req->dwacceptors().begin(), req->dwacceptors().end());
+    m.groupId = req->dwgroupid();
+    m.groupType = req->cgrouptype();
+    m.fromAppId = req->dwfromappid();
+    m.toAppId = req->dwtoappid();
+    m.messageType = req->dwmessagetype();
+    m.content = req->bytesmessagecontent();
+    m.messageVersion = req->cmessageversion();
+    m.createTime = static_cast<uint32_t>(
+        std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count());
+    const uint32_t createTime = m.createTime;
+    wire::saveMessageAck ack;
+    ack.set_dwresult(kStoreResultOk);
+    ack.set_strmessageid(directory.saveMessage(std::move(m)));
+    ack.set_ddwid64(req->ddwid64());
+    ack.set_dwcreatetime(createTime);
+    r.reply(CommandId::SaveMessageAck, ack);
+  });
+
+  auto query = [&directory, pages](ImRequest& r, bool group) {
+    auto req = r.decode<wire::getMessageReq>();
+    if (!req.ok()) return r.closeConnection();
+    const uint32_t user = r.session().userId;
+    wire::getMessageAck ack;
+    ack.set_dwresult(0);
+    ack.set_ddwid64(req->ddwid64());
+    std::vector<std::string> ids;
+    uint32_t waiting = 0;
+    for (const auto& m : directory.messages()) {
+      const bool addressed = group ? m.groupId != 0
+                                   : m.groupId == 0 && std::find(m.acceptors.begin(), m.acceptors.end(), user) !=
+                                                           m.acceptors.end();
+      if (!addressed || m.senderUserId == user || (m.read && !req->cneedreadedmsg())) continue;
+      ++waiting;
+      if (ids.size() >= req->dwmaxcount()) continue;
+      ids.push_back(m.messageID);
+      auto* c = ack.add_messages();
+      c->set_strmessageid(m.messageID);
+      c->set_dwgroupid(m.groupId);
+      c->set_cgrouptype(m.groupType);
+      c->set_dwfromappid(m.fromAppId);
+      c->set_dwtoappid(m.toAppId);
+      c->set_dwmessagetype(m.messageType);
+      c->set_bytemsgcontent(m.content);
+      c->set_cmessageversion(m.messageVersion);
+      c->set_dwsenderuserid(m.senderUserId);
+      c->set_dwsendertermtype(m.senderTermType);
+      c->set_createtime(m.createTime);
+      for (uint32_t a : m.acceptors) c->add_dwacceptors(a);
+    }
+    ack.set_dwmessagecount(waiting);
+    {
+      std::lock_guard lock(pages->mutex);
+      pages->last[{user, group}] = ids;
+    }
+    r.reply(group ? CommandId::GetGroupMessageAck : CommandId::GetMessageAck, ack);
+  };
+  store.on(CommandId::GetMessage, [query](ImRequest& r) { query(r, false); });
+  store.on(CommandId::GetGroupMessage, [query](ImRequest& r) { query(r, true); });
+
+  auto status = [&directory, pages](ImRequest& r, bool group) {
+    auto req = r.decode<wire::changeMessageStatusReq>();
+    if (!req.ok()) return r.closeConnection();
+    std::vector<std::string> ids(req->strmessageid().begin(), req->strmessageid().end());
+    if (req->ddwid64() == wire::value(wire::RequestTag::OfflineBatchAck)) {
+      std::lock_guard lock(pages->mutex);
+      ids = pages->last[{r.session().userId, group}];
+    }
+    for (const auto& id : ids) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+    wire::changeMessageStatusAck ack;
+    ack.set_dwresult(0);
+    ack.set_ddwid64(req->ddwid64());
+    r.reply(group ? CommandId::ChangeGroupMessageStatusAck : CommandId::ChangeMessageStatusAck, ack);
+  };
+  store.on(CommandId::ChangeMessageStatus, [status](ImRequest& r) { status(r, false); });
+  store.on(CommandId::ChangeGroupMessageStatus, [status](ImRequest& r) { status(r, true); });
+}
+
+}  // namespace
+
+void installImServices(ImBackend& backend) {
+  installLogin(backend);
+  installUserStatus(backend);
+  installMessageStore(backend);
+}
+
+}  // namespace backend
