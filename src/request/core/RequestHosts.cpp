@@ -1,0 +1,39 @@
+#include "request/core/RequestHosts.h"
+
+#include <mutex>
+
+#include "platform/runtime/dispatch/ResetHook.h"
+
+namespace {
+
+struct HostsSlot {
+  std::mutex mutex;  // guards hosts
+  RequestHosts::Hosts hosts;
+  rt::ResetHook resetHook{[] {
+    auto& s = slot();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.hosts = RequestHosts::Hosts{};
+  }};
+
+  static HostsSlot& slot() {
+    static auto* leaked = new HostsSlot();  // process-wide, never destroyed
+    return *leaked;
+  }
+};
+
+}  // namespace
+
+std::string RequestHosts::Hosts::apiBaseURL() const { return "http://" + apiHost + ":" + std::to_string(apiPort); }
+
+RequestHosts::Hosts RequestHosts::current() {
+  auto& s = HostsSlot::slot();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return s.hosts;
+}
+
+void RequestHosts::configure(Hosts hosts) {
+  auto& s = HostsSlot::slot();
+  s.resetHook.arm();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  s.hosts = std::move(hosts);
+}

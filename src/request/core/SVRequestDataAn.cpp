@@ -1,0 +1,82 @@
+#include "request/core/SVRequestDataAn.h"
+
+#include <string>
+
+#include "foundation/files/SVHLogFile.h"
+#include "foundation/model/SVClassModel.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "request/core/SVNetWorkError.h"
+
+namespace {
+
+// The value of an envelope key; null when the key is absent or there is no dictionary.
+const rt::Json& envelopeValue(const rt::Json* dict, const char* key) {
+  static const rt::Json null;
+  return dict ? rt::valueForKey(*dict, key) : null;
+}
+
+}  // namespace
+
+const SVRequestDataAnClass& SVRequestDataAn::analyserClass() { return classOf<SVRequestDataAn>(); }
+
+SVRequestResult SVRequestDataAn::dataAnalysisWithClass(const SVAnswerClass& anClass, std::int32_t type,
+                                                       std::string_view body, const SVRequestDataAnClass& objAnClass) {
+  if (body.empty()) {
+    SVHLogFile().WriteLogFileString("https-->:JSON 解析数据为空,网络出错了");
+    return SVRequestResult();
+  }
+
+  std::shared_ptr<const rt::Json> dict;
+  if (auto parsed = rt::parseJson(body); parsed && parsed->is_object()) {
+    dict = std::make_shared<const rt::Json>(std::move(*parsed));
+  }
+  if (!dict || rt::intValue(rt::valueForKey(*dict, "errcode")) != 0 || rt::intValue(rt::valueForKey(*dict, "ret")) != 0) {
+    SVHLogFile().WriteLogFileString("back --->  " + std::string(body));
+  }
+
+  const SVRequestDataAn& analyser = objAnClass ? *objAnClass : *analyserClass();
+  SVRequestResult checked = analyser.dataAnalysisCutomerActionWithDictionary(dict, anClass, type);
+  if (checked.isError() || checked.isDictionary()) return checked;
+
+  auto envelope = checked.objectAs<SVClassModel>();
+  const std::shared_ptr<const rt::Json> payload = envelope ? envelope->infos() : nullptr;
+  std::shared_ptr<SVModel> answer;
+  switch (anClass.kind()) {
+    case SVAnswerClass::Kind::Models: {
+      auto models = anClass.newModels();
+      if (payload && payload->is_array()) {
+        for (const auto& element : *payload) models->addValueWithDictionary(element);
+      }
+      answer = models;
+      break;
+    }
+    case SVAnswerClass::Kind::Model:
+      answer = anClass.newModel(payload && payload->is_object() ? *payload : rt::Json());
+      break;
+    default:
+      return dict ? SVRequestResult::dictionary(*dict) : SVRequestResult();
+  }
+  answer->setClassMdel(envelope);
+  if (envelope) envelope->setInfos(nullptr);
+  return SVRequestResult::object(answer);
+}
+
+SVRequestResult SVRequestDataAn::dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                                        const SVAnswerClass& anClass,
+                                                                        std::int32_t type) const {
+  const rt::Json& errcode = envelopeValue(dict.get(), "errcode");
+  const rt::Json& ret = envelopeValue(dict.get(), "ret");
+  if (errcode.is_null() || ret.is_null()) {
+    return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoEnvelopeMessage, kNoEnvelopeCode));
+  }
+  if (rt::intValue(errcode) != 0 || rt::intValue(ret) != 0) {
+    return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
+  }
+  if (anClass.kind() == SVAnswerClass::Kind::Dictionary) return SVRequestResult::dictionary(*dict);
+  if (type == kTokenRequestType) {
+    auto envelope = SVClassModel::create();
+    envelope->setInfos(dict);
+    return SVRequestResult::object(envelope);
+  }
+  return SVRequestResult::object(SVClassModel::createWithDictionary(dict));
+}

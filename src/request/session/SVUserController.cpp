@@ -1,0 +1,162 @@
+#include "request/session/SVUserController.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "foundation/session/SVCurrentUser.h"
+#include "foundation/store/SVUserDB.h"
+#include "foundation/support/SVSharedInstance.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+
+namespace {
+
+void synchronize() { rt::UserDefaults::standard().synchronize(); }
+
+// Stores the object's dictionary under the key (removing the key for no
+// object) and synchronises.
+void storeRecord(const char* key, const std::shared_ptr<SVObject>& record) {
+  auto& defaults = rt::UserDefaults::standard();
+  if (record) {
+    defaults.setObject(key, record->toDictionary());
+  } else {
+    defaults.removeObjectForKey(key);
+  }
+  synchronize();
+}
+
+std::optional<std::string> fieldText(const SVField& field) {
+  if (!field || field->is_null()) return std::nullopt;
+  return rt::stringValue(*field);
+}
+
+}  // namespace
+
+std::shared_ptr<SVUserController> SVUserController::SObject() {
+  return SVSharedInstance<SVUserController>::get([] {
+    auto instance = std::make_shared<SVUserController>();
+    instance->init();
+    return instance;
+  });
+}
+
+void SVUserController::free() { SVSharedInstance<SVUserController>::free(); }
+
+void SVUserController::installSessionHooks() {
+  // Asks the shared store at each call, so a reset or a new login is seen at once.
+  SVCurrentUser::installProvider([] { return SObject()->getCurrentUserId(); });
+}
+
+void SVUserController::init() { installSessionHooks(); }
+
+void SVUserController::addUserInfo(const std::shared_ptr<SVModelUser>& user) { storeRecord(kUserInfoKey, user); }
+
+std::shared_ptr<SVModelUser> SVUserController::returnSelectUser() const {
+  return SVModelUser::createWithDictionary(rt::UserDefaults::standard().dictionaryForKey(kUserInfoKey));
+}
+
+std::optional<std::string> SVUserController::getCurrentUserId() const {
+  auto id = fieldText(returnSelectUser()->userId);
+  if (id && id->empty()) return std::nullopt;
+  return id;
+}
+
+void SVUserController::addCurrentUserId(const std::string& userId) {
+  auto user = returnSelectUser();
+  user->userId = userId;
+  addUserInfo(user);
+}
+
+std::optional<std::string> SVUserController::getUserName() const { return fieldText(returnSelectUser()->userName); }
+
+void SVUserController::addLoginInfo(const std::shared_ptr<SVModelInfo>& info) { storeRecord(kLoginInfoKey, info); }
+
+std::shared_ptr<SVModelInfo> SVUserController::getLoginInfo() const {
+  return SVModelInfo::createWithDictionary(rt::UserDefaults::standard().dictionaryForKey(kLoginInfoKey));
+}
+
+void SVUserController::addRequestParams(const rt::Json& params) {
+  rt::UserDefaults::standard().setObject(kRequestParamsKey, params);
+  synchronize();
+}
+
+rt::Json SVUserController::requestParams() const {
+  return rt::UserDefaults::standard().dictionaryForKey(kRequestParamsKey);
+}
+
+void SVUserController::saveUserName(const std::string& userName) {
+  rt::UserDefaults::standard().setString(kUserNameForLoginKey, userName);
+  synchronize();
+}
+
+std::optional<std::string> SVUserController::loadUserName() const {
+  return rt::UserDefaults::standard().stringForKey(kUserNameForLoginKey);
+}
+
+void SVUserController::setUserDeviceToken(const std::string& token) {
+  doUserDatasToPlist(rt::Json{{"deviceToken", token}});
+}
+
+std::string SVUserController::userDeviceToken() const {
+  return rt::UserDefaults::standard().stringForKey(kDeviceTokenKey).value_or("");
+}
+
+bool SVUserController::removeUserDatas() {
+  auto& defaults = rt::UserDefaults::standard();
+  defaults.removeObjectForKey(kUserInfoKey);
+  defaults.removeObjectForKey(kLoginInfoKey);
+  synchronize();
+  return true;
+}
+
+bool SVUserController::insertUserInfo(const std::shared_ptr<SVModelUserInfo>& userInfo) {
+  return SVUserDB::sharedInstance()->insertUserInfo(userInfo);
+}
+
+std::shared_ptr<SVModelUserInfo> SVUserController::returnUserInfo() const {
+  return SVUserDB::sharedInstance()->getUserInfo();
+}
+
+bool SVUserController::shackON() const {
+  auto row = returnUserInfo();
+  return row && row->shakeAlarm;
+}
+
+bool SVUserController::videoON() const {
+  auto row = returnUserInfo();
+  return row && row->soundAlarm;
+}
+
+bool SVUserController::acceptGroupMsg() const {
+  auto row = returnUserInfo();
+  return row && row->groupMsg;
+}
+
+void SVUserController::setShackON(bool on) { changeUserInfo(&SVModelUserInfo::shakeAlarm, on); }
+void SVUserController::setVideoON(bool on) { changeUserInfo(&SVModelUserInfo::soundAlarm, on); }
+void SVUserController::setAcceptGroupMsg(bool on) { changeUserInfo(&SVModelUserInfo::groupMsg, on); }
+
+void SVUserController::changeUserInfo(bool SVModelUserInfo::*field, bool on) {
+  auto row = returnUserInfo();
+  if (!row) return;
+  (*row).*field = on;
+  insertUserInfo(row);
+}
+
+std::optional<std::string> SVUserController::createUserFiles() const { return createUserDir(""); }
+
+std::optional<std::string> SVUserController::createUserDir(std::string_view name) const {
+  const auto userId = getCurrentUserId();
+  if (!userId) return std::nullopt;
+  std::filesystem::path path = std::filesystem::path(userRootPath()) / (*userId + ".db");
+  if (!name.empty()) path /= std::string(name);
+  std::error_code ignored;  // the path is answered whether or not the folder could be made
+  std::filesystem::create_directories(path, ignored);
+  return path.string();
+}
+
+std::optional<std::string> SVUserController::userImagesDic() const { return createUserDir("images"); }
+std::optional<std::string> SVUserController::userAudiosDic() const { return createUserDir("audios"); }
+std::optional<std::string> SVUserController::userUploadCacheDic() const { return createUserDir("upload_cache"); }
+std::optional<std::string> SVUserController::userCacheDic() const { return createUserDir("cache"); }
+std::optional<std::string> SVUserController::userThumbnsDic() const { return createUserDir("thumbns"); }

@@ -1,0 +1,110 @@
+#pragma once
+
+// SVUserController: the session store proper, the device-wide record of who
+// is signed in. In the user defaults it keeps the signed-in user's account
+// record (user id and the password as typed), the token record, the request
+// parameters sent while the IM session has no access token, the account name
+// last typed, and the push device token; it creates the per-user folder tree
+// Documents/<user id>.db/...; and it reaches the signed-in user's profile row
+// in the user store. Logging out removes the account and token records only.
+//
+// The defaults file is readable by its owner alone (rt::UserDefaults writes
+// it 0600) and rt::Log masks passwords and tokens, since the record holds the
+// password in plain text; nothing here logs a value.
+//
+// It also tells the foundation who is signed in: the first SObject (and
+// installSessionHooks, for start-up) installs the SVCurrentUser provider that
+// answers getCurrentUserId, so the model cache and the stores always work on
+// the files of the user signed in at that moment.
+//
+// The shared instance (SObject) is its own, apart from SVController's.
+// Thread-safe (see SVController); failures are values (nil, NO).
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "foundation/model/account/SVModelInfo.h"
+#include "foundation/model/account/SVModelUser.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "request/session/SVController.h"
+
+class SVUserController : public SVController {
+ public:
+  static constexpr const char* kUserInfoKey = "SV#SVUSERINFO";
+  static constexpr const char* kLoginInfoKey = "SV#SVLOGININFO";
+  static constexpr const char* kRequestParamsKey = "SV#REQUESTURL";
+  static constexpr const char* kDeviceTokenKey = "SV#deviceToken";
+  static constexpr const char* kUserNameForLoginKey = "UserNameForLogin";
+
+  static std::shared_ptr<SVUserController> SObject();
+  static void free();
+  // Installs the SVCurrentUser provider (also done by the first SObject).
+  static void installSessionHooks();
+
+  std::string className() const override { return "SVUserController"; }
+  void init();
+
+  // The account record: stored whole (toDictionary) under "SV#SVUSERINFO".
+  void addUserInfo(const std::shared_ptr<SVModelUser>& user);
+  // A new record read from the defaults; every field unset when none is stored.
+  std::shared_ptr<SVModelUser> returnSelectUser() const;
+  // The record's user id as text; nothing when nobody is signed in.
+  std::optional<std::string> getCurrentUserId() const;
+  void addCurrentUserId(const std::string& userId);
+  std::optional<std::string> getUserName() const;
+
+  // The token record under "SV#SVLOGININFO"; an empty record when absent.
+  void addLoginInfo(const std::shared_ptr<SVModelInfo>& info);
+  std::shared_ptr<SVModelInfo> getLoginInfo() const;
+
+  // The request parameters under "SV#REQUESTURL"; null when absent.
+  void addRequestParams(const rt::Json& params);
+  rt::Json requestParams() const;
+
+  // The account name as typed at the last successful login.
+  void saveUserName(const std::string& userName);
+  std::optional<std::string> loadUserName() const;
+
+  void setUserDeviceToken(const std::string& token);
+  // "" when no token was ever stored.
+  std::string userDeviceToken() const;
+
+  // Removes the account and token records; YES.
+  bool removeUserDatas();
+  // Always YES.
+  bool isLogined() const { return true; }
+
+  // The signed-in user's profile row in the user store.
+  bool insertUserInfo(const std::shared_ptr<SVModelUserInfo>& userInfo);
+  std::shared_ptr<SVModelUserInfo> returnUserInfo() const;
+  // Switches of the profile row; each setter reads the row, changes the
+  // field and writes the row back (nothing without a row).
+  bool shackON() const;
+  void setShackON(bool on);
+  bool videoON() const;
+  void setVideoON(bool on);
+  bool acceptGroupMsg() const;
+  void setAcceptGroupMsg(bool on);
+
+  // Per-user folders under Documents/<user id>.db, created with their parents
+  // when missing; nothing when nobody is signed in.
+  std::optional<std::string> createUserFiles() const;
+  std::optional<std::string> createUserDir(std::string_view name) const;
+  std::optional<std::string> userImagesDic() const;
+  std::optional<std::string> userAudiosDic() const;
+  std::optional<std::string> userUploadCacheDic() const;
+  std::optional<std::string> userCacheDic() const;
+  std::optional<std::string> userThumbnsDic() const;
+
+  // The IM link state, written by the IM root operation.
+  int tcpStatus() const { return tcpStatus_.load(); }
+  void setTcpStatus(int status) { tcpStatus_.store(status); }
+
+ private:
+  void changeUserInfo(bool SVModelUserInfo::*field, bool on);
+
+  std::atomic<int> tcpStatus_{0};
+};

@@ -1,0 +1,118 @@
+#pragma once
+
+// SVBackGroundTaskManger: the process-wide runner of background tasks. It keeps
+// the tasks of each registered type, stores their records in the task table
+// (SVBgTaskDBController, made once with the runner on the schema database of
+// the user signed in then; without one, tasks live in memory only), starts one
+// task at a time on its own worker thread, oldest first, and reacts to the
+// task's state: 4 (finished) rewrites the row, 0 (invalid) drops the payload
+// and the row, 5 (failed) leaves the row; each of them ends the run and lets
+// the next task start: at once when the task ended on the worker thread
+// (inside start()), otherwise kWakeDelay later on rt::Clock.
+//
+// A task is waiting or running at most once: adding, listing and restarting
+// never queue a uuid that is waiting or running already.
+//
+// Made on first use by getInstance(); a reset (rt::Singletons) stops the
+// worker once its current pass is over. The notification "USER_LOGOUT"
+// empties it.
+// Thread-safe: every operation takes the runner's lock (taskLock_), so a
+// task's delegate calls made under it (getResult, onAddTask, removeCacheParams,
+// initTaskFormCacheWithTask) must not call back into the runner or set the
+// task's state. Reports no errors: a missing task answers nothing or NO.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/runtime/dispatch/Clock.h"
+#include "request/tasks/SVBackGroundTask.h"
+#include "request/tasks/SVBgTaskDBController.h"
+
+class SVBackGroundTaskManger : public rt::Object {
+ public:
+  // A fresh, bare instance of a registered task class.
+  using TaskClass = std::function<std::shared_ptr<SVBackGroundTask>()>;
+  using TaskList = std::vector<std::shared_ptr<SVBackGroundTask>>;
+
+  static constexpr std::chrono::seconds kWakeDelay{5};
+  static constexpr const char* kLogoutNotification = "USER_LOGOUT";
+
+  static std::shared_ptr<SVBackGroundTaskManger> getInstance();
+
+  class Key {
+    friend class SVBackGroundTaskManger;
+    Key() = default;
+  };
+  explicit SVBackGroundTaskManger(Key);
+  ~SVBackGroundTaskManger() override;
+  std::string className() const override { return "SVBackGroundTaskManger"; }
+
+  // Restores the user's stored tasks of the type, made by `taskClass`, and
+  // queues those that can run; nothing when the type is registered already.
+  void register_(TaskClass taskClass, int type, int userid);
+  // The type's tasks, newest first; a finished task is listed once and then
+  // removed, the others are queued again unless waiting or running. Empty for
+  // a type never registered.
+  TaskList getTask(int type);
+  // Stores and queues a new task and answers its getResult; nothing (and no
+  // change) for a missing task, an empty uuid or a uuid known already.
+  std::shared_ptr<rt::Object> addTask(const std::shared_ptr<SVBackGroundTask>& task);
+  // Forgets the task, its row and its cached payload.
+  void removeTask(const std::string& uuid);
+  // Gives the task its retries again and queues it unless it is waiting or
+  // running; NO for an unknown uuid.
+  bool restartTask(const std::string& uuid);
+  // Empties the task map, the registry and both queues (logout).
+  void clear();
+  std::optional<TaskList> getRegisterTaskList(int type);
+
+  // The runner's table controller, nullptr without a schema database. Its
+  // connection is used under the runner's lock; readers elsewhere make a
+  // controller of their own.
+  const std::shared_ptr<SVBgTaskDBController>& dbController() const { return dbController_; }
+
+ private:
+  void init();
+  void removTaskUnLock(const std::string& uuid);
+  void observe(const std::shared_ptr<SVBackGroundTask>& task);
+  void taskStateChanged(SVBackGroundTask& task, int state);
+  bool isQueuedOrRunning(const std::string& uuid) const;
+  void enqueueUnlessQueued(const std::string& uuid);
+  // What the worker thread shares with the runner, so that it can outlive
+  // the runner when the runner's last owner lets go on the worker itself.
+  struct WorkerSignal {
+    std::mutex mutex;  // guards wakeCount and exitTaskThreadFlag
+    std::condition_variable taskThreadCond;
+    std::uint64_t wakeCount = 0;
+    bool exitTaskThreadFlag = false;
+  };
+  // The worker's loop; it holds the runner only for one pass at a time.
+  static void taskThread(std::weak_ptr<SVBackGroundTaskManger> weakRunner, std::shared_ptr<WorkerSignal> signal);
+  // One pass: starts the next waiting task when none is running. YES when the
+  // worker should look again at once rather than wait.
+  bool runNextTask();
+  void performTask(const std::shared_ptr<SVBackGroundTask>& task);
+  void wakeWorker();
+  void wakeWorkerLater();
+  static std::string typeKey(int type) { return std::to_string(type); }
+
+  std::shared_ptr<SVBgTaskDBController> dbController_;
+
+  mutable std::mutex taskLock_;  // guards the four collections below
+  std::map<std::string, std::shared_ptr<SVBackGroundTask>> dicTask_;
+  std::deque<std::string> taskQueue_;
+  std::vector<std::string> taskPreformQueue_;
+  std::map<std::string, TaskList> dicRegister_;
+
+  const std::shared_ptr<WorkerSignal> signal_ = std::make_shared<WorkerSignal>();
+  std::thread worker_;
+};

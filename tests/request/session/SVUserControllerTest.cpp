@@ -1,0 +1,175 @@
+#include "request/session/SVUserController.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "foundation/files/SVHLogFile.h"
+#include "foundation/session/SVCurrentUser.h"
+#include "foundation/store/SVUserDB.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/UserDefaults.h"
+
+namespace {
+
+std::shared_ptr<SVModelUser> userRecord(const std::string& userId, const std::string& password) {
+  auto user = SVModelUser::create();
+  user->userId = userId;
+  user->password = password;
+  user->userName = "李雷";
+  return user;
+}
+
+TEST(SVUserControllerTest, RecordRoundTripsAsSixStringsUnderItsKey) {
+  auto store = SVUserController::SObject();
+  EXPECT_FALSE(store->getCurrentUserId());
+  store->addUserInfo(userRecord("10001", "pa&ss word"));
+
+  EXPECT_EQ(rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO"),
+            (rt::Json{{"__className", "SVModelUser"},
+                      {"username", "李雷"},
+                      {"scope", ""},
+                      {"client_id", ""},
+                      {"grant_type", ""},
+                      {"password", "pa&ss word"},
+                      {"userId", "10001"}}));
+  auto back = store->returnSelectUser();
+  EXPECT_EQ(back->userId, "10001");
+  EXPECT_EQ(back->password, "pa&ss word");
+  EXPECT_EQ(store->getCurrentUserId(), "10001");
+  EXPECT_EQ(store->getUserName(), "李雷");
+
+  store->addCurrentUserId("10002");
+  EXPECT_EQ(store->getCurrentUserId(), "10002");
+  EXPECT_EQ(store->returnSelectUser()->password, "pa&ss word") << "the rest of the record is kept";
+}
+
+TEST(SVUserControllerTest, LogoutRemovesOnlyTheAccountAndTokenRecords) {
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "pw"));
+  auto info = SVModelInfo::create();
+  info->access_token = "t";
+  store->addLoginInfo(info);
+  store->addRequestParams({{"userId", "lilei"}, {"token_uid", "10001"}});
+  store->saveUserName("lilei");
+  store->setUserDeviceToken("device-1");
+
+  EXPECT_TRUE(store->removeUserDatas());
+  EXPECT_FALSE(store->getCurrentUserId());
+  EXPECT_FALSE(store->getLoginInfo()->access_token);
+  EXPECT_EQ(store->loadUserName(), "lilei");
+  EXPECT_EQ(store->requestParams(), (rt::Json{{"userId", "lilei"}, {"token_uid", "10001"}}));
+  EXPECT_EQ(store->userDeviceToken(), "device-1");
+  EXPECT_EQ(rt::UserDefaults::standard().objectForKey("SV#deviceToken"), "device-1");
+}
+
+TEST(SVUserControllerTest, FreshInstallationAnswers) {
+  auto store = SVUserController::SObject();
+  EXPECT_EQ(store->userDeviceToken(), "");
+  EXPECT_TRUE(store->isLogined());
+  EXPECT_FALSE(store->loadUserName());
+  EXPECT_TRUE(store->requestParams().is_null());
+  auto empty = store->getLoginInfo();
+  ASSERT_TRUE(empty);
+  EXPECT_FALSE(empty->access_token);
+  EXPECT_FALSE(store->returnSelectUser()->userId);
+  EXPECT_FALSE(store->createUserFiles()) << "no folders without a user";
+}
+
+TEST(SVUserControllerTest, FoundationSeesTheUserOfEachLogin) {
+  auto store = SVUserController::SObject();
+  EXPECT_FALSE(SVCurrentUser::currentUserId());
+  store->addUserInfo(userRecord("10001", "pw"));
+  EXPECT_EQ(SVCurrentUser::currentUserId(), "10001");
+  store->addUserInfo(userRecord("10002", "pw"));
+  EXPECT_EQ(SVCurrentUser::currentUserId(), "10002");
+  store->removeUserDatas();
+  EXPECT_FALSE(SVCurrentUser::currentUserId());
+}
+
+TEST(SVUserControllerTest, PerUserFoldersAreMadeUnderDocuments) {
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "pw"));
+  const std::filesystem::path base = rt::Home::shared().documents() / "10001.db";
+  struct Case {
+    std::optional<std::string> (SVUserController::*folder)() const;
+    std::filesystem::path expected;
+  };
+  const Case cases[] = {
+      {&SVUserController::createUserFiles, base},
+      {&SVUserController::userImagesDic, base / "images"},
+      {&SVUserController::userAudiosDic, base / "audios"},
+      {&SVUserController::userUploadCacheDic, base / "upload_cache"},
+      {&SVUserController::userCacheDic, base / "cache"},
+      {&SVUserController::userThumbnsDic, base / "thumbns"},
+  };
+  for (const auto& c : cases) {
+    auto path = ((*store).*c.folder)();
+    ASSERT_TRUE(path) << c.expected;
+    EXPECT_EQ(std::filesystem::path(*path), c.expected);
+    EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
+  }
+  EXPECT_EQ(store->createUserDir("voice/x"), (base / "voice/x").string());
+}
+
+TEST(SVUserControllerTest, ProfileSwitchesChangeTheStoredRow) {
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "pw"));
+  EXPECT_FALSE(store->shackON()) << "no row yet";
+  store->setShackON(true);
+  EXPECT_FALSE(store->shackON()) << "a setter without a row changes nothing";
+
+  ASSERT_TRUE(SVUserDB::sharedInstance()->createUserInfoDatabase("10001"));
+  auto row = SVModelUserInfo::create();
+  row->userId = "10001";
+  row->realName = "李雷";
+  ASSERT_TRUE(store->insertUserInfo(row));
+  store->setShackON(true);
+  store->setAcceptGroupMsg(true);
+  EXPECT_TRUE(store->shackON());
+  EXPECT_FALSE(store->videoON());
+  EXPECT_TRUE(store->acceptGroupMsg());
+  store->setShackON(false);
+  EXPECT_FALSE(store->shackON());
+  EXPECT_EQ(store->returnUserInfo()->realName, "李雷");
+}
+
+// The record holds the password in plain text: the defaults file is for its
+// owner alone, and neither the program log nor the request log shows it.
+TEST(SVUserControllerTest, PasswordStaysOutOfLogsAndTheDefaultsFileIsPrivate) {
+  std::mutex linesMutex;
+  std::string lines;
+  rt::Log::setLevel(rt::Log::Level::Debug);
+  rt::Log::setConsole(false);
+  rt::Log::setObserver([&](rt::Log::Level, const std::string& line) {
+    std::lock_guard<std::mutex> guard(linesMutex);
+    lines += line + "\n";
+  });
+
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "Pa55-secret"));
+  rt::Log::info("session {}", rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO").dump());
+  SVHLogFile().WriteLogFileString(rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO").dump());
+  rt::Log::flush();
+
+  const auto file = rt::UserDefaults::standard().filePath();
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0) << file;
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  std::ifstream logFile(*SVHLogFile().filePath());
+  std::stringstream logged;
+  logged << logFile.rdbuf();
+  EXPECT_NE(logged.str().find("10001"), std::string::npos) << "the line was written";
+  EXPECT_EQ(logged.str().find("Pa55-secret"), std::string::npos);
+  std::lock_guard<std::mutex> guard(linesMutex);
+  EXPECT_NE(lines.find("session"), std::string::npos);
+  EXPECT_EQ(lines.find("Pa55-secret"), std::string::npos);
+}
+
+}  // namespace
