@@ -1,10 +1,12 @@
 #include "relations/RelationsRegistry.h"
 
 #include "platform/runtime/core/Object.h"
+#include "relations/chain/SVChainDataController.h"
 #include "relations/notice/SVNotificationModel.h"
 
 void registerRelationsClasses() {
   auto& registry = rt::ClassRegistry::shared();
   registry.registerClass<SVNotificationModel>("SVNotificationModel");
   registry.registerClass<SVNotificationModels>("SVNotificationModels");
+  SVChainDataController::installUserListRefreshMaker();
 }

@@ -1,0 +1,49 @@
+#include "relations/list/SVListDB.h"
+
+#include "foundation/support/SVSharedInstance.h"
+
+std::shared_ptr<SVListDB> SVListDB::shareListDB() { return SVSharedInstance<SVListDB>::get(); }
+
+std::string SVListDB::fileNameWithUserId(const std::string& userId) { return "userList_" + userId + ".sqlite"; }
+
+bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
+  if (userId.empty()) return false;
+  const std::filesystem::path folder = directory().value_or(storeFolder(userId));
+  if (!ensureFolder(folder)) return false;
+  const std::filesystem::path path = folder / fileNameWithUserId(userId);
+  {
+    std::lock_guard<std::mutex> guard(operateLock());
+    setDb(SQLiteConnection::connectionWithPath(path));
+  }
+  setUserID(userId);
+  setDatabasePath(path);
+  return true;
+}
+
+bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
+  if (!modelClass) return false;
+  auto model = modelClass();
+  if (!model) return false;
+  const auto sql = model->sqlForCreateTable();
+  if (!sql || sql->empty()) return false;
+  return withOpenConnection(operateLock(), db(), false,
+                            [&](SQLiteConnection& connection) { return connection.executeUpdate(*sql); });
+}
+
+void SVListDB::releaseUser() {
+  {
+    std::lock_guard<std::mutex> guard(operateLock());
+    setDb(nullptr);
+  }
+  SVDB::releaseUser();
+}
+
+std::shared_ptr<SQLiteConnection> SVListDB::db() const {
+  std::lock_guard<std::mutex> guard(dbMutex_);
+  return db_;
+}
+
+void SVListDB::setDb(std::shared_ptr<SQLiteConnection> db) {
+  std::lock_guard<std::mutex> guard(dbMutex_);
+  db_ = std::move(db);
+}
