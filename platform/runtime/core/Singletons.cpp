@@ -5,13 +5,15 @@
 
 namespace rt {
 namespace {
+// Both live for the whole process: threads of queues still running at exit may
+// register hooks after static destruction has begun.
 std::mutex& hooksMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex;
+  return *m;
 }
 std::vector<std::function<void()>>& hooks() {  // guarded by hooksMutex()
-  static std::vector<std::function<void()>> h;
-  return h;
+  static auto* h = new std::vector<std::function<void()>>;
+  return *h;
 }
 }  // namespace
 
