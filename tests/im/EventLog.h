@@ -20,6 +20,20 @@ class EventLog {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
   }
+  // Until the event has been heard `times` times or more.
+  bool waitForTimes(const std::string& event, size_t times,
+                    std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+      return static_cast<size_t>(std::count(events_.begin(), events_.end(), event)) >= times;
+    });
+  }
+  bool waitForPrefix(const std::string& prefix, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, timeout, [&] {
+      return std::any_of(events_.begin(), events_.end(), [&](const std::string& e) { return e.starts_with(prefix); });
+    });
+  }
   bool waitForCount(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(5)) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, timeout, [&] { return events_.size() >= count; });
@@ -31,6 +45,11 @@ class EventLog {
   size_t count(const std::string& event) const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(std::count(events_.begin(), events_.end(), event));
+  }
+  size_t countPrefix(const std::string& prefix) const {
+    std::lock_guard lock(mutex_);
+    return static_cast<size_t>(
+        std::count_if(events_.begin(), events_.end(), [&](const std::string& e) { return e.starts_with(prefix); }));
   }
 
  private:

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 
+#include "im/center/SVChatFileTransferAdapter.h"
+#include "im/file/SVFileReference.h"
 #include "im/module/message/SVMessageModule.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
-#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "src/proto/WireValues.h"
@@ -21,34 +23,6 @@ bool isFileKind(int32_t contentType) { return contentType == 1 || contentType ==
 // Articles reach this client only from public accounts; music has no file to
 // upload and no send form of its own without one.
 bool hasNoSendRoad(int32_t contentType) { return contentType == 5 || contentType == 7; }
-
-struct Reference {
-  std::string host;
-  uint16_t port = 0;
-  std::string key;
-};
-
-// "host:port|key"; nothing without a ":" and a "|".
-std::optional<Reference> parseReference(const std::string& text) {
-  const auto colon = text.find(':');
-  const auto bar = text.find('|');
-  if (colon == std::string::npos || bar == std::string::npos || bar < colon) return std::nullopt;
-  Reference ref;
-  ref.host = text.substr(0, colon);
-  ref.port = static_cast<uint16_t>(std::strtoul(text.substr(colon + 1, bar - colon - 1).c_str(), nullptr, 10));
-  ref.key = text.substr(bar + 1);
-  return ref;
-}
-
-// A key from the wire names a file below the user's media folder: no absolute
-// path, no "..", nothing empty.
-bool isSafeKey(const std::string& key) {
-  if (key.empty() || key.front() == '/') return false;
-  for (const auto& part : std::filesystem::path(key)) {
-    if (part == "..") return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -72,6 +46,7 @@ void SVChatMessageCenter::init() {
   chatMessageModule_ = SVMessageModule::create();
   chatMessageModule_->addDelegate(std::weak_ptr<SVMessageModuleDelegate>(shared_from_this()), rt::mainQueue());
   chatMessageQueue_ = SVChatMessageQueue::create();
+  fileTransfer_ = std::make_shared<SVChatFileTransferAdapter>();
 }
 
 std::string SVChatMessageCenter::hostName() const { return chatMessageModule_->hostName(); }
@@ -96,6 +71,10 @@ void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* dele
 }
 
 void SVChatMessageCenter::setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer) {
+  if (rt::isMainThread()) {
+    fileTransfer_ = std::move(fileTransfer);
+    return;
+  }
   rt::mainQueue()->async([center = shared_from_this(), fileTransfer = std::move(fileTransfer)]() mutable {
     center->fileTransfer_ = std::move(fileTransfer);
   });
@@ -271,26 +250,24 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   auto fail = [this, model](int32_t code) {
     notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
   };
-  auto reference = parseReference(referenceText);
-  if (!reference || !isSafeKey(reference->key)) {
+  const auto reference = SVFileReference::parse(referenceText);
+  const bool hashedName = !thumbnail && model->contextType == 1;
+  const auto place = reference ? SVFileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
+                                                                  reference->key, hashedName)
+                               : std::nullopt;
+  if (!place) {
     fail(kErrorBadReference);
     return;
   }
-  const auto userFolder = rt::Home::shared().documents() / "mediaCache" / std::to_string(model->toUserID());
-  // The key's first two segments become folders; a key with fewer keeps its
-  // own folder part only.
-  const auto secondSlash = reference->key.find('/', reference->key.find('/') + 1);
-  const auto folder = secondSlash == std::string::npos ? userFolder / std::filesystem::path(reference->key).parent_path()
-                                                       : userFolder / reference->key.substr(0, secondSlash + 1);
   std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  const bool hashedName = !thumbnail && model->contextType == 1;
+  std::filesystem::create_directories(place->folder, ec);
+  std::filesystem::create_directories(place->file.parent_path(), ec);
   SVChatFileTransfer::Download job;
   job.host = reference->host;
   job.port = reference->port;
   job.key = reference->key;
   job.thumbnail = thumbnail;
-  job.localPath = (userFolder / (hashedName ? rt::md5Hex(reference->key) : reference->key)).string();
+  job.localPath = place->file.string();
   if (!fileTransfer_) {
     fail(kErrorNoFileTransfer);
     return;

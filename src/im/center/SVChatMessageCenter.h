@@ -14,9 +14,9 @@
 // sent (or failed) with its model. Content types without a send road
 // (articles 5, music 7) fail at once with kErrorNoSendRoad.
 //
-// File transfer: set by the file-transfer client through setFileTransfer();
-// until it is set, uploads fail with kErrorNoFileTransfer and downloads
-// report fileDownError with it.
+// File transfer: SVChatFileTransferAdapter over SVFileTransfer unless
+// setFileTransfer() put another in its place; with none, uploads fail with
+// kErrorNoFileTransfer and downloads report fileDownError with it.
 //
 // One per process (sharedInstance), dropped by a singleton reset. Its state
 // lives on the main thread: sendChatMessage() called elsewhere moves to the

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
 
 namespace fs = std::filesystem;
 
@@ -52,4 +53,21 @@ std::optional<fs::path> SVFileReference::pathInFolder(const fs::path& folder, st
 
 fs::path SVFileReference::mediaCacheFolder(uint32_t userId) {
   return rt::Home::shared().documents() / "mediaCache" / std::to_string(userId);
+}
+
+std::optional<SVFileReference::MediaCachePlace> SVFileReference::mediaCachePlace(uint32_t userId, std::string_view key,
+                                                                                 bool hashedName) {
+  auto relative = relativePathForKey(key);
+  if (!relative) return std::nullopt;
+  const fs::path userFolder = mediaCacheFolder(userId);
+  const size_t firstSlash = key.find('/');
+  const size_t secondSlash = firstSlash == std::string_view::npos ? firstSlash : key.find('/', firstSlash + 1);
+  MediaCachePlace place;
+  if (secondSlash != std::string_view::npos) {
+    place.folder = userFolder / fs::path(std::string(key.substr(0, secondSlash)));
+  } else {
+    place.folder = relative->has_parent_path() ? userFolder / relative->parent_path() : userFolder;
+  }
+  place.file = hashedName ? userFolder / rt::md5Hex(key) : userFolder / *relative;
+  return place;
 }

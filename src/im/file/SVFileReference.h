@@ -38,5 +38,16 @@ struct SVFileReference {
   // The downloading user's chat media folder: <home>/Documents/mediaCache/<user id>.
   static std::filesystem::path mediaCacheFolder(uint32_t userId);
 
+  // Where a download of the key goes in the user's media folder. `folder` is
+  // the key up to and including its second "/" (a key with fewer keeps its
+  // own folder part) below the media folder; `file` is the key itself below
+  // the media folder or, with hashedName, the lower-case MD5 hex of the key.
+  // Both folders are to be made before the download. Nothing for an unsafe key.
+  struct MediaCachePlace {
+    std::filesystem::path folder;
+    std::filesystem::path file;
+  };
+  static std::optional<MediaCachePlace> mediaCachePlace(uint32_t userId, std::string_view key, bool hashedName);
+
   bool operator==(const SVFileReference&) const = default;
 };

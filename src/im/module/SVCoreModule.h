@@ -109,6 +109,8 @@ class SVCoreModule : public rt::Operation, public SVSocketDelegate, public std::
   void onModuleQueueAndWait(const rt::Queue::Work& work);
   std::shared_ptr<SVCoreModule> self() { return shared_from_this(); }
   static rt::Status canNotConnectError();
+  // The listeners themselves, for modules that ask them questions (chain()).
+  const rt::MulticastDelegate<SVCoreModuleDelegate>& listeners() const { return multicastDelegate_; }
 
   // Module queue only.
   std::shared_ptr<SVSocket> svSocket_;

@@ -14,7 +14,7 @@
 
 // Events: "timeout:<uniqueID>", "sent:<uniqueID>:<messageID>" ("sent:nil" without
 // a model), "failed:<uniqueID>:<code>" ("failed:nil:<code>"), "page:<command>:<models>:<count>",
-// "notice:<id>".
+// "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>".
 class CenterRecorder : public SVChatMessageCenterDelegate {
  public:
   static std::string id(const Model& m) { return m ? std::to_string(m->uniqueID) : "nil"; }
@@ -34,6 +34,7 @@ class CenterRecorder : public SVChatMessageCenterDelegate {
   void requestNotification(const std::string&, const std::string& messageID, int32_t) override {
     log.add("notice:" + messageID);
   }
+  void fileDownSuccessed(const Model& m) override { log.add("down:" + id(m)); }
   void fileDownError(const Model& m, int32_t code) override { log.add("downError:" + id(m) + ":" + std::to_string(code)); }
   EventLog log;
 };

@@ -2,10 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "im/file/SVFileReference.h"
+#include "im/file/SVFileTransfer.h"
 #include "im/message/SVChatMessageCoder.h"
 #include "im/module/message/SVMessageModule.h"
+#include "im/session/SVKPManagerAddresses.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
+#include "tools/backend/im/ImFileService.h"
 
 namespace {
 
@@ -38,7 +48,13 @@ TEST_F(SVChatMessageCenterTest, ATextMessageIsSavedAndReportedWithTheServersId) 
 
 TEST_F(SVChatMessageCenterTest, SendsInQuickSuccessionAreAllSaved) {
   for (uint64_t id = 1; id <= 5; ++id) center_->sendChatMessage(text(id, 99));
-  for (uint64_t id = 1; id <= 5; ++id) EXPECT_TRUE(pumpUntil("sent:" + std::to_string(id) + ":msg-" + std::to_string(id)));
+  // The store numbers them in the order they arrive, over separate connections.
+  for (uint64_t id = 1; id <= 5; ++id) {
+    const std::string sent = "sent:" + std::to_string(id) + ":msg-";
+    EXPECT_TRUE(rt::RunLoop::main().runUntil([&] { return recorder_->log.countPrefix(sent) == 1; },
+                                             std::chrono::seconds(5)))
+        << id;
+  }
   EXPECT_EQ(stored(), 5u);
 }
 
@@ -56,7 +72,7 @@ TEST_F(SVChatMessageCenterTest, KindsWithoutASendRoadFailAtOnce) {
 
 TEST_F(SVChatMessageCenterTest, NoAcknowledgementTimesOutOnceAfterThirtySeconds) {
   rt::Clock::shared().setManual(true);
-  backend_->messageStoreServer().setFaults({.cutAtCommand = wire::value(CommandId::SaveMessage)});
+  backend_->messageStoreServer().setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SaveMessage); }));
   center_->sendChatMessage(text(3, 99));
   ASSERT_TRUE(storeReceived(CommandId::SaveMessage));
   rt::Clock::shared().advance(rt::seconds(29));
@@ -93,6 +109,8 @@ TEST_F(SVChatMessageCenterTest, ALateAcknowledgementStillReportsTheSavedMessageW
   }
   // A refused save that comes late is a failure of that message, not of nobody.
   center_->sendChatMessage(text(7, 99));
+  // Sent before the answer is handed over, so no connect is left in flight.
+  ASSERT_TRUE(storeReceived(CommandId::SaveMessage, 4));
   rt::Clock::shared().advance(rt::seconds(31));
   ASSERT_TRUE(pumpUntil("timeout:7"));
   center_->responeSaveMessage(9, 7, "", 0);
@@ -111,6 +129,7 @@ TEST_F(SVChatMessageCenterTest, ARefusedSaveIsReportedWithTheResult) {
 }
 
 TEST_F(SVChatMessageCenterTest, FileKindsWithoutAFileTransferFail) {
+  center_->setFileTransfer(nullptr);
   auto picture = SVMediaChatMessageModel::create(1);
   picture->uniqueID = 8;
   center_->sendChatMessage(picture);
@@ -166,6 +185,154 @@ TEST_F(SVChatMessageCenterTest, DownloadReferencesMustNameAFileBelowTheMediaFold
     center_->fileDown(picture);
     EXPECT_TRUE(pumpUntil("downError:" + std::to_string(id) + ":1")) << c.reference;
   }
+}
+
+// The centre's own file road: SVFileTransfer against the stand-in's file service.
+class SVChatMessageCenterFileTest : public SVChatMessageCenterTest {
+ protected:
+  void SetUp() override {
+    SVChatMessageCenterTest::SetUp();
+    auto& entry = backend_->fileService().entryServer();
+    SVKPManagerAddresses::sharedInstance()->setFileTransferEnterServer(entry.host(), entry.port());
+  }
+  void TearDown() override {
+    auto queue = SVFileTransfer::sharedInstance()->transferQueue();
+    queue->cancelAllOperations();
+    rt::RunLoop::main().runUntil([&] { return queue->operationCount() == 0; }, std::chrono::seconds(5));
+  }
+
+  std::shared_ptr<SVMediaChatMessageModel> picture(uint64_t uniqueID, const std::string& fileName) {
+    auto m = SVMediaChatMessageModel::create(1);
+    m->uniqueID = uniqueID;
+    m->localPath = "outbox/" + fileName;
+    m->fileName = fileName;
+    m->setToUserID(99);
+    m->fromUserID = kUserID;
+    m->appID = 2001;
+    m->fromAppID = m->toAppID = 2001;
+    m->fromTerminalType = 2;
+    return m;
+  }
+  static void writeDocument(const std::string& relative, const std::string& bytes) {
+    const auto path = rt::Home::shared().documents() / relative;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  static std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  // Until every transfer task has left the queue (a download of a key still
+  // queued would be dropped).
+  static bool transfersIdle() {
+    auto queue = SVFileTransfer::sharedInstance()->transferQueue();
+    return rt::RunLoop::main().runUntil([&] { return queue->operationCount() == 0; }, std::chrono::seconds(5));
+  }
+  std::string fileReference(const std::string& key) {
+    auto& server = backend_->fileService().fileServer();
+    return SVFileReference::format(server.host(), server.port(), key);
+  }
+};
+
+TEST_F(SVChatMessageCenterFileTest, APictureIsUploadedThenSavedWithItsFileAddress) {
+  std::string bytes(20000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 300);
+  writeDocument("outbox/p.jpg", bytes);
+  auto model = picture(21, "p.jpg");
+  center_->sendChatMessage(model);
+  ASSERT_TRUE(pumpUntil("sent:21:msg-1"));
+
+  const auto files = backend_->fileService().files();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files.front().bytes, bytes);
+  EXPECT_EQ(files.front().localFileName, "p.jpg");
+  const std::string reference = fileReference(files.front().key);
+  EXPECT_EQ(model->mediaURL, reference);
+  EXPECT_EQ(model->thumbMediaURL, reference);
+
+  ASSERT_EQ(stored(), 1u);
+  auto content = SVChatMessageCoder::decode(backend_->directory().messages().front().content);
+  ASSERT_TRUE(content.ok());
+  auto saved = std::dynamic_pointer_cast<SVMediaChatMessageModel>(*content);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->mediaURL, reference);
+}
+
+// A failed upload is reported with the transfer's code; nothing is saved and
+// no send waits for an acknowledgement.
+TEST_F(SVChatMessageCenterFileTest, AFailedUploadFailsTheSendAndSavesNothing) {
+  struct Case {
+    std::string name;
+    bool writeFile;
+    backend::ImFaults faults;
+    std::optional<int32_t> code;  // nothing: the connection's own error
+  };
+  const Case cases[] = {
+      {"missing local file", false, {}, 1},
+      {"cut at the upload head", true, imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::UploadFile); }),
+       std::nullopt},
+  };
+  writeDocument("outbox/q.jpg", std::string(30000, 'q'));
+  uint64_t id = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend_->fileService().fileServer().setFaults(c.faults);
+    auto model = picture(++id, c.writeFile ? "q.jpg" : "absent.jpg");
+    const std::string failed = "failed:" + std::to_string(id) + ":";
+    center_->sendChatMessage(model);
+    ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return recorder_->log.countPrefix(failed) > 0; },
+                                             std::chrono::seconds(10)));
+    if (c.code) {
+      EXPECT_EQ(recorder_->log.count(failed + std::to_string(*c.code)), 1u);
+    }
+    EXPECT_TRUE(model->mediaURL.empty());
+    EXPECT_TRUE(transfersIdle());
+    EXPECT_TRUE(center_->chatMessageQueue()->queue().empty());
+  }
+  EXPECT_EQ(stored(), 0u);
+  EXPECT_EQ(recorder_->log.countPrefix("sent:"), 0u);
+}
+
+TEST_F(SVChatMessageCenterFileTest, AReceivedPictureDownloadsIntoItsMediaFolder) {
+  const std::string key = "a/b/c.jpg";
+  const std::string bytes(25000, 'p');
+  backend::ImStoredFile file;
+  file.key = key;
+  file.bytes = bytes;
+  file.thumbnail = "THUMB";
+  backend_->fileService().putFile(file);
+  auto received = picture(41, "c.jpg");
+  received->setToUserID(7);
+  received->mediaURL = fileReference(key);
+
+  center_->fileDown(received);
+  ASSERT_TRUE(pumpUntil("down:41"));
+  const auto user = rt::Home::shared().documents() / "mediaCache" / "7";
+  EXPECT_TRUE(std::filesystem::is_directory(user / "a" / "b"));
+  EXPECT_EQ(readFile(user / rt::md5Hex(key)), bytes);
+  ASSERT_TRUE(transfersIdle());
+
+  center_->fileDownThumbnail(received);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return recorder_->log.count("down:41") == 2; },
+                                           std::chrono::seconds(5)));
+  EXPECT_EQ(readFile(user / "a" / "b" / "c.jpg"), "THUMB");
+  EXPECT_EQ(recorder_->log.countPrefix("downError:"), 0u);
+}
+
+// The download does not act on a refusal (unknown key); its read time-out ends it.
+TEST_F(SVChatMessageCenterFileTest, AMissingFileIsReportedAsADownloadError) {
+  rt::Clock::shared().setManual(true);
+  auto received = picture(42, "x.jpg");
+  received->mediaURL = fileReference("a/b/missing.jpg");
+  center_->fileDown(received);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] {
+        const bool ended = recorder_->log.countPrefix("downError:42:") > 0;
+        if (!ended) rt::Clock::shared().advance(rt::seconds(5));
+        return ended;
+      },
+      std::chrono::seconds(10)));
+  EXPECT_EQ(recorder_->log.count("down:42"), 0u);
 }
 
 }  // namespace

@@ -29,9 +29,10 @@ class SVSocketTest : public ImBackendFixture {
   template <typename S>
   std::shared_ptr<S> attach(std::shared_ptr<S> socket) {
     socket->addDelegate(recorder_, listenerQueue_);
-    socket->addStateObserver([this](int32_t state) {
-      std::lock_guard lock(statesMutex_);
-      states_.push_back(state);
+    // The observer may run after the test, while the socket winds down.
+    socket->addStateObserver([states = states_](int32_t state) {
+      std::lock_guard lock(states->mutex);
+      states->values.push_back(state);
     });
     return socket;
   }
@@ -42,13 +43,16 @@ class SVSocketTest : public ImBackendFixture {
     return c;
   }
   std::vector<int32_t> states() {
-    std::lock_guard lock(statesMutex_);
-    return states_;
+    std::lock_guard lock(states_->mutex);
+    return states_->values;
   }
 
+  struct States {
+    std::mutex mutex;  // guards values
+    std::vector<int32_t> values;
+  };
   std::shared_ptr<SocketRecorder> recorder_ = std::make_shared<SocketRecorder>();
-  std::mutex statesMutex_;
-  std::vector<int32_t> states_;
+  std::shared_ptr<States> states_ = std::make_shared<States>();
 };
 
 TEST_F(SVSocketTest, ChannelRunsTheSessionCheckThenExchangesPackets) {

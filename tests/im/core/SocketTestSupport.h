@@ -46,6 +46,13 @@ class SocketRecorder : public SVSocketDelegate {
   EventLog log;
 };
 
+// A fault set with the switches `set` turns on.
+inline backend::ImFaults imFaults(const std::function<void(backend::ImFaults&)>& set) {
+  backend::ImFaults faults;
+  if (set) set(faults);
+  return faults;
+}
+
 class ImBackendFixture : public ::testing::Test {
  protected:
   static constexpr uint32_t kClientID = 100018;

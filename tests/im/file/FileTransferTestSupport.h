@@ -1,6 +1,6 @@
 #pragma once
 
-// Shared by the file-transfer tests: the IM stand-in of ImBackendFixture with
+// Shared by the file-transfer tests: the IM stand-in of ImBackendFixture and
 // its file service, models wired to an Outcome that records what the
 // blocks heard (on the main thread), and bounded waits that pump the main
 // queue.
@@ -35,9 +35,7 @@ class FileTransferFixture : public ImBackendFixture {
   void SetUp() override {
     ImBackendFixture::SetUp();
     ASSERT_TRUE(backend_);
-    auto files = backend::ImFileService::start(*backend_);
-    ASSERT_TRUE(files.ok()) << files.status().toString();
-    files_ = std::move(*files);
+    files_ = &backend_->fileService();
   }
 
   void TearDown() override {
@@ -139,14 +137,10 @@ class FileTransferFixture : public ImBackendFixture {
     file.thumbnail = std::move(thumbnail);
     return file;
   }
-  static backend::ImFaults faults(const std::function<void(backend::ImFaults&)>& set) {
-    backend::ImFaults f;
-    if (set) set(f);
-    return f;
-  }
+  static backend::ImFaults faults(const std::function<void(backend::ImFaults&)>& set) { return imFaults(set); }
   size_t framesOf(backend::ImFrameServer& server, wire::CommandId command) const {
     return server.receivedCount(command);
   }
 
-  std::unique_ptr<backend::ImFileService> files_;
+  backend::ImFileService* files_ = nullptr;  // the backend's
 };

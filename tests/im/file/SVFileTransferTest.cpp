@@ -1,6 +1,7 @@
 #include "im/file/SVFileTransfer.h"
 
 #include "im/file/SVFileReference.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/file/FileTransferTestSupport.h"
 
@@ -86,6 +87,36 @@ TEST(SVFileReferenceTest, KeysNeverLeaveTheirFolder) {
     }
     ASSERT_TRUE(path);
     EXPECT_EQ(path->string(), *expected);
+  }
+}
+
+// Downloads of chat media: the folder is the key up to its second "/", the
+// file the key itself or, for hashed names, the MD5 hex of the key.
+TEST(SVFileReferenceTest, MediaCachePlacesFollowTheKey) {
+  const auto user = SVFileReference::mediaCacheFolder(7);
+  EXPECT_EQ(user, rt::Home::shared().documents() / "mediaCache" / "7");
+  struct Case {
+    std::string key;
+    bool hashed;
+    std::filesystem::path folder;  // below the user's folder
+    std::filesystem::path file;
+  };
+  const Case cases[] = {
+      {"a/b/c.jpg", true, "a/b", rt::md5Hex("a/b/c.jpg")},
+      {"a/b/c.jpg", false, "a/b", "a/b/c.jpg"},
+      {"a/b/c/d.amr", false, "a/b", "a/b/c/d.amr"},
+      {"a/c.jpg", false, "a", "a/c.jpg"},
+      {"c.jpg", true, "", rt::md5Hex("c.jpg")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    auto place = SVFileReference::mediaCachePlace(7, c.key, c.hashed);
+    ASSERT_TRUE(place);
+    EXPECT_EQ(place->folder, c.folder.empty() ? user : user / c.folder);
+    EXPECT_EQ(place->file, user / c.file);
+  }
+  for (const char* unsafe : {"../8/c.jpg", "a/../../c.jpg", "/etc/passwd", ""}) {
+    EXPECT_FALSE(SVFileReference::mediaCachePlace(7, unsafe, true)) << unsafe;
   }
 }
 

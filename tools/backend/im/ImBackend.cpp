@@ -1,5 +1,6 @@
 #include "tools/backend/im/ImBackend.h"
 
+#include "tools/backend/im/ImFileService.h"
 #include "tools/backend/im/ImServices.h"
 
 namespace backend {
@@ -20,11 +21,16 @@ ImBackend::ImBackend(ImBackendConfig config)
       im_("im.server", directory_, true),
       messageStore_("im.msgstore", directory_, true) {}
 
+ImBackend::~ImBackend() = default;
+
 rt::Result<std::unique_ptr<ImBackend>> ImBackend::start(ImBackendConfig config) {
   auto backend = std::make_unique<ImBackend>(std::move(config));
   rt::Status status = backend->listen();
   if (!status.ok()) return status;
   installImServices(*backend);
+  auto files = ImFileService::start(*backend);
+  if (!files.ok()) return files.status();
+  backend->fileService_ = std::move(*files);
   return backend;
 }
 

@@ -2,8 +2,9 @@
 
 // backend::ImBackend: the IM side of the back-end stand-in, on loopback: the
 // entry host's three services (login, server list, file-service entry), the IM
-// server and the message-storage service, each an ImFrameServer sharing one
-// in-memory directory of users, tokens and messages. The services that hold a
+// server, the message-storage service and the file service (ImFileService),
+// each an ImFrameServer sharing one in-memory directory of users, tokens and
+// messages. The services that hold a
 // session (server list, IM server, message storage) answer the session check;
 // all answer keep-alives. Command handlers are added per service with on().
 //
@@ -19,6 +20,8 @@
 #include "tools/backend/im/ImFrameServer.h"
 
 namespace backend {
+
+class ImFileService;
 
 struct ImBackendConfig {
   std::string host = "127.0.0.1";
@@ -44,15 +47,19 @@ class ImBackend {
   ImFrameServer& fileEntryServer() { return fileEntry_; }
   ImFrameServer& imServer() { return im_; }
   ImFrameServer& messageStoreServer() { return messageStore_; }
+  ImFileService& fileService() { return *fileService_; }
 
   // Use start(); public for make_unique only.
   explicit ImBackend(ImBackendConfig config);
+  ~ImBackend();
 
  private:
   rt::Status listen();
 
   ImBackendConfig config_;
   ImDirectory directory_;
+  // Declared before the servers: its handler on fileEntry_ must outlive them.
+  std::unique_ptr<ImFileService> fileService_;
   ImFrameServer login_;
   ImFrameServer serverList_;
   ImFrameServer fileEntry_;

@@ -99,7 +99,7 @@ TEST_F(SVLoginModuleTest, ACutAtEachStepEndsInAReportedFailure) {
                         {&backend::ImBackend::serverListServer, CommandId::SessionCheck},
                         {&backend::ImBackend::serverListServer, CommandId::ServerList}};
   for (const auto& c : cases) {
-    ((*backend_).*c.server)().setFaults({.cutAtCommand = wire::value(c.cutAt)});
+    ((*backend_).*c.server)().setFaults(imFaults([&](auto& f) { f.cutAtCommand = wire::value(c.cutAt); }));
     auto listener = std::make_shared<LoginRecorder>();
     auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
     module->addDelegate(listener, listenerQueue_);
