@@ -24,7 +24,7 @@ std::optional<SVFileReference> SVFileReference::parse(std::string_view reference
   return result;
 }
 
-std::string SVFileReference::format(std::string_view host, uint16_t port, std::string_view key) {
+std::string SVFileReference::format(std::string_view host, uint32_t port, std::string_view key) {
   return fmt::format("{}:{}|{}", host, port, key);
 }
 

@@ -27,7 +27,7 @@ struct SVFileReference {
   // and the first "|" (0 without digits), the key everything after that "|".
   static std::optional<SVFileReference> parse(std::string_view reference);
   // The reference text of an upload: host, ":", the port in decimal, "|", key.
-  static std::string format(std::string_view host, uint16_t port, std::string_view key);
+  static std::string format(std::string_view host, uint32_t port, std::string_view key);
   std::string text() const { return format(host, port, key); }
 
   // The key as a path below a folder, when it is a safe relative path.

@@ -48,8 +48,8 @@ void SVFileTransferDownloadTask::authenticatedStep() {
   request->set_dwfromuserid(model_->fromUserID);
   request->set_dwtouserid(model_->toUserID);
   // Crosswise, as the service reads them.
-  request->set_dwwidth(model_->height);
-  request->set_dwlength(model_->width);
+  request->set_dwwidth(static_cast<uint32_t>(model_->height));
+  request->set_dwlength(static_cast<uint32_t>(model_->width));
   request->set_ddwbeginfileindex(beginIndex_);
   request->set_dwtoappid(model_->toAppID);
   request->set_chascreatesubdir(0);

@@ -1,22 +1,33 @@
 #pragma once
 
-// SVFileTransferModel: one file-transfer job, filled by the caller and handed
-// to SVFileTransfer (uploadFile / downloadFile). type 1 is an upload, 2 a
-// download. The task reads the fields and writes fileHostName/fileHostPort
-// after the entry step and, after an upload, key ("host:port|file key").
+// SVFileTransferModel: one file upload or download over the IM file service,
+// filled by the caller and handed once to SVFileTransfer (uploadFile /
+// downloadFile). The running task reads the fields and writes back
+// fileHostName/fileHostPort after the entry step and, after an upload, key
+// (the media address "host:port|file key"). A new job has every number 0,
+// every text and callback empty and isCompress false.
 //
-// Shared (std::shared_ptr); a plain holder with public fields. The caller
-// fills it before handing it over; afterwards only the transfer task writes
-// it, on its own queue. The blocks are called on the main queue; errors are
-// rt::Status values (domain, code, message).
+// The static makers fill a job the way each caller does: the entry point and
+// credentials from the session manager (SVKPManager, SVKPManagerAddresses),
+// business name "kelpa", no compression, plus the ids and flags of a chat
+// media upload or download, a broadcast picture or a friend-zone picture.
+//
+// Shared (std::shared_ptr); a plain holder with public fields and no lock.
+// The caller fills it on its own thread before handing it over; afterwards
+// only the transfer task writes it, on the transfer's queues. The callbacks
+// are called on the main queue; errors are rt::Status values.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Status.h"
+
+class SVChatMessaegModel;
+struct SVFileReference;
 
 class SVFileTransferModel {
  public:
@@ -27,44 +38,71 @@ class SVFileTransferModel {
 
   static constexpr int32_t kTypeUpload = 1;
   static constexpr int32_t kTypeDownload = 2;
+  static constexpr uint32_t kChatAppID = 2001;
+  static constexpr uint32_t kFriendZoneAppID = 2002;
+  static constexpr const char* kBusinessName = "kelpa";
+  static constexpr const char* kChatFileTypeKey = "bigfile";
+  static constexpr const char* kFriendZoneFileTypeKey = "friendfile";
+  static constexpr const char* kPictureFileName = "123";
+  static constexpr int32_t kThumbnailSide = 200;
+  static constexpr int32_t kBroadcastFileType = 13;
 
   static Ptr create() { return std::make_shared<SVFileTransferModel>(); }
 
-  int32_t type = 0;
+  // Entry point and credentials of the session manager, business name
+  // "kelpa", no compression; the base of every maker below.
+  static Ptr withSession();
+  // A chat message's file: ids from the message (fromAppID its appID, the
+  // sender's terminal type), fileType its content type, "bigfile", cache
+  // flag 1, localPath the Documents folder joined with the message's
+  // localPath, its fileName. userInfo holds the message.
+  static Ptr chatUpload(const std::shared_ptr<SVChatMessaegModel>& message);
+  // A received chat medium, or its 200 by 200 thumbnail, from the media
+  // address into localPath. userInfo holds the message.
+  static Ptr chatDownload(const std::shared_ptr<SVChatMessaegModel>& message, const SVFileReference& address,
+                          std::string localPath, bool thumbnail);
+  // A broadcast picture from the current user to the broadcast's target.
+  static Ptr broadcastPictureUpload(uint32_t currentUserID, uint32_t targetID, std::string localPath);
+  // The 200 by 200 thumbnail of a broadcast picture.
+  static Ptr broadcastThumbnailDownload(const SVFileReference& address, std::string localPath);
+  // A friend-zone picture of the current user (receiver 0).
+  static Ptr friendZonePictureUpload(uint32_t currentUserID, std::string localPath);
+
   std::string enterHostName;
-  uint16_t enterHostPort = 0;
+  uint32_t enterHostPort = 0;
   std::string fileHostName;
-  uint16_t fileHostPort = 0;
-  uint32_t clientID = 0;
+  uint32_t fileHostPort = 0;
+  int32_t clientID = 0;
   std::string clientKey;
-  std::string openID;
-  std::string accessToken;
-  std::string tokenType;
   int32_t terminalType = 0;
+  std::string accessToken;
+  std::string openID;
+  std::string tokenType;  // carried, not used by the transfer
   uint32_t fromAppID = 0;
   uint32_t toAppID = 0;
-  uint32_t fromUserID = 0;
+  uint32_t fromUserID = 0;  // also the user id of the entry query
   uint32_t toUserID = 0;
   std::string strBusinessName;
-  std::string strFileTypeKey;
+  std::string strFileTypeKey;  // asked of the file-service entry; empty for downloads
   int32_t iCneedcache = 0;
+  int32_t type = 0;  // kTypeUpload / kTypeDownload; not read by the transfer
   int32_t fileType = 0;
   int32_t encryptType = 0;
-  int32_t isCompress = 0;
-  std::string key;
-  uint32_t width = 0;
-  uint32_t height = 0;
-  int32_t thumbnail1 = 0;
+  std::string key;  // download: the file key; after an upload: the media address
+  bool isCompress = false;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t thumbnail1 = 0;  // 1 asks for a thumbnail instead of the whole file
   std::string fileName;
   std::string localPath;
+  std::string urlPath;  // the callers' own; never read
 
   ErrorBlock modelError;
   ProgressBlock progress;
   SuccessBlock uploadSuccessedBlock;
   SuccessBlock downloadSuccessedBlock;
 
-  // The callers' own; the transfer never reads them.
-  std::string urlPath;
-  rt::Json userInfo;
-  std::shared_ptr<void> chatMessageArray;
+  // The caller's context, given back through the job in the callbacks.
+  std::any userInfo;
+  std::vector<std::any> chatMessageArray;  // the callers' own; never read
 };

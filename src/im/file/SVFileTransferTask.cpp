@@ -48,13 +48,14 @@ void SVFileTransferTask::main() {
     if (!m.fileHostName.empty()) {
       task->taskState_ = kStateOnFileServer;
       task->hostName_ = m.fileHostName;
-      task->hostPort_ = m.fileHostPort;
+      task->hostPort_ = static_cast<uint16_t>(m.fileHostPort);
     } else {
       task->taskState_ = kStateEntering;
       task->hostName_ = m.enterHostName;
-      task->hostPort_ = m.enterHostPort;
+      task->hostPort_ = static_cast<uint16_t>(m.enterHostPort);
     }
-    task->sendPacket(nullptr, m.clientID, m.clientKey, m.openID, m.accessToken, m.terminalType);
+    task->sendPacket(nullptr, static_cast<uint32_t>(m.clientID), m.clientKey, m.openID, m.accessToken,
+                     m.terminalType);
   });
 }
 
@@ -134,7 +135,8 @@ void SVFileTransferTask::serverEnterResponse(const std::shared_ptr<SVCorePacket>
   hostPort_ = address->port;
   model_->fileHostName = address->host;
   model_->fileHostPort = address->port;
-  sendPacket(nullptr, model_->clientID, model_->clientKey, model_->openID, model_->accessToken, model_->terminalType);
+  sendPacket(nullptr, static_cast<uint32_t>(model_->clientID), model_->clientKey, model_->openID, model_->accessToken,
+             model_->terminalType);
 }
 
 // Channel events.

@@ -115,7 +115,7 @@ std::vector<SVArticle> articlesOf(const wire::ArticleList& list) {
   return articles;
 }
 
-std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content) {
+std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, SVChatMessageCoder::Source source) {
   const int32_t type = content.envelope().contenttype();
   if (auto* b = content.bodyAs<wire::TextInfo>()) {
     auto m = SVTextChatMessaegModel::create();
@@ -145,8 +145,7 @@ std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content) {
     m->longitude = b->longitude();
     m->scale = b->scale();
     m->elevation = b->elevation();
-    m->label = b->label();
-    m->picUrl = b->picurl();
+    m->label = b->label();  // the picture address is not taken
     return m;
   }
   if (auto* b = content.bodyAs<wire::MusicInfo>()) {
@@ -178,7 +177,7 @@ std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content) {
     m->cardUserID = static_cast<uint32_t>(b->userid());
     m->cardUserName = b->username();
     m->avatar = b->avatar();
-    m->cardType = b->cardtype();
+    if (source == SVChatMessageCoder::Source::kPush) m->cardType = b->cardtype();
     return m;
   }
   if (auto* b = content.bodyAs<wire::WorkNotice>()) {
@@ -217,10 +216,10 @@ rt::Result<std::string> SVChatMessageCoder::encode(SVChatMessaegModel& model) {
                                    model.description, model.messageResource);
 }
 
-rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::decode(std::string_view bytes) {
+rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::decode(std::string_view bytes, Source source) {
   auto content = wire::ChatContent::decode(bytes);
   if (!content.ok()) return content.status();
-  auto model = modelOf(*content);
+  auto model = modelOf(*content, source);
   if (!model) return noSendForm(content->envelope().contenttype());
   model->title = content->envelope().title();
   model->description = content->envelope().description();
@@ -230,7 +229,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::decode(std::
 
 rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromStoredMessage(
     const wire::messageContent& message) {
-  auto decoded = decode(message.bytemsgcontent());
+  auto decoded = decode(message.bytemsgcontent(), Source::kStored);
   if (!decoded.ok()) return decoded.status();
   auto model = *decoded;
   model->setMessageID(message.strmessageid());
@@ -244,5 +243,23 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromStoredMe
   model->fromTerminalType = static_cast<int32_t>(message.dwsendertermtype());
   model->acceptors.assign(message.dwacceptors().begin(), message.dwacceptors().end());
   model->setCreateTime(static_cast<int32_t>(message.createtime()));
+  return model;
+}
+
+rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromPushMessage(const SVTranspondMessage& message) {
+  auto decoded = decode(message.messageContent, Source::kPush);
+  if (!decoded.ok()) return decoded.status();
+  auto model = *decoded;
+  model->fromUserID = static_cast<int32_t>(message.fromUserID);
+  model->fromTerminalType = message.fromTerminalType;
+  model->acceptors = message.acceptors;
+  model->groupID = static_cast<int32_t>(message.groupID);
+  model->groupType = message.groupType;
+  model->fromAppID = message.fromAppID;
+  model->toAppID = message.toAppID;
+  model->messageType = message.messageType;
+  model->version = message.version;
+  model->setMessageID(message.messageID);
+  model->setCreateTime(message.createTime);
   return model;
 }

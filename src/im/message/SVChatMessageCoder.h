@@ -4,8 +4,10 @@
 // the bytes of a KelpaMsgContent with the body its content type names and, for
 // most kinds, writes the kind's preview text ("[图片]", "[位置信息]", ...) into
 // the model's description first, since the save request's push text is made
-// from it. decode() reads such bytes back into a model of the matching class;
-// fromStoredMessage() adds the envelope of a message the store listed.
+// from it. decode() reads such bytes back into a model of the matching class
+// (content types 4, 11, 12 and above 14 give none); fromStoredMessage() and
+// fromPushMessage() add the envelope of a listed or a pushed message. A pushed card keeps its card
+// type, a stored one reads 0; a location's picture address is never read.
 //
 // Class operations only; thread-safe as long as the model is not shared while
 // it is encoded. Failures are rt::Status values: ChatContent's for bytes, and
@@ -17,6 +19,7 @@
 #include <string_view>
 
 #include "im/message/SVChatMessaegModel.h"
+#include "im/message/SVTranspondMessage.h"
 #include "platform/runtime/core/Status.h"
 #include "src/proto/MessageStore.pb.h"
 
@@ -29,6 +32,12 @@ class SVChatMessageCoder {
   static std::string previewText(int32_t contentType);
 
   static rt::Result<std::string> encode(SVChatMessaegModel& model);
-  static rt::Result<std::shared_ptr<SVChatMessaegModel>> decode(std::string_view bytes);
+  // Where the bytes come from: a server push or the message store's list.
+  enum class Source { kPush, kStored };
+
+  static rt::Result<std::shared_ptr<SVChatMessaegModel>> decode(std::string_view bytes, Source source = Source::kPush);
   static rt::Result<std::shared_ptr<SVChatMessaegModel>> fromStoredMessage(const wire::messageContent& message);
+  // The push variant with the forwarded envelope's sender, acceptors, group
+  // (as already corrected), application ids, type, version, id and time.
+  static rt::Result<std::shared_ptr<SVChatMessaegModel>> fromPushMessage(const SVTranspondMessage& message);
 };

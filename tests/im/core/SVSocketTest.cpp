@@ -371,6 +371,9 @@ TEST_F(SVSocketTest, KeepAliveIntervalIsRaisedToFiveSecondsAndZeroTurnsItOff) {
   ASSERT_TRUE(server.waitUntil([](const auto& frames) { return countOf(frames, CommandId::KeepAlive) == 1; }));
   for (int i = 0; i < 4; ++i) step(1.25);
   ASSERT_TRUE(server.waitUntil([](const auto& frames) { return countOf(frames, CommandId::KeepAlive) == 2; }));
+  // The session check and both keep-alives must have finished writing before the
+  // clock jumps, or their write time-outs would fall due first.
+  ASSERT_TRUE(recorder_->writes.waitForTimes("wrote", 3));
 
   stream->setKeepAliveInterval(0);
   EXPECT_EQ(stream->keepAliveInterval(), 0);

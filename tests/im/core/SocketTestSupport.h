@@ -17,7 +17,7 @@
 #include "tools/backend/im/ImBackend.h"
 
 // Events: "willConnect", "connect", "connectTimeout", "told", "sent:<cmd>",
-// "failToSend:<cmd>:<code>", "wrote", "recv:<cmd>", "auth", "noauth:<result>",
+// "failToSend:<cmd>:<code>", "recv:<cmd>", "auth", "noauth:<result>",
 // "end:ok" or "end:<domain>:<code>".
 class SocketRecorder : public SVSocketDelegate {
  public:
@@ -32,6 +32,7 @@ class SocketRecorder : public SVSocketDelegate {
   void svSocketDidReceivePacket(const Socket&, const Packet& p) override {
     log.add("recv:" + std::to_string(p->mainType()));
   }
+  void svSocketDidWriteData(const Socket&) override { writes.add("wrote"); }
   void svSocketDidAuthenticate(const Socket&, const Packet&) override { log.add("auth"); }
   void svSocketDidNotAuthenticate(const Socket&, int32_t result) override { log.add("noauth:" + std::to_string(result)); }
   void svSocketDidDisconnect(const Socket&, const rt::Status& e) override {
@@ -44,6 +45,8 @@ class SocketRecorder : public SVSocketDelegate {
   bool respondsToWillSendPacket() const override { return static_cast<bool>(willSend); }
 
   EventLog log;
+  // Completed writes, kept apart from `log` so that event sequences stay as they are.
+  EventLog writes;
 };
 
 // A fault set with the switches `set` turns on.
