@@ -1,0 +1,12 @@
+#pragma once
+
+// SVTcpNotificationModule: the notification module of the older stack. It
+// reads nothing from received packets and tells its delegates nothing; the
+// relation code registers with it all the same. Module rules are SVTcpModule's.
+
+#include "im/legacy/SVTcpModule.h"
+
+class SVTcpNotificationModule : public SVTcpModule {
+ public:
+  std::string className() const override { return "SVTcpNotificationModule"; }
+};
