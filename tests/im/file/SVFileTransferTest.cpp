@@ -27,10 +27,13 @@ TEST_F(TransferTest, DownloadsOfOneKeyAreDeduplicated) {
   transfer->downloadFile(downloadModel(noKey2, "", dir / "n2"));
   EXPECT_EQ(transfer->transferQueue()->operationCount(), 3u);
   transfer->transferQueue()->setSuspended(false);
+  // The real download ends on its own; the clock stays put meanwhile, so its
+  // read time-out cannot fall due on a busy machine.
+  ASSERT_TRUE(pumpUntil([&] { return first.ended(); }));
   // The keyless requests are refused and end by the read time-out.
   ASSERT_TRUE(pumpUntil([&] {
     rt::Clock::shared().advance(rt::seconds(1));
-    return first.ended() && noKey1.ended() && noKey2.ended();
+    return noKey1.ended() && noKey2.ended();
   }));
   ASSERT_TRUE(waitForIdle());
   EXPECT_TRUE(first.succeeded);
