@@ -474,23 +474,12 @@ Point View::convertPointFromView(Point point, const std::shared_ptr<View>& view)
 
 namespace {
 
-Rect boundingBox(const Point (&pts)[4]) {
-  double minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
-  for (const Point& p : pts) {
-    minX = std::min(minX, p.x);
-    maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y);
-    maxY = std::max(maxY, p.y);
-  }
-  return RectMake(minX, minY, maxX - minX, maxY - minY);
-}
-
 template <typename Convert>
 Rect convertCorners(const Rect& rect, Convert convert) {
   Rect r = rect.standardized();
   Point pts[4] = {convert(Point{r.minX(), r.minY()}), convert(Point{r.maxX(), r.minY()}),
                   convert(Point{r.minX(), r.maxY()}), convert(Point{r.maxX(), r.maxY()})};
-  return boundingBox(pts);
+  return boundingRect(pts);
 }
 
 }  // namespace

@@ -10,10 +10,7 @@ bool SVUserDB::createUserInfoDatabase(const std::string& userId) {
   std::filesystem::path folder = storeFolder(userId);
   if (!ensureFolder(folder)) return false;
   std::filesystem::path path = folder / ("user_" + userId + ".sqlite");
-  {
-    std::lock_guard<std::mutex> guard(operateLock());
-    setDb(SQLiteConnection::connectionWithPath(path));
-  }
+  bindOwnConnection(path);
   setDatabasePath(path);
   (void)queryModelWithModelClass(&svMakeTableModel<SVModelUserInfo>, 0, rt::Json::object());
   return true;
@@ -47,22 +44,4 @@ SVModelQueryResult SVUserDB::queryModelWithModelClass(SVTableModelClass modelCla
         return SVModelQueryBuilder::run(connection, modelClass, queryType, params,
                                         SVModelQueryBuilder::Options{});
       });
-}
-
-void SVUserDB::releaseUser() {
-  {
-    std::lock_guard<std::mutex> guard(operateLock());
-    setDb(nullptr);
-  }
-  SVDB::releaseUser();
-}
-
-std::shared_ptr<SQLiteConnection> SVUserDB::db() const {
-  std::lock_guard<std::mutex> guard(dbMutex_);
-  return db_;
-}
-
-void SVUserDB::setDb(std::shared_ptr<SQLiteConnection> db) {
-  std::lock_guard<std::mutex> guard(dbMutex_);
-  db_ = std::move(db);
 }

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "foundation/model/profile/SVModelUserInfo.h"
-#include "foundation/store/SVDB.h"
 #include "foundation/store/SVModelQueryBuilder.h"
+#include "foundation/store/SVOwnConnectionDB.h"
 
-class SVUserDB : public SVDB {
+class SVUserDB : public SVOwnConnectionDB {
  public:
   static std::shared_ptr<SVUserDB> sharedInstance();
 
@@ -34,13 +34,4 @@ class SVUserDB : public SVDB {
   // The model-driven SQL on `db` under the lock; type 1 drops only "updateType".
   SVModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
                                               const rt::Json& params);
-
-  void releaseUser() override;
-
-  std::shared_ptr<SQLiteConnection> db() const;
-  void setDb(std::shared_ptr<SQLiteConnection> db);
-
- private:
-  mutable std::mutex dbMutex_;  // guards db_
-  std::shared_ptr<SQLiteConnection> db_;
 };

@@ -11,10 +11,7 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
   const std::filesystem::path folder = directory().value_or(storeFolder(userId));
   if (!ensureFolder(folder)) return false;
   const std::filesystem::path path = folder / fileNameWithUserId(userId);
-  {
-    std::lock_guard<std::mutex> guard(operateLock());
-    setDb(SQLiteConnection::connectionWithPath(path));
-  }
+  bindOwnConnection(path);
   setUserID(userId);
   setDatabasePath(path);
   return true;
@@ -28,22 +25,4 @@ bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
   if (!sql || sql->empty()) return false;
   return withOpenConnection(operateLock(), db(), false,
                             [&](SQLiteConnection& connection) { return connection.executeUpdate(*sql); });
-}
-
-void SVListDB::releaseUser() {
-  {
-    std::lock_guard<std::mutex> guard(operateLock());
-    setDb(nullptr);
-  }
-  SVDB::releaseUser();
-}
-
-std::shared_ptr<SQLiteConnection> SVListDB::db() const {
-  std::lock_guard<std::mutex> guard(dbMutex_);
-  return db_;
-}
-
-void SVListDB::setDb(std::shared_ptr<SQLiteConnection> db) {
-  std::lock_guard<std::mutex> guard(dbMutex_);
-  db_ = std::move(db);
 }

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "foundation/model/profile/SVTableModel.h"
-#include "foundation/store/SVDB.h"
+#include "foundation/store/SVOwnConnectionDB.h"
 #include "foundation/store/SVRelationStoreInterface.h"
 
-class SVListDB : public SVDB, public SVRelationStoreInterface {
+class SVListDB : public SVOwnConnectionDB, public SVRelationStoreInterface {
  public:
   static std::shared_ptr<SVListDB> shareListDB();
   // A store of its own, not the shared one.
@@ -36,13 +36,5 @@ class SVListDB : public SVDB, public SVRelationStoreInterface {
   // Runs the model class's CREATE statement when it has one; YES when it ran.
   bool createTableWithClass(SVTableModelClass modelClass);
 
-  void releaseUser() override;
-
-  std::shared_ptr<SQLiteConnection> db() const;
-
- private:
-  void setDb(std::shared_ptr<SQLiteConnection> db);
-
-  mutable std::mutex dbMutex_;  // guards db_
-  std::shared_ptr<SQLiteConnection> db_;
+  void releaseUser() override { SVOwnConnectionDB::releaseUser(); }
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-// Md5Util: the MD5 digest of a file's content, read in chunks of 1024 bytes,
+// Md5Util: the MD5 digest of a file's content (rt::md5HexOfFile),
 // as 32 upper-case hexadecimal digits. Class operations only; thread-safe. A
 // file that cannot be opened digests like an empty one.
 
