@@ -4,24 +4,12 @@
 
 #include "im/core/tcp/Adler32Util.h"
 #include "im/core/tcp/Arc4Util.h"
+#include "im/core/tcp/BigEndian.h"
 #include "im/core/tcp/SVCoreParser.h"
 #include "im/legacy/SVTcpPacket.h"
 #include "im/legacy/SVTcpParserGoogleBuffer.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 
-namespace {
-
-void putBig(std::string& out, uint64_t value, int size) {
-  for (int i = size - 1; i >= 0; --i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-uint32_t readBig(const char* p, int size) {
-  uint32_t value = 0;
-  for (int i = 0; i < size; ++i) value = (value << 8) | static_cast<uint8_t>(p[i]);
-  return value;
-}
-
-}  // namespace
 
 std::string SVTcpParser::useClass() { return "SVTcpParserGoogleBuffer"; }
 
@@ -75,13 +63,13 @@ std::string SVTcpParser::parsePacket(const std::shared_ptr<SVTcpPacket>& packet)
     packet->setCheckout(static_cast<int32_t>(checksum));
 
     std::string header;
-    putBig(header, packet->mainType(), 4);
-    putBig(header, static_cast<uint32_t>(packet->version()), 4);
-    putBig(header, static_cast<uint16_t>(packet->sessionID()), 2);
-    putBig(header, static_cast<uint16_t>(packet->random()), 2);
-    putBig(header, checksum, 4);
+    im::appendBigEndian(header, packet->mainType(), 4);
+    im::appendBigEndian(header, static_cast<uint32_t>(packet->version()), 4);
+    im::appendBigEndian(header, static_cast<uint16_t>(packet->sessionID()), 2);
+    im::appendBigEndian(header, static_cast<uint16_t>(packet->random()), 2);
+    im::appendBigEndian(header, checksum, 4);
 
-    putBig(frame, kFrameHeadLength + payload.size(), 4);
+    im::appendBigEndian(frame, kFrameHeadLength + payload.size(), 4);
     frame.push_back(static_cast<char>(encryptType));
     frame += Arc4Util::encodeArc4_data(header, encryptType);
     frame += payload;
@@ -115,7 +103,7 @@ size_t SVTcpParser::bufferedLength() {
 
 int SVTcpParser::parseToPacket() {
   while (mutableData_.size() > kFrameHeadLength - 1) {
-    const uint32_t total = readBig(mutableData_.data(), 4);
+    const uint32_t total = im::readBigEndian(mutableData_.data(), 4);
     if (mutableData_.size() < total) break;
     // A length below the head cannot be cut; treat it as a bad frame and drop
     // what is buffered, since no frame boundary can be found after it.
@@ -128,12 +116,12 @@ int SVTcpParser::parseToPacket() {
     std::memcpy(header, mutableData_.data() + 5, sizeof header);
     SVCoreParser::cipherHeader(encryptType, header);
 
-    auto packet = SVTcpPacket::packetWithType(readBig(header, 4), 0);
+    auto packet = SVTcpPacket::packetWithType(im::readBigEndian(header, 4), 0);
     packet->setEncryptType(encryptType);
-    packet->setVersion(static_cast<int32_t>(readBig(header + 4, 4)));
-    packet->setSessionID(static_cast<int16_t>(readBig(header + 8, 2)));
-    packet->setRandom(static_cast<int16_t>(readBig(header + 10, 2)));
-    packet->setCheckout(static_cast<int32_t>(readBig(header + 12, 4)));
+    packet->setVersion(static_cast<int32_t>(im::readBigEndian(header + 4, 4)));
+    packet->setSessionID(static_cast<int16_t>(im::readBigEndian(header + 8, 2)));
+    packet->setRandom(static_cast<int16_t>(im::readBigEndian(header + 10, 2)));
+    packet->setCheckout(static_cast<int32_t>(im::readBigEndian(header + 12, 4)));
 
     const std::string_view payload(mutableData_.data() + kFrameHeadLength, total - kFrameHeadLength);
     if (Adler32Util::encodeAdler32(payload) != static_cast<uint32_t>(packet->checkout())) {

@@ -1,5 +1,6 @@
 #include "im/legacy/SVTcpParserGoogleBuffer.h"
 
+#include "im/core/tcp/BigEndian.h"
 #include "im/legacy/SVTcpPacket.h"
 
 std::string SVTcpParserGoogleBuffer::parsePacketData(const SVTcpPacket& packet) {
@@ -27,7 +28,5 @@ void SVTcpParserGoogleBuffer::parseBufferData(std::string_view /*payload*/,
 
 uint32_t SVTcpParserGoogleBuffer::subTypeFormData(std::string_view data) {
   if (data.size() < 4) return 0;
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = (value << 8) | static_cast<uint8_t>(data[i]);
-  return value;
+  return im::readBigEndian(data.data(), 4);
 }

@@ -5,6 +5,7 @@
 
 #include "im/core/tcp/Adler32Util.h"
 #include "im/core/tcp/Arc4Util.h"
+#include "im/core/tcp/BigEndian.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/log/Log.h"
@@ -27,28 +28,6 @@ using wire::CommandId;
 
 // Log context of the parser's error lines.
 constexpr int kLogContext = 5222;
-
-uint32_t readU32(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | uint32_t{b[3]};
-}
-
-uint16_t readU16(const char* p) {
-  const auto* b = reinterpret_cast<const unsigned char*>(p);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
-}
-
-void putU32(char* p, uint32_t v) {
-  p[0] = static_cast<char>(v >> 24);
-  p[1] = static_cast<char>(v >> 16);
-  p[2] = static_cast<char>(v >> 8);
-  p[3] = static_cast<char>(v);
-}
-
-void putU16(char* p, uint16_t v) {
-  p[0] = static_cast<char>(v >> 8);
-  p[1] = static_cast<char>(v);
-}
 
 // The cipher restarts for every header, so each header is XORed with the first
 // 16 bytes of its type's key stream; those are computed once per keyed type.
@@ -184,14 +163,14 @@ rt::Result<std::string> SVCoreParser::encodeFrame(const SVCorePacket& packet) {
 std::string SVCoreParser::frameWithPayload(const SVCorePacket& packet, std::string_view payload) {
   std::string frame(kFrameHeadLength + payload.size(), '\0');
   char* p = frame.data();
-  putU32(p, static_cast<uint32_t>(frame.size()));
+  im::putBigEndian(p, frame.size(), 4);
   p[4] = static_cast<char>(packet.encryptType());
   char* header = p + 5;
-  putU32(header, packet.mainType());
-  putU32(header + 4, packet.version());
-  putU16(header + 8, packet.sessionID());
-  putU16(header + 10, packet.autoNumber());
-  putU32(header + 12, Adler32Util::encodeAdler32(payload));
+  im::putBigEndian(header, packet.mainType(), 4);
+  im::putBigEndian(header + 4, packet.version(), 4);
+  im::putBigEndian(header + 8, packet.sessionID(), 2);
+  im::putBigEndian(header + 10, packet.autoNumber(), 2);
+  im::putBigEndian(header + 12, Adler32Util::encodeAdler32(payload), 4);
   cipherHeader(packet.encryptType(), header);
   if (!payload.empty()) std::memcpy(p + kFrameHeadLength, payload.data(), payload.size());
   return frame;
@@ -202,7 +181,7 @@ rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLen
   consumed = 0;
   while (buffer.size() - consumed >= kFrameHeadLength) {
     const char* p = buffer.data() + consumed;
-    const uint32_t total = readU32(p);
+    const uint32_t total = im::readBigEndian(p, 4);
     if (total < kFrameHeadLength)
       return parserError(kLengthTooShort, "frame length " + std::to_string(total) + " is below the frame head");
     if (total > maxFrameLength)
@@ -214,11 +193,11 @@ rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLen
     std::array<char, kHeaderLength> header{};
     std::memcpy(header.data(), p + 5, kHeaderLength);
     cipherHeader(frame.encryptType, header.data());
-    frame.mainType = readU32(header.data());
-    frame.version = readU32(header.data() + 4);
-    frame.sessionID = readU16(header.data() + 8);
-    frame.autoNumber = readU16(header.data() + 10);
-    frame.checksum = readU32(header.data() + 12);
+    frame.mainType = im::readBigEndian(header.data(), 4);
+    frame.version = im::readBigEndian(header.data() + 4, 4);
+    frame.sessionID = static_cast<uint16_t>(im::readBigEndian(header.data() + 8, 2));
+    frame.autoNumber = static_cast<uint16_t>(im::readBigEndian(header.data() + 10, 2));
+    frame.checksum = im::readBigEndian(header.data() + 12, 4);
     frame.payload = buffer.substr(consumed + kFrameHeadLength, total - kFrameHeadLength);
     if (frame.mainType != wire::value(CommandId::KeepAliveAck) && rt::Log::enabled(rt::Log::Level::Info))
       rt::Log::plain("cmd_mainType:" + std::to_string(frame.mainType));
