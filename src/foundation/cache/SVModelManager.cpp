@@ -169,7 +169,11 @@ bool SVModelManager::waitForFileWork(std::chrono::milliseconds timeout) {
 std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
   auto binding = currentBinding();
   if (auto hit = binding->find(key)) return hit;
-  return readFromFile(binding->dbPath, key);
+  // The file is read behind the writes and deletes already queued, so a value
+  // just deleted from memory is not read back from a file not yet updated.
+  std::optional<rt::Json> stored;
+  fileQueue_->sync([&] { stored = readFromFile(binding->dbPath, key); });
+  return stored;
 }
 
 void SVModelManager::valueForKey(const std::string& key,
@@ -180,8 +184,11 @@ void SVModelManager::valueForKey(const std::string& key,
     completed(std::move(hit));
     return;
   }
-  rt::globalQueue()->async([path = binding->dbPath, key, completed = std::move(completed)] {
-    completed(readFromFile(path, key));
+  // On the file queue, behind the queued writes; the completion runs elsewhere
+  // so that it may call back into the cache.
+  fileQueue_->async([path = binding->dbPath, key, completed = std::move(completed)]() mutable {
+    auto stored = readFromFile(path, key);
+    rt::globalQueue()->async([completed = std::move(completed), stored = std::move(stored)] { completed(stored); });
   });
 }
 

@@ -46,7 +46,9 @@ struct LogFileName {
 };
 
 std::optional<LogFileName> parseLogFileName(const std::filesystem::path& path) {
-  static const rt::Regex pattern = rt::Regex::create("^(.*)_(\\d{4}-\\d{2}-\\d{2})_Log(?:\\.(\\d+))?\\.txt$").value();
+  // Never destroyed: logging threads may still use it while the process exits.
+  static const rt::Regex& pattern =
+      *new rt::Regex(rt::Regex::create("^(.*)_(\\d{4}-\\d{2}-\\d{2})_Log(?:\\.(\\d+))?\\.txt$").value());
   auto match = pattern.firstMatch(path.filename().string());
   if (!match) return std::nullopt;
   const std::string part = match->text(3);

@@ -59,14 +59,16 @@ HookSlot<SVCommonServe::MainWindowProvider>& mainWindowSlot() {
   return *slot;
 }
 
+// Never destroyed: other threads may still use them while the process exits.
 const rt::Regex& homePattern() {
-  static const rt::Regex regex = rt::Regex::create(SVCommonServe::kHomePattern, rt::Regex::CaseInsensitive).value();
+  static const rt::Regex& regex =
+      *new rt::Regex(rt::Regex::create(SVCommonServe::kHomePattern, rt::Regex::CaseInsensitive).value());
   return regex;
 }
 
 const rt::Regex& documentsPattern() {
-  static const rt::Regex regex =
-      rt::Regex::create(SVCommonServe::kDocumentsPattern, rt::Regex::CaseInsensitive).value();
+  static const rt::Regex& regex =
+      *new rt::Regex(rt::Regex::create(SVCommonServe::kDocumentsPattern, rt::Regex::CaseInsensitive).value());
   return regex;
 }
 

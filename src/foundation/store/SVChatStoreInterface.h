@@ -8,6 +8,7 @@
 // the chat area's TableObject rows (message and conversation rows).
 // Thread rules are the chat store's.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,4 +63,14 @@ class SVChatStoreInterface {
   virtual bool deleteSessionHistoryByUserId(int /*userId*/) { return false; }
   virtual void delAllSession() {}
   virtual bool deleteAllMediaMessageRecordFromDatabase() { return false; }
+
+  // Migration of the older single-table layout, run by the login.
+  // Whether the older table t_message_data is still there.
+  virtual bool shouldBeginDataMerge() { return false; }
+  // Moves the older layout to the current one and then calls the block with
+  // whether messages were copied.
+  virtual void startLowerVersionDataMergeCompleteBlock(std::function<void(bool)> /*block*/) {}
+  virtual bool dropLowerVersionDatabase() { return false; }
+  // Hides the conversations of that type whose id is below 70000000.
+  virtual bool deleteClassSessionByType(int /*sessionType*/) { return false; }
 };

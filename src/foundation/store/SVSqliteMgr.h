@@ -46,6 +46,9 @@ class SVSqliteMgr {
   // other store, the notification store and the relation-event processor;
   // every step runs whatever the earlier ones answered.
   void createUser(const std::string& userId);
+  // The installed chat store (or the stand-in answering failure values), for
+  // callers that need more than the forwards below (the login's migration).
+  std::shared_ptr<SVChatStoreInterface> chatStore() const { return chat(); }
   // Logout: releases every store's binding.
   void clearSharedInstance();
   void deleteUser(const std::string& userId);

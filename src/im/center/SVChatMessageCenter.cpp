@@ -205,9 +205,10 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
     }
   });
   if (requestMessageIDs.empty()) return;
-  const auto [first, last] = std::minmax_element(requestMessageIDs.begin(), requestMessageIDs.end());
-  std::vector<std::string> ids{*first};
-  if (*last != *first) ids.push_back(*last);
+  // The page's first and last ids, not its extremes: ids are compared as text.
+  const auto [low, high] = std::minmax(requestMessageIDs.front(), requestMessageIDs.back());
+  std::vector<std::string> ids{low};
+  if (high != low) ids.push_back(high);
   requestChangeMessageStatus(ids, kReceivedStatus, kOfflineBatchMarker,
                              group ? wire::value(CommandId::GetGroupMessageAck) : wire::value(CommandId::GetMessageAck));
 }
@@ -226,6 +227,10 @@ void SVChatMessageCenter::responseNotificationMessage(const std::string& text, i
   notify([text, messageID, mainCommand](SVChatMessageCenterDelegate& d) {
     d.requestNotification(text, messageID, mainCommand);
   });
+}
+
+void SVChatMessageCenter::receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& model) {
+  notify([model](SVChatMessageCenterDelegate& d) { d.httpMessage(model); });
 }
 
 // Downloads.

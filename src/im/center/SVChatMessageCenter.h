@@ -6,6 +6,11 @@
 // the callers and the message module (message store), the file transfer and
 // the pending-send queue with its 30-second time-outs.
 //
+// Offline pages: each page is acknowledged by its first and last message id
+// (as text, the lower first; one id when they are equal) under status 2 and
+// tag 10086, whose answer asks for the next page; an empty personal page
+// starts the group pages.
+//
 // Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
 // pending queue only once their upload succeeded; the others enter it at once
 // and go to the message module. A time-out only ends the wait. A timed-out
@@ -112,6 +117,7 @@ class SVChatMessageCenter : public SVMessageModuleDelegate,
   void responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) override;
   void responseNotificationMessage(const std::string& text, int32_t mainCommand,
                                    const std::string& messageID) override;
+  void receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& model) override;
 
  private:
   using Model = std::shared_ptr<SVChatMessaegModel>;

@@ -3,7 +3,6 @@
 #include "im/file/SVFileReference.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVKPManagerAddresses.h"
 #include "platform/runtime/app/Home.h"
 
 namespace {
@@ -56,10 +55,9 @@ Ptr chatJob(const std::shared_ptr<SVChatMessaegModel>& message) {
 
 Ptr SVFileTransferModel::withSession() {
   auto manager = SVKPManager::sharedInstance();
-  auto addresses = SVKPManagerAddresses::sharedInstance();
   auto job = create();
-  job->enterHostName = addresses->fileTransferEnterServerHost();
-  job->enterHostPort = addresses->fileTransferEnterServerPort();
+  job->enterHostName = manager->fileTransferEnterServerHost();
+  job->enterHostPort = manager->fileTransferEnterServerPort();
   job->clientID = manager->clientID();
   job->clientKey = manager->clientKey();
   job->terminalType = manager->terminalType();

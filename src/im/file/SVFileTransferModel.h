@@ -8,7 +8,7 @@
 // every text and callback empty and isCompress false.
 //
 // The static makers fill a job the way each caller does: the entry point and
-// credentials from the session manager (SVKPManager, SVKPManagerAddresses),
+// credentials from the session manager (SVKPManager),
 // business name "kelpa", no compression, plus the ids and flags of a chat
 // media upload or download, a broadcast picture or a friend-zone picture.
 //

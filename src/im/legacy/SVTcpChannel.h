@@ -42,7 +42,8 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   ~SVTcpChannel() override;
 
   int state();
-  bool isDisconnected();
+  // Always false here; virtual so that a test channel can report otherwise.
+  virtual bool isDisconnected();
   bool isConnecting();
   bool isConnected();
 

@@ -24,8 +24,12 @@ class SVTcpMessageModule : public SVTcpModule {
   void sendHomeworkAnnouncement(const std::shared_ptr<SVTcpMessage>& message);
   virtual void sendMessage(const std::shared_ptr<SVTcpMessage>& /*message*/) {}
   virtual void sendFileMessage(const std::shared_ptr<SVTcpMessage>& /*message*/) {}
-  // No received packet maps to a message.
-  std::shared_ptr<SVTcpMessage> parseReceiveMessage(const std::shared_ptr<SVTcpPacket>& /*packet*/) { return nullptr; }
+  // No received packet maps to a message, and nothing is read from one.
+  std::shared_ptr<SVTcpMessage> parseReceiveMessage(const Packet& /*packet*/) { return nullptr; }
+  std::shared_ptr<SVTcpMessage> parseReceiveChatMessage(const Packet& /*packet*/) { return nullptr; }
+  std::shared_ptr<SVTcpMessage> parseRecoreToMessage(const Packet& /*packet*/) { return nullptr; }
+  void parseReceiveOfflineMessage(const Packet& /*packet*/) {}
+  void svTcpChannelDidReceivePacket(const Channel& /*channel*/, const Packet& /*packet*/) override {}
 
   void svTcpChannelDidFailToPacket(const Channel& channel, const Packet& packet, const rt::Status& error) override;
   std::string className() const override { return "SVTcpMessageModule"; }

@@ -9,4 +9,12 @@
 class SVTcpNotificationModule : public SVTcpModule {
  public:
   std::string className() const override { return "SVTcpNotificationModule"; }
+
+  void svTcpChannelDidReceivePacket(const Channel& /*channel*/, const Packet& /*packet*/) override {}
+  void parseMandatoryUserLogoutNotification(const Packet& /*packet*/) {}
+  void parseUserStatusChange(const Packet& /*packet*/) {}
+  void parseReceiveMessage(const Packet& /*packet*/) {}
+  void parseSchoolNewsAnnouncement(const Packet& /*packet*/) {}
+  void parseHomeworkAnnouncement(const Packet& /*packet*/) {}
+  void parseHttpNotification(const Packet& /*packet*/) {}
 };

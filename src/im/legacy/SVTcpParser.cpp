@@ -102,6 +102,7 @@ size_t SVTcpParser::bufferedLength() {
 }
 
 int SVTcpParser::parseToPacket() {
+  int result = kParseOK;
   while (mutableData_.size() > kFrameHeadLength - 1) {
     const uint32_t total = im::readBigEndian(mutableData_.data(), 4);
     if (mutableData_.size() < total) break;
@@ -117,7 +118,6 @@ int SVTcpParser::parseToPacket() {
     SVCoreParser::cipherHeader(encryptType, header);
 
     auto packet = SVTcpPacket::packetWithType(im::readBigEndian(header, 4), 0);
-    packet->setEncryptType(encryptType);
     packet->setVersion(static_cast<int32_t>(im::readBigEndian(header + 4, 4)));
     packet->setSessionID(static_cast<int16_t>(im::readBigEndian(header + 8, 2)));
     packet->setRandom(static_cast<int16_t>(im::readBigEndian(header + 10, 2)));
@@ -125,9 +125,11 @@ int SVTcpParser::parseToPacket() {
 
     const std::string_view payload(mutableData_.data() + kFrameHeadLength, total - kFrameHeadLength);
     if (Adler32Util::encodeAdler32(payload) != static_cast<uint32_t>(packet->checkout())) {
-      // Drop the bad frame so the frames behind it stay readable.
+      // The length still marks where the bad frame ends: drop it and go on,
+      // so that neither it nor the frames behind it stay in the buffer.
       mutableData_.erase(0, total);
-      return kParseFailed;
+      result = kParseFailed;
+      continue;
     }
     parseBufferData(payload, packet);
     if (delegateQueue_) {
@@ -137,7 +139,7 @@ int SVTcpParser::parseToPacket() {
     }
     mutableData_.erase(0, total);
   }
-  return kParseOK;
+  return result;
 }
 
 std::string SVTcpParser::parsePacketData(const SVTcpPacket& /*packet*/) { return {}; }

@@ -10,9 +10,9 @@
 //          random (2), Adler-32 of the payload (4; 1 when there is none)
 //   21 ... payload, plain
 //
-// A frame with a bad checksum ends the pass with result 0 and is dropped from
-// the buffer, so the frames after it can still be read. Received packets carry
-// sub type 0 and only their header numbers.
+// A frame with a bad checksum is dropped from the buffer and the frames after
+// it are still cut; the pass then ends with result 0. Received packets carry
+// sub type 0, encryption type 1 and only their header numbers.
 //
 // Shared, made per connection by create() (or createUseClass(), which makes the
 // class the channel uses). All buffer work runs on the parser queue

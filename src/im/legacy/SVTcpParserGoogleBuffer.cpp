@@ -5,11 +5,18 @@
 
 std::string SVTcpParserGoogleBuffer::parsePacketData(const SVTcpPacket& packet) {
   switch (packet.mainType()) {
-    case 100:  // upload start, block and finish requests
-    case 102:  // server enter request
-    case 105:  // download requests
+    case 102:
+      return serverEnterRequest(packet);
+    case 100:
+      switch (packet.subType()) {
+        case 1: return startUploadFileRequest(packet);
+        case 2: return uploadFileblockRequest(packet);
+        case 3: return uploadFileFinishedRequest(packet);
+        default: return {};
+      }
+    case 105:
     case 111:
-      return {};
+      return packet.subType() == 0 ? startDownloadFileRequest(packet) : std::string();
     default:
       break;
   }
@@ -19,11 +26,29 @@ std::string SVTcpParserGoogleBuffer::parsePacketData(const SVTcpPacket& packet) 
   return payload;
 }
 
-void SVTcpParserGoogleBuffer::parseBufferData(std::string_view /*payload*/,
-                                              const std::shared_ptr<SVTcpPacket>& /*packet*/) {
-  // The replies of this stack (101, 106, 107, 112, 121, 1001, 1002, 1004,
-  // 1007, 2003, 2004, 2010, 3300) have handlers that read nothing; a received
-  // packet keeps only its header numbers.
+std::string SVTcpParserGoogleBuffer::serverEnterRequest(const SVTcpPacket&) { return {}; }
+std::string SVTcpParserGoogleBuffer::startUploadFileRequest(const SVTcpPacket&) { return {}; }
+std::string SVTcpParserGoogleBuffer::uploadFileblockRequest(const SVTcpPacket&) { return {}; }
+std::string SVTcpParserGoogleBuffer::uploadFileFinishedRequest(const SVTcpPacket&) { return {}; }
+std::string SVTcpParserGoogleBuffer::startDownloadFileRequest(const SVTcpPacket&) { return {}; }
+
+void SVTcpParserGoogleBuffer::parseBufferData(std::string_view payload, const std::shared_ptr<SVTcpPacket>& packet) {
+  switch (packet->mainType()) {
+    case 101: parseStartUploadfileResponse(payload, packet); break;
+    case 106: parseDownloadfileResponse(payload, packet); break;
+    case 107: parseDownloadFileBodyResponse(payload, packet); break;
+    case 112: parseDownloadThumbnailFileResponse(payload, packet); break;
+    case 121: parseServiceAddressResponse(payload, packet); break;
+    case 1001: parseUserConnectResponse(payload, packet); break;
+    case 1002: parseUSerForceLogout(payload, packet); break;
+    case 1004: parseUserStatusChangeResponse(payload, packet); break;
+    case 1007: parseUserCommendResponse(payload, packet); break;
+    case 2003: parseSendMessageResponse(payload, packet); break;
+    case 2004: parseTranceMessageResponse(payload, packet); break;
+    case 2010: parseAPNSettingResponse(payload, packet); break;
+    case 3300: parseOfflineMessageResponse(payload, packet); break;
+    default: break;  // 103 among others: no handler
+  }
 }
 
 uint32_t SVTcpParserGoogleBuffer::subTypeFormData(std::string_view data) {

@@ -7,10 +7,15 @@ void SVTcpUserModule::reportToken(const std::string&, uint32_t) { onModuleQueue(
 void SVTcpUserModule::logout(uint32_t, int32_t) { onModuleQueue([] {}); }
 void SVTcpUserModule::queryUserStatus(const std::vector<uint32_t>&, uint32_t) { onModuleQueue([] {}); }
 
-void SVTcpUserModule::svTcpChannelDidReceivePacket(const Channel&, const Packet& /*packet*/) {
-  // Command 1001 with sub type 6 (token report), 2 (logout), 3 (online users)
-  // or 5 (status change) has a reply handler that reads nothing; received
-  // packets always carry sub type 0, so nothing is ever dispatched.
+void SVTcpUserModule::svTcpChannelDidReceivePacket(const Channel&, const Packet& packet) {
+  if (!packet || packet->mainType() != kReplyCommand) return;
+  switch (packet->subType()) {
+    case kTokenReport: parseTokenReportResponse(packet); break;
+    case kLogout: parseLogoutResponse(packet); break;
+    case kOnlineUser: parseOnlineUserResponse(packet); break;
+    case kChangeStatus: parseChangeStatusResponse(packet); break;
+    default: break;
+  }
 }
 
 void SVTcpUserModule::svTcpChannelDidDisconnect(const Channel&, const rt::Status& error) {

@@ -5,16 +5,20 @@
 // message store, and a centre listener that records what it hears.
 
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <string>
 
 #include "im/center/SVChatMessageCenter.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "tests/im/core/SocketTestSupport.h"
+#include "tests/im/module/message/MessageModuleTestSupport.h"
 
 // Events: "timeout:<uniqueID>", "sent:<uniqueID>:<messageID>" ("sent:nil" without
 // a model), "failed:<uniqueID>:<code>" ("failed:nil:<code>"), "page:<command>:<models>:<count>",
-// "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>".
+// "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>", "http:<messageType>".
+// The ids of the offline models heard are kept in order.
 class CenterRecorder : public SVChatMessageCenterDelegate {
  public:
   static std::string id(const Model& m) { return m ? std::to_string(m->uniqueID) : "nil"; }
@@ -26,27 +30,41 @@ class CenterRecorder : public SVChatMessageCenterDelegate {
     log.add("failed:" + id(m) + ":" + std::to_string(code));
   }
   void requestQueryMessageAck(int32_t, const Models& models, uint32_t count, int32_t command) override {
-    log.add("page:" + std::to_string(command) + ":" + std::to_string(models.size()) + ":" + std::to_string(count));
+    page(models, count, command);
   }
   void requestQunQueryMessageAck(int32_t, const Models& models, uint32_t count, int32_t command) override {
-    log.add("page:" + std::to_string(command) + ":" + std::to_string(models.size()) + ":" + std::to_string(count));
+    page(models, count, command);
   }
   void requestNotification(const std::string&, const std::string& messageID, int32_t) override {
     log.add("notice:" + messageID);
   }
   void fileDownSuccessed(const Model& m) override { log.add("down:" + id(m)); }
   void fileDownError(const Model& m, int32_t code) override { log.add("downError:" + id(m) + ":" + std::to_string(code)); }
+  void httpMessage(const Model& m) override { log.add("http:" + std::to_string(m->messageType)); }
+
+  std::vector<std::string> offlineIDs() const {
+    std::lock_guard lock(mutex_);
+    return offlineIDs_;
+  }
   EventLog log;
+
+ private:
+  void page(const Models& models, uint32_t count, int32_t command) {
+    {
+      std::lock_guard lock(mutex_);
+      for (const auto& m : models) offlineIDs_.push_back(m->messageID());
+    }
+    log.add("page:" + std::to_string(command) + ":" + std::to_string(models.size()) + ":" + std::to_string(count));
+  }
+  mutable std::mutex mutex_;  // guards offlineIDs_
+  std::vector<std::string> offlineIDs_;
 };
 
 class ChatCenterFixture : public ImBackendFixture {
  protected:
   void SetUp() override {
     ImBackendFixture::SetUp();
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(kClientID, "key", 2);
-    manager->setAccessToken(token_.accessToken);
-    manager->setOpenID(token_.openID);
+    signInSession(kClientID, token_);
     center_ = SVChatMessageCenter::sharedInstance();
     center_->setHostName("127.0.0.1");
     center_->setHostPort(backend_->config().messageStorePort);
@@ -59,16 +77,7 @@ class ChatCenterFixture : public ImBackendFixture {
   }
 
   std::shared_ptr<SVTextChatMessaegModel> text(uint64_t uniqueID, uint32_t to, std::string content = "hello") {
-    auto m = SVTextChatMessaegModel::create();
-    m->content = content;
-    m->description = content;
-    m->setToUserID(static_cast<int32_t>(to));
-    m->fromUserID = kUserID;
-    m->fromAppID = m->toAppID = 2001;
-    m->appID = 2001;
-    m->fromTerminalType = 2;
-    m->uniqueID = uniqueID;
-    return m;
+    return textMessage(uniqueID, kUserID, to, std::move(content));
   }
 
   std::shared_ptr<SVChatMessageCenter> center_;

@@ -5,16 +5,19 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <mutex>
 
 #include "im/file/SVFileReference.h"
 #include "im/file/SVFileTransfer.h"
 #include "im/message/SVChatMessageCoder.h"
 #include "im/module/message/SVMessageModule.h"
-#include "im/session/SVKPManagerAddresses.h"
+#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/session/SVKPManager.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
+#include "tools/backend/http/routes/PublicAccountRoutes.h"
 #include "tools/backend/im/ImFileService.h"
 
 namespace {
@@ -172,6 +175,114 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
   for (const auto& m : directory.messages()) EXPECT_TRUE(m.read) << m.messageID;
 }
 
+// A page is acknowledged by its first and last ids (not its extremes), the
+// lower text first; one id when they are the same.
+TEST_F(SVChatMessageCenterTest, APageIsAcknowledgedByItsFirstAndLastIdsInTextOrder) {
+  struct Case {
+    std::vector<std::string> page;
+    std::vector<std::string> acknowledged;
+  };
+  const Case cases[] = {{{"9", "1", "10"}, {"10", "9"}}, {{"5"}, {"5"}}, {{"7", "3", "7"}, {"7"}}};
+  struct Seen {
+    std::mutex mutex;  // guards pages, acks
+    size_t pages = 0;
+    std::vector<std::vector<std::string>> acks;
+  };
+  auto seen = std::make_shared<Seen>();
+  std::vector<std::vector<std::string>> pages;
+  for (const auto& c : cases) pages.push_back(c.page);
+  auto& store = backend_->messageStoreServer();
+  store.on(CommandId::GetMessage, [seen, pages](backend::ImRequest& r) {
+    wire::getMessageAck ack;
+    ack.set_dwresult(0);
+    std::lock_guard lock(seen->mutex);
+    if (seen->pages < pages.size()) {
+      for (const auto& id : pages[seen->pages]) {
+        auto* m = ack.add_messages();
+        m->set_strmessageid(id);
+        m->set_dwmessagetype(1002);  // no model; listed all the same
+        m->set_createtime(1);
+      }
+      ack.set_dwmessagecount(static_cast<uint32_t>(pages[seen->pages].size()));
+      ++seen->pages;
+    }
+    r.reply(CommandId::GetMessageAck, ack);
+  });
+  store.on(CommandId::ChangeMessageStatus, [seen](backend::ImRequest& r) {
+    auto req = r.decode<wire::changeMessageStatusReq>();
+    {
+      std::lock_guard lock(seen->mutex);
+      seen->acks.emplace_back(req->strmessageid().begin(), req->strmessageid().end());
+    }
+    wire::changeMessageStatusAck ack;
+    ack.set_dwresult(0);
+    ack.set_ddwid64(req->ddwid64());
+    r.reply(CommandId::ChangeMessageStatusAck, ack);
+  });
+  center_->requestQueryMessage();
+  ASSERT_TRUE(pumpUntil("page:5005:0:0"));
+  std::lock_guard lock(seen->mutex);
+  ASSERT_EQ(seen->acks.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(seen->acks[i], cases[i].acknowledged) << i;
+}
+
+TEST_F(SVChatMessageCenterTest, APublicAccountsAnswerReachesTheListenersAsAnHttpMessage) {
+  auto service = backend::PublicAccountRoutes::start();
+  ASSERT_TRUE(service.ok());
+  SVPublicAccountEndpoints::configure({(*service)->host(), static_cast<uint16_t>((*service)->messagePort()),
+                                       static_cast<uint16_t>((*service)->menuPort()), 8086});
+  auto message = text(80, 300);
+  message->messageType = 1004;
+  center_->sendChatMessage(message);
+  ASSERT_TRUE(pumpUntil("sent:80:"));
+  ASSERT_TRUE(pumpUntil("http:1004"));
+  EXPECT_EQ(stored(), 0u);
+  (*service)->stop();
+}
+
+// A connection lost in the middle of the offline pages: the request that was
+// out is sent again and the pages go on; every message arrives once. The
+// store's answer to `heldAfter` is held back until the connection is cut.
+class SVChatMessageCenterCutTest : public SVChatMessageCenterTest,
+                                   public ::testing::WithParamInterface<std::pair<CommandId, CommandId>> {};
+
+TEST_P(SVChatMessageCenterCutTest, OfflinePagesSurviveACutConnection) {
+  const auto [heldReply, heldAfter] = GetParam();
+  auto& directory = backend_->directory();
+  for (int i = 0; i < 25; ++i) {
+    backend::ImStoredMessage stored;
+    stored.senderUserId = 99;
+    stored.acceptors = {kUserID};
+    stored.messageType = 1001;
+    stored.content = *SVChatMessageCoder::encode(*text(500 + i, kUserID, "page " + std::to_string(i)));
+    directory.saveMessage(stored);
+  }
+  auto& store = backend_->messageStoreServer();
+  store.setFaults(imFaults([&](auto& f) {
+    f.delayReplyCommand = wire::value(heldReply);
+    f.replyDelay = rt::seconds(3600);
+  }));
+  center_->requestQueryMessage();
+  // The centre answers pages on the main queue.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return store.receivedCount(heldAfter) > 0; },
+                                           std::chrono::seconds(5)));
+  store.setFaults({});
+  store.closeAll();
+  ASSERT_TRUE(pumpUntil("page:5007:0:0"));
+
+  auto ids = recorder_->offlineIDs();
+  EXPECT_EQ(ids.size(), 25u);
+  std::sort(ids.begin(), ids.end());
+  EXPECT_EQ(std::unique(ids.begin(), ids.end()), ids.end());
+  for (const auto& m : directory.messages()) EXPECT_TRUE(m.read) << m.messageID;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DuringAPageOrItsAcknowledgement, SVChatMessageCenterCutTest,
+    ::testing::Values(std::pair{CommandId::GetMessageAck, CommandId::GetMessage},
+                      std::pair{CommandId::ChangeMessageStatusAck, CommandId::ChangeMessageStatus}),
+    [](const auto& info) { return info.index == 0 ? std::string("PageHeld") : std::string("AcknowledgementHeld"); });
+
 TEST_F(SVChatMessageCenterTest, DownloadReferencesMustNameAFileBelowTheMediaFolder) {
   struct Case {
     std::string reference;
@@ -193,7 +304,7 @@ class SVChatMessageCenterFileTest : public SVChatMessageCenterTest {
   void SetUp() override {
     SVChatMessageCenterTest::SetUp();
     auto& entry = backend_->fileService().entryServer();
-    SVKPManagerAddresses::sharedInstance()->setFileTransferEnterServer(entry.host(), entry.port());
+    SVKPManager::sharedInstance()->setFileTransferEnterServer(entry.host(), entry.port());
   }
   void TearDown() override {
     auto queue = SVFileTransfer::sharedInstance()->transferQueue();

@@ -5,7 +5,6 @@
 #include "im/file/SVFileReference.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVKPManagerAddresses.h"
 #include "platform/runtime/app/Home.h"
 
 namespace {
@@ -34,7 +33,7 @@ TEST(SVFileTransferModelTest, MakersFillJobsFromTheSessionAndTheirSource) {
   manager->setAccessToken("token");
   manager->setOpenID("open");
   manager->setTokenType("bearer");
-  SVKPManagerAddresses::sharedInstance()->setFileTransferEnterServer("10.0.0.9", 24567);
+  SVKPManager::sharedInstance()->setFileTransferEnterServer("10.0.0.9", 24567);
 
   auto message = SVMediaChatMessageModel::create(2);
   message->fromUserID = 100;

@@ -95,21 +95,39 @@ TEST_F(ParserFixture, ShortBufferWaitsWithNormalResult) {
   EXPECT_EQ(packetCount(), 0u);
 }
 
-TEST_F(ParserFixture, BadChecksumFrameIsDroppedAndLaterFramesStillRead) {
-  std::string bad = frame(2003, true);
-  bad.back() ^= 0x5A;
-  parser->parseData(bad + frame(1001, true));
-  ASSERT_TRUE(recorder->log.waitFor("fail"));
-  EXPECT_EQ(packetCount(), 0u);
+// A frame whose checksum fails is dropped, the frames around it still come
+// out in the same pass, the pass reports the failure and nothing stays behind.
+TEST_F(ParserFixture, BadChecksumFrameIsDroppedAndTheFramesAroundItStillRead) {
+  struct Case {
+    const char* name;
+    bool corruptHeader;  // else the payload
+  };
+  for (const Case& c : {Case{"payload", false}, Case{"checksum field", true}}) {
+    SCOPED_TRACE(c.name);
+    recorder = std::make_shared<Recorder>();
+    parser = SVTcpParser::createUseClass(recorder, delegateQueue);
+    std::string bad = frame(2003, true);
+    if (c.corruptHeader) {
+      bad[20] ^= 0x01;  // the enciphered checksum's low byte: the same bit of the plain one
+    } else {
+      bad.back() ^= 0x5A;
+    }
+    parser->parseData(frame(1001, true) + bad + frame(2004, false));
+    ASSERT_TRUE(recorder->log.waitFor("fail"));
+    EXPECT_EQ(parser->bufferedLength(), 0u);
+    delegateQueue->sync([&] {
+      ASSERT_EQ(recorder->packets.size(), 2u);
+      EXPECT_EQ(recorder->packets[0]->mainType(), 1001u);
+      EXPECT_EQ(recorder->packets[1]->mainType(), 2004u);
+    });
+    EXPECT_EQ(recorder->log.count("done"), 0u);
 
-  parser->parseData(frame(2004, false));
-  ASSERT_TRUE(recorder->log.waitFor("done"));
-  delegateQueue->sync([&] {
-    ASSERT_EQ(recorder->packets.size(), 2u);
-    EXPECT_EQ(recorder->packets[0]->mainType(), 1001u);
-    EXPECT_EQ(recorder->packets[1]->mainType(), 2004u);
-  });
-  EXPECT_EQ(parser->bufferedLength(), 0u);
+    // The next pass starts clean.
+    parser->parseData(frame(2010, false));
+    ASSERT_TRUE(recorder->log.waitFor("done"));
+    EXPECT_EQ(packetCount(), 3u);
+    EXPECT_EQ(parser->bufferedLength(), 0u);
+  }
 }
 
 TEST_F(ParserFixture, PlainHeaderOfEncryptionType16IsRead) {

@@ -57,6 +57,14 @@ std::string BackendData::issueToken(std::int64_t userId) {
   return found->second.accessToken;
 }
 
+bool BackendData::setAccessToken(std::int64_t userId, std::string accessToken) {
+  std::lock_guard lock(mutex_);
+  auto found = users_.find(userId);
+  if (found == users_.end()) return false;
+  found->second.accessToken = std::move(accessToken);
+  return true;
+}
+
 bool BackendData::updateProfile(std::int64_t userId, const rt::Json& fields) {
   std::lock_guard lock(mutex_);
   auto found = users_.find(userId);
@@ -98,6 +106,12 @@ std::optional<BackendUser> BackendData::sessionUser(const std::string& clientId,
   if (check) {
     if (auto userId = check(clientId, openId, accessToken)) return user(*userId);
   }
+  return storedSessionUser(clientId, openId, accessToken);
+}
+
+std::optional<BackendUser> BackendData::storedSessionUser(const std::string& clientId, const std::string& openId,
+                                                          const std::string& accessToken) const {
+  if (!acceptsClientId(clientId)) return std::nullopt;
   auto stored = userWithToken(accessToken);
   if (!stored || stored->openId != openId) return std::nullopt;
   return stored;

@@ -50,6 +50,9 @@ class BackendData {
   std::optional<BackendUser> userWithName(const std::string& userName) const;
   // A new access token for the user (the old one stops working); empty when there is no such user.
   std::string issueToken(std::int64_t userId);
+  // Makes a token issued elsewhere (the IM login) the user's access token;
+  // false when there is no such user.
+  bool setAccessToken(std::int64_t userId, std::string accessToken);
   // Merges the fields into the user's profile; false when there is no such user.
   bool updateProfile(std::int64_t userId, const rt::Json& fields);
   bool setSchools(std::int64_t userId, rt::Json schools);
@@ -63,6 +66,9 @@ class BackendData {
   // The user a request's client id, open id and access token name.
   std::optional<BackendUser> sessionUser(const std::string& clientId, const std::string& openId,
                                          const std::string& accessToken) const;
+  // The same from the tokens stored here alone, without the session check.
+  std::optional<BackendUser> storedSessionUser(const std::string& clientId, const std::string& openId,
+                                               const std::string& accessToken) const;
 
   // Avatars, by the upper-case MD5 of the user id's text and a file key.
   std::string storeAvatar(const std::string& userDigest, std::string bytes);

@@ -4,6 +4,7 @@
 #include "tools/backend/http/AccountRoutes.h"
 #include "tools/backend/http/FileRoutes.h"
 #include "tools/backend/http/OAuthCheck.h"
+#include "tools/backend/http/routes/AccountScreenRoutes.h"
 
 namespace backend {
 
@@ -32,6 +33,7 @@ HttpBackend::~HttpBackend() { stop(); }
 rt::Status HttpBackend::startServices() {
   installAccountRoutes(*this);
   installFileRoutes(*this);
+  AccountScreenRoutes::install(*this);
   for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
                                resources_.get()}) {
     if (auto status = service->start(config_.host); !status.ok()) {

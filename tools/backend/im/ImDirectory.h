@@ -4,13 +4,22 @@
 // tokens it issued, and the chat messages it stores. Shared by the stand-in's
 // servers and the tests that set them up. Thread-safe (one mutex); lookups
 // that find nothing answer an empty optional.
+//
+// Joined with the HTTP side's data (shareAccounts), a user exists once: the
+// users live in that BackendData (one id, account name and password for both
+// sides), a token the IM login issues becomes the user's access token on the
+// HTTP side under the user's open id there, and the session check also takes
+// the access token the HTTP side holds for the user.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "tools/backend/http/BackendData.h"
 
 namespace backend {
 
@@ -48,12 +57,20 @@ struct ImStoredMessage {
 
 class ImDirectory {
  public:
+  // Keeps the users in `accounts` from now on; users added here before stay
+  // here and are looked up after those of `accounts`.
+  void shareAccounts(std::shared_ptr<BackendData> accounts);
+  std::shared_ptr<BackendData> sharedAccounts() const;
+
+  // Joined: stored in the shared accounts (an existing user keeps its profile).
   void addUser(ImUser user);
   std::optional<ImUser> user(uint32_t userId) const;
   std::optional<ImUser> userNamed(const std::string& userName) const;
 
-  // A fresh token for the user and client; earlier ones stay valid.
+  // A fresh token for the user and client; earlier ones stay valid here (on
+  // the HTTP side of a joined directory only the latest).
   ImToken issueToken(uint32_t userId, uint32_t clientID);
+  // Joined, the HTTP side's token of the user stops working too.
   void revokeTokens(uint32_t userId);
   // The user whose token this is, when client, open id and access token match.
   std::optional<uint32_t> checkSession(uint32_t clientID, const std::string& openID,
@@ -68,6 +85,7 @@ class ImDirectory {
 
  private:
   mutable std::mutex mutex_;  // guards everything below
+  std::shared_ptr<BackendData> accounts_;  // joined: the shared accounts
   std::vector<ImUser> users_;
   std::vector<ImToken> tokens_;
   std::vector<ImStoredMessage> messages_;

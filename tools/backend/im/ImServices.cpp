@@ -15,6 +15,7 @@
 #include "src/proto/Tcpconn.pb.h"
 #include "src/proto/WireValues.h"
 #include "tools/backend/im/ImBackend.h"
+#include "tools/backend/im/MessageDelivery.h"
 
 namespace backend {
 namespace {
@@ -137,31 +138,6 @@ void installMessageStore(ImBackend& backend) {
   ImDirectory& directory = backend.directory();
   ImFrameServer& store = backend.messageStoreServer();
 
-  store.on(CommandId::SaveMessage, [&directory](ImRequest& r) {
-    auto req = r.decode<wire::saveMessageReq>();
-    if (!req.ok()) return r.closeConnection();
-    ImStoredMessage m;
-    m.senderUserId = req->dwsenderuserid();
-    m.senderTermType = req->csendertermtype();
-    m.acceptors.assign(req->dwacceptors().begin(), req->dwacceptors().end());
-    m.groupId = req->dwgroupid();
-    m.groupType = req->cgrouptype();
-    m.fromAppId = req->dwfromappid();
-    m.toAppId = req->dwtoappid();
-    m.messageType = req->dwmessagetype();
-    m.content = req->bytesmessagecontent();
-    m.messageVersion = req->cmessageversion();
-    m.createTime = static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count());
-    const uint32_t createTime = m.createTime;
-    wire::saveMessageAck ack;
-    ack.set_dwresult(kStoreResultOk);
-    ack.set_strmessageid(directory.saveMessage(std::move(m)));
-    ack.set_ddwid64(req->ddwid64());
-    ack.set_dwcreatetime(createTime);
-    r.reply(CommandId::SaveMessageAck, ack);
-  });
-
   auto query = [&directory, pages](ImRequest& r, bool group) {
     auto req = r.decode<wire::getMessageReq>();
     if (!req.ok()) return r.closeConnection();
@@ -227,6 +203,7 @@ void installImServices(ImBackend& backend) {
   installLogin(backend);
   installUserStatus(backend);
   installMessageStore(backend);
+  installMessageSave(backend);
 }
 
 }  // namespace backend

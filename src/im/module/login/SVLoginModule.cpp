@@ -7,8 +7,6 @@
 #include "im/core/tcp/SVSocket.h"
 #include "im/module/login/SVLoginModuleDelegate.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVSessionCredentials.h"
-#include "im/session/SVKPManagerAddresses.h"
 #include "platform/runtime/log/Log.h"
 #include "src/proto/Getserverlistproto.pb.h"
 #include "src/proto/Login.pb.h"
@@ -84,10 +82,10 @@ void SVLoginModule::serversListOnQueue() {
   auto packet = SVCorePacket::packetWithType(wire::value(CommandId::ServerList));
   auto socket = svSocket();
   if (!socket->isDisconnected()) socket->disconnect();
-  auto addresses = SVKPManagerAddresses::sharedInstance();
-  hostName_ = addresses->serverListHostName();
-  hostPort_ = addresses->serverListHostPort();
-  socket->setAuthenticate(SVSessionCredentials::fromSession());
+  auto manager = SVKPManager::sharedInstance();
+  hostName_ = manager->serverListHostName();
+  hostPort_ = manager->serverListHostPort();
+  socket->setAuthenticate(manager->sessionAuthenticate());
   socket->setNeedAuthenticate(true);
   sendPacket(std::move(packet));
 }
@@ -155,7 +153,7 @@ void SVLoginModule::handleServerList(const Packet& packet) {
   const std::string imServer = decipher(ack->bytestcpconserver());
   const std::string storage = decipher(ack->bytesmessagestoretcpserver());
   const std::string http = decipher(ack->bytesmessagestorehttpserver());
-  auto addresses = SVKPManagerAddresses::sharedInstance();
+  auto addresses = SVKPManager::sharedInstance();
   if (auto im = wire::ServerAddress::fromServerListText(imServer)) {
     addresses->setMessagehost(im->host);
     addresses->setMessagePort(im->port);

@@ -7,7 +7,7 @@
 // SVKPManager). Every reply closes the channel. A token reply stores (or, when
 // refused, clears) the tokens in SVKPManager and is followed by the server
 // list; a server list stores the IM server and the message-storage server
-// (SVKPManagerAddresses) and points the chat message centre at the latter.
+// (SVKPManager) and points the chat message centre at the latter.
 //
 // Shared (create()); kept by its creator, normally its listener. Module queue
 // rules of SVCoreModule. Failures reach the listeners: a refused login as its

@@ -1,18 +1,68 @@
 #include "im/module/message/SVMessageModule.h"
 
+#include <algorithm>
+
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/SVChatMessageCoder.h"
-#include "im/message/SVSaveMessage.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVSessionCredentials.h"
 #include "platform/runtime/log/Log.h"
 #include "src/proto/MessageStore.pb.h"
 #include "src/proto/WireValues.h"
 
 using wire::CommandId;
+
+namespace {
+
+bool isPublicAccountType(int32_t messageType) {
+  const auto type = static_cast<wire::MessageType>(messageType);
+  return type == wire::MessageType::ServiceAccount || type == wire::MessageType::SubscriptionAccount;
+}
+
+// Whether a stored message becomes a chat model: its type and kind are taken,
+// and a class message comes from a real class (ids from 70000000) unless it is
+// a broadcast or a campus notice.
+bool takesStoredMessage(const wire::messageContent& stored) {
+  const uint32_t type = stored.dwmessagetype();
+  const uint32_t kind = stored.cgrouptype();
+  const bool typeTaken = type == 1001 || type == 1004 || type == 1005 || type == 1008 || type == 1009;
+  const bool kindTaken = kind <= 2 || kind == 4 || kind == 5 || kind == 6 || kind == 8 || kind == 9;
+  const bool belowClassThreshold = kind == 4 && stored.dwgroupid() <= 69999999 && type != 1008 && type != 1009;
+  return typeTaken && kindTaken && !belowClassThreshold;
+}
+
+// Public-account messages have no conversation; broadcasts and campus notices
+// have one of their own whatever the record says.
+void fileUnderItsConversation(SVChatMessaegModel& model) {
+  switch (model.messageType) {
+    case 1004:
+    case 1005:
+      model.groupID = 0;
+      model.groupType = 0;
+      break;
+    case 1009:
+      model.groupType = 8;
+      break;
+    case 1008:
+      model.groupType = 9;
+      break;
+    default:
+      break;
+  }
+}
+
+// The request a reply answers: its command is one below the reply's.
+bool answers(const std::shared_ptr<SVCorePacket>& request, const std::shared_ptr<SVCorePacket>& reply) {
+  if (request->mainType() + 1 != reply->mainType()) return false;
+  if (reply->mainType() != wire::value(CommandId::SaveMessageAck)) return true;
+  auto ack = reply->dataModelAs<wire::saveMessageAck>();
+  auto req = request->dataModelAs<wire::saveMessageReq>();
+  return ack && req && ack->ddwid64() == req->ddwid64();
+}
+
+}  // namespace
 
 std::shared_ptr<SVMessageModule> SVMessageModule::create() {
   auto module = std::make_shared<SVMessageModule>();
@@ -20,31 +70,80 @@ std::shared_ptr<SVMessageModule> SVMessageModule::create() {
   return module;
 }
 
-void SVMessageModule::SendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model) {
-  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), model] {
-    const auto type = static_cast<wire::MessageType>(model->messageType);
-    if (type == wire::MessageType::ServiceAccount || type == wire::MessageType::SubscriptionAccount) {
-      rt::Log::warn("SVMessageModule: public-account messages go over HTTP, which this client does not send");
-      m->reportSaveFailure(model->uniqueID);
+std::shared_ptr<SVMessageModule> SVMessageModule::create(std::shared_ptr<SVMessageStorage> storage,
+                                                         std::shared_ptr<rt::Queue> queue) {
+  auto module = std::make_shared<SVMessageModule>();
+  module->initWithMessageStorage(std::move(storage), std::move(queue));
+  return module;
+}
+
+void SVMessageModule::initWithMessageStorage(std::shared_ptr<SVMessageStorage> storage,
+                                             std::shared_ptr<rt::Queue> queue) {
+  initWithDispatchQueue(std::move(queue));
+  if (!storage) return;
+  auto self = std::static_pointer_cast<SVMessageModule>(shared_from_this());
+  if (storage->configureWithParent(self, moduleQueue())) {
+    messageStorage_ = std::move(storage);
+  } else {
+    rt::Log::error("{}: {} - Unable to configure storage!", "SVMessageModule.cpp", "initWithMessageStorage");
+  }
+}
+
+std::shared_ptr<SVMessageStorage> SVMessageModule::messageStorage() {
+  std::shared_ptr<SVMessageStorage> storage;
+  onModuleQueueAndWait([&] { storage = messageStorage_; });
+  return storage;
+}
+
+void SVMessageModule::setMessageStorage(std::shared_ptr<SVMessageStorage> storage) {
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), storage = std::move(storage)]() mutable {
+    m->messageStorage_ = std::move(storage);
+  });
+}
+
+// Requests.
+
+void SVMessageModule::SendChatMessage(const std::shared_ptr<SVChatMessaegModel>& chatModel) {
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), chatModel] {
+    if (isPublicAccountType(chatModel->messageType)) {
+      m->SendHttpChatMessage(chatModel);
       return;
+    }
+    auto model = chatModel;
+    if (m->messageStorage_) {
+      if (auto replaced = m->messageStorage_->sendChatMessage(model)) model = std::move(replaced);
     }
     auto save = SVSaveMessage::fromChatModel(*model);
     if (!save.ok()) {
       rt::Log::warn("SVMessageModule: {}", save.status().toString());
-      m->reportSaveFailure(model->uniqueID);
+      m->reportSaveResult(1, model->uniqueID);
       return;
     }
+    m->requestSaveMessage(*save);
+  });
+}
+
+void SVMessageModule::requestSaveMessage(const SVSaveMessage& save) {
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), request = save.toRequest()] {
     auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
-    packet->setDataModel(std::make_shared<wire::saveMessageReq>(save->toRequest()));
+    packet->setDataModel(std::make_shared<wire::saveMessageReq>(request));
     m->send(std::move(packet));
   });
 }
 
 void SVMessageModule::requestQueryMessage(uint32_t userID, int32_t terminalType, uint32_t startID, uint32_t count,
                                           int32_t needReadedMessage, int32_t mainCommand) {
-  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), userID, terminalType, startID, count,
-                 needReadedMessage, mainCommand] {
-    rt::Log::info("SVMessageModule: query {} for user {} terminal {}", mainCommand, userID, terminalType);
+  auto manager = SVKPManager::sharedInstance();
+  requestQueryMessage(userID, terminalType, manager->accessToken(), manager->appID(), manager->password(), startID,
+                      count, needReadedMessage, mainCommand);
+}
+
+void SVMessageModule::requestQueryMessage(uint32_t /*userID*/, int32_t /*terminalType*/, const std::string& /*token*/,
+                                          uint32_t /*appid*/, const std::string& /*apppwd*/, uint32_t startID,
+                                          uint32_t count, int32_t needReadedMessage, int32_t mainCommand) {
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), startID, count, needReadedMessage,
+                 mainCommand] {
+    rt::Log::info("查询消息请求:{}", mainCommand);
     wire::getMessageReq req;
     req.set_dwappid(kAppID);
     req.set_dwbeginindex(startID);
@@ -59,7 +158,17 @@ void SVMessageModule::requestQueryMessage(uint32_t userID, int32_t terminalType,
 
 void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
                                                  uint32_t ddwid64, int32_t mainCommand) {
+  auto manager = SVKPManager::sharedInstance();
+  requestChangeMessageStatus(messageIDs, status, manager->accessToken(), manager->appID(), manager->password(),
+                             ddwid64, mainCommand);
+}
+
+void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
+                                                 const std::string& /*token*/, uint32_t /*appID*/,
+                                                 const std::string& /*appPWD*/, uint32_t ddwid64,
+                                                 int32_t mainCommand) {
   onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), messageIDs, status, ddwid64, mainCommand] {
+    rt::Log::info("改变消息状态请求");
     wire::changeMessageStatusReq req;
     for (const auto& id : messageIDs) req.add_strmessageid(id);
     req.set_dwappid(kAppID);
@@ -73,24 +182,45 @@ void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>&
   });
 }
 
-void SVMessageModule::reportSaveFailure(uint64_t uniqueID) {
-  notifyListeners<SVMessageModuleDelegate>(
-      [uniqueID](SVMessageModuleDelegate& d) { d.responeSaveMessage(1, uniqueID, "", 0); });
+void SVMessageModule::sendPacket(std::shared_ptr<SVCorePacket> packet, uint32_t clientID, const std::string& clientKey,
+                                 const std::string& openID, const std::string& accessToken, int32_t terminalType) {
+  auto credentials = SVAuthenticate::create();
+  credentials->setClientID(clientID);
+  credentials->setClientKey(clientKey);
+  credentials->setOpenID(openID);
+  credentials->setAccessToken(accessToken);
+  credentials->setTerminaltype(static_cast<uint32_t>(terminalType));
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), packet = std::move(packet), credentials] {
+    m->credentials_ = credentials;
+    m->svSocket()->setAuthenticate(credentials);
+    m->send(packet);
+  });
 }
+
+void SVMessageModule::requestServersList() {
+  onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self())] {
+    auto socket = m->svSocket();
+    if (!socket->isDisconnected()) socket->disconnect();
+    m->waiting_.clear();
+    m->inFlight_.clear();
+    auto manager = SVKPManager::sharedInstance();
+    m->hostName_ = manager->serverListHostName();
+    m->hostPort_ = manager->serverListHostPort();
+    m->send(SVCorePacket::packetWithType(wire::value(CommandId::ServerList)));
+  });
+}
+
+// Delivery.
 
 void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
   auto socket = svSocket();
   if (socket->isConnected()) {
-    if (session_ != 0) packet->setSessionID(session_);
-    socket->sendPacket(std::move(packet));
+    transmit(socket, Pending{std::move(packet), 1});
     return;
   }
-  waiting_.push_back(std::move(packet));
+  waiting_.push_back(Pending{std::move(packet), 0});
   if (!socket->isDisconnected()) return;  // already on its way up
-  socket->setAuthenticate(SVSessionCredentials::fromSession());
-  socket->setNeedAuthenticate(true);
-  socket->setReadTimeout(kReadTimeout);
-  if (!socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout)) {
+  if (!connectForWaiting(socket)) {
     waiting_.clear();
     const rt::Status error = canNotConnectError();
     auto m = self();
@@ -98,13 +228,31 @@ void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
   }
 }
 
+bool SVMessageModule::connectForWaiting(const Socket& socket) {
+  for (auto& pending : waiting_) ++pending.attempts;
+  socket->setAuthenticate(credentials_ ? credentials_ : SVKPManager::sharedInstance()->sessionAuthenticate());
+  socket->setNeedAuthenticate(true);
+  return socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout);
+}
+
+void SVMessageModule::transmit(const Socket& socket, Pending pending) {
+  if (session_ != 0) pending.packet->setSessionID(session_);
+  socket->sendPacket(pending.packet);
+  inFlight_.push_back(std::move(pending));
+}
+
 void SVMessageModule::flushWaiting(const Socket& socket) {
   while (!waiting_.empty()) {
-    auto packet = std::move(waiting_.front());
+    Pending pending = std::move(waiting_.front());
     waiting_.pop_front();
-    if (session_ != 0) packet->setSessionID(session_);
-    socket->sendPacket(std::move(packet));
+    transmit(socket, std::move(pending));
   }
+}
+
+void SVMessageModule::settleInFlight(const Packet& reply) {
+  auto it = std::find_if(inFlight_.begin(), inFlight_.end(),
+                         [&](const Pending& pending) { return answers(pending.packet, reply); });
+  if (it != inFlight_.end()) inFlight_.erase(it);
 }
 
 void SVMessageModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
@@ -120,66 +268,105 @@ void SVMessageModule::svSocketDidAuthenticate(const Socket& socket, const Packet
 void SVMessageModule::svSocketDidNotAuthenticate(const Socket& /*socket*/, int32_t result) {
   rt::Log::warn("SVMessageModule: session check refused ({})", result);
   waiting_.clear();
+  inFlight_.clear();
 }
 
 void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Status& error) {
-  waiting_.clear();
   session_ = 0;
+  if (error.domain() == SVSocket::kErrorDomain && error.code() == SVSocket::kErrorNotAuthenticated) {
+    waiting_.clear();  // the same credentials would be refused again
+    inFlight_.clear();
+  }
+  // What was out without an answer goes first again, then what never left.
+  for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) waiting_.push_front(std::move(*it));
+  inFlight_.clear();
+  const auto before = waiting_.size();
+  std::erase_if(waiting_, [](const Pending& pending) { return pending.attempts >= kMaxAttempts; });
+  if (waiting_.size() != before) {
+    rt::Log::warn("SVMessageModule: {} request(s) dropped after {} connections", before - waiting_.size(),
+                  kMaxAttempts);
+  }
   SVCoreModule::svSocketDidDisconnect(socket, error);
+  if (waiting_.empty() || !socket->isDisconnected()) return;
+  rt::Log::info("SVMessageModule: reconnecting for {} request(s)", waiting_.size());
+  if (!connectForWaiting(socket)) waiting_.clear();
 }
 
+// Replies.
+
 void SVMessageModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
-  const auto command = static_cast<CommandId>(packet->mainType());
-  switch (command) {
-    case CommandId::SaveMessageAck:
-      if (auto ack = packet->dataModelAs<wire::saveMessageAck>()) {
-        notifyListeners<SVMessageModuleDelegate>([ack](SVMessageModuleDelegate& d) {
-          d.responeSaveMessage(static_cast<int32_t>(ack->dwresult()), ack->ddwid64(), ack->strmessageid(),
-                               static_cast<int32_t>(ack->dwcreatetime()));
-        });
-      }
-      break;
+  rt::Log::debug("5001,5003,5005:{}", packet->mainType());
+  settleInFlight(packet);
+  switch (static_cast<CommandId>(packet->mainType())) {
     case CommandId::GetMessageAck:
     case CommandId::GetGroupMessageAck:
-      if (auto ack = packet->dataModelAs<wire::getMessageAck>()) {
-        const int32_t mainCommand = static_cast<int32_t>(packet->mainType());
-        SVMessageModuleDelegate::Models models;
-        std::vector<std::string> ids;
-        for (const auto& stored : ack->messages()) {
-          ids.push_back(stored.strmessageid());
-          if (stored.dwmessagetype() == wire::value(wire::MessageType::FriendZoneNotice)) {
-            notifyListeners<SVMessageModuleDelegate>(
-                [text = stored.bytemsgcontent(), id = stored.strmessageid(), mainCommand](SVMessageModuleDelegate& d) {
-                  d.responseNotificationMessage(text, mainCommand, id);
-                });
-            continue;
-          }
-          auto model = SVChatMessageCoder::fromStoredMessage(stored);
-          if (model.ok()) {
-            models.push_back(*model);
-          } else {
-            rt::Log::warn("SVMessageModule: stored message {} skipped: {}", stored.strmessageid(),
-                          model.status().toString());
-          }
-        }
-        notifyListeners<SVMessageModuleDelegate>([result = static_cast<int32_t>(ack->dwresult()), models,
-                                                  count = ack->dwmessagecount(), mainCommand,
-                                                  ids](SVMessageModuleDelegate& d) {
-          d.responseQueryMessage(result, models, count, mainCommand, ids);
-        });
-      }
+      dispatchQueryMessageResponse(packet);
       break;
     case CommandId::ChangeMessageStatusAck:
     case CommandId::ChangeGroupMessageStatusAck:
-      if (auto ack = packet->dataModelAs<wire::changeMessageStatusAck>()) {
-        notifyListeners<SVMessageModuleDelegate>(
-            [result = static_cast<int32_t>(ack->dwresult()), marker = static_cast<uint32_t>(ack->ddwid64()),
-             mainCommand = static_cast<int32_t>(packet->mainType())](SVMessageModuleDelegate& d) {
-              d.responseChangeMessageStatus(result, marker, mainCommand);
-            });
-      }
+      dispatchChangeMessageStatusResponse(packet);
+      break;
+    case CommandId::SaveMessageAck:
+      dispatchSaveMessageResponse(packet);
       break;
     default:
       break;
   }
+}
+
+void SVMessageModule::dispatchSaveMessageResponse(const Packet& packet) {
+  auto ack = packet->dataModelAs<wire::saveMessageAck>();
+  if (!ack) return;
+  if (messageStorage_) messageStorage_->sendSuccessedUpdataMessageID(ack->strmessageid(), ack->ddwid64());
+  notifyListeners<SVMessageModuleDelegate>([ack](SVMessageModuleDelegate& d) {
+    d.responeSaveMessage(static_cast<int32_t>(ack->dwresult()), ack->ddwid64(), ack->strmessageid(),
+                         static_cast<int32_t>(ack->dwcreatetime()));
+  });
+}
+
+void SVMessageModule::dispatchChangeMessageStatusResponse(const Packet& packet) {
+  auto ack = packet->dataModelAs<wire::changeMessageStatusAck>();
+  if (!ack) return;
+  notifyListeners<SVMessageModuleDelegate>(
+      [result = static_cast<int32_t>(ack->dwresult()), marker = static_cast<uint32_t>(ack->ddwid64()),
+       mainCommand = static_cast<int32_t>(packet->mainType())](SVMessageModuleDelegate& d) {
+        d.responseChangeMessageStatus(result, marker, mainCommand);
+      });
+}
+
+void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
+  auto ack = packet->dataModelAs<wire::getMessageAck>();
+  if (!ack) return;
+  rt::Log::debug("shoudao lix ian");
+  const int32_t mainCommand = static_cast<int32_t>(packet->mainType());
+  SVMessageModuleDelegate::Models models;
+  std::vector<std::string> ids;
+  for (const auto& stored : ack->messages()) {
+    ids.push_back(stored.strmessageid());
+    if (stored.dwmessagetype() == wire::value(wire::MessageType::FriendZoneNotice)) {
+      notifyListeners<SVMessageModuleDelegate>(
+          [text = stored.bytemsgcontent(), id = stored.strmessageid()](SVMessageModuleDelegate& d) {
+            d.responseNotificationMessage(text, 1003, id);
+          });
+      continue;
+    }
+    if (!takesStoredMessage(stored)) continue;
+    auto model = SVChatMessageCoder::fromStoredMessage(stored);
+    if (!model.ok()) {
+      rt::Log::warn("SVMessageModule: stored message {} skipped: {}", stored.strmessageid(), model.status().toString());
+      continue;
+    }
+    fileUnderItsConversation(**model);
+    models.push_back(*model);
+  }
+  notifyListeners<SVMessageModuleDelegate>([result = static_cast<int32_t>(ack->dwresult()), models,
+                                            count = ack->dwmessagecount(), mainCommand,
+                                            ids](SVMessageModuleDelegate& d) {
+    d.responseQueryMessage(result, models, count, mainCommand, ids);
+  });
+}
+
+void SVMessageModule::reportSaveResult(int32_t result, uint64_t uniqueID) {
+  notifyListeners<SVMessageModuleDelegate>(
+      [result, uniqueID](SVMessageModuleDelegate& d) { d.responeSaveMessage(result, uniqueID, "", 0); });
 }

@@ -5,18 +5,27 @@
 // credentials (SVKPManager), and sends save requests (5000), offline queries
 // (5004/5006) and status changes (5002/5008) on it; the answers go to its
 // listeners (SVMessageModuleDelegate). After the session check it keeps the
-// session id, stamps it on what it sends and reads with a 60-second time-out.
+// session id, stamps it on what it sends (on the module queue, as it hands the
+// packet to the channel) and reads with a 60-second time-out.
+// Messages to public accounts (message types 1004, 1005) are posted over HTTP
+// as XML instead (SVMessageModulePublicAccount.cpp, SVPublicAccountXml).
 //
-// Unlike the base's single pending packet, every request made while the
-// channel is coming up is kept and sent once it is ready, so sends in quick
-// succession are not lost; a connection that ends drops what was still
-// waiting (the chat message centre's time-outs report those sends).
+// Delivery: every request made while the channel is coming up is kept and
+// sent, in order, once it is ready (not only the last one). A request that is
+// out without its reply when the connection ends is sent again on a new
+// connection, as are those still waiting; each request gets kMaxAttempts
+// connections, after which it is dropped (the listeners have heard
+// moduleDidDisconnect each time; a save then ends by the centre's time-out).
+// The store treats a save repeated with the same sender and local id
+// (ddwid64) as the one message, so a retried save is never stored twice.
+// A refused session check drops everything waiting.
 //
 // Shared (create()); owned by the chat message centre. Module queue rules of
-// SVCoreModule. Failures: a request without a send form or a refused connect
-// reaches the listeners (a failed save as result 1, a refused connect as
-// moduleDidDisconnect). Public-account messages (1004, 1005) travel over HTTP,
-// which is not built here: they are answered with result 1 at once.
+// SVCoreModule; the HTTP road starts its requests on the main queue and hands
+// their answers back to the module queue. Failures reach the listeners: a
+// failed save as responeSaveMessage with a non-zero result (an HTTP reply
+// other than 2xx gives its status, a failed HTTP request 1), a refused or lost
+// connection as moduleDidDisconnect.
 
 #include <cstdint>
 #include <deque>
@@ -25,22 +34,65 @@
 #include <vector>
 
 #include "im/message/SVChatMessaegModel.h"
+#include "im/message/SVSaveMessage.h"
 #include "im/module/SVCoreModule.h"
+#include "im/module/message/SVMessageStorage.h"
+#include "platform/net/http/HttpRequestDelegate.h"
+#include "platform/runtime/core/Json.h"
 
-class SVMessageModule : public SVCoreModule {
+class SVAuthenticate;
+
+class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
  public:
   static constexpr uint32_t kAppID = 2001;
   static constexpr uint64_t kQueryTag = 123;
   static constexpr double kReadTimeout = 60;
+  static constexpr int kMaxAttempts = 3;
+  // The result of a public-account send whose request failed.
+  static constexpr int32_t kHttpSendFailed = 1;
 
   static std::shared_ptr<SVMessageModule> create();
+  // With a storage hook (refused hooks are not kept) on `queue`, or on the
+  // module's own queue when none is given.
+  static std::shared_ptr<SVMessageModule> create(std::shared_ptr<SVMessageStorage> storage,
+                                                 std::shared_ptr<rt::Queue> queue = nullptr);
+  void initWithMessageStorage(std::shared_ptr<SVMessageStorage> storage, std::shared_ptr<rt::Queue> queue);
   std::string moduleName() const override { return "SVMessageModule"; }
 
+  std::shared_ptr<SVMessageStorage> messageStorage();
+  void setMessageStorage(std::shared_ptr<SVMessageStorage> storage);
+
+  // Public-account messages over HTTP, everything else as a save request.
   void SendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
+  void requestSaveMessage(const SVSaveMessage& save);
+  // The short forms take the session's token; user id, terminal type, token,
+  // application id and password are not sent (the channel has authenticated).
   void requestQueryMessage(uint32_t userID, int32_t terminalType, uint32_t startID, uint32_t count,
                            int32_t needReadedMessage, int32_t mainCommand);
+  void requestQueryMessage(uint32_t userID, int32_t terminalType, const std::string& token, uint32_t appid,
+                           const std::string& apppwd, uint32_t startID, uint32_t count, int32_t needReadedMessage,
+                           int32_t mainCommand);
+  // Sent as 5008 when answering a group query (5007), else as 5002.
   void requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status, uint32_t ddwid64,
                                   int32_t mainCommand);
+  void requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status, const std::string& token,
+                                  uint32_t appID, const std::string& appPWD, uint32_t ddwid64, int32_t mainCommand);
+  // Sends the packet on the channel, which authenticates with these
+  // credentials from now on.
+  void sendPacket(std::shared_ptr<SVCorePacket> packet, uint32_t clientID, const std::string& clientKey,
+                  const std::string& openID, const std::string& accessToken, int32_t terminalType);
+  // Asks the session's server-list host (9000) on this module's channel; no
+  // part of the client calls it and the reply is not handled.
+  void requestServersList();
+
+  // The public-account road: builds the parameters and the XML, then posts.
+  void SendHttpChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
+  // Posts params["data"] to the message endpoint, or for an event (msgType 9)
+  // to the menu-event endpoint; every value in the address is escaped.
+  void sendRequestMessage(const rt::Json& params);
+  // HTTP callbacks (main queue).
+  void requestFinished(net::HttpRequest& request) override;
+  void requestFailed(net::HttpRequest& request) override;
 
   void svSocketSocketDidConnect(const Socket& socket, const std::string& hostName) override;
   void svSocketDidAuthenticate(const Socket& socket, const Packet& packet) override;
@@ -49,10 +101,30 @@ class SVMessageModule : public SVCoreModule {
   void svSocketDidDisconnect(const Socket& socket, const rt::Status& error) override;
 
  private:
+  struct Pending {
+    std::shared_ptr<SVCorePacket> packet;
+    int attempts = 0;  // connections it has been given
+  };
+
   // Module queue: sends now when ready, else keeps the packet and connects.
   void send(std::shared_ptr<SVCorePacket> packet);
+  void transmit(const Socket& socket, Pending pending);
   void flushWaiting(const Socket& socket);
-  void reportSaveFailure(uint64_t uniqueID);
+  // Opens the channel for what is waiting; false when it could not start.
+  bool connectForWaiting(const Socket& socket);
+  // The request a reply answers leaves the in-flight list.
+  void settleInFlight(const Packet& reply);
+  void dispatchSaveMessageResponse(const Packet& packet);
+  void dispatchQueryMessageResponse(const Packet& packet);
+  void dispatchChangeMessageStatusResponse(const Packet& packet);
+  void reportSaveResult(int32_t result, uint64_t uniqueID);
 
-  std::deque<std::shared_ptr<SVCorePacket>> waiting_;  // module queue only
+  // Module queue only.
+  std::shared_ptr<SVMessageStorage> messageStorage_;
+  // Set by sendPacket() with credentials; otherwise each connection
+  // authenticates with the session's current ones.
+  std::shared_ptr<SVAuthenticate> credentials_;
+  std::deque<Pending> waiting_;   // not yet on the wire, in request order
+  std::deque<Pending> inFlight_;  // on the wire, reply not yet seen
+  std::string responseData_;      // the connection-delegate buffer of the original; unused
 };

@@ -16,7 +16,8 @@ class SVMessageModuleDelegate : public SVCoreModuleDelegate {
   using Models = std::vector<std::shared_ptr<SVChatMessaegModel>>;
 
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status&) override {}
-  // A save acknowledgement (5001): result, the local id sent, the server's id, its time.
+  // A save acknowledgement (5001), or the end of a public-account post:
+  // result, the local id sent, the server's id, its time.
   virtual void responeSaveMessage(int32_t /*result*/, uint64_t /*uniqueID*/, const std::string& /*messageID*/,
                                   int32_t /*dwcreatetime*/) {}
   // A page of offline messages (5005 or 5007): the chat models that decoded,
@@ -28,4 +29,6 @@ class SVMessageModuleDelegate : public SVCoreModuleDelegate {
   // A page message of message type 1003: its UTF-8 text.
   virtual void responseNotificationMessage(const std::string& /*text*/, int32_t /*mainCommand*/,
                                            const std::string& /*messageID*/) {}
+  // A public account's answer to a message posted over HTTP.
+  virtual void receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& /*model*/) {}
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "im/module/login/SVLoginModuleDelegate.h"
-#include "im/session/SVKPManagerAddresses.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
 
 namespace {
@@ -37,7 +36,7 @@ class SVLoginModuleTest : public ChatCenterFixture {
   void SetUp() override {
     ChatCenterFixture::SetUp();
     SVKPManager::sharedInstance()->setAccessToken("");
-    SVKPManagerAddresses::sharedInstance()->setServerListHost("127.0.0.1", backend_->config().serverListPort);
+    SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", backend_->config().serverListPort);
     module_ = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
     module_->addDelegate(listener_, listenerQueue_);
   }
@@ -57,7 +56,7 @@ TEST_F(SVLoginModuleTest, ALoginStoresTheTokensThenFetchesAndStoresTheServerList
   const auto token = SVKPManager::sharedInstance()->accessToken();
   EXPECT_FALSE(token.empty());
   EXPECT_EQ(listener_->log.events().front(), "login:0:" + token);
-  auto addresses = SVKPManagerAddresses::sharedInstance();
+  auto addresses = SVKPManager::sharedInstance();
   EXPECT_EQ(addresses->messagePort(), backend_->config().imPort);
   EXPECT_EQ(addresses->messageStoragePort(), backend_->config().messageStorePort);
   EXPECT_EQ(center_->hostPort(), backend_->config().messageStorePort);

@@ -1,0 +1,114 @@
+// Offline messages at login: 1,000 waiting text messages fetched from the
+// stand-in's message store on loopback in pages of 10, each page handed to a
+// listener on the main queue that keeps its models by message id, and
+// acknowledged so the next page follows, until the personal and the group
+// queries both come back empty.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "im/center/SVChatMessageCenter.h"
+#include "im/message/SVChatMessageCoder.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "src/proto/WireValues.h"
+#include "tools/backend/im/ImBackend.h"
+
+namespace {
+
+constexpr int kMessages = 1000;
+constexpr uint32_t kClientID = 100018;
+constexpr uint32_t kUserID = 42;
+
+// Keeps every offline model it hears, as the chat store would; main queue only.
+class Keeper : public SVChatMessageCenterDelegate {
+ public:
+  void requestQueryMessageAck(int32_t, const Models& models, uint32_t, int32_t) override { keep(models); }
+  void requestQunQueryMessageAck(int32_t, const Models& models, uint32_t count, int32_t) override {
+    keep(models);
+    if (count == 0) groupsDone = true;
+  }
+  std::map<std::string, Model> stored;
+  bool groupsDone = false;
+
+ private:
+  void keep(const Models& models) {
+    for (const auto& m : models) stored[m->messageID()] = m;
+  }
+};
+
+struct Setup {
+  std::unique_ptr<backend::ImBackend> backend;
+  std::shared_ptr<Keeper> keeper = std::make_shared<Keeper>();
+  std::string content;
+
+  Setup() {
+    char pattern[] = "/tmp/kelpa-offline-bench-XXXXXX";
+    setenv("KELPA_HOME", mkdtemp(pattern), 1);
+    auto started = backend::ImBackend::start();
+    if (!started.ok()) std::abort();
+    backend = std::move(*started);
+    backend->directory().addUser({kUserID, "pupil", "secret"});
+    const auto token = backend->directory().issueToken(kUserID, kClientID);
+    auto manager = SVKPManager::sharedInstance();
+    manager->initializeWithAppkey(kClientID, "key", 2);
+    manager->setAccessToken(token.accessToken);
+    manager->setOpenID(token.openID);
+    auto center = SVChatMessageCenter::sharedInstance();
+    center->setHostName("127.0.0.1");
+    center->setHostPort(backend->config().messageStorePort);
+    center->addDelegate(keeper, rt::mainQueue());
+    auto model = SVTextChatMessaegModel::create();
+    model->content = model->description = "an offline message of ordinary length";
+    content = *SVChatMessageCoder::encode(*model);
+  }
+
+  void seed() {
+    for (int i = 0; i < kMessages; ++i) {
+      backend::ImStoredMessage m;
+      m.senderUserId = 99;
+      m.acceptors = {kUserID};
+      m.messageType = 1001;
+      m.fromAppId = m.toAppId = 2001;
+      m.content = content;
+      m.createTime = 1700000000;
+      backend->directory().saveMessage(std::move(m));
+    }
+  }
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+void BM_OfflineFetchInPagesOfTen(benchmark::State& state) {
+  auto& s = setup();
+  auto center = SVChatMessageCenter::sharedInstance();
+  for (auto _ : state) {
+    state.PauseTiming();
+    s.seed();
+    s.keeper->stored.clear();
+    s.keeper->groupsDone = false;
+    state.ResumeTiming();
+    center->requestQueryMessage();
+    const bool done =
+        rt::RunLoop::main().runUntil([&] { return s.keeper->groupsDone; }, std::chrono::minutes(2));
+    if (!done || s.keeper->stored.size() != static_cast<size_t>(kMessages)) {
+      state.SkipWithError("not every offline message arrived once");
+      break;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);  // items_per_second: messages per second
+}
+
+BENCHMARK(BM_OfflineFetchInPagesOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

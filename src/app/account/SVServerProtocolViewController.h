@@ -1,0 +1,27 @@
+#pragma once
+
+// SVServerProtocolViewController: shows the service terms, the page shipped
+// as the resource "rule.html", in a web view below the bars. A bundle without
+// the page loads nothing (logged).
+//
+// Made with ui::ViewController::make<SVServerProtocolViewController>(); owned
+// by the navigation controller that shows it. Main thread only.
+
+#include <memory>
+
+#include "app/shell/SVUIViewController.h"
+
+namespace ui {
+class WebView;
+}
+
+class SVServerProtocolViewController : public SVUIViewController {
+ public:
+  std::string className() const override { return "SVServerProtocolViewController"; }
+  void viewDidLoad() override;
+
+  const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
+
+ private:
+  std::shared_ptr<ui::WebView> webView_;
+};

@@ -1,0 +1,253 @@
+#include "app/shell/SVRootViewController.h"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "app/account/SVMessage.h"
+#include "app/account/SVSelectSchoolViewController.h"
+#include "app/shell/SVAppDelegate.h"
+#include "app/shell/SVNotifacationCerter.h"
+#include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "foundation/files/SVStoreZoneData.h"
+#include "foundation/helpers/NSStringExtension.h"
+#include "foundation/model/SVModels.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/time/Date.h"
+#include "platform/runtime/time/DateFormatter.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "relations/chain/SVChainDataController.h"
+#include "request/core/SVRequestConnection.h"
+#include "request/login/SVLoginDataController.h"
+#include "request/login/SVModelSchools.h"
+#include "request/session/SVUserController.h"
+#include "request/tasks/SVBackGroundTaskManger.h"
+
+namespace {
+
+constexpr long kWrongPasswordCode = 88888;
+constexpr long kServerErrorCode = 44444;
+
+std::string currentUserId() {
+  return SVUserController::SObject()->getCurrentUserId().value_or("");
+}
+
+std::string fieldText(const SVField& field) { return field ? rt::stringValue(*field) : std::string(); }
+
+bool isSignedIn() {
+  return SVUserController::SObject()->getCurrentUserId().has_value();
+}
+
+}  // namespace
+
+SVRootViewController::~SVRootViewController() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+std::shared_ptr<SVRootViewController> SVRootViewController::self() {
+  return std::static_pointer_cast<SVRootViewController>(shared_from_this());
+}
+
+void SVRootViewController::init() {
+  ui::TabBarController::init();
+  using Handler = std::function<void(SVRootViewController&, const rt::Notification&)>;
+  const std::vector<std::pair<std::string, Handler>> handlers = {
+      {SVNotifacationCerter::kUserLogout, [](auto& root, const auto&) { root.doHiddenLoginView(nullptr); }},
+      {kRequestSchool, [](auto& root, const auto&) { root.doRequestSchool(); }},
+      {SVNotifacationCerter::kUserRelation, [](auto& root, const auto&) { root.doUserRelation(); }},
+      {SVNotifacationCerter::kSelectSchool, [](auto& root, const auto&) { root.selectSchool(); }},
+      {kUserForceLogout, [](auto& root, const auto& note) { root.doForceToLogout(note.userInfo); }},
+  };
+  std::weak_ptr<SVRootViewController> weak = self();
+  for (const auto& [name, handler] : handlers)
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, rt::weakCallback(weak, handler));
+  isLogin_ = false;
+  view()->setBackgroundColor(ui::Color::black());
+}
+
+void SVRootViewController::viewDidLoad() {
+  ui::TabBarController::viewDidLoad();
+  datasController_ = SVLoginDataController::create();
+  datasController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>(self()));
+  view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
+}
+
+void SVRootViewController::viewWillAppear(bool animated) {
+  if (auto navigation = rootNavigation()) navigation->setNavigationBarHidden(true, animated);
+  ui::TabBarController::viewWillAppear(animated);
+}
+
+std::shared_ptr<ui::NavigationController> SVRootViewController::rootNavigation() const {
+  if (auto navigation = navigationController()) return navigation;
+  return SVAppDelegate::getNavigationCtl();
+}
+
+void SVRootViewController::userLogin(const std::shared_ptr<rt::Object>& sender) {
+  const auto userId = SVUserController::SObject()->getCurrentUserId();
+  if (!userId) {
+    doHiddenLoginView(sender);
+    isLogin_ = true;
+    return;
+  }
+  SVSqliteMgr::sharedInstance()->createUser(*userId);
+  if (isLogin_) return;
+  view();  // the login data controller comes with the view
+  auto record = SVUserController::SObject()->returnSelectUser();
+  datasController_->doRequestLogin(fieldText(record->userId), fieldText(record->password));
+}
+
+void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& sender) {
+  if (!std::dynamic_pointer_cast<SVAppDelegate>(sender)) removeUserData();
+  setSelectedIndex(0);
+  auto navigation = rootNavigation();
+  if (!navigation) return;
+  auto made = rt::ClassRegistry::shared().create(kLoginViewControllerClass);
+  auto login = std::dynamic_pointer_cast<ui::ViewController>(made);
+  if (!login) {
+    rt::Log::warn("SVRootViewController: no login screen class {}", kLoginViewControllerClass);
+    return;
+  }
+  login->init();
+  navigation->pushViewController(login, false);
+}
+
+void SVRootViewController::removeUserData() {
+  SVBackGroundTaskManger::getInstance();
+  SVKPManager::sharedInstance()->disconnect();
+  SVUserController::SObject()->removeUserDatas();
+  SVSqliteMgr::sharedInstance()->clearSharedInstance();
+  if (relationController_) {
+    relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>());
+    relationController_->stopRequest();
+  }
+  SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(false);
+}
+
+void SVRootViewController::doRequestSchool() {
+  view();
+  datasController_->doRequestSchool(SVUserController::SObject()->getLoginInfo()->toDictionary());
+}
+
+void SVRootViewController::doUserRelation() {
+  isLogin_ = true;
+  if (!relationController_) relationController_ = SVChainDataController::create();
+  relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(self()));
+  relationController_->startRequest();
+}
+
+void SVRootViewController::refreshUserListOperationRefreshSucceed(
+    const std::shared_ptr<SVUserListRefreshOperation>& /*operation*/) {
+  SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(true);
+}
+
+void SVRootViewController::selectSchool() {
+  if (auto navigation = rootNavigation()) navigation->popToRootViewControllerAnimated(true);
+}
+
+std::string SVRootViewController::terminalName(std::int64_t terminalType) {
+  static constexpr std::array<const char*, 7> kNames = {"PC", "iPhone", "iPad", "AndroidPad", "Android", "Web", "Other"};
+  if (terminalType < 1 || terminalType > static_cast<std::int64_t>(kNames.size())) return "";
+  return kNames[static_cast<size_t>(terminalType - 1)];
+}
+
+std::string SVRootViewController::forceLogoutMessage(double time, std::int64_t terminalType) {
+  const rt::DateFormatter formatter("MM-dd");
+  return fmt::format(fmt::runtime(kForceLogoutFormat), formatter.stringFromDate(rt::Date(time)),
+                     terminalName(terminalType));
+}
+
+void SVRootViewController::doForceToLogout(const rt::Json& userInfo) {
+  const double time = rt::doubleValue(rt::valueForKey(userInfo, "Time"));
+  const auto terminalType = rt::longLongValue(rt::valueForKey(userInfo, "TerminalType"));
+  std::string message = forceLogoutMessage(time, terminalType);
+  std::weak_ptr<SVRootViewController> weak = self();
+  rt::mainQueue()->async([weak, message = std::move(message)] {
+    auto root = weak.lock();
+    if (!root) return;
+    root->removeUserData();
+    SVMessage::showAlertViewWithTag(kTagForceLogout, "警告", {}, message, root);
+  });
+}
+
+void SVRootViewController::showReloginUI() {
+  SVMessage::showAlertViewWithTag(kTagRelogin, NSStringExtension::_tr("温馨提示"), {}, kLoginFailedMessage, self());
+}
+
+void SVRootViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                              const rt::Json& /*userInfo*/, const SVRequestResult& result) {
+  if (!request || request->type() != SVLoginDataController::kRequestSchool) return;
+  storeSchools(result);
+}
+
+void SVRootViewController::storeSchools(const SVRequestResult& result) {
+  auto schools = result.objectAs<SVModels>();
+  if (!schools || schools->count() == 0) return;
+  const std::string userId = currentUserId();
+  SVStoreZoneData().storeDataWithArray(schools->items(), SVStoreZoneData::kSchoolInfo, userId);
+  const rt::Json settings = SVKelpaUserInformationAndSetting().getUserInformationDictonary();
+  const rt::Json& chosen = rt::valueForKey(settings, "svSchoolId");
+
+  if (schools->count() == 1) {
+    if (auto school = schools->objectAtIndexAs<SVModelSchool>(0)) SVSelectSchoolViewController::create()->storeDataWithSchool(*school);
+    return;
+  }
+  if (!chosen.is_null()) {
+    const int chosenId = rt::intValue(chosen);
+    for (const auto& item : schools->items()) {
+      auto school = std::dynamic_pointer_cast<SVModelSchool>(item);
+      if (school && school->schoolId && rt::intValue(*school->schoolId) == chosenId) return;
+    }
+  }
+  auto chooser = SVSelectSchoolViewController::create();
+  chooser->setType(SVSelectSchoolViewController::kTypeAfterLogin);
+  if (auto navigation = rootNavigation()) navigation->pushViewController(chooser, true);
+}
+
+void SVRootViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                              const rt::Json& /*userInfo*/, const std::optional<rt::Status>& error) {
+  const long code = error ? error->code() : 0;
+  const std::int32_t type = request ? request->type() : 0;
+  if (code == kWrongPasswordCode || code == kServerErrorCode) {
+    SVMessage::showAlertViewWithTag(kTagLoginFailed, "温馨提示", {}, kLoginFailedMessage, self());
+  } else if (isSignedIn()) {
+    if (type == SVLoginDataController::kRequestUserInfo) {
+      showReloginUI();
+    } else {
+      SVMessage::showDeviceSelectWithTag(kTagSelect, NSStringExtension::_tr("提示"), {}, error ? error->domain() : "",
+                                         self());
+    }
+  } else if (type == SVLoginDataController::kRequestUserInfo || type == SVLoginDataController::kRequestSchool) {
+    SVMessage::showDeviceSelectWithTag(kTagNotSignedIn, NSStringExtension::_tr("温馨提示"), {}, kLoginFailedMessage,
+                                       self());
+  }
+}
+
+void SVRootViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) {
+  switch (alert.tag()) {
+    case kTagNotSignedIn:
+    case kTagLoginFailed:
+    case kTagForceLogout:
+    case kTagRelogin:
+      showLoginScreenFromAlert();
+      break;
+    case kTagSelect:
+      if (buttonIndex == 0) showLoginScreenFromAlert();
+      break;
+    default:
+      break;
+  }
+}
+
+void SVRootViewController::showLoginScreenFromAlert() {
+  doHiddenLoginView(nullptr);
+  isLogin_ = true;
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+// Start-up installation of the friend zone's services: makes SVFDNewMsgNotify
+// the root operation's friend-zone notice store. Called by the application
+// shell at launch and by tests; calling it again is harmless.
+
+void installFriendZoneServices();

@@ -1,0 +1,157 @@
+#include "im/module/push/SVNotificationModule.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "im/core/tcp/SVCorePacket.h"
+#include "im/message/SVChatMessageCoder.h"
+#include "im/message/SVTranspondMessage.h"
+#include "im/module/push/SVNotificationModuleDelegate.h"
+#include "im/module/push/SVPushContent.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
+#include "src/proto/ChatContent.h"
+#include "src/proto/MsgContent.pb.h"
+#include "src/proto/Msgpush.pb.h"
+#include "src/proto/WireValues.h"
+
+using wire::MessageType;
+
+namespace {
+
+constexpr std::array kAcceptedMessageTypes = {
+    MessageType::ForcedLogout,  MessageType::Chat,           MessageType::RelationNotice,
+    MessageType::FriendZoneNotice, MessageType::ServiceAccount, MessageType::SubscriptionAccount,
+    MessageType::LocationNotice, MessageType::CampusNotice,  MessageType::MobileBroadcast,
+};
+
+constexpr std::array kAcceptedGroupTypes = {0u, 1u, 2u, 4u, 5u, 6u, 8u, 9u};
+
+bool accepted(const wire::pushMessageReq& push) {
+  const auto type = static_cast<MessageType>(push.dwmessagetype());
+  return std::ranges::find(kAcceptedMessageTypes, type) != kAcceptedMessageTypes.end() &&
+         std::ranges::find(kAcceptedGroupTypes, push.dwgrouptype()) != kAcceptedGroupTypes.end();
+}
+
+}  // namespace
+
+std::shared_ptr<SVNotificationModule> SVNotificationModule::create(std::shared_ptr<rt::Queue> queue) {
+  auto module = std::make_shared<SVNotificationModule>();
+  module->initWithDispatchQueue(std::move(queue));
+  return module;
+}
+
+std::shared_ptr<SVNotificationModule> SVNotificationModule::create(const std::shared_ptr<rt::Object>& storage,
+                                                                   std::shared_ptr<rt::Queue> queue) {
+  auto module = std::make_shared<SVNotificationModule>();
+  module->initWithMessageStorage(storage, std::move(queue));
+  return module;
+}
+
+void SVNotificationModule::initWithMessageStorage(const std::shared_ptr<rt::Object>& storage) {
+  initWithMessageStorage(storage, nullptr);
+}
+
+void SVNotificationModule::initWithMessageStorage(const std::shared_ptr<rt::Object>& /*storage*/,
+                                                  std::shared_ptr<rt::Queue> queue) {
+  initWithDispatchQueue(std::move(queue));
+}
+
+void SVNotificationModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  if (packet && packet->mainType() == wire::value(wire::CommandId::ServerPush)) dispatchTransferMessage(packet);
+}
+
+void SVNotificationModule::dispatchTransferMessage(const Packet& packet) {
+  // The parser leaves the payload unset when it is no complete pushMessageReq.
+  auto push = packet->dataModelAs<wire::pushMessageReq>();
+  if (!push || !accepted(*push)) return;
+  auto message = SVTranspondMessage::fromPush(*push);
+  if (!message) return;
+  // The creation time travels unsigned but means a signed 32-bit count.
+  message->createTime = static_cast<double>(static_cast<int32_t>(push->dwcreatetime()));
+  rt::Log::info("message.messageType:{},messageID:{}", message->messageType, message->messageID);
+
+  const uint32_t command = packet->mainType();
+  switch (static_cast<MessageType>(message->messageType)) {
+    case MessageType::ForcedLogout:
+      rt::NotificationCenter::defaultCenter().postNotificationName(
+          kForceLogoutNotification, nullptr,
+          rt::Json{{kTimeKey, static_cast<int64_t>(message->createTime)},
+                   {kTerminalTypeKey, message->fromTerminalType}});
+      break;
+    case MessageType::Chat:
+    case MessageType::ServiceAccount:
+    case MessageType::SubscriptionAccount:
+    case MessageType::CampusNotice:
+    case MessageType::MobileBroadcast:
+      dispatchChatMessage(*message, command);
+      break;
+    case MessageType::RelationNotice:
+      dispatchNotificationMessage(*message, command);
+      break;
+    case MessageType::FriendZoneNotice:
+      dispatchFirendUpDataMessage(*message, wire::value(MessageType::FriendZoneNotice));
+      break;
+    case MessageType::LocationNotice:
+      dispatchLocationMessage(*message, command);
+      break;
+  }
+}
+
+void SVNotificationModule::dispatchChatMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
+  auto model = SVChatMessageCoder::fromPushMessage(message);
+  if (!model.ok()) {
+    rt::Log::debug("push {} dropped: {}", message.messageID, model.status().message());
+    return;
+  }
+  rt::Log::info("acceptors:{},fromUserID:{},groupID:{},groupType:{}",
+                message.acceptors.empty() ? 0u : message.acceptors.front(), message.fromUserID, message.groupID,
+                message.groupType);
+  notifyListeners<SVNotificationModuleDelegate>(
+      [model = *model, mainCommand](SVNotificationModuleDelegate& d) { d.receiveChatMessage(model, mainCommand); });
+}
+
+void SVNotificationModule::dispatchNotificationMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
+  const std::string& text = message.messageContent;
+  rt::Log::info("TCP推送通知消息：{}", text);
+  rt::NotificationCenter::defaultCenter().postNotificationName(kUserNotification, SVPushContent::text(text));
+  notifyListeners<SVNotificationModuleDelegate>([text, mainCommand](SVNotificationModuleDelegate& d) {
+    d.receiveChatNotificationMessage(text, mainCommand, std::nullopt);
+  });
+}
+
+void SVNotificationModule::dispatchFirendUpDataMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
+  notifyListeners<SVNotificationModuleDelegate>(
+      [text = message.messageContent, msgID = message.messageID, mainCommand](SVNotificationModuleDelegate& d) {
+        d.receiveChatNotificationMessage(text, mainCommand, msgID);
+      });
+}
+
+void SVNotificationModule::dispatchLocationMessage(const SVTranspondMessage& message, uint32_t /*mainCommand*/) {
+  rt::Log::info("定位消息");
+  rt::NotificationCenter::defaultCenter().postNotificationName(kLocationNotification,
+                                                               SVPushContent::bytes(message.messageContent));
+}
+
+void SVNotificationModule::dispatchServeChatMessage(const SVTranspondMessage& /*message*/, uint32_t /*mainCommand*/) {}
+
+void SVNotificationModule::dispatchSubscribeChatMessage(const SVTranspondMessage& /*message*/,
+                                                        uint32_t /*mainCommand*/) {}
+
+void SVNotificationModule::dispatchChatMessage1(const SVTranspondMessage& message,
+                                                const std::string& strNotificationContent) {
+  wire::KelpaMsgContent envelope;
+  if (!envelope.ParseFromString(message.messageContent)) return;
+  wire::TextInfo body;
+  body.set_content(strNotificationContent);
+  auto content = wire::ChatContent::encode(wire::ContentType::Text, body, strNotificationContent,
+                                           envelope.description(), envelope.msgresource());
+  if (!content.ok()) return;
+  SVTranspondMessage text = message;
+  text.messageContent = std::move(*content);
+  auto model = SVChatMessageCoder::fromPushMessage(text);
+  if (!model.ok()) return;
+  (*model)->messageType = -1;
+  // The original never delivers this model.
+}

@@ -1,0 +1,360 @@
+#include "im/root/SVTcpRootOperation.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "foundation/model/SVObject.h"
+#include "foundation/session/SVCurrentUser.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "im/core/tcp/SVCoreStream.h"
+#include "im/module/login/SVLoginModule.h"
+#include "im/module/push/SVNotificationModule.h"
+#include "im/root/SVRootSystemLine.h"
+#include "im/session/SVKPManager.h"
+#include "im/session/SVLinkStatus.h"
+#include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+
+namespace {
+
+constexpr int32_t kPersonalStatusCommand = 5005;
+constexpr int32_t kGroupStatusCommand = 5007;
+
+struct Installed {
+  std::mutex mutex;  // guards the two services
+  std::shared_ptr<SVRootChatStore> chatStore;
+  std::shared_ptr<SVRootFriendZone> friendZone;
+};
+
+// Kept for the whole process, across singleton resets, like the store makers.
+Installed& installed() {
+  static auto* services = new Installed();
+  return *services;
+}
+
+// "host:port" with a port of decimal digits: the port; nothing otherwise.
+std::optional<std::pair<std::string, uint32_t>> splitHostPort(const std::string& address) {
+  const auto colon = address.find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const std::string port = address.substr(colon + 1);
+  uint32_t value = 0;
+  const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), value);
+  (void)end;
+  if (error != std::errc()) value = 0;
+  return std::make_pair(address.substr(0, colon), value);
+}
+
+void post(const std::string& name, std::shared_ptr<rt::Object> object = nullptr, rt::Json userInfo = nullptr) {
+  rt::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object), std::move(userInfo));
+}
+
+// The content records a send result writes into the stored row.
+void copyContent(const SVChatMessaegModel& model, rt::Json& row) {
+  switch (model.contextType) {
+    case 1:
+    case 2:
+    case 3:
+      if (const auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
+        auto& info = row["chatMsgMediaInfo"];
+        info["strMediaName"] = media->mediaName;
+        info["strMediaUrl"] = media->mediaURL;
+        info["lMediaDuration"] = media->mediaDuration;
+      }
+      break;
+    case 6:
+      if (const auto* location = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
+        auto& info = row["chatLocation"];
+        info["strLebel"] = location->label;
+        info["dLatitude"] = location->latitude;
+        info["dLongitude"] = location->longitude;
+        info["strMapImagePath"] = location->localPath;
+      }
+      break;
+    case 10:
+      if (const auto* card = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
+        auto& info = row["chatCard"];
+        info["strUserId"] = std::to_string(card->cardUserID);
+        info["strUserName"] = card->cardUserName;
+        info["strAvatar"] = card->avatar;
+      }
+      break;
+    case 8:
+      if (const auto* link = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
+        auto& info = row["chatLinkInfo"];
+        info["strTitle"] = link->linkInfoTitle;
+        info["strThumbPicUrl"] = link->thumbPictureURL;
+        info["strLinkResource"] = link->linkResource;
+        info["strDescription"] = link->linkInofDescription;
+        info["strLinkURL"] = link->linkURL;
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+std::shared_ptr<SVTcpRootOperation> SVTcpRootOperation::sharedRootOperation() {
+  static std::mutex mutex;
+  static std::shared_ptr<SVTcpRootOperation> instance;
+  std::lock_guard lock(mutex);
+  if (!instance) {
+    instance = std::make_shared<SVTcpRootOperation>();
+    rt::Singletons::registerReset([] {
+      std::shared_ptr<SVTcpRootOperation> old;
+      {
+        std::lock_guard relock(mutex);
+        old.swap(instance);
+      }
+      if (old) old->unlinkAll();
+    });
+  }
+  return instance;
+}
+
+void SVTcpRootOperation::setChatStore(std::shared_ptr<SVRootChatStore> store) {
+  std::lock_guard lock(installed().mutex);
+  installed().chatStore = std::move(store);
+}
+
+void SVTcpRootOperation::setFriendZone(std::shared_ptr<SVRootFriendZone> friendZone) {
+  std::lock_guard lock(installed().mutex);
+  installed().friendZone = std::move(friendZone);
+}
+
+std::shared_ptr<SVRootChatStore> SVTcpRootOperation::chatStore() {
+  std::lock_guard lock(installed().mutex);
+  return installed().chatStore;
+}
+
+std::shared_ptr<SVRootFriendZone> SVTcpRootOperation::friendZone() {
+  std::lock_guard lock(installed().mutex);
+  return installed().friendZone;
+}
+
+SVTcpRootOperation::~SVTcpRootOperation() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void SVTcpRootOperation::unlinkAll() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
+  if (notificationModule_) notificationModule_->removeDelegate(static_cast<SVNotificationModuleDelegate*>(this));
+  std::lock_guard lock(mutex_);
+  if (auto stream = observedStream_.lock()) stream->removeStateObserver(streamObserverId_);
+  if (auto center = linkedCenter_.lock()) center->removeDelegate(static_cast<SVChatMessageCenterDelegate*>(this));
+  observedStream_.reset();
+  linkedCenter_.reset();
+}
+
+void SVTcpRootOperation::start() {
+  auto self = shared_from_this();
+  auto manager = SVKPManager::sharedInstance();
+
+  if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
+  loginModule_ = SVLoginModule::create(manager->serverListHostName(), kEntryLoginPort);
+  loginModule_->addDelegate(std::static_pointer_cast<SVLoginModuleDelegate>(self), rt::mainQueue());
+
+  linkStream();
+  linkMessageCenter();
+  registerOnce();
+
+  loginModule_->requestServersList();
+}
+
+void SVTcpRootOperation::linkStream() {
+  auto stream = SVKPManager::sharedInstance()->coreStream();
+  if (!stream) return;
+  auto self = shared_from_this();
+
+  auto module = stream->activateModuleByClass<SVNotificationModule>();
+  if (module != notificationModule_) {
+    if (notificationModule_) notificationModule_->removeDelegate(static_cast<SVNotificationModuleDelegate*>(this));
+    notificationModule_ = module;
+    if (module) module->addDelegate(std::static_pointer_cast<SVNotificationModuleDelegate>(self), rt::mainQueue());
+  }
+
+  std::lock_guard lock(mutex_);
+  if (observedStream_.lock() == stream) return;
+  if (auto old = observedStream_.lock()) old->removeStateObserver(streamObserverId_);
+  observedStream_ = stream;
+  streamObserverId_ = stream->addStateObserver([](int32_t state) {
+    const rt::Json status = linkStatusForState(state);
+    if (!status.is_null()) SVLinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
+  });
+}
+
+void SVTcpRootOperation::linkMessageCenter() {
+  auto center = SVChatMessageCenter::sharedInstance();
+  std::lock_guard lock(mutex_);
+  if (linkedCenter_.lock() == center) return;
+  linkedCenter_ = center;
+  center->addDelegate(std::static_pointer_cast<SVChatMessageCenterDelegate>(shared_from_this()), rt::mainQueue());
+}
+
+void SVTcpRootOperation::registerOnce() {
+  {
+    std::lock_guard lock(mutex_);
+    if (registered_) return;
+    registered_ = true;
+  }
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  auto& center = rt::NotificationCenter::defaultCenter();
+  auto onUpdate = [weak](const rt::Notification&) {
+    if (auto self = weak.lock()) self->updateUI();
+  };
+  center.addObserver(this, kLastChatMessageChangeNotification, nullptr, onUpdate);
+  center.addObserver(this, kLastReadChangeNotification, nullptr, onUpdate);
+  center.addObserver(this, kDidEnterBackgroundNotification, nullptr, [weak](const rt::Notification&) {
+    if (auto self = weak.lock()) self->chageIconBadgeNumber();
+  });
+  center.addObserver(this, kChainNotification, nullptr, [weak](const rt::Notification& notification) {
+    if (auto self = weak.lock()) self->theChainNotificationContent(notification);
+  });
+}
+
+rt::Json SVTcpRootOperation::linkStatusForState(int32_t state) {
+  switch (state) {
+    case 0:
+      return {{"title", "无网络"}, {"status", "0"}};
+    case 1:
+      return {{"title", "正在链接"}, {"status", "1"}};
+    case 2:
+      return {{"title", "链接成功"}, {"status", "2"}};
+    default:
+      return nullptr;
+  }
+}
+
+void SVTcpRootOperation::serverListResponseResult(int32_t result, const std::string& messageServer,
+                                                  const std::string& messageStorage,
+                                                  const std::string& /*messageHttpStorage*/) {
+  if (result != 0 || messageServer.empty() || messageStorage.empty()) return;
+  auto center = SVChatMessageCenter::sharedInstance();
+  if (auto address = splitHostPort(messageStorage)) {
+    center->setHostName(address->first);
+    center->setHostPort(address->second);
+  }
+  center->requestQueryMessage();
+  SVKPManager::sharedInstance()->connect();
+}
+
+void SVTcpRootOperation::acknowledge(const std::vector<std::string>& messageIDs, int32_t command) {
+  SVChatMessageCenter::sharedInstance()->requestChangeMessageStatus(messageIDs, kReceivedStatus, 0, command);
+}
+
+void SVTcpRootOperation::receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model,
+                                            uint32_t /*mainCommand*/) {
+  if (!model) return;
+  if (auto store = chatStore()) store->insertNewMessagesWithArray(model);
+  if (model->contextType == kSystemLineContentType) return;
+  acknowledge({model->messageID()}, model->groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand);
+}
+
+void SVTcpRootOperation::receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
+                                                        const std::optional<std::string>& msgID) {
+  if (mainCommand == kFriendZoneCommand) {
+    if (auto zone = friendZone()) zone->receivedNotify(text);
+  }
+  std::vector<std::string> ids;
+  if (msgID) ids.push_back(*msgID);
+  acknowledge(ids, kPersonalStatusCommand);
+}
+
+void SVTcpRootOperation::requestNotification(const std::string& text, const std::string& /*messageID*/,
+                                             int32_t mainCommand) {
+  if (mainCommand != kFriendZoneCommand) return;
+  if (auto zone = friendZone()) zone->receivedNotify(text);
+}
+
+void SVTcpRootOperation::requestQueryMessageAck(int32_t /*result*/, const Models& messages, uint32_t messageCount,
+                                                int32_t /*mainCommand*/) {
+  if (auto store = chatStore()) store->peosonMessageArray(messages, messageCount);
+}
+
+void SVTcpRootOperation::requestQunQueryMessageAck(int32_t /*result*/, const Models& messages,
+                                                   uint32_t messageCount, int32_t /*mainCommand*/) {
+  if (auto store = chatStore()) store->classMessageArray(messages, messageCount);
+}
+
+void SVTcpRootOperation::httpMessage(const Model& model) {
+  if (!model) return;
+  if (auto store = chatStore()) store->insertNewMessagesWithArray(model);
+}
+
+void SVTcpRootOperation::sendChatMessageSuccessed(const Model& model) {
+  post("moveBroadNotifier", nullptr, rt::Json{{"hasSuccess", "1"}});
+  updateSentMessage(model, true);
+}
+
+void SVTcpRootOperation::sendChatMessageTimeOut(const Model& model) {
+  post("moveBroadNotifier", nullptr, rt::Json{{"hasSuccess", "0"}});
+  updateSentMessage(model, false);
+}
+
+void SVTcpRootOperation::sendChatMessageFailed(const Model& model, int32_t /*errorCode*/) {
+  updateSentMessage(model, false);
+}
+
+void SVTcpRootOperation::updateSentMessage(const Model& model, bool success) {
+  if (!model || model->contextType == kBroadcastContentType) return;
+  rt::globalQueue()->async([model, success] {
+    std::shared_ptr<rt::Object> saved;
+    if (auto store = chatStore()) {
+      const int32_t peer = model->groupID != 0 ? model->groupID : model->toUserID();
+      const int32_t sessionId = store->getSessionHisByUIdUserTypeToSeddionId(peer, model->groupType);
+      const auto autoID = static_cast<int32_t>(model->uniqueID);
+      auto row = sessionId != 0 ? store->queryMessageDataWithAutoID(sessionId, autoID) : std::nullopt;
+      if (row) {
+        (*row)["msgID"] = model->messageID();
+        (*row)["msgSendStatus"] = success ? 1 : 2;
+        if (success) {
+          (*row)["creatTime"] = static_cast<int64_t>(model->createTime());
+          (*row)["isRead"] = 0;
+        }
+        copyContent(*model, *row);
+        saved = store->updateMessage(sessionId, autoID, *row);
+      }
+    }
+    rt::postNotificationOnMainQueue(success ? "changeSendSuccessedStatus" : "changeSendfailStatus", saved);
+  });
+}
+
+int SVTcpRootOperation::unreadTotal() {
+  auto store = chatStore();
+  if (!store) return 0;
+  int total = 0;
+  for (const auto& conversation : store->visibleConversations()) {
+    if (conversation.isHidden == 0 && conversation.sessionType != kSubscriptionSessionType) {
+      total += conversation.unreadMsg;
+    }
+  }
+  return total;
+}
+
+void SVTcpRootOperation::setUnReadCount() {
+  rt::globalQueue()->async([] {
+    const int total = unreadTotal();
+    rt::mainQueue()->sync([total] { post(kUnreadNotification, nullptr, total); });
+  });
+}
+
+void SVTcpRootOperation::updateUI() { setUnReadCount(); }
+
+void SVTcpRootOperation::chageIconBadgeNumber() {
+  const int total = unreadTotal();
+  SVKPManager::sharedInstance()->requestKPMangagerApnsMsgNoReader(total);
+  iconBadgeNumber_ = total;
+}
+
+void SVTcpRootOperation::theChainNotificationContent(const rt::Notification& notification) {
+  auto notice = std::dynamic_pointer_cast<SVObject>(notification.object);
+  if (!notice) return;
+  const rt::Json dict = notice->toDictionary();
+  const std::string currentUser = SVCurrentUser::currentUserId().value_or("");
+  const auto line = SVRootSystemLine::lineForNotice(dict, currentUser);
+  if (!line) return;
+  for (const auto& posting : line->postings) post(posting.name, nullptr, posting.userInfo);
+  receiveChatMessage(line->model, 1);
+}

@@ -1,0 +1,143 @@
+#pragma once
+
+// SVTcpRootOperation: the glue between the IM core and the rest of the
+// application. start() (after every successful login) asks the entry host for
+// the server list through a login module of its own; the reply points the
+// chat message centre at the message-storage server, fetches the offline
+// messages and has SVKPManager connect the long-lived stream. It watches the
+// stream's state ("tcpLinkStatus"), stores incoming chat messages through the
+// installed chat store and acknowledges them, hands friend-zone notices on,
+// turns relation notices ("TheChainNotification") into centred system lines,
+// writes send results into the stored rows and keeps the unread total
+// ("FILE_MESSAGE") and the background badge.
+//
+// The chat store and the friend-zone notice store belong to higher areas; they
+// install themselves here (setChatStore / setFriendZone, kept across singleton
+// resets like the store makers of SVSqliteMgr). Until then their calls do
+// nothing and the unread total is 0.
+//
+// Observers and listener links are registered once per instance: a second
+// start() makes a new login module and asks for the server list again, but
+// every event is still handled once.
+//
+// The link-state dictionary travels as SVLinkStatus (object and user info).
+// Other dictionaries and numbers posted with a notification travel as its
+// userInfo (the "FILE_MESSAGE" count, the rename and "moveBroadNotifier"
+// dictionaries); a stored row travels as its object.
+//
+// One per process (sharedRootOperation), dropped by a singleton reset. Listener
+// calls arrive on the main queue; the state observer runs on svQueue and the
+// system lines on the thread that posts "TheChainNotification". No failure is
+// reported: what cannot be done is skipped.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "im/center/SVChatMessageCenterDelegate.h"
+#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/push/SVNotificationModuleDelegate.h"
+#include "im/root/SVRootChatStore.h"
+#include "im/root/SVRootFriendZone.h"
+#include "platform/runtime/core/Json.h"
+
+class SVLoginModule;
+class SVNotificationModule;
+class SVCoreStream;
+class SVChatMessageCenter;
+namespace rt {
+struct Notification;
+class Queue;
+}  // namespace rt
+
+class SVTcpRootOperation : public SVLoginModuleDelegate,
+                           public SVNotificationModuleDelegate,
+                           public SVChatMessageCenterDelegate,
+                           public std::enable_shared_from_this<SVTcpRootOperation> {
+ public:
+  static constexpr uint32_t kEntryLoginPort = 5070;
+  static constexpr int32_t kSystemLineContentType = -1;
+  static constexpr int32_t kFriendZoneCommand = 1003;
+  static constexpr int32_t kReceivedStatus = 2;
+  static constexpr int32_t kBroadcastContentType = 13;
+  static constexpr int32_t kSubscriptionSessionType = 7;
+  static constexpr const char* kUnreadNotification = "FILE_MESSAGE";
+  static constexpr const char* kChainNotification = "TheChainNotification";
+  static constexpr const char* kLastChatMessageChangeNotification = "SVLastChatMessageChangeNotification";
+  static constexpr const char* kLastReadChangeNotification = "SVNotification_lastReadChange";
+  // Posted by the application shell when the application goes to the background.
+  static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+
+  static std::shared_ptr<SVTcpRootOperation> sharedRootOperation();
+  // The higher areas' services; null uninstalls. Thread-safe.
+  static void setChatStore(std::shared_ptr<SVRootChatStore> store);
+  static void setFriendZone(std::shared_ptr<SVRootFriendZone> friendZone);
+  static std::shared_ptr<SVRootChatStore> chatStore();
+  static std::shared_ptr<SVRootFriendZone> friendZone();
+
+  SVTcpRootOperation() = default;
+  ~SVTcpRootOperation() override;
+
+  void start();
+  void stop() {}
+  // The unread total for the tab: summed on a global queue, "FILE_MESSAGE"
+  // posted from the main queue.
+  void setUnReadCount();
+  // The unread total of every visible conversation but subscription accounts.
+  static int unreadTotal();
+
+  const std::shared_ptr<SVLoginModule>& loginModule() const { return loginModule_; }
+
+  // Link-state dictionary for a stream state; null for states that post nothing.
+  static rt::Json linkStatusForState(int32_t state);
+  // The last badge set when the application went to the background.
+  int32_t applicationIconBadgeNumber() const { return iconBadgeNumber_.load(); }
+
+  // SVLoginModuleDelegate
+  void serverListResponseResult(int32_t result, const std::string& messageServer, const std::string& messageStorage,
+                                const std::string& messageHttpStorage) override;
+  // SVNotificationModuleDelegate
+  void receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model, uint32_t mainCommand) override;
+  void receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
+                                      const std::optional<std::string>& msgID) override;
+  // SVChatMessageCenterDelegate
+  void requestQueryMessageAck(int32_t result, const Models& messages, uint32_t messageCount,
+                              int32_t mainCommand) override;
+  void requestQunQueryMessageAck(int32_t result, const Models& messages, uint32_t messageCount,
+                                 int32_t mainCommand) override;
+  void requestNotification(const std::string& text, const std::string& messageID, int32_t mainCommand) override;
+  void httpMessage(const Model& model) override;
+  void sendChatMessageSuccessed(const Model& model) override;
+  void sendChatMessageTimeOut(const Model& model) override;
+  void sendChatMessageFailed(const Model& model, int32_t errorCode) override;
+
+  // Notification handlers.
+  void updateUI();
+  void chageIconBadgeNumber();
+  void theChainNotificationContent(const rt::Notification& notification);
+
+ private:
+  // Observers, the stream's state observer and the centre's listener link,
+  // made once.
+  void registerOnce();
+  // Links to the stream's state and to its server-push module; re-linked only
+  // when the session manager has made a new stream.
+  void linkStream();
+  void linkMessageCenter();
+  void unlinkAll();
+  void acknowledge(const std::vector<std::string>& messageIDs, int32_t command);
+  void updateSentMessage(const Model& model, bool success);
+
+  std::shared_ptr<SVLoginModule> loginModule_;                // main thread
+  std::shared_ptr<SVNotificationModule> notificationModule_;  // main thread
+  std::atomic<int32_t> iconBadgeNumber_{0};
+  std::mutex mutex_;  // guards the fields below
+  bool registered_ = false;
+  std::weak_ptr<SVCoreStream> observedStream_;
+  int streamObserverId_ = 0;
+  std::weak_ptr<SVChatMessageCenter> linkedCenter_;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+// SVMSModifyView: the modal one-value editor of the me pages. The host makes
+// it with its view's frame and a type, sets the delegate and a tag, and shows
+// it over its view; the dialog checks the input itself, refuses what is wrong
+// with an alert ("温馨提示", one button "确定") and stays open, and hands an
+// accepted value to ModifyDelegate::commitToModify before it closes. It knows
+// nothing of requests.
+//
+// Types built here:
+//   5  the current password: one secure field; {"password": text}; an empty
+//      entry is refused with "请输入密码".
+//   6  a new password: two secure fields (new, confirmation); {"newPwd":
+//      confirmation} once both hold at least 6 UTF-16 units, the confirmation
+//      differs from the current password given as user info, and both agree.
+// The panel (mainView) sits centred on a dimming layer that fills the host
+// view; "确定" commits, "取消" and a tap on the dimming layer close. Hosts
+// move mainView out of the keyboard's way themselves.
+//
+// Made by create(frame, type); owned by the host view while shown (the host
+// may keep a reference); the delegate is held weakly. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "me/views/ModifyDelegate.h"
+#include "platform/runtime/core/Json.h"
+#include "platform/ui/views/View.h"
+
+namespace ui {
+class Button;
+class Control;
+class ImageView;
+class TextField;
+}  // namespace ui
+
+class SVMSModifyView : public ui::View {
+ public:
+  static constexpr int kTypePassword = 5;
+  static constexpr int kTypeNewPassword = 6;
+  static constexpr const char* kAlertTitle = "温馨提示";
+  static constexpr const char* kEnterPassword = "请输入密码";
+  static constexpr const char* kEnterNewPassword = "请输入新密码";
+  static constexpr const char* kSameAsOld = "新密码与旧密码不能相同，请重新输入";
+  static constexpr const char* kNotEqual = "两次密码不相同,请重新输入";
+  static constexpr std::size_t kMinimumPasswordLength = 6;
+
+  static std::shared_ptr<SVMSModifyView> create(const ui::Rect& frame, int type);
+  using ui::View::initWithFrame;
+  virtual void initWithFrame(const ui::Rect& frame, int type);
+  std::string className() const override { return "SVMSModifyView"; }
+
+  void setDelegate(const std::weak_ptr<ModifyDelegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<ModifyDelegate> delegate() const { return delegate_.lock(); }
+  int type() const { return type_; }
+
+  // Builds the controls of the type over `view` and shows them. The title is
+  // not shown; the user info is the initial value (type 6: the current password).
+  void showInView(const std::shared_ptr<ui::View>& view, const std::string& title, const rt::Json& userInfo);
+  // Checks the input; on success tells the delegate and answers true.
+  bool commit();
+  // "取消" and the dimming layer: takes the dialog out of the host view.
+  void toDismiss();
+
+  const std::shared_ptr<ui::ImageView>& mainView() const { return mainView_; }
+  // Type 5: the field; type 6: the new password and its confirmation.
+  const std::shared_ptr<ui::TextField>& textField() const { return textField_; }
+  const std::shared_ptr<ui::TextField>& oldPwdText() const { return oldPwdText_; }
+  const std::shared_ptr<ui::TextField>& newPwdText() const { return newPwdText_; }
+  const std::shared_ptr<ui::Button>& okButton() const { return okButton_; }
+  const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
+  const std::shared_ptr<ui::Control>& backgroud() const { return backgroud_; }
+  const std::string& oldPassword() const { return oldPassword_; }
+
+ private:
+  std::shared_ptr<ui::TextField> makePasswordField(double y, const std::string& placeholder);
+  void addButtons(double inputsBottom);
+  void refuse(const std::string& message);
+
+  int type_ = 0;
+  std::weak_ptr<ModifyDelegate> delegate_;
+  std::weak_ptr<ui::View> superView_;
+  std::shared_ptr<ui::Control> backgroud_;
+  std::shared_ptr<ui::ImageView> mainView_;
+  std::shared_ptr<ui::TextField> textField_;
+  std::shared_ptr<ui::TextField> oldPwdText_;
+  std::shared_ptr<ui::TextField> newPwdText_;
+  std::shared_ptr<ui::Button> okButton_;
+  std::shared_ptr<ui::Button> cancelButton_;
+  std::string oldPassword_;
+};

@@ -1,0 +1,266 @@
+#include "request/login/SVLoginDataController.h"
+
+#include "foundation/files/SVFileMange.h"
+#include "foundation/model/account/SVModelUser.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/schema/SVSQLiteCreate.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/SVUserDB.h"
+#include "im/module/login/SVLoginModule.h"
+#include "im/root/SVTcpRootOperation.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "request/core/SVNetWorkError.h"
+#include "request/core/SVRequestConnection.h"
+#include "request/login/SVModelSchools.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+// Process-wide settings of the login: the shell's hooks and the login host.
+struct LoginSettings {
+  std::mutex mutex;  // guards the fields below
+  SVLoginDataController::ShellHooks hooks;
+  std::string hostName;  // empty: the entry host of SVKPManager
+  std::uint32_t port = SVLoginDataController::kLoginPort;
+  bool resetArmed = false;
+};
+
+// Leaked on purpose: the settings outlive every controller and reset.
+LoginSettings& settings() {
+  static LoginSettings* shared = new LoginSettings();
+  return *shared;
+}
+
+// Call with the mutex held: a singleton reset puts the defaults back.
+void armReset(LoginSettings& s) {
+  if (s.resetArmed) return;
+  s.resetArmed = true;
+  rt::Singletons::registerReset([] {
+    auto& r = settings();
+    std::lock_guard lock(r.mutex);
+    r.hooks = {};
+    r.hostName.clear();
+    r.port = SVLoginDataController::kLoginPort;
+    r.resetArmed = false;
+  });
+}
+
+SVLoginDataController::ShellHooks shellHooks() {
+  auto& s = settings();
+  std::lock_guard lock(s.mutex);
+  return s.hooks;
+}
+
+rt::Status loginFailure(std::int32_t result) {
+  switch (result) {
+    case SVLoginDataController::kResultUnknownUser:
+      return SVNetWorkError::networkErrorWithMessage(SVLoginDataController::kUnknownUserMessage,
+                                                     SVLoginDataController::kUnknownUserCode);
+    case SVLoginDataController::kResultWrongPassword:
+      return SVNetWorkError::networkErrorWithMessage(SVLoginDataController::kWrongPasswordMessage,
+                                                     SVLoginDataController::kWrongPasswordCode);
+    default:
+      return SVNetWorkError::networkErrorWithMessage(SVLoginDataController::kServerErrorMessage,
+                                                     SVLoginDataController::kServerErrorCode);
+  }
+}
+
+// A reply's user id as text: a number in decimal, a text as it is.
+std::string idText(const SVField& value) { return value ? rt::stringValue(*value) : std::string(); }
+
+}  // namespace
+
+void SVLoginDataController::setShellHooks(ShellHooks hooks) {
+  auto& s = settings();
+  std::lock_guard lock(s.mutex);
+  armReset(s);
+  s.hooks = std::move(hooks);
+}
+
+void SVLoginDataController::setLoginHost(std::string hostName, std::uint32_t port) {
+  auto& s = settings();
+  std::lock_guard lock(s.mutex);
+  armReset(s);
+  s.hostName = std::move(hostName);
+  s.port = port;
+}
+
+std::string SVLoginDataController::loginHostName() {
+  {
+    auto& s = settings();
+    std::lock_guard lock(s.mutex);
+    if (!s.hostName.empty()) return s.hostName;
+  }
+  return SVKPManager::sharedInstance()->serverListHostName();
+}
+
+std::uint32_t SVLoginDataController::loginHostPort() {
+  auto& s = settings();
+  std::lock_guard lock(s.mutex);
+  return s.port;
+}
+
+void SVLoginDataController::doRequestLogin(const std::string& userId, const std::string& password) {
+  rt::mainQueue()->assertCurrent("SVLoginDataController::doRequestLogin");
+  failure_ = false;
+  answered_ = false;
+  userId_ = userId;
+  password_ = password;
+  // The module of an earlier attempt no longer speaks for this controller.
+  if (loginModule_) loginModule_->removeDelegate(this);
+  loginModule_ = SVLoginModule::create(loginHostName(), loginHostPort());
+  auto self = std::static_pointer_cast<SVLoginDataController>(shared_from_this());
+  loginModule_->addDelegate(std::weak_ptr<SVCoreModuleDelegate>(self), rt::mainQueue());
+  loginModule_->loginRequest(userId, password);
+}
+
+bool SVLoginDataController::doRequestUserInfo(const std::string& userId, const std::shared_ptr<SVModel>& params) {
+  rt::Json userInfo = params ? params->toDictionary() : rt::Json::object();
+  if (!userInfo.is_object()) userInfo = rt::Json::object();
+  userInfo[kUserIdKey] = userId;
+  return doGetRequest(nullptr, SVAnswerClass::of<SVModelUserInfo>(), kRequestUserInfo, userInfo);
+}
+
+bool SVLoginDataController::doRequestSchool(const rt::Json& dict) {
+  return doGetRequest(dict, SVAnswerClass::of<SVModelSchools>(), kRequestSchool, dict);
+}
+
+void SVLoginDataController::loginResponse(std::int32_t result, const std::string& /*accessToken*/,
+                                          long /*tokenLifeCycle*/, const std::string& /*refreshToken*/,
+                                          const std::string& /*openID*/) {
+  answered_ = true;
+  if (result != 0) {
+    failure_ = true;
+    reportFailure(loginFailure(result));
+    return;
+  }
+  mergeLowerVersionChatData();
+  SVTcpRootOperation::sharedRootOperation()->start();
+  doRequestUserInfo(userId_, nullptr);
+}
+
+void SVLoginDataController::moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& module,
+                                                const rt::Status& error) {
+  // Once the IM login has answered, the module's connection serves the
+  // server list: its end says nothing about this attempt.
+  if (failure_ || answered_) return;
+  if (!module || module != std::static_pointer_cast<SVCoreModule>(loginModule_)) return;
+  answered_ = true;
+  reportFailure(error.ok() ? rt::Status::Error(kDisconnectMessage, kDisconnectCode, "") : error);
+}
+
+void SVLoginDataController::reportFailure(const rt::Status& error) {
+  SVHTTPRequestCon::failedRequestDatas(nullptr, nullptr, error);
+}
+
+void SVLoginDataController::mergeLowerVersionChatData() {
+  std::lock_guard lock(mergeMutex_);
+  auto chat = SVSqliteMgr::sharedInstance()->chatStore();
+  if (chat->shouldBeginDataMerge()) {
+    std::weak_ptr<SVChatStoreInterface> weakChat = chat;
+    chat->startLowerVersionDataMergeCompleteBlock([weakChat](bool succeeded) {
+      if (!succeeded) return;
+      if (auto store = weakChat.lock()) store->dropLowerVersionDatabase();
+    });
+  }
+  chat->deleteClassSessionByType(kClassSessionType);
+}
+
+void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const SVRequestResult& result) {
+  if (result.isError()) {
+    SVHTTPRequestCon::finishRequestDatas(request, userInfo, result);
+    return;
+  }
+  if (result.isNothing()) {
+    failedRequestDatas(request, userInfo, std::nullopt);
+    return;
+  }
+  const std::int32_t type = request ? request->type() : 0;
+  if (type == kRequestUserInfo) {
+    didReceiveUserInfo(request, userInfo, result);
+  } else if (type == kRequestSchool) {
+    SVFileMange::createFileDir();
+    SVHTTPRequestCon::finishRequestDatas(request, userInfo, result);
+  }
+}
+
+void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const std::optional<rt::Status>& error) {
+  SVHTTPRequestCon::failedRequestDatas(request, userInfo, error);
+}
+
+void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const SVRequestResult& result) {
+  auto reply = result.objectAs<SVModelUserInfo>();
+  if (!reply) {
+    // Decoded into something else: as good as no result.
+    failedRequestDatas(request, userInfo, std::nullopt);
+    return;
+  }
+  rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();
+  setUpSignedInUser(*reply, requestParams);
+
+  // The delegate may let go of this controller while it hears the finish.
+  auto keepAlive = shared_from_this();
+  SVHTTPRequestCon::finishRequestDatas(request, requestParams, result);
+  rt::NotificationCenter::defaultCenter().postNotificationName(kRequestSchoolNotification);
+  SVTcpRootOperation::sharedRootOperation()->setUnReadCount();
+  raiseUserRelation();
+}
+
+void SVLoginDataController::setUpSignedInUser(const SVModelUserInfo& reply, rt::Json& requestParams) {
+  auto session = SVUserController::SObject();
+
+  auto record = SVModelUser::create();
+  record->userId = idText(reply.userId);
+  record->password = password_;
+  session->addUserInfo(record);
+  session->saveUserName(userId_);
+
+  session->createUserFiles();
+  session->userImagesDic();
+  session->userCacheDic();
+  session->userThumbnsDic();
+  SVSQLiteCreate::createDatasbase();
+  const std::string currentUserId = session->getCurrentUserId().value_or("");
+  SVSqliteMgr::sharedInstance()->createUser(currentUserId);
+
+  auto userDB = SVUserDB::sharedInstance();
+  auto row = SVModelUserInfo::createWithDictionary(reply.toDictionary());
+  if (auto stored = userDB->getUserInfo()) {
+    row->next_time = stored->next_time;
+    row->shakeAlarm = stored->shakeAlarm;
+    row->soundAlarm = stored->soundAlarm;
+    row->groupMsg = stored->groupMsg;
+  } else {
+    row->next_time = 0;
+    row->shakeAlarm = true;
+    row->soundAlarm = true;
+    row->groupMsg = true;
+  }
+  userDB->insertUserInfo(row);
+
+  requestParams[kTokenUidKey] = currentUserId;
+  session->addRequestParams(requestParams);
+
+  auto signedIn = session->returnSelectUser();
+  signedIn->userName = row->realName;
+  signedIn->userId = idText(row->userId);
+  session->addUserInfo(signedIn);
+}
+
+void SVLoginDataController::raiseUserRelation() {
+  const ShellHooks hooks = shellHooks();
+  if (hooks.hasFetchRelation && hooks.hasFetchRelation()) return;
+  if (hooks.addNotificationWithName) {
+    hooks.addNotificationWithName(kUserRelationEvent);
+  } else {
+    rt::NotificationCenter::defaultCenter().postNotificationName(kUserRelationEvent);
+  }
+}

@@ -1,0 +1,238 @@
+#include "app/shell/SVRootViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "app/account/SVMessage.h"
+#include "app/account/SVSelectSchoolViewController.h"
+#include "app/shell/SVAppDelegate.h"
+#include "app/shell/SVNotifacationCerter.h"
+#include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "foundation/files/SVStoreZoneData.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/time/TimeZone.h"
+#include "request/core/SVRequestConnection.h"
+#include "request/login/SVLoginDataController.h"
+#include "request/login/SVModelSchools.h"
+#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/request/RequestTestSupport.h"
+
+namespace {
+
+using shell_test::topIsLoginScreen;
+
+// The root screen at the bottom of a navigation stack, as the application builds it.
+class RootFixture {
+ public:
+  RootFixture() {
+    shell_test::registerFakeLoginScreen();
+    root = SVRootViewController::create();
+    navigation = ui::NavigationController::create(root);
+  }
+  static std::shared_ptr<SVRequestConnection> requestOfType(std::int32_t type) {
+    auto request = std::make_shared<SVRequestConnection>();
+    request->setType(type);
+    return request;
+  }
+  std::shared_ptr<SVRootViewController> root;
+  std::shared_ptr<ui::NavigationController> navigation;
+};
+
+class SVRootViewControllerTest : public ::testing::Test, public RootFixture {};
+
+TEST_F(SVRootViewControllerTest, LaunchWithoutStoredUserPushesLoginScreenAtOnce) {
+  root->userLogin(SVAppDelegate::sharedAppDelegate());
+  EXPECT_TRUE(topIsLoginScreen(navigation));
+  EXPECT_EQ(navigation->viewControllers().size(), 2u);
+  EXPECT_TRUE(root->isLogin());
+  EXPECT_NE(root->datasController(), nullptr);
+}
+
+TEST_F(SVRootViewControllerTest, LoginFailuresShowTheirAlerts) {
+  struct Case {
+    const char* name;
+    bool signedIn;
+    std::int32_t type;  // 0: the IM login, which reports without request
+    std::optional<rt::Status> error;
+    long tag;  // -1: no alert
+    const char* title;
+    const char* message;
+    std::vector<std::string> buttons;
+  };
+  const std::string failed = SVRootViewController::kLoginFailedMessage;
+  const std::vector<Case> cases = {
+      {"wrong password", true, 0, rt::Status::Error("密码错误,请重新输入", 88888, ""), 88888, "温馨提示",
+       failed.c_str(), {"确定"}},
+      {"server error, nobody signed in", false, 0, rt::Status::Error("服务器错误,请稍后再试", 44444, ""), 88888,
+       "温馨提示", failed.c_str(), {"确定"}},
+      {"unknown user", true, 0, rt::Status::Error("用户名不存在,请重新输入", 1314, ""), 88889, "提示",
+       "用户名不存在,请重新输入", {"确定", "取消"}},
+      {"school list", true, 102, rt::Status::Error("服务器出错", 99999, ""), 88889, "提示", "服务器出错",
+       {"确定", "取消"}},
+      {"profile, signed in", true, 101, rt::Status::Error("x", 5, ""), 0, "温馨提示", failed.c_str(), {"确定"}},
+      {"profile, nobody signed in", false, 101, std::nullopt, 210, "温馨提示", failed.c_str(), {"取消", "确定"}},
+      {"school list, nobody signed in", false, 102, rt::Status::Error("x", 5, ""), 210, "温馨提示", failed.c_str(),
+       {"取消", "确定"}},
+      {"other request, nobody signed in", false, 0, rt::Status::Error("x", 5, ""), -1, "", "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.signedIn) shell_test::signInRecord("1001");
+    root->failedRequestDatas(c.type ? requestOfType(c.type) : nullptr, nullptr, c.error);
+    auto alert = ui::AlertView::topVisibleAlert();
+    if (c.tag < 0) {
+      EXPECT_EQ(alert, nullptr);
+      continue;
+    }
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), c.tag);
+    EXPECT_EQ(alert->title(), c.title);
+    EXPECT_EQ(alert->message(), c.message);
+    EXPECT_EQ(alert->buttonTitles(), c.buttons);
+    EXPECT_EQ(alert->delegate().get(), static_cast<ui::AlertViewDelegate*>(root.get()));
+    alert->dismissWithClickedButtonIndex(0, false);
+    SVUserController::SObject()->removeUserDatas();
+  }
+}
+
+TEST_F(SVRootViewControllerTest, AlertButtonsLeadToLoginScreenExceptCancelOfTheQuestion) {
+  struct Case {
+    long tag;
+    const char* button;
+    bool loginScreen;
+  };
+  const std::vector<Case> cases = {
+      {88888, "确定", true}, {88889, "确定", true}, {88889, "取消", false}, {210, "取消", true},
+      {210, "确定", true},  {99999, "确定", true}, {0, "确定", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.tag) + " " + c.button);
+    shell_test::signInRecord("1001");
+    SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(true);
+    navigation->popToRootViewControllerAnimated(false);
+    auto alert = c.tag == 88889 || c.tag == 210 ? SVMessage::showDeviceSelectWithTag(c.tag, "t", {}, "m", root)
+                                                : SVMessage::showAlertViewWithTag(c.tag, "t", {}, "m", root);
+    ASSERT_TRUE(alert->tapButtonWithTitle(c.button));
+    EXPECT_EQ(topIsLoginScreen(navigation), c.loginScreen);
+    EXPECT_EQ(SVUserController::SObject()->getCurrentUserId().has_value(), !c.loginScreen)
+        << "going to the login screen removes the user's data";
+    EXPECT_EQ(SVAppDelegate::sharedAppDelegate()->hasFetchRelation(), !c.loginScreen);
+  }
+  rt::RunLoop::main().drain();
+}
+
+TEST_F(SVRootViewControllerTest, ForcedLogoutRemovesDataThenWarnsWithDateAndTerminal) {
+  // 2015-02-28 10:00 in Shanghai.
+  const double time = 1425088800;
+  const std::vector<std::pair<int, std::string>> terminals = {
+      {1, "PC"}, {2, "iPhone"}, {3, "iPad"}, {4, "AndroidPad"}, {5, "Android"}, {6, "Web"}, {7, "Other"}, {8, ""},
+  };
+  for (const auto& [type, name] : terminals) {
+    SCOPED_TRACE(type);
+    shell_test::signInRecord("1001");
+    rt::NotificationCenter::defaultCenter().postNotificationName("USER_FORCE_LOGOUT", nullptr,
+                                                                 {{"Time", time}, {"TerminalType", type}});
+    EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr) << "the warning comes on the main queue";
+    rt::RunLoop::main().drain();
+
+    auto alert = ui::AlertView::topVisibleAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->tag(), 99999);
+    EXPECT_EQ(alert->title(), "警告");
+    EXPECT_EQ(alert->message(), "您的账号于02-28在其他地方登录，登录设备是" + name +
+                                    "。如果不是你本人的操作，你的密码很有可能已泄露，建议前往莱帕网官网修改密码");
+    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << "removed before any answer";
+    EXPECT_FALSE(topIsLoginScreen(navigation)) << "the login screen waits for the button";
+    alert->dismissWithClickedButtonIndex(0, false);
+  }
+}
+
+TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
+  shell_test::signInRecord("1001");
+  navigation->pushViewController(SVSelectSchoolViewController::create(), false);
+  SVNotifacationCerter::SObject()->addNotificationWithName("SELECT_SCHOOL");
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+  SVNotifacationCerter::SObject()->addNotificationWithName("USER_LOGOUT");
+  EXPECT_TRUE(topIsLoginScreen(navigation));
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+}
+
+// The school request against the stand-in, and what the root screen makes of its reply.
+class SVRootSchoolTest : public request_test::StandInTest, public RootFixture {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    SVModelSchools::registerClasses();
+    signIn();
+    uid = std::to_string(user.userId);
+    shell_test::signInRecord(uid);
+  }
+  static rt::Json schoolsOf(std::initializer_list<int> ids) {
+    rt::Json list = rt::Json::array();
+    for (int id : ids) {
+      list.push_back({{"schoolId", std::to_string(id)}, {"schoolName", "学校" + std::to_string(id)},
+                      {"phone", "tel" + std::to_string(id)}, {"classList", rt::Json::array()}});
+    }
+    return list;
+  }
+  // Posts "REQUEST_SCHOOL" and waits for the school archive.
+  void requestSchools(const rt::Json& schools) {
+    ASSERT_TRUE(server->data().setSchools(user.userId, schools));
+    rt::NotificationCenter::defaultCenter().postNotificationName("REQUEST_SCHOOL");
+    ASSERT_TRUE(pumpUntil([&] { return SVStoreZoneData::readDataWithUserId(uid, 8).has_value(); }));
+    rt::RunLoop::main().drain();
+  }
+  static rt::Json settings() { return SVKelpaUserInformationAndSetting().getUserInformationDictonary(); }
+  std::shared_ptr<SVSelectSchoolViewController> chooser() const {
+    return std::dynamic_pointer_cast<SVSelectSchoolViewController>(navigation->topViewController());
+  }
+
+  std::string uid;
+};
+
+TEST_F(SVRootSchoolTest, OneSchoolIsStoredAsChosenWithoutShowingTheChooser) {
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "7"}, {"svSchoolName", "旧"}});
+  requestSchools(schoolsOf({21}));
+  EXPECT_EQ(SVStoreZoneData::readDataWithUserId(uid, 8)->size(), 1u);
+  EXPECT_EQ(settings()["svSchoolId"], "21");
+  EXPECT_EQ(settings()["svSchoolName"], "学校21");
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(SVRootSchoolTest, SeveralSchoolsShowTheChooserUnlessTheStoredOneIsAmongThem) {
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "32"}});
+  requestSchools(schoolsOf({31, 32, 33}));
+  EXPECT_EQ(SVStoreZoneData::readDataWithUserId(uid, 8)->size(), 3u);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_EQ(settings()["svSchoolId"], "32");
+
+  std::filesystem::remove(*SVStoreZoneData::getDetailPathWithType(8, uid));
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "99"}});
+  requestSchools(schoolsOf({31, 32, 33}));
+  ASSERT_TRUE(pumpUntil([&] { return chooser() != nullptr; }));
+  EXPECT_EQ(chooser()->type(), SVSelectSchoolViewController::kTypeAfterLogin);
+
+  // Choosing closes it again.
+  rt::RunLoop::main().drain();
+  chooser()->view();
+  ASSERT_TRUE(chooser()->schoolTableView()->tapRow(ui::IndexPath::indexPathForRow(1, 0)));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+  EXPECT_EQ(settings()["svSchoolId"], "32");
+}
+
+TEST_F(SVRootSchoolTest, EmptySchoolListChangesNothing) {
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "7"}});
+  ASSERT_TRUE(server->data().setSchools(user.userId, rt::Json::array()));
+  const auto before = server->log().size();
+  rt::NotificationCenter::defaultCenter().postNotificationName("REQUEST_SCHOOL");
+  ASSERT_TRUE(waitForRequests(before + 1));
+  ASSERT_TRUE(pumpUntil([&] { return root->datasController()->dataSouces().isObject(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(SVStoreZoneData::readDataWithUserId(uid, 8).has_value());
+  EXPECT_EQ(settings()["svSchoolId"], "7");
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+}  // namespace

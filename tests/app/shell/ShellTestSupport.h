@@ -1,0 +1,75 @@
+#pragma once
+
+// What the shell and account screen tests share: a stand-in login screen
+// registered under the class name the root screen makes (launch registers the
+// real one), a signed-in user record, an alert delegate that records the
+// buttons pressed, and a counter of one notification name.
+
+#include <any>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "foundation/model/account/SVModelUser.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/modal/AlertView.h"
+#include "request/session/SVUserController.h"
+
+namespace shell_test {
+
+// Answers to the login screen's class name, so that checks hold for both.
+class FakeLoginViewController : public ui::ViewController {
+ public:
+  std::string className() const override { return "SVUserLoginViewController"; }
+};
+
+inline void registerFakeLoginScreen() {
+  rt::ClassRegistry::shared().registerClass<FakeLoginViewController>("SVUserLoginViewController");
+}
+
+// The stored account record of a signed-in user.
+inline void signInRecord(const std::string& userId, const std::string& password = "secret1") {
+  auto record = SVModelUser::create();
+  record->userId = userId;
+  record->password = password;
+  SVUserController::SObject()->addUserInfo(record);
+}
+
+inline bool topIsLoginScreen(const std::shared_ptr<ui::NavigationController>& navigation) {
+  auto top = navigation->topViewController();
+  return top && top->className() == "SVUserLoginViewController";
+}
+
+class RecordingAlertDelegate : public ui::AlertViewDelegate, public ui::ActionSheetDelegate {
+ public:
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override {
+    clicks.emplace_back(alert.tag(), buttonIndex);
+  }
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override {
+    clicks.emplace_back(sheet.tag(), buttonIndex);
+  }
+  std::vector<std::pair<long, long>> clicks;  // tag, button index
+};
+
+// Counts the posts of one name on the default centre, with their objects.
+class NotificationCounter {
+ public:
+  explicit NotificationCounter(std::string name) {
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const rt::Notification& note) {
+      objects.push_back(note.object);
+    });
+  }
+  ~NotificationCounter() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+  NotificationCounter(const NotificationCounter&) = delete;
+  NotificationCounter& operator=(const NotificationCounter&) = delete;
+
+  std::size_t count() const { return objects.size(); }
+  std::vector<std::shared_ptr<rt::Object>> objects;
+};
+
+}  // namespace shell_test

@@ -1,0 +1,183 @@
+#include "chat/store/SVChatDB.h"
+
+#include <gtest/gtest.h>
+
+#include "chat/store/SVCHChatDbOperation.h"
+#include "im/root/SVTcpRootOperation.h"
+#include "tests/chat/store/ChatStoreTestSupport.h"
+
+namespace {
+
+class SVChatDBTest : public ChatStoreFixture {
+ protected:
+  std::shared_ptr<SessionHistory> conversation(int32_t userId, int32_t type, int32_t unread = 0, int64_t modify = 1) {
+    auto row = std::make_shared<SessionHistory>();
+    row->userId = userId;
+    row->sessionType = type;
+    row->unreadMsg = unread;
+    row->modifyTime = modify;
+    (void)row->toInsertSql();
+    return row;
+  }
+  std::shared_ptr<MessageData> message(int32_t sessionId, const std::string& msgID, int32_t contentType = 0) {
+    auto row = std::make_shared<MessageData>();
+    row->sessionID = sessionId;
+    row->msgID = msgID;
+    row->contentType = contentType;
+    row->msgContent = "hi " + msgID;
+    row->creatTime = 1700000000;
+    return row;
+  }
+};
+
+TEST_F(SVChatDBTest, CreateUserMakesThePerUserFileAndAddsMissingColumns) {
+  EXPECT_TRUE(std::filesystem::exists(file()));
+  EXPECT_TRUE(tableExists("t_session_history"));
+  EXPECT_TRUE(tableExists("t_mediaMessage"));
+
+  // A file of an older version: t_session_history without isHidden.
+  {
+    SQLiteConnection db(file());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeUpdate("drop table t_session_history"));
+    ASSERT_TRUE(db.executeUpdate("create table t_session_history (autoID integer primary key autoincrement,userId "
+                                 "integer,sessionType integer,unreadMsg integer,modifyTime long)"));
+  }
+  ASSERT_TRUE(db_->createUser(kUser));
+  EXPECT_EQ(scalar("select count(*) from pragma_table_info('t_session_history') where name='isHidden'"), 1);
+}
+
+TEST_F(SVChatDBTest, MessagesAreStoredOncePerMessageIdAndReadBackWithTheirContent) {
+  auto session = conversation(7, 0);
+  ASSERT_EQ(session->autoID, 1);
+
+  auto first = message(1, "m-1", 6);
+  first->chatLocation = {{"strLebel", "Home's \"gate\""}, {"dLatitude", 31.5}};
+  EXPECT_EQ(first->addMessageData(), 1);
+  EXPECT_EQ(message(1, "m-1")->addMessageData(), 0) << "same message id again";
+  EXPECT_EQ(message(1, "")->addMessageData(), 2);
+  EXPECT_EQ(message(1, "")->addMessageData(), 3) << "empty ids are never duplicates";
+  EXPECT_EQ(message(99, "m-2")->addMessageData(), 0) << "no table for that conversation";
+
+  auto page = db_->queryLastMessageWithAutoID(0, 1, 0);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->size(), 3u);
+  auto newest = std::dynamic_pointer_cast<MessageData>(page->back());
+  EXPECT_EQ(newest->autoID, 1);
+  EXPECT_EQ(newest->isRead, 0);
+  EXPECT_EQ(newest->chatLocation["strLebel"], "Home's \"gate\"");
+
+  auto one = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, 1));
+  ASSERT_TRUE(one);
+  EXPECT_EQ(one->msgID, "m-1");
+  one->msgSendStatus = 2;
+  EXPECT_TRUE(db_->updateMessage(one));
+  EXPECT_EQ(scalar("select msgSendStatus from t_message_data_1 where autoID=1"), 2);
+  EXPECT_EQ(db_->queryMessageDataWithAutoID(1, 42), nullptr);
+  EXPECT_EQ(db_->getMessageTotalPages(2, 1), 2);
+}
+
+TEST_F(SVChatDBTest, RecentListIsCappedWhileTheUnreadTotalCountsEveryConversation) {
+  for (int i = 0; i < 55; ++i) conversation(1000 + i, 0, 1, 100 + i);
+  conversation(2000, 0, 9, 999);  // hidden below
+  conversation(3000, 7, 4, 999);  // subscription
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set isHidden=1 where userId=2000"));
+
+  auto recent = db_->getSessionHisByUIdAndSessType();
+  ASSERT_TRUE(recent);
+  EXPECT_EQ(recent->size(), 50u);
+  EXPECT_EQ(std::dynamic_pointer_cast<SessionHistory>(recent->front())->userId, 3000);
+  EXPECT_EQ(db_->getAllVisibleSessionHistory().size(), 56u);
+  EXPECT_EQ(SVTcpRootOperation::unreadTotal(), 55);
+}
+
+TEST_F(SVChatDBTest, ClassConversationsBelowTheThresholdAreHidden) {
+  conversation(69999999, 4);
+  conversation(70000000, 4);
+  conversation(5, 1);
+  EXPECT_TRUE(SVSqliteMgr::sharedInstance()->chatStore()->deleteClassSessionByType(4));
+  EXPECT_EQ(scalar("select isHidden from t_session_history where userId=69999999"), 1);
+  EXPECT_EQ(scalar("select isHidden from t_session_history where userId=70000000"), 0);
+  EXPECT_EQ(scalar("select isHidden from t_session_history where userId=5"), 0);
+}
+
+class MigrationTest : public SVChatDBTest {
+ protected:
+  // The older layout: kind-1 conversations 7 and 9 and a kind-2 one, all
+  // messages in the one table t_message_data.
+  void writeOlderFile(const std::vector<std::pair<int, std::string>>& messages) {
+    SQLiteConnection db(file());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeUpdate(MessageData::kOldTableSql));
+    for (int id : {7, 9, 11}) {
+      ASSERT_TRUE(db.executeUpdate("insert into t_session_history(autoID,userId,sessionType,modifyTime) values(?,?,?,?)",
+                                   {id, 100 + id, id == 11 ? 2 : 1, id}));
+    }
+    for (const auto& [session, msgID] : messages) {
+      ASSERT_TRUE(db.executeUpdate(
+          "insert into t_message_data(msgID,sessionID,contentType,msgContent,msgContentData) values(?,?,0,?,?)",
+          {msgID, session, "text " + msgID, R"({"strContent":"kept"})"}));
+    }
+  }
+};
+
+TEST_F(MigrationTest, MovesTheOlderSingleTableToOneTablePerConversation) {
+  writeOlderFile({{7, "a"}, {7, "b"}, {7, "c"}, {9, "d"}, {9, "e"}, {11, "f"}});
+  auto store = SVSqliteMgr::sharedInstance()->chatStore();
+  ASSERT_TRUE(store->shouldBeginDataMerge());
+
+  std::vector<bool> completions;
+  store->startLowerVersionDataMergeCompleteBlock([&](bool copied) {
+    completions.push_back(copied);
+    if (copied) store->dropLowerVersionDatabase();
+  });
+  EXPECT_EQ(completions, std::vector<bool>{true});
+  EXPECT_FALSE(store->shouldBeginDataMerge());
+  EXPECT_EQ(scalar("select count(*) from t_session_history"), 2);
+  EXPECT_EQ(scalar("select count(*) from t_session_history where sessionType=0"), 2);
+  EXPECT_EQ(scalar("select userId from t_session_history where autoID=1"), 107);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1 where sessionID=1"), 3);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_2 where sessionID=2"), 2);
+  auto copied = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, 1));
+  ASSERT_TRUE(copied);
+  copied->dataToObject();
+  EXPECT_EQ(copied->chatMsgTextInfo["strContent"], "kept") << "the old blob is carried over";
+}
+
+TEST_F(MigrationTest, RepeatedMessageIdsAreCopiedOnceAndAnEmptyCopyRunsOnlyOnce) {
+  writeOlderFile({{7, "a"}, {7, "a"}});
+  auto store = SVSqliteMgr::sharedInstance()->chatStore();
+  bool flag = false;
+  store->startLowerVersionDataMergeCompleteBlock([&](bool copied) { flag = copied; });
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 1);
+
+  // An older table with nothing to copy is dropped by the migration itself.
+  {
+    SQLiteConnection db(file());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeUpdate("drop table t_message_data"));
+    ASSERT_TRUE(db.executeUpdate(MessageData::kOldTableSql));
+  }
+  ASSERT_TRUE(store->shouldBeginDataMerge());
+  int calls = 0;
+  store->startLowerVersionDataMergeCompleteBlock([&](bool copied) {
+    ++calls;
+    flag = copied;
+  });
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(flag);
+  EXPECT_FALSE(store->shouldBeginDataMerge());
+}
+
+TEST(SVChatDBUnbound, AnswersFailureValuesBeforeAnyUser) {
+  auto db = SVChatDB::shareChatDB();
+  EXPECT_FALSE(db->shouldBeginDataMerge());
+  EXPECT_FALSE(db->deleteClassSessionByType(4));
+  EXPECT_EQ(db->getSessionHisByUIdUserTypeToSeddionId(1, 0), 0);
+  EXPECT_FALSE(db->getSessionHisByUIdAndSessType().has_value());
+  // Without the chat area installed the facade's stand-in answers failure too.
+  EXPECT_FALSE(SVSqliteMgr::sharedInstance()->chatStore()->shouldBeginDataMerge());
+}
+
+}  // namespace

@@ -1,0 +1,378 @@
+#include "im/root/SVTcpRootOperation.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "foundation/model/SVObject.h"
+#include "foundation/session/SVCurrentUser.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "im/core/tcp/SVCoreStream.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "src/proto/WireValues.h"
+#include "tests/im/center/ChatCenterTestSupport.h"
+
+namespace {
+
+using Model = std::shared_ptr<SVChatMessaegModel>;
+
+// Records what the root operation asks of the chat store; holds message rows
+// as the JSON the interface carries.
+class FakeChatStore : public SVRootChatStore {
+ public:
+  void insertNewMessagesWithArray(const Model& model) override {
+    std::lock_guard lock(mutex);
+    inserted.push_back(model);
+  }
+  void peosonMessageArray(const Models& messages, uint32_t count) override {
+    std::lock_guard lock(mutex);
+    batches.push_back("person:" + std::to_string(messages.size()) + ":" + std::to_string(count));
+  }
+  void classMessageArray(const Models& messages, uint32_t count) override {
+    std::lock_guard lock(mutex);
+    batches.push_back("class:" + std::to_string(messages.size()) + ":" + std::to_string(count));
+  }
+  int32_t getSessionHisByUIdUserTypeToSeddionId(int32_t userId, int32_t userType) override {
+    std::lock_guard lock(mutex);
+    lookups.push_back(std::to_string(userId) + "/" + std::to_string(userType));
+    return userId == 8001 ? 3 : 0;
+  }
+  std::optional<rt::Json> queryMessageDataWithAutoID(int32_t sessionId, int32_t autoID) override {
+    std::lock_guard lock(mutex);
+    if (sessionId != 3 || autoID != 11) return std::nullopt;
+    return row;
+  }
+  std::shared_ptr<rt::Object> updateMessage(int32_t, int32_t, const rt::Json& fields) override {
+    std::lock_guard lock(mutex);
+    row = fields;
+    ++updates;
+    return saved;
+  }
+  std::vector<Conversation> visibleConversations() override {
+    std::lock_guard lock(mutex);
+    ++sums;
+    return conversations;
+  }
+
+  std::mutex mutex;
+  std::vector<Model> inserted;
+  std::vector<std::string> batches;
+  std::vector<std::string> lookups;
+  rt::Json row = {{"msgID", ""}, {"msgSendStatus", 3}, {"creatTime", 5}, {"isRead", 1}, {"contentType", 2}};
+  int updates = 0;
+  int sums = 0;
+  std::shared_ptr<rt::Object> saved = std::make_shared<rt::Object>();
+  std::vector<Conversation> conversations;
+};
+
+class FakeFriendZone : public SVRootFriendZone {
+ public:
+  void receivedNotify(const std::string& text) override { texts.push_back(text); }
+  std::vector<std::string> texts;
+};
+
+// A relation notice as the chain notification carries it.
+class FakeNotice : public SVObject {
+ public:
+  explicit FakeNotice(rt::Json dict) : dict_(std::move(dict)) {}
+  rt::Json toDictionary() const override { return dict_; }
+
+ private:
+  rt::Json dict_;
+};
+
+// Every posting of the watched names, as "name" plus the user info.
+class Postings {
+ public:
+  explicit Postings(std::vector<std::string> names) {
+    for (const auto& name : names) {
+      rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [this](const rt::Notification& n) {
+        std::lock_guard lock(mutex_);
+        heard_.push_back({n.name, n.userInfo, n.object});
+      });
+    }
+  }
+  ~Postings() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+  struct Heard {
+    std::string name;
+    rt::Json userInfo;
+    std::shared_ptr<rt::Object> object;
+  };
+  std::vector<Heard> heard() const {
+    std::lock_guard lock(mutex_);
+    return heard_;
+  }
+  size_t count(const std::string& name) const {
+    std::lock_guard lock(mutex_);
+    return std::count_if(heard_.begin(), heard_.end(), [&](const Heard& h) { return h.name == name; });
+  }
+  bool pumpUntil(const std::string& name, size_t times = 1) const {
+    return rt::RunLoop::main().runUntil([&] { return count(name) >= times; }, std::chrono::seconds(5));
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<Heard> heard_;
+};
+
+rt::Json leaveNotice(const std::string& operatorId) {
+  return {{"msgType", "106"},
+          {"msgId", "n-9"},
+          {"msgTime", 1700000000},
+          {"msgDesc", {{"qunId", 70000001}, {"qunType", 1}, {"qunName", "G"}}},
+          {"optUsers", {{{"userId", operatorId}, {"userName", "Ann"}}}},
+          {"reoptUsers", rt::Json::array()}};
+}
+
+class RootOperationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    SVTcpRootOperation::setChatStore(store_);
+    SVTcpRootOperation::setFriendZone(zone_);
+    // No entry host answers here: the server-list request fails quietly.
+    SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", 1);
+    root_ = SVTcpRootOperation::sharedRootOperation();
+  }
+  void TearDown() override {
+    SVTcpRootOperation::setChatStore(nullptr);
+    SVTcpRootOperation::setFriendZone(nullptr);
+  }
+
+  std::shared_ptr<FakeChatStore> store_ = std::make_shared<FakeChatStore>();
+  std::shared_ptr<FakeFriendZone> zone_ = std::make_shared<FakeFriendZone>();
+  std::shared_ptr<SVTcpRootOperation> root_;
+};
+
+TEST(RootOperationLinkState, PostsForStatesZeroToTwoOnly) {
+  EXPECT_EQ(SVTcpRootOperation::linkStatusForState(0), (rt::Json{{"title", "无网络"}, {"status", "0"}}));
+  EXPECT_EQ(SVTcpRootOperation::linkStatusForState(1), (rt::Json{{"title", "正在链接"}, {"status", "1"}}));
+  EXPECT_EQ(SVTcpRootOperation::linkStatusForState(2), (rt::Json{{"title", "链接成功"}, {"status", "2"}}));
+  EXPECT_TRUE(SVTcpRootOperation::linkStatusForState(3).is_null());
+}
+
+TEST_F(RootOperationTest, ASecondStartDoesNotHandleEventsTwice) {
+  root_->start();
+  auto firstLoginModule = root_->loginModule();
+  root_->start();
+  EXPECT_NE(root_->loginModule(), firstLoginModule);
+
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      "TheChainNotification", std::make_shared<FakeNotice>(leaveNotice("7")));
+  EXPECT_EQ(store_->inserted.size(), 1u);
+
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVTcpRootOperation::kDidEnterBackgroundNotification);
+  EXPECT_EQ(store_->sums, 1);
+}
+
+TEST_F(RootOperationTest, TheStreamStateIsPostedOncePerChangeAfterTwoStarts) {
+  rt::Clock::shared().setManual(true);  // no reconnect attempt meanwhile
+  root_->start();
+  root_->start();
+  Postings links({"tcpLinkStatus"});
+  auto manager = SVKPManager::sharedInstance();
+  manager->setMessagehost("127.0.0.1");
+  manager->setMessagePort(1);  // refused
+  manager->connect();
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return manager->coreStream()->state() == 0 && links.count("tcpLinkStatus") >= 2; },
+      std::chrono::seconds(5)));
+  manager->coreStream()->svQueue()->sync([] {});
+  std::vector<std::string> statuses;
+  for (const auto& heard : links.heard()) statuses.push_back(heard.userInfo.value("status", "?"));
+  // The manager's own "正在链接", then the observer's 1 and 0, each once.
+  EXPECT_EQ(statuses, (std::vector<std::string>{"1", "1", "0"}));
+}
+
+TEST_F(RootOperationTest, SystemLinesAreStoredOnThePostingThreadAndRenamesPosted) {
+  root_->start();
+  Postings renames({"Modify_GroupNmae", "changeDiscussName"});
+  auto rename = leaveNotice("7");
+  rename["msgType"] = "102";
+  rename["msgDesc"]["qunType"] = 2;
+  rename["optUsers"][0]["userName"] = "";
+  rt::NotificationCenter::defaultCenter().postNotificationName("TheChainNotification",
+                                                               std::make_shared<FakeNotice>(rename));
+  ASSERT_EQ(store_->inserted.size(), 1u);
+  EXPECT_EQ(store_->inserted[0]->contextType, -1);
+  EXPECT_EQ(std::static_pointer_cast<SVTextChatMessaegModel>(store_->inserted[0])->content, "讨论组名字修改为\"G\"");
+  auto heard = renames.heard();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].name, "changeDiscussName");
+  EXPECT_EQ(heard[1].name, "Modify_GroupNmae");
+
+  // The user's own act and an unlisted group type make nothing.
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      "TheChainNotification", std::make_shared<FakeNotice>(leaveNotice("42")));
+  auto unlisted = leaveNotice("7");
+  unlisted["msgDesc"]["qunType"] = 5;
+  rt::NotificationCenter::defaultCenter().postNotificationName("TheChainNotification",
+                                                               std::make_shared<FakeNotice>(unlisted));
+  EXPECT_EQ(store_->inserted.size(), 1u);
+}
+
+TEST_F(RootOperationTest, UnreadTotalCountsEveryVisibleConversationButSubscriptions) {
+  // 60 visible conversations with one unread each: more than the recent
+  // list's 50, all counted.
+  for (int i = 0; i < 60; ++i) store_->conversations.push_back({1, 0, 0});
+  store_->conversations.push_back({5, 1, 0});  // hidden
+  store_->conversations.push_back({7, 0, 7});  // subscription
+  store_->conversations.push_back({3, 0, 4});  // class
+  EXPECT_EQ(SVTcpRootOperation::unreadTotal(), 63);
+
+  Postings files({"FILE_MESSAGE"});
+  root_->setUnReadCount();
+  ASSERT_TRUE(files.pumpUntil("FILE_MESSAGE"));
+  EXPECT_EQ(files.heard()[0].userInfo, 63);
+
+  root_->start();
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVTcpRootOperation::kDidEnterBackgroundNotification);
+  EXPECT_EQ(root_->applicationIconBadgeNumber(), 63);
+}
+
+TEST_F(RootOperationTest, SendResultsUpdateTheStoredRow) {
+  Postings posts({"moveBroadNotifier", "changeSendSuccessedStatus", "changeSendfailStatus"});
+  auto media = SVMediaChatMessageModel::create(2);
+  media->setToUserID(8001);
+  media->uniqueID = 11;
+  media->setMessageID("m-77");
+  media->setCreateTime(1700000123.9);
+  media->mediaName = "voice.mp3";
+  media->mediaURL = "h:1|k";
+  media->mediaDuration = 9;
+
+  root_->sendChatMessageSuccessed(media);
+  ASSERT_TRUE(posts.pumpUntil("changeSendSuccessedStatus"));
+  auto heard = posts.heard();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].name, "moveBroadNotifier");
+  EXPECT_EQ(heard[0].userInfo, (rt::Json{{"hasSuccess", "1"}}));
+  EXPECT_EQ(heard[1].object, store_->saved);
+  {
+    std::lock_guard lock(store_->mutex);
+    EXPECT_EQ(store_->lookups, std::vector<std::string>{"8001/0"});
+    EXPECT_EQ(store_->row["msgID"], "m-77");
+    EXPECT_EQ(store_->row["msgSendStatus"], 1);
+    EXPECT_EQ(store_->row["creatTime"], 1700000123);
+    EXPECT_EQ(store_->row["isRead"], 0);
+    EXPECT_EQ(store_->row["chatMsgMediaInfo"],
+              (rt::Json{{"strMediaName", "voice.mp3"}, {"strMediaUrl", "h:1|k"}, {"lMediaDuration", 9}}));
+  }
+
+  // A failure (not a time-out) posts no "moveBroadNotifier".
+  root_->sendChatMessageFailed(media, 3);
+  ASSERT_TRUE(posts.pumpUntil("changeSendfailStatus"));
+  EXPECT_EQ(posts.count("moveBroadNotifier"), 1u);
+  {
+    std::lock_guard lock(store_->mutex);
+    EXPECT_EQ(store_->row["msgSendStatus"], 2);
+  }
+
+  // A time-out of a message whose row is gone still posts, without a row.
+  auto lost = SVTextChatMessaegModel::create();
+  lost->setToUserID(9999);
+  root_->sendChatMessageTimeOut(lost);
+  ASSERT_TRUE(posts.pumpUntil("changeSendfailStatus", 2));
+  heard = posts.heard();
+  EXPECT_EQ(heard[3].name, "moveBroadNotifier");
+  EXPECT_EQ(heard[3].userInfo, (rt::Json{{"hasSuccess", "0"}}));
+  EXPECT_EQ(heard[4].object, nullptr);
+  EXPECT_EQ(store_->updates, 2);
+}
+
+TEST_F(RootOperationTest, ABroadcastSendOnlyMovesTheBroadcastBar) {
+  Postings posts({"moveBroadNotifier", "changeSendSuccessedStatus"});
+  auto broadcast = SVArticlesChatMessageModel::create(13);
+  broadcast->setToUserID(8001);
+  root_->sendChatMessageSuccessed(broadcast);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(posts.count("moveBroadNotifier"), 1u);
+  EXPECT_EQ(posts.count("changeSendSuccessedStatus"), 0u);
+  std::lock_guard lock(store_->mutex);
+  EXPECT_TRUE(store_->lookups.empty());
+}
+
+TEST_F(RootOperationTest, OfflineBatchesAndNoticesReachTheirStores) {
+  root_->requestQueryMessageAck(0, {SVTextChatMessaegModel::create()}, 4, 5005);
+  root_->requestQunQueryMessageAck(0, {}, 0, 5007);
+  EXPECT_EQ(store_->batches, (std::vector<std::string>{"person:1:4", "class:0:0"}));
+
+  root_->requestNotification("[1]", "x", 1002);
+  root_->requestNotification("[2]", "y", 1003);
+  EXPECT_EQ(zone_->texts, std::vector<std::string>{"[2]"});
+
+  root_->httpMessage(SVTextChatMessaegModel::create());
+  EXPECT_EQ(store_->inserted.size(), 1u);
+}
+
+TEST_F(RootOperationTest, AServerListWithoutAStorageAddressChangesNothing) {
+  auto center = SVChatMessageCenter::sharedInstance();
+  center->setHostName("before");
+  center->setHostPort(1);
+  root_->serverListResponseResult(0, "im:1", "", "http:3");
+  root_->serverListResponseResult(5, "im:1", "store:2", "http:3");
+  EXPECT_EQ(center->hostName(), "before");
+  EXPECT_EQ(center->hostPort(), 1u);
+}
+
+// Acknowledgements go to the stand-in's message store.
+class RootAcknowledgeTest : public ChatCenterFixture {
+ protected:
+  void SetUp() override {
+    ChatCenterFixture::SetUp();
+    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    SVTcpRootOperation::setChatStore(store_);
+    SVTcpRootOperation::setFriendZone(zone_);
+    root_ = SVTcpRootOperation::sharedRootOperation();
+  }
+  void TearDown() override {
+    SVTcpRootOperation::setChatStore(nullptr);
+    SVTcpRootOperation::setFriendZone(nullptr);
+    ChatCenterFixture::TearDown();
+  }
+  size_t acks(wire::CommandId command) const { return backend_->messageStoreServer().receivedCount(command); }
+  bool waitForAcks(size_t personal, size_t group) {
+    return backend_->messageStoreServer().waitUntil([&](const std::vector<backend::ImReceivedFrame>& frames) {
+      size_t p = 0, g = 0;
+      for (const auto& f : frames) {
+        p += f.command == wire::value(wire::CommandId::ChangeMessageStatus);
+        g += f.command == wire::value(wire::CommandId::ChangeGroupMessageStatus);
+      }
+      return p >= personal && g >= group;
+    });
+  }
+
+  std::shared_ptr<FakeChatStore> store_ = std::make_shared<FakeChatStore>();
+  std::shared_ptr<FakeFriendZone> zone_ = std::make_shared<FakeFriendZone>();
+  std::shared_ptr<SVTcpRootOperation> root_;
+};
+
+TEST_F(RootAcknowledgeTest, StoresEveryPushAndAcknowledgesAllButSystemLines) {
+  auto line = SVTextChatMessaegModel::create();
+  line->contextType = -1;
+  line->setMessageID("s-1");
+  root_->receiveChatMessage(line, 1);
+
+  auto group = text(0, 0);
+  group->groupID = 70000001;
+  group->setMessageID("g-1");
+  root_->receiveChatMessage(group, 2002);
+  ASSERT_TRUE(waitForAcks(0, 1));
+
+  auto personal = text(0, kUserID);
+  personal->setMessageID("p-1");
+  root_->receiveChatMessage(personal, 2002);
+  ASSERT_TRUE(waitForAcks(1, 1));
+
+  root_->receiveChatNotificationMessage("[{}]", 1003, std::string("f-1"));
+  ASSERT_TRUE(waitForAcks(2, 1));
+  EXPECT_EQ(zone_->texts, std::vector<std::string>{"[{}]"});
+  EXPECT_EQ(store_->inserted.size(), 3u);
+  // The system line, queued first, sent nothing.
+  EXPECT_EQ(acks(wire::CommandId::ChangeGroupMessageStatus), 1u);
+  EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 2u);
+}
+
+}  // namespace

@@ -1,0 +1,296 @@
+#include "request/login/SVLoginDataController.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "foundation/schema/SVSQLiteCreate.h"
+#include "foundation/store/SVUserDB.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "request/login/SVModelSchools.h"
+#include "request/session/SVUserController.h"
+#include "src/proto/WireValues.h"
+#include "tests/request/NotificationRecorder.h"
+#include "tests/request/login/LoginTestSupport.h"
+
+namespace {
+
+using login_test::kAccount;
+using login_test::kPassword;
+using login_test::kRealName;
+using login_test::imFaults;
+using request_test::NotificationRecorder;
+using wire::CommandId;
+
+class SVLoginDataControllerTest : public login_test::LoginStandInTest {
+ protected:
+  // Runs one whole login and pumps until its profile step is done and the
+  // login module has had its server list.
+  void loginToTheEnd() {
+    const std::size_t before = delegate->answers.size();
+    const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+    ASSERT_TRUE(settle(before + 1, *ends, 0));
+  }
+};
+
+TEST_F(SVLoginDataControllerTest, ARefusedLoginIsReportedOnceWithTheTableText) {
+  struct Case {
+    std::string account, password;
+    std::string message;
+    long code;
+  };
+  const Case cases[] = {
+      {"nobody", kPassword, "用户名不存在,请重新输入", 1314},
+      {kAccount, "wrong", "密码错误,请重新输入", 88888},
+  };
+  for (const auto& c : cases) {
+    delegate->answers.clear();
+    auto ends = login(c.account, c.password);
+    // The refused session check of the server list ends the module's
+    // connection; that is no second report.
+    ASSERT_TRUE(settle(1, *ends, 1)) << c.account;
+    ASSERT_EQ(delegate->answers.size(), 1u) << c.account;
+    const auto& answer = delegate->answers.front();
+    EXPECT_FALSE(answer.finished);
+    EXPECT_EQ(answer.request, nullptr);
+    EXPECT_TRUE(answer.userInfo.is_null());
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->domain(), c.message);
+    EXPECT_EQ(answer.error->code(), c.code);
+    EXPECT_TRUE(controller->failure());
+    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  }
+}
+
+TEST_F(SVLoginDataControllerTest, AnyOtherRefusalIsAServerError) {
+  for (const std::int32_t result : {1, -1, 4102, 10005}) {
+    delegate->answers.clear();
+    controller->loginResponse(result, "", 0, "", "");
+    ASSERT_EQ(delegate->answers.size(), 1u) << result;
+    EXPECT_EQ(delegate->answers.front().error->domain(), "服务器错误,请稍后再试");
+    EXPECT_EQ(delegate->answers.front().error->code(), 44444);
+  }
+}
+
+// After the token reply the login module goes on to the server list; that
+// connection failing used to be reported as a failure of the completed login.
+TEST_F(SVLoginDataControllerTest, ACompletedLoginIsNeverReportedAsAFailure) {
+  struct Case {
+    const char* name;
+    backend::ImFaults serverListFault;
+  };
+  const Case cases[] = {
+      {"server list cut at the session check", imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SessionCheck); })},
+      {"server list cut at its request", imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::ServerList); })},
+  };
+  for (const auto& c : cases) {
+    delegate->answers.clear();
+    im->serverListServer().setFaults(c.serverListFault);
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(settle(1, *ends, 1)) << c.name;
+    ASSERT_EQ(delegate->answers.size(), 1u) << c.name;
+    const auto& answer = delegate->answers.front();
+    EXPECT_TRUE(answer.finished) << c.name;
+    ASSERT_NE(answer.request, nullptr) << c.name;
+    EXPECT_EQ(answer.request->type(), SVLoginDataController::kRequestUserInfo) << c.name;
+    EXPECT_FALSE(controller->failure()) << c.name;
+    im->serverListServer().setFaults({});
+  }
+}
+
+TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
+  struct Case {
+    const char* name;
+    backend::ImFaults fault;
+  };
+  const Case cases[] = {
+      {"closed at the login command", imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::Login); })},
+      {"connection refused", imFaults([](auto& f) { f.refuseConnections = true; })},
+  };
+  for (const auto& c : cases) {
+    delegate->answers.clear();
+    im->loginServer().setFaults(c.fault);
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(settle(1, *ends, 1)) << c.name;
+    ASSERT_EQ(delegate->answers.size(), 1u) << c.name;
+    ASSERT_TRUE(delegate->answers.front().error.has_value()) << c.name;
+    const rt::Status& error = *delegate->answers.front().error;
+    EXPECT_FALSE(error.ok()) << c.name;
+    EXPECT_NE(error.code(), SVLoginDataController::kDisconnectCode) << c.name << ": " << error.toString();
+    EXPECT_FALSE(controller->failure()) << c.name;
+    im->loginServer().setFaults({});
+  }
+}
+
+TEST_F(SVLoginDataControllerTest, ACleanCloseBeforeTheAnswerIsTheNetworkError) {
+  // The token reply is held back, so the attempt is still open when its
+  // module reports a close without an error.
+  im->loginServer().setFaults(imFaults([](auto& f) {
+    f.delayReplyCommand = wire::value(CommandId::LoginAck);
+    f.replyDelay = std::chrono::hours(1);
+  }));
+  login(kAccount, kPassword);
+  controller->moduleDidDisconnect(SVLoginModule::create("127.0.0.1", 1), rt::Status::OK());
+  EXPECT_TRUE(delegate->answers.empty()) << "another module's close";
+  controller->moduleDidDisconnect(controller->loginModule(), rt::Status::OK());
+  controller->moduleDidDisconnect(controller->loginModule(), rt::Status::OK());
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  ASSERT_TRUE(delegate->answers.front().error.has_value());
+  EXPECT_EQ(delegate->answers.front().error->domain(), "当前网络不可用,请检查你的网络设置。是否重新登录？");
+  EXPECT_EQ(delegate->answers.front().error->code(), 88889);
+  EXPECT_EQ(delegate->answers.front().request, nullptr);
+  EXPECT_TRUE(delegate->answers.front().userInfo.is_null());
+}
+
+TEST_F(SVLoginDataControllerTest, AnUnansweredLoginEndsInAFailureWhenTheReadTimesOut) {
+  rt::Clock::shared().setManual(true);
+  im->loginServer().setFaults(imFaults([](auto& f) {
+    f.delayReplyCommand = wire::value(CommandId::LoginAck);
+    f.replyDelay = std::chrono::hours(1);
+  }));
+  auto ends = login(kAccount, kPassword);
+  ASSERT_TRUE(im->loginServer().waitUntil([](const auto& frames) { return !frames.empty(); }));
+  rt::Clock::shared().advance(std::chrono::seconds(16));
+  ASSERT_TRUE(settle(1, *ends, 1));
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  EXPECT_FALSE(delegate->answers.front().finished);
+  ASSERT_TRUE(delegate->answers.front().error.has_value());
+}
+
+TEST_F(SVLoginDataControllerTest, TheProfileSetsUpTheSignedInUserBeforeTheSchoolRequest) {
+  // The profile's user id comes as a number.
+  ASSERT_TRUE(server->data().updateProfile(pupil.userId, {{"userId", pupil.userId}}));
+  const std::string uid = std::to_string(pupil.userId);
+  NotificationRecorder notes({"REQUEST_SCHOOL", "USER_RELATION"});
+  std::size_t notesAtFinish = 99;
+  struct Probe : request_test::RecordingRequestDelegate {
+    std::function<void()> onFinish;
+    void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& r, const rt::Json& u,
+                            const SVRequestResult& res) override {
+      onFinish();
+      RecordingRequestDelegate::finishRequestDatas(r, u, res);
+    }
+  };
+  auto probe = std::make_shared<Probe>();
+  probe->onFinish = [&] { notesAtFinish = notes.posted.size(); };
+  delegate = probe;
+  controller->setDelegate(probe);
+
+  loginToTheEnd();
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  ASSERT_TRUE(delegate->answers.front().finished);
+  EXPECT_EQ(notesAtFinish, 0u);
+  EXPECT_EQ(notes.names(), (std::vector<std::string>{"REQUEST_SCHOOL", "USER_RELATION"}));
+
+  auto session = SVUserController::SObject();
+  EXPECT_EQ(session->getCurrentUserId(), uid);
+  auto record = session->returnSelectUser();
+  EXPECT_EQ(record->userId, rt::Json(uid));
+  EXPECT_EQ(record->password, rt::Json(kPassword));
+  EXPECT_EQ(record->userName, rt::Json(kRealName));
+  EXPECT_EQ(session->loadUserName(), kAccount);
+  EXPECT_EQ(session->requestParams(), (rt::Json{{"userId", kAccount}, {"token_uid", uid}}));
+  EXPECT_EQ(delegate->answers.front().userInfo, session->requestParams());
+
+  for (const auto& folder : {session->createUserFiles(), session->userImagesDic(), session->userCacheDic(),
+                             session->userThumbnsDic()}) {
+    ASSERT_TRUE(folder.has_value());
+    EXPECT_TRUE(std::filesystem::is_directory(*folder)) << *folder;
+  }
+  EXPECT_TRUE(std::filesystem::exists(SVSQLiteCreate::databasePathForUser(uid)));
+  auto row = SVUserDB::sharedInstance()->getUserInfo();
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->realName, rt::Json(kRealName));
+  EXPECT_TRUE(row->shakeAlarm && row->soundAlarm && row->groupMsg);
+  EXPECT_EQ(row->next_time, 0);
+}
+
+TEST_F(SVLoginDataControllerTest, ASecondLoginKeepsTheLocalSwitchesOfTheProfileRow) {
+  loginToTheEnd();
+  auto row = SVUserDB::sharedInstance()->getUserInfo();
+  ASSERT_NE(row, nullptr);
+  row->shakeAlarm = false;
+  row->soundAlarm = false;
+  row->groupMsg = false;
+  row->next_time = 1400000000000.0;
+  ASSERT_TRUE(SVUserDB::sharedInstance()->insertUserInfo(row));
+  ASSERT_TRUE(server->data().updateProfile(pupil.userId, {{"realName", "李梅"}}));
+
+  loginToTheEnd();
+  auto again = SVUserDB::sharedInstance()->getUserInfo();
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->realName, rt::Json("李梅"));
+  EXPECT_FALSE(again->shakeAlarm || again->soundAlarm || again->groupMsg);
+  EXPECT_EQ(again->next_time, 1400000000000.0);
+}
+
+TEST_F(SVLoginDataControllerTest, TheRelationEventFollowsTheShellsHooks) {
+  struct Case {
+    const char* name;
+    bool installHooks;
+    bool fetched;
+    bool postedOnCentre;
+    bool raisedThroughShell;
+  };
+  const Case cases[] = {
+      {"no shell: posted on the centre", false, false, true, false},
+      {"not fetched yet: raised through the shell", true, false, false, true},
+      {"already fetched: nothing", true, true, false, false},
+  };
+  signIn();
+  for (const auto& c : cases) {
+    SVLoginDataController::setShellHooks({});
+    bool raised = false;
+    if (c.installHooks) {
+      SVLoginDataController::setShellHooks(
+          {[&] { return c.fetched; }, [&](const std::string& name) { raised = raised || name == "USER_RELATION"; }});
+    }
+    NotificationRecorder notes({"USER_RELATION"});
+    delegate->answers.clear();
+    ASSERT_TRUE(controller->doRequestUserInfo(std::to_string(user.userId), nullptr));
+    ASSERT_TRUE(pumpUntil([&] { return !delegate->answers.empty(); })) << c.name;
+    EXPECT_TRUE(delegate->answers.front().finished) << c.name;
+    EXPECT_EQ(notes.has("USER_RELATION"), c.postedOnCentre) << c.name;
+    EXPECT_EQ(raised, c.raisedThroughShell) << c.name;
+  }
+}
+
+TEST_F(SVLoginDataControllerTest, AFailedProfileRequestReachesTheDelegateUnchangedAndSetsUpNothing) {
+  // No IM session: the API refuses the request.
+  NotificationRecorder notes({"REQUEST_SCHOOL", "USER_RELATION"});
+  ASSERT_TRUE(controller->doRequestUserInfo(kAccount, nullptr));
+  ASSERT_TRUE(pumpUntil([&] { return !delegate->answers.empty(); }));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  const auto& answer = delegate->answers.front();
+  EXPECT_FALSE(answer.finished);
+  ASSERT_TRUE(answer.error.has_value());
+  EXPECT_EQ(answer.error->code(), 401);
+  EXPECT_EQ(answer.userInfo, (rt::Json{{"userId", kAccount}}));
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_TRUE(notes.posted.empty());
+}
+
+TEST_F(SVLoginDataControllerTest, TheSchoolReplyComesBackAsSchoolModelsWithTheGivenUserInfo) {
+  signIn();
+  const rt::Json school{{"schoolName", "实验小学"}, {"schoolId", "77"}, {"classList", {{{"classId", "5"}}}}};
+  ASSERT_TRUE(server->data().setSchools(user.userId, rt::Json::array({school})));
+  const rt::Json params{{"userId", std::to_string(user.userId)}};
+  ASSERT_TRUE(controller->doRequestSchool(params));
+  ASSERT_TRUE(pumpUntil([&] { return !delegate->answers.empty(); }));
+  const auto& answer = delegate->answers.front();
+  ASSERT_TRUE(answer.finished);
+  EXPECT_EQ(answer.request->type(), SVLoginDataController::kRequestSchool);
+  EXPECT_EQ(answer.userInfo, params);
+  auto schools = answer.result.objectAs<SVModelSchools>();
+  ASSERT_NE(schools, nullptr);
+  ASSERT_EQ(schools->count(), 1u);
+  auto first = schools->objectAtIndexAs<SVModelSchool>(0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->schoolName, rt::Json("实验小学"));
+  EXPECT_EQ(first->classList, school["classList"]);
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "tools/backend/im/MessageDelivery.h"
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/runtime/dispatch/Clock.h"
+#include "src/proto/MessageStore.pb.h"
+#include "src/proto/WireValues.h"
+#include "tools/backend/im/ImBackend.h"
+#include "tools/backend/im/ImServices.h"
+
+namespace backend {
+namespace {
+
+using wire::CommandId;
+
+struct SavedOnce {
+  std::string messageID;
+  uint32_t createTime = 0;
+};
+
+// Saves already made, by (sender, local id).
+struct SaveLedger {
+  std::mutex mutex;  // guards saves
+  std::map<std::pair<uint32_t, uint64_t>, SavedOnce> saves;
+};
+
+ImStoredMessage storedFrom(const wire::saveMessageReq& req) {
+  ImStoredMessage m;
+  m.senderUserId = req.dwsenderuserid();
+  m.senderTermType = req.csendertermtype();
+  m.acceptors.assign(req.dwacceptors().begin(), req.dwacceptors().end());
+  m.groupId = req.dwgroupid();
+  m.groupType = req.cgrouptype();
+  m.fromAppId = req.dwfromappid();
+  m.toAppId = req.dwtoappid();
+  m.messageType = req.dwmessagetype();
+  m.content = req.bytesmessagecontent();
+  m.messageVersion = req.cmessageversion();
+  m.createTime = static_cast<uint32_t>(
+      std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count());
+  return m;
+}
+
+}  // namespace
+
+wire::pushMessageReq pushOf(const ImStoredMessage& message) {
+  wire::pushMessageReq push;
+  push.set_dwsenderuserid(message.senderUserId);
+  push.set_csendertermtype(message.senderTermType);
+  for (uint32_t acceptor : message.acceptors) push.add_acceptor(acceptor);
+  push.set_dwgroupid(message.groupId);
+  push.set_dwgrouptype(message.groupType);
+  push.set_dwfromappid(message.fromAppId);
+  push.set_dwtoappid(message.toAppId);
+  push.set_dwmessagetype(message.messageType);
+  push.set_bytemessagecontent(message.content);
+  push.set_cmessageversion(message.messageVersion);
+  push.set_strmessageid(message.messageID);
+  push.set_dwcreatetime(message.createTime);
+  return push;
+}
+
+void installMessageSave(ImBackend& backend) {
+  backend.messageStoreServer().on(CommandId::SaveMessage, messageSaveHandler(backend));
+}
+
+ImFrameServer::Handler messageSaveHandler(ImBackend& backend) {
+  auto ledger = std::make_shared<SaveLedger>();
+  ImDirectory& directory = backend.directory();
+  ImFrameServer& im = backend.imServer();
+  return [&directory, &im, ledger](ImRequest& r) {
+    auto req = r.decode<wire::saveMessageReq>();
+    if (!req.ok()) return r.closeConnection();
+    const std::pair<uint32_t, uint64_t> key{req->dwsenderuserid(), req->ddwid64()};
+    SavedOnce saved;
+    bool fresh = true;
+    ImStoredMessage message = storedFrom(*req);
+    {
+      std::lock_guard lock(ledger->mutex);
+      auto known = req->ddwid64() != 0 ? ledger->saves.find(key) : ledger->saves.end();
+      if (known != ledger->saves.end()) {
+        saved = known->second;
+        fresh = false;
+      } else {
+        saved.createTime = message.createTime;
+        saved.messageID = directory.saveMessage(message);
+        message.messageID = saved.messageID;
+        if (req->ddwid64() != 0) ledger->saves[key] = saved;
+      }
+    }
+    wire::saveMessageAck ack;
+    ack.set_dwresult(kStoreResultOk);
+    ack.set_strmessageid(saved.messageID);
+    ack.set_ddwid64(req->ddwid64());
+    ack.set_dwcreatetime(saved.createTime);
+    r.reply(CommandId::SaveMessageAck, ack);
+    if (!fresh || req->cneedpushmessage() != 1) return;
+    const wire::pushMessageReq push = pushOf(message);
+    for (uint32_t acceptor : message.acceptors) {
+      if (acceptor != message.senderUserId) im.push(acceptor, wire::value(CommandId::ServerPush), &push);
+    }
+  };
+}
+
+}  // namespace backend

@@ -1,0 +1,32 @@
+#pragma once
+
+// backend::installMessageSave: the message store's save (5000 -> 5001) and
+// its delivery. A saved message gets a new id and the store's time; a save
+// repeated with the same sender and local id (ddwid64, when not 0), as a
+// client sends it again after losing the connection before the answer, is
+// answered with the first save's id and time and stored once. A message that
+// asks to be pushed (cneedpushmessage 1) goes at once to every acceptor other
+// than the sender who is signed in on the IM server, as a server push (2002)
+// carrying the stored message and its id; it stays unread in the store until
+// the receiver acknowledges it. Group messages carry no acceptors and are
+// delivered through the offline query only.
+//
+// Installed by installImServices(); thread-safe (handlers run on the store's
+// I/O thread, the push goes out on the IM server's).
+
+#include "src/proto/Msgpush.pb.h"
+#include "tools/backend/im/ImDirectory.h"
+#include "tools/backend/im/ImFrameServer.h"
+
+namespace backend {
+
+class ImBackend;
+
+void installMessageSave(ImBackend& backend);
+// The handler installMessageSave() registers, for tests that wrap it.
+ImFrameServer::Handler messageSaveHandler(ImBackend& backend);
+
+// The server push of a stored message.
+wire::pushMessageReq pushOf(const ImStoredMessage& message);
+
+}  // namespace backend

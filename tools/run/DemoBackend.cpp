@@ -1,0 +1,81 @@
+#include "tools/run/DemoBackend.h"
+
+#include "src/proto/ChatContent.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
+
+namespace run {
+
+namespace {
+
+constexpr const char* kPassword = "kelpa-demo";
+
+backend::BackendUser demoUser(const std::string& account, const std::string& realName, int sex) {
+  backend::BackendUser user;
+  user.userName = account;
+  user.password = kPassword;
+  user.realName = realName;
+  user.sex = sex;
+  user.schools = rt::Json::array({{{"schoolId", "3001"},
+                                   {"schoolName", "Harbour Lane Primary School"},
+                                   {"schoolAvatar", ""},
+                                   {"schoolMaster", "Ms Reed"},
+                                   {"areaCode", "0571"},
+                                   {"phone", "0571-5550100"},
+                                   {"classList", rt::Json::array()}}});
+  return user;
+}
+
+rt::Json friendEntry(const backend::BackendUser& user) {
+  return {{"userId", std::to_string(user.userId)}, {"userName", user.realName}, {"type", "1"}};
+}
+
+}  // namespace
+
+rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start() {
+  auto http = backend::HttpBackend::start();
+  if (!http.ok()) return http.status();
+  auto im = backend::ImBackend::start();
+  if (!im.ok()) return im.status();
+  auto demo = std::make_unique<DemoBackend>(std::move(*im), std::move(*http));
+  demo->seed();
+  return demo;
+}
+
+void DemoBackend::seed() {
+  im_->directory().shareAccounts(http_->sharedData());
+  const auto sender = http_->data().addUser(demoUser("alice", "Alice", 2));
+  const auto receiver = http_->data().addUser(demoUser("bob", "Bob", 1));
+  senderId_ = static_cast<std::uint32_t>(sender.userId);
+  receiverId_ = static_cast<std::uint32_t>(receiver.userId);
+
+  auto relations = backend::RelationRoutes::install(*http_);
+  relations->addFriend(sender.userId, friendEntry(receiver), 1);
+  relations->addFriend(receiver.userId, friendEntry(sender), 1);
+
+  const auto& im = im_->config();
+  const auto& endpoints = http_->endpoints();
+  config_.imEntryHost = im.host;
+  config_.loginPort = im.loginPort;
+  config_.serverListPort = im.serverListPort;
+  config_.fileEntryPort = im.fileEntryPort;
+  config_.apiHost = endpoints.host;
+  config_.apiPort = static_cast<std::uint16_t>(endpoints.apiPort);
+  config_.graphBaseURL = endpoints.graphBaseURL() + "/";
+  config_.uploadBaseURL = endpoints.uploadBaseURL();
+  config_.avatarBaseURL = endpoints.imageBaseURL();
+  config_.registrationBaseURL = endpoints.registrationBaseURL();
+  config_.sender = {sender.userName, kPassword};
+  config_.receiver = {receiver.userName, kPassword};
+}
+
+std::optional<backend::ImStoredMessage> DemoBackend::storedMessage(const std::string& text) const {
+  for (const auto& message : im_->directory().messages()) {
+    const auto content = wire::ChatContent::decode(message.content);
+    if (!content.ok()) continue;
+    const auto* body = content->bodyAs<wire::TextInfo>();
+    if (body && body->content() == text) return message;
+  }
+  return std::nullopt;
+}
+
+}  // namespace run

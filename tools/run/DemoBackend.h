@@ -1,0 +1,50 @@
+#pragma once
+
+// DemoBackend: the back-end stand-in as the run command starts it, in its own
+// process on ephemeral loopback ports: the IM side and the HTTP side sharing
+// one set of accounts, seeded with two users who are friends and belong to
+// one school. config() tells the demo clients where everything is.
+//
+// Owned by the run command's main thread; the servers run on their own
+// threads. start() reports a port that cannot be opened.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/runtime/core/Status.h"
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/im/ImBackend.h"
+#include "tools/run/RunConfig.h"
+
+namespace run {
+
+class DemoBackend {
+ public:
+  static rt::Result<std::unique_ptr<DemoBackend>> start();
+
+  const RunConfig& config() const { return config_; }
+  std::uint32_t senderId() const { return senderId_; }
+  std::uint32_t receiverId() const { return receiverId_; }
+
+  // The stored message with that text, once the message store holds it.
+  std::optional<backend::ImStoredMessage> storedMessage(const std::string& text) const;
+
+  backend::ImBackend& im() { return *im_; }
+  backend::HttpBackend& http() { return *http_; }
+
+  DemoBackend(std::unique_ptr<backend::ImBackend> im, std::unique_ptr<backend::HttpBackend> http)
+      : im_(std::move(im)), http_(std::move(http)) {}
+
+ private:
+  void seed();
+
+  std::unique_ptr<backend::ImBackend> im_;
+  std::unique_ptr<backend::HttpBackend> http_;
+  RunConfig config_;
+  std::uint32_t senderId_ = 0;
+  std::uint32_t receiverId_ = 0;
+};
+
+}  // namespace run

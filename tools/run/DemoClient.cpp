@@ -1,0 +1,175 @@
+#include "tools/run/DemoClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <mutex>
+#include <set>
+
+#include "app/account/SVUserLoginViewController.h"
+#include "app/shell/SVAppDelegate.h"
+#include "chat/store/MessageData.h"
+#include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "im/center/SVChatMessageCenterDelegate.h"
+#include "im/message/SVChatMessaegModel.h"
+#include "im/session/SVKPManager.h"
+#include "im/session/SVLinkStatus.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/views/Button.h"
+#include "request/core/RequestHosts.h"
+#include "request/login/SVLoginDataController.h"
+#include "request/session/SVUserController.h"
+
+namespace run {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kLoginTimeout = 10s;
+constexpr auto kStepTimeout = 10s;
+
+void say(const std::string& line) { std::cout << line << std::endl; }
+
+int fail(const std::string& step) {
+  say("failed: " + step);
+  return 1;
+}
+
+void configureHosts(const RunConfig& config) {
+  RequestHosts::Hosts hosts = RequestHosts::current();
+  hosts.apiHost = config.apiHost;
+  hosts.apiPort = config.apiPort;
+  hosts.graphBaseURL = config.graphBaseURL;
+  hosts.uploadBaseURL = config.uploadBaseURL;
+  hosts.avatarBaseURL = config.avatarBaseURL;
+  hosts.registrationBaseURL = config.registrationBaseURL;
+  RequestHosts::configure(hosts);
+  auto manager = SVKPManager::sharedInstance();
+  manager->setServerListHost(config.imEntryHost, config.serverListPort);
+  manager->setFileServiceEntryPort(config.fileEntryPort);
+  SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
+}
+
+// Hears the result of the one message this client sends.
+class SendListener : public SVChatMessageCenterDelegate {
+ public:
+  void sendChatMessageSuccessed(const Model& model) override { messageID = model->messageID(), done = 1; }
+  void sendChatMessageFailed(const Model&, int32_t errorCode) override { error = errorCode, done = 2; }
+  void sendChatMessageTimeOut(const Model&) override { done = 3; }
+
+  int done = 0;
+  int32_t error = 0;
+  std::string messageID;
+};
+
+// The text messages stored so far, newest conversations first; each printed once.
+int printNewMessages(std::set<std::string>& printed) {
+  auto store = SVChatDB::shareChatDB();
+  int found = 0;
+  for (const auto& session : store->getAllVisibleSessionHistory()) {
+    const auto rows = store->getMsgBySessionId(session->autoID, 1, 50);
+    if (!rows) continue;
+    for (const auto& row : *rows) {
+      auto message = std::dynamic_pointer_cast<MessageData>(row);
+      if (!message || message->contentType != 0 || !printed.insert(message->msgID).second) continue;
+      say("received: \"" + message->msgContent + "\" (message " + message->msgID + " from user " +
+          std::to_string(message->userId) + "), stored in the chat database");
+      ++found;
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+int runDemoClient(const ClientTask& task) {
+  auto& loop = rt::RunLoop::main();
+  auto& center = rt::NotificationCenter::defaultCenter();
+  configureHosts(task.config);
+
+  // The link state is posted on the stream's queue; only its last value is kept.
+  std::mutex linkMutex;
+  std::string linkTitle;
+  std::atomic<bool> online{false};
+  center.addObserver(&linkMutex, SVLinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
+    const std::string status = note.userInfo.value("status", "");
+    {
+      std::lock_guard<std::mutex> guard(linkMutex);
+      linkTitle = note.userInfo.value("title", "");
+    }
+    say("link: " + note.userInfo.value("title", std::string()) + " (status " + status + ")");
+    if (status == SVLinkStatus::kStatusConnected) online = true;
+  });
+
+  say("launching the client");
+  auto app = SVAppDelegate::sharedAppDelegate();
+  app->didFinishLaunchingWithOptions();
+  loop.drain();
+
+  auto navigation = SVAppDelegate::getNavigationCtl();
+  auto login = navigation ? std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController())
+                          : nullptr;
+  if (!login) return fail("the login screen did not appear");
+  login->view();
+  say("login screen shown; typing the account \"" + task.account.account + "\" and the password, tapping \"登录\"");
+  login->userIdTextField()->typeText(task.account.account);
+  login->passWordTextField()->typeText(task.account.password);
+  login->tmpButton()->tap();
+
+  const bool loggedIn = loop.runUntil([&] { return navigation->topViewController() != login; }, kLoginTimeout);
+  if (!loggedIn) return fail("logging in (the login screen is still shown)");
+  const auto userId = SVUserController::SObject()->getCurrentUserId();
+  if (!userId) return fail("logging in (no user record was stored)");
+  say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
+
+  if (!loop.runUntil([&] { return online.load(); }, kStepTimeout)) return fail("bringing the IM link up");
+  say("status: online");
+
+  int result = 0;
+  if (task.peerId != 0) {
+    auto listener = std::make_shared<SendListener>();
+    auto messages = SVChatMessageCenter::sharedInstance();
+    messages->addDelegate(listener, rt::mainQueue());
+    auto model = SVTextChatMessaegModel::create();
+    model->content = task.text;
+    model->fromUserID = std::stoi(*userId);
+    model->setToUserID(static_cast<int32_t>(task.peerId));
+    model->uniqueID = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+    say("sending \"" + task.text + "\" to user " + std::to_string(task.peerId));
+    messages->sendChatMessage(model);
+    loop.runUntil([&] { return listener->done != 0; }, kStepTimeout);
+    if (listener->done == 1) {
+      say("sent: the message store saved it as message " + listener->messageID + " and acknowledged the save");
+    } else {
+      result = fail(listener->done == 2 ? "sending (the store answered error " + std::to_string(listener->error) + ")"
+                                        : "sending (no acknowledgement in time)");
+    }
+  } else {
+    say("waiting for " + std::to_string(task.expected) + " message(s)");
+    std::set<std::string> printed;
+    int received = 0;
+    auto count = [&] {
+      received += printNewMessages(printed);
+      return received >= task.expected;
+    };
+    center.addObserver(&printed, "SVChatReceiveANewChatMessage", nullptr, [](const rt::Notification&) {});
+    if (!loop.runUntil(count, kStepTimeout)) result = fail("receiving (nothing arrived in time)");
+    // The acknowledgement leaves with the stored message; let it go out before logging out.
+    loop.runUntil([] { return false; }, 300ms);
+    center.removeObserver(&printed);
+  }
+
+  SVKPManager::sharedInstance()->disconnect();
+  loop.drain();
+  say("logged out");
+  center.removeObserver(&linkMutex);
+  return result;
+}
+
+}  // namespace run

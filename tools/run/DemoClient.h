@@ -1,0 +1,29 @@
+#pragma once
+
+// DemoClient: one phone's part of the run, in a process of its own (the
+// client keeps one session per process): it launches the application with
+// the hosts of the run's configuration, logs in on the login screen as a user
+// would (types the account and the password, taps "登录"), waits until the IM
+// link is up, then sends one text message or waits for messages, and logs out.
+// Every step is printed on standard output as one plain line; the run command
+// reads them. The exit code is 0 when every step passed, 1 otherwise.
+
+#include <cstdint>
+#include <string>
+
+#include "tools/run/RunConfig.h"
+
+namespace run {
+
+struct ClientTask {
+  RunConfig config;
+  DemoAccount account;
+  // Send `text` to `peerId`, or, with peerId 0, wait for `expected` messages.
+  std::uint32_t peerId = 0;
+  std::string text;
+  int expected = 0;
+};
+
+int runDemoClient(const ClientTask& task);
+
+}  // namespace run
