@@ -6,6 +6,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <map>
@@ -48,21 +50,8 @@ struct Setup {
   std::string content;
 
   Setup() {
-    char pattern[] = "/tmp/kelpa-offline-bench-XXXXXX";
-    setenv("KELPA_HOME", mkdtemp(pattern), 1);
-    auto started = backend::ImBackend::start();
-    if (!started.ok()) std::abort();
-    backend = std::move(*started);
-    backend->directory().addUser({kUserID, "pupil", "secret"});
-    const auto token = backend->directory().issueToken(kUserID, kClientID);
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(kClientID, "key", 2);
-    manager->setAccessToken(token.accessToken);
-    manager->setOpenID(token.openID);
-    auto center = SVChatMessageCenter::sharedInstance();
-    center->setHostName("127.0.0.1");
-    center->setHostPort(backend->config().messageStorePort);
-    center->addDelegate(keeper, rt::mainQueue());
+    bench::freshHome("offline");
+    backend = bench::imSession(kUserID, kClientID, keeper);
     auto model = SVTextChatMessaegModel::create();
     model->content = model->description = "an offline message of ordinary length";
     content = *SVChatMessageCoder::encode(*model);

@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/support/BenchSupport.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -34,21 +36,8 @@ struct Setup {
   std::shared_ptr<Counter> counter = std::make_shared<Counter>();
 
   Setup() {
-    char pattern[] = "/tmp/kelpa-im-bench-XXXXXX";
-    setenv("KELPA_HOME", mkdtemp(pattern), 1);
-    auto started = backend::ImBackend::start();
-    if (!started.ok()) std::abort();
-    backend = std::move(*started);
-    backend->directory().addUser({kUserID, "pupil", "secret"});
-    const auto token = backend->directory().issueToken(kUserID, kClientID);
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(kClientID, "key", 2);
-    manager->setAccessToken(token.accessToken);
-    manager->setOpenID(token.openID);
-    auto center = SVChatMessageCenter::sharedInstance();
-    center->setHostName("127.0.0.1");
-    center->setHostPort(backend->config().messageStorePort);
-    center->addDelegate(counter, rt::mainQueue());
+    bench::freshHome("im");
+    backend = bench::imSession(kUserID, kClientID, counter);
   }
 };
 
@@ -91,11 +80,4 @@ BENCHMARK(BM_SaveMessageRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  setup();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, [] { setup(); }); }

@@ -5,6 +5,8 @@
 // iteration logs out first (stream disconnected, session record removed).
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/BenchSupport.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -23,17 +25,7 @@
 
 namespace {
 
-struct Outcome : SVRequestControllerDelegate {
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&, const SVRequestResult&) override {
-    ++finished;
-  }
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
-                          const std::optional<rt::Status>&) override {
-    ++failed;
-  }
-  int finished = 0;
-  int failed = 0;
-};
+using Outcome = bench::RequestCounter;
 
 // Both halves of the stand-in, joined, with one account; made once.
 struct Setup {
@@ -42,9 +34,7 @@ struct Setup {
   std::filesystem::path home;
 
   Setup() {
-    char pattern[] = "/tmp/kelpa-login-bench-XXXXXX";
-    home = mkdtemp(pattern);
-    setenv("KELPA_HOME", home.c_str(), 1);
+    home = bench::freshHome("login");
     auto startedHttp = backend::HttpBackend::start();
     auto startedIm = backend::ImBackend::start();
     if (!startedHttp.ok() || !startedIm.ok()) std::abort();
@@ -114,11 +104,4 @@ BENCHMARK(BM_LoginToStatusOnline)->Unit(benchmark::kMillisecond)->UseRealTime()-
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  setup();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, [] { setup(); }); }

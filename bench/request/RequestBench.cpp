@@ -6,6 +6,8 @@
 // program prints their ratio at the end.
 
 #include <benchmark/benchmark.h>
+
+#include "bench/support/BenchSupport.h"
 #include <stdlib.h>
 
 #include <chrono>
@@ -28,17 +30,7 @@ namespace {
 constexpr int kRequests = 1000;
 constexpr std::int32_t kUserInfoType = 101;
 
-struct Counter : SVRequestControllerDelegate {
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&, const SVRequestResult&) override {
-    ++finished;
-  }
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
-                          const std::optional<rt::Status>&) override {
-    ++failed;
-  }
-  int finished = 0;
-  int failed = 0;
-};
+using Counter = bench::RequestCounter;
 
 // The stand-in and a signed-in session, made once for the whole run.
 struct Setup {
@@ -47,9 +39,7 @@ struct Setup {
   std::filesystem::path home;
 
   Setup() {
-    char pattern[] = "/tmp/kelpa-request-bench-XXXXXX";
-    home = mkdtemp(pattern);
-    setenv("KELPA_HOME", home.c_str(), 1);
+    home = bench::freshHome("request");
     auto started = backend::HttpBackend::start();
     if (!started.ok()) std::abort();
     server = std::move(started.value());

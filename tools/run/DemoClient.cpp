@@ -14,6 +14,7 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
+#include "im/module/message/SVPublicAccountEndpoints.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SVLinkStatus.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -54,6 +55,9 @@ void configureHosts(const RunConfig& config) {
   manager->setServerListHost(config.imEntryHost, config.serverListPort);
   manager->setFileServiceEntryPort(config.fileEntryPort);
   SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
+  auto publicAccounts = SVPublicAccountEndpoints::current();
+  publicAccounts.host = config.publicAccountHost;
+  SVPublicAccountEndpoints::configure(publicAccounts);
 }
 
 // Hears the result of the one message this client sends.

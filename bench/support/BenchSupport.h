@@ -1,0 +1,81 @@
+#pragma once
+
+// What the benchmark programs share: a fresh application home, the IM
+// stand-in with one signed-in user whose tokens the session manager holds and
+// the chat message centre pointed at its message store, a counting request
+// delegate, and the main() that runs a program's benchmarks after its set-up.
+// Header-only; benchmarks run on the main thread.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "im/center/SVChatMessageCenter.h"
+#include "im/center/SVChatMessageCenterDelegate.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "request/core/SVRequestControllerDelegate.h"
+#include "tools/backend/im/ImBackend.h"
+
+namespace bench {
+
+// KELPA_HOME set to a new folder under /tmp named after the program.
+inline std::filesystem::path freshHome(const std::string& name) {
+  std::string pattern = "/tmp/kelpa-" + name + "-bench-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  setenv("KELPA_HOME", pattern.c_str(), 1);
+  return pattern;
+}
+
+// The IM stand-in with `userId` signed in for the client: the session manager
+// holds the tokens and the chat message centre talks to the message store,
+// reporting to `listener` on the main queue.
+inline std::unique_ptr<backend::ImBackend> imSession(uint32_t userId, uint32_t clientId,
+                                                     const std::shared_ptr<SVChatMessageCenterDelegate>& listener) {
+  auto started = backend::ImBackend::start();
+  if (!started.ok()) std::abort();
+  auto im = std::move(*started);
+  im->directory().addUser({userId, "pupil", "secret"});
+  const auto token = im->directory().issueToken(userId, clientId);
+  auto manager = SVKPManager::sharedInstance();
+  manager->initializeWithAppkey(static_cast<std::int32_t>(clientId), "key", 2);
+  manager->setAccessToken(token.accessToken);
+  manager->setOpenID(token.openID);
+  auto center = SVChatMessageCenter::sharedInstance();
+  center->setHostName("127.0.0.1");
+  center->setHostPort(im->config().messageStorePort);
+  center->addDelegate(listener, rt::mainQueue());
+  return im;
+}
+
+// Counts the finishes and failures a data controller reports.
+struct RequestCounter : SVRequestControllerDelegate {
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&, const SVRequestResult&) override {
+    ++finished;
+  }
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
+                          const std::optional<rt::Status>&) override {
+    ++failed;
+  }
+  int finished = 0;
+  int failed = 0;
+};
+
+// The body of main(): the program's set-up once, then its benchmarks.
+template <typename SetUp>
+int runBenchmarks(int argc, char** argv, SetUp setUp) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  setUp();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
+
+}  // namespace bench
