@@ -15,6 +15,7 @@
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/core/tcp/SVCoreStream.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SVLinkStatus.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -108,7 +109,10 @@ int runDemoClient(const ClientTask& task) {
       linkTitle = note.userInfo.value("title", "");
     }
     say("link: " + note.userInfo.value("title", std::string()) + " (status " + status + ")");
-    if (status == SVLinkStatus::kStatusConnected) online = true;
+    // "链接成功" comes twice: when the stream connects (still authenticating)
+    // and after authentication, when the server confirms the status online.
+    auto stream = SVKPManager::sharedInstance()->coreStream();
+    if (status == SVLinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
   });
 
   say("launching the client");
