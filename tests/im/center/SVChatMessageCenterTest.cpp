@@ -75,7 +75,8 @@ TEST_F(SVChatMessageCenterTest, KindsWithoutASendRoadFailAtOnce) {
 
 TEST_F(SVChatMessageCenterTest, NoAcknowledgementTimesOutOnceAfterThirtySeconds) {
   rt::Clock::shared().setManual(true);
-  backend_->messageStoreServer().setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SaveMessage); }));
+  // The store takes the save and never answers.
+  backend_->messageStoreServer().on(CommandId::SaveMessage, [](backend::ImRequest&) {});
   center_->sendChatMessage(text(3, 99));
   ASSERT_TRUE(storeReceived(CommandId::SaveMessage));
   rt::Clock::shared().advance(rt::seconds(29));
@@ -86,9 +87,23 @@ TEST_F(SVChatMessageCenterTest, NoAcknowledgementTimesOutOnceAfterThirtySeconds)
   rt::Clock::shared().advance(rt::seconds(60));
   rt::RunLoop::main().drain();
   EXPECT_EQ(recorder_->log.count("timeout:3"), 1u);
-  EXPECT_EQ(stored(), 0u);  // cut before saving: never reported as sent
+  EXPECT_EQ(stored(), 0u);  // never saved: never reported as sent
   EXPECT_EQ(recorder_->log.count("sent:3:msg-1"), 0u);
   EXPECT_TRUE(center_->chatMessageQueue()->queue().empty());
+}
+
+TEST_F(SVChatMessageCenterTest, ASaveCutBeforeItsAnswerFailsAtOnceAndIsNotSentAgain) {
+  rt::Clock::shared().setManual(true);
+  backend_->messageStoreServer().setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SaveMessage); }));
+  center_->sendChatMessage(text(8, 99));
+  ASSERT_TRUE(pumpUntil("failed:8:" + std::to_string(SVMessageModule::kSaveCutOff)));
+  EXPECT_TRUE(center_->chatMessageQueue()->queue().empty());
+  // No time-out follows, and the store saw the save once.
+  rt::Clock::shared().advance(rt::seconds(31));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(recorder_->log.count("timeout:8"), 0u);
+  EXPECT_EQ(recorder_->log.countPrefix("failed:8:"), 1u);
+  EXPECT_EQ(backend_->messageStoreServer().received().size(), 2u);  // session check, one save
 }
 
 TEST_F(SVChatMessageCenterTest, ALateAcknowledgementStillReportsTheSavedMessageWithinTheWindow) {
@@ -102,8 +117,11 @@ TEST_F(SVChatMessageCenterTest, ALateAcknowledgementStillReportsTheSavedMessageW
     std::string heard;
   };
   const Case cases[] = {{4, 10, "sent:4:late-4"}, {5, 599, "sent:5:late-5"}, {6, 601, "sent:nil"}};
+  size_t saves = 0;
   for (const auto& c : cases) {
     center_->sendChatMessage(text(c.id, 99));
+    // The save is on the wire before its answer is handed over, as it would be.
+    ASSERT_TRUE(storeReceived(CommandId::SaveMessage, ++saves));
     rt::Clock::shared().advance(rt::seconds(30));
     ASSERT_TRUE(pumpUntil("timeout:" + std::to_string(c.id)));
     rt::Clock::shared().advance(rt::seconds(c.lateBy));

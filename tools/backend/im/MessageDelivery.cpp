@@ -1,9 +1,7 @@
 #include "tools/backend/im/MessageDelivery.h"
 
 #include <chrono>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -17,17 +15,6 @@ namespace backend {
 namespace {
 
 using wire::CommandId;
-
-struct SavedOnce {
-  std::string messageID;
-  uint32_t createTime = 0;
-};
-
-// Saves already made, by (sender, local id).
-struct SaveLedger {
-  std::mutex mutex;  // guards saves
-  std::map<std::pair<uint32_t, uint64_t>, SavedOnce> saves;
-};
 
 ImStoredMessage storedFrom(const wire::saveMessageReq& req) {
   ImStoredMessage m;
@@ -70,36 +57,23 @@ void installMessageSave(ImBackend& backend) {
 }
 
 ImFrameServer::Handler messageSaveHandler(ImBackend& backend) {
-  auto ledger = std::make_shared<SaveLedger>();
   ImDirectory& directory = backend.directory();
   ImFrameServer& im = backend.imServer();
-  return [&directory, &im, ledger](ImRequest& r) {
+  return [&directory, &im](ImRequest& r) {
     auto req = r.decode<wire::saveMessageReq>();
     if (!req.ok()) return r.closeConnection();
-    const std::pair<uint32_t, uint64_t> key{req->dwsenderuserid(), req->ddwid64()};
-    SavedOnce saved;
-    bool fresh = true;
+    // Every save is stored anew, as a store that knows nothing of retries
+    // would: a client that sent one message twice shows as two.
     ImStoredMessage message = storedFrom(*req);
-    {
-      std::lock_guard lock(ledger->mutex);
-      auto known = req->ddwid64() != 0 ? ledger->saves.find(key) : ledger->saves.end();
-      if (known != ledger->saves.end()) {
-        saved = known->second;
-        fresh = false;
-      } else {
-        saved.createTime = message.createTime;
-        saved.messageID = directory.saveMessage(message);
-        message.messageID = saved.messageID;
-        if (req->ddwid64() != 0) ledger->saves[key] = saved;
-      }
-    }
+    const uint32_t createTime = message.createTime;
+    message.messageID = directory.saveMessage(message);
     wire::saveMessageAck ack;
     ack.set_dwresult(kStoreResultOk);
-    ack.set_strmessageid(saved.messageID);
+    ack.set_strmessageid(message.messageID);
     ack.set_ddwid64(req->ddwid64());
-    ack.set_dwcreatetime(saved.createTime);
+    ack.set_dwcreatetime(createTime);
     r.reply(CommandId::SaveMessageAck, ack);
-    if (!fresh || req->cneedpushmessage() != 1) return;
+    if (req->cneedpushmessage() != 1) return;
     const wire::pushMessageReq push = pushOf(message);
     for (uint32_t acceptor : message.acceptors) {
       if (acceptor != message.senderUserId) im.push(acceptor, wire::value(CommandId::ServerPush), &push);

@@ -1,10 +1,8 @@
 #pragma once
 
 // backend::installMessageSave: the message store's save (5000 -> 5001) and
-// its delivery. A saved message gets a new id and the store's time; a save
-// repeated with the same sender and local id (ddwid64, when not 0), as a
-// client sends it again after losing the connection before the answer, is
-// answered with the first save's id and time and stored once. A message that
+// its delivery. Every save is stored anew with a new id and the store's time
+// (the store knows nothing of retries). A message that
 // asks to be pushed (cneedpushmessage 1) goes at once to every acceptor other
 // than the sender who is signed in on the IM server, as a server push (2002)
 // carrying the stored message and its id; it stays unread in the store until

@@ -277,8 +277,16 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
     waiting_.clear();  // the same credentials would be refused again
     inFlight_.clear();
   }
-  // What was out without an answer goes first again, then what never left.
-  for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) waiting_.push_front(std::move(*it));
+  // A save that was out may be stored already: it ends as failed. Queries and
+  // status changes that were out go first again, then what never left.
+  for (auto it = inFlight_.rbegin(); it != inFlight_.rend(); ++it) {
+    if (it->packet->mainType() == wire::value(CommandId::SaveMessage)) {
+      auto request = it->packet->dataModelAs<wire::saveMessageReq>();
+      if (request) reportSaveResult(kSaveCutOff, request->ddwid64());
+      continue;
+    }
+    waiting_.push_front(std::move(*it));
+  }
   inFlight_.clear();
   const auto before = waiting_.size();
   std::erase_if(waiting_, [](const Pending& pending) { return pending.attempts >= kMaxAttempts; });

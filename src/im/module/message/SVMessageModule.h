@@ -11,13 +11,14 @@
 // as XML instead (SVMessageModulePublicAccount.cpp, SVPublicAccountXml).
 //
 // Delivery: every request made while the channel is coming up is kept and
-// sent, in order, once it is ready (not only the last one). A request that is
-// out without its reply when the connection ends is sent again on a new
-// connection, as are those still waiting; each request gets kMaxAttempts
-// connections, after which it is dropped (the listeners have heard
-// moduleDidDisconnect each time; a save then ends by the centre's time-out).
-// The store treats a save repeated with the same sender and local id
-// (ddwid64) as the one message, so a retried save is never stored twice.
+// sent, in order, once it is ready (not only the last one). When the
+// connection ends, what never left and the queries and status changes that
+// were out without their reply (both harmless to repeat) are sent again on a
+// new connection; each request gets kMaxAttempts connections, after which it
+// is dropped (the listeners have heard moduleDidDisconnect each time; a save
+// then ends by the centre's time-out). A save that was out without its reply
+// is not sent again, since the store may already hold it: it is reported as
+// failed (kSaveCutOff), so a message is never stored twice by the client.
 // A refused session check drops everything waiting.
 //
 // Shared (create()); owned by the chat message centre. Module queue rules of
@@ -50,6 +51,8 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   static constexpr int kMaxAttempts = 3;
   // The result of a public-account send whose request failed.
   static constexpr int32_t kHttpSendFailed = 1;
+  // The result of a save whose connection ended before its answer.
+  static constexpr int32_t kSaveCutOff = -1;
 
   static std::shared_ptr<SVMessageModule> create();
   // With a storage hook (refused hooks are not kept) on `queue`, or on the

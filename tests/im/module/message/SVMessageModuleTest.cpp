@@ -295,7 +295,9 @@ TEST_F(SVMessageModuleTest, AStorageHookReplacesWhatIsSentAndHearsTheIdFirst) {
 
 // A save whose answer is lost with its connection is sent again on a new one;
 // the store keeps it once and the client hears of it once.
-TEST_F(SVMessageModuleTest, ASaveCutBeforeItsAcknowledgementIsRetriedAndStoredOnce) {
+TEST_F(SVMessageModuleTest, ASaveCutBeforeItsAcknowledgementIsReportedFailedAndNeverSentTwice) {
+  // Whether the store took the save before the cut, the client cannot know:
+  // it reports the save as failed once and does not send it again.
   struct Case {
     std::string name;
     bool storedBeforeTheCut;
@@ -315,23 +317,28 @@ TEST_F(SVMessageModuleTest, ASaveCutBeforeItsAcknowledgementIsRetriedAndStoredOn
     });
     const size_t before = backend_->directory().messages().size();
     module_->SendChatMessage(text(++id, 99));
+    const std::string failed = "save:" + std::to_string(SVMessageModule::kSaveCutOff) + ":" + std::to_string(id) + ":";
+    ASSERT_TRUE(recorder_->log.waitForPrefix(failed));
+    EXPECT_EQ(recorder_->log.countPrefix("save:"), static_cast<size_t>(id - 40));
+
+    // The next save goes out on a new connection and completes; the cut one is not among it.
+    module_->SendChatMessage(text(++id, 99));
     ASSERT_TRUE(recorder_->log.waitForPrefix("save:0:" + std::to_string(id) + ":msg-"));
     EXPECT_EQ(calls->load(), 2);
-    EXPECT_EQ(backend_->directory().messages().size(), before + 1);
-    EXPECT_EQ(recorder_->log.countPrefix("save:0:" + std::to_string(id) + ":"), 1u);
+    EXPECT_EQ(backend_->directory().messages().size(), before + (c.storedBeforeTheCut ? 2 : 1));
+    EXPECT_EQ(recorder_->log.countPrefix(failed), 1u);
     EXPECT_GE(recorder_->log.count("down"), 1u);
   }
 }
 
-TEST_F(SVMessageModuleTest, ASaveTheStoreNeverTakesIsDroppedAfterItsConnectionsAndNothingIsStored) {
-  backend_->messageStoreServer().setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SaveMessage); }));
+TEST_F(SVMessageModuleTest, ASaveTheConnectionNeverCarriesIsDroppedAfterItsConnectionsAndNothingIsStored) {
+  // The store cuts every connection at its session check: the save never
+  // leaves, gets its connections and is dropped; the centre's time-out ends it.
+  backend_->messageStoreServer().setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::SessionCheck); }));
   module_->SendChatMessage(text(50, 99));
   ASSERT_TRUE(recorder_->log.waitForTimes("down", SVMessageModule::kMaxAttempts));
-  EXPECT_TRUE(backend_->messageStoreServer().waitUntil([](const auto& frames) {
-    return std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.command == 5000; }) ==
-           SVMessageModule::kMaxAttempts;
-  }));
   EXPECT_EQ(backend_->directory().messages().size(), 0u);
+  EXPECT_EQ(recorder_->log.countPrefix("save:"), 0u);
 
   // Nothing is left to retry: the next request opens one connection and completes.
   backend_->messageStoreServer().setFaults({});
