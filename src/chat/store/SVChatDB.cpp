@@ -30,13 +30,16 @@ bool SVChatDB::createDataBaseWithUserID(const std::string& userId) {
 
 bool SVChatDB::createUser(const std::string& userId) {
   setUserID(userId);
-  std::lock_guard<std::mutex> guard(operateLock());
-  (void)createDataBaseWithUserID(userId);
-  auto db = database();
-  if (!db || !db->open()) return false;
-  createTableAndAlterWithObject(&svRowClass<SessionHistory>);
-  createTableAndAlterWithObject(&svRowClass<SVMediaMessage>);
-  db->close();
+  {
+    std::lock_guard<std::mutex> guard(operateLock());
+    (void)createDataBaseWithUserID(userId);
+    auto db = database();
+    if (!db || !db->open()) return false;
+    createTableAndAlterWithObject(&svRowClass<SessionHistory>);
+    createTableAndAlterWithObject(&svRowClass<SVMediaMessage>);
+    db->close();
+  }
+  // Outside the store's lock: the pipeline takes its own lock, then the store's.
   SVCHChatDbOperation::sharedOperation()->storeWaitingMessages();
   return true;
 }
