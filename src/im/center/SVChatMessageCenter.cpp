@@ -163,6 +163,15 @@ void SVChatMessageCenter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& 
 
 void SVChatMessageCenter::responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID,
                                              int32_t dwcreatetime) {
+  if (result == SVMessageModule::kSaveCutOff) {
+    // Only a send still waiting hears of its lost connection: one that timed
+    // out was reported then, and stays in the late window.
+    auto waiting = chatMessageQueue_->searchAndRemoveByUniqueID(uniqueID);
+    if (!waiting) return;
+    Model model = waiting->chatMessageModel();
+    notify([model, result](SVChatMessageCenterDelegate& d) { d.sendChatMessageFailed(model, result); });
+    return;
+  }
   auto operation = takeSend(uniqueID);
   Model model = operation ? operation->chatMessageModel() : nullptr;
   if (result != 0) {

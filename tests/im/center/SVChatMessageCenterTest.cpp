@@ -19,6 +19,7 @@
 #include "tests/im/center/ChatCenterTestSupport.h"
 #include "tools/backend/http/routes/PublicAccountRoutes.h"
 #include "tools/backend/im/ImFileService.h"
+#include "tools/backend/im/UnansweredPort.h"
 
 namespace {
 
@@ -108,20 +109,23 @@ TEST_F(SVChatMessageCenterTest, ASaveCutBeforeItsAnswerFailsAtOnceAndIsNotSentAg
 
 TEST_F(SVChatMessageCenterTest, ALateAcknowledgementStillReportsTheSavedMessageWithinTheWindow) {
   rt::Clock::shared().setManual(true);
-  // The store saves but stays silent; its answer is handed to the centre by
-  // hand below, as the module would hand it over when it finally arrived.
-  backend_->messageStoreServer().on(CommandId::SaveMessage, [](backend::ImRequest&) {});
+  // A store that never answers (its connect neither succeeds nor fails), so
+  // nothing but the hand-made answers below reaches the centre.
+  backend::UnansweredPort silent;
+  ASSERT_TRUE(silent.open().ok());
+  center_->setHostPort(silent.port());
+  auto module = center_->chatMessageModule();
   struct Case {
     uint64_t id;
     double lateBy;
     std::string heard;
   };
   const Case cases[] = {{4, 10, "sent:4:late-4"}, {5, 599, "sent:5:late-5"}, {6, 601, "sent:nil"}};
-  size_t saves = 0;
   for (const auto& c : cases) {
     center_->sendChatMessage(text(c.id, 99));
-    // The save is on the wire before its answer is handed over, as it would be.
-    ASSERT_TRUE(storeReceived(CommandId::SaveMessage, ++saves));
+    // The module has taken the save (and read its model) before the answer
+    // is handed over, as it has when a real answer arrives.
+    module->moduleQueue()->sync([] {});
     rt::Clock::shared().advance(rt::seconds(30));
     ASSERT_TRUE(pumpUntil("timeout:" + std::to_string(c.id)));
     rt::Clock::shared().advance(rt::seconds(c.lateBy));
@@ -130,8 +134,7 @@ TEST_F(SVChatMessageCenterTest, ALateAcknowledgementStillReportsTheSavedMessageW
   }
   // A refused save that comes late is a failure of that message, not of nobody.
   center_->sendChatMessage(text(7, 99));
-  // Sent before the answer is handed over, so no connect is left in flight.
-  ASSERT_TRUE(storeReceived(CommandId::SaveMessage, 4));
+  module->moduleQueue()->sync([] {});
   rt::Clock::shared().advance(rt::seconds(31));
   ASSERT_TRUE(pumpUntil("timeout:7"));
   center_->responeSaveMessage(9, 7, "", 0);
