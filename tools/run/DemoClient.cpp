@@ -9,6 +9,7 @@
 #include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/MessageData.h"
+#include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "im/center/SVChatMessageCenter.h"
@@ -160,13 +161,19 @@ int runDemoClient(const ClientTask& task) {
     }
   } else {
     say("waiting for " + std::to_string(task.expected) + " message(s)");
+    // The store is read only when the pipeline says it stored something
+    // (both postings arrive on the main queue).
     std::set<std::string> printed;
     int received = 0;
+    bool stored = true;  // messages may have been stored before these observers
+    auto markStored = [&stored](const rt::Notification&) { stored = true; };
+    center.addObserver(&printed, SVCHChatDbOperation::kNewMessageNotification, nullptr, markStored);
+    center.addObserver(&printed, SVCHChatDbOperation::kLoadChatDataNotification, nullptr, markStored);
     auto count = [&] {
-      received += printNewMessages(printed);
+      if (stored) received += printNewMessages(printed);
+      stored = false;
       return received >= task.expected;
     };
-    center.addObserver(&printed, "SVChatReceiveANewChatMessage", nullptr, [](const rt::Notification&) {});
     if (!loop.runUntil(count, kStepTimeout)) result = fail("receiving (nothing arrived in time)");
     // The acknowledgement leaves with the stored message; let it go out before logging out.
     loop.runUntil([] { return false; }, 300ms);

@@ -306,13 +306,6 @@ void SVKPManager::svSocketDidAuthenticate(const Socket& socket, const Packet& pa
   userModule_->requestDeviceToken();
 }
 
-void SVKPManager::svSocketDidNotAuthenticate(const Socket& socket, std::int32_t /*result*/) {
-  // The socket reports a refusal as an accidental end (its channel users need
-  // to hear it), which would arm the reconnect module to retry the refused
-  // credentials forever.
-  if (isStream(socket)) reconnectModule_->stop();
-}
-
 SVSocketDelegate::Packet SVKPManager::svSocketWillSendPacket(const Socket& socket, const Packet& packet) {
   if (isStream(socket)) {
     if (packet && coreStream_->state() == SVSocket::kStateReady) packet->setSessionID(session());

@@ -169,9 +169,6 @@ class SVKPManager : public SVSocketDelegate,
   Packet svSocketWillSendPacket(const Socket& socket, const Packet& packet) override;
   bool respondsToWillSendPacket() const override { return true; }
   void svSocketDidReceivePacket(const Socket& socket, const Packet& packet) override;
-  // A refused session check ends the stream for good: the reconnect module
-  // stops until the next connect.
-  void svSocketDidNotAuthenticate(const Socket& socket, std::int32_t result) override;
   void responseChageuserStatus(std::int32_t result) override;
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& module, const rt::Status& error) override;
 

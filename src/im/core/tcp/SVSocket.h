@@ -142,7 +142,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   // The session-check reply in state 2: ready or refused.
   void handleAuthenticationResult(const std::shared_ptr<SVCorePacket>& packet, bool announce);
   // A refused session check: state 0, the connection closed, the listeners told.
-  void refuseAuthentication(int32_t result, bool announce);
+  virtual void refuseAuthentication(int32_t result, bool announce);
   bool isCurrentParser(const std::shared_ptr<SVCoreParser>& parser) const { return parser && parser == coreParser_; }
   void startRead(double timeout);
   void closeConnection(rt::Status reason);
