@@ -85,7 +85,10 @@ int draw(const fs::path& tablePath, const fs::path& palettePath, const fs::path&
         std::string error;
         images::Surface surface = painter.paint(row, scale, error);
         const std::string file = row.base() + (scale == 2 ? "@2x." : ".") + row.extension();
-        if (surface) error = images::ImageWriter::write(surface.get(), (outDir / file).string(), row.extension());
+        if (surface) {
+          error = images::ImageWriter::write(surface.get(), (outDir / file).string(), row.extension());
+          if (!error.empty()) error = "line " + std::to_string(row.line) + " (" + row.name + "): " + error;
+        }
         std::lock_guard lock(errorsMutex);
         if (!error.empty()) errors.push_back(error);
         written.insert(file);
@@ -101,7 +104,7 @@ int draw(const fs::path& tablePath, const fs::path& palettePath, const fs::path&
   // An image no row draws any more is not left behind.
   for (const auto& entry : fs::directory_iterator(outDir)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && !written.count(name) && (name.ends_with(".png") || name.ends_with(".jpg"))) {
+    if (entry.is_regular_file() && !written.count(name) && (name.ends_with(".png") || name.ends_with(".jpg") || name.ends_with(".gif"))) {
       fs::remove(entry.path(), ec);
     }
   }
