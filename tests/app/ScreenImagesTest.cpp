@@ -39,7 +39,7 @@ std::set<std::string> placeholdersOn(const std::shared_ptr<ui::NavigationControl
   return names;
 }
 
-std::string joined(const std::set<std::string>& names) {
+std::string placeholderList(const std::set<std::string>& names) {
   std::string out;
   for (const auto& name : names) out += (out.empty() ? "" : ", ") + name;
   return out;
@@ -49,10 +49,10 @@ class ScreenImagesTest : public account_test::AccountScreenTest {};
 
 TEST_F(ScreenImagesTest, LoginAndRegistrationScreensDrawNoPlaceholder) {
   auto login = show(ui::ViewController::make<SVUserLoginViewController>());
-  EXPECT_EQ(joined(placeholdersOn(navigation)), "") << "the login screen";
+  EXPECT_EQ(placeholderList(placeholdersOn(navigation)), "") << "the login screen";
   // The busy state swaps in its carousel picture.
   login->showCycleBackGround();
-  EXPECT_EQ(joined(placeholdersOn(navigation)), "") << "the busy login screen";
+  EXPECT_EQ(placeholderList(placeholdersOn(navigation)), "") << "the busy login screen";
   login->hideCycleBackGround();
 
   ASSERT_TRUE(login->tmpButton1()->tap());
@@ -60,7 +60,7 @@ TEST_F(ScreenImagesTest, LoginAndRegistrationScreensDrawNoPlaceholder) {
   rt::RunLoop::main().drain();
   auto registration = std::dynamic_pointer_cast<SVRegisterViewController>(navigation->topViewController());
   ASSERT_TRUE(registration);
-  EXPECT_EQ(joined(placeholdersOn(navigation)), "") << "the registration screen";
+  EXPECT_EQ(placeholderList(placeholdersOn(navigation)), "") << "the registration screen";
 
   // And the pictures are real: the rendered login button is the service's blue.
   navigation->popViewControllerAnimated(false);
@@ -77,7 +77,7 @@ TEST_F(ScreenImagesTest, RootScreenDrawsNoPlaceholder) {
   auto rootNavigation = ui::NavigationController::create(root);
   root->view();
   rt::RunLoop::main().drain();
-  EXPECT_EQ(joined(placeholdersOn(rootNavigation)), "");
+  EXPECT_EQ(placeholderList(placeholdersOn(rootNavigation)), "");
 }
 
 }  // namespace
