@@ -1,4 +1,4 @@
-#include "relations/contacts/SVAddressBookViewController.h"
+#include "relations/screens/SVAddressBookViewController.h"
 
 #include "foundation/helpers/NSStringExtension.h"
 

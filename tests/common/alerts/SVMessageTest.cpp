@@ -1,14 +1,14 @@
-#include "app/account/SVMessage.h"
+#include "common/alerts/SVMessage.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/views/View.h"
-#include "tests/app/shell/ShellTestSupport.h"
+#include "tests/common/alerts/AlertTestSupport.h"
 
 namespace {
 
-using shell_test::RecordingAlertDelegate;
+using common_test::RecordingAlertDelegate;
 
 class Payload : public rt::Object {};
 

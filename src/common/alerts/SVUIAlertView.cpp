@@ -1,4 +1,4 @@
-#include "app/shell/SVUIAlertView.h"
+#include "common/alerts/SVUIAlertView.h"
 
 std::shared_ptr<SVUIAlertView> SVUIAlertView::create(const std::string& title, const std::string& message,
                                                      const std::shared_ptr<ui::AlertViewDelegate>& delegate,

@@ -12,8 +12,8 @@
 #include <memory>
 #include <string>
 
-#include "app/shell/SVActionSheet.h"
-#include "app/shell/SVUIAlertView.h"
+#include "common/alerts/SVActionSheet.h"
+#include "common/alerts/SVUIAlertView.h"
 
 namespace ui {
 class View;

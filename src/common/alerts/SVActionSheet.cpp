@@ -1,4 +1,4 @@
-#include "app/shell/SVActionSheet.h"
+#include "common/alerts/SVActionSheet.h"
 
 std::shared_ptr<SVActionSheet> SVActionSheet::create(const std::string& title,
                                                      const std::shared_ptr<ui::ActionSheetDelegate>& delegate,

@@ -1,4 +1,4 @@
-#include "app/account/SVMessage.h"
+#include "common/alerts/SVMessage.h"
 
 #include "foundation/helpers/NSStringExtension.h"
 #include "platform/ui/views/View.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-// Wiring of the account screens' controls: a touch-up-inside action that
+// Wiring of a screen's controls: a touch-up-inside action that
 // calls a member of the screen only while the screen is alive (the control
 // never keeps its screen). Main thread only.
 

@@ -1,4 +1,4 @@
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 
 #include <gtest/gtest.h>
 
