@@ -18,7 +18,7 @@
 #include "im/message/SVChatMessageCoder.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tools/backend/im/ImBackend.h"
 
 namespace {

@@ -2,10 +2,11 @@
 
 #include "im/file/SVFileReference.h"
 #include "im/file/SVFileTransfer.h"
+#include "im/session/SessionManagerAccess.h"
 
 void SVChatFileTransferAdapter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& model,
                                            const std::string& localPath, UploadDone done) {
-  auto job = SVFileTransferModel::chatUpload(model);
+  auto job = SVFileTransferModel::chatUpload(*SessionManagerAccess::shared(), model);
   job->localPath = localPath;
   // Both blocks share `done`; the task calls exactly one of them, once.
   auto shared = std::make_shared<UploadDone>(std::move(done));
@@ -19,7 +20,8 @@ void SVChatFileTransferAdapter::uploadFile(const std::shared_ptr<SVChatMessaegMo
 void SVChatFileTransferAdapter::downloadFile(const std::shared_ptr<SVChatMessaegModel>& model,
                                              const Download& download, DownloadDone done) {
   SVFileReference address{download.host, download.port, download.key};
-  auto job = SVFileTransferModel::chatDownload(model, address, download.localPath, download.thumbnail);
+  auto job = SVFileTransferModel::chatDownload(*SessionManagerAccess::shared(), model, address, download.localPath,
+                                               download.thumbnail);
   auto shared = std::make_shared<DownloadDone>(std::move(done));
   job->modelError = [shared](const SVFileTransferModel::Ptr&, const rt::Status& error) { (*shared)(error); };
   job->downloadSuccessedBlock = [shared](const SVFileTransferModel::Ptr&) { (*shared)(rt::Status::OK()); };

@@ -7,9 +7,9 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/ServerAddress.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ServerAddress.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/WireValues.h"
 
 SVFileTransferTask::~SVFileTransferTask() {
   if (tcpChannel_) {

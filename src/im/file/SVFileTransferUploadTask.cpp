@@ -8,8 +8,8 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/file/SVFileReference.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/FileUpload.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/FileUpload.pb.h"
+#include "proto/WireValues.h"
 
 std::shared_ptr<SVFileTransferUploadTask> SVFileTransferUploadTask::create(SVFileTransferModel::Ptr model) {
   auto task = std::make_shared<SVFileTransferUploadTask>();

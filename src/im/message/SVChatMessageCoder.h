@@ -21,7 +21,7 @@
 #include "im/message/SVChatMessaegModel.h"
 #include "im/message/SVTranspondMessage.h"
 #include "platform/runtime/core/Status.h"
-#include "src/proto/MessageStore.pb.h"
+#include "proto/MessageStore.pb.h"
 
 class SVChatMessageCoder {
  public:

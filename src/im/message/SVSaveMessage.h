@@ -14,7 +14,7 @@
 
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/core/Status.h"
-#include "src/proto/MessageStore.pb.h"
+#include "proto/MessageStore.pb.h"
 
 class SVSaveMessage {
  public:

@@ -1,6 +1,6 @@
 #include "im/message/SVTranspondMessage.h"
 
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 
 std::optional<SVTranspondMessage> SVTranspondMessage::fromPush(const wire::pushMessageReq& push) {
   using wire::MessageType;

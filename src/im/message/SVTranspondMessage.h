@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
 
 class SVTranspondMessage {
  public:

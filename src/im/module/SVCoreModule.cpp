@@ -193,3 +193,18 @@ std::shared_ptr<rt::OperationQueue> SVCoreModule::sharedQueue() {
 }
 
 void SVCoreModule::startAsynchronous() { sharedQueue()->addOperation(shared_from_this()); }
+
+void SVCoreModule::setSessionAccess(std::shared_ptr<ImSessionAccess> access) {
+  std::lock_guard lock(accessMutex_);
+  sessionAccess_ = std::move(access);
+}
+
+std::shared_ptr<ImSessionAccess> SVCoreModule::sessionAccess() const {
+  std::lock_guard lock(accessMutex_);
+  return sessionAccess_;
+}
+
+ImCredentials SVCoreModule::sessionCredentials() const {
+  auto access = sessionAccess();
+  return access ? access->credentials() : ImCredentials{};
+}

@@ -12,6 +12,7 @@
 #include "im/root/SVRootSystemLine.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SVLinkStatus.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -154,6 +155,7 @@ void SVTcpRootOperation::start() {
 
   if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
   loginModule_ = SVLoginModule::create(manager->serverListHostName(), kEntryLoginPort);
+  loginModule_->setSessionAccess(SessionManagerAccess::shared());
   loginModule_->addDelegate(std::static_pointer_cast<SVLoginModuleDelegate>(self), rt::mainQueue());
 
   linkStream();

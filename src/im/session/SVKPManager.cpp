@@ -67,6 +67,7 @@ void SVKPManager::init() {
   reconnectModule_ = SVReconnectModule::create();
   notificationModule_ = SVNotificationModule::create();
   userModule_ = SVUserModule::create();
+  userModule_->setSessionAccess(SessionManagerAccess::shared());
   userModule_->addDelegate(weak_from_this(), rt::mainQueue());
   reconnectModule_->activate(coreStream_);
   notificationModule_->activate(coreStream_);

@@ -97,8 +97,8 @@ std::optional<std::string> SVRequestHandle::requestURLWithType(std::int32_t type
 
 std::optional<rt::Json> SVRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                        const rt::Json& params) const {
-  auto manager = SVKPManager::sharedInstance();
-  const std::string accessToken = manager->accessToken();
+  const auto credentials = SessionManagerAccess::shared()->credentials();
+  const std::string& accessToken = credentials.accessToken;
 
   rt::Json requestParams = rt::Json::object();
   if (accessToken.empty()) mergeInto(requestParams, SVUserController::SObject()->requestParams());

@@ -7,6 +7,7 @@
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
 #include "im/module/login/SVLoginModule.h"
+#include "im/session/SessionManagerAccess.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/core/Singletons.h"
@@ -114,6 +115,7 @@ void SVLoginDataController::doRequestLogin(const std::string& userId, const std:
   // The module of an earlier attempt no longer speaks for this controller.
   if (loginModule_) loginModule_->removeDelegate(this);
   loginModule_ = SVLoginModule::create(loginHostName(), loginHostPort());
+  loginModule_->setSessionAccess(SessionManagerAccess::shared());
   auto self = std::static_pointer_cast<SVLoginDataController>(shared_from_this());
   loginModule_->addDelegate(std::weak_ptr<SVCoreModuleDelegate>(self), rt::mainQueue());
   loginModule_->loginRequest(userId, password);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/runtime/core/Json.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/views/View.h"
 #include "tests/common/alerts/AlertTestSupport.h"

@@ -10,7 +10,7 @@
 #include "im/message/SVSaveMessage.h"
 #include "im/message/SVTranspondMessage.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ChatContent.h"
+#include "proto/ChatContent.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/Tcpconn.pb.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/Tcpconn.pb.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 namespace {

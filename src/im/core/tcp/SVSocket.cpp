@@ -5,7 +5,6 @@
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreParser.h"
-#include "im/module/SVCoreModule.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"

@@ -7,10 +7,9 @@
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/SVChatMessageCoder.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -133,9 +132,8 @@ void SVMessageModule::requestSaveMessage(const SVSaveMessage& save) {
 
 void SVMessageModule::requestQueryMessage(uint32_t userID, int32_t terminalType, uint32_t startID, uint32_t count,
                                           int32_t needReadedMessage, int32_t mainCommand) {
-  auto manager = SVKPManager::sharedInstance();
-  requestQueryMessage(userID, terminalType, manager->accessToken(), manager->appID(), manager->password(), startID,
-                      count, needReadedMessage, mainCommand);
+  // Neither request carries a token: the connection's session check proves them.
+  requestQueryMessage(userID, terminalType, "", 0, "", startID, count, needReadedMessage, mainCommand);
 }
 
 void SVMessageModule::requestQueryMessage(uint32_t /*userID*/, int32_t /*terminalType*/, const std::string& /*token*/,
@@ -158,9 +156,7 @@ void SVMessageModule::requestQueryMessage(uint32_t /*userID*/, int32_t /*termina
 
 void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
                                                  uint32_t ddwid64, int32_t mainCommand) {
-  auto manager = SVKPManager::sharedInstance();
-  requestChangeMessageStatus(messageIDs, status, manager->accessToken(), manager->appID(), manager->password(),
-                             ddwid64, mainCommand);
+  requestChangeMessageStatus(messageIDs, status, "", 0, "", ddwid64, mainCommand);
 }
 
 void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
@@ -203,9 +199,9 @@ void SVMessageModule::requestServersList() {
     if (!socket->isDisconnected()) socket->disconnect();
     m->waiting_.clear();
     m->inFlight_.clear();
-    auto manager = SVKPManager::sharedInstance();
-    m->hostName_ = manager->serverListHostName();
-    m->hostPort_ = manager->serverListHostPort();
+    auto access = m->sessionAccess();
+    m->hostName_ = access ? access->serverListHostName() : std::string();
+    m->hostPort_ = access ? access->serverListHostPort() : 0;
     m->send(SVCorePacket::packetWithType(wire::value(CommandId::ServerList)));
   });
 }
@@ -230,7 +226,10 @@ void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
 
 bool SVMessageModule::connectForWaiting(const Socket& socket) {
   for (auto& pending : waiting_) ++pending.attempts;
-  socket->setAuthenticate(credentials_ ? credentials_ : SVKPManager::sharedInstance()->sessionAuthenticate());
+  auto access = sessionAccess();
+  socket->setAuthenticate(credentials_            ? credentials_
+                          : access                ? access->sessionAuthenticate()
+                                                  : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
   return socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout);
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // SVMessageModule: the message-storage module. It keeps one channel of its
-// own to the message-storage server, authenticated with the session's
-// credentials (SVKPManager), and sends save requests (5000), offline queries
+// own to the message-storage server, authenticated with the credentials of
+// the session its maker hands over (setSessionAccess), and sends save requests (5000), offline queries
 // (5004/5006) and status changes (5002/5008) on it; the answers go to its
 // listeners (SVMessageModuleDelegate). After the session check it keeps the
 // session id, stamps it on what it sends (on the module queue, as it hands the

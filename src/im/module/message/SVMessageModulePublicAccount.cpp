@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr int kEventContentType = 9;
 constexpr const char* kUniqueIDKey = "Random";
 
 std::string escaped(const std::string& value) { return rt::percentEscape(value, rt::kUrlQueryValueCharacters); }

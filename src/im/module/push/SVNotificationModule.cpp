@@ -11,10 +11,10 @@
 #include "im/module/push/SVPushContent.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/ChatContent.h"
-#include "src/proto/MsgContent.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ChatContent.h"
+#include "proto/MsgContent.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireValues.h"
 
 using wire::MessageType;
 

@@ -9,9 +9,9 @@
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/message/SVChatMessageCoder.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireValues.h"
 #include "tests/im/module/message/MessageModuleTestSupport.h"
 #include "tools/backend/im/MessageDelivery.h"
 
@@ -282,6 +282,7 @@ TEST_F(SVMessageModuleTest, AStorageHookReplacesWhatIsSentAndHearsTheIdFirst) {
 
   auto storage = std::make_shared<RecordingStorage>(true, recorder_->log);
   auto module = SVMessageModule::create(storage);
+  module->setSessionAccess(SessionManagerAccess::shared());
   EXPECT_EQ(module->messageStorage(), storage);
   module->setHostName("127.0.0.1");
   module->setHostPort(backend_->config().messageStorePort);
