@@ -8,12 +8,14 @@
 
 #include "im/center/SVChatFileTransferAdapter.h"
 #include "im/file/SVFileReference.h"
+#include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -247,9 +249,9 @@ void SVChatMessageCenter::receiveChatMessage1(const std::shared_ptr<SVChatMessae
 
 void SVChatMessageCenter::fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model) {
   if (!model) return;
-  if (model->contextType == 1) {
+  if (model->contextType == ChatContentKinds::kImage) {
     if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) download(model, media->mediaURL, true);
-  } else if (model->contextType == 13) {
+  } else if (model->contextType == ChatContentKinds::kMobileBroadcast) {
     auto articles = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(model);
     if (articles) download(model, articles->articles.empty() ? "" : articles->articles.front().pictureURL, true);
   }
@@ -266,7 +268,7 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
     notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
   };
   const auto reference = SVFileReference::parse(referenceText);
-  const bool hashedName = !thumbnail && model->contextType == 1;
+  const bool hashedName = !thumbnail && model->contextType == ChatContentKinds::kImage;
   const auto place = reference ? SVFileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
                                                                   reference->key, hashedName)
                                : std::nullopt;

@@ -1,6 +1,7 @@
 #include "im/message/SVChatMessageCoder.h"
 
-#include "src/proto/ChatContent.h"
+#include "im/message/ChatContentKinds.h"
+#include "proto/ChatContent.h"
 
 namespace {
 
@@ -23,17 +24,17 @@ wire::ArticleList articleList(const std::vector<SVArticle>& articles) {
 
 // The body of a model, or nothing for a kind without a send form.
 std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
-  switch (model.contextType) {
-    case 0:
+  const ChatContentKind* kind = ChatContentKinds::of(model.contextType);
+  if (!kind || !kind->sent) return std::nullopt;
+  switch (kind->shape) {
+    case ChatContentShape::kText:
       if (auto* m = dynamic_cast<const SVTextChatMessaegModel*>(&model)) {
         wire::TextInfo body;
         body.set_content(m->content);
         return body;
       }
       break;
-    case 1:
-    case 2:
-    case 3:
+    case ChatContentShape::kMedia:
       if (auto* m = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
         wire::MediaInfo body;
         body.set_medianame(m->mediaName);
@@ -47,11 +48,10 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    case 5:
-    case 13:
+    case ChatContentShape::kArticles:
       if (auto* m = dynamic_cast<const SVArticlesChatMessageModel*>(&model)) return articleList(m->articles);
       break;
-    case 6:
+    case ChatContentShape::kLocation:
       if (auto* m = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
         wire::Location body;
         body.set_latitude(m->latitude);
@@ -63,7 +63,7 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    case 7:
+    case ChatContentShape::kMusic:
       if (auto* m = dynamic_cast<const SVMusicInfoChatMessageModel*>(&model)) {
         wire::MusicInfo body;
         body.set_title(m->musicTitle);
@@ -74,7 +74,7 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    case 8:
+    case ChatContentShape::kLink:
       if (auto* m = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
         wire::LinkInfo body;
         body.set_title(m->linkInfoTitle);
@@ -85,7 +85,7 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    case 9:
+    case ChatContentShape::kEvent:
       if (auto* m = dynamic_cast<const SVEventChatMessageModel*>(&model)) {
         wire::Event body;
         body.set_event(m->event);
@@ -93,7 +93,7 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    case 10:
+    case ChatContentShape::kCard:
       if (auto* m = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
         wire::Card body;
         body.set_userid(static_cast<int32_t>(m->cardUserID));
@@ -103,7 +103,7 @@ std::optional<wire::ChatContent::Body> bodyOf(const SVChatMessaegModel& model) {
         return body;
       }
       break;
-    default:
+    case ChatContentShape::kWorkNotice:
       break;
   }
   return std::nullopt;
@@ -195,17 +195,8 @@ std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, SV
 }  // namespace
 
 std::string SVChatMessageCoder::previewText(int32_t contentType) {
-  switch (contentType) {
-    case 1: return "[图片]";
-    case 2: return "[音频]";
-    case 3: return "[视频]";
-    case 6: return "[位置信息]";
-    case 7: return "[音乐]";
-    case 8: return "[链接]";
-    case 10: return "[名片]";
-    case 13: return "[移动广播]";
-    default: return "";
-  }
+  const ChatContentKind* kind = ChatContentKinds::of(contentType);
+  return kind ? kind->previewText : "";
 }
 
 rt::Result<std::string> SVChatMessageCoder::encode(SVChatMessaegModel& model) {

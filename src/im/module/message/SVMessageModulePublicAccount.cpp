@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "im/core/OAuthQuery.h"
+#include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
 #include "im/module/message/SVPublicAccountEndpoints.h"
 #include "im/module/message/SVPublicAccountXml.h"
-#include "im/session/SVKPManager.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
@@ -58,7 +59,7 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
       m->reportSaveResult(kHttpSendFailed, model->uniqueID);
       return;
     }
-    if (model->contextType == kEventContentType) {
+    if (model->contextType == ChatContentKinds::kEvent) {
       if (auto event = std::dynamic_pointer_cast<SVEventChatMessageModel>(model)) params["evetKey"] = event->eventKey;
       params["toUserID"] = std::to_string(model->toUserID());
     }
@@ -70,15 +71,17 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
 }
 
 void SVMessageModule::sendRequestMessage(const rt::Json& params) {
-  auto manager = SVKPManager::sharedInstance();
+  using F = OAuthQuery::Field;
   const auto hosts = SVPublicAccountEndpoints::current();
-  const std::string query = "client_id=" + escaped(std::to_string(manager->clientID())) +
-                            "&openid=" + escaped(manager->openID()) + "&access_token=" +
-                            escaped(manager->accessToken()) + "&scope=all&oauth_version=2.0&SVMessageTpye=" +
-                            escaped(textParam(params, "SVMessageTpye"));
+  std::string query;
+  for (const auto& [name, value] : OAuthQuery::pairs(
+           sessionCredentials(), {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion})) {
+    query += name + "=" + escaped(value) + "&";
+  }
+  query += "SVMessageTpye=" + escaped(textParam(params, "SVMessageTpye"));
   const int msgType = static_cast<int>(params.value("msgType", 0.0));
   std::string url;
-  if (msgType == kEventContentType) {
+  if (msgType == ChatContentKinds::kEvent) {
     url = SVPublicAccountEndpoints::baseURL(hosts.menuPort) + "/v2/mpserver/" +
           escaped(textParam(params, "toUserID")) + "/" + escaped(textParam(params, "evetKey")) + "?" + query;
   } else {

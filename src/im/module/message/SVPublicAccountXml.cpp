@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVPublicAccountEndpoints.h"
 #include "platform/runtime/log/Log.h"
 
@@ -56,59 +57,63 @@ std::string wholeSeconds(double seconds) {
 std::string sixDecimals(double value) { return fmt::format("{:.6f}", value); }
 
 void writeContent(Writer& w, const SVChatMessaegModel& model) {
-  switch (model.contextType) {
-    case 0:
+  const ChatContentKind* kind = ChatContentKinds::of(model.contextType);
+  if (!kind || !kind->publicAccountType) return;
+  const char* msgType = kind->publicAccountType;
+  switch (kind->shape) {
+    case ChatContentShape::kText:
       if (auto* text = dynamic_cast<const SVTextChatMessaegModel*>(&model)) {
-        w.add("MsgType", "text").add("Content", text->content).add("Random", std::to_string(model.uniqueID));
+        w.add("MsgType", msgType).add("Content", text->content).add("Random", std::to_string(model.uniqueID));
       }
       return;
-    case 1:
-    case 2:
-    case 3:
+    case ChatContentShape::kMedia:
       if (auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
         const std::string address = SVPublicAccountEndpoints::fileAddress(SVPublicAccountXml::fileName(media->mediaURL));
         const std::string duration = std::to_string(media->mediaDuration);
-        if (model.contextType == 1) {
-          w.add("MsgType", "image").add("PicUrl", address).add("MediaId", address);
-        } else if (model.contextType == 2) {
-          w.add("MsgType", "voice").add("Format", "mp3").add("MediaId", address).add("Duration", duration);
+        w.add("MsgType", msgType);
+        if (kind->type == ChatContentKinds::kImage) {
+          w.add("PicUrl", address).add("MediaId", address);
+        } else if (kind->type == ChatContentKinds::kAudio) {
+          w.add("Format", "mp3").add("MediaId", address).add("Duration", duration);
         } else {
-          w.add("MsgType", "video").add("ThumbMediaId", address).add("MediaId", address).add("Duration", duration);
+          w.add("ThumbMediaId", address).add("MediaId", address).add("Duration", duration);
         }
       }
       return;
-    case 6:
+    case ChatContentShape::kLocation:
       if (auto* location = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
-        w.add("MsgType", "location")
+        w.add("MsgType", msgType)
             .add("Location_X", sixDecimals(location->latitude))
             .add("Location_Y", sixDecimals(location->longitude))
             .add("Scale", std::to_string(location->scale))
             .add("Label", location->label);
       }
       return;
-    case 8:
+    case ChatContentShape::kLink:
       if (auto* link = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
-        w.add("MsgType", "link")
+        w.add("MsgType", msgType)
             .add("Title", link->linkInfoTitle)
             .add("Description", link->linkInofDescription)
             .add("Url", link->linkURL);
       }
       return;
-    case 9:
+    case ChatContentShape::kEvent:
       if (auto* event = dynamic_cast<const SVEventChatMessageModel*>(&model)) {
-        w.add("MsgType", "event").add("Event", "CLICK").add("EventKey", event->eventKey);
+        w.add("MsgType", msgType).add("Event", "CLICK").add("EventKey", event->eventKey);
       }
       return;
-    case 10:
+    case ChatContentShape::kCard:
       if (auto* card = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
-        w.add("MsgType", "card")
+        w.add("MsgType", msgType)
             .add("UserId", std::to_string(card->cardUserID))
             .add("UserName", card->cardUserName)
             .add("Avatar", card->avatar)
             .add("CardType", std::to_string(card->cardType));
       }
       return;
-    default:
+    case ChatContentShape::kArticles:
+    case ChatContentShape::kMusic:
+    case ChatContentShape::kWorkNotice:
       return;
   }
 }
