@@ -15,13 +15,15 @@
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/module/user/SVUserModule.h"
 #include "im/session/SVLinkStatus.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ServerAddress.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/WireValues.h"
+#include "platform/runtime/core/UntilExit.h"
+#include "proto/ServerAddress.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/WireValues.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ struct ManagerSlot {
 };
 
 ManagerSlot& slot() {
-  static auto* leaked = new ManagerSlot();  // process-wide, never destroyed
-  return *leaked;
+  return rt::untilExit<ManagerSlot>();
 }
 
 constexpr std::array<std::string_view, 12> kFirstGenerationMachines = {

@@ -15,6 +15,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "request/core/SVNetWorkError.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/login/SVModelSchools.h"
@@ -33,8 +34,7 @@ struct LoginSettings {
 
 // Leaked on purpose: the settings outlive every controller and reset.
 LoginSettings& settings() {
-  static LoginSettings* shared = new LoginSettings();
-  return *shared;
+  return rt::untilExit<LoginSettings>();
 }
 
 // Call with the mutex held: a singleton reset puts the defaults back.
