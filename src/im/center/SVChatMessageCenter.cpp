@@ -99,6 +99,7 @@ void SVChatMessageCenter::sendChatMessage(const std::shared_ptr<SVChatMessaegMod
 }
 
 void SVChatMessageCenter::sendOnMain(const Model& model) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::sendOnMain");
   if (isFileKind(model->contextType)) {
     uploadFile(model);
     return;
@@ -166,6 +167,7 @@ void SVChatMessageCenter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& 
 
 void SVChatMessageCenter::responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID,
                                              int32_t dwcreatetime) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responeSaveMessage");
   if (result == SVMessageModule::kSaveCutOff) {
     // Only a send still waiting hears of its lost connection: one that timed
     // out was reported then, and stays in the late window.
@@ -207,6 +209,7 @@ void SVChatMessageCenter::requestChangeMessageStatus(const std::vector<std::stri
 
 void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& messages, uint32_t messageCount,
                                                int32_t mainCommand, const std::vector<std::string>& requestMessageIDs) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseQueryMessage");
   const bool group = mainCommand == wire::value(CommandId::GetGroupMessageAck);
   if (messageCount == 0 && !group) requestQueryGroupMessage();
   notify([result, messages, messageCount, mainCommand, group](SVChatMessageCenterDelegate& d) {
@@ -226,6 +229,7 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
 }
 
 void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseChangeMessageStatus");
   if (result != 0 || ddwid64 != kOfflineBatchMarker) return;
   if (mainCommand == wire::value(CommandId::ChangeGroupMessageStatusAck)) {
     requestQueryGroupMessage();
@@ -236,12 +240,14 @@ void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t d
 
 void SVChatMessageCenter::responseNotificationMessage(const std::string& text, int32_t mainCommand,
                                                       const std::string& messageID) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseNotificationMessage");
   notify([text, messageID, mainCommand](SVChatMessageCenterDelegate& d) {
     d.requestNotification(text, messageID, mainCommand);
   });
 }
 
 void SVChatMessageCenter::receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& model) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::receiveChatMessage1");
   notify([model](SVChatMessageCenterDelegate& d) { d.httpMessage(model); });
 }
 

@@ -170,6 +170,7 @@ void SVCoreModule::sendPacket(std::shared_ptr<SVCorePacket> packet) {
 }
 
 void SVCoreModule::svSocketDidDisconnect(const Socket& /*socket*/, const rt::Status& error) {
+  moduleQueue()->assertCurrent("SVCoreModule::svSocketDidDisconnect");
   rt::Log::info("{} did disconnect: {}", moduleName(), error.ok() ? std::string("(null)") : error.toString());
   auto m = self();
   notifyListeners<SVCoreModuleDelegate>([m, error](SVCoreModuleDelegate& d) { d.moduleDidDisconnect(m, error); });

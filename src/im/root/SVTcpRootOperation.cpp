@@ -338,7 +338,7 @@ int SVTcpRootOperation::unreadTotal() {
 void SVTcpRootOperation::setUnReadCount() {
   rt::globalQueue()->async([] {
     const int total = unreadTotal();
-    rt::mainQueue()->sync([total] { post(kUnreadNotification, nullptr, total); });
+    rt::mainQueue()->async([total] { post(kUnreadNotification, nullptr, total); });
   });
 }
 

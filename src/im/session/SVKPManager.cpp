@@ -263,6 +263,7 @@ void SVKPManager::queryFileTransferServiceAddress() {
 }
 
 void SVKPManager::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketSocketDidConnect");
   if (!isQueryChannel(socket)) return;
   auto request = std::make_shared<wire::ServiceEnterReq>();
   request->set_dwuserid(userID());
@@ -277,6 +278,7 @@ void SVKPManager::svSocketSocketDidConnect(const Socket& socket, const std::stri
 }
 
 void SVKPManager::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketDidReceivePacket");
   if (!isQueryChannel(socket)) return;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -301,6 +303,7 @@ void SVKPManager::readServiceEnterReply(const Packet& packet) {
 // After authentication.
 
 void SVKPManager::svSocketDidAuthenticate(const Socket& socket, const Packet& packet) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketDidAuthenticate");
   if (!isStream(socket)) return;
   if (packet) session_ = packet->sessionID();
   userModule_->changeStatus(kStatusOnline, clientID());

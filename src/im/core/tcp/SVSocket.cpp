@@ -303,6 +303,9 @@ double SVSocket::socketShouldTimeoutRead(const std::shared_ptr<net::TcpSocket>& 
   if (readTimeoutDelegates_.count() == 0) return 0;
   double extension = 0;
   auto socket = self();
+  // Waits for the listeners on their queues. No listener of the client answers
+  // this question today; one that did must not wait on this socket's queue
+  // from its own, or the two would wait on each other.
   willSendPacketQueue_->sync([&] {
     readTimeoutDelegates_.chain<double>(extension, [&](SVSocketDelegate& d, double& sum) {
       sum += d.svSocketShouldTimeoutReadWithTag(socket, tag);

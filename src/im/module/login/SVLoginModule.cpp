@@ -80,26 +80,29 @@ void SVLoginModule::serversListOnQueue() {
   auto packet = SVCorePacket::packetWithType(wire::value(CommandId::ServerList));
   auto socket = svSocket();
   if (!socket->isDisconnected()) socket->disconnect();
-  auto manager = SVKPManager::sharedInstance();
-  hostName_ = manager->serverListHostName();
-  hostPort_ = manager->serverListHostPort();
-  socket->setAuthenticate(manager->sessionAuthenticate());
+  auto access = sessionAccess();
+  hostName_ = access ? access->serverListHostName() : std::string();
+  hostPort_ = access ? access->serverListHostPort() : 0;
+  socket->setAuthenticate(access ? access->sessionAuthenticate() : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
   sendPacket(std::move(packet));
 }
 
 void SVLoginModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketSocketDidConnect");
   if (willSendPacket_ && willSendPacket_->mainType() == wire::value(CommandId::ServerList)) return;
   if (willSendPacket_) socket->sendPacket(willSendPacket_);
   socket->readDataWithTimeout(kReadTimeout);
 }
 
 void SVLoginModule::svSocketDidAuthenticate(const Socket& socket, const Packet& /*packet*/) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketDidAuthenticate");
   if (willSendPacket_) socket->sendPacket(willSendPacket_);
   socket->readDataWithTimeout(kReadTimeout);
 }
 
 void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketDidReceivePacket");
   socket->disconnect();
   willSendPacket_.reset();
   switch (static_cast<CommandId>(packet->mainType())) {

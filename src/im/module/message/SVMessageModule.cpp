@@ -255,22 +255,26 @@ void SVMessageModule::settleInFlight(const Packet& reply) {
 }
 
 void SVMessageModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketSocketDidConnect");
   if (!socket->isNeedAuthenticate()) flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidAuthenticate(const Socket& socket, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidAuthenticate");
   session_ = packet->sessionID();
   socket->setReadTimeout(kReadTimeout);
   flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidNotAuthenticate(const Socket& /*socket*/, int32_t result) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidNotAuthenticate");
   rt::Log::warn("SVMessageModule: session check refused ({})", result);
   waiting_.clear();
   inFlight_.clear();
 }
 
 void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Status& error) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidDisconnect");
   session_ = 0;
   if (error.domain() == SVSocket::kErrorDomain && error.code() == SVSocket::kErrorNotAuthenticated) {
     waiting_.clear();  // the same credentials would be refused again
@@ -302,6 +306,7 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
 // Replies.
 
 void SVMessageModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidReceivePacket");
   rt::Log::debug("5001,5003,5005:{}", packet->mainType());
   settleInFlight(packet);
   switch (static_cast<CommandId>(packet->mainType())) {

@@ -59,6 +59,7 @@ void SVNotificationModule::initWithMessageStorage(const std::shared_ptr<rt::Obje
 }
 
 void SVNotificationModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVNotificationModule::svSocketDidReceivePacket");
   if (packet && packet->mainType() == wire::value(wire::CommandId::ServerPush)) dispatchTransferMessage(packet);
 }
 

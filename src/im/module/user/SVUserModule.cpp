@@ -83,6 +83,7 @@ void SVUserModule::sendRequest(const std::shared_ptr<SVCorePacket>& packet) {
 }
 
 void SVUserModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVUserModule::svSocketDidReceivePacket");
   switch (static_cast<CommandId>(packet->mainType())) {
     case CommandId::ChangeStatusAck:
       if (auto ack = packet->dataModelAs<wire::changeStatusAck>()) {
