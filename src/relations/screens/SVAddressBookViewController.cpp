@@ -3,7 +3,7 @@
 #include "foundation/helpers/NSStringExtension.h"
 
 void SVAddressBookViewController::viewDidLoad() {
-  ui::ViewController::viewDidLoad();
+  SVUIViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());
   setTitle(NSStringExtension::_tr(kTitle));
 }

@@ -3,6 +3,8 @@
 // SVAddressBookViewController: the phone-book import screen, opened after a
 // mobile number was bound, with the bound number in phoneNum. For now it is
 // the screen and its title; the import itself comes with the contacts pages.
+// A base screen (SVUIViewController): its wait and error panels and bar
+// helpers are the ones every screen has.
 //
 // Made with ui::ViewController::make<SVAddressBookViewController>(); owned by
 // the navigation controller that shows it. Main thread only.
@@ -10,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/ui/controllers/ViewController.h"
+#include "common/base/SVUIViewController.h"
 
-class SVAddressBookViewController : public ui::ViewController {
+class SVAddressBookViewController : public SVUIViewController {
  public:
   static constexpr const char* kTitle = "通讯录";
 
