@@ -6,8 +6,8 @@
 #include <optional>
 #include <system_error>
 
-#include "im/center/SVChatFileTransferAdapter.h"
-#include "im/file/SVFileReference.h"
+#include "im/center/ChatFileTransferAdapter.h"
+#include "im/file/FileReference.h"
 #include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
 #include "im/session/SessionManagerAccess.h"
@@ -49,7 +49,7 @@ void SVChatMessageCenter::init() {
   chatMessageModule_->setSessionAccess(SessionManagerAccess::shared());
   chatMessageModule_->addDelegate(std::weak_ptr<SVMessageModuleDelegate>(shared_from_this()), rt::mainQueue());
   chatMessageQueue_ = SVChatMessageQueue::create();
-  fileTransfer_ = std::make_shared<SVChatFileTransferAdapter>();
+  fileTransfer_ = std::make_shared<ChatFileTransferAdapter>();
 }
 
 std::string SVChatMessageCenter::hostName() const { return chatMessageModule_->hostName(); }
@@ -73,7 +73,7 @@ void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* dele
   removeDelegate(delegate, nullptr, true);
 }
 
-void SVChatMessageCenter::setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer) {
+void SVChatMessageCenter::setFileTransfer(std::shared_ptr<ChatFileTransfer> fileTransfer) {
   if (rt::isMainThread()) {
     fileTransfer_ = std::move(fileTransfer);
     return;
@@ -273,9 +273,9 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   auto fail = [this, model](int32_t code) {
     notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
   };
-  const auto reference = SVFileReference::parse(referenceText);
+  const auto reference = FileReference::parse(referenceText);
   const bool hashedName = !thumbnail && model->contextType == ChatContentKinds::kImage;
-  const auto place = reference ? SVFileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
+  const auto place = reference ? FileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
                                                                   reference->key, hashedName)
                                : std::nullopt;
   if (!place) {
@@ -285,7 +285,7 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   std::error_code ec;
   std::filesystem::create_directories(place->folder, ec);
   std::filesystem::create_directories(place->file.parent_path(), ec);
-  SVChatFileTransfer::Download job;
+  ChatFileTransfer::Download job;
   job.host = reference->host;
   job.port = reference->port;
   job.key = reference->key;

@@ -1,7 +1,7 @@
 #include "im/file/SVFileTransferModel.h"
 
 #include "im/core/ImSessionAccess.h"
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/app/Home.h"
 
@@ -16,7 +16,7 @@ Ptr upload(Ptr job, const char* fileTypeKey, int32_t cacheFlag) {
   return job;
 }
 
-Ptr download(Ptr job, const SVFileReference& address, std::string localPath, bool thumbnail) {
+Ptr download(Ptr job, const FileReference& address, std::string localPath, bool thumbnail) {
   job->type = SVFileTransferModel::kTypeDownload;
   job->fileHostName = address.host;
   job->fileHostPort = address.port;
@@ -81,7 +81,7 @@ Ptr SVFileTransferModel::chatUpload(const ImSessionAccess& session,
 
 Ptr SVFileTransferModel::chatDownload(const ImSessionAccess& session,
                                       const std::shared_ptr<SVChatMessaegModel>& message,
-                                      const SVFileReference& address, std::string localPath, bool thumbnail) {
+                                      const FileReference& address, std::string localPath, bool thumbnail) {
   auto job = download(chatJob(session, message), address, std::move(localPath), thumbnail);
   job->fromAppID = kChatAppID;
   job->toAppID = thumbnail ? kChatAppID : static_cast<uint32_t>(message->toAppID);
@@ -93,7 +93,7 @@ Ptr SVFileTransferModel::broadcastPictureUpload(const ImSessionAccess& session, 
   return pictureUpload(session, kChatAppID, currentUserID, targetID, kChatFileTypeKey, std::move(localPath));
 }
 
-Ptr SVFileTransferModel::broadcastThumbnailDownload(const ImSessionAccess& session, const SVFileReference& address,
+Ptr SVFileTransferModel::broadcastThumbnailDownload(const ImSessionAccess& session, const FileReference& address,
                                                     std::string localPath) {
   auto job = download(withSession(session), address, std::move(localPath), true);
   job->fromAppID = job->toAppID = kChatAppID;

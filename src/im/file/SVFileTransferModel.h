@@ -27,7 +27,7 @@
 
 class ImSessionAccess;
 class SVChatMessaegModel;
-struct SVFileReference;
+struct FileReference;
 
 class SVFileTransferModel {
  public:
@@ -60,12 +60,12 @@ class SVFileTransferModel {
   // A received chat medium, or its 200 by 200 thumbnail, from the media
   // address into localPath. userInfo holds the message.
   static Ptr chatDownload(const ImSessionAccess& session, const std::shared_ptr<SVChatMessaegModel>& message,
-                          const SVFileReference& address, std::string localPath, bool thumbnail);
+                          const FileReference& address, std::string localPath, bool thumbnail);
   // A broadcast picture from the current user to the broadcast's target.
   static Ptr broadcastPictureUpload(const ImSessionAccess& session, uint32_t currentUserID, uint32_t targetID,
                                     std::string localPath);
   // The 200 by 200 thumbnail of a broadcast picture.
-  static Ptr broadcastThumbnailDownload(const ImSessionAccess& session, const SVFileReference& address,
+  static Ptr broadcastThumbnailDownload(const ImSessionAccess& session, const FileReference& address,
                                         std::string localPath);
   // A friend-zone picture of the current user (receiver 0).
   static Ptr friendZonePictureUpload(const ImSessionAccess& session, uint32_t currentUserID, std::string localPath);

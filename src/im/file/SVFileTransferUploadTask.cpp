@@ -6,7 +6,7 @@
 #include "im/core/tcp/Adler32Util.h"
 #include "im/core/tcp/Md5Util.h"
 #include "im/core/tcp/SVCorePacket.h"
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/FileUpload.pb.h"
 #include "proto/WireValues.h"
@@ -92,7 +92,7 @@ void SVFileTransferUploadTask::uploadFileResponse(const std::shared_ptr<SVCorePa
     return;
   }
   if (!ack->strfilekey().empty()) {
-    model_->key = SVFileReference::format(model_->fileHostName, model_->fileHostPort, ack->strfilekey());
+    model_->key = FileReference::format(model_->fileHostName, model_->fileHostPort, ack->strfilekey());
     markSucceeded();
     if (model_->uploadSuccessedBlock) {
       onMain([model = model_] {

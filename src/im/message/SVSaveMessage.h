@@ -6,7 +6,7 @@
 // the stored user record (user defaults "SV#SVUSERINFO").
 //
 // A plain value made and used on the message module's queue. Filling fails
-// (an rt::Status of SVChatMessageCoder) when the model has no send form.
+// (an rt::Status of ChatMessageCoder) when the model has no send form.
 
 #include <cstdint>
 #include <string>

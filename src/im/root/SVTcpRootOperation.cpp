@@ -11,7 +11,7 @@
 #include "im/module/push/SVNotificationModule.h"
 #include "im/root/SVRootSystemLine.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -183,7 +183,7 @@ void SVTcpRootOperation::linkStream() {
   observedStream_ = stream;
   streamObserverId_ = stream->addStateObserver([](int32_t state) {
     const rt::Json status = linkStatusForState(state);
-    if (!status.is_null()) SVLinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
+    if (!status.is_null()) LinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
   });
 }
 

@@ -14,7 +14,7 @@
 #include "im/module/push/SVNotificationModule.h"
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/module/user/SVUserModule.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -199,7 +199,7 @@ bool SVKPManager::connect() {
   // stream keeps the state already shown, and one without an address fails.
   if (coreStream_->state() != SVSocket::kStateDisconnected) return true;
   if (!hasServerAddress()) return false;
-  SVLinkStatus::post("正在链接", SVLinkStatus::kStatusConnecting);
+  LinkStatus::post("正在链接", LinkStatus::kStatusConnecting);
   return connectWithAppID(static_cast<std::uint32_t>(clientID()), clientKey());
 }
 
@@ -323,9 +323,9 @@ SVSocketDelegate::Packet SVKPManager::svSocketWillSendPacket(const Socket& socke
 void SVKPManager::responseChageuserStatus(std::int32_t result) {
   rt::Log::plain("********** update user status. result:" + std::to_string(result));
   if (result == 0) {
-    SVLinkStatus::post("链接成功", SVLinkStatus::kStatusConnected);
+    LinkStatus::post("链接成功", LinkStatus::kStatusConnected);
   } else {
-    SVLinkStatus::post("链接失败", SVLinkStatus::kStatusConnecting);
+    LinkStatus::post("链接失败", LinkStatus::kStatusConnecting);
   }
 }
 

@@ -19,7 +19,7 @@
 // entry (120 -> 121, "bigfile" address) and has the user module report the
 // push token (2500). Packets going out on the stream are stamped with the
 // session id while the stream is authenticated. The status-change reply
-// (2009) posts "tcpLinkStatus" (SVLinkStatus).
+// (2009) posts "tcpLinkStatus" (LinkStatus).
 //
 // One instance per process (sharedInstance), made on first use; a singleton
 // reset disconnects its connections and drops it. Listener calls from the

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SessionManagerAccess.h"
@@ -45,7 +45,7 @@ TEST(SVFileTransferModelTest, MakersFillJobsFromTheSessionAndTheirSource) {
   message->toAppID = 2004;
   message->localPath = "voice/a.amr";
   message->fileName = "a.amr";
-  const SVFileReference address{"10.0.0.7", 24568, "kelpa/7/a.amr"};
+  const FileReference address{"10.0.0.7", 24568, "kelpa/7/a.amr"};
 
   struct Expected {
     int32_t type, terminalType;

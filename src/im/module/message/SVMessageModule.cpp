@@ -5,7 +5,7 @@
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/MessageStore.pb.h"
@@ -363,7 +363,7 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
       continue;
     }
     if (!takesStoredMessage(stored)) continue;
-    auto model = SVChatMessageCoder::fromStoredMessage(stored);
+    auto model = ChatMessageCoder::fromStoredMessage(stored);
     if (!model.ok()) {
       rt::Log::warn("SVMessageModule: stored message {} skipped: {}", stored.strmessageid(), model.status().toString());
       continue;

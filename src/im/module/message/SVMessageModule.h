@@ -8,7 +8,7 @@
 // session id, stamps it on what it sends (on the module queue, as it hands the
 // packet to the channel) and reads with a 60-second time-out.
 // Messages to public accounts (message types 1004, 1005) are posted over HTTP
-// as XML instead (SVMessageModulePublicAccount.cpp, SVPublicAccountXml).
+// as XML instead (SVMessageModulePublicAccount.cpp, PublicAccountXml).
 //
 // Delivery: every request made while the channel is coming up is kept and
 // sent, in order, once it is ready (not only the last one). When the

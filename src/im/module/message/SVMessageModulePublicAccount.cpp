@@ -9,8 +9,8 @@
 #include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
-#include "im/module/message/SVPublicAccountXml.h"
+#include "im/module/message/PublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountXml.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
@@ -53,7 +53,7 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
     params["Random"] = model->uniqueID;
     params["msgType"] = static_cast<double>(model->contextType);
     params["ToUserName"] = model->toUserID();
-    auto document = SVPublicAccountXml::document(*model);
+    auto document = PublicAccountXml::document(*model);
     if (!document.ok()) {
       rt::Log::warn("SVMessageModule: {}", document.status().toString());
       m->reportSaveResult(kHttpSendFailed, model->uniqueID);
@@ -72,7 +72,7 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
 
 void SVMessageModule::sendRequestMessage(const rt::Json& params) {
   using F = OAuthQuery::Field;
-  const auto hosts = SVPublicAccountEndpoints::current();
+  const auto hosts = PublicAccountEndpoints::current();
   std::string query;
   for (const auto& [name, value] : OAuthQuery::pairs(
            sessionCredentials(), {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion})) {
@@ -82,10 +82,10 @@ void SVMessageModule::sendRequestMessage(const rt::Json& params) {
   const int msgType = static_cast<int>(params.value("msgType", 0.0));
   std::string url;
   if (msgType == ChatContentKinds::kEvent) {
-    url = SVPublicAccountEndpoints::baseURL(hosts.menuPort) + "/v2/mpserver/" +
+    url = PublicAccountEndpoints::baseURL(hosts.menuPort) + "/v2/mpserver/" +
           escaped(textParam(params, "toUserID")) + "/" + escaped(textParam(params, "evetKey")) + "?" + query;
   } else {
-    url = SVPublicAccountEndpoints::baseURL(hosts.messagePort) + "/v2/publicnum/addMsg?" + query;
+    url = PublicAccountEndpoints::baseURL(hosts.messagePort) + "/v2/publicnum/addMsg?" + query;
   }
   const uint64_t uniqueID = params.value(kUniqueIDKey, uint64_t{0});
   std::weak_ptr<net::HttpRequestDelegate> delegate = std::static_pointer_cast<SVMessageModule>(self());
@@ -119,7 +119,7 @@ void SVMessageModule::requestFinished(net::HttpRequest& request) {
     return;
   }
   rt::Log::debug("httpdata:{}", body);
-  auto reply = SVPublicAccountXml::reply(body);
+  auto reply = PublicAccountXml::reply(body);
   if (!reply.ok()) {
     rt::Log::warn("SVMessageModule: public-account reply dropped: {}", reply.status().toString());
     return;

@@ -101,7 +101,7 @@ void SVNotificationModule::dispatchTransferMessage(const Packet& packet) {
 }
 
 void SVNotificationModule::dispatchChatMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
-  auto model = SVChatMessageCoder::fromPushMessage(message);
+  auto model = ChatMessageCoder::fromPushMessage(message);
   if (!model.ok()) {
     rt::Log::debug("push {} dropped: {}", message.messageID, model.status().message());
     return;
@@ -116,7 +116,7 @@ void SVNotificationModule::dispatchChatMessage(const SVTranspondMessage& message
 void SVNotificationModule::dispatchNotificationMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
   const std::string& text = message.messageContent;
   rt::Log::info("TCP推送通知消息：{}", text);
-  rt::NotificationCenter::defaultCenter().postNotificationName(kUserNotification, SVPushContent::text(text));
+  rt::NotificationCenter::defaultCenter().postNotificationName(kUserNotification, PushContent::text(text));
   notifyListeners<SVNotificationModuleDelegate>([text, mainCommand](SVNotificationModuleDelegate& d) {
     d.receiveChatNotificationMessage(text, mainCommand, std::nullopt);
   });

@@ -11,7 +11,7 @@
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/module/push/SVNotificationModuleDelegate.h"
-#include "im/module/push/SVPushContent.h"
+#include "im/module/push/PushContent.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "proto/ChatContent.h"

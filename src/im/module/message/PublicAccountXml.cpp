@@ -1,4 +1,4 @@
-#include "im/module/message/SVPublicAccountXml.h"
+#include "im/module/message/PublicAccountXml.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "im/message/ChatContentKinds.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 #include "platform/runtime/log/Log.h"
 
 namespace {
@@ -32,8 +32,8 @@ void initOnce() {
   std::call_once(once, [] { xmlInitParser(); });
 }
 
-rt::Status xmlFailure(SVPublicAccountXml::Code code, std::string message) {
-  return rt::Status::Error(std::string(SVPublicAccountXml::kDomain), code, std::move(message));
+rt::Status xmlFailure(PublicAccountXml::Code code, std::string message) {
+  return rt::Status::Error(std::string(PublicAccountXml::kDomain), code, std::move(message));
 }
 
 // Appends the children of the outgoing document in order.
@@ -68,7 +68,7 @@ void writeContent(Writer& w, const SVChatMessaegModel& model) {
       return;
     case ChatContentShape::kMedia:
       if (auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
-        const std::string address = SVPublicAccountEndpoints::fileAddress(SVPublicAccountXml::fileName(media->mediaURL));
+        const std::string address = PublicAccountEndpoints::fileAddress(PublicAccountXml::fileName(media->mediaURL));
         const std::string duration = std::to_string(media->mediaDuration);
         w.add("MsgType", msgType);
         if (kind->type == ChatContentKinds::kImage) {
@@ -157,12 +157,12 @@ SVArticle articleOf(const xmlNode* item) {
 
 }  // namespace
 
-std::string SVPublicAccountXml::fileName(const std::string& mediaURL) {
+std::string PublicAccountXml::fileName(const std::string& mediaURL) {
   const auto bar = mediaURL.find('|');
   return bar == std::string::npos ? std::string() : mediaURL.substr(bar + 1);
 }
 
-int64_t SVPublicAccountXml::leadingInteger(std::string_view text) {
+int64_t PublicAccountXml::leadingInteger(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
@@ -175,7 +175,7 @@ int64_t SVPublicAccountXml::leadingInteger(std::string_view text) {
   return negative ? -value : value;
 }
 
-rt::Result<std::string> SVPublicAccountXml::document(const SVChatMessaegModel& model) {
+rt::Result<std::string> PublicAccountXml::document(const SVChatMessaegModel& model) {
   initOnce();
   Doc doc(xmlNewDoc(xml("1.0")));
   xmlNode* root = xmlNewDocNode(doc.get(), nullptr, xml("xml"), nullptr);
@@ -197,7 +197,7 @@ rt::Result<std::string> SVPublicAccountXml::document(const SVChatMessaegModel& m
   return out;
 }
 
-rt::Result<std::shared_ptr<SVChatMessaegModel>> SVPublicAccountXml::reply(std::string_view bytes) {
+rt::Result<std::shared_ptr<SVChatMessaegModel>> PublicAccountXml::reply(std::string_view bytes) {
   initOnce();
   std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
   if (!context) return xmlFailure(kNotXml, "no XML parser");

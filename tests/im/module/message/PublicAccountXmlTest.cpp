@@ -1,8 +1,8 @@
-#include "im/module/message/SVPublicAccountXml.h"
+#include "im/module/message/PublicAccountXml.h"
 
 #include <gtest/gtest.h>
 
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ std::shared_ptr<M> addressed(std::shared_ptr<M> model) {
   return model;
 }
 
-TEST(SVPublicAccountXmlTest, DocumentsListTheElementsOfTheirKindInOrder) {
-  SVPublicAccountEndpoints::configure({"files.example", 8087, 8071, 8086});
+TEST(PublicAccountXmlTest, DocumentsListTheElementsOfTheirKindInOrder) {
+  PublicAccountEndpoints::configure({"files.example", 8087, 8071, 8086});
   const std::string file = "http://files.example:8086/needdelfiles/2001/kelpa/";
   struct Case {
     std::string name;
@@ -92,13 +92,13 @@ TEST(SVPublicAccountXmlTest, DocumentsListTheElementsOfTheirKindInOrder) {
        common(wideID) + "<MsgType>text</MsgType><Content></Content><Random>" + wideID + "</Random>"},
   };
   for (const auto& c : cases) {
-    auto document = SVPublicAccountXml::document(*c.model);
+    auto document = PublicAccountXml::document(*c.model);
     ASSERT_TRUE(document.ok()) << c.name;
     EXPECT_EQ(*document, kHead + c.elements + kTail) << c.name;
   }
 }
 
-TEST(SVPublicAccountXmlTest, CreateTimeKeepsTheWholeSeconds) {
+TEST(PublicAccountXmlTest, CreateTimeKeepsTheWholeSeconds) {
   struct Case {
     double seconds;
     std::string text;
@@ -107,16 +107,16 @@ TEST(SVPublicAccountXmlTest, CreateTimeKeepsTheWholeSeconds) {
   for (const auto& c : cases) {
     auto model = addressed(SVArticlesChatMessageModel::create(5));
     model->setCreateTime(c.seconds);
-    const std::string document = *SVPublicAccountXml::document(*model);
+    const std::string document = *PublicAccountXml::document(*model);
     EXPECT_NE(document.find("<CreateTime>" + c.text + "</CreateTime>"), std::string::npos) << c.seconds;
   }
 }
 
-TEST(SVPublicAccountXmlTest, RepliesBecomeIncomingModels) {
+TEST(PublicAccountXmlTest, RepliesBecomeIncomingModels) {
   const std::string text =
       "<xml><ToUserName>42</ToUserName><FromUserName>300</FromUserName><CreateTime>1718000000</CreateTime>"
       "<MsgType>text</MsgType><Content><![CDATA[你好 <b>]]></Content></xml>";
-  auto reply = SVPublicAccountXml::reply(text);
+  auto reply = PublicAccountXml::reply(text);
   ASSERT_TRUE(reply.ok());
   auto textModel = std::dynamic_pointer_cast<SVTextChatMessaegModel>(*reply);
   ASSERT_TRUE(textModel);
@@ -131,7 +131,7 @@ TEST(SVPublicAccountXmlTest, RepliesBecomeIncomingModels) {
       "<?xml version=\"1.0\"?>\n<xml>\n  <FromUserName>300abc</FromUserName>\n  <MsgType>news</MsgType>\n"
       "  <Articles>\n    <item><Title>A</Title><Description>a</Description><PicUrl>pa</PicUrl><Url>ua</Url></item>\n"
       "    <item><Title>B</Title><Url>ub</Url></item>\n  </Articles>\n</xml>\n";
-  auto articles = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(*SVPublicAccountXml::reply(news));
+  auto articles = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(*PublicAccountXml::reply(news));
   ASSERT_TRUE(articles);
   EXPECT_EQ(articles->contextType, 5);
   EXPECT_EQ(articles->fromUserID, 300);
@@ -141,14 +141,14 @@ TEST(SVPublicAccountXmlTest, RepliesBecomeIncomingModels) {
   const std::string image =
       "<xml><MsgType>image</MsgType><Image><MediaId>m1</MediaId><MediaId>m2</MediaId></Image>"
       "<MsgType>voice</MsgType></xml>";
-  auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(*SVPublicAccountXml::reply(image));
+  auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(*PublicAccountXml::reply(image));
   ASSERT_TRUE(media);
   EXPECT_EQ(media->contextType, 1);
   EXPECT_EQ(media->mediaURL, "m2");
   EXPECT_EQ(media->thumbMediaURL, "m2");
 }
 
-TEST(SVPublicAccountXmlTest, UnusableRepliesGiveNoModel) {
+TEST(PublicAccountXmlTest, UnusableRepliesGiveNoModel) {
   struct Case {
     std::string body;
     bool error;
@@ -162,24 +162,24 @@ TEST(SVPublicAccountXmlTest, UnusableRepliesGiveNoModel) {
       {std::string("<xml>\0</xml>", 12), true},
   };
   for (const auto& c : cases) {
-    auto reply = SVPublicAccountXml::reply(c.body);
+    auto reply = PublicAccountXml::reply(c.body);
     EXPECT_EQ(!reply.ok(), c.error) << c.body;
     if (reply.ok()) {
       EXPECT_EQ(*reply, nullptr) << c.body;
     } else {
-      EXPECT_EQ(reply.status().domain(), SVPublicAccountXml::kDomain);
+      EXPECT_EQ(reply.status().domain(), PublicAccountXml::kDomain);
       EXPECT_NE(reply.status().message().find("not an XML document"), std::string::npos);
     }
   }
 }
 
-TEST(SVPublicAccountXmlTest, NumbersAreTheLeadingDecimalDigits) {
+TEST(PublicAccountXmlTest, NumbersAreTheLeadingDecimalDigits) {
   struct Case {
     std::string text;
     int64_t value;
   };
   const Case cases[] = {{"123", 123}, {"  -45x", -45}, {"+7", 7}, {"abc", 0}, {"", 0}, {"12.9", 12}};
-  for (const auto& c : cases) EXPECT_EQ(SVPublicAccountXml::leadingInteger(c.text), c.value) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(PublicAccountXml::leadingInteger(c.text), c.value) << c.text;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 
 #include <mutex>
 
@@ -9,11 +9,11 @@ namespace {
 
 struct HostsSlot {
   std::mutex mutex;  // guards hosts
-  SVPublicAccountEndpoints::Hosts hosts;
+  PublicAccountEndpoints::Hosts hosts;
   rt::ResetHook resetHook{[] {
     auto& s = slot();
     std::lock_guard<std::mutex> guard(s.mutex);
-    s.hosts = SVPublicAccountEndpoints::Hosts{};
+    s.hosts = PublicAccountEndpoints::Hosts{};
   }};
 
   static HostsSlot& slot() {
@@ -23,23 +23,23 @@ struct HostsSlot {
 
 }  // namespace
 
-SVPublicAccountEndpoints::Hosts SVPublicAccountEndpoints::current() {
+PublicAccountEndpoints::Hosts PublicAccountEndpoints::current() {
   auto& s = HostsSlot::slot();
   std::lock_guard<std::mutex> guard(s.mutex);
   return s.hosts;
 }
 
-void SVPublicAccountEndpoints::configure(Hosts hosts) {
+void PublicAccountEndpoints::configure(Hosts hosts) {
   auto& s = HostsSlot::slot();
   s.resetHook.arm();
   std::lock_guard<std::mutex> guard(s.mutex);
   s.hosts = std::move(hosts);
 }
 
-std::string SVPublicAccountEndpoints::baseURL(std::uint16_t port) {
+std::string PublicAccountEndpoints::baseURL(std::uint16_t port) {
   return "http://" + current().host + ":" + std::to_string(port);
 }
 
-std::string SVPublicAccountEndpoints::fileAddress(const std::string& fileName) {
+std::string PublicAccountEndpoints::fileAddress(const std::string& fileName) {
   return baseURL(current().filePort) + "/needdelfiles/2001/kelpa/" + fileName;
 }

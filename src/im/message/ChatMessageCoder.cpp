@@ -1,4 +1,4 @@
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 
 #include "im/message/ChatContentKinds.h"
 #include "proto/ChatContent.h"
@@ -6,7 +6,7 @@
 namespace {
 
 rt::Status noSendForm(int32_t contentType) {
-  return rt::Status::Error(std::string(SVChatMessageCoder::kDomain), SVChatMessageCoder::kNoSendForm,
+  return rt::Status::Error(std::string(ChatMessageCoder::kDomain), ChatMessageCoder::kNoSendForm,
                            "content type " + std::to_string(contentType) + " has no send form");
 }
 
@@ -115,7 +115,7 @@ std::vector<SVArticle> articlesOf(const wire::ArticleList& list) {
   return articles;
 }
 
-std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, SVChatMessageCoder::Source source) {
+std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, ChatMessageCoder::Source source) {
   const int32_t type = content.envelope().contenttype();
   if (auto* b = content.bodyAs<wire::TextInfo>()) {
     auto m = SVTextChatMessaegModel::create();
@@ -177,7 +177,7 @@ std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, SV
     m->cardUserID = static_cast<uint32_t>(b->userid());
     m->cardUserName = b->username();
     m->avatar = b->avatar();
-    if (source == SVChatMessageCoder::Source::kPush) m->cardType = b->cardtype();
+    if (source == ChatMessageCoder::Source::kPush) m->cardType = b->cardtype();
     return m;
   }
   if (auto* b = content.bodyAs<wire::WorkNotice>()) {
@@ -194,12 +194,12 @@ std::shared_ptr<SVChatMessaegModel> modelOf(const wire::ChatContent& content, SV
 
 }  // namespace
 
-std::string SVChatMessageCoder::previewText(int32_t contentType) {
+std::string ChatMessageCoder::previewText(int32_t contentType) {
   const ChatContentKind* kind = ChatContentKinds::of(contentType);
   return kind ? kind->previewText : "";
 }
 
-rt::Result<std::string> SVChatMessageCoder::encode(SVChatMessaegModel& model) {
+rt::Result<std::string> ChatMessageCoder::encode(SVChatMessaegModel& model) {
   auto body = bodyOf(model);
   if (!body) return noSendForm(model.contextType);
   if (std::string preview = previewText(model.contextType); !preview.empty()) model.description = std::move(preview);
@@ -207,7 +207,7 @@ rt::Result<std::string> SVChatMessageCoder::encode(SVChatMessaegModel& model) {
                                    model.description, model.messageResource);
 }
 
-rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::decode(std::string_view bytes, Source source) {
+rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::decode(std::string_view bytes, Source source) {
   auto content = wire::ChatContent::decode(bytes);
   if (!content.ok()) return content.status();
   auto model = modelOf(*content, source);
@@ -218,7 +218,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::decode(std::
   return model;
 }
 
-rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromStoredMessage(
+rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromStoredMessage(
     const wire::messageContent& message) {
   auto decoded = decode(message.bytemsgcontent(), Source::kStored);
   if (!decoded.ok()) return decoded.status();
@@ -237,7 +237,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromStoredMe
   return model;
 }
 
-rt::Result<std::shared_ptr<SVChatMessaegModel>> SVChatMessageCoder::fromPushMessage(const SVTranspondMessage& message) {
+rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromPushMessage(const SVTranspondMessage& message) {
   auto decoded = decode(message.messageContent, Source::kPush);
   if (!decoded.ok()) return decoded.status();
   auto model = *decoded;

@@ -1,6 +1,6 @@
 #pragma once
 
-// SVFileReference: the file-service reference that an upload produces and
+// FileReference: the file-service reference that an upload produces and
 // chat messages carry, "host:port|file key", and the one place where a file
 // key becomes a local path. A key comes from the wire (a peer's message), so
 // it is used as a path only when it stays inside the folder it is meant for:
@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-struct SVFileReference {
+struct FileReference {
   std::string host;
   uint16_t port = 0;
   std::string key;
@@ -25,7 +25,7 @@ struct SVFileReference {
   // "host:port|key": needs a ":" and a "|" after it; the host is the text before
   // the first ":", the port the decimal digits that start the text between it
   // and the first "|" (0 without digits), the key everything after that "|".
-  static std::optional<SVFileReference> parse(std::string_view reference);
+  static std::optional<FileReference> parse(std::string_view reference);
   // The reference text of an upload: host, ":", the port in decimal, "|", key.
   static std::string format(std::string_view host, uint32_t port, std::string_view key);
   std::string text() const { return format(host, port, key); }
@@ -49,5 +49,5 @@ struct SVFileReference {
   };
   static std::optional<MediaCachePlace> mediaCachePlace(uint32_t userId, std::string_view key, bool hashedName);
 
-  bool operator==(const SVFileReference&) const = default;
+  bool operator==(const FileReference&) const = default;
 };

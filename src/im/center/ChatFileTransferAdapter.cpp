@@ -1,10 +1,10 @@
-#include "im/center/SVChatFileTransferAdapter.h"
+#include "im/center/ChatFileTransferAdapter.h"
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "im/file/SVFileTransfer.h"
 #include "im/session/SessionManagerAccess.h"
 
-void SVChatFileTransferAdapter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& model,
+void ChatFileTransferAdapter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& model,
                                            const std::string& localPath, UploadDone done) {
   auto job = SVFileTransferModel::chatUpload(*SessionManagerAccess::shared(), model);
   job->localPath = localPath;
@@ -17,9 +17,9 @@ void SVChatFileTransferAdapter::uploadFile(const std::shared_ptr<SVChatMessaegMo
   SVFileTransfer::sharedInstance()->uploadFile(job);
 }
 
-void SVChatFileTransferAdapter::downloadFile(const std::shared_ptr<SVChatMessaegModel>& model,
+void ChatFileTransferAdapter::downloadFile(const std::shared_ptr<SVChatMessaegModel>& model,
                                              const Download& download, DownloadDone done) {
-  SVFileReference address{download.host, download.port, download.key};
+  FileReference address{download.host, download.port, download.key};
   auto job = SVFileTransferModel::chatDownload(*SessionManagerAccess::shared(), model, address, download.localPath,
                                                download.thumbnail);
   auto shared = std::make_shared<DownloadDone>(std::move(done));

@@ -1,6 +1,6 @@
 #pragma once
 
-// SVPublicAccountEndpoints: where public-account messages go: one host with
+// PublicAccountEndpoints: where public-account messages go: one host with
 // the message endpoint (port 8087), the menu-event endpoint (port 8071) and
 // the file host (port 8086) whose addresses the posted XML names. Built-in
 // defaults; the start-up code or a test (pointing at the stand-in) replaces
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-class SVPublicAccountEndpoints {
+class PublicAccountEndpoints {
  public:
   struct Hosts {
     std::string host = "127.0.0.1";

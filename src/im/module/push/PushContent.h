@@ -1,6 +1,6 @@
 #pragma once
 
-// SVPushContent: the object of the app notifications a server push becomes:
+// PushContent: the object of the app notifications a server push becomes:
 // the body of the push as it arrived. "TCPUserNotification" carries it as text
 // (class name "NSString"), "TCPLocationNotification" as bytes ("NSData").
 // description() answers the body itself, so an observer that knows only
@@ -12,18 +12,18 @@
 
 #include "platform/runtime/core/Object.h"
 
-class SVPushContent : public rt::Object {
+class PushContent : public rt::Object {
  public:
   enum class Kind { kText, kBytes };
 
-  static std::shared_ptr<SVPushContent> text(std::string content) {
-    return std::make_shared<SVPushContent>(Kind::kText, std::move(content));
+  static std::shared_ptr<PushContent> text(std::string content) {
+    return std::make_shared<PushContent>(Kind::kText, std::move(content));
   }
-  static std::shared_ptr<SVPushContent> bytes(std::string content) {
-    return std::make_shared<SVPushContent>(Kind::kBytes, std::move(content));
+  static std::shared_ptr<PushContent> bytes(std::string content) {
+    return std::make_shared<PushContent>(Kind::kBytes, std::move(content));
   }
   // Use text() or bytes().
-  SVPushContent(Kind kind, std::string content) : kind_(kind), content_(std::move(content)) {}
+  PushContent(Kind kind, std::string content) : kind_(kind), content_(std::move(content)) {}
 
   Kind kind() const { return kind_; }
   const std::string& content() const { return content_; }

@@ -1,4 +1,4 @@
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 
 #include <fmt/format.h>
 
@@ -7,12 +7,12 @@
 
 namespace fs = std::filesystem;
 
-std::optional<SVFileReference> SVFileReference::parse(std::string_view reference) {
+std::optional<FileReference> FileReference::parse(std::string_view reference) {
   const size_t colon = reference.find(':');
   if (colon == std::string_view::npos) return std::nullopt;
   const size_t bar = reference.find('|', colon + 1);
   if (bar == std::string_view::npos) return std::nullopt;
-  SVFileReference result;
+  FileReference result;
   result.host = std::string(reference.substr(0, colon));
   uint64_t port = 0;
   for (char c : reference.substr(colon + 1, bar - colon - 1)) {
@@ -24,11 +24,11 @@ std::optional<SVFileReference> SVFileReference::parse(std::string_view reference
   return result;
 }
 
-std::string SVFileReference::format(std::string_view host, uint32_t port, std::string_view key) {
+std::string FileReference::format(std::string_view host, uint32_t port, std::string_view key) {
   return fmt::format("{}:{}|{}", host, port, key);
 }
 
-std::optional<fs::path> SVFileReference::relativePathForKey(std::string_view key) {
+std::optional<fs::path> FileReference::relativePathForKey(std::string_view key) {
   if (key.empty() || key.front() == '/' || key.find('\\') != std::string_view::npos ||
       key.find('\0') != std::string_view::npos)
     return std::nullopt;
@@ -45,17 +45,17 @@ std::optional<fs::path> SVFileReference::relativePathForKey(std::string_view key
   return relative;
 }
 
-std::optional<fs::path> SVFileReference::pathInFolder(const fs::path& folder, std::string_view key) {
+std::optional<fs::path> FileReference::pathInFolder(const fs::path& folder, std::string_view key) {
   auto relative = relativePathForKey(key);
   if (!relative) return std::nullopt;
   return folder / *relative;
 }
 
-fs::path SVFileReference::mediaCacheFolder(uint32_t userId) {
+fs::path FileReference::mediaCacheFolder(uint32_t userId) {
   return rt::Home::shared().documents() / "mediaCache" / std::to_string(userId);
 }
 
-std::optional<SVFileReference::MediaCachePlace> SVFileReference::mediaCachePlace(uint32_t userId, std::string_view key,
+std::optional<FileReference::MediaCachePlace> FileReference::mediaCachePlace(uint32_t userId, std::string_view key,
                                                                                  bool hashedName) {
   auto relative = relativePathForKey(key);
   if (!relative) return std::nullopt;

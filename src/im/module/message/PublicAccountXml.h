@@ -1,6 +1,6 @@
 #pragma once
 
-// SVPublicAccountXml: the XML form of public-account messages, on libxml2's
+// PublicAccountXml: the XML form of public-account messages, on libxml2's
 // document tree. document() writes an outgoing chat model as the "xml"
 // document the public-account service takes (UTF-8, with the declaration):
 // ToUserName, FromUserName, CreateTime (whole seconds), MsgId "0", Random (the
@@ -21,9 +21,9 @@
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/core/Status.h"
 
-class SVPublicAccountXml {
+class PublicAccountXml {
  public:
-  static constexpr std::string_view kDomain = "SVPublicAccountXml";
+  static constexpr std::string_view kDomain = "PublicAccountXml";
   enum Code : long { kNotXml = 1, kWriteFailed = 2 };
 
   static rt::Result<std::string> document(const SVChatMessaegModel& model);

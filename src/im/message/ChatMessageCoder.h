@@ -1,6 +1,6 @@
 #pragma once
 
-// SVChatMessageCoder: a chat model's wire form. encode() turns a model into
+// ChatMessageCoder: a chat model's wire form. encode() turns a model into
 // the bytes of a KelpaMsgContent with the body its content type names and, for
 // most kinds, writes the kind's preview text ("[图片]", "[位置信息]", ...) into
 // the model's description first, since the save request's push text is made
@@ -23,9 +23,9 @@
 #include "platform/runtime/core/Status.h"
 #include "proto/MessageStore.pb.h"
 
-class SVChatMessageCoder {
+class ChatMessageCoder {
  public:
-  static constexpr std::string_view kDomain = "SVChatMessageCoder";
+  static constexpr std::string_view kDomain = "ChatMessageCoder";
   enum Code : long { kNoSendForm = 1 };
 
   // The preview text of a content type; empty for kinds that keep their own.

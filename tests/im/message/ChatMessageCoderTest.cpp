@@ -1,4 +1,4 @@
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ std::shared_ptr<T> titled(std::shared_ptr<T> m) {
 // picture address).
 using Previews = std::initializer_list<std::pair<int32_t, const char*>>;
 
-TEST(SVChatMessageCoderTest, EachKindMapsEveryPropertyToItsBodyFieldAndBack) {
+TEST(ChatMessageCoderTest, EachKindMapsEveryPropertyToItsBodyFieldAndBack) {
   struct Case {
     std::shared_ptr<SVChatMessaegModel> model;
     wire::ChatContent::Body body;
@@ -180,7 +180,7 @@ TEST(SVChatMessageCoderTest, EachKindMapsEveryPropertyToItsBodyFieldAndBack) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.model->contextType);
-    auto bytes = SVChatMessageCoder::encode(*c.model);
+    auto bytes = ChatMessageCoder::encode(*c.model);
     ASSERT_TRUE(bytes.ok()) << bytes.status().message();
     EXPECT_EQ(c.model->description, c.description);
 
@@ -194,7 +194,7 @@ TEST(SVChatMessageCoderTest, EachKindMapsEveryPropertyToItsBodyFieldAndBack) {
     EXPECT_FALSE(envelope.has_machineroom());
     EXPECT_EQ(bytesOf(content->body()), bytesOf(c.body));
 
-    auto back = SVChatMessageCoder::decode(*bytes);
+    auto back = ChatMessageCoder::decode(*bytes);
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(typeid(**back), typeid(*c.model));
     if (auto* location = dynamic_cast<SVLocationChatMessageModel*>(c.model.get())) location->picUrl.clear();
@@ -213,14 +213,14 @@ wire::KelpaMsgContent envelopeOf(int32_t contentType, std::string data) {
 }
 
 // Received-only and malformed content: what decodes and what gives no model.
-TEST(SVChatMessageCoderTest, DecodingTakesWorkNoticesAndRefusesWhatHasNoModel) {
+TEST(ChatMessageCoderTest, DecodingTakesWorkNoticesAndRefusesWhatHasNoModel) {
   wire::WorkNotice notice;
   notice.set_title("exam");
   notice.set_description("bring pens");
   notice.set_contenturl("u");
   notice.set_publishtime(1700000000000);
   notice.set_finishtime(1700000900000);
-  auto model = SVChatMessageCoder::decode(envelopeOf(14, notice.SerializeAsString()).SerializeAsString());
+  auto model = ChatMessageCoder::decode(envelopeOf(14, notice.SerializeAsString()).SerializeAsString());
   ASSERT_TRUE(model.ok());
   ASSERT_NE(dynamic_cast<SVWorkNoticeMessageModel*>(model->get()), nullptr);
   EXPECT_EQ(fieldsOf(**model), "14|t|d|r|exam,bring pens,u,1700000000000,1700000900000");
@@ -228,7 +228,7 @@ TEST(SVChatMessageCoderTest, DecodingTakesWorkNoticesAndRefusesWhatHasNoModel) {
   // Absent body fields read as their defaults.
   wire::MediaInfo partial;
   partial.set_medianame("v.mp4");
-  model = SVChatMessageCoder::decode(envelopeOf(3, partial.SerializeAsString()).SerializeAsString());
+  model = ChatMessageCoder::decode(envelopeOf(3, partial.SerializeAsString()).SerializeAsString());
   ASSERT_TRUE(model.ok());
   EXPECT_EQ(fieldsOf(**model), "3|t|d|r|v.mp4,0,0,,,,0,0");
 
@@ -244,15 +244,15 @@ TEST(SVChatMessageCoderTest, DecodingTakesWorkNoticesAndRefusesWhatHasNoModel) {
       std::string("\x0a\x05hello", 7),                                   // not an envelope
       std::string(),
   };
-  for (const auto& bytes : noModel) EXPECT_FALSE(SVChatMessageCoder::decode(bytes).ok());
+  for (const auto& bytes : noModel) EXPECT_FALSE(ChatMessageCoder::decode(bytes).ok());
 }
 
 // A card keeps its card type only when it comes as a push.
-TEST(SVChatMessageCoderTest, OnlyPushedCardsKeepTheirCardType) {
+TEST(ChatMessageCoderTest, OnlyPushedCardsKeepTheirCardType) {
   auto card = SVCardChatMessageModel::create();
   card->cardUserID = 12;
   card->cardType = 3;
-  const std::string bytes = *SVChatMessageCoder::encode(*card);
+  const std::string bytes = *ChatMessageCoder::encode(*card);
 
   SVTranspondMessage push;
   push.fromUserID = 5;
@@ -267,7 +267,7 @@ TEST(SVChatMessageCoderTest, OnlyPushedCardsKeepTheirCardType) {
   push.messageID = "m0";
   push.createTime = 1000;
   push.messageContent = bytes;
-  auto pushed = SVChatMessageCoder::fromPushMessage(push);
+  auto pushed = ChatMessageCoder::fromPushMessage(push);
   ASSERT_TRUE(pushed.ok());
   auto pushedCard = std::dynamic_pointer_cast<SVCardChatMessageModel>(*pushed);
   ASSERT_TRUE(pushedCard);
@@ -284,7 +284,7 @@ TEST(SVChatMessageCoderTest, OnlyPushedCardsKeepTheirCardType) {
   stored.set_dwmessagetype(1001);
   stored.set_createtime(1000);
   stored.set_bytemsgcontent(bytes);
-  auto fetched = SVChatMessageCoder::fromStoredMessage(stored);
+  auto fetched = ChatMessageCoder::fromStoredMessage(stored);
   ASSERT_TRUE(fetched.ok());
   auto fetchedCard = std::dynamic_pointer_cast<SVCardChatMessageModel>(*fetched);
   ASSERT_TRUE(fetchedCard);
@@ -294,9 +294,9 @@ TEST(SVChatMessageCoderTest, OnlyPushedCardsKeepTheirCardType) {
   EXPECT_EQ(fetchedCard->messageID(), "m1");
 }
 
-TEST(SVChatMessageCoderTest, WorkNoticesAndBareModelsHaveNoSendForm) {
-  EXPECT_FALSE(SVChatMessageCoder::encode(*SVWorkNoticeMessageModel::create()).ok());
-  EXPECT_FALSE(SVChatMessageCoder::encode(*SVChatMessaegModel::create(0)).ok());
+TEST(ChatMessageCoderTest, WorkNoticesAndBareModelsHaveNoSendForm) {
+  EXPECT_FALSE(ChatMessageCoder::encode(*SVWorkNoticeMessageModel::create()).ok());
+  EXPECT_FALSE(ChatMessageCoder::encode(*SVChatMessaegModel::create(0)).ok());
 }
 
 TEST(SVMessageModelTest, ToUserIDStandsForASingleAcceptor) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// SVLinkStatus: the link-state dictionary that travels as the object of every
+// LinkStatus: the link-state dictionary that travels as the object of every
 // "tcpLinkStatus" notification: two texts, "title" (shown in the navigation
 // bar) and "status" ("0" no network, "1" connecting or failed, "2" connected).
 // The same dictionary is also the notification's user info, so an observer
@@ -15,7 +15,7 @@
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Object.h"
 
-class SVLinkStatus : public rt::Object {
+class LinkStatus : public rt::Object {
  public:
   static constexpr const char* kNotificationName = "tcpLinkStatus";
   static constexpr const char* kStatusNoNetwork = "0";
@@ -23,8 +23,8 @@ class SVLinkStatus : public rt::Object {
   static constexpr const char* kStatusConnected = "2";
 
   // Use create(); public for make_shared only.
-  explicit SVLinkStatus(rt::Json dictionary) : dictionary_(std::move(dictionary)) {}
-  static std::shared_ptr<SVLinkStatus> create(const std::string& title, const std::string& status);
+  explicit LinkStatus(rt::Json dictionary) : dictionary_(std::move(dictionary)) {}
+  static std::shared_ptr<LinkStatus> create(const std::string& title, const std::string& status);
 
   const rt::Json& dictionary() const { return dictionary_; }
   std::string title() const;
@@ -33,7 +33,7 @@ class SVLinkStatus : public rt::Object {
   // Posts "tcpLinkStatus" with {"title": title, "status": status}.
   static void post(const std::string& title, const std::string& status);
 
-  std::string className() const override { return "SVLinkStatus"; }
+  std::string className() const override { return "LinkStatus"; }
   std::string description() const override;
 
  private:
