@@ -135,6 +135,8 @@ class SVKPManager : public SVSocketDelegate,
   std::string fileTransferEnterServerHost() const;
   std::uint16_t fileTransferEnterServerPort() const;
   void setFileTransferEnterServer(std::string host, std::uint16_t port);
+  // No caller: kept because the smaller-file entry of the file service is
+  // part of the session's address set, though no service hands it out yet.
   std::string fileTransferEnterServerHostMin() const { return {}; }
   std::uint16_t fileTransferEnterServerPortMin() const { return 0; }
 

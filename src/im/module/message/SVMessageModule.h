@@ -129,5 +129,4 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   std::shared_ptr<SVAuthenticate> credentials_;
   std::deque<Pending> waiting_;   // not yet on the wire, in request order
   std::deque<Pending> inFlight_;  // on the wire, reply not yet seen
-  std::string responseData_;      // the connection-delegate buffer of the original; unused
 };

@@ -5,14 +5,12 @@
 #include <optional>
 
 #include "im/core/tcp/SVCorePacket.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/message/SVTranspondMessage.h"
 #include "im/module/push/SVNotificationModuleDelegate.h"
-#include "im/module/push/SVPushContent.h"
+#include "im/module/push/PushContent.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
-#include "proto/ChatContent.h"
-#include "proto/MsgContent.pb.h"
 #include "proto/Msgpush.pb.h"
 #include "proto/WireValues.h"
 
@@ -132,27 +130,5 @@ void SVNotificationModule::dispatchFirendUpDataMessage(const SVTranspondMessage&
 void SVNotificationModule::dispatchLocationMessage(const SVTranspondMessage& message, uint32_t /*mainCommand*/) {
   rt::Log::info("定位消息");
   rt::NotificationCenter::defaultCenter().postNotificationName(kLocationNotification,
-                                                               SVPushContent::bytes(message.messageContent));
-}
-
-void SVNotificationModule::dispatchServeChatMessage(const SVTranspondMessage& /*message*/, uint32_t /*mainCommand*/) {}
-
-void SVNotificationModule::dispatchSubscribeChatMessage(const SVTranspondMessage& /*message*/,
-                                                        uint32_t /*mainCommand*/) {}
-
-void SVNotificationModule::dispatchChatMessage1(const SVTranspondMessage& message,
-                                                const std::string& strNotificationContent) {
-  wire::KelpaMsgContent envelope;
-  if (!envelope.ParseFromString(message.messageContent)) return;
-  wire::TextInfo body;
-  body.set_content(strNotificationContent);
-  auto content = wire::ChatContent::encode(wire::ContentType::Text, body, strNotificationContent,
-                                           envelope.description(), envelope.msgresource());
-  if (!content.ok()) return;
-  SVTranspondMessage text = message;
-  text.messageContent = std::move(*content);
-  auto model = SVChatMessageCoder::fromPushMessage(text);
-  if (!model.ok()) return;
-  (*model)->messageType = -1;
-  // The original never delivers this model.
+                                                               PushContent::bytes(message.messageContent));
 }
