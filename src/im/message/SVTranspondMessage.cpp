@@ -32,17 +32,3 @@ std::optional<SVTranspondMessage> SVTranspondMessage::fromPush(const wire::pushM
   m.createTime = static_cast<double>(push.dwcreatetime());
   return m;
 }
-
-SVMessageContent SVMessageContent::fromStored(const wire::messageContent& stored) {
-  SVMessageContent c;
-  c.messageID = stored.strmessageid();
-  c.groupID = stored.dwgroupid();
-  c.groupType = stored.cgrouptype();
-  c.appid = stored.dwfromappid();
-  c.messageType = stored.dwmessagetype();
-  c.content = stored.bytemsgcontent();
-  c.sendUserID = stored.dwsenderuserid();
-  c.sendTerminalType = stored.dwsendertermtype();
-  c.createTime = stored.createtime();
-  return c;
-}

@@ -2,8 +2,7 @@
 
 // SVTranspondMessage: a server push (pushMessageReq, command 2002) as the
 // notification module reads it, before it becomes a chat model or an app
-// notification. SVMessageContent, one stored message as the message store
-// lists it, is a plain record beside it.
+// notification.
 //
 // Plain values. fromPush() answers nothing for a push that is dropped: a class
 // message (group type 4) of a class id below 70000000, unless it is a campus
@@ -35,18 +34,4 @@ class SVTranspondMessage {
   int32_t version = 0;
   std::string messageID;
   double createTime = 0;
-};
-
-struct SVMessageContent {
-  static SVMessageContent fromStored(const wire::messageContent& stored);
-
-  std::string messageID;
-  uint32_t groupID = 0;
-  uint32_t groupType = 0;
-  uint32_t appid = 0;
-  uint32_t messageType = 0;
-  std::string content;
-  uint32_t sendUserID = 0;
-  uint32_t sendTerminalType = 0;
-  uint32_t createTime = 0;
 };
