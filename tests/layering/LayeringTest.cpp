@@ -66,7 +66,8 @@ std::map<std::string, FloorSet> layeringTable() {
   for (const auto& area : kDataAreas) t[area] = kBelowAreas;
   t["common"] = layeringUnion({kPlatform, {"foundation", "request"}});
   // Screens reach the screens of other areas by class name or notification only.
-  for (const auto& area : kDataAreas) t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
+  for (const auto& area : kDataAreas)
+    t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
   const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});
@@ -128,7 +129,8 @@ std::vector<LayeringViolation> layeringCheckFile(const std::string& path, const 
     if (allowed == table.end()) {
       found.push_back({where, "the folder of this file has no floor in the table"});
     } else if (!allowed->second.contains(to)) {
-      found.push_back({where, "includes \"" + included + "\": floor " + from + " may not include " + to});
+      found.push_back(
+          {where, "includes \"" + included + "\": floor " + from + " may not include " + to});
     }
   }
   return found;
@@ -171,24 +173,31 @@ TEST(LayeringTest, NamesFileAndLineOfAForbiddenInclude) {
   };
   const std::vector<Case> cases{
       {"src/im/core/tcp/Socket.cpp", "#include <memory>\n\n#include \"im/module/SVCoreModule.h\"\n",
-       "src/im/core/tcp/Socket.cpp:3: includes \"im/module/SVCoreModule.h\": floor im/core may not include im/module\n"},
+       "src/im/core/tcp/Socket.cpp:3: includes \"im/module/SVCoreModule.h\": floor im/core may not "
+       "include im/module\n"},
       {"src/im/module/login/Login.cpp", "#include \"im/session/SVKPManager.h\"\n",
-       "src/im/module/login/Login.cpp:1: includes \"im/session/SVKPManager.h\": floor im/module may not include "
+       "src/im/module/login/Login.cpp:1: includes \"im/session/SVKPManager.h\": floor im/module "
+       "may not include "
        "im/session\n"},
       {"src/chat/screens/Chat.h", "  #  include \"relations/screens/Book.h\"\n",
-       "src/chat/screens/Chat.h:1: includes \"relations/screens/Book.h\": floor chat/screens may not include "
+       "src/chat/screens/Chat.h:1: includes \"relations/screens/Book.h\": floor chat/screens may "
+       "not include "
        "relations/screens\n"},
       {"src/app/account/Login.cpp", "#include \"app/shell/SVRootViewController.h\"\n",
-       "src/app/account/Login.cpp:1: includes \"app/shell/SVRootViewController.h\": floor app/account may not "
+       "src/app/account/Login.cpp:1: includes \"app/shell/SVRootViewController.h\": floor "
+       "app/account may not "
        "include app/shell\n"},
       {"src/request/Req.cpp", "#include \"src/proto/Login.pb.h\"\n",
-       "src/request/Req.cpp:1: includes \"src/proto/Login.pb.h\": client includes start below src/\n"},
+       "src/request/Req.cpp:1: includes \"src/proto/Login.pb.h\": client includes start below "
+       "src/\n"},
       {"src/newarea/Thing.cpp", "#include \"foundation/X.h\"\n",
        "src/newarea/Thing.cpp:1: the folder of this file has no floor in the table\n"},
       {"platform/ui/View.cpp", "#include \"platform/net/Http.h\"\n",
-       "platform/ui/View.cpp:1: includes \"platform/net/Http.h\": floor platform/ui may not include platform/net\n"},
+       "platform/ui/View.cpp:1: includes \"platform/net/Http.h\": floor platform/ui may not "
+       "include platform/net\n"},
       // Allowed: downward edges, the same floor, a neighbour in the same folder.
-      {"src/chat/screens/Chat.cpp", "#include \"relations/contact/X.h\"\n#include \"common/base/Y.h\"\n", ""},
+      {"src/chat/screens/Chat.cpp",
+       "#include \"relations/contact/X.h\"\n#include \"common/base/Y.h\"\n", ""},
       {"src/im/root/Root.cpp", "#include \"im/center/C.h\"\n#include \"Local.h\"\n", ""},
       {"src/relations/screens/Book.cpp", "#include \"Book.h\"\n", ""},
   };

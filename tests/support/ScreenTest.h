@@ -42,7 +42,8 @@ class ScreenTest : public login_test::LoginStandInTest {
     rt::RunLoop::main().drain();
   }
   void TearDown() override {
-    for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    for (const auto& alert : ui::AlertView::visibleAlerts())
+      alert->dismissWithClickedButtonIndex(0, false);
     touch.reset();
     window.reset();
     navigation.reset();
@@ -76,7 +77,8 @@ class ScreenTest : public login_test::LoginStandInTest {
   void signIn() {
     const std::size_t lists = im->serverListServer().receivedCount(wire::CommandId::ServerList);
     auto ends = login(login_test::kAccount, login_test::kPassword);
-    ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(wire::CommandId::ServerList) > lists; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return im->serverListServer().receivedCount(wire::CommandId::ServerList) > lists; }));
     ASSERT_TRUE(settle(1, *ends, 0));
     ASSERT_TRUE(delegate->answers.front().finished) << "the login did not finish";
   }

@@ -38,11 +38,12 @@ std::optional<OAuthEntry> oauthEntry(const ImCredentials& c, OAuthQuery::Field f
 
 }  // namespace
 
-OAuthQuery::Pairs OAuthQuery::pairs(const ImCredentials& credentials, std::initializer_list<Field> fields,
-                                    const Options& options) {
+OAuthQuery::Pairs OAuthQuery::pairs(const ImCredentials& credentials,
+                                    std::initializer_list<Field> fields, const Options& options) {
   Pairs out;
   for (Field field : fields) {
-    if (auto entry = oauthEntry(credentials, field, options)) out.emplace_back(entry->name, std::move(entry->text));
+    if (auto entry = oauthEntry(credentials, field, options))
+      out.emplace_back(entry->name, std::move(entry->text));
   }
   return out;
 }

@@ -25,18 +25,34 @@ struct OAuthQueryOptions {
   // Sent as client_id in place of the registered client.
   std::optional<std::int32_t> clientID;
   std::string clientIP;
+
+  static OAuthQueryOptions withClientID(std::int32_t id) {
+    OAuthQueryOptions options;
+    options.clientID = id;
+    return options;
+  }
+  static OAuthQueryOptions withClientIP(std::string ip) {
+    OAuthQueryOptions options;
+    options.clientIP = std::move(ip);
+    return options;
+  }
+  static OAuthQueryOptions omittingEmptyTokens() {
+    OAuthQueryOptions options;
+    options.omitEmptyTokens = true;
+    return options;
+  }
 };
 
 class OAuthQuery {
  public:
   enum class Field {
-    kClientID,  // "client_id": the registered client (or the override)
-    kOpenID,  // "openid"
-    kAccessToken,  // "access_token"
-    kScope,  // "scope=all"
+    kClientID,      // "client_id": the registered client (or the override)
+    kOpenID,        // "openid"
+    kAccessToken,   // "access_token"
+    kScope,         // "scope=all"
     kOAuthVersion,  // "oauth_version=2.0"
-    kTermType,  // "termtype=2", the phone
-    kClientIP,  // "clientip": the options' address
+    kTermType,      // "termtype=2", the phone
+    kClientIP,      // "clientip": the options' address
   };
 
   using Options = OAuthQueryOptions;

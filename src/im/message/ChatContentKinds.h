@@ -15,22 +15,22 @@
 
 // Which model class and wire body carry a kind.
 enum class ChatContentShape : std::uint8_t {
-  kText,  // SVTextChatMessaegModel, TextInfo
-  kMedia,  // SVMediaChatMessageModel, MediaInfo
-  kArticles,  // SVArticlesChatMessageModel, ArticleList
-  kLocation,  // SVLocationChatMessageModel, Location
-  kMusic,  // SVMusicInfoChatMessageModel, MusicInfo
-  kLink,  // SVLinkInfoChatMessageModel, LinkInfo
-  kEvent,  // SVEventChatMessageModel, Event
-  kCard,  // SVCardChatMessageModel, Card
+  kText,        // SVTextChatMessaegModel, TextInfo
+  kMedia,       // SVMediaChatMessageModel, MediaInfo
+  kArticles,    // SVArticlesChatMessageModel, ArticleList
+  kLocation,    // SVLocationChatMessageModel, Location
+  kMusic,       // SVMusicInfoChatMessageModel, MusicInfo
+  kLink,        // SVLinkInfoChatMessageModel, LinkInfo
+  kEvent,       // SVEventChatMessageModel, Event
+  kCard,        // SVCardChatMessageModel, Card
   kWorkNotice,  // SVWorkNoticeMessageModel, WorkNotice
 };
 
 struct ChatContentKind {
   std::int32_t type;
   ChatContentShape shape;
-  bool sent;  // the client encodes and sends messages of this kind
-  const char* previewText;  // "" when a sent message keeps its description
+  bool sent;                      // the client encodes and sends messages of this kind
+  const char* previewText;        // "" when a sent message keeps its description
   const char* publicAccountType;  // nullptr when not sent to public accounts
 };
 

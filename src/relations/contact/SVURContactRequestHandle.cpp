@@ -44,6 +44,6 @@ std::optional<rt::Json> SVURContactRequestHandle::paramsWithURL(const std::optio
   rt::Json getParams =
       OAuthQuery::json(SessionManagerAccess::shared()->credentials(),
                        {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID},
-                       {.omitEmptyTokens = true});
+                       OAuthQuery::Options::omittingEmptyTokens());
   return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
 }

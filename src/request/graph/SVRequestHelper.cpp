@@ -29,7 +29,7 @@ std::string SVRequestHelper::getTokenETCString() {
   for (const auto& [name, value] :
        OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
                          {F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kOpenID, F::kClientID},
-                         {.clientIP = SVCommonServe::kMyIPAddress})) {
+                         OAuthQuery::Options::withClientIP(SVCommonServe::kMyIPAddress))) {
     const bool token = name == "access_token" || name == "openid";
     text += (text.empty() ? "" : "&") + name + "=" + (token ? sessionValue(value) : value);
   }

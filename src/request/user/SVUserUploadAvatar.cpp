@@ -76,7 +76,7 @@ void SVUserUploadAvatar::requestUserInfo() {
   for (auto& field : OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
                                        {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kAccessToken,
                                         F::kClientID},
-                                       {.clientID = kReadBackClientId}))
+                                       OAuthQuery::Options::withClientID(kReadBackClientId)))
     query.push_back(std::move(field));
   auto request = net::HttpRequest::requestWithURL(
       net::appendQuery(RequestHosts::current().apiBaseURL() + "/v2/user/get_info", query));

@@ -4,7 +4,7 @@
 
 namespace {
 
-using F = OAuthQuery::Field;
+using OAuthField = OAuthQuery::Field;
 
 ImCredentials oauthTestCredentials(std::string accessToken, std::string openID) {
   ImCredentials c;
@@ -20,38 +20,53 @@ TEST(OAuthQueryTest, BuildsTheFieldsInTheCallersOrder) {
   struct Case {
     const char* name;
     ImCredentials credentials;
-    std::initializer_list<F> fields;
+    std::initializer_list<OAuthField> fields;
     OAuthQuery::Options options;
     OAuthQuery::Pairs expected;
   };
   const Case cases[] = {
       {"file server",
        oauthTestCredentials("tok", "open"),
-       {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion},
+       {OAuthField::kClientID, OAuthField::kOpenID, OAuthField::kAccessToken, OAuthField::kScope,
+        OAuthField::kOAuthVersion},
        {},
-       {{"client_id", "100018"}, {"openid", "open"}, {"access_token", "tok"}, {"scope", "all"},
+       {{"client_id", "100018"},
+        {"openid", "open"},
+        {"access_token", "tok"},
+        {"scope", "all"},
         {"oauth_version", "2.0"}}},
       {"profile read-back with another client id",
        oauthTestCredentials("tok", "open"),
-       {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kAccessToken, F::kClientID},
-       {.clientID = 7},
-       {{"openid", "open"}, {"scope", "all"}, {"oauth_version", "2.0"}, {"termtype", "2"}, {"access_token", "tok"},
+       {OAuthField::kOpenID, OAuthField::kScope, OAuthField::kOAuthVersion, OAuthField::kTermType,
+        OAuthField::kAccessToken, OAuthField::kClientID},
+       OAuthQuery::Options::withClientID(7),
+       {{"openid", "open"},
+        {"scope", "all"},
+        {"oauth_version", "2.0"},
+        {"termtype", "2"},
+        {"access_token", "tok"},
         {"client_id", "7"}}},
       {"graph with the client address",
        oauthTestCredentials("", ""),
-       {F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kOpenID, F::kClientID},
-       {.clientIP = "10.1.2.3"},
-       {{"oauth_version", "2.0"}, {"scope", "all"}, {"clientip", "10.1.2.3"}, {"access_token", ""}, {"openid", ""},
+       {OAuthField::kOAuthVersion, OAuthField::kScope, OAuthField::kClientIP,
+        OAuthField::kAccessToken, OAuthField::kOpenID, OAuthField::kClientID},
+       OAuthQuery::Options::withClientIP("10.1.2.3"),
+       {{"oauth_version", "2.0"},
+        {"scope", "all"},
+        {"clientip", "10.1.2.3"},
+        {"access_token", ""},
+        {"openid", ""},
         {"client_id", "100018"}}},
       {"empty tokens left out",
        oauthTestCredentials("", ""),
-       {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID},
-       {.omitEmptyTokens = true},
+       {OAuthField::kClientID, OAuthField::kAccessToken, OAuthField::kTermType, OAuthField::kScope,
+        OAuthField::kOAuthVersion, OAuthField::kOpenID},
+       OAuthQuery::Options::omittingEmptyTokens(),
        {{"client_id", "100018"}, {"termtype", "2"}, {"scope", "all"}, {"oauth_version", "2.0"}}},
       {"present tokens kept when empty ones are left out",
        oauthTestCredentials("tok", ""),
-       {F::kAccessToken, F::kOpenID},
-       {.omitEmptyTokens = true},
+       {OAuthField::kAccessToken, OAuthField::kOpenID},
+       OAuthQuery::Options::omittingEmptyTokens(),
        {{"access_token", "tok"}}},
   };
   for (const auto& c : cases) {
@@ -60,12 +75,14 @@ TEST(OAuthQueryTest, BuildsTheFieldsInTheCallersOrder) {
 }
 
 TEST(OAuthQueryTest, JsonCarriesClientIdAndTerminalTypeAsNumbers) {
-  const rt::Json json = OAuthQuery::json(oauthTestCredentials("tok", "open"),
-                                         {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion,
-                                          F::kOpenID});
-  EXPECT_EQ(json.dump(),
-            R"({"client_id":100018,"access_token":"tok","termtype":2,"scope":"all","oauth_version":"2.0",)"
-            R"("openid":"open"})");
+  const rt::Json json =
+      OAuthQuery::json(oauthTestCredentials("tok", "open"),
+                       {OAuthField::kClientID, OAuthField::kAccessToken, OAuthField::kTermType,
+                        OAuthField::kScope, OAuthField::kOAuthVersion, OAuthField::kOpenID});
+  EXPECT_EQ(
+      json.dump(),
+      R"({"client_id":100018,"access_token":"tok","termtype":2,"scope":"all","oauth_version":"2.0",)"
+      R"("openid":"open"})");
   EXPECT_TRUE(json["client_id"].is_number());
   EXPECT_TRUE(json["termtype"].is_number());
 }

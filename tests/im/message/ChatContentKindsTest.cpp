@@ -13,15 +13,33 @@ namespace {
 std::shared_ptr<SVChatMessaegModel> contentKindModel(const ChatContentKind& kind) {
   std::shared_ptr<SVChatMessaegModel> model;
   switch (kind.shape) {
-    case ChatContentShape::kText: model = SVTextChatMessaegModel::create(); break;
-    case ChatContentShape::kMedia: model = SVMediaChatMessageModel::create(kind.type); break;
-    case ChatContentShape::kArticles: model = SVArticlesChatMessageModel::create(kind.type); break;
-    case ChatContentShape::kLocation: model = SVLocationChatMessageModel::create(); break;
-    case ChatContentShape::kMusic: model = SVMusicInfoChatMessageModel::create(); break;
-    case ChatContentShape::kLink: model = SVLinkInfoChatMessageModel::create(); break;
-    case ChatContentShape::kEvent: model = SVEventChatMessageModel::create(); break;
-    case ChatContentShape::kCard: model = SVCardChatMessageModel::create(); break;
-    case ChatContentShape::kWorkNotice: model = SVWorkNoticeMessageModel::create(); break;
+    case ChatContentShape::kText:
+      model = SVTextChatMessaegModel::create();
+      break;
+    case ChatContentShape::kMedia:
+      model = SVMediaChatMessageModel::create(kind.type);
+      break;
+    case ChatContentShape::kArticles:
+      model = SVArticlesChatMessageModel::create(kind.type);
+      break;
+    case ChatContentShape::kLocation:
+      model = SVLocationChatMessageModel::create();
+      break;
+    case ChatContentShape::kMusic:
+      model = SVMusicInfoChatMessageModel::create();
+      break;
+    case ChatContentShape::kLink:
+      model = SVLinkInfoChatMessageModel::create();
+      break;
+    case ChatContentShape::kEvent:
+      model = SVEventChatMessageModel::create();
+      break;
+    case ChatContentShape::kCard:
+      model = SVCardChatMessageModel::create();
+      break;
+    case ChatContentShape::kWorkNotice:
+      model = SVWorkNoticeMessageModel::create();
+      break;
   }
   model->contextType = kind.type;
   return model;
@@ -50,7 +68,8 @@ TEST(ChatContentKindsTest, EveryKindTheClientSendsComesBackAsItselfAndNoOtherIsS
 TEST(ChatContentKindsTest, TypesWithoutABodyHaveNoKind) {
   for (int32_t type : {-2, 4, 11, 12, 15}) EXPECT_EQ(ChatContentKinds::of(type), nullptr) << type;
   ASSERT_NE(ChatContentKinds::of(ChatContentKinds::kMobileBroadcast), nullptr);
-  EXPECT_EQ(ChatContentKinds::of(ChatContentKinds::kMobileBroadcast)->shape, ChatContentShape::kArticles);
+  EXPECT_EQ(ChatContentKinds::of(ChatContentKinds::kMobileBroadcast)->shape,
+            ChatContentShape::kArticles);
 }
 
 }  // namespace
