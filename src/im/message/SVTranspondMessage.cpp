@@ -6,12 +6,12 @@ std::optional<SVTranspondMessage> SVTranspondMessage::fromPush(const wire::pushM
   using wire::MessageType;
   const auto type = static_cast<MessageType>(push.dwmessagetype());
   SVTranspondMessage m;
-  m.fromUserID = push.dwsenderuserid();
+  m.fromUserID = static_cast<int32_t>(push.dwsenderuserid());
   m.fromTerminalType = static_cast<int32_t>(push.csendertermtype());
   m.acceptors.assign(push.acceptor().begin(), push.acceptor().end());
-  m.groupID = push.dwgroupid();
+  m.groupID = static_cast<int32_t>(push.dwgroupid());
   m.groupType = static_cast<int32_t>(push.dwgrouptype());
-  if (m.groupType == static_cast<int32_t>(wire::ConversationKind::Class) && m.groupID < wire::kClassIdThreshold &&
+  if (m.groupType == static_cast<int32_t>(wire::ConversationKind::Class) && push.dwgroupid() < wire::kClassIdThreshold &&
       type != MessageType::CampusNotice && type != MessageType::MobileBroadcast) {
     return std::nullopt;
   }

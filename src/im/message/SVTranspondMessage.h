@@ -13,25 +13,18 @@
 #include <string>
 #include <vector>
 
+#include "im/message/ImMessageEnvelope.h"
 #include "proto/MessageStore.pb.h"
 #include "proto/Msgpush.pb.h"
 
-class SVTranspondMessage {
+class SVTranspondMessage : public ImMessageEnvelope {
  public:
   // Public-account messages (1004, 1005) lose their group; broadcasts get
   // group type 8 and campus notices 9.
   static std::optional<SVTranspondMessage> fromPush(const wire::pushMessageReq& push);
 
-  uint32_t fromUserID = 0;
-  int32_t fromTerminalType = 0;
-  std::vector<uint32_t> acceptors;
-  uint32_t groupID = 0;
-  int32_t groupType = 0;
-  int32_t fromAppID = 0;
-  int32_t toAppID = 0;
-  int32_t messageType = 0;
+  // The envelope's fields (ImMessageEnvelope), then the push's own.
   std::string messageContent;
-  int32_t version = 0;
   std::string messageID;
   double createTime = 0;
 };
