@@ -51,6 +51,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/runtime"] = {};
   t["platform/ui"] = {"platform/runtime"};
   t["platform/net"] = {"platform/runtime"};
+  // The desktop window shows the ui layer's screen; only programs include it.
+  t["platform/window"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
   t["proto"] = {"platform/runtime"};
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});
@@ -74,7 +76,7 @@ std::map<std::string, FloorSet> layeringTable() {
   t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account"}});
   t["tools/pinyin"] = {};
   t["tools/backend"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
-  t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend"}});
+  t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});
   return t;
 }
 
