@@ -17,10 +17,10 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -59,9 +59,9 @@ void configureHosts(const RunConfig& config) {
   manager->setServerListHost(config.imEntryHost, config.serverListPort);
   manager->setFileServiceEntryPort(config.fileEntryPort);
   SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
-  auto publicAccounts = SVPublicAccountEndpoints::current();
+  auto publicAccounts = PublicAccountEndpoints::current();
   publicAccounts.host = config.publicAccountHost;
-  SVPublicAccountEndpoints::configure(publicAccounts);
+  PublicAccountEndpoints::configure(publicAccounts);
 }
 
 // Hears the result of the one message this client sends.
@@ -115,7 +115,7 @@ int runDemoClient(const ClientTask& task) {
   std::mutex linkMutex;
   std::string linkTitle;
   std::atomic<bool> online{false};
-  center.addObserver(&linkMutex, SVLinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
+  center.addObserver(&linkMutex, LinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
     const std::string status = note.userInfo.value("status", "");
     {
       std::lock_guard<std::mutex> guard(linkMutex);
@@ -125,7 +125,7 @@ int runDemoClient(const ClientTask& task) {
     // "链接成功" comes twice: when the stream connects (still authenticating)
     // and after authentication, when the server confirms the status online.
     auto stream = SVKPManager::sharedInstance()->coreStream();
-    if (status == SVLinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
+    if (status == LinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
   });
 
   say("launching the client");

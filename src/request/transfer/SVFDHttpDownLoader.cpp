@@ -1,7 +1,8 @@
 #include "request/transfer/SVFDHttpDownLoader.h"
 
 #include "foundation/support/SVSharedInstance.h"
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -94,12 +95,10 @@ int SVFDHttpDownLoader::containsObject(const DelegateList& list,
 }
 
 std::string SVFDHttpDownLoader::requestURL(const std::string& url) {
-  auto session = SVKPManager::sharedInstance();
-  return net::appendQuery(url, net::HttpParams{{"client_id", std::to_string(session->clientID())},
-                                               {"access_token", session->accessToken()},
-                                               {"scope", "all"},
-                                               {"oauth_version", "2.0"},
-                                               {"openid", session->openID()}});
+  using F = OAuthQuery::Field;
+  return net::appendQuery(url, OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                                                 {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion,
+                                                  F::kOpenID}));
 }
 
 SVFDHttpDownLoader::DelegateList SVFDHttpDownLoader::takeWaiters(const std::string& url) {

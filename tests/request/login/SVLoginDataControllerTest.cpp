@@ -9,7 +9,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "request/login/SVModelSchools.h"
 #include "request/session/SVUserController.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
 #include "tests/request/login/LoginTestSupport.h"
 
