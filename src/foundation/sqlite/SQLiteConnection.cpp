@@ -10,7 +10,10 @@ std::shared_ptr<SQLiteConnection> SQLiteConnection::connectionWithPath(std::file
 
 SQLiteConnection::SQLiteConnection(std::filesystem::path path) : path_(std::move(path)) {}
 
-SQLiteConnection::~SQLiteConnection() { close(); }
+SQLiteConnection::~SQLiteConnection() {
+  keepsOpen_ = false;
+  close();
+}
 
 bool SQLiteConnection::open() {
   if (handle_) return true;
@@ -31,7 +34,14 @@ bool SQLiteConnection::open() {
   return true;
 }
 
+void SQLiteConnection::setStatementCacheCapacity(size_t capacity) {
+  cacheCapacity_ = capacity;
+  while (cache_.size() > cacheCapacity_) cache_.pop_back();
+}
+
 bool SQLiteConnection::close() {
+  if (keepsOpen_) return true;
+  cache_.clear();
   handle_.reset();
   inTransaction_ = false;
   return true;
@@ -44,6 +54,16 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
     recordError("the database is not open");
     return nullptr;
   }
+  if (cacheCapacity_ > 0) {
+    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+      // A statement still held by a result set is in use: make another.
+      if (it->first != sql || it->second.use_count() > 1) continue;
+      sqlite3_reset(it->second->stmt);
+      sqlite3_clear_bindings(it->second->stmt);
+      cache_.splice(cache_.begin(), cache_, it);
+      return cache_.front().second;
+    }
+  }
   sqlite3_stmt* stmt = nullptr;
   int rc =
       sqlite3_prepare_v2(handle_->db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
@@ -52,7 +72,12 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
     if (stmt) sqlite3_finalize(stmt);
     return nullptr;
   }
-  return std::make_shared<SQLiteStatementHandle>(handle_, stmt);
+  auto statement = std::make_shared<SQLiteStatementHandle>(handle_, stmt);
+  if (cacheCapacity_ > 0) {
+    cache_.emplace_front(std::string(sql), statement);
+    if (cache_.size() > cacheCapacity_) cache_.pop_back();
+  }
+  return statement;
 }
 
 namespace {
@@ -133,11 +158,10 @@ bool SQLiteConnection::bindNamed(SQLiteStatementHandle& statement, const rt::Jso
 bool SQLiteConnection::step(SQLiteStatementHandle& statement) {
   int rc = sqlite3_step(statement.stmt);
   while (rc == SQLITE_ROW) rc = sqlite3_step(statement.stmt);
-  if (rc != SQLITE_DONE) {
-    recordError(sqlite3_errmsg(handle_->db));
-    return false;
-  }
-  return true;
+  if (rc != SQLITE_DONE) recordError(sqlite3_errmsg(handle_->db));
+  // A kept statement must not hold its read or write state until its next use.
+  sqlite3_reset(statement.stmt);
+  return rc == SQLITE_DONE;
 }
 
 bool SQLiteConnection::executeUpdate(std::string_view sql, const std::vector<rt::Json>& args) {

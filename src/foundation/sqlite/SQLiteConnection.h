@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +38,17 @@ class SQLiteConnection {
   // open connection succeeds at once.
   bool open();
   // Closes the file; statements still held by result sets keep it alive until
-  // they are gone. Closing a closed connection succeeds.
+  // they are gone. Closing a closed connection succeeds. While the connection
+  // keeps itself open (setKeepsOpen) close() leaves the file open; it is closed
+  // when the connection goes.
   bool close();
+  // A store that works on one file for a whole session keeps it open, so
+  // that SQLite does not read the schema again at every operation.
+  void setKeepsOpen(bool keepsOpen) { keepsOpen_ = keepsOpen; }
+  // Keeps up to `capacity` prepared statements by their text (least recently
+  // used goes first) and reuses them while no result set holds them; 0 (the
+  // default) prepares every statement anew.
+  void setStatementCacheCapacity(size_t capacity);
   bool isOpen() const { return handle_ != nullptr; }
 
   // Runs one statement, binding `args` in order to its "?" placeholders (a JSON
@@ -77,6 +87,10 @@ class SQLiteConnection {
 
   std::filesystem::path path_;
   std::shared_ptr<SQLiteFileHandle> handle_;
+  bool keepsOpen_ = false;
+  size_t cacheCapacity_ = 0;
+  // Most recently used first.
+  std::list<std::pair<std::string, std::shared_ptr<SQLiteStatementHandle>>> cache_;
   bool inTransaction_ = false;
   std::string lastError_;
 };
