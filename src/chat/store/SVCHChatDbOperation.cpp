@@ -5,9 +5,11 @@
 
 #include <fmt/format.h>
 
+#include "chat/media/SVChatHelper.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/SVCurrentUser.h"
 #include "foundation/support/SVSharedInstance.h"
+#include "im/file/SVFileReference.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
@@ -28,17 +30,15 @@ int32_t currentUserIdNumber() {
   }
 }
 
-std::string convertTimeToStr(int64_t seconds) {
-  if (seconds >= 3600) return fmt::format("{:02d}:{:02d}:{:02d}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return fmt::format("{:02d}:{:02d}", seconds / 60, seconds % 60);
-}
 
-// The file path of a media reference "host:port|path", or nothing.
+// The file path of a media reference "host:port|path", or nothing. The path
+// comes from a peer: it names a file only when it stays inside its folder.
 std::optional<std::string> getPicPath(const std::string& reference) {
   if (reference.empty()) return std::nullopt;
   if (reference.rfind("http://", 0) == 0) {
-    const auto slash = reference.find_last_of('/');
-    return reference.substr(slash + 1) + "_bigImage";
+    const std::string last = reference.substr(reference.find_last_of('/') + 1);
+    if (!SVFileReference::relativePathForKey(last)) return std::nullopt;
+    return last + "_bigImage";
   }
   const auto colon = reference.find(':');
   const auto bar = reference.find('|');
@@ -47,12 +47,16 @@ std::optional<std::string> getPicPath(const std::string& reference) {
   const std::string port = reference.substr(colon + 1, bar - colon - 1);
   const std::string path = reference.substr(bar + 1);
   if (host.empty() || port.empty() || path.empty()) return std::nullopt;
+  if (!SVFileReference::relativePathForKey(path)) return std::nullopt;
   return path;
 }
 
+// The stored name of a received media file; empty when its reference names
+// no safe file.
 std::string mediaName(const std::string& reference) {
-  const auto user = SVCurrentUser::currentUserId().value_or("");
-  return "mediaCache/" + user + "/" + getPicPath(reference).value_or("");
+  const auto path = getPicPath(reference);
+  if (!path) return "";
+  return "mediaCache/" + SVCurrentUser::currentUserId().value_or("") + "/" + *path;
 }
 
 void convertContent(const SVChatMessaegModel& model, MessageData& row) {
@@ -78,8 +82,8 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         } else {
           info["lMediaDuration"] = duration;
           if (model.contextType == 2) row.mediaUrl = media->mediaURL;
-          row.msgContent = model.contextType == 2 ? convertTimeToStr(duration)
-                                                  : "视频文件\n时间" + convertTimeToStr(duration);
+          row.msgContent = model.contextType == 2 ? SVChatHelper::convertTimeToStr(duration)
+                                                  : "视频文件\n时间" + SVChatHelper::convertTimeToStr(duration);
         }
       }
       break;

@@ -30,6 +30,29 @@ TEST(PipelineKinds, ConversationKindFromGroupTypeAndMessageType) {
   }
 }
 
+// A received file's stored name comes from the peer's reference; a path that
+// would leave the media folder names no file.
+TEST_F(PipelineTest, ReceivedMediaNamesStayInsideTheUsersMediaFolder) {
+  struct Case {
+    std::string reference, name;
+  };
+  const Case cases[] = {{"10.0.0.1:8080|a/b/c.jpg", "mediaCache/42/a/b/c.jpg"},
+                        {"http://host/p/q.jpg", "mediaCache/42/q.jpg_bigImage"},
+                        {"10.0.0.1:8080|../../Library/secret", ""},
+                        {"10.0.0.1:8080|a/../../x", ""},
+                        {"10.0.0.1:8080|/etc/passwd", ""},
+                        {"http://host/p/..", ""},
+                        {"10.0.0.1:8080|", ""},
+                        {"no-port|key", ""}};
+  for (const auto& c : cases) {
+    auto picture = SVMediaChatMessageModel::create(1);
+    picture->mediaURL = c.reference;
+    auto row = SVCHChatDbOperation::convertModelWith(*picture);
+    EXPECT_EQ(row->chatMsgMediaInfo.value("strMediaName", "?"), c.name) << c.reference;
+    EXPECT_EQ(row->msgContent, "[图片]");
+  }
+}
+
 TEST_F(PipelineTest, ALiveMessageIsStoredCountedAndAnnouncedOnce) {
   ChatPostings posts({SVCHChatDbOperation::kNewMessageNotification});
   pipeline_->insertNewMessagesWithArray(text("m-1", 7, "hello"));
