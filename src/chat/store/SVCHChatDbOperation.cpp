@@ -212,10 +212,24 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::createNewSessionHistoryIfNo
   } else if (kind == 9) {
     row->userId = 9;
     row->userName = "校园公告";
+  } else {
+    row->userId = id;  // found by its pair from the start
   }
   row->sessionType = kind;
   row->unreadMsg = 0;
   (void)row->toInsertSql();
+  return row;
+}
+
+std::shared_ptr<SessionHistory> SVCHChatDbOperation::configSessionHistoryWithMessageFromMe(const MessageData* message,
+                                                                                          int32_t id, int32_t kind) {
+  auto row = createNewSessionHistoryIfNotExistWithFromId(id, kind);
+  if (!message) return row;
+  row->msgType = message->msgType;
+  row->contentType = message->contentType;
+  row->msgContent = message->msgContent;
+  row->modifyTime = message->creatTime;
+  row->userId = id;
   return row;
 }
 

@@ -93,6 +93,10 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   std::shared_ptr<SessionHistory> createNewSessionHistoryIfNotExistWithFromId(int32_t id, int32_t kind);
   std::shared_ptr<SessionHistory> updateSessionHistoryWithMessage(const MessageData& message, int32_t id,
                                                                   int32_t kind);
+  // The conversation row (found or made) with the message's type, content
+  // type, preview and time and the counterpart id copied in, in memory only.
+  std::shared_ptr<SessionHistory> configSessionHistoryWithMessageFromMe(const MessageData* message, int32_t id,
+                                                                        int32_t kind);
 
  private:
   struct Job {
