@@ -88,7 +88,7 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
     std::filesystem::create_directories(path.parent_path());
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
     for (int c = 1; c <= kConversations; ++c) {
       sqlite3_exec(db, MessageData::createTableSqlForSession(c).c_str(), nullptr, nullptr, nullptr);
     }

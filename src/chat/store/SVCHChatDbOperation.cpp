@@ -270,6 +270,7 @@ std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Mod
 void SVCHChatDbOperation::enqueue(Job job) {
   std::lock_guard lock(mutex_);
   jobs_.push_back(std::move(job));
+  if (jobs_.size() == kGroupCommitMessages) more_.notify_one();
   if (draining_) return;
   draining_ = true;
   queue_->async([self = shared_from_this()] { self->drain(); });
@@ -279,7 +280,13 @@ void SVCHChatDbOperation::drain() {
   for (;;) {
     std::vector<Job> jobs;
     {
-      std::lock_guard lock(mutex_);
+      std::unique_lock lock(mutex_);
+      // Only pushes come in bursts; an offline page waits for its own
+      // acknowledgement before the next one comes, so it goes at once.
+      const bool onlyLive = std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.live; });
+      if (!jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
+        more_.wait_for(lock, kGroupCommitDelay, [&] { return jobs_.size() >= kGroupCommitMessages; });
+      }
       // Unbound: the jobs wait for storeWaitingMessages().
       if (jobs_.empty() || !storeIsBound()) {
         draining_ = false;

@@ -57,6 +57,11 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   static constexpr const char* kLoadChatDataNotification = "svloadChatData";
   static constexpr const char* kSubscriptionTipKey = "SubscriptionTip";
   static constexpr int kStoreAttempts = 3;
+  // Group commit: a store step that finds fewer than kGroupCommitMessages
+  // waiting gives more hand-overs up to kGroupCommitDelay to arrive, so a
+  // burst shares one transaction (one disk sync) instead of two.
+  static constexpr std::size_t kGroupCommitMessages = 512;
+  static constexpr std::chrono::microseconds kGroupCommitDelay{500};
 
   static std::shared_ptr<SVCHChatDbOperation> sharedOperation();
   static void releaseOperation() { (void)sharedOperation(); }
@@ -120,6 +125,7 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   std::shared_ptr<rt::Queue> queue_;
   std::mutex mutex_;  // guards the fields below
   std::condition_variable idle_;
+  std::condition_variable more_;  // enough is waiting for a group commit
   std::vector<Job> jobs_;
   bool draining_ = false;
   bool gathered_[2] = {false, false};  // a reply with messages in the current personal / group query

@@ -15,9 +15,12 @@ constexpr int kDefaultPageCount = 10;
 constexpr int32_t kChatInfoLine = -1;
 constexpr int32_t kChatSentStatus = 1;
 constexpr size_t kChatStatementCache = 128;
-// Every commit reaches the disk before it is reported (and a received message
-// acknowledged); with WAL that is one sync of the log per transaction.
-constexpr const char* kSynchronous = "FULL";
+// WAL with synchronous NORMAL: a commit is written to the log before it is
+// reported (and a received message acknowledged), so it survives the program
+// being killed at any point; the log is synced at checkpoints, not at every
+// commit, so a power failure may lose the last commits. "FULL" syncs at every
+// commit (about one disk sync per offline page; see docs/PERFORMANCE.md).
+constexpr const char* kSynchronous = "NORMAL";
 
 int64_t chatNowSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
@@ -27,6 +30,8 @@ int64_t chatNowSeconds() {
 constexpr const char* kChatIndexes[] = {
     "CREATE INDEX IF NOT EXISTS t_session_history_pair ON t_session_history(userId, sessionType)",
     "CREATE INDEX IF NOT EXISTS t_session_history_recent ON t_session_history(isHidden, modifyTime)",
+    // Covers the unread total, which then never reads the rows themselves.
+    "CREATE INDEX IF NOT EXISTS t_session_history_unread ON t_session_history(isHidden, sessionType, unreadMsg)",
     "CREATE INDEX IF NOT EXISTS t_mediaMessage_super ON t_mediaMessage(superAutoID)",
 };
 
@@ -60,7 +65,9 @@ bool SVChatDB::createUser(const std::string& userId) {
     std::lock_guard<std::mutex> guard(operateLock());
     (void)createDataBaseWithUserID(userId);
     auto db = database();
-    if (!db || !db->open()) return false;
+    if (!db) return false;
+    db->setOwnerSerialises(true);  // every use runs under the store's lock
+    if (!db->open()) return false;
     db->setKeepsOpen(true);
     db->setStatementCacheCapacity(kChatStatementCache);
     // WAL: a commit is one append to the log; readers never wait on writers.
@@ -459,6 +466,11 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
     result.stored.assign(batch.size(), false);
     result.sessions.clear();
     std::map<std::pair<int32_t, int32_t>, std::shared_ptr<SessionHistory>> byPair;
+    // The two statements of each message table, made once per batch.
+    struct TableSql {
+      std::string lookup, insert;
+    };
+    std::map<int32_t, TableSql> sqlByTable;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Incoming& in = batch[i];
       MessageData& message = *in.message;
@@ -483,10 +495,19 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
       message.msgSendStatus = kChatSentStatus;
       message.autoID = 0;
       if (message.creatTime == 0) message.creatTime = now;
-      const std::string table = messageTable(session->autoID);
+      auto& sql = sqlByTable[session->autoID];
+      if (sql.insert.empty()) {
+        const std::string table = messageTable(session->autoID);
+        sql.lookup = "select 1 from " + table + " where msgID=? limit 1";
+        sql.insert =
+            "insert into " + table +
+            "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
+            "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
+            "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+      }
       bool duplicate = false;
       if (!message.msgID.empty()) {
-        auto existing = db.executeQuery("select 1 from " + table + " where msgID=? limit 1", {message.msgID});
+        auto existing = db.executeQuery(sql.lookup, {message.msgID});
         if (!existing) return false;
         duplicate = existing->next();
         if (existing->failed()) return false;
@@ -498,12 +519,7 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
       session->modifyTime = message.creatTime;
       session->userId = in.counterpart;
       if (duplicate) continue;
-      const std::string insert =
-          "insert into " + table +
-          "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
-          "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
-          "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-      if (!db.executeUpdate(insert, message.insertValues())) return false;
+      if (!db.executeUpdate(sql.insert, message.insertValues())) return false;
       message.autoID = static_cast<int32_t>(db.lastInsertRowId());
       result.stored[i] = true;
       if (message.contentType != kChatInfoLine) session->unreadMsg += 1;

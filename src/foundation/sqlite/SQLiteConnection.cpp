@@ -20,7 +20,9 @@ bool SQLiteConnection::open() {
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path_.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                          (ownerSerialises_ ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX),
+                      nullptr);
   if (rc != SQLITE_OK) {
     recordError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (db) sqlite3_close_v2(db);
@@ -36,11 +38,24 @@ bool SQLiteConnection::open() {
 
 void SQLiteConnection::setStatementCacheCapacity(size_t capacity) {
   cacheCapacity_ = capacity;
-  while (cache_.size() > cacheCapacity_) cache_.pop_back();
+  while (cache_.size() > cacheCapacity_) dropOldestStatement();
+}
+
+void SQLiteConnection::dropOldestStatement() {
+  auto last = std::prev(cache_.end());
+  auto [from, to] = cacheIndex_.equal_range(last->first);
+  for (auto it = from; it != to; ++it) {
+    if (it->second == last) {
+      cacheIndex_.erase(it);
+      break;
+    }
+  }
+  cache_.pop_back();
 }
 
 bool SQLiteConnection::close() {
   if (keepsOpen_) return true;
+  cacheIndex_.clear();
   cache_.clear();
   handle_.reset();
   inTransaction_ = false;
@@ -55,9 +70,11 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
     return nullptr;
   }
   if (cacheCapacity_ > 0) {
-    for (auto it = cache_.begin(); it != cache_.end(); ++it) {
+    auto [from, to] = cacheIndex_.equal_range(sql);
+    for (auto found = from; found != to; ++found) {
+      auto it = found->second;
       // A statement still held by a result set is in use: make another.
-      if (it->first != sql || it->second.use_count() > 1) continue;
+      if (it->second.use_count() > 1) continue;
       sqlite3_reset(it->second->stmt);
       sqlite3_clear_bindings(it->second->stmt);
       cache_.splice(cache_.begin(), cache_, it);
@@ -75,7 +92,8 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
   auto statement = std::make_shared<SQLiteStatementHandle>(handle_, stmt);
   if (cacheCapacity_ > 0) {
     cache_.emplace_front(std::string(sql), statement);
-    if (cache_.size() > cacheCapacity_) cache_.pop_back();
+    cacheIndex_.emplace(std::string_view(cache_.front().first), cache_.begin());
+    if (cache_.size() > cacheCapacity_) dropOldestStatement();
   }
   return statement;
 }

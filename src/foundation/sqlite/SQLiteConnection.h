@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,9 @@ class SQLiteConnection {
   // used goes first) and reuses them while no result set holds them; 0 (the
   // default) prepares every statement anew.
   void setStatementCacheCapacity(size_t capacity);
+  // Opens without SQLite's own per-call locking (the owner already serialises
+  // every use of the connection, as this class requires); set before open().
+  void setOwnerSerialises(bool ownerSerialises) { ownerSerialises_ = ownerSerialises; }
   bool isOpen() const { return handle_ != nullptr; }
 
   // Runs one statement, binding `args` in order to its "?" placeholders (a JSON
@@ -84,13 +88,17 @@ class SQLiteConnection {
   bool bindNamed(SQLiteStatementHandle& statement, const rt::Json& params);
   bool step(SQLiteStatementHandle& statement);
   void recordError(std::string message);
+  void dropOldestStatement();
 
   std::filesystem::path path_;
   std::shared_ptr<SQLiteFileHandle> handle_;
   bool keepsOpen_ = false;
+  bool ownerSerialises_ = false;
   size_t cacheCapacity_ = 0;
-  // Most recently used first.
-  std::list<std::pair<std::string, std::shared_ptr<SQLiteStatementHandle>>> cache_;
+  // Most recently used first; found by text through cacheIndex_.
+  using CacheList = std::list<std::pair<std::string, std::shared_ptr<SQLiteStatementHandle>>>;
+  CacheList cache_;
+  std::unordered_multimap<std::string_view, CacheList::iterator> cacheIndex_;
   bool inTransaction_ = false;
   std::string lastError_;
 };
