@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr const char* kURLInfoKey = "url";
+constexpr const char* kDownloaderURLKey = "url";
 
 // The last "/"-separated component of the URL's path, without query or fragment.
 std::string lastComponent(const std::string& url) {
@@ -53,7 +53,7 @@ bool SVFDHttpDownLoader::loadUrl(const std::string& url, const std::shared_ptr<S
     }
   }
   auto request = net::HttpRequest::requestWithURL(requestURL(url));
-  request->setUserInfo(rt::Json{{kURLInfoKey, url}});
+  request->setUserInfo(rt::Json{{kDownloaderURLKey, url}});
   request->setDownloadDestinationPath(*path);
   queue_->addOperation(request);
   return false;
@@ -112,7 +112,7 @@ SVFDHttpDownLoader::DelegateList SVFDHttpDownLoader::takeWaiters(const std::stri
 }
 
 void SVFDHttpDownLoader::downloadFileForSequentFinish(net::HttpRequest& request) {
-  const std::string url = rt::stringValue(rt::valueForKey(request.userInfo(), kURLInfoKey));
+  const std::string url = rt::stringValue(rt::valueForKey(request.userInfo(), kDownloaderURLKey));
   auto waiters = takeWaiters(url);
   if (!transfer::isSuccessStatus(request.responseStatusCode())) return;
   for (const auto& weak : waiters) {
@@ -121,7 +121,7 @@ void SVFDHttpDownLoader::downloadFileForSequentFinish(net::HttpRequest& request)
 }
 
 void SVFDHttpDownLoader::downloadFileForSequentFailed(net::HttpRequest& request) {
-  (void)takeWaiters(rt::stringValue(rt::valueForKey(request.userInfo(), kURLInfoKey)));
+  (void)takeWaiters(rt::stringValue(rt::valueForKey(request.userInfo(), kDownloaderURLKey)));
 }
 
 void SVFDHttpDownLoader::requestFinished(net::HttpRequestQueue&, net::HttpRequest& request) {

@@ -7,12 +7,15 @@
 
 #include "platform/runtime/core/Singletons.h"
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "tests/platform/ui/graphics/PixelColors.h"
 #include "tests/support/TestHome.h"
 
 namespace ui {
 namespace {
 
-const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+using pixels::kBlue;
+using pixels::kGreen;
+using pixels::kRed;
 
 // Pixels given row by row as 'r', 'g', 'b' or '.' (transparent), at scale 1.
 std::shared_ptr<Image> imageFrom(const std::vector<std::string>& rows) {
