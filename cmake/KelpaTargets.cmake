@@ -18,7 +18,7 @@ function(kelpa_area_library target)
   endif()
 endfunction()
 
-# kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>])
+# kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>] [ENV <name=value...>])
 # One GoogleTest executable per area, from every .cpp under the calling directory,
 # registered with CTest as a few shards, each one process that runs its share of
 # the tests (tests/support/run-gtest). Each test still runs with a fresh
@@ -26,7 +26,7 @@ endfunction()
 # spend most of the suite's time starting processes.
 set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
 function(kelpa_area_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -54,7 +54,7 @@ function(kelpa_area_tests target)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources"
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()
