@@ -199,7 +199,9 @@ int runDemoClient(const ClientTask& task) {
       return received >= task.expected;
     };
     if (!loop.runUntil(count, kStepTimeout)) result = fail("receiving (nothing arrived in time)");
-    // The acknowledgement leaves with the stored message; let it go out before logging out.
+    // Everything received is stored before the acknowledgements leave; let
+    // both finish before logging out.
+    (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(kStepTimeout);
     loop.runUntil([] { return false; }, 300ms);
     center.removeObserver(&printed);
   }

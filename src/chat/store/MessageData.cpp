@@ -107,6 +107,14 @@ std::optional<std::string> MessageData::toInsertSql() {
 }
 
 std::optional<std::string> MessageData::toUpdateSql() {
+  (void)updateRow();
+  return "update t_message_data_" + std::to_string(sessionID) +
+         " set msgID=?,sessionID=?,userId=?,userName=?,avatar=? ,msgType=?,contentType=?,msgContent=?,mediaUrl=?,"
+         "mediaPath=?,creatTime=?,mediaDuration=? ,msgSendStatus=?,reserve=?,isRead=?,msgRect=?,msgViewRect=?,"
+         "receiveName=?,machineRoom=?,fromappid=?,toappid=?,msgContentData=?  where autoID=?";
+}
+
+bool MessageData::updateRow() {
   dMsgContentData = objectToData();
   const std::string sql =
       "update t_message_data_" + std::to_string(sessionID) +
@@ -116,8 +124,7 @@ std::optional<std::string> MessageData::toUpdateSql() {
   std::vector<rt::Json> args = insertValues();
   args.insert(args.begin() + 14, isRead);
   args.push_back(autoID);
-  (void)SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(sql, args);
-  return sql;
+  return SVChatDB::shareChatDB()->executeChange(sql, args);
 }
 
 void MessageData::getDataFromFMResultSet(const SQLiteResultSet& row) {

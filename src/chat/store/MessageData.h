@@ -44,6 +44,8 @@ class MessageData : public TableObject {
   std::optional<std::string> toInsertSql() override;
   // Writes every column by autoID; the statement text whatever the outcome.
   std::optional<std::string> toUpdateSql() override;
+  // As toUpdateSql; whether a stored row was written.
+  bool updateRow();
   void getDataFromFMResultSet(const SQLiteResultSet& row) override;
 
   // The property name of the content model of a content type, or null.

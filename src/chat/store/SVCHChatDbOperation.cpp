@@ -5,11 +5,16 @@
 
 #include <fmt/format.h>
 
+#include "chat/media/SVChatHelper.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/SVCurrentUser.h"
 #include "im/message/ChatContentKinds.h"
 #include "foundation/support/SVSharedInstance.h"
+#include "im/file/FileReference.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
 namespace {
@@ -26,17 +31,15 @@ int32_t currentUserIdNumber() {
   }
 }
 
-std::string convertTimeToStr(int64_t seconds) {
-  if (seconds >= 3600) return fmt::format("{:02d}:{:02d}:{:02d}", seconds / 3600, seconds / 60 % 60, seconds % 60);
-  return fmt::format("{:02d}:{:02d}", seconds / 60, seconds % 60);
-}
 
-// The file path of a media reference "host:port|path", or nothing.
+// The file path of a media reference "host:port|path", or nothing. The path
+// comes from a peer: it names a file only when it stays inside its folder.
 std::optional<std::string> getPicPath(const std::string& reference) {
   if (reference.empty()) return std::nullopt;
   if (reference.rfind("http://", 0) == 0) {
-    const auto slash = reference.find_last_of('/');
-    return reference.substr(slash + 1) + "_bigImage";
+    const std::string last = reference.substr(reference.find_last_of('/') + 1);
+    if (!FileReference::relativePathForKey(last)) return std::nullopt;
+    return last + "_bigImage";
   }
   const auto colon = reference.find(':');
   const auto bar = reference.find('|');
@@ -45,12 +48,16 @@ std::optional<std::string> getPicPath(const std::string& reference) {
   const std::string port = reference.substr(colon + 1, bar - colon - 1);
   const std::string path = reference.substr(bar + 1);
   if (host.empty() || port.empty() || path.empty()) return std::nullopt;
+  if (!FileReference::relativePathForKey(path)) return std::nullopt;
   return path;
 }
 
+// The stored name of a received media file; empty when its reference names
+// no safe file.
 std::string mediaName(const std::string& reference) {
-  const auto user = SVCurrentUser::currentUserId().value_or("");
-  return "mediaCache/" + user + "/" + getPicPath(reference).value_or("");
+  const auto path = getPicPath(reference);
+  if (!path) return "";
+  return "mediaCache/" + SVCurrentUser::currentUserId().value_or("") + "/" + *path;
 }
 
 void convertContent(const SVChatMessaegModel& model, MessageData& row) {
@@ -76,8 +83,8 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
           info["lMediaDuration"] = duration;
           const bool audio = model.contextType == ChatContentKinds::kAudio;
           if (audio) row.mediaUrl = media->mediaURL;
-          row.msgContent = audio ? convertTimeToStr(duration)
-                                                  : "视频文件\n时间" + convertTimeToStr(duration);
+          row.msgContent = audio ? SVChatHelper::convertTimeToStr(duration)
+                                 : "视频文件\n时间" + SVChatHelper::convertTimeToStr(duration);
         }
       }
       break;
@@ -151,6 +158,8 @@ std::shared_ptr<SVCHChatDbOperation> SVCHChatDbOperation::sharedOperation() {
   return SVSharedInstance<SVCHChatDbOperation>::get();
 }
 
+SVCHChatDbOperation::SVCHChatDbOperation() : queue_(rt::SerialQueue::create("chat.incoming")) {}
+
 std::optional<int32_t> SVCHChatDbOperation::getMessageTypeWith(const SVChatMessaegModel& model) {
   switch (model.groupType) {
     case 0:
@@ -203,10 +212,24 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::createNewSessionHistoryIfNo
   } else if (kind == 9) {
     row->userId = 9;
     row->userName = "校园公告";
+  } else {
+    row->userId = id;  // found by its pair from the start
   }
   row->sessionType = kind;
   row->unreadMsg = 0;
   (void)row->toInsertSql();
+  return row;
+}
+
+std::shared_ptr<SessionHistory> SVCHChatDbOperation::configSessionHistoryWithMessageFromMe(const MessageData* message,
+                                                                                          int32_t id, int32_t kind) {
+  auto row = createNewSessionHistoryIfNotExistWithFromId(id, kind);
+  if (!message) return row;
+  row->msgType = message->msgType;
+  row->contentType = message->contentType;
+  row->msgContent = message->msgContent;
+  row->modifyTime = message->creatTime;
+  row->userId = id;
   return row;
 }
 
@@ -224,108 +247,187 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::updateSessionHistoryWithMes
   return row;
 }
 
-void SVCHChatDbOperation::insertMessageToDbWith(const std::shared_ptr<MessageData>& message, int32_t kind,
-                                                int32_t sessionUserId, bool live) {
-  std::lock_guard lock(mutex_);
-  auto row = updateSessionHistoryWithMessage(*message, sessionUserId, kind);
-  message->sessionID = row->autoID;
-  message->msgSendStatus = 1;
-  if (message->addMessageData() == 0) {
-    row->unreadMsg = std::max(0, row->unreadMsg - 1);
-    (void)row->updataDatabase();
-    return;
-  }
-  if (!live) return;
-  rt::Json userInfo = {{"para", {{"type", std::to_string(kind)}, {"groupId", std::to_string(sessionUserId)}}}};
-  rt::postNotificationOnMainQueue(rt::Notification{kNewMessageNotification, message, std::move(userInfo)});
-}
-
 bool SVCHChatDbOperation::storeIsBound() {
   const auto me = SVCurrentUser::currentUserId();
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 
-void SVCHChatDbOperation::handle(const Model& model, bool live) {
-  {
-    std::lock_guard lock(mutex_);
-    if (!storeIsBound()) {
-      waiting_.push_back({model, live});
-      return;
+std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model) {
+  if (!model) return std::nullopt;
+  const auto kind = getMessageTypeWith(*model);
+  if (!kind || !filterMessage(*model)) return std::nullopt;
+  const int32_t me = currentUserIdNumber();
+  int32_t counterpart = model->groupID;
+  if (counterpart == 0) counterpart = me != 0 && model->fromUserID == me ? model->toUserID() : model->fromUserID;
+  SVChatDB::Incoming incoming;
+  incoming.kind = *kind;
+  incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
+  incoming.message = convertModelWith(*model);
+  incoming.message->dMsgContentData = incoming.message->objectToData();
+  return incoming;
+}
+
+void SVCHChatDbOperation::enqueue(Job job) {
+  std::lock_guard lock(mutex_);
+  jobs_.push_back(std::move(job));
+  if (jobs_.size() == kGroupCommitMessages) more_.notify_one();
+  if (draining_) return;
+  draining_ = true;
+  queue_->async([self = shared_from_this()] { self->drain(); });
+}
+
+void SVCHChatDbOperation::drain() {
+  for (;;) {
+    std::vector<Job> jobs;
+    {
+      std::unique_lock lock(mutex_);
+      // Only pushes come in bursts; an offline page waits for its own
+      // acknowledgement before the next one comes, so it goes at once.
+      const bool onlyLive = std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.live; });
+      if (!jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
+        more_.wait_for(lock, kGroupCommitDelay, [&] { return jobs_.size() >= kGroupCommitMessages; });
+      }
+      // Unbound: the jobs wait for storeWaitingMessages().
+      if (jobs_.empty() || !storeIsBound()) {
+        draining_ = false;
+        idle_.notify_all();
+        return;
+      }
+      jobs.swap(jobs_);
+    }
+    storeJobs(jobs);
+  }
+}
+
+void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
+  // Offline pages are stored oldest first; live pushes in their order.
+  std::vector<SVChatDB::Incoming> batch;
+  std::vector<bool> live;
+  for (auto& job : jobs) {
+    if (!job.live) {
+      std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
+        return (a ? a->createTime() : 0) < (b ? b->createTime() : 0);
+      });
+    }
+    for (const auto& model : job.models) {
+      if (auto incoming = prepareIncoming(model)) {
+        batch.push_back(std::move(*incoming));
+        live.push_back(job.live);
+      }
     }
   }
-  const auto kind = getMessageTypeWith(*model);
-  if (!kind || !filterMessage(*model)) return;
-  int32_t counterpart = model->groupID;
-  if (counterpart == 0) {
-    const int32_t me = currentUserIdNumber();
-    counterpart = me != 0 && model->fromUserID == me ? model->toUserID() : model->fromUserID;
+  auto store = SVChatDB::shareChatDB();
+  SVChatDB::IncomingResult result;
+  for (int attempt = 0; attempt < kStoreAttempts && !result.committed; ++attempt) {
+    result = store->storeIncoming(batch);
   }
-  const int32_t sessionUserId = *kind == 8 || *kind == 9 ? *kind : counterpart;
-  insertMessageToDbWith(convertModelWith(*model), *kind, sessionUserId, live);
+  for (auto& job : jobs) {
+    if (job.stored) job.stored(result.committed);
+  }
+  if (!result.committed) return;
+
+  const int32_t me = currentUserIdNumber();
+  bool subscriptionTip = false;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    const auto& in = batch[i];
+    if (in.kind == SVChatDB::kSubscriptionKind && in.counterpart != me) subscriptionTip = true;
+    if (!result.stored[i] || !live[i]) continue;
+    rt::Json userInfo = {
+        {"para", {{"type", std::to_string(in.kind)}, {"groupId", std::to_string(in.counterpart)}}}};
+    rt::postNotificationOnMainQueue(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
+  }
+  if (subscriptionTip) {
+    rt::UserDefaults::standard().setBool(kSubscriptionTipKey, true);
+    (void)rt::UserDefaults::standard().synchronize();
+  }
+  // One announcement of the conversation changes for the whole step.
+  if (!result.sessions.empty()) {
+    rt::afterDelay(std::chrono::milliseconds(200), rt::mainQueue(), [] {
+      rt::NotificationCenter::defaultCenter().postNotificationName(SessionHistory::kChangeNotification);
+    });
+  }
+  bool load = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& job : jobs) {
+      if (job.live) continue;
+      if (job.loadAfter) load = true;
+      if (!job.models.empty()) gathered_[job.group ? 1 : 0] = true;
+      if (!job.endsQuery) continue;
+      if (job.group || gathered_[0]) load = true;
+      gathered_[job.group ? 1 : 0] = false;
+    }
+  }
+  if (load) rt::postNotificationOnMainQueue(kLoadChatDataNotification);
+}
+
+void SVCHChatDbOperation::storeReceived(const Model& model, Stored stored) {
+  if (!model) {
+    if (stored) stored(true);
+    return;
+  }
+  Job job;
+  job.models = {model};
+  job.live = true;
+  job.stored = std::move(stored);
+  enqueue(std::move(job));
+}
+
+void SVCHChatDbOperation::storeOfflinePage(const Models& messages, uint32_t count, bool group, Stored stored) {
+  Job job;
+  job.models = messages;
+  job.group = group;
+  job.endsQuery = count == 0;
+  job.stored = std::move(stored);
+  enqueue(std::move(job));
+}
+
+bool SVCHChatDbOperation::waitUntilIdle(std::chrono::milliseconds bound) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, bound, [&] { return !draining_ && (jobs_.empty() || !storeIsBound()); });
+}
+
+void SVCHChatDbOperation::insertNewMessagesWithArray(const Model& model) {
+  if (model) storeReceived(model, nullptr);
+}
+
+void SVCHChatDbOperation::peosonMessageArray(const Models& messages, uint32_t count) {
+  storeOfflinePage(messages, count, false, nullptr);
+}
+
+void SVCHChatDbOperation::classMessageArray(const Models& messages, uint32_t count) {
+  storeOfflinePage(messages, count, true, nullptr);
+}
+
+void SVCHChatDbOperation::insertofLineMessage(Models messages) {
+  Job job;
+  job.models = std::move(messages);
+  job.loadAfter = true;
+  enqueue(std::move(job));
 }
 
 void SVCHChatDbOperation::storeWaitingMessages() {
-  std::vector<Waiting> waiting;
+  std::lock_guard lock(mutex_);
+  if (jobs_.empty() || draining_) return;
+  draining_ = true;
+  queue_->async([self = shared_from_this()] { self->drain(); });
+}
+
+void SVCHChatDbOperation::dropWaitingMessages() {
+  std::vector<Job> refused;
   {
     std::lock_guard lock(mutex_);
-    waiting.swap(waiting_);
+    refused.swap(jobs_);
+    gathered_[0] = gathered_[1] = false;
   }
-  if (waiting.empty()) return;
-  rt::globalQueue()->async([self = shared_from_this(), waiting = std::move(waiting)] {
-    bool offline = false;
-    for (const auto& entry : waiting) {
-      self->handle(entry.model, entry.live);
-      offline = offline || !entry.live;
-    }
-    if (offline) rt::postNotificationOnMainQueue(kLoadChatDataNotification);
-  });
+  for (auto& job : refused) {
+    if (job.stored) job.stored(false);
+  }
 }
 
 std::size_t SVCHChatDbOperation::waitingCount() {
   std::lock_guard lock(mutex_);
-  return waiting_.size();
-}
-
-void SVCHChatDbOperation::dropWaitingMessages() {
-  std::lock_guard lock(mutex_);
-  waiting_.clear();
-}
-
-void SVCHChatDbOperation::insertNewMessagesWithArray(const Model& model) {
-  if (!model) return;
-  rt::globalQueue()->async([self = shared_from_this(), model] { self->handle(model, true); });
-}
-
-void SVCHChatDbOperation::peosonMessageArray(const Models& messages, uint32_t count) {
-  std::optional<Models> ready;
-  {
-    std::lock_guard lock(mutex_);
-    if (!messageCount_) messageCount_.emplace();
-    messageCount_->insert(messageCount_->end(), messages.begin(), messages.end());
-    if (count == 0 && !messageCount_->empty()) ready = std::exchange(messageCount_, std::nullopt);
-  }
-  if (ready) insertofLineMessage(std::move(*ready));
-}
-
-void SVCHChatDbOperation::classMessageArray(const Models& messages, uint32_t count) {
-  std::optional<Models> ready;
-  {
-    std::lock_guard lock(mutex_);
-    if (!classMessage_) classMessage_.emplace();
-    classMessage_->insert(classMessage_->end(), messages.begin(), messages.end());
-    if (count == 0) ready = std::exchange(classMessage_, std::nullopt);
-  }
-  if (ready) insertofLineMessage(std::move(*ready));
-}
-
-void SVCHChatDbOperation::insertofLineMessage(Models messages) {
-  rt::globalQueue()->async([self = shared_from_this(), messages = std::move(messages)]() mutable {
-    std::stable_sort(messages.begin(), messages.end(), [](const Model& a, const Model& b) {
-      return (a ? a->createTime() : 0) < (b ? b->createTime() : 0);
-    });
-    for (const auto& model : messages) {
-      if (model) self->handle(model, false);
-    }
-    rt::postNotificationOnMainQueue(kLoadChatDataNotification);
-  });
+  std::size_t count = 0;
+  for (const auto& job : jobs_) count += job.models.size();
+  return count;
 }

@@ -1,25 +1,38 @@
 #pragma once
 
 // SVCHChatDbOperation: the incoming-message pipeline. It turns each chat
-// message the IM core receives (live pushes and offline batches) into a stored
+// message the IM core receives (live pushes and offline pages) into a stored
 // MessageData: finds the conversation (kind and counterpart id), drops content
 // types the chat does not show, converts the model, stores it (a message id
 // already stored in the conversation is dropped), keeps the conversation row's
 // preview and unread count (+1, except for content type -1, the centred
 // information line) and announces a live message with
 // "SVChatReceiveANewChatMessage" on the main thread (the stored MessageData as
-// its object, {"para": {"type", "groupId"}} as its user info). Offline batches are
-// gathered until a reply's count is 0, stored oldest first, and followed by
-// "svloadChatData".
+// its object, {"para": {"type", "groupId"}} as its user info). Each offline
+// page is stored oldest first as it arrives; the last reply of a query (count
+// 0) is followed by "svloadChatData" (a personal query only when it brought
+// messages, a group query always).
 //
-// One per process (sharedOperation). The live and offline roads run on the
-// global queue; each message's store step holds the pipeline's lock. The
-// gathering lists are guarded by the same lock. Failures are silent: what
-// cannot be stored is treated as a duplicate. Sender names from the relation
-// store, thumbnails and the message sound are not part of it yet. Messages
-// that come before the store is bound to the signed-in user wait until it is.
+// Durability: whatever was handed over since the last store step is stored in
+// one transaction (live pushes and offline pages alike), and only once it is
+// committed does each hand-over's completion hear `true`; that is the moment
+// the IM side may acknowledge. A failed transaction is tried again
+// (kStoreAttempts in all) and then reported with `false`: nothing of it is
+// stored and nothing may be acknowledged. A message already stored (same
+// message id in its conversation) counts as kept. Conversation changes are
+// announced once per store step ("SVLastChatMessageChangeNotification").
+//
+// One per process (sharedOperation). Store steps run one at a time on the
+// serial queue "chat.incoming"; completions are called there. Messages that
+// come before the store is bound to the signed-in user wait until it is; those
+// still waiting when the user is let go are refused (`false`). Sender names
+// from the relation store, thumbnails and the message sound are not part of
+// it yet.
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -27,31 +40,51 @@
 #include <vector>
 
 #include "chat/store/MessageData.h"
+#include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "im/message/SVChatMessaegModel.h"
+#include "platform/runtime/dispatch/Queue.h"
 
 class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperation> {
  public:
   using Model = std::shared_ptr<SVChatMessaegModel>;
   using Models = std::vector<Model>;
+  // Called once per hand-over: true when every message of it is on disk (or
+  // was dropped by the filter), false when nothing of it may be acknowledged.
+  using Stored = std::function<void(bool kept)>;
 
   static constexpr const char* kNewMessageNotification = "SVChatReceiveANewChatMessage";
   static constexpr const char* kLoadChatDataNotification = "svloadChatData";
+  static constexpr const char* kSubscriptionTipKey = "SubscriptionTip";
+  static constexpr int kStoreAttempts = 3;
+  // Group commit: a store step that finds fewer than kGroupCommitMessages
+  // waiting gives more hand-overs up to kGroupCommitDelay to arrive, so a
+  // burst shares one transaction (one disk sync) instead of two.
+  static constexpr std::size_t kGroupCommitMessages = 512;
+  static constexpr std::chrono::microseconds kGroupCommitDelay{500};
 
   static std::shared_ptr<SVCHChatDbOperation> sharedOperation();
   static void releaseOperation() { (void)sharedOperation(); }
+  SVCHChatDbOperation();
 
-  // The live road for one message, on the global queue; returns at once.
+  // A received message (live road); returns at once.
+  void storeReceived(const Model& model, Stored stored);
+  // One reply of an offline query: its messages and the count still to come
+  // (0 ends the query); returns at once.
+  void storeOfflinePage(const Models& messages, uint32_t count, bool group, Stored stored);
+  // Whether everything handed over so far has been stored or refused, waiting
+  // up to `bound` (a clean exit waits for it).
+  bool waitUntilIdle(std::chrono::milliseconds bound);
+
+  // The live road for one message, without a completion.
   void insertNewMessagesWithArray(const Model& model);
   void peosonMessageArray(const Models& messages, uint32_t count);
   void classMessageArray(const Models& messages, uint32_t count);
-  // The offline road, on the global queue.
+  // A list stored as one offline batch, followed by "svloadChatData".
   void insertofLineMessage(Models messages);
 
-  // Messages that arrive before the chat store is bound to the signed-in user
-  // (the IM side of a login can run ahead of the profile that binds the
-  // stores) wait here; the store hands them on once it is bound, and drops
-  // them when it lets the user go.
+  // Called by the chat store: it is bound now (what waits is stored), or it
+  // lets the user go (what waits is refused).
   void storeWaitingMessages();
   void dropWaitingMessages();
   std::size_t waitingCount();
@@ -65,21 +98,35 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   std::shared_ptr<SessionHistory> createNewSessionHistoryIfNotExistWithFromId(int32_t id, int32_t kind);
   std::shared_ptr<SessionHistory> updateSessionHistoryWithMessage(const MessageData& message, int32_t id,
                                                                   int32_t kind);
+  // The conversation row (found or made) with the message's type, content
+  // type, preview and time and the counterpart id copied in, in memory only.
+  std::shared_ptr<SessionHistory> configSessionHistoryWithMessageFromMe(const MessageData* message, int32_t id,
+                                                                        int32_t kind);
 
  private:
-  // Kind, filter, ids, conversion and store for one message.
-  void handle(const Model& model, bool live);
+  struct Job {
+    Models models;
+    bool live = false;
+    bool group = false;
+    bool endsQuery = false;  // the last reply of an offline query
+    bool loadAfter = false;  // "svloadChatData" after it whatever the query
+    Stored stored;
+  };
+
   // Whether the chat store is bound to the signed-in user.
   static bool storeIsBound();
-  void insertMessageToDbWith(const std::shared_ptr<MessageData>& message, int32_t kind, int32_t sessionUserId,
-                             bool live);
+  void enqueue(Job job);
+  // Runs on the serial queue: stores what is queued until nothing is left.
+  void drain();
+  void storeJobs(std::vector<Job>& jobs);
+  // Kind, filter, ids and conversion; nothing for a message that is dropped.
+  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model);
 
-  std::mutex mutex_;  // guards the store steps and the gathering lists
-  std::optional<Models> classMessage_;
-  std::optional<Models> messageCount_;
-  struct Waiting {
-    Model model;
-    bool live = false;
-  };
-  std::vector<Waiting> waiting_;
+  std::shared_ptr<rt::Queue> queue_;
+  std::mutex mutex_;  // guards the fields below
+  std::condition_variable idle_;
+  std::condition_variable more_;  // enough is waiting for a group commit
+  std::vector<Job> jobs_;
+  bool draining_ = false;
+  bool gathered_[2] = {false, false};  // a reply with messages in the current personal / group query
 };

@@ -1,6 +1,7 @@
 #include "chat/store/SVChatDB.h"
 
 #include <chrono>
+#include <map>
 
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVMediaMessage.h"
@@ -11,6 +12,36 @@
 namespace {
 
 constexpr int kDefaultPageCount = 10;
+constexpr int32_t kChatInfoLine = -1;
+constexpr int32_t kChatSentStatus = 1;
+constexpr size_t kChatStatementCache = 128;
+// WAL with synchronous NORMAL: a commit is written to the log before it is
+// reported (and a received message acknowledged), so it survives the program
+// being killed at any point; the log is synced at checkpoints, not at every
+// commit, so a power failure may lose the last commits. "FULL" syncs at every
+// commit (about one disk sync per offline page; see docs/PERFORMANCE.md).
+constexpr const char* kSynchronous = "NORMAL";
+
+int64_t chatNowSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
+}
+
+// What the lookups need, beside the tables (whose definitions stay as they are).
+constexpr const char* kChatIndexes[] = {
+    "CREATE INDEX IF NOT EXISTS t_session_history_pair ON t_session_history(userId, sessionType)",
+    "CREATE INDEX IF NOT EXISTS t_session_history_recent ON t_session_history(isHidden, modifyTime)",
+    // Covers the unread total, which then never reads the rows themselves.
+    "CREATE INDEX IF NOT EXISTS t_session_history_unread ON t_session_history(isHidden, sessionType, unreadMsg)",
+    "CREATE INDEX IF NOT EXISTS t_mediaMessage_super ON t_mediaMessage(superAutoID)",
+};
+
+constexpr const char* kSessionInsertSql =
+    "insert into t_session_history(userId,userName,avatar ,sessionType ,msgType,contentType,msgContent,creatTime,"
+    "modifyTime,unreadMsg ,institutionName,institutionId,reserve,isHidden) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+constexpr const char* kSessionUpdateSql =
+    "update t_session_history set userId=?,userName=?,avatar=? ,sessionType=? ,msgType=?,contentType=?,"
+    "msgContent=?,creatTime=?,modifyTime=?,unreadMsg =?,institutionName=?,institutionId=?,reserve=?,isHidden=? "
+    "where autoID=?";
 
 std::string messageTable(int sessionId) { return "t_message_data_" + std::to_string(sessionId); }
 
@@ -34,14 +65,64 @@ bool SVChatDB::createUser(const std::string& userId) {
     std::lock_guard<std::mutex> guard(operateLock());
     (void)createDataBaseWithUserID(userId);
     auto db = database();
-    if (!db || !db->open()) return false;
+    if (!db) return false;
+    db->setOwnerSerialises(true);  // every use runs under the store's lock
+    if (!db->open()) return false;
+    db->setKeepsOpen(true);
+    db->setStatementCacheCapacity(kChatStatementCache);
+    // WAL: a commit is one append to the log; readers never wait on writers.
+    (void)db->executeStatements("PRAGMA journal_mode=WAL; PRAGMA synchronous=" + std::string(kSynchronous) + ";");
     createTableAndAlterWithObject(&svRowClass<SessionHistory>);
     createTableAndAlterWithObject(&svRowClass<SVMediaMessage>);
-    db->close();
+    if (db->beginTransaction()) {
+      for (const char* sql : kChatIndexes) (void)db->executeUpdate(sql);
+      for (int id : messageTableIds(*db)) (void)makeMessageTable(*db, id);
+      if (!db->commit()) (void)db->rollback();
+    }
   }
   // Outside the store's lock: the pipeline takes its own lock, then the store's.
   SVCHChatDbOperation::sharedOperation()->storeWaitingMessages();
   return true;
+}
+
+std::vector<int> SVChatDB::messageTableIds(SQLiteConnection& db) {
+  std::vector<int> ids;
+  auto rows = db.executeQuery("select name from sqlite_master where type='table' and name like 't_message_data_%'");
+  while (rows && rows->next()) {
+    const std::string name = rows->stringForColumn("name").value_or("");
+    const std::string digits = name.substr(std::string("t_message_data_").size());
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+    try {
+      ids.push_back(std::stoi(digits));
+    } catch (...) {
+    }
+  }
+  return ids;
+}
+
+bool SVChatDB::makeMessageTable(SQLiteConnection& db, int32_t sessionId) {
+  const std::string table = messageTable(sessionId);
+  return db.executeUpdate(MessageData::createTableSqlForSession(sessionId)) &&
+         db.executeUpdate("CREATE INDEX IF NOT EXISTS " + table + "_msgID ON " + table + "(msgID)");
+}
+
+bool SVChatDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body) {
+  bool done = false;
+  (void)executeOperate([&](SQLiteConnection& db) {
+    if (!db.beginTransaction()) return;
+    if (body(db) && db.commit()) {
+      done = true;
+      return;
+    }
+    (void)db.rollback();
+  });
+  return done;
+}
+
+bool SVChatDB::executeChange(const std::string& sql, const std::vector<rt::Json>& args) {
+  bool changed = false;
+  (void)executeOperate([&](SQLiteConnection& db) { changed = db.executeUpdate(sql, args) && db.changes() > 0; });
+  return changed;
 }
 
 void SVChatDB::releaseUser() {
@@ -85,8 +166,8 @@ bool SVChatDB::deleteMessageWithsessionId(int sessionId) {
 }
 
 bool SVChatDB::updateMessage(const Row& message) {
-  if (auto row = asMessage(message)) (void)row->toUpdateSql();
-  return true;
+  auto row = asMessage(message);
+  return row && row->updateRow();
 }
 
 std::optional<SVChatDB::Rows> SVChatDB::getMessageDataWithMediaPath(const std::string& path) {
@@ -156,8 +237,8 @@ int SVChatDB::insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message)
     }
     const std::string table = messageTable(message.sessionID);
     if (!message.msgID.empty()) {
-      auto existing = db.executeQuery("select * from " + table + " where msgID=?", {message.msgID});
-      if (existing && existing->next()) return;
+      auto existing = db.executeQuery("select 1 from " + table + " where msgID=? limit 1", {message.msgID});
+      if (!existing || existing->next()) return;  // a duplicate, or no such table
     }
     const std::string insert =
         "insert into " + table +
@@ -165,9 +246,8 @@ int SVChatDB::insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message)
         "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
         "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
     if (!db.executeUpdate(insert, message.insertValues())) return;
-    auto last = db.executeQuery("select * from " + table + " order by autoID desc limit 1");
-    if (!last || !last->next()) return;
-    result = last->intForColumn("autoID");
+    // Under the lock on one connection: the row just inserted.
+    result = static_cast<int>(db.lastInsertRowId());
   });
   message.autoID = result;
   return result;
@@ -216,14 +296,46 @@ std::vector<std::shared_ptr<SessionHistory>> SVChatDB::getAllVisibleSessionHisto
 }
 
 bool SVChatDB::updateSession(const Row& session) {
-  if (auto row = std::dynamic_pointer_cast<SessionHistory>(session)) (void)row->toUpdateSql();
-  return true;
+  auto row = std::dynamic_pointer_cast<SessionHistory>(session);
+  return row && row->toUpdateSql().has_value();
 }
 
 bool SVChatDB::deleteSessionByUIdAndSessType(int userId, int sessionType) {
-  (void)executeUpdateUseMultipleArgument("delete from t_session_history where userId=? and sessionType=?",
-                                         {userId, sessionType});
-  return true;
+  // Each row goes with its message table, so no table is left without its row.
+  return inTransaction([&](SQLiteConnection& db) {
+    std::vector<int> ids;
+    auto rows = db.executeQuery("select autoID from t_session_history where userId=? and sessionType=?",
+                                {userId, sessionType});
+    while (rows && rows->next()) ids.push_back(rows->intForColumn("autoID"));
+    rows.reset();
+    for (int id : ids) {
+      if (!db.executeUpdate("drop table if exists " + messageTable(id))) return false;
+    }
+    return db.executeUpdate("delete from t_session_history where userId=? and sessionType=?", {userId, sessionType});
+  });
+}
+
+bool SVChatDB::deleteSessionByAutoID(int autoID) {
+  return executeUpdateUseMultipleArgument("delete from t_session_history where autoID=?", {autoID});
+}
+
+bool SVChatDB::dropMessageAndSessionDataWithSessionId(int autoID) {
+  if (autoID == 0) return false;
+  return inTransaction([&](SQLiteConnection& db) {
+    return db.executeUpdate("delete from t_session_history where autoID=?", {autoID}) &&
+           db.executeUpdate("drop table if exists " + messageTable(autoID));
+  });
+}
+
+bool SVChatDB::dropAllMessageHistory() {
+  // Every message table of the file, hidden conversations and those beyond
+  // the recent list's 50 included.
+  return inTransaction([&](SQLiteConnection& db) {
+    for (int id : messageTableIds(db)) {
+      if (!db.executeUpdate("drop table " + messageTable(id))) return false;
+    }
+    return db.executeUpdate("delete  from t_session_history ") && db.executeUpdate("delete from t_mediaMessage");
+  });
 }
 
 bool SVChatDB::deleteSessionHistoryByUserId(int userId) {
@@ -271,25 +383,27 @@ void SVChatDB::startLowerVersionDataMergeCompleteBlock(std::function<void(bool)>
   mergeCompleteBlock_ = std::move(block);
   const auto old = getOldSessionHistory().value_or(std::vector<std::shared_ptr<SessionHistory>>{});
   (void)resetHistoryTable();
-  std::vector<int> oldIds;
+  // Old conversation id -> the autoID its new row was given.
+  std::vector<std::pair<int, int>> idMap;
   for (const auto& session : old) {
-    if (session->autoID != 0) oldIds.push_back(session->autoID);
+    const int oldId = session->autoID;
     session->sessionType = 0;
     (void)session->toInsertSql();
+    if (oldId != 0 && session->autoID != 0) idMap.emplace_back(oldId, session->autoID);
   }
-  copyAllMessageDataToNewTablesWithArr(oldIds);
+  copyAllMessageDataToNewTablesWithArr(idMap);
 }
 
-void SVChatDB::copyAllMessageDataToNewTablesWithArr(const std::vector<int>& oldIds) {
+void SVChatDB::copyAllMessageDataToNewTablesWithArr(const std::vector<std::pair<int, int>>& idMap) {
   bool copied = false;
-  for (std::size_t i = 0; i < oldIds.size(); ++i) {
-    const auto rows = getMessageDataWithSessionID(oldIds[i]);
+  for (const auto& [oldId, newId] : idMap) {
+    const auto rows = getMessageDataWithSessionID(oldId);
     if (!rows) continue;
     for (const auto& row : *rows) {
       auto message = asMessage(row);
       // The old blob is carried over as it is: the content models are not
       // decoded, so the insert must not rebuild it from empty models.
-      message->sessionID = static_cast<int32_t>(i + 1);
+      message->sessionID = newId;
       (void)insertIntoDatabaseOfMediaTypeWithMessageData(*message);
       copied = true;
     }
@@ -303,3 +417,153 @@ void SVChatDB::copyAllMessageDataToNewTablesWithArr(const std::vector<int>& oldI
 }
 
 bool SVChatDB::dropLowerVersionDatabase() { return executeUpdata("drop table t_message_data"); }
+
+// --- received messages, send results, totals ----------------------------------
+
+namespace {
+
+std::shared_ptr<SessionHistory> chatFindSession(SQLiteConnection& db, int32_t userId, int32_t kind) {
+  std::shared_ptr<SessionHistory> found;
+  auto rows = db.executeQuery("select * from t_session_history where userId=? and sessionType=?", {userId, kind});
+  while (rows && rows->next()) {
+    found = std::make_shared<SessionHistory>();
+    found->getDataFromFMResultSet(*rows);
+  }
+  return found;
+}
+
+std::vector<rt::Json> chatSessionUpdateValues(const SessionHistory& session) {
+  auto args = session.columnValues();
+  args.emplace_back(session.autoID);
+  return args;
+}
+
+}  // namespace
+
+int32_t SVChatDB::insertSession(SessionHistory& session) {
+  int32_t id = 0;
+  const bool done = inTransaction([&](SQLiteConnection& db) {
+    if (!db.executeUpdate(kSessionInsertSql, session.columnValues())) return false;
+    id = static_cast<int32_t>(db.lastInsertRowId());
+    return makeMessageTable(db, id);
+  });
+  session.autoID = done ? id : 0;
+  return session.autoID;
+}
+
+bool SVChatDB::updateSessionRow(const SessionHistory& session) {
+  return executeChange(kSessionUpdateSql, chatSessionUpdateValues(session));
+}
+
+SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& batch) {
+  IncomingResult result;
+  if (batch.empty()) {
+    result.committed = true;
+    return result;
+  }
+  const int64_t now = chatNowSeconds();
+  result.committed = inTransaction([&](SQLiteConnection& db) {
+    result.stored.assign(batch.size(), false);
+    result.sessions.clear();
+    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<SessionHistory>> byPair;
+    // The two statements of each message table, made once per batch.
+    struct TableSql {
+      std::string lookup, insert;
+    };
+    std::map<int32_t, TableSql> sqlByTable;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Incoming& in = batch[i];
+      MessageData& message = *in.message;
+      auto& session = byPair[{in.counterpart, in.kind}];
+      if (!session) {
+        session = chatFindSession(db, in.counterpart, in.kind);
+        if (!session) {
+          session = std::make_shared<SessionHistory>();
+          if (in.kind == 8 || in.kind == 9) session->userName = in.kind == 8 ? "移动广播" : "校园公告";
+          session->userId = in.counterpart;
+          session->sessionType = in.kind;
+          session->creatTime = now;
+          if (!db.executeUpdate(kSessionInsertSql, session->columnValues())) return false;
+          session->autoID = static_cast<int32_t>(db.lastInsertRowId());
+        }
+        // A conversation row stored without its table gets it here, so its
+        // messages are kept rather than refused.
+        if (!makeMessageTable(db, session->autoID)) return false;
+        result.sessions.push_back(session);
+      }
+      message.sessionID = session->autoID;
+      message.msgSendStatus = kChatSentStatus;
+      message.autoID = 0;
+      if (message.creatTime == 0) message.creatTime = now;
+      auto& sql = sqlByTable[session->autoID];
+      if (sql.insert.empty()) {
+        const std::string table = messageTable(session->autoID);
+        sql.lookup = "select 1 from " + table + " where msgID=? limit 1";
+        sql.insert =
+            "insert into " + table +
+            "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
+            "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
+            "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+      }
+      bool duplicate = false;
+      if (!message.msgID.empty()) {
+        auto existing = db.executeQuery(sql.lookup, {message.msgID});
+        if (!existing) return false;
+        duplicate = existing->next();
+        if (existing->failed()) return false;
+      }
+      // A duplicate still gives the conversation its preview and time.
+      session->msgType = message.msgType;
+      session->contentType = message.contentType;
+      session->msgContent = message.msgContent;
+      session->modifyTime = message.creatTime;
+      session->userId = in.counterpart;
+      if (duplicate) continue;
+      if (!db.executeUpdate(sql.insert, message.insertValues())) return false;
+      message.autoID = static_cast<int32_t>(db.lastInsertRowId());
+      result.stored[i] = true;
+      if (message.contentType != kChatInfoLine) session->unreadMsg += 1;
+    }
+    for (const auto& session : result.sessions) {
+      if (session->modifyTime == 0) session->modifyTime = now;
+      session->isHidden = 0;
+      if (!db.executeUpdate(kSessionUpdateSql, chatSessionUpdateValues(*session))) return false;
+    }
+    return true;
+  });
+  if (!result.committed) {
+    for (const auto& in : batch) in.message->autoID = 0;
+    result.stored.assign(batch.size(), false);
+  }
+  return result;
+}
+
+std::shared_ptr<MessageData> SVChatDB::recordSendResult(int32_t counterpart, int32_t kind, int32_t autoID,
+                                                        const std::string& msgID, int32_t status,
+                                                        std::optional<int64_t> createTime) {
+  const int sessionId = getSessionHisByUIdUserTypeToSeddionId(counterpart, kind);
+  if (sessionId == 0 || autoID == 0) return nullptr;
+  std::string sql = "update " + messageTable(sessionId) + " set msgID=?,msgSendStatus=?";
+  std::vector<rt::Json> args{msgID, status};
+  if (createTime) {
+    sql += ",creatTime=?";
+    args.emplace_back(*createTime);
+  }
+  sql += " where autoID=?";
+  args.emplace_back(autoID);
+  if (!executeChange(sql, args)) return nullptr;
+  auto row = asMessage(queryMessageDataWithAutoID(sessionId, autoID));
+  if (row) row->dataToObject();
+  return row;
+}
+
+int32_t SVChatDB::unreadTotal() {
+  int32_t total = 0;
+  executeQuery(
+      "select total(unreadMsg) as total from t_session_history where isHidden=0 and sessionType<>?",
+      [&](bool hasRow, const SQLiteResultSet* row) {
+        if (hasRow) total = static_cast<int32_t>(row->doubleForColumn("total"));
+      },
+      {kSubscriptionKind});
+  return total;
+}

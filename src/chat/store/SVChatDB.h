@@ -9,9 +9,14 @@
 // installs it there. It also migrates files of the older single-table layout
 // (t_message_data).
 //
-// One per process (shareChatDB), made on first use. Thread-safe through
-// SVDB's discipline (lock, open, run, close per operation). Failures are
-// values: false, 0, nothing.
+// One per process (shareChatDB), made on first use. The file stays open while
+// a user is bound (WAL journal, prepared statements kept), so SQLite reads the
+// schema of the many message tables once per login, not at every operation;
+// every operation still runs under SVDB's one lock. Indexes that the lookups
+// need (message id per table, conversation pair, recent order, broadcast
+// items) are added beside the tables, which keep their definitions. Received
+// messages are stored a batch per transaction (storeIncoming), so a batch is
+// durable before its acknowledgement. Failures are values: false, 0, nothing.
 
 #include <functional>
 #include <memory>
@@ -31,7 +36,47 @@ class SVChatDB : public SVDB, public SVChatStoreInterface {
   static constexpr int32_t kClassIdThreshold = 70000000;
   static constexpr int kRecentLimit = 50;
 
+  static constexpr int32_t kSubscriptionKind = 7;
+
   static std::shared_ptr<SVChatDB> shareChatDB();
+
+  // One received message ready to store: its row (content blob built), its
+  // conversation kind and the conversation's counterpart id.
+  struct Incoming {
+    std::shared_ptr<MessageData> message;
+    int32_t kind = 0;
+    int32_t counterpart = 0;
+  };
+  struct IncomingResult {
+    bool committed = false;     // the whole batch is on disk (or nothing of it)
+    std::vector<bool> stored;   // per message: a new row (false: a duplicate)
+    // The conversations touched, as written.
+    std::vector<std::shared_ptr<SessionHistory>> sessions;
+  };
+  // Stores the batch in one transaction, in order: each message's
+  // conversation is found or made (with its message table), a message whose
+  // non-empty msgID its table holds already is a duplicate, every other one is
+  // inserted (send status 1); each touched conversation is written once with
+  // the preview and time of its last message, its unread count raised by its
+  // new messages other than information lines, and shown again.
+  IncomingResult storeIncoming(const std::vector<Incoming>& batch);
+
+  // A send result: writes only the message id, the send status and (when
+  // given) the time into the row; the saved row, or null when there is none.
+  std::shared_ptr<MessageData> recordSendResult(int32_t counterpart, int32_t kind, int32_t autoID,
+                                                const std::string& msgID, int32_t status,
+                                                std::optional<int64_t> createTime);
+  // The sum of the unread counts of every visible conversation except
+  // subscription accounts.
+  int32_t unreadTotal();
+
+  // Inserts the conversation row, then makes its message table, in one
+  // transaction; the new autoID or 0.
+  int32_t insertSession(SessionHistory& session);
+  // The conversation's full update by autoID; whether a row was written.
+  bool updateSessionRow(const SessionHistory& session);
+  // Runs one statement with bound values; whether it succeeded and changed a row.
+  bool executeChange(const std::string& sql, const std::vector<rt::Json>& args);
 
   bool createDataBaseWithUserID(const std::string& userId);
   bool createUser(const std::string& userId) override;
@@ -66,7 +111,13 @@ class SVChatDB : public SVDB, public SVChatStoreInterface {
   // Every visible conversation, newest change first, without the list's cap.
   std::vector<std::shared_ptr<SessionHistory>> getAllVisibleSessionHistory();
   bool updateSession(const Row& session) override;
+  // Deletes the conversation rows of that pair and their message tables.
   bool deleteSessionByUIdAndSessType(int userId, int sessionType) override;
+  bool deleteSessionByAutoID(int autoID);
+  // The conversation row and its message table; false for 0 or a failure.
+  bool dropMessageAndSessionDataWithSessionId(int autoID);
+  // Every message table and every conversation row, in one transaction.
+  bool dropAllMessageHistory();
   bool deleteSessionHistoryByUserId(int userId) override;
   void delAllSession() override;
   bool deleteAllMediaMessageRecordFromDatabase() override;
@@ -85,7 +136,15 @@ class SVChatDB : public SVDB, public SVChatStoreInterface {
   std::shared_ptr<SessionHistory> lastSession(const std::string& sql);
   std::optional<Rows> decodedMessages(const std::string& sql);
   std::vector<int> allSessionIds();
-  void copyAllMessageDataToNewTablesWithArr(const std::vector<int>& oldIds);
+  // Copies the messages of each old conversation into the table of the new
+  // conversation the id map gives it.
+  void copyAllMessageDataToNewTablesWithArr(const std::vector<std::pair<int, int>>& idMap);
+
+  // Runs `body` in one transaction on the open file under the store's lock;
+  // rolled back when it answers false or the commit fails.
+  bool inTransaction(const std::function<bool(SQLiteConnection&)>& body);
+  static bool makeMessageTable(SQLiteConnection& db, int32_t sessionId);
+  static std::vector<int> messageTableIds(SQLiteConnection& db);
 
   std::function<void(bool)> mergeCompleteBlock_;  // kept during one migration
 };

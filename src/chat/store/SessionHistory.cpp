@@ -38,9 +38,7 @@ std::optional<std::string> SessionHistory::toInsertSql() {
   const std::string sql =
       "insert into t_session_history(userId,userName,avatar ,sessionType ,msgType,contentType,msgContent,creatTime,"
       "modifyTime,unreadMsg ,institutionName,institutionId,reserve,isHidden) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-  auto store = SVChatDB::shareChatDB();
-  autoID = store->executeInsertSqlAndReturnRowID(sql, columnValues());
-  store->createTableMessage(MessageData::createTableSqlForSession(autoID));
+  (void)SVChatDB::shareChatDB()->insertSession(*this);
   return sql;
 }
 
@@ -51,12 +49,77 @@ std::optional<std::string> SessionHistory::toUpdateSql() {
       "update t_session_history set userId=?,userName=?,avatar=? ,sessionType=? ,msgType=?,contentType=?,"
       "msgContent=?,creatTime=?,modifyTime=?,unreadMsg =?,institutionName=?,institutionId=?,reserve=?,isHidden=? "
       "where autoID=?";
-  auto args = columnValues();
-  args.emplace_back(autoID);
-  const bool written = SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(sql, args);
+  const bool written = SVChatDB::shareChatDB()->updateSessionRow(*this);
   announceLater();
   if (!written) return std::nullopt;
   return sql;
+}
+
+int SessionHistory::insertIntoDatabase() {
+  if (creatTime == 0) creatTime = nowSeconds();
+  if (creatTime > kMillisecondsThreshold) creatTime /= 1000;
+  autoID = SVChatDB::shareChatDB()->executeInsertSqlAndReturnRowID(
+      "insert into t_session_history(userId,userName,avatar ,sessionType ,msgType,contentType,msgContent,creatTime,"
+      "modifyTime,unreadMsg ,institutionName,institutionId,reserve,isHidden) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);",
+      columnValues());
+  rt::NotificationCenter::defaultCenter().postNotificationName(kChangeNotification);
+  announceLater();
+  return autoID;
+}
+
+bool SessionHistory::setOrCancelTopSession() {
+  institutionId = institutionId == 1 ? 0 : 1;
+  modifyTime = nowSeconds();
+  auto store = SVChatDB::shareChatDB();
+  if (isHidden == 1) {
+    isHidden = 0;
+    return store->executeUpdateUseMultipleArgument(
+        "update t_session_history set institutionId=?,isHidden=?,modifyTime = ? where userId=? and sessionType=?",
+        {institutionId, 0, modifyTime, userId, sessionType});
+  }
+  return store->executeUpdateUseMultipleArgument(
+      "update t_session_history set institutionId=?,modifyTime = ? where userId=? and sessionType=?",
+      {institutionId, modifyTime, userId, sessionType});
+}
+
+bool SessionHistory::hiddenInView() {
+  institutionId = 0;
+  isHidden = 1;
+  return SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(
+      "update t_session_history set isHidden=?,unreadMsg=?,institutionId = ? where userId=? and sessionType=?",
+      {1, 0, 0, userId, sessionType});
+}
+
+bool SessionHistory::readOrUnReadSeesion() {
+  auto store = SVChatDB::shareChatDB();
+  if (unreadMsg <= 0) {
+    unreadMsg = 1;
+    modifyTime = nowSeconds();
+    return store->executeUpdateUseMultipleArgument(
+        "update t_session_history set unreadMsg=?,modifyTime = ? where userId=? and sessionType=?",
+        {1, modifyTime, userId, sessionType});
+  }
+  unreadMsg = 0;
+  return store->executeUpdateUseMultipleArgument(
+      "update t_session_history set unreadMsg=? where userId=? and sessionType=?", {0, userId, sessionType});
+}
+
+bool SessionHistory::hasReadMessage() {
+  return SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(
+      "update t_session_history set unreadMsg =? where userId=? and sessionType=?", {0, userId, sessionType});
+}
+
+bool SessionHistory::clearSessionHistory() {
+  const bool done = SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(
+      "update t_session_history set msgContent = null where userId=? and sessionType=?", {userId, sessionType});
+  if (done) announceLater();
+  return done;
+}
+
+bool SessionHistory::updateUNameAndAvatar() {
+  return SVChatDB::shareChatDB()->executeUpdateUseMultipleArgument(
+      "update t_session_history set userName = ?,avatar = ? where userId=? and sessionType=?",
+      {userName, avatar, userId, sessionType});
 }
 
 void SessionHistory::getDataFromFMResultSet(const SQLiteResultSet& row) {

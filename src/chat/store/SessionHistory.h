@@ -37,6 +37,23 @@ class SessionHistory : public TableObject {
   // Announces the change to the recent list.
   std::optional<std::string> toUpdateSql() override;
   bool updataDatabase() override { return toUpdateSql().has_value(); }
+  // Inserts the row without its message table and announces the change at
+  // once and again 0.2 s later; the new autoID or 0.
+  int insertIntoDatabase() override;
+
+  // Single-purpose changes of every row of this (userId, sessionType); each
+  // answers whether its statement ran. Values are bound, never pasted.
+  // Pin or unpin (a hidden conversation is shown again); modifyTime = now.
+  bool setOrCancelTopSession();
+  // Hidden from the recent list: also unpinned and its unread count cleared.
+  bool hiddenInView();
+  // Toggles read (0) and unread (1; modifyTime = now).
+  bool readOrUnReadSeesion();
+  // The conversation was seen: unread count 0.
+  bool hasReadMessage();
+  // Clears the preview; the change is announced 0.2 s later.
+  bool clearSessionHistory();
+  bool updateUNameAndAvatar();
   void getDataFromFMResultSet(const SQLiteResultSet& row) override;
 
   int32_t autoID = 0;
@@ -55,6 +72,6 @@ class SessionHistory : public TableObject {
   std::string reserve;
   int32_t isHidden = 0;
 
- private:
+  // The fourteen values of the insert and of the full update, in column order.
   std::vector<rt::Json> columnValues() const;
 };

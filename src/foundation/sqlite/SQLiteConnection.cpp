@@ -10,14 +10,19 @@ std::shared_ptr<SQLiteConnection> SQLiteConnection::connectionWithPath(std::file
 
 SQLiteConnection::SQLiteConnection(std::filesystem::path path) : path_(std::move(path)) {}
 
-SQLiteConnection::~SQLiteConnection() { close(); }
+SQLiteConnection::~SQLiteConnection() {
+  keepsOpen_ = false;
+  close();
+}
 
 bool SQLiteConnection::open() {
   if (handle_) return true;
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path_.c_str(), &db,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
+                          (ownerSerialises_ ? SQLITE_OPEN_NOMUTEX : SQLITE_OPEN_FULLMUTEX),
+                      nullptr);
   if (rc != SQLITE_OK) {
     recordError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     if (db) sqlite3_close_v2(db);
@@ -31,7 +36,27 @@ bool SQLiteConnection::open() {
   return true;
 }
 
+void SQLiteConnection::setStatementCacheCapacity(size_t capacity) {
+  cacheCapacity_ = capacity;
+  while (cache_.size() > cacheCapacity_) dropOldestStatement();
+}
+
+void SQLiteConnection::dropOldestStatement() {
+  auto last = std::prev(cache_.end());
+  auto [from, to] = cacheIndex_.equal_range(last->first);
+  for (auto it = from; it != to; ++it) {
+    if (it->second == last) {
+      cacheIndex_.erase(it);
+      break;
+    }
+  }
+  cache_.pop_back();
+}
+
 bool SQLiteConnection::close() {
+  if (keepsOpen_) return true;
+  cacheIndex_.clear();
+  cache_.clear();
   handle_.reset();
   inTransaction_ = false;
   return true;
@@ -44,6 +69,18 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
     recordError("the database is not open");
     return nullptr;
   }
+  if (cacheCapacity_ > 0) {
+    auto [from, to] = cacheIndex_.equal_range(sql);
+    for (auto found = from; found != to; ++found) {
+      auto it = found->second;
+      // A statement still held by a result set is in use: make another.
+      if (it->second.use_count() > 1) continue;
+      sqlite3_reset(it->second->stmt);
+      sqlite3_clear_bindings(it->second->stmt);
+      cache_.splice(cache_.begin(), cache_, it);
+      return cache_.front().second;
+    }
+  }
   sqlite3_stmt* stmt = nullptr;
   int rc =
       sqlite3_prepare_v2(handle_->db, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
@@ -52,7 +89,13 @@ std::shared_ptr<SQLiteStatementHandle> SQLiteConnection::prepare(std::string_vie
     if (stmt) sqlite3_finalize(stmt);
     return nullptr;
   }
-  return std::make_shared<SQLiteStatementHandle>(handle_, stmt);
+  auto statement = std::make_shared<SQLiteStatementHandle>(handle_, stmt);
+  if (cacheCapacity_ > 0) {
+    cache_.emplace_front(std::string(sql), statement);
+    cacheIndex_.emplace(std::string_view(cache_.front().first), cache_.begin());
+    if (cache_.size() > cacheCapacity_) dropOldestStatement();
+  }
+  return statement;
 }
 
 namespace {
@@ -133,11 +176,10 @@ bool SQLiteConnection::bindNamed(SQLiteStatementHandle& statement, const rt::Jso
 bool SQLiteConnection::step(SQLiteStatementHandle& statement) {
   int rc = sqlite3_step(statement.stmt);
   while (rc == SQLITE_ROW) rc = sqlite3_step(statement.stmt);
-  if (rc != SQLITE_DONE) {
-    recordError(sqlite3_errmsg(handle_->db));
-    return false;
-  }
-  return true;
+  if (rc != SQLITE_DONE) recordError(sqlite3_errmsg(handle_->db));
+  // A kept statement must not hold its read or write state until its next use.
+  sqlite3_reset(statement.stmt);
+  return rc == SQLITE_DONE;
 }
 
 bool SQLiteConnection::executeUpdate(std::string_view sql, const std::vector<rt::Json>& args) {

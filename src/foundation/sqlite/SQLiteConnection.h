@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,8 +39,20 @@ class SQLiteConnection {
   // open connection succeeds at once.
   bool open();
   // Closes the file; statements still held by result sets keep it alive until
-  // they are gone. Closing a closed connection succeeds.
+  // they are gone. Closing a closed connection succeeds. While the connection
+  // keeps itself open (setKeepsOpen) close() leaves the file open; it is closed
+  // when the connection goes.
   bool close();
+  // A store that works on one file for a whole session keeps it open, so
+  // that SQLite does not read the schema again at every operation.
+  void setKeepsOpen(bool keepsOpen) { keepsOpen_ = keepsOpen; }
+  // Keeps up to `capacity` prepared statements by their text (least recently
+  // used goes first) and reuses them while no result set holds them; 0 (the
+  // default) prepares every statement anew.
+  void setStatementCacheCapacity(size_t capacity);
+  // Opens without SQLite's own per-call locking (the owner already serialises
+  // every use of the connection, as this class requires); set before open().
+  void setOwnerSerialises(bool ownerSerialises) { ownerSerialises_ = ownerSerialises; }
   bool isOpen() const { return handle_ != nullptr; }
 
   // Runs one statement, binding `args` in order to its "?" placeholders (a JSON
@@ -74,9 +88,17 @@ class SQLiteConnection {
   bool bindNamed(SQLiteStatementHandle& statement, const rt::Json& params);
   bool step(SQLiteStatementHandle& statement);
   void recordError(std::string message);
+  void dropOldestStatement();
 
   std::filesystem::path path_;
   std::shared_ptr<SQLiteFileHandle> handle_;
+  bool keepsOpen_ = false;
+  bool ownerSerialises_ = false;
+  size_t cacheCapacity_ = 0;
+  // Most recently used first; found by text through cacheIndex_.
+  using CacheList = std::list<std::pair<std::string, std::shared_ptr<SQLiteStatementHandle>>>;
+  CacheList cache_;
+  std::unordered_multimap<std::string_view, CacheList::iterator> cacheIndex_;
   bool inTransaction_ = false;
   std::string lastError_;
 };

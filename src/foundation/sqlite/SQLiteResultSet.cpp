@@ -13,6 +13,10 @@ SQLiteStatementHandle::~SQLiteStatementHandle() {
   if (stmt) sqlite3_finalize(stmt);
 }
 
+SQLiteResultSet::~SQLiteResultSet() {
+  if (statement_ && statement_->stmt) sqlite3_reset(statement_->stmt);
+}
+
 SQLiteResultSet::SQLiteResultSet(std::shared_ptr<SQLiteStatementHandle> statement)
     : statement_(std::move(statement)) {
   int count = sqlite3_column_count(statement_->stmt);

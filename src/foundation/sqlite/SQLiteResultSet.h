@@ -36,6 +36,10 @@ struct SQLiteStatementHandle {
 class SQLiteResultSet {
  public:
   explicit SQLiteResultSet(std::shared_ptr<SQLiteStatementHandle> statement);
+  // Resets the statement, which its connection may keep for a later use.
+  ~SQLiteResultSet();
+  SQLiteResultSet(const SQLiteResultSet&) = delete;
+  SQLiteResultSet& operator=(const SQLiteResultSet&) = delete;
 
   // Moves to the next row; false after the last row or on an error.
   bool next();

@@ -219,13 +219,37 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
       d.requestQueryMessageAck(result, messages, messageCount, mainCommand);
     }
   });
-  if (requestMessageIDs.empty()) return;
-  // The page's first and last ids, not its extremes: ids are compared as text.
-  const auto [low, high] = std::minmax(requestMessageIDs.front(), requestMessageIDs.back());
-  std::vector<std::string> ids{low};
-  if (high != low) ids.push_back(high);
-  requestChangeMessageStatus(ids, kReceivedStatus, kOfflineBatchMarker,
-                             group ? wire::value(CommandId::GetGroupMessageAck) : wire::value(CommandId::GetMessageAck));
+  std::vector<std::string> ids;
+  if (!requestMessageIDs.empty()) {
+    // The page's first and last ids, not its extremes: ids are compared as text.
+    const auto [low, high] = std::minmax(requestMessageIDs.front(), requestMessageIDs.back());
+    ids.push_back(low);
+    if (high != low) ids.push_back(high);
+  }
+  const int32_t ackCommand =
+      group ? wire::value(CommandId::GetGroupMessageAck) : wire::value(CommandId::GetMessageAck);
+  if (!offlinePageKeeper_) {
+    if (!ids.empty()) requestChangeMessageStatus(ids, kReceivedStatus, kOfflineBatchMarker, ackCommand);
+    return;
+  }
+  std::weak_ptr<SVChatMessageCenter> weak = shared_from_this();
+  offlinePageKeeper_(messages, messageCount, group, [weak, ids, ackCommand](bool kept) {
+    if (!kept || ids.empty()) return;
+    // The module takes the request on its own queue, from any thread.
+    if (auto center = weak.lock()) {
+      center->requestChangeMessageStatus(ids, kReceivedStatus, kOfflineBatchMarker, ackCommand);
+    }
+  });
+}
+
+void SVChatMessageCenter::setOfflinePageKeeper(OfflinePageKeeper keeper) {
+  if (!rt::mainQueue()->isCurrent()) {
+    rt::mainQueue()->async([center = shared_from_this(), keeper = std::move(keeper)]() mutable {
+      center->offlinePageKeeper_ = std::move(keeper);
+    });
+    return;
+  }
+  offlinePageKeeper_ = std::move(keeper);
 }
 
 void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) {

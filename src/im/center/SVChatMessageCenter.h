@@ -9,7 +9,9 @@
 // Offline pages: each page is acknowledged by its first and last message id
 // (as text, the lower first; one id when they are equal) under status 2 and
 // tag 10086, whose answer asks for the next page; an empty personal page
-// starts the group pages.
+// starts the group pages. With an offline page keeper set, a page is
+// acknowledged only after the keeper reports it kept; a page it could not keep
+// is not acknowledged (the server keeps offering it, and the query stops).
 //
 // Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
 // pending queue only once their upload succeeded; the others enter it at once
@@ -97,6 +99,13 @@ class SVChatMessageCenter : public SVMessageModuleDelegate,
 
   void setFileTransfer(std::shared_ptr<ChatFileTransfer> fileTransfer);
 
+  // Keeps each offline page (its messages, the count still to come, whether
+  // it is a group page) and then calls `kept` once, on any thread.
+  using PageKept = std::function<void(bool kept)>;
+  using OfflinePageKeeper =
+      std::function<void(const Models& messages, uint32_t count, bool group, PageKept kept)>;
+  void setOfflinePageKeeper(OfflinePageKeeper keeper);
+
   void sendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
   void uploadFile(const std::shared_ptr<SVChatMessaegModel>& model);
   void fileDown(const std::shared_ptr<SVChatMessaegModel>& model);
@@ -135,6 +144,7 @@ class SVChatMessageCenter : public SVMessageModuleDelegate,
   void download(const Model& model, const std::string& reference, bool thumbnail);
   void notify(std::function<void(SVChatMessageCenterDelegate&)> call);
 
+  OfflinePageKeeper offlinePageKeeper_;  // main thread
   std::shared_ptr<SVMessageModule> chatMessageModule_;
   std::shared_ptr<SVChatMessageQueue> chatMessageQueue_;
   rt::MulticastDelegate<SVChatMessageCenterDelegate> multicastDelegate_;

@@ -1,56 +1,60 @@
 #pragma once
 
 // What the root operation asks of the chat store, which lives in a higher area
-// (chat): the incoming pipeline, the offline batches, the rows it updates after
-// a send and the conversations it sums for the unread total. The chat area
+// (chat): storing received messages (live pushes and offline pages), writing
+// send results into the stored rows and the unread total. The chat area
 // installs its implementation with SVTcpRootOperation::setChatStore().
 //
-// A message row reaches the root operation as a JSON object of its fields
-// under their row names ("msgID", "msgSendStatus", "creatTime", "isRead",
-// "contentType") with the content records as nested objects
-// ("chatMsgMediaInfo", "chatLocation", "chatCard", "chatLinkInfo") keyed by
-// their field names; updateMessage writes such an object back.
+// Storing is durable before it is reported: `stored(true)` comes only once the
+// messages are on disk (or were kept before, or are not stored by design), and
+// only then may they be acknowledged; `stored(false)` means nothing of the
+// hand-over may be acknowledged. Completions come on a thread of the store.
 //
 // Implementations are thread-safe: calls come from the main queue and from
-// global queues. Failures are the empty answers below.
+// global queues.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "im/message/SVChatMessaegModel.h"
-#include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Object.h"
 
 class SVRootChatStore {
  public:
   using Model = std::shared_ptr<SVChatMessaegModel>;
   using Models = std::vector<Model>;
+  using Stored = std::function<void(bool kept)>;
 
-  // The fields of one conversation row that count toward the unread total.
-  struct Conversation {
-    int32_t unreadMsg = 0;
-    int32_t isHidden = 0;
-    int32_t sessionType = 0;
+  // What a send result changes in the stored row of an own message: its
+  // conversation (counterpart id and kind), its row id, the server's message
+  // id, the send status (1 sent, 2 failed) and, for a sent message, the
+  // server's time in whole seconds. Nothing else of the row changes.
+  struct SendResult {
+    int32_t counterpart = 0;
+    int32_t kind = 0;
+    int32_t autoID = 0;
+    std::string messageID;
+    int32_t status = 0;
+    std::optional<int64_t> createTime;
   };
 
   virtual ~SVRootChatStore() = default;
 
-  // One received message into the store (returns at once; stores later).
-  virtual void insertNewMessagesWithArray(const Model& model) = 0;
-  // Offline batches with the count still to come; 0 ends a query.
-  virtual void peosonMessageArray(const Models& messages, uint32_t count) = 0;
-  virtual void classMessageArray(const Models& messages, uint32_t count) = 0;
+  // One received message (a live push or a system line); returns at once.
+  virtual void storeReceived(const Model& model, Stored stored) = 0;
+  // One reply of an offline query with the count still to come (0 ends the
+  // query); returns at once.
+  virtual void storeOfflinePage(const Models& messages, uint32_t count, bool group, Stored stored) = 0;
 
-  // The row id of the conversation (userId, sessionType), 0 when none.
-  virtual int32_t getSessionHisByUIdUserTypeToSeddionId(int32_t userId, int32_t userType) = 0;
-  // The message row of that conversation with that row id, or nothing.
-  virtual std::optional<rt::Json> queryMessageDataWithAutoID(int32_t sessionId, int32_t autoID) = 0;
-  // Writes the given fields into the stored row and saves it; the saved row,
-  // or null when it is not found.
-  virtual std::shared_ptr<rt::Object> updateMessage(int32_t sessionId, int32_t autoID, const rt::Json& fields) = 0;
+  // Writes the result into the row; the saved row (the chat area's message
+  // object), or null when there is no such row or the write failed.
+  virtual std::shared_ptr<rt::Object> recordSendResult(const SendResult& result) = 0;
 
-  // Every conversation that is not hidden, however many.
-  virtual std::vector<Conversation> visibleConversations() = 0;
+  // The unread messages of every visible conversation except subscription
+  // accounts.
+  virtual int32_t unreadTotal() = 0;
 };

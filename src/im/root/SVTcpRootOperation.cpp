@@ -51,51 +51,6 @@ void post(const std::string& name, std::shared_ptr<rt::Object> object = nullptr,
   rt::NotificationCenter::defaultCenter().postNotificationName(name, std::move(object), std::move(userInfo));
 }
 
-// The content records a send result writes into the stored row.
-void copyContent(const SVChatMessaegModel& model, rt::Json& row) {
-  switch (model.contextType) {
-    case 1:
-    case 2:
-    case 3:
-      if (const auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
-        auto& info = row["chatMsgMediaInfo"];
-        info["strMediaName"] = media->mediaName;
-        info["strMediaUrl"] = media->mediaURL;
-        info["lMediaDuration"] = media->mediaDuration;
-      }
-      break;
-    case 6:
-      if (const auto* location = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
-        auto& info = row["chatLocation"];
-        info["strLebel"] = location->label;
-        info["dLatitude"] = location->latitude;
-        info["dLongitude"] = location->longitude;
-        info["strMapImagePath"] = location->localPath;
-      }
-      break;
-    case 10:
-      if (const auto* card = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
-        auto& info = row["chatCard"];
-        info["strUserId"] = std::to_string(card->cardUserID);
-        info["strUserName"] = card->cardUserName;
-        info["strAvatar"] = card->avatar;
-      }
-      break;
-    case 8:
-      if (const auto* link = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
-        auto& info = row["chatLinkInfo"];
-        info["strTitle"] = link->linkInfoTitle;
-        info["strThumbPicUrl"] = link->thumbPictureURL;
-        info["strLinkResource"] = link->linkResource;
-        info["strDescription"] = link->linkInofDescription;
-        info["strLinkURL"] = link->linkURL;
-      }
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 std::shared_ptr<SVTcpRootOperation> SVTcpRootOperation::sharedRootOperation() {
@@ -192,6 +147,16 @@ void SVTcpRootOperation::linkMessageCenter() {
   std::lock_guard lock(mutex_);
   if (linkedCenter_.lock() == center) return;
   linkedCenter_ = center;
+  // An offline page is acknowledged only once the chat store holds it.
+  center->setOfflinePageKeeper([](const Models& messages, uint32_t count, bool group,
+                                  SVChatMessageCenter::PageKept kept) {
+    auto store = chatStore();
+    if (!store) {
+      kept(true);  // nothing here keeps chat messages
+      return;
+    }
+    store->storeOfflinePage(messages, count, group, std::move(kept));
+  });
   center->addDelegate(std::static_pointer_cast<SVChatMessageCenterDelegate>(shared_from_this()), rt::mainQueue());
 }
 
@@ -249,9 +214,19 @@ void SVTcpRootOperation::acknowledge(const std::vector<std::string>& messageIDs,
 void SVTcpRootOperation::receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model,
                                             uint32_t /*mainCommand*/) {
   if (!model) return;
-  if (auto store = chatStore()) store->insertNewMessagesWithArray(model);
-  if (model->contextType == kSystemLineContentType) return;
-  acknowledge({model->messageID()}, model->groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand);
+  const bool acknowledged = model->contextType != kSystemLineContentType;
+  const std::vector<std::string> ids{model->messageID()};
+  const int32_t command = model->groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand;
+  auto store = chatStore();
+  if (!store) {
+    if (acknowledged) acknowledge(ids, command);
+    return;
+  }
+  // Acknowledged once it is on disk; a message the store could not keep is
+  // not acknowledged, so the server offers it again.
+  store->storeReceived(model, [acknowledged, ids, command](bool kept) {
+    if (kept && acknowledged) acknowledge(ids, command);  // the module takes it on its own queue
+  });
 }
 
 void SVTcpRootOperation::receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
@@ -270,19 +245,9 @@ void SVTcpRootOperation::requestNotification(const std::string& text, const std:
   if (auto zone = friendZone()) zone->receivedNotify(text);
 }
 
-void SVTcpRootOperation::requestQueryMessageAck(int32_t /*result*/, const Models& messages, uint32_t messageCount,
-                                                int32_t /*mainCommand*/) {
-  if (auto store = chatStore()) store->peosonMessageArray(messages, messageCount);
-}
-
-void SVTcpRootOperation::requestQunQueryMessageAck(int32_t /*result*/, const Models& messages,
-                                                   uint32_t messageCount, int32_t /*mainCommand*/) {
-  if (auto store = chatStore()) store->classMessageArray(messages, messageCount);
-}
-
 void SVTcpRootOperation::httpMessage(const Model& model) {
   if (!model) return;
-  if (auto store = chatStore()) store->insertNewMessagesWithArray(model);
+  if (auto store = chatStore()) store->storeReceived(model, nullptr);
 }
 
 void SVTcpRootOperation::sendChatMessageSuccessed(const Model& model) {
@@ -304,20 +269,16 @@ void SVTcpRootOperation::updateSentMessage(const Model& model, bool success) {
   rt::globalQueue()->async([model, success] {
     std::shared_ptr<rt::Object> saved;
     if (auto store = chatStore()) {
-      const int32_t peer = model->groupID != 0 ? model->groupID : model->toUserID();
-      const int32_t sessionId = store->getSessionHisByUIdUserTypeToSeddionId(peer, model->groupType);
-      const auto autoID = static_cast<int32_t>(model->uniqueID);
-      auto row = sessionId != 0 ? store->queryMessageDataWithAutoID(sessionId, autoID) : std::nullopt;
-      if (row) {
-        (*row)["msgID"] = model->messageID();
-        (*row)["msgSendStatus"] = success ? 1 : 2;
-        if (success) {
-          (*row)["creatTime"] = static_cast<int64_t>(model->createTime());
-          (*row)["isRead"] = 0;
-        }
-        copyContent(*model, *row);
-        saved = store->updateMessage(sessionId, autoID, *row);
-      }
+      // Only the id, the status and the time: the row keeps its content (a
+      // failed media message keeps its file).
+      SVRootChatStore::SendResult result;
+      result.counterpart = model->groupID != 0 ? model->groupID : model->toUserID();
+      result.kind = model->groupType;
+      result.autoID = static_cast<int32_t>(model->uniqueID);
+      result.messageID = model->messageID();
+      result.status = success ? 1 : 2;
+      if (success) result.createTime = static_cast<int64_t>(model->createTime());
+      saved = store->recordSendResult(result);
     }
     rt::postNotificationOnMainQueue(success ? "changeSendSuccessedStatus" : "changeSendfailStatus", saved);
   });
@@ -325,14 +286,7 @@ void SVTcpRootOperation::updateSentMessage(const Model& model, bool success) {
 
 int SVTcpRootOperation::unreadTotal() {
   auto store = chatStore();
-  if (!store) return 0;
-  int total = 0;
-  for (const auto& conversation : store->visibleConversations()) {
-    if (conversation.isHidden == 0 && conversation.sessionType != kSubscriptionSessionType) {
-      total += conversation.unreadMsg;
-    }
-  }
-  return total;
+  return store ? store->unreadTotal() : 0;
 }
 
 void SVTcpRootOperation::setUnReadCount() {

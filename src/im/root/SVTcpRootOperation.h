@@ -6,7 +6,8 @@
 // chat message centre at the message-storage server, fetches the offline
 // messages and has SVKPManager connect the long-lived stream. It watches the
 // stream's state ("tcpLinkStatus"), stores incoming chat messages through the
-// installed chat store and acknowledges them, hands friend-zone notices on,
+// installed chat store and acknowledges each once the store holds it (offline
+// pages through the chat message centre's page keeper), hands friend-zone notices on,
 // turns relation notices ("TheChainNotification") into centred system lines,
 // writes send results into the stored rows and keeps the unread total
 // ("FILE_MESSAGE") and the background badge.
@@ -105,10 +106,6 @@ class SVTcpRootOperation : public SVLoginModuleDelegate,
   void receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
                                       const std::optional<std::string>& msgID) override;
   // SVChatMessageCenterDelegate
-  void requestQueryMessageAck(int32_t result, const Models& messages, uint32_t messageCount,
-                              int32_t mainCommand) override;
-  void requestQunQueryMessageAck(int32_t result, const Models& messages, uint32_t messageCount,
-                                 int32_t mainCommand) override;
   void requestNotification(const std::string& text, const std::string& messageID, int32_t mainCommand) override;
   void httpMessage(const Model& model) override;
   void sendChatMessageSuccessed(const Model& model) override;
@@ -129,7 +126,7 @@ class SVTcpRootOperation : public SVLoginModuleDelegate,
   void linkStream();
   void linkMessageCenter();
   void unlinkAll();
-  void acknowledge(const std::vector<std::string>& messageIDs, int32_t command);
+  static void acknowledge(const std::vector<std::string>& messageIDs, int32_t command);
   void updateSentMessage(const Model& model, bool success);
 
   std::shared_ptr<SVLoginModule> loginModule_;                // main thread

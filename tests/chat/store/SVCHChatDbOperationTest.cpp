@@ -30,6 +30,29 @@ TEST(PipelineKinds, ConversationKindFromGroupTypeAndMessageType) {
   }
 }
 
+// A received file's stored name comes from the peer's reference; a path that
+// would leave the media folder names no file.
+TEST_F(PipelineTest, ReceivedMediaNamesStayInsideTheUsersMediaFolder) {
+  struct Case {
+    std::string reference, name;
+  };
+  const Case cases[] = {{"10.0.0.1:8080|a/b/c.jpg", "mediaCache/42/a/b/c.jpg"},
+                        {"http://host/p/q.jpg", "mediaCache/42/q.jpg_bigImage"},
+                        {"10.0.0.1:8080|../../Library/secret", ""},
+                        {"10.0.0.1:8080|a/../../x", ""},
+                        {"10.0.0.1:8080|/etc/passwd", ""},
+                        {"http://host/p/..", ""},
+                        {"10.0.0.1:8080|", ""},
+                        {"no-port|key", ""}};
+  for (const auto& c : cases) {
+    auto picture = SVMediaChatMessageModel::create(1);
+    picture->mediaURL = c.reference;
+    auto row = SVCHChatDbOperation::convertModelWith(*picture);
+    EXPECT_EQ(row->chatMsgMediaInfo.value("strMediaName", "?"), c.name) << c.reference;
+    EXPECT_EQ(row->msgContent, "[图片]");
+  }
+}
+
 TEST_F(PipelineTest, ALiveMessageIsStoredCountedAndAnnouncedOnce) {
   ChatPostings posts({SVCHChatDbOperation::kNewMessageNotification});
   pipeline_->insertNewMessagesWithArray(text("m-1", 7, "hello"));
@@ -87,15 +110,30 @@ TEST_F(PipelineTest, OwnMessagesFromAnotherTerminalGoToTheRecipientsConversation
   EXPECT_EQ(row->userName, "移动广播");
 }
 
-TEST_F(PipelineTest, OfflineBatchesAreStoredOldestFirstWhenTheLastReplyArrives) {
+TEST_F(PipelineTest, OfflinePagesAreStoredOldestFirstAsTheyArrive) {
   ChatPostings posts({SVCHChatDbOperation::kLoadChatDataNotification, SVCHChatDbOperation::kNewMessageNotification});
-  pipeline_->peosonMessageArray({text("o-2", 7, "second", 200), text("o-3", 7, "third", 300)}, 1);
-  pipeline_->peosonMessageArray({text("o-1", 7, "first", 100)}, 0);
+  std::vector<bool> kept;
+  std::mutex keptMutex;
+  auto record = [&](bool k) {
+    std::lock_guard lock(keptMutex);
+    kept.push_back(k);
+  };
+  pipeline_->storeOfflinePage({text("o-3", 7, "third", 300), text("o-2", 7, "second", 200)}, 1, false, record);
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard lock(keptMutex);
+    return kept.size() == 1;
+  }));
+  // On disk before the page is reported kept, without waiting for the last reply.
+  EXPECT_EQ(scalar("select autoID from t_message_data_1 where msgID='o-2'"), 1);
+  EXPECT_EQ(scalar("select autoID from t_message_data_1 where msgID='o-3'"), 2);
+  pipeline_->storeOfflinePage({text("o-4", 7, "fourth", 400), text("o-2", 7, "second", 200)}, 0, false, record);
   ASSERT_TRUE(posts.pumpUntil(SVCHChatDbOperation::kLoadChatDataNotification));
   EXPECT_TRUE(posts.heard(SVCHChatDbOperation::kNewMessageNotification).empty());
+  EXPECT_EQ(kept, (std::vector<bool>{true, true}));
   EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 3);
-  EXPECT_EQ(scalar("select autoID from t_message_data_1 where msgID='o-1'"), 1);
-  EXPECT_EQ(session(7, 0)->msgContent, "third");
+  // The repeated o-2 was counted once; the preview is the last message handed over.
+  EXPECT_EQ(session(7, 0)->unreadMsg, 3);
+  EXPECT_EQ(session(7, 0)->msgContent, "fourth");
 
   // The group query's last reply hands over even an empty gathering; the
   // personal one does not.
@@ -135,36 +173,87 @@ TEST_F(PipelineTest, MessagesBeforeTheStoreIsBoundWaitForIt) {
   EXPECT_FALSE(session(9, 0));
 }
 
-TEST_F(PipelineTest, SendResultsReachTheStoredRow) {
+// The root operation writes a send result into the stored row through the
+// installed chat store: the id, the status and the time, never the content.
+TEST_F(PipelineTest, SendResultsChangeOnlyTheIdStatusAndTimeOfTheStoredRow) {
   auto conversation = std::make_shared<SessionHistory>();
   conversation->userId = 8001;
   (void)conversation->toInsertSql();
   auto row = std::make_shared<MessageData>();
   row->sessionID = conversation->autoID;
-  row->contentType = 10;
+  row->contentType = 2;
   row->msgSendStatus = 3;
+  row->creatTime = 1700000000;
+  row->chatMsgMediaInfo = {{"strMediaName", "mediaCache/42--2026-12-12-10-00-00"}, {"lMediaDuration", 7}};
   ASSERT_EQ(row->addMessageData(), 1);
 
-  auto card = SVCardChatMessageModel::create();
-  card->setToUserID(8001);
-  card->uniqueID = 1;
-  card->setMessageID("srv-5");
-  card->setCreateTime(1700000500.5);
-  card->cardUserID = 12;
-  card->cardUserName = "Bob";
-  ChatPostings posts({"changeSendSuccessedStatus"});
-  SVTcpRootOperation::sharedRootOperation()->sendChatMessageSuccessed(card);
-  ASSERT_TRUE(posts.pumpUntil("changeSendSuccessedStatus"));
-
-  auto posted = std::dynamic_pointer_cast<MessageData>(posts.heard("changeSendSuccessedStatus")[0].object);
-  ASSERT_TRUE(posted);
+  // The IM model of a failed upload carries no file name.
+  auto voice = SVMediaChatMessageModel::create(2);
+  voice->setToUserID(8001);
+  voice->uniqueID = 1;
+  ChatPostings posts({"changeSendSuccessedStatus", "changeSendfailStatus"});
+  SVTcpRootOperation::sharedRootOperation()->sendChatMessageFailed(voice, 3);
+  ASSERT_TRUE(posts.pumpUntil("changeSendfailStatus"));
   auto stored = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, 1));
   stored->dataToObject();
-  EXPECT_EQ(stored->msgID, "srv-5");
-  EXPECT_EQ(stored->msgSendStatus, 1);
-  EXPECT_EQ(stored->creatTime, 1700000500);
-  EXPECT_EQ(stored->chatCard["strUserId"], "12");
-  EXPECT_EQ(stored->chatCard["strUserName"], "Bob");
+  EXPECT_EQ(stored->msgSendStatus, 2);
+  EXPECT_EQ(stored->creatTime, 1700000000);
+  EXPECT_EQ(stored->chatMsgMediaInfo["strMediaName"], "mediaCache/42--2026-12-12-10-00-00");
+
+  voice->setMessageID("srv-5");
+  voice->setCreateTime(1700000500.5);
+  SVTcpRootOperation::sharedRootOperation()->sendChatMessageSuccessed(voice);
+  ASSERT_TRUE(posts.pumpUntil("changeSendSuccessedStatus"));
+  auto posted = std::dynamic_pointer_cast<MessageData>(posts.heard("changeSendSuccessedStatus")[0].object);
+  ASSERT_TRUE(posted);
+  EXPECT_EQ(posted->msgID, "srv-5");
+  EXPECT_EQ(posted->msgSendStatus, 1);
+  EXPECT_EQ(posted->creatTime, 1700000500);
+  EXPECT_EQ(posted->chatMsgMediaInfo["strMediaName"], "mediaCache/42--2026-12-12-10-00-00");
+  EXPECT_EQ(posted->chatMsgMediaInfo["lMediaDuration"], 7);
+
+  // A result for a row that is not there posts without a row.
+  voice->uniqueID = 9;
+  SVTcpRootOperation::sharedRootOperation()->sendChatMessageSuccessed(voice);
+  ASSERT_TRUE(posts.pumpUntil("changeSendSuccessedStatus", 2));
+  EXPECT_EQ(posts.heard("changeSendSuccessedStatus")[1].object, nullptr);
+}
+
+// A write that fails is tried again and then reported: nothing of the
+// hand-over is stored, and a later one is stored normally.
+TEST_F(PipelineTest, AFailedWriteIsReportedNotKeptAndStoresNothingOfItsBatch) {
+  pipeline_->insertNewMessagesWithArray(text("ok-1", 7, "first"));
+  ASSERT_TRUE(eventually([&] { return scalar("select count(*) from t_message_data_1") == 1; }));
+  {
+    SQLiteConnection raw(file());
+    ASSERT_TRUE(raw.open());
+    ASSERT_TRUE(raw.executeUpdate(
+        "CREATE TRIGGER chat_test_fail BEFORE UPDATE ON t_session_history WHEN NEW.msgContent = 'boom' "
+        "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+  }
+  struct Outcome {
+    std::mutex mutex;
+    std::vector<std::string> heard;
+  };
+  auto outcome = std::make_shared<Outcome>();
+  auto report = [outcome](std::string name) {
+    return [outcome, name](bool kept) {
+      std::lock_guard lock(outcome->mutex);
+      outcome->heard.push_back(name + (kept ? ":kept" : ":refused"));
+    };
+  };
+  pipeline_->storeOfflinePage({text("p-1", 8, "page"), text("p-2", 7, "boom")}, 3, false, report("page"));
+  ASSERT_TRUE(pipeline_->waitUntilIdle(std::chrono::seconds(5)));
+  pipeline_->storeReceived(text("ok-2", 7, "second"), report("live"));
+  ASSERT_TRUE(pipeline_->waitUntilIdle(std::chrono::seconds(5)));
+  {
+    std::lock_guard lock(outcome->mutex);
+    EXPECT_EQ(outcome->heard, (std::vector<std::string>{"page:refused", "live:kept"}));
+  }
+  EXPECT_FALSE(session(8, 0));  // the whole page was rolled back
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 2);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1 where msgID='p-2'"), 0);
+  EXPECT_EQ(session(7, 0)->unreadMsg, 2);
 }
 
 }  // namespace

@@ -77,6 +77,134 @@ TEST_F(SVChatDBTest, MessagesAreStoredOncePerMessageIdAndReadBackWithTheirConten
   EXPECT_EQ(db_->getMessageTotalPages(2, 1), 2);
 }
 
+TEST_F(SVChatDBTest, TheFileIsKeptInWalWithTheIndexesTheLookupsNeed) {
+  EXPECT_EQ(scalar("select count(*) from pragma_journal_mode where journal_mode='wal'"), 1);
+  for (const char* index : {"t_session_history_pair", "t_session_history_recent", "t_mediaMessage_super"}) {
+    EXPECT_EQ(scalar(std::string("select count(*) from sqlite_master where type='index' and name='") + index + "'"),
+                     1)
+        << index;
+  }
+  conversation(7, 0);
+  EXPECT_EQ(scalar("select count(*) from sqlite_master where type='index' and name='t_message_data_1_msgID'"), 1);
+  // A message table of an older file gets its index at the next login; its
+  // definition stays as it was.
+  {
+    SQLiteConnection db(file());
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeUpdate(MessageData::createTableSqlForSession(5)));
+  }
+  ASSERT_TRUE(db_->createUser(kUser));
+  EXPECT_EQ(scalar("select count(*) from sqlite_master where type='index' and name='t_message_data_5_msgID'"), 1);
+  EXPECT_EQ(scalar("select count(*) from pragma_table_info('t_message_data_5')"), 23);
+}
+
+TEST_F(SVChatDBTest, AnUpdateOfARowThatIsNotThereReportsFailure) {
+  conversation(7, 0);
+  auto missing = message(1, "m-1");
+  missing->autoID = 12;
+  EXPECT_FALSE(db_->updateMessage(missing));
+  auto noTable = message(99, "m-1");
+  noTable->autoID = 1;
+  EXPECT_FALSE(db_->updateMessage(noTable));
+}
+
+TEST_F(SVChatDBTest, DeletingConversationsTakesEveryMessageTableOfThem) {
+  for (int i = 0; i < 55; ++i) conversation(1000 + i, 0, 0, 100 + i);  // 55 > the recent list's 50
+  auto hidden = conversation(2000, 1);
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set isHidden=1 where userId=2000"));
+  auto group = conversation(3000, 1);
+  EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table' and name like 't_message_data_%'"), 57);
+
+  // By pair: the row and its table.
+  EXPECT_TRUE(db_->deleteSessionByUIdAndSessType(3000, 1));
+  EXPECT_FALSE(tableExists("t_message_data_" + std::to_string(group->autoID)));
+  EXPECT_EQ(scalar("select count(*) from t_session_history where userId=3000"), 0);
+  // By row id; 0 changes nothing.
+  EXPECT_FALSE(db_->dropMessageAndSessionDataWithSessionId(0));
+  EXPECT_TRUE(db_->dropMessageAndSessionDataWithSessionId(1));
+  EXPECT_FALSE(tableExists("t_message_data_1"));
+  EXPECT_EQ(scalar("select count(*) from t_session_history where autoID=1"), 0);
+
+  // Clearing all chats leaves no message table, hidden or beyond the list.
+  EXPECT_TRUE(db_->dropAllMessageHistory());
+  EXPECT_EQ(scalar("select count(*) from sqlite_master where type='table' and name like 't_message_data_%'"), 0);
+  EXPECT_EQ(scalar("select count(*) from t_session_history"), 0);
+  EXPECT_FALSE(tableExists("t_message_data_" + std::to_string(hidden->autoID)));
+}
+
+TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConversation) {
+  auto incoming = [](int32_t kind, int32_t counterpart, const std::string& id, int32_t type, const std::string& text,
+                     int64_t time) {
+    auto row = std::make_shared<MessageData>();
+    row->msgID = id;
+    row->contentType = type;
+    row->msgContent = text;
+    row->creatTime = time;
+    return SVChatDB::Incoming{row, kind, counterpart};
+  };
+  std::vector<SVChatDB::Incoming> batch = {
+      incoming(0, 7, "a", 0, "one", 10), incoming(0, 7, "b", -1, "info", 11), incoming(1, 500, "c", 0, "g", 12),
+      incoming(0, 7, "a", 0, "again", 13)};
+  auto result = db_->storeIncoming(batch);
+  ASSERT_TRUE(result.committed);
+  EXPECT_EQ(result.stored, (std::vector<bool>{true, true, true, false}));
+  ASSERT_EQ(result.sessions.size(), 2u);
+  auto friendRow = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0));
+  ASSERT_TRUE(friendRow);
+  // The duplicate gives its preview and time; the information line no count.
+  EXPECT_EQ(friendRow->unreadMsg, 1);
+  EXPECT_EQ(friendRow->msgContent, "again");
+  EXPECT_EQ(friendRow->modifyTime, 13);
+  EXPECT_EQ(scalar("select msgSendStatus from t_message_data_1 where msgID='b'"), 1);
+  EXPECT_EQ(batch[2].message->sessionID, 2);
+
+  // A hidden conversation is shown again by its next message.
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set isHidden=1 where userId=500"));
+  ASSERT_TRUE(db_->storeIncoming({incoming(1, 500, "d", 0, "back", 14)}).committed);
+  EXPECT_EQ(scalar("select isHidden from t_session_history where userId=500"), 0);
+  EXPECT_EQ(db_->unreadTotal(), 3);
+}
+
+TEST_F(SVChatDBTest, ConversationTogglesChangeEveryRowOfTheirPair) {
+  auto row = conversation(7, 0, 5, 100);
+  conversation(8, 0, 2, 100);
+  auto column = [&](const std::string& name) {
+    return scalar("select " + name + " from t_session_history where userId=7 and sessionType=0");
+  };
+  // Hiding a pinned conversation with unread messages also unpins it and clears the count.
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set institutionId=1 where userId=7"));
+  row->institutionId = 1;
+  EXPECT_TRUE(row->hiddenInView());
+  EXPECT_EQ(column("isHidden"), 1);
+  EXPECT_EQ(column("unreadMsg"), 0);
+  EXPECT_EQ(column("institutionId"), 0);
+  // Pinning a hidden conversation shows it again in the same statement.
+  EXPECT_TRUE(row->setOrCancelTopSession());
+  EXPECT_EQ(column("institutionId"), 1);
+  EXPECT_EQ(column("isHidden"), 0);
+  EXPECT_TRUE(row->setOrCancelTopSession());
+  EXPECT_EQ(column("institutionId"), 0);
+  // Read / unread: to read leaves the stored time.
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set modifyTime=100, unreadMsg=5 where userId=7"));
+  row->unreadMsg = 5;
+  EXPECT_TRUE(row->readOrUnReadSeesion());
+  EXPECT_EQ(column("unreadMsg"), 0);
+  EXPECT_EQ(column("modifyTime"), 100);
+  EXPECT_TRUE(row->readOrUnReadSeesion());
+  EXPECT_EQ(column("unreadMsg"), 1);
+  EXPECT_GT(column("modifyTime"), 100);
+  // A name with quotes stays a value.
+  row->userName = "O'Brien\"); drop table t_session_history; --";
+  row->avatar = "http://a/b.png";
+  EXPECT_TRUE(row->updateUNameAndAvatar());
+  auto stored = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->userName, row->userName);
+  EXPECT_TRUE(row->clearSessionHistory());
+  EXPECT_EQ(scalar("select count(*) from t_session_history where userId=7 and msgContent is null"), 1);
+  EXPECT_EQ(scalar("select unreadMsg from t_session_history where userId=8"), 2) << "another pair is untouched";
+}
+
 TEST_F(SVChatDBTest, RecentListIsCappedWhileTheUnreadTotalCountsEveryConversation) {
   for (int i = 0; i < 55; ++i) conversation(1000 + i, 0, 1, 100 + i);
   conversation(2000, 0, 9, 999);  // hidden below

@@ -9,6 +9,7 @@
 #include "foundation/session/SVCurrentUser.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreStream.h"
+#include "im/message/ChatMessageCoder.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "proto/WireValues.h"
@@ -18,53 +19,48 @@ namespace {
 
 using Model = std::shared_ptr<SVChatMessaegModel>;
 
-// Records what the root operation asks of the chat store; holds message rows
-// as the JSON the interface carries.
+// Records what the root operation asks of the chat store. It keeps every
+// hand-over at once unless told to refuse (`keep` false).
 class FakeChatStore : public SVRootChatStore {
  public:
-  void insertNewMessagesWithArray(const Model& model) override {
-    std::lock_guard lock(mutex);
-    inserted.push_back(model);
+  void storeReceived(const Model& model, Stored stored) override {
+    bool kept;
+    {
+      std::lock_guard lock(mutex);
+      inserted.push_back(model);
+      kept = keep;
+    }
+    if (stored) stored(kept);
   }
-  void peosonMessageArray(const Models& messages, uint32_t count) override {
-    std::lock_guard lock(mutex);
-    batches.push_back("person:" + std::to_string(messages.size()) + ":" + std::to_string(count));
+  void storeOfflinePage(const Models& messages, uint32_t count, bool group, Stored stored) override {
+    bool kept;
+    {
+      std::lock_guard lock(mutex);
+      batches.push_back((group ? "class:" : "person:") + std::to_string(messages.size()) + ":" +
+                        std::to_string(count));
+      kept = keep;
+    }
+    if (stored) stored(kept);
   }
-  void classMessageArray(const Models& messages, uint32_t count) override {
+  std::shared_ptr<rt::Object> recordSendResult(const SendResult& result) override {
     std::lock_guard lock(mutex);
-    batches.push_back("class:" + std::to_string(messages.size()) + ":" + std::to_string(count));
+    results.push_back(result);
+    return result.counterpart == 8001 && result.autoID == 11 ? saved : nullptr;
   }
-  int32_t getSessionHisByUIdUserTypeToSeddionId(int32_t userId, int32_t userType) override {
-    std::lock_guard lock(mutex);
-    lookups.push_back(std::to_string(userId) + "/" + std::to_string(userType));
-    return userId == 8001 ? 3 : 0;
-  }
-  std::optional<rt::Json> queryMessageDataWithAutoID(int32_t sessionId, int32_t autoID) override {
-    std::lock_guard lock(mutex);
-    if (sessionId != 3 || autoID != 11) return std::nullopt;
-    return row;
-  }
-  std::shared_ptr<rt::Object> updateMessage(int32_t, int32_t, const rt::Json& fields) override {
-    std::lock_guard lock(mutex);
-    row = fields;
-    ++updates;
-    return saved;
-  }
-  std::vector<Conversation> visibleConversations() override {
+  int32_t unreadTotal() override {
     std::lock_guard lock(mutex);
     ++sums;
-    return conversations;
+    return total;
   }
 
   std::mutex mutex;
+  bool keep = true;
   std::vector<Model> inserted;
   std::vector<std::string> batches;
-  std::vector<std::string> lookups;
-  rt::Json row = {{"msgID", ""}, {"msgSendStatus", 3}, {"creatTime", 5}, {"isRead", 1}, {"contentType", 2}};
-  int updates = 0;
+  std::vector<SendResult> results;
   int sums = 0;
+  int32_t total = 0;
   std::shared_ptr<rt::Object> saved = std::make_shared<rt::Object>();
-  std::vector<Conversation> conversations;
 };
 
 class FakeFriendZone : public SVRootFriendZone {
@@ -213,13 +209,8 @@ TEST_F(RootOperationTest, SystemLinesAreStoredOnThePostingThreadAndRenamesPosted
   EXPECT_EQ(store_->inserted.size(), 1u);
 }
 
-TEST_F(RootOperationTest, UnreadTotalCountsEveryVisibleConversationButSubscriptions) {
-  // 60 visible conversations with one unread each: more than the recent
-  // list's 50, all counted.
-  for (int i = 0; i < 60; ++i) store_->conversations.push_back({1, 0, 0});
-  store_->conversations.push_back({5, 1, 0});  // hidden
-  store_->conversations.push_back({7, 0, 7});  // subscription
-  store_->conversations.push_back({3, 0, 4});  // class
+TEST_F(RootOperationTest, TheUnreadTotalOfTheStoreReachesTheTabAndTheBadge) {
+  store_->total = 63;
   EXPECT_EQ(SVTcpRootOperation::unreadTotal(), 63);
 
   Postings files({"FILE_MESSAGE"});
@@ -232,7 +223,7 @@ TEST_F(RootOperationTest, UnreadTotalCountsEveryVisibleConversationButSubscripti
   EXPECT_EQ(root_->applicationIconBadgeNumber(), 63);
 }
 
-TEST_F(RootOperationTest, SendResultsUpdateTheStoredRow) {
+TEST_F(RootOperationTest, SendResultsWriteOnlyTheIdStatusAndTime) {
   Postings posts({"moveBroadNotifier", "changeSendSuccessedStatus", "changeSendfailStatus"});
   auto media = SVMediaChatMessageModel::create(2);
   media->setToUserID(8001);
@@ -241,7 +232,6 @@ TEST_F(RootOperationTest, SendResultsUpdateTheStoredRow) {
   media->setCreateTime(1700000123.9);
   media->mediaName = "voice.mp3";
   media->mediaURL = "h:1|k";
-  media->mediaDuration = 9;
 
   root_->sendChatMessageSuccessed(media);
   ASSERT_TRUE(posts.pumpUntil("changeSendSuccessedStatus"));
@@ -252,22 +242,25 @@ TEST_F(RootOperationTest, SendResultsUpdateTheStoredRow) {
   EXPECT_EQ(heard[1].object, store_->saved);
   {
     std::lock_guard lock(store_->mutex);
-    EXPECT_EQ(store_->lookups, std::vector<std::string>{"8001/0"});
-    EXPECT_EQ(store_->row["msgID"], "m-77");
-    EXPECT_EQ(store_->row["msgSendStatus"], 1);
-    EXPECT_EQ(store_->row["creatTime"], 1700000123);
-    EXPECT_EQ(store_->row["isRead"], 0);
-    EXPECT_EQ(store_->row["chatMsgMediaInfo"],
-              (rt::Json{{"strMediaName", "voice.mp3"}, {"strMediaUrl", "h:1|k"}, {"lMediaDuration", 9}}));
+    ASSERT_EQ(store_->results.size(), 1u);
+    const auto& r = store_->results[0];
+    EXPECT_EQ(r.counterpart, 8001);
+    EXPECT_EQ(r.kind, 0);
+    EXPECT_EQ(r.autoID, 11);
+    EXPECT_EQ(r.messageID, "m-77");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.createTime, std::optional<int64_t>(1700000123));
   }
 
-  // A failure (not a time-out) posts no "moveBroadNotifier".
+  // A failure (not a time-out) posts no "moveBroadNotifier" and keeps the time.
   root_->sendChatMessageFailed(media, 3);
   ASSERT_TRUE(posts.pumpUntil("changeSendfailStatus"));
   EXPECT_EQ(posts.count("moveBroadNotifier"), 1u);
   {
     std::lock_guard lock(store_->mutex);
-    EXPECT_EQ(store_->row["msgSendStatus"], 2);
+    ASSERT_EQ(store_->results.size(), 2u);
+    EXPECT_EQ(store_->results[1].status, 2);
+    EXPECT_EQ(store_->results[1].createTime, std::nullopt);
   }
 
   // A time-out of a message whose row is gone still posts, without a row.
@@ -279,7 +272,6 @@ TEST_F(RootOperationTest, SendResultsUpdateTheStoredRow) {
   EXPECT_EQ(heard[3].name, "moveBroadNotifier");
   EXPECT_EQ(heard[3].userInfo, (rt::Json{{"hasSuccess", "0"}}));
   EXPECT_EQ(heard[4].object, nullptr);
-  EXPECT_EQ(store_->updates, 2);
 }
 
 TEST_F(RootOperationTest, ABroadcastSendOnlyMovesTheBroadcastBar) {
@@ -291,14 +283,10 @@ TEST_F(RootOperationTest, ABroadcastSendOnlyMovesTheBroadcastBar) {
   EXPECT_EQ(posts.count("moveBroadNotifier"), 1u);
   EXPECT_EQ(posts.count("changeSendSuccessedStatus"), 0u);
   std::lock_guard lock(store_->mutex);
-  EXPECT_TRUE(store_->lookups.empty());
+  EXPECT_TRUE(store_->results.empty());
 }
 
-TEST_F(RootOperationTest, OfflineBatchesAndNoticesReachTheirStores) {
-  root_->requestQueryMessageAck(0, {SVTextChatMessaegModel::create()}, 4, 5005);
-  root_->requestQunQueryMessageAck(0, {}, 0, 5007);
-  EXPECT_EQ(store_->batches, (std::vector<std::string>{"person:1:4", "class:0:0"}));
-
+TEST_F(RootOperationTest, NoticesAndPublicAccountAnswersReachTheirStores) {
   root_->requestNotification("[1]", "x", 1002);
   root_->requestNotification("[2]", "y", 1003);
   EXPECT_EQ(zone_->texts, std::vector<std::string>{"[2]"});
@@ -373,6 +361,53 @@ TEST_F(RootAcknowledgeTest, StoresEveryPushAndAcknowledgesAllButSystemLines) {
   // The system line, queued first, sent nothing.
   EXPECT_EQ(acks(wire::CommandId::ChangeGroupMessageStatus), 1u);
   EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 2u);
+}
+
+TEST_F(RootAcknowledgeTest, APushTheStoreCannotKeepIsNotAcknowledged) {
+  store_->keep = false;
+  auto refused = text(0, kUserID);
+  refused->setMessageID("p-1");
+  root_->receiveChatMessage(refused, 2002);
+  store_->keep = true;
+  auto kept = text(0, kUserID);
+  kept->setMessageID("p-2");
+  root_->receiveChatMessage(kept, 2002);
+  ASSERT_TRUE(waitForAcks(1, 0));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 1u);
+  EXPECT_EQ(store_->inserted.size(), 2u);
+}
+
+// Offline pages go to the store through the centre and are acknowledged only
+// once it reports them kept.
+TEST_F(RootAcknowledgeTest, AnOfflinePageIsAcknowledgedOnlyOnceTheStoreKeepsIt) {
+  auto& directory = backend_->directory();
+  for (int i = 0; i < 3; ++i) {
+    backend::ImStoredMessage stored;
+    stored.senderUserId = 99;
+    stored.acceptors = {kUserID};
+    stored.messageType = 1001;
+    stored.content = *ChatMessageCoder::encode(*text(100 + i, kUserID, "offline"));
+    directory.saveMessage(stored);
+  }
+  // No entry host answers: start() only links the centre.
+  SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", 1);
+  root_->start();
+  store_->keep = false;
+  center_->requestQueryMessage();
+  ASSERT_TRUE(pumpUntil("page:5005:3:3"));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 0u);
+  for (const auto& m : directory.messages()) EXPECT_FALSE(m.read);
+
+  // Asked again, the same page comes back; kept now, it is acknowledged and
+  // the query runs to its end.
+  store_->keep = true;
+  center_->requestQueryMessage();
+  ASSERT_TRUE(pumpUntil("page:5007:0:0"));
+  for (const auto& m : directory.messages()) EXPECT_TRUE(m.read);
+  std::lock_guard lock(store_->mutex);
+  EXPECT_EQ(store_->batches, (std::vector<std::string>{"person:3:3", "person:3:3", "person:0:0", "class:0:0"}));
 }
 
 }  // namespace

@@ -1,0 +1,210 @@
+// The chat store on disk, each figure beside its floor in the same run:
+// - 1,000 received text messages in 10 conversations through the incoming
+//   pipeline (conversion, de-duplication, conversation rows, one durable
+//   commit per store step), against raw SQLite inserts of the same rows into
+//   the same tables in one transaction with the same journal settings;
+// - the recent list (top 50 with unread counts) and the unread total over
+//   10,000 conversations;
+// - the latest 20 messages of a conversation of 100,000.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include "bench/support/BenchSupport.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/ChatServices.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SVChatDB.h"
+#include "foundation/session/SVCurrentUser.h"
+#include "im/message/SVChatMessaegModel.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+
+namespace {
+
+constexpr int kMessages = 1000;
+constexpr int kConversations = 10;
+std::string gUser = "1";
+int gNextUser = 1;
+
+// Binds the chat store to a new user (a new, empty file).
+std::shared_ptr<SVChatDB> freshStore() {
+  gUser = std::to_string(++gNextUser);
+  auto db = SVChatDB::shareChatDB();
+  db->releaseUser();
+  if (!db->createUser(gUser)) std::abort();
+  return db;
+}
+
+std::vector<std::shared_ptr<SVChatMessaegModel>> receivedMessages(int round) {
+  std::vector<std::shared_ptr<SVChatMessaegModel>> models;
+  for (int i = 0; i < kMessages; ++i) {
+    auto m = SVTextChatMessaegModel::create();
+    m->setMessageID("m-" + std::to_string(round) + "-" + std::to_string(i));
+    m->fromUserID = 100 + i % kConversations;
+    m->setToUserID(std::stoi(gUser));
+    m->content = "a received message of ordinary length, number " + std::to_string(i);
+    m->setCreateTime(1700000000 + i);
+    models.push_back(m);
+  }
+  return models;
+}
+
+void BM_PipelineThousandReceivedOnDisk(benchmark::State& state) {
+  auto pipeline = SVCHChatDbOperation::sharedOperation();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    freshStore();
+    // The conversations exist already (one message each).
+    for (int c = 0; c < kConversations; ++c) {
+      auto m = SVTextChatMessaegModel::create();
+      m->setMessageID("first-" + std::to_string(c));
+      m->fromUserID = 100 + c;
+      m->content = "first";
+      pipeline->storeReceived(m, nullptr);
+    }
+    (void)pipeline->waitUntilIdle(std::chrono::seconds(30));
+    auto models = receivedMessages(++round);
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+    for (const auto& m : models) pipeline->storeReceived(m, nullptr);
+    if (!pipeline->waitUntilIdle(std::chrono::seconds(60))) state.SkipWithError("the pipeline did not finish");
+    state.PauseTiming();
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto path = SVDB::storeFolder("raw") / ("raw_" + std::to_string(++round) + ".sqlite");
+    std::filesystem::create_directories(path.parent_path());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    for (int c = 1; c <= kConversations; ++c) {
+      sqlite3_exec(db, MessageData::createTableSqlForSession(c).c_str(), nullptr, nullptr, nullptr);
+    }
+    std::vector<std::string> inserts;
+    for (int c = 1; c <= kConversations; ++c) {
+      inserts.push_back("insert into t_message_data_" + std::to_string(c) +
+                        "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,"
+                        "creatTime,mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,"
+                        "fromappid,toappid,msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
+    }
+    state.ResumeTiming();
+    std::vector<sqlite3_stmt*> statements(kConversations);
+    for (int c = 0; c < kConversations; ++c) sqlite3_prepare_v2(db, inserts[c].c_str(), -1, &statements[c], nullptr);
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kMessages; ++i) {
+      sqlite3_stmt* s = statements[i % kConversations];
+      const std::string id = "m-" + std::to_string(i);
+      const std::string text = "a received message of ordinary length, number " + std::to_string(i);
+      const std::string blob = "{\"strContent\":\"" + text + "\"}";
+      sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(s, 2, i % kConversations + 1);
+      sqlite3_bind_int(s, 3, 100 + i % kConversations);
+      for (int k = 4; k <= 5; ++k) sqlite3_bind_text(s, k, "", 0, SQLITE_STATIC);
+      sqlite3_bind_int(s, 6, 1001);
+      sqlite3_bind_int(s, 7, 0);
+      sqlite3_bind_text(s, 8, text.c_str(), -1, SQLITE_TRANSIENT);
+      for (int k = 9; k <= 10; ++k) sqlite3_bind_text(s, k, "", 0, SQLITE_STATIC);
+      sqlite3_bind_int64(s, 11, 1700000000 + i);
+      sqlite3_bind_int(s, 12, 0);
+      sqlite3_bind_int(s, 13, 1);
+      sqlite3_bind_text(s, 14, "", 0, SQLITE_STATIC);
+      for (int k = 15; k <= 18; ++k) sqlite3_bind_null(s, k);
+      sqlite3_bind_int(s, 19, 0);
+      sqlite3_bind_int(s, 20, 0);
+      sqlite3_bind_text(s, 21, blob.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(s);
+      sqlite3_reset(s);
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    for (auto* s : statements) sqlite3_finalize(s);
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * kMessages);
+}
+
+// 10,000 conversations, each with one message, some unread.
+std::shared_ptr<SVChatDB> manyConversations() {
+  static std::shared_ptr<SVChatDB> db;
+  static std::string user;
+  if (db && user == gUser) return db;
+  db = freshStore();
+  user = gUser;
+  std::vector<SVChatDB::Incoming> batch;
+  for (int i = 0; i < 10000; ++i) {
+    auto m = std::make_shared<MessageData>();
+    m->msgID = "c-" + std::to_string(i);
+    m->contentType = 0;
+    m->msgContent = "last message of conversation " + std::to_string(i);
+    m->creatTime = 1700000000 + (i * 7919) % 10000;
+    batch.push_back({m, i % 10 == 0 ? 1 : 0, 1000 + i});
+  }
+  if (!db->storeIncoming(batch).committed) std::abort();
+  (void)db->executeUpdata("update t_session_history set isHidden=1 where autoID % 13 = 0");
+  return db;
+}
+
+void BM_RecentListTop50Of10000(benchmark::State& state) {
+  auto db = manyConversations();
+  for (auto _ : state) {
+    auto recent = db->getSessionHisByUIdAndSessType();
+    if (!recent || recent->size() != 50) state.SkipWithError("not 50 conversations");
+    benchmark::DoNotOptimize(recent);
+  }
+}
+
+void BM_UnreadTotalOf10000(benchmark::State& state) {
+  auto db = manyConversations();
+  for (auto _ : state) benchmark::DoNotOptimize(db->unreadTotal());
+}
+
+void BM_Latest20Of100000(benchmark::State& state) {
+  auto db = freshStore();
+  std::vector<SVChatDB::Incoming> batch;
+  for (int i = 0; i < 100000; ++i) {
+    auto m = std::make_shared<MessageData>();
+    m->msgID = "h-" + std::to_string(i);
+    m->contentType = 0;
+    m->msgContent = "history message " + std::to_string(i);
+    m->chatMsgTextInfo = {{"strContent", m->msgContent}};
+    m->dMsgContentData = m->objectToData();
+    m->creatTime = 1700000000 + i;
+    batch.push_back({m, 0, 7});
+  }
+  if (!db->storeIncoming(batch).committed) std::abort();
+  const int session = db->getSessionHisByUIdUserTypeToSeddionId(7, 0);
+  for (auto _ : state) {
+    auto page = db->queryLastMessageWithAutoID(0, session, 20);
+    if (!page || page->size() != 20) state.SkipWithError("not 20 messages");
+    benchmark::DoNotOptimize(page);
+  }
+}
+
+BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RawSqliteThousandInsertsOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RecentListTop50Of10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UnreadTotalOf10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runBenchmarks(argc, argv, [] {
+    bench::freshHome("chat");
+    SVCurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+    installChatStore();
+  });
+}

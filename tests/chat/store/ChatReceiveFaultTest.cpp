@@ -1,0 +1,149 @@
+// The IM layer's receiving road with the real chat store under it: the root
+// operation, the chat message centre and its message-store connection against
+// the stand-in, with connections cut while pages, pushes and acknowledgements
+// are under way. Whatever the cuts, every message ends up stored exactly once
+// and the server holds nothing unacknowledged.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+#include "chat/store/SVCHChatDbOperation.h"
+#include "im/message/ChatMessageCoder.h"
+#include "im/root/SVTcpRootOperation.h"
+#include "src/proto/WireValues.h"
+#include "tests/chat/store/ChatStoreTestSupport.h"
+#include "tests/im/center/ChatCenterTestSupport.h"
+
+namespace {
+
+class ChatReceiveFaultTest : public ChatCenterFixture {
+ protected:
+  void SetUp() override {
+    ChatCenterFixture::SetUp();
+    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    installChatStore();
+    db_ = SVChatDB::shareChatDB();
+    ASSERT_TRUE(db_->createUser("42"));
+    // No entry host answers: start() only links the centre and the store.
+    SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", 1);
+    root_ = SVTcpRootOperation::sharedRootOperation();
+    root_->start();
+  }
+
+  void seedOffline(int personal, int group) {
+    for (int i = 0; i < personal + group; ++i) {
+      backend::ImStoredMessage stored;
+      stored.senderUserId = 90 + i % 5;
+      stored.messageType = 1001;
+      stored.createTime = 1700000000 + i;
+      if (i < personal) {
+        stored.acceptors = {kUserID};
+      } else {
+        stored.groupId = 70000001;
+        stored.groupType = 1;
+      }
+      stored.content = *ChatMessageCoder::encode(*text(0, kUserID, "offline " + std::to_string(i)));
+      backend_->directory().saveMessage(stored);
+    }
+  }
+
+  // Message id -> how many rows hold it, over every message table.
+  std::map<std::string, int> storedIds() {
+    std::map<std::string, int> ids;
+    SQLiteConnection raw(SVDB::storeFolder("42") / "chat_42.sqlite");
+    if (!raw.open()) return ids;
+    std::vector<std::string> tables;
+    auto names = raw.executeQuery("select name from sqlite_master where type='table' and name like 't_message_data_%'");
+    while (names && names->next()) tables.push_back(*names->stringForColumn("name"));
+    names.reset();
+    for (const auto& table : tables) {
+      auto rows = raw.executeQuery("select msgID from " + table);
+      while (rows && rows->next()) ++ids[rows->stringForColumn("msgID").value_or("")];
+    }
+    return ids;
+  }
+
+  bool allRead() const {
+    for (const auto& m : backend_->directory().messages()) {
+      if (!m.read) return false;
+    }
+    return true;
+  }
+
+  std::shared_ptr<SVChatDB> db_;
+  std::shared_ptr<SVTcpRootOperation> root_;
+};
+
+// Every connection of the message store is cut after a few kilobytes, so
+// pages, their acknowledgements and the next queries are cut at varying
+// points; the module carries what was out over to the next connection.
+TEST_F(ChatReceiveFaultTest, OfflinePagesCutAtAnyPointAreStoredOnceAndAllAcknowledged) {
+  seedOffline(95, 23);
+  ChatPostings posts({SVCHChatDbOperation::kLoadChatDataNotification});
+  auto queryRound = [&](std::optional<uint64_t> cut, std::chrono::seconds bound) {
+    backend::ImFaults faults;
+    faults.cutAfterBytes = cut;
+    backend_->messageStoreServer().setFaults(faults);
+    const size_t loadsBefore = posts.heard(SVCHChatDbOperation::kLoadChatDataNotification).size();
+    center_->requestQueryMessage();
+    // The group query ends with "svloadChatData"; a query cut too often is
+    // simply asked again in the next round.
+    return rt::RunLoop::main().runUntil(
+        [&] { return posts.heard(SVCHChatDbOperation::kLoadChatDataNotification).size() > loadsBefore && allRead(); },
+        bound);
+  };
+  for (uint64_t cut : {2500u, 4100u, 7300u}) {
+    if (queryRound(cut, std::chrono::seconds(4))) break;
+  }
+  if (!allRead()) {
+    ASSERT_TRUE(queryRound(std::nullopt, std::chrono::seconds(20)));
+  }
+  backend_->messageStoreServer().setFaults({});
+  ASSERT_TRUE(SVCHChatDbOperation::sharedOperation()->waitUntilIdle(std::chrono::seconds(5)));
+  const auto ids = storedIds();
+  std::set<std::string> expected;
+  for (const auto& m : backend_->directory().messages()) expected.insert(m.messageID);
+  EXPECT_EQ(ids.size(), expected.size());
+  for (const auto& id : expected) EXPECT_EQ(ids.count(id) ? ids.at(id) : 0, 1) << id;
+  EXPECT_GE(backend_->messageStoreServer().receivedCount(wire::CommandId::GetMessage), 10u);
+}
+
+// Pushed messages arrive again after a reconnect (their acknowledgement was
+// cut): each is stored once, and acknowledged once it is stored.
+TEST_F(ChatReceiveFaultTest, PushesDeliveredAgainAfterACutAcknowledgementAreStoredOnce) {
+  backend::ImFaults faults;
+  faults.cutAtCommand = wire::value(wire::CommandId::ChangeMessageStatus);
+  backend_->messageStoreServer().setFaults(faults);
+  std::vector<std::shared_ptr<SVTextChatMessaegModel>> pushes;
+  for (int i = 0; i < 30; ++i) {
+    auto m = text(0, kUserID, "push " + std::to_string(i));
+    m->fromUserID = 70 + i % 3;
+    m->setMessageID("push-" + std::to_string(i));
+    pushes.push_back(m);
+    root_->receiveChatMessage(m, 2002);
+  }
+  ASSERT_TRUE(SVCHChatDbOperation::sharedOperation()->waitUntilIdle(std::chrono::seconds(5)));
+  rt::RunLoop::main().drain();
+  backend_->messageStoreServer().setFaults({});
+  // The server offers them again; they are kept already, so only acknowledged.
+  for (const auto& m : pushes) root_->receiveChatMessage(m, 2002);
+  ASSERT_TRUE(backend_->messageStoreServer().waitUntil([](const std::vector<backend::ImReceivedFrame>& frames) {
+    size_t acks = 0;
+    for (const auto& f : frames) acks += f.command == wire::value(wire::CommandId::ChangeMessageStatus);
+    return acks >= 30;
+  }));
+  const auto ids = storedIds();
+  ASSERT_EQ(ids.size(), 30u);
+  for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << id;
+  int unread = 0;
+  for (int from = 70; from < 73; ++from) {
+    auto row = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(from, 0));
+    ASSERT_TRUE(row);
+    unread += row->unreadMsg;
+  }
+  EXPECT_EQ(unread, 30);
+}
+
+}  // namespace
