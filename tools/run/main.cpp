@@ -14,12 +14,23 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
 
 namespace {
+
+// The options that take a value, of the conductor and of a client.
+const std::set<std::string> kConductorOptions = {"config", "work-dir"};
+const std::set<std::string> kClientOptions = {"config", "home", "account", "password", "send", "to", "receive",
+                                              "screens"};
+const std::set<std::string> kValueOptions = [] {
+  std::set<std::string> all = kConductorOptions;
+  all.insert(kClientOptions.begin(), kClientOptions.end());
+  return all;
+}();
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_run: " << why << "\n"
@@ -43,11 +54,19 @@ int main(int argc, char** argv) {
     const std::string argument = argv[i];
     if (argument == "--client") {
       client = true;
-    } else if (argument.rfind("--", 0) == 0 && i + 1 < argc) {
-      values[argument.substr(2)] = argv[++i];
-    } else {
-      return usage("unexpected argument \"" + argument + "\"");
+      continue;
     }
+    if (argument.rfind("--", 0) != 0) return usage("unexpected argument \"" + argument + "\"");
+    const std::string name = argument.substr(2);
+    if (!kValueOptions.count(name)) return usage("unknown option \"" + argument + "\"");
+    if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
+      return usage("option \"" + argument + "\" needs a value");
+    }
+    values[name] = argv[++i];
+  }
+  const auto& allowed = client ? kClientOptions : kConductorOptions;
+  for (const auto& [name, value] : values) {
+    if (!allowed.count(name)) return usage("\"--" + name + "\" is not an option " + (client ? "of a client" : "here"));
   }
 
   if (client) {
