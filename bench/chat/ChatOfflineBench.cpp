@@ -17,7 +17,7 @@
 #include "chat/ChatServices.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/root/SVTcpRootOperation.h"
@@ -49,7 +49,7 @@ struct Setup {
 
   Setup() {
     bench::freshHome("chat-offline");
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
     installChatStore();
     if (!SVChatDB::shareChatDB()->createUser("42")) std::abort();
     backend = bench::imSession(kUserID, kClientID, listener);

@@ -19,7 +19,7 @@
 #include "chat/ChatServices.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 
@@ -204,7 +204,7 @@ BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv, [] {
     bench::freshHome("chat");
-    SVCurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+    CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
     installChatStore();
   });
 }

@@ -10,7 +10,7 @@ namespace {
 class ProfileList : public SVModels {
  public:
   std::string className() const override { return "ProfileList"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelUserInfo>(dict);
   }
 };

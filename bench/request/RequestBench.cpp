@@ -57,7 +57,7 @@ struct Setup {
     manager->setOpenID(user.openId);
 
     for (int i = 0; i < kRequests; ++i) {
-      auto connection = SVRequestConnection::requestGetWithType(kUserInfoType, params(i), SVAnswerClass::none(),
+      auto connection = SVRequestConnection::requestGetWithType(kUserInfoType, params(i), AnswerClass::none(),
                                                                 nullptr, nullptr);
       urls.push_back(connection->url());
     }
@@ -86,7 +86,7 @@ void BM_DataControllerGets(benchmark::State& state) {
     auto counter = std::make_shared<Counter>();
     controller->setDelegate(counter);
     for (int i = 0; i < kRequests; ++i) {
-      controller->doGetRequest(Setup::params(i), SVAnswerClass::of<SVModel>(), kUserInfoType);
+      controller->doGetRequest(Setup::params(i), AnswerClass::of<SVModel>(), kUserInfoType);
     }
     rt::RunLoop::main().runUntil([&] { return counter->finished + counter->failed == kRequests; },
                                  std::chrono::minutes(5));

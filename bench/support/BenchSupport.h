@@ -56,7 +56,7 @@ inline std::unique_ptr<backend::ImBackend> imSession(uint32_t userId, uint32_t c
 
 // Counts the finishes and failures a data controller reports.
 struct RequestCounter : SVRequestControllerDelegate {
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&, const SVRequestResult&) override {
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&, const RequestResult&) override {
     ++finished;
   }
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,

@@ -9,7 +9,7 @@ namespace {
 
 // The root operation's view of the chat store; reaches the current single
 // instances at every call, so it survives their resets.
-class SVChatRootStore : public SVRootChatStore {
+class SVChatRootStore : public RootChatStore {
  public:
   void storeReceived(const Model& model, Stored stored) override {
     SVCHChatDbOperation::sharedOperation()->storeReceived(model, std::move(stored));

@@ -6,7 +6,7 @@
 namespace {
 
 // Reaches the current notice store at every call, so it survives its resets.
-class SVFriendZoneNotices : public SVRootFriendZone {
+class SVFriendZoneNotices : public RootFriendZone {
  public:
   void receivedNotify(const std::string& text) override { SVFDNewMsgNotify::getInstance()->receivedNotify(text); }
 };

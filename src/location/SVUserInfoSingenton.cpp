@@ -1,12 +1,12 @@
 #include "location/SVUserInfoSingenton.h"
 
-#include "foundation/session/SVCurrentUser.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 
 std::shared_ptr<SVUserInfoSingenton> SVUserInfoSingenton::shareUserInfo() {
-  return SVSharedInstance<SVUserInfoSingenton>::get([] {
+  return SharedInstance<SVUserInfoSingenton>::get([] {
     auto instance = std::make_shared<SVUserInfoSingenton>();
     instance->init();
     return instance;
@@ -38,7 +38,7 @@ void SVUserInfoSingenton::getMessage(const rt::Notification& notification) {
 }
 
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
-  const auto me = SVCurrentUser::currentUserId();
+  const auto me = CurrentUser::currentUserId();
   if (me && rt::longLongValue(rt::valueForKey(message, "userId")) == rt::longLongValue(rt::Json(*me))) return;
   rt::Json kept = {{"userId", rt::longLongValue(rt::valueForKey(message, "userId"))},
                    {"time", rt::stringValue(rt::valueForKey(message, "time"))},

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 
 namespace store_test {
@@ -50,7 +50,7 @@ inline std::map<std::string, std::string> schemaOf(const std::filesystem::path& 
 }
 
 inline void signIn(std::optional<std::string> userId) {
-  SVCurrentUser::installProvider([userId] { return userId; });
+  CurrentUser::installProvider([userId] { return userId; });
 }
 
 }  // namespace store_test

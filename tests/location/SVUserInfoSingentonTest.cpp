@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
 namespace {
@@ -22,7 +22,7 @@ class Content : public rt::Object {
 class LocationPushTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
     installLocationServices();
     rt::NotificationCenter::defaultCenter().addObserver(
         this, SVUserInfoSingenton::kLocationMessageNotification, nullptr,

@@ -30,7 +30,7 @@ struct Answer {
   bool finished = false;
   std::shared_ptr<SVRequestConnection> request;
   rt::Json userInfo;
-  SVRequestResult result;               // finished
+  RequestResult result;               // finished
   std::optional<rt::Status> error;      // failed
   bool onMainThread = false;
 };
@@ -38,12 +38,12 @@ struct Answer {
 class RecordingRequestDelegate : public SVRequestControllerDelegate {
  public:
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override {
+                          const RequestResult& result) override {
     answers.push_back(Answer{true, request, userInfo, result, std::nullopt, rt::isMainThread()});
   }
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override {
-    answers.push_back(Answer{false, request, userInfo, SVRequestResult(), error, rt::isMainThread()});
+    answers.push_back(Answer{false, request, userInfo, RequestResult(), error, rt::isMainThread()});
   }
 
   std::vector<Answer> answers;

@@ -129,7 +129,7 @@ void SVBindPhoneNumberViewController::sendBindRequest(const std::string& number)
 }
 
 void SVBindPhoneNumberViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                         const rt::Json& userInfo, const SVRequestResult& result) {
+                                                         const rt::Json& userInfo, const RequestResult& result) {
   hide(true);
   if (!request || rt::intValue(rt::valueForKey(result.dictionary(), "ret")) != 0) return;
   if (request->type() == SVURContactRequestHandle::kBindMobile) {

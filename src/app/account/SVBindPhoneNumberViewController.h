@@ -75,7 +75,7 @@ class SVBindPhoneNumberViewController : public SVUIViewController,
   void handleTap();
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;

@@ -121,7 +121,7 @@ void SVChangeKeyVC::commitToModify(const rt::Json& values, const std::shared_ptr
 }
 
 void SVChangeKeyVC::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                                       const SVRequestResult& result) {
+                                       const RequestResult& result) {
   hide(true);
   if (!request) return;
   if (request->type() == SVURContactRequestHandle::kVerifyPassword) {

@@ -66,7 +66,7 @@ class SVChangeKeyVC : public SVUIViewController,
 
   void commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>& modifyView) override;
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;

@@ -261,7 +261,7 @@ bool SVUserLoginViewController::textFieldShouldClear(ui::TextField& field) {
 }
 
 void SVUserLoginViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                   const rt::Json& userInfo, const SVRequestResult& result) {
+                                                   const rt::Json& userInfo, const RequestResult& result) {
   (void)userInfo, (void)result;
   if (!request || request->type() != kRequestUserInfo) return;
   auto navigation = navigationController();

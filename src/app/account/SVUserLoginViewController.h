@@ -74,7 +74,7 @@ class SVUserLoginViewController : public SVUIViewController,
   void passTheUserId(const std::string& userId) override;
   bool textFieldShouldClear(ui::TextField& field) override;
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;

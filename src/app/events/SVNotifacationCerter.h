@@ -23,7 +23,7 @@
 
 #include "foundation/helpers/SVShare.h"
 
-class SVNotifacationCerter : public SVShareOf<SVNotifacationCerter> {
+class SVNotifacationCerter : public ShareOf<SVNotifacationCerter> {
  public:
   static constexpr const char* kStartApp = "START_APP";
   static constexpr const char* kUserRelation = "USER_RELATION";

@@ -9,7 +9,7 @@
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
 #include "foundation/helpers/SVCommonServe.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/session/SVKPManager.h"
 #include "location/SVUserInfoSingenton.h"
@@ -25,11 +25,11 @@
 #include "request/session/SVUserController.h"
 
 std::shared_ptr<SVAppDelegate> SVAppDelegate::sharedAppDelegate() {
-  return SVSharedInstance<SVAppDelegate>::get();
+  return SharedInstance<SVAppDelegate>::get();
 }
 
 std::shared_ptr<ui::NavigationController> SVAppDelegate::getNavigationCtl() {
-  auto delegate = SVSharedInstance<SVAppDelegate>::existing();
+  auto delegate = SharedInstance<SVAppDelegate>::existing();
   return delegate ? delegate->navController() : nullptr;
 }
 

@@ -145,7 +145,7 @@ void SVRootViewController::doUserRelation() {
 }
 
 void SVRootViewController::refreshUserListOperationRefreshSucceed(
-    const std::shared_ptr<SVUserListRefreshOperation>& /*operation*/) {
+    const std::shared_ptr<UserListRefreshOperation>& /*operation*/) {
   SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(true);
 }
 
@@ -183,12 +183,12 @@ void SVRootViewController::showReloginUI() {
 }
 
 void SVRootViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                              const rt::Json& /*userInfo*/, const SVRequestResult& result) {
+                                              const rt::Json& /*userInfo*/, const RequestResult& result) {
   if (!request || request->type() != SVLoginDataController::kRequestSchool) return;
   storeSchools(result);
 }
 
-void SVRootViewController::storeSchools(const SVRequestResult& result) {
+void SVRootViewController::storeSchools(const RequestResult& result) {
   auto schools = result.objectAs<SVModels>();
   if (!schools || schools->count() == 0) return;
   const std::string userId = currentUserId();

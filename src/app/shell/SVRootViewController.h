@@ -35,7 +35,7 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/core/SVRequestControllerDelegate.h"
-#include "request/user/SVUserListRefreshOperation.h"
+#include "request/user/UserListRefreshOperation.h"
 
 class SVChainDataController;
 class SVLoginDataController;
@@ -93,12 +93,12 @@ class SVRootViewController : public ui::TabBarController,
 
   // Results of the login data controller.
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
   // The relation synchronisation finished.
-  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<SVUserListRefreshOperation>& operation) override;
+  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>& operation) override;
 
   const std::shared_ptr<SVLoginDataController>& datasController() const { return datasController_; }
   const std::shared_ptr<SVChainDataController>& relationController() const { return relationController_; }
@@ -108,7 +108,7 @@ class SVRootViewController : public ui::TabBarController,
   std::shared_ptr<SVRootViewController> self();
   // The root navigation controller: this screen's, else the application's.
   std::shared_ptr<ui::NavigationController> rootNavigation() const;
-  void storeSchools(const SVRequestResult& result);
+  void storeSchools(const RequestResult& result);
   void showLoginScreenFromAlert();
 
   std::shared_ptr<SVLoginDataController> datasController_;

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "chat/store/MessageData.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 
@@ -23,11 +23,11 @@ std::optional<std::string> SVChatFilePathOperation::getMediaImageCachePath(const
   if (!reference || reference->find(':') == std::string::npos) return std::nullopt;
   const auto bar = reference->find('|');
   if (bar == std::string::npos) return std::nullopt;
-  return "mediaCache/" + SVCurrentUser::currentUserId().value_or("") + "/" + rt::md5Hex(reference->substr(bar + 1));
+  return "mediaCache/" + CurrentUser::currentUserId().value_or("") + "/" + rt::md5Hex(reference->substr(bar + 1));
 }
 
 std::optional<std::string> SVChatFilePathOperation::getBigImagePathWithMessage(const MessageData& message) {
-  const std::string me = SVCurrentUser::currentUserId().value_or("");
+  const std::string me = CurrentUser::currentUserId().value_or("");
   int32_t myId = 0;
   (void)std::from_chars(me.data(), me.data() + me.size(), myId);
   const rt::Json& media = message.chatMsgMediaInfo;

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/Files.h"
@@ -54,7 +54,7 @@ std::string chatHelperNewPath(const std::string& suffix) {
   static std::set<std::string> handedOut;  // names made in the current second
   static std::string second;
   const auto folder = SVChatHelper::mediaFolder();
-  const std::string stamp = SVCurrentUser::currentUserId().value_or("") + "--" +
+  const std::string stamp = CurrentUser::currentUserId().value_or("") + "--" +
                             chatHelperFormat(static_cast<std::time_t>(chatHelperNow()), "%Y-%m-%d-%H-%M-%S");
   std::lock_guard lock(mutex);
   if (stamp != second) {

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <optional>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -16,7 +16,7 @@ std::optional<int32_t> transformNumber(const rt::Json& info, const char* key) {
 }
 
 int32_t transformCurrentUser() {
-  const std::string me = SVCurrentUser::currentUserId().value_or("");
+  const std::string me = CurrentUser::currentUserId().value_or("");
   int32_t id = 0;
   (void)std::from_chars(me.data(), me.data() + me.size(), id);
   return id;

@@ -7,9 +7,9 @@
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/store/SVChatDB.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "im/file/FileReference.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -22,7 +22,7 @@ namespace {
 constexpr int32_t kInfoLine = ChatContentKinds::kSystemLine;
 
 int32_t currentUserIdNumber() {
-  const auto id = SVCurrentUser::currentUserId();
+  const auto id = CurrentUser::currentUserId();
   if (!id) return 0;
   try {
     return std::stoi(*id);
@@ -57,7 +57,7 @@ std::optional<std::string> getPicPath(const std::string& reference) {
 std::string mediaName(const std::string& reference) {
   const auto path = getPicPath(reference);
   if (!path) return "";
-  return "mediaCache/" + SVCurrentUser::currentUserId().value_or("") + "/" + *path;
+  return "mediaCache/" + CurrentUser::currentUserId().value_or("") + "/" + *path;
 }
 
 void convertContent(const SVChatMessaegModel& model, MessageData& row) {
@@ -155,7 +155,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
 }  // namespace
 
 std::shared_ptr<SVCHChatDbOperation> SVCHChatDbOperation::sharedOperation() {
-  return SVSharedInstance<SVCHChatDbOperation>::get();
+  return SharedInstance<SVCHChatDbOperation>::get();
 }
 
 SVCHChatDbOperation::SVCHChatDbOperation() : queue_(rt::SerialQueue::create("chat.incoming")) {}
@@ -248,7 +248,7 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::updateSessionHistoryWithMes
 }
 
 bool SVCHChatDbOperation::storeIsBound() {
-  const auto me = SVCurrentUser::currentUserId();
+  const auto me = CurrentUser::currentUserId();
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 

@@ -6,7 +6,7 @@
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVMediaMessage.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
 
 namespace {
@@ -49,7 +49,7 @@ std::shared_ptr<MessageData> asMessage(const SVChatDB::Row& row) { return std::d
 
 }  // namespace
 
-std::shared_ptr<SVChatDB> SVChatDB::shareChatDB() { return SVSharedInstance<SVChatDB>::get(); }
+std::shared_ptr<SVChatDB> SVChatDB::shareChatDB() { return SharedInstance<SVChatDB>::get(); }
 
 bool SVChatDB::createDataBaseWithUserID(const std::string& userId) {
   if (userId.empty()) return false;

@@ -4,7 +4,7 @@
 // chat_<uid>.sqlite (or `directory` when set): the conversations
 // (t_session_history, SessionHistory rows), one message table per conversation
 // (t_message_data_<autoID>, MessageData rows) and the broadcast items
-// (t_mediaMessage). It is the foundation's SVChatStoreInterface, so the store
+// (t_mediaMessage). It is the foundation's ChatStoreInterface, so the store
 // facade SVSqliteMgr binds it at login and forwards to it; installChatStore()
 // installs it there. It also migrates files of the older single-table layout
 // (t_message_data).
@@ -26,13 +26,13 @@
 
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
-#include "foundation/store/SVChatStoreInterface.h"
+#include "foundation/store/ChatStoreInterface.h"
 #include "foundation/store/SVDB.h"
 
-class SVChatDB : public SVDB, public SVChatStoreInterface {
+class SVChatDB : public SVDB, public ChatStoreInterface {
  public:
-  using Row = SVChatStoreInterface::Row;
-  using Rows = SVChatStoreInterface::Rows;
+  using Row = ChatStoreInterface::Row;
+  using Rows = ChatStoreInterface::Rows;
   static constexpr int32_t kClassIdThreshold = 70000000;
   static constexpr int kRecentLimit = 50;
 

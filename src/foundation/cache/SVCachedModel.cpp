@@ -4,10 +4,10 @@
 #include "platform/runtime/values/JsonValue.h"
 
 std::shared_ptr<SVCachedModel> SVCachedModel::SObject() {
-  return SVSharedInstance<SVCachedModel>::get();
+  return SharedInstance<SVCachedModel>::get();
 }
 
-void SVCachedModel::free() { SVSharedInstance<SVCachedModel>::free(); }
+void SVCachedModel::free() { SharedInstance<SVCachedModel>::free(); }
 
 std::shared_ptr<SVModel> SVCachedModel::modelCacheForKey(const std::string& key) {
   if (key.empty()) return nullptr;
@@ -22,7 +22,7 @@ std::shared_ptr<SVModel> SVCachedModel::modelCacheForKey(const std::string& key)
   return model;
 }
 
-void SVCachedModel::setModelCache(const std::shared_ptr<SVObject>& model, const std::string& key) {
+void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key) {
   if (key.empty()) return;
   if (!model) {
     deleteForKey(key);

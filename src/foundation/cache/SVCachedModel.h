@@ -28,7 +28,7 @@ class SVCachedModel : public SVModelManager {
   std::shared_ptr<SVModel> modelCacheForKey(const std::string& key);
   // Stores a model's dictionary under the key; a missing model deletes the key;
   // an object that is no model is not stored.
-  void setModelCache(const std::shared_ptr<SVObject>& model, const std::string& key);
+  void setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key);
   // deleteForKey on the shared cache, whatever the receiver.
   void delCacheForKey(const std::string& key);
 

@@ -4,7 +4,7 @@
 #include <list>
 #include <unordered_map>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
@@ -123,10 +123,10 @@ struct SVModelManager::Pending {
 };
 
 std::shared_ptr<SVModelManager> SVModelManager::SObject() {
-  return SVSharedInstance<SVModelManager>::get();
+  return SharedInstance<SVModelManager>::get();
 }
 
-void SVModelManager::free() { SVSharedInstance<SVModelManager>::free(); }
+void SVModelManager::free() { SharedInstance<SVModelManager>::free(); }
 
 SVModelManager::SVModelManager()
     : fileQueue_(rt::SerialQueue::create("SVModelManager")),
@@ -135,7 +135,7 @@ SVModelManager::SVModelManager()
 SVModelManager::~SVModelManager() = default;
 
 std::shared_ptr<SVModelManager::Binding> SVModelManager::currentBinding() {
-  std::optional<std::string> userId = SVCurrentUser::currentUserId();
+  std::optional<std::string> userId = CurrentUser::currentUserId();
   std::lock_guard<std::mutex> guard(mutex_);
   if (binding_ && binding_->userId == userId) return binding_;
   auto binding = std::make_shared<Binding>();

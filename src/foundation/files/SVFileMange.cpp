@@ -3,7 +3,7 @@
 #include <mutex>
 #include <set>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/storage/Files.h"
@@ -30,7 +30,7 @@ struct EnglishAreaMemo {
 };
 
 std::optional<SVFileMange::Path> userFolder() {
-  auto uid = SVCurrentUser::currentUserId();
+  auto uid = CurrentUser::currentUserId();
   if (!uid) return std::nullopt;
   return rt::Home::shared().documents() / ("User" + *uid);
 }
@@ -78,7 +78,7 @@ std::optional<SVFileMange::Path> createIn(const std::optional<SVFileMange::Path>
 
 }  // namespace
 
-SVFileMange::SVFileMange() : strUserID_(SVCurrentUser::currentUserId()) {}
+SVFileMange::SVFileMange() : strUserID_(CurrentUser::currentUserId()) {}
 
 SVFileMange::Path SVFileMange::createFileDir(std::string_view /*unused*/) {
   const Path documents = rt::Home::shared().documents();
@@ -98,7 +98,7 @@ std::optional<SVFileMange::Path> SVFileMange::getKelpa_FilePath() { return areaP
 std::optional<SVFileMange::Path> SVFileMange::getTessko_FilePath() { return areaPath("Tessko"); }
 
 std::optional<SVFileMange::Path> SVFileMange::getKelpaEnglish_FilePath() {
-  auto uid = SVCurrentUser::currentUserId();
+  auto uid = CurrentUser::currentUserId();
   if (!uid) return std::nullopt;
   const Path path = rt::Home::shared().documents() / ("User" + *uid) / "KelpaEnglish";
   auto& memo = EnglishAreaMemo::englishAreaMemo();

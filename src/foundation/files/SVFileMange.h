@@ -8,7 +8,7 @@
 //                       KelpaEnglish/  the English-learning module's area
 //                       Tessko/     the photo-drawing feature's area
 // and small helpers that create, read and append to files in the areas. The
-// user is the one signed in at each call (SVCurrentUser); with nobody signed in
+// user is the one signed in at each call (CurrentUser); with nobody signed in
 // there is no user folder, so the path operations answer nothing and the file
 // operations fail. Names given to the area operations are relative paths
 // inside the area; a name that climbs out of it ("..") is refused.

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/log/Log.h"
@@ -112,7 +112,7 @@ std::optional<std::filesystem::path> SVHLogFile::applicationDocumentsDirectory(s
   if (name) {
     fileName = std::string(*name);
   } else {
-    fileName = SVCurrentUser::currentUserId().value_or("(null)");
+    fileName = CurrentUser::currentUserId().value_or("(null)");
   }
   const std::string date = rt::DateFormatter("yyyy-MM-dd").stringFromDate(rt::Date::now());
   const std::filesystem::path folder = rt::Home::shared().documents() / kLogFolderName;

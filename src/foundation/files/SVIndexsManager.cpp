@@ -1,6 +1,6 @@
 #include "foundation/files/SVIndexsManager.h"
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
@@ -55,7 +55,7 @@ std::shared_ptr<const SVIndexsManager::Binding> SVIndexsManager::makeBinding(con
 }
 
 std::shared_ptr<const SVIndexsManager::Binding> SVIndexsManager::currentBinding() {
-  const std::optional<std::string> userId = SVCurrentUser::currentUserId();
+  const std::optional<std::string> userId = CurrentUser::currentUserId();
   std::shared_ptr<const Binding> binding;
   {
     std::lock_guard<std::mutex> guard(mutex_);

@@ -6,7 +6,7 @@
 // `indexs`, unique text column `name`, made from the resource "__AppIndexs"
 // "sql", one statement per line).
 //
-// The manager follows the signed-in user (SVCurrentUser): every operation
+// The manager follows the signed-in user (CurrentUser): every operation
 // first checks who is signed in, and when that changed it lets go of the
 // previous user's folder, index and names and binds the new user's (nobody
 // signed in: unbound; the lookups answer NO, 0 or nothing and the writes do
@@ -32,7 +32,7 @@
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/dispatch/Queue.h"
 
-class SVIndexsManager : public SVShareOf<SVIndexsManager> {
+class SVIndexsManager : public ShareOf<SVIndexsManager> {
  public:
   static constexpr const char* kIndexFileName = "__AppIndexs.sqlite";
   static constexpr const char* kIndexResourceName = "__AppIndexs";

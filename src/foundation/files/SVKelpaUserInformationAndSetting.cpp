@@ -1,6 +1,6 @@
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
@@ -15,7 +15,7 @@ std::filesystem::path SVKelpaUserInformationAndSetting::createDirectory() {
 }
 
 std::optional<std::filesystem::path> SVKelpaUserInformationAndSetting::userFilePath() {
-  auto uid = SVCurrentUser::currentUserId();
+  auto uid = CurrentUser::currentUserId();
   if (!uid) return std::nullopt;
   return rt::Home::shared().documents() / kFolderName / *uid;
 }

@@ -8,7 +8,7 @@
 // ("svAreaCodeSelect"). A reader takes the whole dictionary; a writer changes
 // keys in that copy and writes the whole dictionary back.
 //
-// The user is the one signed in at each call (SVCurrentUser); with nobody
+// The user is the one signed in at each call (CurrentUser); with nobody
 // signed in the dictionary reads empty and nothing is written. A dictionary
 // that a property list cannot hold is refused and the file on disk stays as
 // it was. Used from the main thread; no locks (two writers in turn keep the

@@ -14,9 +14,9 @@ std::shared_ptr<ui::Image> decodeFile(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::shared_ptr<SVPhotosManager> SVPhotosManager::SObject() { return SVSharedInstance<SVPhotosManager>::get(); }
+std::shared_ptr<SVPhotosManager> SVPhotosManager::SObject() { return SharedInstance<SVPhotosManager>::get(); }
 
-void SVPhotosManager::free() { SVSharedInstance<SVPhotosManager>::free(); }
+void SVPhotosManager::free() { SharedInstance<SVPhotosManager>::free(); }
 
 SVPhotosManager::SVPhotosManager() : cacheQueue_(std::make_shared<SVCachedQueue>()) {}
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "foundation/helpers/NSStringExtension.h"
-#include "foundation/model/SVModelDate.h"
+#include "foundation/model/ModelDate.h"
 #include "platform/runtime/time/Calendar.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/time/TimeZone.h"
@@ -95,7 +95,7 @@ rt::Date NSDateExtension::dateInitWithString(std::string_view stamp) {
   return rt::Date(static_cast<double>(seconds) + (offset - kServiceOffset));
 }
 
-std::string NSDateExtension::currentMilliSecond(rt::Date date) { return SVModelDate::currentMilliSecond(date); }
+std::string NSDateExtension::currentMilliSecond(rt::Date date) { return ModelDate::currentMilliSecond(date); }
 
 std::string NSDateExtension::currentMilliSecond() { return currentMilliSecond(rt::Date::now()); }
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "foundation/helpers/SVRelativeTime.h"
+#include "foundation/helpers/RelativeTime.h"
 #include "foundation/pinyin/PinyinInitial.h"
 #include "platform/runtime/app/Localized.h"
 #include "platform/runtime/crypto/Base64.h"
@@ -131,4 +131,4 @@ std::optional<std::string> NSStringExtension::getFirstCharacter(std::string_view
   return "#";
 }
 
-std::string NSStringExtension::getDate(double milliseconds) { return SVRelativeTime::textForTimeStamp(milliseconds, ""); }
+std::string NSStringExtension::getDate(double milliseconds) { return RelativeTime::textForTimeStamp(milliseconds, ""); }

@@ -4,8 +4,8 @@
 
 #include <mutex>
 
-#include "foundation/session/SVCurrentUser.h"
-#include "foundation/helpers/SVRelativeTime.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/helpers/RelativeTime.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -122,12 +122,12 @@ std::shared_ptr<UserInfo> SVCommonServe::getMyUserInfo() {
   return info;
 }
 
-std::optional<std::string> SVCommonServe::getCurrentUserId() { return SVCurrentUser::currentUserId(); }
+std::optional<std::string> SVCommonServe::getCurrentUserId() { return CurrentUser::currentUserId(); }
 
 // --- Time texts -----------------------------------------------------------------------
 
 std::string SVCommonServe::getDate(long long milliseconds) {
-  return SVRelativeTime::textForTimeStamp(static_cast<double>(milliseconds), "今天");
+  return RelativeTime::textForTimeStamp(static_cast<double>(milliseconds), "今天");
 }
 
 std::string SVCommonServe::getStringTimeWithTimeStamp(long long milliseconds, int /*returnType*/) {

@@ -73,7 +73,7 @@ class SVCommonServe {
   // A new record from the user defaults: userID from "userId" (its integer
   // value), avatar from "avatar", userName from "realName" (unset when absent).
   static std::shared_ptr<UserInfo> getMyUserInfo();
-  // The signed-in user's id (SVCurrentUser); nothing when nobody is.
+  // The signed-in user's id (CurrentUser); nothing when nobody is.
   static std::optional<std::string> getCurrentUserId();
 
   // --- Time texts --------------------------------------------------------------

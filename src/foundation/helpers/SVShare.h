@@ -5,14 +5,14 @@
 // own (one whose objects are made one by one). A subclass that keeps one shared
 // instance answers it from SObject (made on first use under a lock, then its
 // init() run when it has one) and forgets it in free, so that the next SObject
-// makes a new one; SVShareOf<Self> gives it both, through
-// SVSharedInstance<Self>. A reset (rt::Singletons) frees every instance.
+// makes a new one; ShareOf<Self> gives it both, through
+// SharedInstance<Self>. A reset (rt::Singletons) frees every instance.
 // Thread-safe.
 
 #include <memory>
 #include <string>
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/core/Object.h"
 
 class SVShare : public rt::Object {
@@ -24,14 +24,14 @@ class SVShare : public rt::Object {
 };
 
 template <typename Self>
-class SVShareOf : public SVShare {
+class ShareOf : public SVShare {
  public:
   static std::shared_ptr<Self> SObject() {
-    return SVSharedInstance<Self>::get([] {
+    return SharedInstance<Self>::get([] {
       auto instance = std::make_shared<Self>();
       if constexpr (requires { instance->init(); }) instance->init();
       return instance;
     });
   }
-  static void free() { SVSharedInstance<Self>::free(); }
+  static void free() { SharedInstance<Self>::free(); }
 };

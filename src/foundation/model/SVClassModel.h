@@ -10,9 +10,9 @@
 
 #include <memory>
 
-#include "foundation/model/SVObject.h"
+#include "foundation/model/ModelObject.h"
 
-class SVClassModel : public SVObject {
+class SVClassModel : public ModelObject {
  public:
   static std::shared_ptr<SVClassModel> create();
   // The envelope of a reply; "data" points into `reply`, which the caller keeps alive.

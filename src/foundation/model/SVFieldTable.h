@@ -11,25 +11,25 @@
 #include <utility>
 
 #include "foundation/model/SVModel.h"
-#include "foundation/model/SVObject.h"
+#include "foundation/model/ModelObject.h"
 
 template <typename T>
-struct SVFieldKey {
+struct FieldKey {
   const char* key;
   SVField T::*field;
 };
 
 template <typename T, size_t N>
-using SVFieldTable = std::array<SVFieldKey<T>, N>;
+using SVFieldTable = std::array<FieldKey<T>, N>;
 
 template <typename T, typename Table>
 void svReadFields(const rt::Json& dict, T& object, const Table& table) {
-  for (const auto& entry : table) SVObject::readField(dict, entry.key, object.*entry.field);
+  for (const auto& entry : table) ModelObject::readField(dict, entry.key, object.*entry.field);
 }
 
 template <typename T, typename Table>
 void svWriteFields(rt::Json& dict, const T& object, const Table& table) {
-  for (const auto& entry : table) SVObject::writeField(dict, entry.key, object.*entry.field);
+  for (const auto& entry : table) ModelObject::writeField(dict, entry.key, object.*entry.field);
 }
 
 template <typename T, typename Table>
@@ -58,7 +58,7 @@ rt::Json svDictionaryWithBase(const T& model, const Table& table) {
 // A plain record that reads and writes only the keys of its table (no base
 // keys, no "__className"). Derived names its table with a static keyTable().
 template <typename Derived>
-class SVKeyedRecord : public SVObject {
+class KeyedRecord : public ModelObject {
  public:
   static std::shared_ptr<Derived> createWithDictionary(const rt::Json& dict) {
     auto record = std::make_shared<Derived>();
@@ -84,7 +84,7 @@ class SVKeyedRecord : public SVObject {
 // fields. With kEmptyTextDefaults its init sets every own field to "".
 // Derived names its table with a static keyTable().
 template <typename Derived, bool kEmptyTextDefaults>
-class SVOwnKeysModel : public SVModel {
+class OwnKeysModel : public SVModel {
  public:
   static std::shared_ptr<Derived> create() { return make<Derived>(); }
   static std::shared_ptr<Derived> createWithDictionary(const rt::Json& dict) {

@@ -19,9 +19,9 @@
 #include <string>
 
 #include "foundation/model/SVClassModel.h"
-#include "foundation/model/SVObject.h"
+#include "foundation/model/ModelObject.h"
 
-class SVModel : public SVObject {
+class SVModel : public ModelObject {
  public:
   static std::shared_ptr<SVModel> create();
   static std::shared_ptr<SVModel> createWithDictionary(const rt::Json& dict);

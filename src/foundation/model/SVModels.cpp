@@ -57,9 +57,9 @@ void SVModels::addValueWithArray(const rt::Json& array) {
   for (const auto& element : array) addObject(element);
 }
 
-std::shared_ptr<SVObject> SVModels::addValueWithDictionary(const rt::Json& dict) {
+std::shared_ptr<ModelObject> SVModels::addValueWithDictionary(const rt::Json& dict) {
   items_.push_back(SVModel::modelWithDictionary(dict));
-  return std::static_pointer_cast<SVObject>(weak_from_this().lock());
+  return std::static_pointer_cast<ModelObject>(weak_from_this().lock());
 }
 
 std::shared_ptr<SVModels> SVModels::addObject(const rt::Json& value) {
@@ -71,12 +71,12 @@ std::shared_ptr<SVModels> SVModels::addObject(const rt::Json& value) {
   return std::static_pointer_cast<SVModels>(weak_from_this().lock());
 }
 
-std::shared_ptr<SVModels> SVModels::addObject(std::shared_ptr<SVObject> object) {
+std::shared_ptr<SVModels> SVModels::addObject(std::shared_ptr<ModelObject> object) {
   if (object) items_.push_back(std::move(object));
   return std::static_pointer_cast<SVModels>(weak_from_this().lock());
 }
 
-std::shared_ptr<SVObject> SVModels::objectAtIndex(size_t index) const {
+std::shared_ptr<ModelObject> SVModels::objectAtIndex(size_t index) const {
   return index < items_.size() ? items_[index] : nullptr;
 }
 

@@ -20,7 +20,7 @@ class SVURKeyModels;
 
 class SVModels : public SVModel {
  public:
-  using Items = std::vector<std::shared_ptr<SVObject>>;
+  using Items = std::vector<std::shared_ptr<ModelObject>>;
 
   static std::shared_ptr<SVModels> create();
   static std::shared_ptr<SVModels> createWithArray(const rt::Json& array);
@@ -41,14 +41,14 @@ class SVModels : public SVModel {
   void addValueWithArray(const rt::Json& array);
   // Base form: appends a plain SVModel and returns the list itself. A list of
   // another element class returns the element, or nothing when none was made.
-  virtual std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict);
+  virtual std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict);
   // A dictionary goes through addValueWithDictionary; any other value is appended
   // boxed. Returns the list.
   std::shared_ptr<SVModels> addObject(const rt::Json& value);
-  std::shared_ptr<SVModels> addObject(std::shared_ptr<SVObject> object);
+  std::shared_ptr<SVModels> addObject(std::shared_ptr<ModelObject> object);
 
   size_t count() const { return items_.size(); }
-  std::shared_ptr<SVObject> objectAtIndex(size_t index) const;
+  std::shared_ptr<ModelObject> objectAtIndex(size_t index) const;
   // The item as T, or nullptr when it is not one.
   template <typename T>
   std::shared_ptr<T> objectAtIndexAs(size_t index) const {
@@ -78,7 +78,7 @@ class SVModels : public SVModel {
   // The element list form of addValueWithDictionary: a T made from the
   // dictionary, appended when made, and returned.
   template <typename T>
-  std::shared_ptr<SVObject> appendElement(const rt::Json& dict) {
+  std::shared_ptr<ModelObject> appendElement(const rt::Json& dict) {
     std::shared_ptr<T> element = T::createWithDictionary(dict);
     if (element) items_.push_back(element);
     return element;
@@ -88,8 +88,9 @@ class SVModels : public SVModel {
 };
 
 // A JSON value that is not a dictionary, kept as an item of a list. It has no
-// dictionary form of its own, so a list writes it in the archive form.
-class SVBoxedValue : public SVObject {
+// dictionary form of its own, so a list writes it in the archive form. Its
+// name keeps the prefix: archives already written name the class.
+class SVBoxedValue : public ModelObject {
  public:
   static std::shared_ptr<SVBoxedValue> create(rt::Json value);
   std::string className() const override { return "SVBoxedValue"; }

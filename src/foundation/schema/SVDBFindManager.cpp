@@ -1,14 +1,14 @@
 #include "foundation/schema/SVDBFindManager.h"
 
-#include "foundation/schema/SVRelationDBLookups.h"
+#include "foundation/schema/RelationDBLookups.h"
 
 std::shared_ptr<SVDBFindManager> SVDBFindManager::SObject() {
-  return SVSharedInstance<SVDBFindManager>::get();
+  return SharedInstance<SVDBFindManager>::get();
 }
 
-void SVDBFindManager::free() { SVSharedInstance<SVDBFindManager>::free(); }
+void SVDBFindManager::free() { SharedInstance<SVDBFindManager>::free(); }
 
 std::optional<rt::Json> SVDBFindManager::doSelectIDMumberInfo(const std::string& userId) {
-  auto controller = SVRelationDBLookups::makeMenberController();
+  auto controller = RelationDBLookups::makeMenberController();
   return controller ? controller->doDBSelectIDMumberInfo(userId) : std::nullopt;
 }

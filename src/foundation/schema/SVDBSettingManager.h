@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared lookups of the schema database for the settings pages: each lookup
-// makes a fresh relation-area controller (SVRelationDBLookups), asks it once
+// makes a fresh relation-area controller (RelationDBLookups), asks it once
 // and answers what it answers. Holds nothing, so a user change needs no care.
 // Shared instance (SObject); thread-safe.
 

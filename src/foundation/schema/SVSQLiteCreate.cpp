@@ -1,6 +1,6 @@
 #include "foundation/schema/SVSQLiteCreate.h"
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
@@ -12,7 +12,7 @@ std::filesystem::path SVSQLiteCreate::databasePathForUser(const std::string& use
 }
 
 std::optional<std::filesystem::path> SVSQLiteCreate::currentDatabasePath() {
-  std::optional<std::string> userId = SVCurrentUser::currentUserId();
+  std::optional<std::string> userId = CurrentUser::currentUserId();
   if (!userId) return std::nullopt;
   return databasePathForUser(*userId);
 }

@@ -1,6 +1,6 @@
 #include "foundation/store/SVNotificationDB.h"
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -12,7 +12,7 @@ constexpr int kDelete = 3;
 }  // namespace
 
 std::shared_ptr<SVNotificationDB> SVNotificationDB::shareNotificationDB() {
-  return SVSharedInstance<SVNotificationDB>::get();
+  return SharedInstance<SVNotificationDB>::get();
 }
 
 std::shared_ptr<SVTableModel> SVNotificationDB::makeNotificationModel() {
@@ -22,8 +22,8 @@ std::shared_ptr<SVTableModel> SVNotificationDB::makeNotificationModel() {
   return model;
 }
 
-const SVModelQueryBuilder::Options& SVNotificationDB::builderOptions() {
-  static const SVModelQueryBuilder::Options options{
+const ModelQueryBuilder::Options& SVNotificationDB::builderOptions() {
+  static const ModelQueryBuilder::Options options{
       {"updateType", "__className"}, [](const std::string& key, const rt::Json& value) {
         if (key == "reoptUsers" || key == "optUsers" || key == "msgDesc") {
           return rt::Json(rt::toJsonText(value));
@@ -69,12 +69,12 @@ bool SVNotificationDB::deleteNotificationWithNotification(
 }
 
 std::shared_ptr<SVTableModel> SVNotificationDB::queryNotificationByMsgId(const std::string& msgId) {
-  SVModelQueryResult result =
+  ModelQueryResult result =
       queryModelWithModelClass(&makeNotificationModel, 2, rt::Json{{"msgId", msgId}}, false);
   return result.models.empty() ? nullptr : result.models.front();
 }
 
-std::shared_ptr<SVModels> SVNotificationDB::modelsOf(const SVModelQueryResult& result) const {
+std::shared_ptr<SVModels> SVNotificationDB::modelsOf(const ModelQueryResult& result) const {
   if (result.models.empty()) return nullptr;
   auto list =
       std::dynamic_pointer_cast<SVModels>(rt::ClassRegistry::shared().create(kListClassName));
@@ -130,18 +130,18 @@ bool SVNotificationDB::operatorObjectsWithObjeccts(const std::shared_ptr<SVModel
   });
 }
 
-SVModelQueryResult SVNotificationDB::queryModelWithModelClass(SVTableModelClass modelClass,
+ModelQueryResult SVNotificationDB::queryModelWithModelClass(SVTableModelClass modelClass,
                                                               int queryType, const rt::Json& params,
                                                               bool isBatch) {
   auto connection = db();
   if (isBatch) {
     // The batch holds the lock and keeps the connection open.
-    if (!connection || !connection->open()) return SVModelQueryResult::nil();
-    return SVModelQueryBuilder::run(*connection, modelClass, queryType, params, builderOptions());
+    if (!connection || !connection->open()) return ModelQueryResult::nil();
+    return ModelQueryBuilder::run(*connection, modelClass, queryType, params, builderOptions());
   }
   return withOpenConnection(
-      lock_, connection, SVModelQueryResult::nil(), [&](SQLiteConnection& open) {
-        return SVModelQueryBuilder::run(open, modelClass, queryType, params, builderOptions());
+      lock_, connection, ModelQueryResult::nil(), [&](SQLiteConnection& open) {
+        return ModelQueryBuilder::run(open, modelClass, queryType, params, builderOptions());
       });
 }
 

@@ -21,7 +21,7 @@
 
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVDB.h"
-#include "foundation/store/SVModelQueryBuilder.h"
+#include "foundation/store/ModelQueryBuilder.h"
 
 class SVNotificationDB : public SVDB {
  public:
@@ -49,7 +49,7 @@ class SVNotificationDB : public SVDB {
   bool operatorObjectsWithObjeccts(const std::shared_ptr<SVModels>& notifications, int operation);
   // The builder on `db` under this store's lock; with isBatch the caller (the
   // batch) holds the lock and the open connection.
-  SVModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
+  ModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
                                               const rt::Json& params, bool isBatch);
 
   void releaseUser() override;
@@ -57,8 +57,8 @@ class SVNotificationDB : public SVDB {
   std::shared_ptr<SQLiteConnection> db() const;
 
  private:
-  std::shared_ptr<SVModels> modelsOf(const SVModelQueryResult& result) const;
-  static const SVModelQueryBuilder::Options& builderOptions();
+  std::shared_ptr<SVModels> modelsOf(const ModelQueryResult& result) const;
+  static const ModelQueryBuilder::Options& builderOptions();
 
   std::mutex lock_;             // the store's operation lock
   mutable std::mutex dbMutex_;  // guards db_

@@ -1,7 +1,7 @@
 #include "foundation/store/SVOtherDB.h"
 
 #include "foundation/store/rows/RowValues.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
@@ -13,7 +13,7 @@ constexpr const char* kLastNoticeSql =
 
 }  // namespace
 
-std::shared_ptr<SVOtherDB> SVOtherDB::shareOtherDB() { return SVSharedInstance<SVOtherDB>::get(); }
+std::shared_ptr<SVOtherDB> SVOtherDB::shareOtherDB() { return SharedInstance<SVOtherDB>::get(); }
 
 bool SVOtherDB::createDataBaseWithUserID(const std::string& userId) {
   if (userId.empty()) return false;

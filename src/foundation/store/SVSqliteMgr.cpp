@@ -2,10 +2,10 @@
 
 #include "foundation/store/SVNotificationDB.h"
 #include "foundation/store/SVUserDB.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 
 std::shared_ptr<SVSqliteMgr> SVSqliteMgr::sharedInstance() {
-  return SVSharedInstance<SVSqliteMgr>::get();
+  return SharedInstance<SVSqliteMgr>::get();
 }
 
 void SVSqliteMgr::setChatStoreMaker(ChatStoreMaker maker) {
@@ -23,27 +23,27 @@ void SVSqliteMgr::setRelationEventMaker(RelationEventMaker maker) {
   relationEventMaker_ = std::move(maker);
 }
 
-std::shared_ptr<SVChatStoreInterface> SVSqliteMgr::chat() const {
+std::shared_ptr<ChatStoreInterface> SVSqliteMgr::chat() const {
   ChatStoreMaker maker;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     maker = chatMaker_;
   }
-  std::shared_ptr<SVChatStoreInterface> store = maker ? maker() : nullptr;
-  return store ? store : std::make_shared<SVChatStoreInterface>();
+  std::shared_ptr<ChatStoreInterface> store = maker ? maker() : nullptr;
+  return store ? store : std::make_shared<ChatStoreInterface>();
 }
 
-std::shared_ptr<SVRelationStoreInterface> SVSqliteMgr::relations() const {
+std::shared_ptr<RelationStoreInterface> SVSqliteMgr::relations() const {
   RelationStoreMaker maker;
   {
     std::lock_guard<std::mutex> guard(mutex_);
     maker = relationMaker_;
   }
-  std::shared_ptr<SVRelationStoreInterface> store = maker ? maker() : nullptr;
-  return store ? store : std::make_shared<SVRelationStoreInterface>();
+  std::shared_ptr<RelationStoreInterface> store = maker ? maker() : nullptr;
+  return store ? store : std::make_shared<RelationStoreInterface>();
 }
 
-std::shared_ptr<SVRelationEventInterface> SVSqliteMgr::relationEvents() const {
+std::shared_ptr<RelationEventInterface> SVSqliteMgr::relationEvents() const {
   RelationEventMaker maker;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -92,11 +92,11 @@ bool SVSqliteMgr::deleteGroupInfoWithGroupID(int groupId) {
   return relations()->deleteGroupInfowithGroupID(std::to_string(groupId));
 }
 
-bool SVSqliteMgr::updateUser(const std::shared_ptr<SVObject>& user) {
+bool SVSqliteMgr::updateUser(const std::shared_ptr<ModelObject>& user) {
   return relations()->updateUser(user);
 }
 
-std::shared_ptr<SVObject> SVSqliteMgr::queryUserInfoByUserID(const std::string& userId) {
+std::shared_ptr<ModelObject> SVSqliteMgr::queryUserInfoByUserID(const std::string& userId) {
   return relations()->queryUserInfoByUserID(userId);
 }
 
@@ -115,7 +115,7 @@ std::optional<SVSqliteMgr::Answer> SVSqliteMgr::getAllGroupInfo() {
 
 bool SVSqliteMgr::deleteAllGroupInfo() { return relations()->deleteAllGroupInfo(); }
 
-std::shared_ptr<SVObject> SVSqliteMgr::getGroupByGroupId(int groupId) {
+std::shared_ptr<ModelObject> SVSqliteMgr::getGroupByGroupId(int groupId) {
   return relations()->getGroupByGroupId(groupId);
 }
 

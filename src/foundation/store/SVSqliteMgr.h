@@ -22,18 +22,18 @@
 #include <vector>
 
 #include "foundation/model/profile/SVModelUserInfo.h"
-#include "foundation/store/SVChatStoreInterface.h"
+#include "foundation/store/ChatStoreInterface.h"
 #include "foundation/store/SVOtherDB.h"
-#include "foundation/store/SVRelationStoreInterface.h"
+#include "foundation/store/RelationStoreInterface.h"
 
 class SVSqliteMgr {
  public:
-  using Row = SVChatStoreInterface::Row;
-  using Rows = SVChatStoreInterface::Rows;
-  using Answer = SVRelationStoreInterface::Answer;
-  using ChatStoreMaker = std::function<std::shared_ptr<SVChatStoreInterface>()>;
-  using RelationStoreMaker = std::function<std::shared_ptr<SVRelationStoreInterface>()>;
-  using RelationEventMaker = std::function<std::shared_ptr<SVRelationEventInterface>()>;
+  using Row = ChatStoreInterface::Row;
+  using Rows = ChatStoreInterface::Rows;
+  using Answer = RelationStoreInterface::Answer;
+  using ChatStoreMaker = std::function<std::shared_ptr<ChatStoreInterface>()>;
+  using RelationStoreMaker = std::function<std::shared_ptr<RelationStoreInterface>()>;
+  using RelationEventMaker = std::function<std::shared_ptr<RelationEventInterface>()>;
 
   static std::shared_ptr<SVSqliteMgr> sharedInstance();
 
@@ -48,7 +48,7 @@ class SVSqliteMgr {
   void createUser(const std::string& userId);
   // The installed chat store (or the stand-in answering failure values), for
   // callers that need more than the forwards below (the login's migration).
-  std::shared_ptr<SVChatStoreInterface> chatStore() const { return chat(); }
+  std::shared_ptr<ChatStoreInterface> chatStore() const { return chat(); }
   // Logout: releases every store's binding.
   void clearSharedInstance();
   void deleteUser(const std::string& userId);
@@ -60,13 +60,13 @@ class SVSqliteMgr {
   std::optional<Answer> getAllUserInfo();
   std::optional<Answer> queryFriendsByGroupId(const std::string& groupId, int relationType);
   bool deleteGroupInfoWithGroupID(int groupId);
-  bool updateUser(const std::shared_ptr<SVObject>& user);
-  std::shared_ptr<SVObject> queryUserInfoByUserID(const std::string& userId);
+  bool updateUser(const std::shared_ptr<ModelObject>& user);
+  std::shared_ptr<ModelObject> queryUserInfoByUserID(const std::string& userId);
   bool insertUserInfoArr(const Answer& users);
   std::optional<Answer> queryUserInfoByUserIDs(const std::vector<std::string>& userIds);
   std::optional<Answer> getAllGroupInfo();
   bool deleteAllGroupInfo();
-  std::shared_ptr<SVObject> getGroupByGroupId(int groupId);
+  std::shared_ptr<ModelObject> getGroupByGroupId(int groupId);
   bool deleteAllGroupDetail();
 
   // Chat messages.
@@ -126,9 +126,9 @@ class SVSqliteMgr {
 
  private:
   // The installed store, or a stand-in that answers every failure value.
-  std::shared_ptr<SVChatStoreInterface> chat() const;
-  std::shared_ptr<SVRelationStoreInterface> relations() const;
-  std::shared_ptr<SVRelationEventInterface> relationEvents() const;
+  std::shared_ptr<ChatStoreInterface> chat() const;
+  std::shared_ptr<RelationStoreInterface> relations() const;
+  std::shared_ptr<RelationEventInterface> relationEvents() const;
   static std::shared_ptr<SVOtherDB> other() { return SVOtherDB::shareOtherDB(); }
 
   mutable std::mutex mutex_;  // guards the makers

@@ -1,9 +1,9 @@
 #include "foundation/store/SVUserDB.h"
 
-#include "foundation/session/SVCurrentUser.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/support/SharedInstance.h"
 
-std::shared_ptr<SVUserDB> SVUserDB::sharedInstance() { return SVSharedInstance<SVUserDB>::get(); }
+std::shared_ptr<SVUserDB> SVUserDB::sharedInstance() { return SharedInstance<SVUserDB>::get(); }
 
 bool SVUserDB::createUserInfoDatabase(const std::string& userId) {
   if (userId.empty()) return false;
@@ -23,9 +23,9 @@ bool SVUserDB::insertUserInfo(const std::shared_ptr<SVModelUserInfo>& userInfo) 
 }
 
 std::shared_ptr<SVModelUserInfo> SVUserDB::getUserInfo() {
-  std::optional<std::string> userId = SVCurrentUser::currentUserId();
+  std::optional<std::string> userId = CurrentUser::currentUserId();
   if (!userId) return nullptr;
-  SVModelQueryResult result = queryModelWithModelClass(&svMakeTableModel<SVModelUserInfo>, 2,
+  ModelQueryResult result = queryModelWithModelClass(&svMakeTableModel<SVModelUserInfo>, 2,
                                                        rt::Json{{"userId", *userId}});
   if (result.models.empty()) return nullptr;
   return std::dynamic_pointer_cast<SVModelUserInfo>(result.models.back());
@@ -37,11 +37,11 @@ bool SVUserDB::deleteUserInfoTable() {
   });
 }
 
-SVModelQueryResult SVUserDB::queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
+ModelQueryResult SVUserDB::queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
                                                       const rt::Json& params) {
   return withOpenConnection(
-      operateLock(), db(), SVModelQueryResult::nil(), [&](SQLiteConnection& connection) {
-        return SVModelQueryBuilder::run(connection, modelClass, queryType, params,
-                                        SVModelQueryBuilder::Options{});
+      operateLock(), db(), ModelQueryResult::nil(), [&](SQLiteConnection& connection) {
+        return ModelQueryBuilder::run(connection, modelClass, queryType, params,
+                                        ModelQueryBuilder::Options{});
       });
 }

@@ -15,10 +15,10 @@
 #include <string>
 
 #include "foundation/model/profile/SVModelUserInfo.h"
-#include "foundation/store/SVModelQueryBuilder.h"
-#include "foundation/store/SVOwnConnectionDB.h"
+#include "foundation/store/ModelQueryBuilder.h"
+#include "foundation/store/OwnConnectionDB.h"
 
-class SVUserDB : public SVOwnConnectionDB {
+class SVUserDB : public OwnConnectionDB {
  public:
   static std::shared_ptr<SVUserDB> sharedInstance();
 
@@ -32,6 +32,6 @@ class SVUserDB : public SVOwnConnectionDB {
   std::shared_ptr<SVModelUserInfo> getUserInfo();
   bool deleteUserInfoTable();
   // The model-driven SQL on `db` under the lock; type 1 drops only "updateType".
-  SVModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
+  ModelQueryResult queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
                                               const rt::Json& params);
 };

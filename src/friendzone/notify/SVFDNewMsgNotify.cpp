@@ -1,7 +1,7 @@
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 
-#include "foundation/session/SVCurrentUser.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -38,10 +38,10 @@ bool repeats(const rt::Json& pending, const rt::Json& fresh) {
 
 }  // namespace
 
-std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() { return SVSharedInstance<SVFDNewMsgNotify>::get(); }
+std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() { return SharedInstance<SVFDNewMsgNotify>::get(); }
 
 std::string SVFDNewMsgNotify::currentKey() {
-  return "SVFDNewMsgNotify_" + SVCurrentUser::currentUserId().value_or("");
+  return "SVFDNewMsgNotify_" + CurrentUser::currentUserId().value_or("");
 }
 
 void SVFDNewMsgNotify::receivedNotify(const std::string& text) {

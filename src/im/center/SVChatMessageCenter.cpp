@@ -47,7 +47,7 @@ std::shared_ptr<SVChatMessageCenter> SVChatMessageCenter::sharedInstance() {
 void SVChatMessageCenter::init() {
   chatMessageModule_ = SVMessageModule::create();
   chatMessageModule_->setSessionAccess(SessionManagerAccess::shared());
-  chatMessageModule_->addDelegate(std::weak_ptr<SVMessageModuleDelegate>(shared_from_this()), rt::mainQueue());
+  chatMessageModule_->addDelegate(std::weak_ptr<MessageModuleDelegate>(shared_from_this()), rt::mainQueue());
   chatMessageQueue_ = SVChatMessageQueue::create();
   fileTransfer_ = std::make_shared<ChatFileTransferAdapter>();
 }

@@ -38,7 +38,7 @@
 
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/center/SVChatMessageQueue.h"
-#include "im/module/message/SVMessageModuleDelegate.h"
+#include "im/module/message/MessageModuleDelegate.h"
 #include "platform/runtime/core/Status.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -69,7 +69,7 @@ class ChatFileTransfer {
                             DownloadDone done) = 0;
 };
 
-class SVChatMessageCenter : public SVMessageModuleDelegate,
+class SVChatMessageCenter : public MessageModuleDelegate,
                             public std::enable_shared_from_this<SVChatMessageCenter> {
  public:
   static constexpr int32_t kErrorNoSendRoad = -5;

@@ -74,7 +74,7 @@ void SVFileTransferTask::cancel() {
 
 std::shared_ptr<SVCoreChannel> SVFileTransferTask::makeChannel() {
   auto channel = SVCoreChannel::create();
-  channel->addDelegate(std::weak_ptr<SVSocketDelegate>(self()), fileQueue_);
+  channel->addDelegate(std::weak_ptr<SocketDelegate>(self()), fileQueue_);
   return channel;
 }
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <string_view>
 
-#include "im/core/tcp/SVSocketDelegate.h"
+#include "im/core/tcp/SocketDelegate.h"
 #include "im/file/SVFileTransferModel.h"
 #include "platform/runtime/dispatch/Operation.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -34,7 +34,7 @@ class SVCoreChannel;
 class SVCorePacket;
 
 class SVFileTransferTask : public rt::Operation,
-                           public SVSocketDelegate,
+                           public SocketDelegate,
                            public std::enable_shared_from_this<SVFileTransferTask> {
  public:
   static constexpr std::string_view kErrorDomain = "SVFileTransferTask";

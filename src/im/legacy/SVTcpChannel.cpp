@@ -48,8 +48,8 @@ void SVTcpChannel::onChannelQueue(rt::Queue::Work work) {
 }
 
 void SVTcpChannel::tellDelegates(
-    std::function<void(SVTcpChannelDelegate&, const std::shared_ptr<SVTcpChannel>&)> call) {
-  delegates_.invoke([self = self(), call = std::move(call)](SVTcpChannelDelegate& d) { call(d, self); });
+    std::function<void(TcpChannelDelegate&, const std::shared_ptr<SVTcpChannel>&)> call) {
+  delegates_.invoke([self = self(), call = std::move(call)](TcpChannelDelegate& d) { call(d, self); });
 }
 
 int SVTcpChannel::state() {
@@ -122,18 +122,18 @@ std::shared_ptr<SVTcpParser> SVTcpChannel::parser() {
   return value;
 }
 
-void SVTcpChannel::addDelegate(std::weak_ptr<SVTcpChannelDelegate> delegate, std::shared_ptr<rt::Queue> queue) {
+void SVTcpChannel::addDelegate(std::weak_ptr<TcpChannelDelegate> delegate, std::shared_ptr<rt::Queue> queue) {
   onChannelQueue([self = self(), delegate = std::move(delegate), queue = std::move(queue)]() mutable {
     self->delegates_.add(std::move(delegate), std::move(queue));
   });
 }
 
 // The multicast list keys a listener by object; its queue does not narrow the removal.
-void SVTcpChannel::removeDelegate(const SVTcpChannelDelegate* delegate, const std::shared_ptr<rt::Queue>&) {
+void SVTcpChannel::removeDelegate(const TcpChannelDelegate* delegate, const std::shared_ptr<rt::Queue>&) {
   removeDelegate(delegate);
 }
 
-void SVTcpChannel::removeDelegate(const SVTcpChannelDelegate* delegate) {
+void SVTcpChannel::removeDelegate(const TcpChannelDelegate* delegate) {
   channelQueue_->sync([&] { delegates_.remove(delegate); });
 }
 
@@ -141,14 +141,14 @@ void SVTcpChannel::registerModule(const std::shared_ptr<SVTcpModule>& module) {
   if (!module) return;
   onChannelQueue([self = self(), module] {
     self->modules_.push_back(module);
-    self->tellDelegates([module](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidRegisterModule(c, module); });
+    self->tellDelegates([module](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidRegisterModule(c, module); });
   });
 }
 
 void SVTcpChannel::unregisterModule(const std::shared_ptr<SVTcpModule>& module) {
   if (!module) return;
   channelQueue_->sync([&] {
-    tellDelegates([module](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWillUnregisterModule(c, module); });
+    tellDelegates([module](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWillUnregisterModule(c, module); });
     std::erase(modules_, module);
   });
 }
@@ -162,7 +162,7 @@ std::vector<std::shared_ptr<SVTcpModule>> SVTcpChannel::activateModules() {
 bool SVTcpChannel::connectWithTimeout(double timeout, rt::Status* error) {
   bool accepted = false;
   channelQueue_->sync([&] {
-    tellDelegates([](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWillConnect(c); });
+    tellDelegates([](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWillConnect(c); });
     rt::Status status;
     accepted = connectToHost(hostName_, hostPort_, -1, &status);
     if (!accepted) {
@@ -217,7 +217,7 @@ void SVTcpChannel::disconnectAfterSending() {
 
 void SVTcpChannel::toldToDisconnedt() {
   channelQueue_->sync([&] {
-    tellDelegates([](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWasToldToDisconnect(c); });
+    tellDelegates([](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelWasToldToDisconnect(c); });
     socket_->disconnect();
   });
 }
@@ -229,7 +229,7 @@ void SVTcpChannel::sendPacket(const std::shared_ptr<SVTcpPacket>& packet, long t
     self->willSendQueue_->async([self, packet = std::shared_ptr<SVTcpPacket>(packet), tag]() mutable {
       bool offered = false;
       bool kept = self->delegates_.chain<std::shared_ptr<SVTcpPacket>>(
-          packet, [&self, &offered](SVTcpChannelDelegate& d, std::shared_ptr<SVTcpPacket>& p) {
+          packet, [&self, &offered](TcpChannelDelegate& d, std::shared_ptr<SVTcpPacket>& p) {
             if (!d.respondsToWillSendPacket()) return true;
             offered = true;
             p = d.svTcpChannelWillSendPacket(self, p);
@@ -250,7 +250,7 @@ void SVTcpChannel::continueSendPacket(const std::shared_ptr<SVTcpPacket>& packet
   onChannelQueue([self = self(), packet, tag] {
     auto parser = self->parser_ ? self->parser_ : SVTcpParser::createUseClass({}, nullptr);
     self->writeBytes(parser->parsePacket(packet), 10.0, tag);
-    self->tellDelegates([packet](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidSendPacket(c, packet); });
+    self->tellDelegates([packet](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidSendPacket(c, packet); });
   });
 }
 
@@ -260,7 +260,7 @@ void SVTcpChannel::writeBytes(std::string bytes, double timeout, long tag) {
 }
 
 void SVTcpChannel::failToSendElement(const std::shared_ptr<SVTcpPacket>& packet, const rt::Status& error) {
-  tellDelegates([packet, error](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidFailToPacket(c, packet, error); });
+  tellDelegates([packet, error](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidFailToPacket(c, packet, error); });
 }
 
 void SVTcpChannel::readDataWithTimeout(double timeout) {
@@ -270,7 +270,7 @@ void SVTcpChannel::readDataWithTimeout(double timeout) {
 void SVTcpChannel::channelDidConnect(const std::shared_ptr<net::TcpSocket>& sock) {
   endConnectTimeout();
   parser_ = SVTcpParser::createUseClass(std::weak_ptr<SVParserDelegate>(self()), channelQueue_);
-  tellDelegates([sock](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelSocketDidConnect(c, sock); });
+  tellDelegates([sock](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelSocketDidConnect(c, sock); });
 }
 
 void SVTcpChannel::socketDidConnect(const std::shared_ptr<net::TcpSocket>& sock, const std::string&, uint16_t) {
@@ -283,7 +283,7 @@ void SVTcpChannel::socketDidRead(const std::shared_ptr<net::TcpSocket>&, const s
 }
 
 void SVTcpChannel::socketDidWrite(const std::shared_ptr<net::TcpSocket>&, long) {
-  tellDelegates([](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidWriteData(c); });
+  tellDelegates([](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidWriteData(c); });
 }
 
 void SVTcpChannel::detachParser() {
@@ -295,11 +295,11 @@ void SVTcpChannel::detachParser() {
 void SVTcpChannel::socketDidDisconnect(const std::shared_ptr<net::TcpSocket>&, const rt::Status& error) {
   rt::Log::warn("{}", error.toString());
   detachParser();
-  tellDelegates([error](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidDisconnect(c, error); });
+  tellDelegates([error](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidDisconnect(c, error); });
 }
 
 void SVTcpChannel::svParserPacket(const std::shared_ptr<SVTcpParser>&, const std::shared_ptr<SVTcpPacket>& packet) {
-  tellDelegates([packet](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidReceivePacket(c, packet); });
+  tellDelegates([packet](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidReceivePacket(c, packet); });
 }
 
 void SVTcpChannel::svParserDidParseData(const std::shared_ptr<SVTcpParser>& parser) {

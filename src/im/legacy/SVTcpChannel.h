@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "im/legacy/SVParserDelegate.h"
-#include "im/legacy/SVTcpChannelDelegate.h"
+#include "im/legacy/TcpChannelDelegate.h"
 #include "platform/net/tcp/TcpSocket.h"
 #include "platform/net/tcp/TcpSocketDelegate.h"
 #include "platform/runtime/core/Object.h"
@@ -31,7 +31,7 @@
 
 class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SVParserDelegate {
  public:
-  using Channel = SVTcpChannelDelegate::Channel;
+  using Channel = TcpChannelDelegate::Channel;
   static constexpr long kReadTag = 100;
   static constexpr uint8_t kResetByteCountPerConnection = 2;
 
@@ -60,9 +60,9 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   uint64_t numberOfBytesSent();
   uint64_t numberOfBytesReceived();
 
-  void addDelegate(std::weak_ptr<SVTcpChannelDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
-  void removeDelegate(const SVTcpChannelDelegate* delegate, const std::shared_ptr<rt::Queue>& delegateQueue);
-  void removeDelegate(const SVTcpChannelDelegate* delegate);
+  void addDelegate(std::weak_ptr<TcpChannelDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
+  void removeDelegate(const TcpChannelDelegate* delegate, const std::shared_ptr<rt::Queue>& delegateQueue);
+  void removeDelegate(const TcpChannelDelegate* delegate);
 
   void registerModule(const std::shared_ptr<SVTcpModule>& module);
   void unregisterModule(const std::shared_ptr<SVTcpModule>& module);
@@ -113,7 +113,7 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   std::shared_ptr<SVTcpChannel> self();
   // Runs inline on the channel queue, else queues it.
   void onChannelQueue(rt::Queue::Work work);
-  void tellDelegates(std::function<void(SVTcpChannelDelegate&, const std::shared_ptr<SVTcpChannel>&)> call);
+  void tellDelegates(std::function<void(TcpChannelDelegate&, const std::shared_ptr<SVTcpChannel>&)> call);
   // Channel-queue steps shared with the stream.
   void channelDidConnect(const std::shared_ptr<net::TcpSocket>& sock);
   void detachParser();
@@ -123,7 +123,7 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   std::shared_ptr<rt::Queue> willSendQueue_;
   std::shared_ptr<net::TcpSocket> socket_;
   std::shared_ptr<SVTcpParser> parser_;  // channel queue only
-  rt::MulticastDelegate<SVTcpChannelDelegate> delegates_;
+  rt::MulticastDelegate<TcpChannelDelegate> delegates_;
   double readTimeout_ = 10.0;   // channel queue only, as is everything below
   double writeTimeout_ = 10.0;
 

@@ -69,7 +69,7 @@ void SVTcpManager::setupStream() {
   notification->activate(stream_);
   user->activate(stream_);
 
-  stream_->addDelegate(std::weak_ptr<SVTcpChannelDelegate>(std::static_pointer_cast<SVTcpManager>(shared_from_this())),
+  stream_->addDelegate(std::weak_ptr<TcpChannelDelegate>(std::static_pointer_cast<SVTcpManager>(shared_from_this())),
                        rt::mainQueue());
 }
 
@@ -109,7 +109,7 @@ void SVTcpManager::disconnect() {
 void SVTcpManager::queryFileTransferServiceAddress() {
   dropQueryChannel();
   queryChannel_ = SVTcpChannel::create();
-  queryChannel_->addDelegate(std::weak_ptr<SVTcpChannelDelegate>(std::static_pointer_cast<SVTcpManager>(shared_from_this())),
+  queryChannel_->addDelegate(std::weak_ptr<TcpChannelDelegate>(std::static_pointer_cast<SVTcpManager>(shared_from_this())),
                              rt::mainQueue());
   queryChannel_->setHostName(stream_->hostName());
   queryChannel_->setHostPort(kFileTransferQueryPort);

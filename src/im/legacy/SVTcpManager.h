@@ -17,13 +17,13 @@
 #include <string>
 #include <vector>
 
-#include "im/legacy/SVTcpChannelDelegate.h"
+#include "im/legacy/TcpChannelDelegate.h"
 #include "im/legacy/SVTcpStream.h"
 #include "platform/runtime/core/Object.h"
 
 class SVTcpModule;
 
-class SVTcpManager : public rt::Object, public SVTcpChannelDelegate {
+class SVTcpManager : public rt::Object, public TcpChannelDelegate {
  public:
   static constexpr uint16_t kStreamPort = 9364;
   static constexpr uint16_t kFileTransferQueryPort = 14567;

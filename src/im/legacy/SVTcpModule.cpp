@@ -24,7 +24,7 @@ bool SVTcpModule::activate(const std::shared_ptr<::SVTcpChannel>& channel) {
   moduleQueue_->sync([&] {
     if (channel_.lock() || !channel) return;
     channel_ = channel;
-    channel->addDelegate(std::weak_ptr<SVTcpChannelDelegate>(module()), moduleQueue_);
+    channel->addDelegate(std::weak_ptr<TcpChannelDelegate>(module()), moduleQueue_);
     channel->registerModule(module());
     done = true;
   });

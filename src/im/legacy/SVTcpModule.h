@@ -13,13 +13,13 @@
 #include <memory>
 #include <string>
 
-#include "im/legacy/SVTcpChannelDelegate.h"
+#include "im/legacy/TcpChannelDelegate.h"
 #include "im/legacy/SVTcpModuleDelegate.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/events/MulticastDelegate.h"
 
-class SVTcpModule : public rt::Object, public SVTcpChannelDelegate {
+class SVTcpModule : public rt::Object, public TcpChannelDelegate {
  public:
   template <typename T>
   static std::shared_ptr<T> create(std::shared_ptr<rt::Queue> queue = nullptr) {

@@ -144,7 +144,7 @@ void SVTcpReconnect::maybeAttemptReconnectWithReachabilityFlags(uint32_t flags) 
   rt::globalQueue()->async([self = reconnect(), flags] {
     bool vetoed = false;
     self->delegates_.chain<bool>(vetoed, [&self, flags](SVTcpModuleDelegate& d, bool& veto) {
-      if (auto* listener = dynamic_cast<SVTcpReconnectDelegate*>(&d)) {
+      if (auto* listener = dynamic_cast<TcpReconnectDelegate*>(&d)) {
         veto = !listener->svTcpReconnectShouldAttemptAutoReconnect(self, flags) || veto;
       }
       return true;

@@ -22,7 +22,7 @@ class Reachability;
 }
 class SVTcpReconnect;
 
-class SVTcpReconnectDelegate : public virtual SVTcpModuleDelegate {
+class TcpReconnectDelegate : public virtual SVTcpModuleDelegate {
  public:
   // False vetoes the attempt.
   virtual bool svTcpReconnectShouldAttemptAutoReconnect(const std::shared_ptr<SVTcpReconnect>& /*sender*/,

@@ -78,10 +78,10 @@ void SVTcpStream::handleReceiveRegisteration(const std::shared_ptr<SVTcpPacket>&
     return;
   }
   if (receiveRegisteringPakcet(packet)) {
-    tellDelegates([](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidRegister(c); });
+    tellDelegates([](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidRegister(c); });
   } else {
     const auto error = rt::Status::Error(std::string(kErrorDomain), 1, "Register failed.");
-    tellDelegates([error](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidNotRegister(c, error); });
+    tellDelegates([error](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidNotRegister(c, error); });
   }
 }
 
@@ -89,7 +89,7 @@ void SVTcpStream::socketDidConnect(const std::shared_ptr<net::TcpSocket>& sock, 
   channelDidConnect(sock);
   setupKeepAliveTimer();
   handleRegistration();
-  tellDelegates([sock](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelSocketDidConnect(c, sock); });
+  tellDelegates([sock](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelSocketDidConnect(c, sock); });
 }
 
 void SVTcpStream::socketDidRead(const std::shared_ptr<net::TcpSocket>& sock, const std::string& data, long tag) {
@@ -109,7 +109,7 @@ void SVTcpStream::socketDidDisconnect(const std::shared_ptr<net::TcpSocket>&, co
   detachParser();
   if (receiveRegisteringPakcet) return;
   const auto error = rt::Status::Error(std::string(kErrorDomain), 1, "Receive registering pakcet block is nil.");
-  tellDelegates([error](SVTcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidDisconnect(c, error); });
+  tellDelegates([error](TcpChannelDelegate& d, const Channel& c) { d.svTcpChannelDidDisconnect(c, error); });
 }
 
 void SVTcpStream::svParserPacket(const std::shared_ptr<SVTcpParser>&, const std::shared_ptr<SVTcpPacket>& packet) {

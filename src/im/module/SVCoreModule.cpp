@@ -79,7 +79,7 @@ void SVCoreModule::removeDelegate(const SVCoreModuleDelegate* delegate) { remove
 std::shared_ptr<SVSocket> SVCoreModule::socketOnQueue() {
   if (!svSocket_) {
     auto channel = SVCoreChannel::create();
-    channel->addDelegate(std::weak_ptr<SVSocketDelegate>(self()), moduleQueue_);
+    channel->addDelegate(std::weak_ptr<SocketDelegate>(self()), moduleQueue_);
     svSocket_ = std::move(channel);
   }
   return svSocket_;
@@ -96,7 +96,7 @@ bool SVCoreModule::activate(const std::shared_ptr<SVSocket>& socket) {
   onModuleQueueAndWait([&] {
     if (svSocket_ || !socket) return;
     svSocket_ = socket;
-    socket->addDelegate(std::weak_ptr<SVSocketDelegate>(self()), moduleQueue_);
+    socket->addDelegate(std::weak_ptr<SocketDelegate>(self()), moduleQueue_);
     socket->registerModule(self());
     activated = true;
   });

@@ -17,7 +17,7 @@
 // error "SVCoreModeul" 3000 "Can not connect server".
 //
 // A subclass adds its requests (each queued with onModuleQueue()), its socket
-// callbacks (SVSocketDelegate overrides) and its listener protocol, derived
+// callbacks (SocketDelegate overrides) and its listener protocol, derived
 // from SVCoreModuleDelegate and reached with notifyListeners<Protocol>().
 
 #include <cstdint>
@@ -28,7 +28,7 @@
 #include <string_view>
 
 #include "im/core/ImSessionAccess.h"
-#include "im/core/tcp/SVSocketDelegate.h"
+#include "im/core/tcp/SocketDelegate.h"
 #include "im/module/SVCoreModuleDelegate.h"
 #include "platform/runtime/dispatch/Operation.h"
 #include "platform/runtime/dispatch/OperationQueue.h"
@@ -38,7 +38,7 @@
 class SVCorePacket;
 class SVSocket;
 
-class SVCoreModule : public rt::Operation, public SVSocketDelegate, public std::enable_shared_from_this<SVCoreModule> {
+class SVCoreModule : public rt::Operation, public SocketDelegate, public std::enable_shared_from_this<SVCoreModule> {
  public:
   static constexpr std::string_view kErrorDomain = "SVCoreModeul";
   static constexpr long kErrorCanNotConnect = 3000;

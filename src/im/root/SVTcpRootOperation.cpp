@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 
-#include "foundation/model/SVObject.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/model/ModelObject.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/module/login/SVLoginModule.h"
 #include "im/module/push/SVNotificationModule.h"
-#include "im/root/SVRootSystemLine.h"
+#include "im/root/RootSystemLine.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/LinkStatus.h"
 #include "im/session/SessionManagerAccess.h"
@@ -25,8 +25,8 @@ constexpr int32_t kGroupStatusCommand = 5007;
 
 struct Installed {
   std::mutex mutex;  // guards the two services
-  std::shared_ptr<SVRootChatStore> chatStore;
-  std::shared_ptr<SVRootFriendZone> friendZone;
+  std::shared_ptr<RootChatStore> chatStore;
+  std::shared_ptr<RootFriendZone> friendZone;
 };
 
 // Kept for the whole process, across singleton resets, like the store makers.
@@ -71,22 +71,22 @@ std::shared_ptr<SVTcpRootOperation> SVTcpRootOperation::sharedRootOperation() {
   return instance;
 }
 
-void SVTcpRootOperation::setChatStore(std::shared_ptr<SVRootChatStore> store) {
+void SVTcpRootOperation::setChatStore(std::shared_ptr<RootChatStore> store) {
   std::lock_guard lock(installed().mutex);
   installed().chatStore = std::move(store);
 }
 
-void SVTcpRootOperation::setFriendZone(std::shared_ptr<SVRootFriendZone> friendZone) {
+void SVTcpRootOperation::setFriendZone(std::shared_ptr<RootFriendZone> friendZone) {
   std::lock_guard lock(installed().mutex);
   installed().friendZone = std::move(friendZone);
 }
 
-std::shared_ptr<SVRootChatStore> SVTcpRootOperation::chatStore() {
+std::shared_ptr<RootChatStore> SVTcpRootOperation::chatStore() {
   std::lock_guard lock(installed().mutex);
   return installed().chatStore;
 }
 
-std::shared_ptr<SVRootFriendZone> SVTcpRootOperation::friendZone() {
+std::shared_ptr<RootFriendZone> SVTcpRootOperation::friendZone() {
   std::lock_guard lock(installed().mutex);
   return installed().friendZone;
 }
@@ -95,7 +95,7 @@ SVTcpRootOperation::~SVTcpRootOperation() { rt::NotificationCenter::defaultCente
 
 void SVTcpRootOperation::unlinkAll() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
-  if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
+  if (loginModule_) loginModule_->removeDelegate(static_cast<LoginModuleDelegate*>(this));
   if (notificationModule_) notificationModule_->removeDelegate(static_cast<SVNotificationModuleDelegate*>(this));
   std::lock_guard lock(mutex_);
   if (auto stream = observedStream_.lock()) stream->removeStateObserver(streamObserverId_);
@@ -108,10 +108,10 @@ void SVTcpRootOperation::start() {
   auto self = shared_from_this();
   auto manager = SVKPManager::sharedInstance();
 
-  if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
+  if (loginModule_) loginModule_->removeDelegate(static_cast<LoginModuleDelegate*>(this));
   loginModule_ = SVLoginModule::create(manager->serverListHostName(), kEntryLoginPort);
   loginModule_->setSessionAccess(SessionManagerAccess::shared());
-  loginModule_->addDelegate(std::static_pointer_cast<SVLoginModuleDelegate>(self), rt::mainQueue());
+  loginModule_->addDelegate(std::static_pointer_cast<LoginModuleDelegate>(self), rt::mainQueue());
 
   linkStream();
   linkMessageCenter();
@@ -271,7 +271,7 @@ void SVTcpRootOperation::updateSentMessage(const Model& model, bool success) {
     if (auto store = chatStore()) {
       // Only the id, the status and the time: the row keeps its content (a
       // failed media message keeps its file).
-      SVRootChatStore::SendResult result;
+      RootChatStore::SendResult result;
       result.counterpart = model->groupID != 0 ? model->groupID : model->toUserID();
       result.kind = model->groupType;
       result.autoID = static_cast<int32_t>(model->uniqueID);
@@ -305,11 +305,11 @@ void SVTcpRootOperation::chageIconBadgeNumber() {
 }
 
 void SVTcpRootOperation::theChainNotificationContent(const rt::Notification& notification) {
-  auto notice = std::dynamic_pointer_cast<SVObject>(notification.object);
+  auto notice = std::dynamic_pointer_cast<ModelObject>(notification.object);
   if (!notice) return;
   const rt::Json dict = notice->toDictionary();
-  const std::string currentUser = SVCurrentUser::currentUserId().value_or("");
-  const auto line = SVRootSystemLine::lineForNotice(dict, currentUser);
+  const std::string currentUser = CurrentUser::currentUserId().value_or("");
+  const auto line = RootSystemLine::lineForNotice(dict, currentUser);
   if (!line) return;
   for (const auto& posting : line->postings) post(posting.name, nullptr, posting.userInfo);
   receiveChatMessage(line->model, 1);

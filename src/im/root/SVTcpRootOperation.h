@@ -40,10 +40,10 @@
 #include <vector>
 
 #include "im/center/SVChatMessageCenterDelegate.h"
-#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/login/LoginModuleDelegate.h"
 #include "im/module/push/SVNotificationModuleDelegate.h"
-#include "im/root/SVRootChatStore.h"
-#include "im/root/SVRootFriendZone.h"
+#include "im/root/RootChatStore.h"
+#include "im/root/RootFriendZone.h"
 #include "platform/runtime/core/Json.h"
 
 class SVLoginModule;
@@ -55,7 +55,7 @@ struct Notification;
 class Queue;
 }  // namespace rt
 
-class SVTcpRootOperation : public SVLoginModuleDelegate,
+class SVTcpRootOperation : public LoginModuleDelegate,
                            public SVNotificationModuleDelegate,
                            public SVChatMessageCenterDelegate,
                            public std::enable_shared_from_this<SVTcpRootOperation> {
@@ -75,10 +75,10 @@ class SVTcpRootOperation : public SVLoginModuleDelegate,
 
   static std::shared_ptr<SVTcpRootOperation> sharedRootOperation();
   // The higher areas' services; null uninstalls. Thread-safe.
-  static void setChatStore(std::shared_ptr<SVRootChatStore> store);
-  static void setFriendZone(std::shared_ptr<SVRootFriendZone> friendZone);
-  static std::shared_ptr<SVRootChatStore> chatStore();
-  static std::shared_ptr<SVRootFriendZone> friendZone();
+  static void setChatStore(std::shared_ptr<RootChatStore> store);
+  static void setFriendZone(std::shared_ptr<RootFriendZone> friendZone);
+  static std::shared_ptr<RootChatStore> chatStore();
+  static std::shared_ptr<RootFriendZone> friendZone();
 
   SVTcpRootOperation() = default;
   ~SVTcpRootOperation() override;
@@ -98,7 +98,7 @@ class SVTcpRootOperation : public SVLoginModuleDelegate,
   // The last badge set when the application went to the background.
   int32_t applicationIconBadgeNumber() const { return iconBadgeNumber_.load(); }
 
-  // SVLoginModuleDelegate
+  // LoginModuleDelegate
   void serverListResponseResult(int32_t result, const std::string& messageServer, const std::string& messageStorage,
                                 const std::string& messageHttpStorage) override;
   // SVNotificationModuleDelegate

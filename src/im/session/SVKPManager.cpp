@@ -311,7 +311,7 @@ void SVKPManager::svSocketDidAuthenticate(const Socket& socket, const Packet& pa
   userModule_->requestDeviceToken();
 }
 
-SVSocketDelegate::Packet SVKPManager::svSocketWillSendPacket(const Socket& socket, const Packet& packet) {
+SocketDelegate::Packet SVKPManager::svSocketWillSendPacket(const Socket& socket, const Packet& packet) {
   if (isStream(socket)) {
     if (packet && coreStream_->state() == SVSocket::kStateReady) packet->setSessionID(session());
     return packet;

@@ -37,8 +37,8 @@
 #include <mutex>
 #include <string>
 
-#include "im/core/tcp/SVSocketDelegate.h"
-#include "im/module/user/SVUserModuleDelegate.h"
+#include "im/core/tcp/SocketDelegate.h"
+#include "im/module/user/UserModuleDelegate.h"
 
 class SVAuthenticate;
 class SVCoreChannel;
@@ -48,8 +48,8 @@ class SVNotificationModule;
 class SVReconnectModule;
 class SVUserModule;
 
-class SVKPManager : public SVSocketDelegate,
-                    public SVUserModuleDelegate,
+class SVKPManager : public SocketDelegate,
+                    public UserModuleDelegate,
                     public std::enable_shared_from_this<SVKPManager> {
  public:
   // User-defaults keys.

@@ -1,6 +1,6 @@
 #include "relations/chain/SVChainDataController.h"
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVUserDB.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/SVNetWorkError.h"
@@ -13,7 +13,7 @@ constexpr long kServerErrorCode = 99999;
 }  // namespace
 
 void SVChainDataController::installUserListRefreshMaker() {
-  SVUserListRefreshOperation::installMaker([] { return create(); });
+  UserListRefreshOperation::installMaker([] { return create(); });
 }
 
 void SVChainDataController::setListDBWithDirectory(const std::filesystem::path& directory) {
@@ -23,7 +23,7 @@ void SVChainDataController::setListDBWithDirectory(const std::filesystem::path& 
 }
 
 void SVChainDataController::startRequest() {
-  const auto userId = SVCurrentUser::currentUserId();
+  const auto userId = CurrentUser::currentUserId();
   if (!userId) {
     reportFailure(SVNetWorkError::networkErrorWithMessage("no user signed in", kNoUserCode));
     return;
@@ -39,8 +39,8 @@ void SVChainDataController::startRequest() {
   ++generation_;
   const bool queued =
       nextTime == 0
-          ? doGetRequest(nullptr, SVAnswerClass::dictionary(), kFriendListType, generation_)
-          : doGetRequest({{kTimeParam, nextTime}}, SVAnswerClass::dictionary(), kFriendChangesType, generation_);
+          ? doGetRequest(nullptr, AnswerClass::dictionary(), kFriendListType, generation_)
+          : doGetRequest({{kTimeParam, nextTime}}, AnswerClass::dictionary(), kFriendChangesType, generation_);
   // A send refused before the network check reported nothing yet.
   if (!queued && running_) reportFailure(SVNetWorkError::networkErrorWithMessage("服务器出错", kServerErrorCode));
 }
@@ -56,7 +56,7 @@ void SVChainDataController::stopRequest() {
 }
 
 void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                               const rt::Json& userInfo, const SVRequestResult& result) {
+                                               const rt::Json& userInfo, const RequestResult& result) {
   if (result.isError()) {
     failedRequestDatas(request, userInfo, result.error());
     return;

@@ -19,16 +19,16 @@
 
 #include "relations/list/SVListDB.h"
 #include "request/core/SVHTTPRequestCon.h"
-#include "request/user/SVUserListRefreshOperation.h"
+#include "request/user/UserListRefreshOperation.h"
 
-class SVChainDataController : public SVHTTPRequestCon, public SVUserListRefreshOperation {
+class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOperation {
  public:
   static constexpr std::int32_t kFriendListType = 190;
   static constexpr std::int32_t kFriendChangesType = 191;
   static constexpr const char* kTimeParam = "time";
 
   static std::shared_ptr<SVChainDataController> create() { return SVRequestController::make<SVChainDataController>(); }
-  // Makes SVUserListRefreshOperation::make() give new controllers.
+  // Makes UserListRefreshOperation::make() give new controllers.
   static void installUserListRefreshMaker();
 
   std::string className() const override { return "SVChainDataController"; }
@@ -48,7 +48,7 @@ class SVChainDataController : public SVHTTPRequestCon, public SVUserListRefreshO
   const rt::Json& lastReply() const { return lastReply_; }
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
 

@@ -11,7 +11,7 @@ void SVURContactDatasController::init() {
 
 void SVURContactDatasController::verifyKey(const std::optional<std::string>& password, const rt::Json& userinfo) {
   if (!password) return;
-  (void)doPostRequest({{"pwd", *password}}, SVAnswerClass::dictionary(), SVURContactRequestHandle::kVerifyPassword,
+  (void)doPostRequest({{"pwd", *password}}, AnswerClass::dictionary(), SVURContactRequestHandle::kVerifyPassword,
                       userinfo);
 }
 
@@ -19,7 +19,7 @@ void SVURContactDatasController::alterOldKey(const std::optional<std::string>& o
                                              const std::optional<std::string>& newPassword, const rt::Json& userinfo) {
   (void)userinfo;
   if (!oldPassword || !newPassword) return;
-  (void)doPostRequest({{"oldPwd", *oldPassword}, {"newPwd", *newPassword}}, SVAnswerClass::dictionary(),
+  (void)doPostRequest({{"oldPwd", *oldPassword}, {"newPwd", *newPassword}}, AnswerClass::dictionary(),
                       SVURContactRequestHandle::kSetPassword);
 }
 
@@ -36,5 +36,5 @@ void SVURContactDatasController::unbindMobileWithMobilePhone(const std::optional
 void SVURContactDatasController::sendMobile(std::int32_t type, const std::optional<std::string>& mobile,
                                             const rt::Json& userInfo) {
   if (!mobile) return;
-  (void)doPostRequest({{"mobile", *mobile}}, SVAnswerClass::dictionary(), type, userInfo);
+  (void)doPostRequest({{"mobile", *mobile}}, AnswerClass::dictionary(), type, userInfo);
 }

@@ -4,14 +4,14 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/SVNetWorkError.h"
 
-SVRequestResult SVURContactRequestDataAn::dataAnalysisCutomerActionWithDictionary(
-    const std::shared_ptr<const rt::Json>& dict, const SVAnswerClass& anClass, std::int32_t type) const {
+RequestResult SVURContactRequestDataAn::dataAnalysisCutomerActionWithDictionary(
+    const std::shared_ptr<const rt::Json>& dict, const AnswerClass& anClass, std::int32_t type) const {
   (void)type;
-  if (!dict) return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoReplyMessage, kNoReplyCode));
+  if (!dict) return RequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoReplyMessage, kNoReplyCode));
   const rt::Json& errcode = rt::valueForKey(*dict, "errcode");
   if (rt::intValue(errcode) != 0 || rt::intValue(rt::valueForKey(*dict, "ret")) != 0) {
-    return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
+    return RequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
   }
-  if (anClass.kind() == SVAnswerClass::Kind::Dictionary) return SVRequestResult::dictionary(*dict);
-  return SVRequestResult::object(SVClassModel::createWithDictionary(dict));
+  if (anClass.kind() == AnswerClass::Kind::Dictionary) return RequestResult::dictionary(*dict);
+  return RequestResult::object(SVClassModel::createWithDictionary(dict));
 }

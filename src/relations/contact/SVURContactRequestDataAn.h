@@ -18,7 +18,7 @@ class SVURContactRequestDataAn : public SVRequestDataAn {
 
   static const SVRequestDataAnClass& analyserClass() { return classOf<SVURContactRequestDataAn>(); }
 
-  SVRequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
-                                                          const SVAnswerClass& anClass,
+  RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                          const AnswerClass& anClass,
                                                           std::int32_t type) const override;
 };

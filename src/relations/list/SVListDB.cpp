@@ -1,8 +1,8 @@
 #include "relations/list/SVListDB.h"
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 
-std::shared_ptr<SVListDB> SVListDB::shareListDB() { return SVSharedInstance<SVListDB>::get(); }
+std::shared_ptr<SVListDB> SVListDB::shareListDB() { return SharedInstance<SVListDB>::get(); }
 
 std::string SVListDB::fileNameWithUserId(const std::string& userId) { return "userList_" + userId + ".sqlite"; }
 

@@ -17,10 +17,10 @@
 #include <string>
 
 #include "foundation/model/profile/SVTableModel.h"
-#include "foundation/store/SVOwnConnectionDB.h"
-#include "foundation/store/SVRelationStoreInterface.h"
+#include "foundation/store/OwnConnectionDB.h"
+#include "foundation/store/RelationStoreInterface.h"
 
-class SVListDB : public SVOwnConnectionDB, public SVRelationStoreInterface {
+class SVListDB : public OwnConnectionDB, public RelationStoreInterface {
  public:
   static std::shared_ptr<SVListDB> shareListDB();
   // A store of its own, not the shared one.
@@ -36,5 +36,5 @@ class SVListDB : public SVOwnConnectionDB, public SVRelationStoreInterface {
   // Runs the model class's CREATE statement when it has one; YES when it ran.
   bool createTableWithClass(SVTableModelClass modelClass);
 
-  void releaseUser() override { SVOwnConnectionDB::releaseUser(); }
+  void releaseUser() override { OwnConnectionDB::releaseUser(); }
 };

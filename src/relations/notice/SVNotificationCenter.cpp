@@ -2,7 +2,7 @@
 
 #include "foundation/store/SVNotificationDB.h"
 #include "foundation/store/SVSqliteMgr.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/notice/SVNotificationModel.h"
@@ -21,7 +21,7 @@ int unreadOf(int msgType) {
 }  // namespace
 
 std::shared_ptr<SVNotificationCenter> SVNotificationCenter::sharedInstance() {
-  return SVSharedInstance<SVNotificationCenter>::get([] {
+  return SharedInstance<SVNotificationCenter>::get([] {
     auto instance = std::make_shared<SVNotificationCenter>();
     instance->init();
     return instance;

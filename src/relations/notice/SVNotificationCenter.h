@@ -18,14 +18,14 @@
 #include <string>
 #include <vector>
 
-#include "foundation/store/SVRelationStoreInterface.h"
+#include "foundation/store/RelationStoreInterface.h"
 
 class SVNotificationModel;
 namespace rt {
 struct Notification;
 }
 
-class SVNotificationCenter : public SVRelationEventInterface,
+class SVNotificationCenter : public RelationEventInterface,
                              public std::enable_shared_from_this<SVNotificationCenter> {
  public:
   static constexpr const char* kUserPushNotification = "TCPUserNotification";

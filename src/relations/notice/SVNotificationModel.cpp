@@ -34,7 +34,7 @@ void SVNotificationModel::initWithDictionary(const rt::Json& dict) {
   SVModel::initWithDictionary(dict);
   svSetFields(*this, kJsonKeys, std::nullopt);
   svReadFields(dict, *this, kJsonKeys);
-  auto has = [&](const char* key) { return SVObject::hasValue(dict, key); };
+  auto has = [&](const char* key) { return ModelObject::hasValue(dict, key); };
   isRead = has("isRead") ? std::optional<bool>(rt::boolValue(dict["isRead"])) : std::nullopt;
   isHandle = has("isHandle") ? std::optional<bool>(rt::boolValue(dict["isHandle"])) : std::nullopt;
   handleResult =

@@ -56,7 +56,7 @@ class SVNotificationModel : public SVTableModel {
 class SVNotificationModels : public SVModels {
  public:
   std::string className() const override { return "SVNotificationModels"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVNotificationModel>(dict);
   }
 };

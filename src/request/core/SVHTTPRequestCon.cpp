@@ -5,12 +5,12 @@
 #include "request/core/SVRequestConnection.h"
 #include "request/session/SVController.h"
 
-bool SVHTTPRequestCon::doGetRequest(const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+bool SVHTTPRequestCon::doGetRequest(const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
                                     const rt::Json& userInfo) {
   return send(false, params, anClass, type, userInfo);
 }
 
-bool SVHTTPRequestCon::doPostRequest(const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+bool SVHTTPRequestCon::doPostRequest(const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
                                      const rt::Json& userInfo) {
   return send(true, params, anClass, type, userInfo);
 }
@@ -23,7 +23,7 @@ bool SVHTTPRequestCon::doSelectNetWork() {
   return false;
 }
 
-bool SVHTTPRequestCon::send(bool post, const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+bool SVHTTPRequestCon::send(bool post, const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
                             const rt::Json& userInfo) {
   rt::mainQueue()->assertCurrent("SVHTTPRequestCon::send");
   if (!doSelectNetWork()) return false;
@@ -32,7 +32,7 @@ bool SVHTTPRequestCon::send(bool post, const rt::Json& params, const SVAnswerCla
   // The blocks keep the controller alive while the request is in flight.
   auto controller = std::static_pointer_cast<SVHTTPRequestCon>(shared_from_this());
   auto completed = [controller, userInfo](const std::shared_ptr<SVRequestConnection>& connection,
-                                          const SVRequestResult& result) {
+                                          const RequestResult& result) {
     controller->finishRequestDatas(connection, userInfo, result);
   };
   auto failed = [controller, userInfo](const std::shared_ptr<SVRequestConnection>& connection,
@@ -59,7 +59,7 @@ bool SVHTTPRequestCon::send(bool post, const rt::Json& params, const SVAnswerCla
 }
 
 void SVHTTPRequestCon::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                          const rt::Json& userInfo, const SVRequestResult& result) {
+                                          const rt::Json& userInfo, const RequestResult& result) {
   if (result.isError()) {
     if (auto listener = delegate()) listener->failedRequestDatas(request, userInfo, result.error());
     return;

@@ -21,11 +21,11 @@
 
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Status.h"
-#include "request/core/SVAnswerClass.h"
+#include "request/core/AnswerClass.h"
 #include "request/core/SVRequestController.h"
 #include "request/core/SVRequestDataAn.h"
 #include "request/core/SVRequestHandle.h"
-#include "request/core/SVRequestResult.h"
+#include "request/core/RequestResult.h"
 
 class SVRequestConnection;
 
@@ -44,9 +44,9 @@ class SVHTTPRequestCon : public SVRequestController {
   // the answer. YES when a connection was queued. With no network the
   // delegate hears the failure before this returns NO. A POST whose "pic"
   // names a readable image also sends that file as "headimage".
-  bool doGetRequest(const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+  bool doGetRequest(const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
                     const rt::Json& userInfo = nullptr);
-  bool doPostRequest(const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+  bool doPostRequest(const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
                      const rt::Json& userInfo = nullptr);
   // The network check: YES with a network; otherwise the delegate hears
   // failedRequestDatas (null request and user info, the no-network error).
@@ -55,26 +55,26 @@ class SVHTTPRequestCon : public SVRequestController {
   // Relays a result: an error goes to the delegate's failedRequestDatas;
   // anything else becomes dataSouces and goes to its finishRequestDatas.
   virtual void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                                  const SVRequestResult& result);
+                                  const RequestResult& result);
   virtual void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                                   const std::optional<rt::Status>& error);
 
   // The answer class of the last request sent.
-  const SVAnswerClass& anClass() const { return anClass_; }
+  const AnswerClass& anClass() const { return anClass_; }
   // The last successful result relayed to the delegate.
-  const SVRequestResult& dataSouces() const { return dataSouces_; }
-  void setDataSouces(SVRequestResult result) { dataSouces_ = std::move(result); }
+  const RequestResult& dataSouces() const { return dataSouces_; }
+  void setDataSouces(RequestResult result) { dataSouces_ = std::move(result); }
   const SVRequestDataAnClass& ObjAnClass() const { return ObjAnClass_; }
   void setObjAnClass(SVRequestDataAnClass analyser) { ObjAnClass_ = std::move(analyser); }
   const SVRequestHandleClass& ObjHaClass() const { return ObjHaClass_; }
   void setObjHaClass(SVRequestHandleClass handle) { ObjHaClass_ = std::move(handle); }
 
  private:
-  bool send(bool post, const rt::Json& params, const SVAnswerClass& anClass, std::int32_t type,
+  bool send(bool post, const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
             const rt::Json& userInfo);
 
-  SVAnswerClass anClass_;
-  SVRequestResult dataSouces_;
+  AnswerClass anClass_;
+  RequestResult dataSouces_;
   SVRequestDataAnClass ObjAnClass_;
   SVRequestHandleClass ObjHaClass_;
 };

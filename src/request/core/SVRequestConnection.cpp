@@ -69,14 +69,14 @@ bool SVRequestConnection::initWithGetRequestType(std::int32_t type, const rt::Js
   return true;
 }
 
-void SVRequestConnection::keepBlocks(const SVAnswerClass& anClass, FinishBlock completed, FailedBlock failed) {
+void SVRequestConnection::keepBlocks(const AnswerClass& anClass, FinishBlock completed, FailedBlock failed) {
   anClass_ = anClass;
   if (!completed) return;
   reqeustFinish_ = std::move(completed);
   reqeustFailed_ = std::move(failed);
 }
 
-bool SVRequestConnection::initWithRequestType(std::int32_t type, const rt::Json& params, const SVAnswerClass& anClass,
+bool SVRequestConnection::initWithRequestType(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
                                               FinishBlock completed, FailedBlock failed) {
   if (!initWithRequestType(type, params)) return false;
   keepBlocks(anClass, std::move(completed), std::move(failed));
@@ -84,7 +84,7 @@ bool SVRequestConnection::initWithRequestType(std::int32_t type, const rt::Json&
 }
 
 bool SVRequestConnection::initWithRequestGetType(std::int32_t type, const rt::Json& params,
-                                                 const SVAnswerClass& anClass, FinishBlock completed,
+                                                 const AnswerClass& anClass, FinishBlock completed,
                                                  FailedBlock failed) {
   if (!initWithGetRequestType(type, params)) return false;
   keepBlocks(anClass, std::move(completed), std::move(failed));
@@ -92,7 +92,7 @@ bool SVRequestConnection::initWithRequestGetType(std::int32_t type, const rt::Js
 }
 
 std::shared_ptr<SVRequestConnection> SVRequestConnection::requestWithType(std::int32_t type, const rt::Json& params,
-                                                                          const SVAnswerClass& anClass,
+                                                                          const AnswerClass& anClass,
                                                                           FinishBlock completed, FailedBlock failed) {
   auto connection = std::make_shared<SVRequestConnection>();
   if (!connection->initWithRequestType(type, params, anClass, std::move(completed), std::move(failed))) return nullptr;
@@ -100,7 +100,7 @@ std::shared_ptr<SVRequestConnection> SVRequestConnection::requestWithType(std::i
 }
 
 std::shared_ptr<SVRequestConnection> SVRequestConnection::requestGetWithType(std::int32_t type, const rt::Json& params,
-                                                                             const SVAnswerClass& anClass,
+                                                                             const AnswerClass& anClass,
                                                                              FinishBlock completed,
                                                                              FailedBlock failed) {
   auto connection = std::make_shared<SVRequestConnection>();
@@ -117,17 +117,17 @@ void SVRequestConnection::requestFinished(net::HttpRequest& /*request*/) {
   rt::globalQueue()->async([connection = self(), body = responseData(), url = url(), anClass = anClass_,
                             type = type_, analyser = ObjAnClass_] {
     SVHLogFile().WriteLogFileString("https-->:" + url);
-    SVRequestResult result = SVRequestDataAn::dataAnalysisWithClass(anClass, type, body, analyser);
+    RequestResult result = SVRequestDataAn::dataAnalysisWithClass(anClass, type, body, analyser);
     rt::mainQueue()->async([connection, result = std::move(result)] { connection->deliver(result); });
   });
 }
 
 void SVRequestConnection::requestFailed(net::HttpRequest& /*request*/) {
   if (!reqeustFailed_) return;
-  deliver(SVRequestResult::error(error()));
+  deliver(RequestResult::error(error()));
 }
 
-void SVRequestConnection::deliver(const SVRequestResult& result) {
+void SVRequestConnection::deliver(const RequestResult& result) {
   // Moved out first: a block may drop the last reference to its owner.
   FinishBlock completed = std::move(reqeustFinish_);
   FailedBlock failed = std::move(reqeustFailed_);

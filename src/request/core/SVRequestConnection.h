@@ -33,14 +33,14 @@
 #include "platform/net/http/HttpRequestDelegate.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Status.h"
-#include "request/core/SVAnswerClass.h"
+#include "request/core/AnswerClass.h"
 #include "request/core/SVRequestDataAn.h"
 #include "request/core/SVRequestHandle.h"
-#include "request/core/SVRequestResult.h"
+#include "request/core/RequestResult.h"
 
 class SVRequestConnection : public net::FormDataRequest, public net::HttpRequestDelegate {
  public:
-  using FinishBlock = std::function<void(const std::shared_ptr<SVRequestConnection>&, const SVRequestResult&)>;
+  using FinishBlock = std::function<void(const std::shared_ptr<SVRequestConnection>&, const RequestResult&)>;
   using FailedBlock =
       std::function<void(const std::shared_ptr<SVRequestConnection>&, const std::optional<rt::Status>&)>;
 
@@ -54,16 +54,16 @@ class SVRequestConnection : public net::FormDataRequest, public net::HttpRequest
   bool initWithRequestType(std::int32_t type, const rt::Json& params);
   bool initWithGetRequestType(std::int32_t type, const rt::Json& params);
   // The same, then the answer class and the blocks (kept only with a completion block).
-  bool initWithRequestType(std::int32_t type, const rt::Json& params, const SVAnswerClass& anClass,
+  bool initWithRequestType(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
                            FinishBlock completed, FailedBlock failed);
-  bool initWithRequestGetType(std::int32_t type, const rt::Json& params, const SVAnswerClass& anClass,
+  bool initWithRequestGetType(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
                               FinishBlock completed, FailedBlock failed);
   // A new connection, or null when it cannot be initialised.
   static std::shared_ptr<SVRequestConnection> requestWithType(std::int32_t type, const rt::Json& params,
-                                                              const SVAnswerClass& anClass, FinishBlock completed,
+                                                              const AnswerClass& anClass, FinishBlock completed,
                                                               FailedBlock failed);
   static std::shared_ptr<SVRequestConnection> requestGetWithType(std::int32_t type, const rt::Json& params,
-                                                                 const SVAnswerClass& anClass, FinishBlock completed,
+                                                                 const AnswerClass& anClass, FinishBlock completed,
                                                                  FailedBlock failed);
 
   // HTTP delegate calls (main queue).
@@ -75,7 +75,7 @@ class SVRequestConnection : public net::FormDataRequest, public net::HttpRequest
   // Present for callers; never set or read by the request layer.
   std::int32_t dataType() const { return dataType_; }
   void setDataType(std::int32_t dataType) { dataType_ = dataType; }
-  const SVAnswerClass& anClass() const { return anClass_; }
+  const AnswerClass& anClass() const { return anClass_; }
   const SVRequestDataAnClass& ObjAnClass() const { return ObjAnClass_; }
   void setObjAnClass(SVRequestDataAnClass analyser) { ObjAnClass_ = std::move(analyser); }
   const SVRequestHandleClass& ObjHaClass() const { return ObjHaClass_; }
@@ -86,13 +86,13 @@ class SVRequestConnection : public net::FormDataRequest, public net::HttpRequest
   // The description's URL and parameters; nothing without a URL.
   std::optional<rt::Json> description(std::int32_t type, const rt::Json& params);
   bool useURL(std::string url);
-  void keepBlocks(const SVAnswerClass& anClass, FinishBlock completed, FailedBlock failed);
+  void keepBlocks(const AnswerClass& anClass, FinishBlock completed, FailedBlock failed);
   // Main queue: runs the one block the result calls for, then drops both.
-  void deliver(const SVRequestResult& result);
+  void deliver(const RequestResult& result);
 
   FinishBlock reqeustFinish_;
   FailedBlock reqeustFailed_;
-  SVAnswerClass anClass_;
+  AnswerClass anClass_;
   std::int32_t type_ = 0;
   std::int32_t dataType_ = 0;
   SVRequestDataAnClass ObjAnClass_;

@@ -11,7 +11,7 @@
 
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Status.h"
-#include "request/core/SVRequestResult.h"
+#include "request/core/RequestResult.h"
 
 namespace net {
 class HttpRequest;
@@ -30,7 +30,7 @@ class SVRequestControllerDelegate {
   // A request succeeded: the decoded model, or the raw reply dictionary, with
   // the user info given to the sending operation.
   virtual void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                                  const SVRequestResult& result) {
+                                  const RequestResult& result) {
     (void)request, (void)userInfo, (void)result;
   }
   // A request failed. The error's domain is the text to show (for a transport

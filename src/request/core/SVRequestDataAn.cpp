@@ -19,11 +19,11 @@ const rt::Json& envelopeValue(const rt::Json* dict, const char* key) {
 
 const SVRequestDataAnClass& SVRequestDataAn::analyserClass() { return classOf<SVRequestDataAn>(); }
 
-SVRequestResult SVRequestDataAn::dataAnalysisWithClass(const SVAnswerClass& anClass, std::int32_t type,
+RequestResult SVRequestDataAn::dataAnalysisWithClass(const AnswerClass& anClass, std::int32_t type,
                                                        std::string_view body, const SVRequestDataAnClass& objAnClass) {
   if (body.empty()) {
     SVHLogFile().WriteLogFileString("https-->:JSON 解析数据为空,网络出错了");
-    return SVRequestResult();
+    return RequestResult();
   }
 
   std::shared_ptr<const rt::Json> dict;
@@ -35,14 +35,14 @@ SVRequestResult SVRequestDataAn::dataAnalysisWithClass(const SVAnswerClass& anCl
   }
 
   const SVRequestDataAn& analyser = objAnClass ? *objAnClass : *analyserClass();
-  SVRequestResult checked = analyser.dataAnalysisCutomerActionWithDictionary(dict, anClass, type);
+  RequestResult checked = analyser.dataAnalysisCutomerActionWithDictionary(dict, anClass, type);
   if (checked.isError() || checked.isDictionary()) return checked;
 
   auto envelope = checked.objectAs<SVClassModel>();
   const std::shared_ptr<const rt::Json> payload = envelope ? envelope->infos() : nullptr;
   std::shared_ptr<SVModel> answer;
   switch (anClass.kind()) {
-    case SVAnswerClass::Kind::Models: {
+    case AnswerClass::Kind::Models: {
       auto models = anClass.newModels();
       if (payload && payload->is_array()) {
         for (const auto& element : *payload) models->addValueWithDictionary(element);
@@ -50,33 +50,33 @@ SVRequestResult SVRequestDataAn::dataAnalysisWithClass(const SVAnswerClass& anCl
       answer = models;
       break;
     }
-    case SVAnswerClass::Kind::Model:
+    case AnswerClass::Kind::Model:
       answer = anClass.newModel(payload && payload->is_object() ? *payload : rt::Json());
       break;
     default:
-      return dict ? SVRequestResult::dictionary(*dict) : SVRequestResult();
+      return dict ? RequestResult::dictionary(*dict) : RequestResult();
   }
   answer->setClassMdel(envelope);
   if (envelope) envelope->setInfos(nullptr);
-  return SVRequestResult::object(answer);
+  return RequestResult::object(answer);
 }
 
-SVRequestResult SVRequestDataAn::dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
-                                                                        const SVAnswerClass& anClass,
+RequestResult SVRequestDataAn::dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                                        const AnswerClass& anClass,
                                                                         std::int32_t type) const {
   const rt::Json& errcode = envelopeValue(dict.get(), "errcode");
   const rt::Json& ret = envelopeValue(dict.get(), "ret");
   if (errcode.is_null() || ret.is_null()) {
-    return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoEnvelopeMessage, kNoEnvelopeCode));
+    return RequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoEnvelopeMessage, kNoEnvelopeCode));
   }
   if (rt::intValue(errcode) != 0 || rt::intValue(ret) != 0) {
-    return SVRequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
+    return RequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
   }
-  if (anClass.kind() == SVAnswerClass::Kind::Dictionary) return SVRequestResult::dictionary(*dict);
+  if (anClass.kind() == AnswerClass::Kind::Dictionary) return RequestResult::dictionary(*dict);
   if (type == kTokenRequestType) {
     auto envelope = SVClassModel::create();
     envelope->setInfos(dict);
-    return SVRequestResult::object(envelope);
+    return RequestResult::object(envelope);
   }
-  return SVRequestResult::object(SVClassModel::createWithDictionary(dict));
+  return RequestResult::object(SVClassModel::createWithDictionary(dict));
 }

@@ -29,9 +29,9 @@
 #include <string_view>
 
 #include "platform/runtime/core/Json.h"
-#include "request/core/SVAnswerClass.h"
+#include "request/core/AnswerClass.h"
 #include "request/core/SVClassObject.h"
-#include "request/core/SVRequestResult.h"
+#include "request/core/RequestResult.h"
 
 class SVRequestDataAn;
 using SVRequestDataAnClass = std::shared_ptr<const SVRequestDataAn>;
@@ -54,13 +54,13 @@ class SVRequestDataAn {
 
   // The whole analysis of one reply body, with the analyser class's envelope
   // check (SVRequestDataAn's when null).
-  static SVRequestResult dataAnalysisWithClass(const SVAnswerClass& anClass, std::int32_t type, std::string_view body,
+  static RequestResult dataAnalysisWithClass(const AnswerClass& anClass, std::int32_t type, std::string_view body,
                                                const SVRequestDataAnClass& objAnClass);
 
   // The envelope check of the reply dictionary (null when the body was no
   // JSON object): an error, the dictionary itself (answer class dictionary),
   // or the envelope (SVClassModel) whose payload points into `dict`.
-  virtual SVRequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
-                                                                  const SVAnswerClass& anClass,
+  virtual RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                                  const AnswerClass& anClass,
                                                                   std::int32_t type) const;
 };

@@ -12,7 +12,7 @@
 #include <string>
 
 class SVModel;
-class SVObject;
+class ModelObject;
 
 class WRequestCachedDelegate {
  public:
@@ -24,7 +24,7 @@ class WRequestCachedDelegate {
     return std::nullopt;
   }
   // The object to store for the type.
-  virtual std::shared_ptr<SVObject> cacheDatas(std::int32_t type) {
+  virtual std::shared_ptr<ModelObject> cacheDatas(std::int32_t type) {
     (void)type;
     return nullptr;
   }

@@ -1,7 +1,7 @@
 #include "request/graph/SVRequestHelper.h"
 
 #include "foundation/helpers/SVCommonServe.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "im/core/OAuthQuery.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SessionManagerAccess.h"
@@ -108,7 +108,7 @@ std::optional<std::string> SVRequestHelper::urlOfFriendQuanNewShuoshuoWithTime(s
 }
 
 std::shared_ptr<SVRequestHelper> SVRequestHelper::shareSVRequestHelper() {
-  return SVSharedInstance<SVRequestHelper>::get([] {
+  return SharedInstance<SVRequestHelper>::get([] {
     auto helper = std::make_shared<SVRequestHelper>();
     helper->init();
     return helper;
@@ -167,7 +167,7 @@ void SVRequestHelper::releaseAndStopAndCancelAllRequest() {
     blockDic_.clear();
   }
   for (auto& [key, request] : requests) request->clearDelegatesAndCancel();
-  if (SVSharedInstance<SVRequestHelper>::existing().get() == this) SVSharedInstance<SVRequestHelper>::free();
+  if (SharedInstance<SVRequestHelper>::existing().get() == this) SharedInstance<SVRequestHelper>::free();
 }
 
 std::string SVRequestHelper::requestKey(const net::HttpRequest& request) {

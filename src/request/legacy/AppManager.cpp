@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
@@ -10,7 +10,7 @@
 #include "platform/runtime/text/Regex.h"
 #include "platform/runtime/text/StringOps.h"
 
-std::shared_ptr<AppManager> AppManager::sharedAppManger() { return SVSharedInstance<AppManager>::get(); }
+std::shared_ptr<AppManager> AppManager::sharedAppManger() { return SharedInstance<AppManager>::get(); }
 
 void AppManager::setValue(const rt::Json& value, const std::string& key) {
   if (value.is_null()) return;

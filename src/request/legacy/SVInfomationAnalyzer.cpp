@@ -7,7 +7,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestHosts.h"
 #include "request/legacy/AppManager.h"
-#include "request/legacy/SVLegacyReplyParsers.h"
+#include "request/legacy/LegacyReplyParsers.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void SVInfomationAnalyzer::requestFinished(net::HttpRequest& request) {
   const std::string& text = request.responseString();
   const rt::Json reply = rt::parseJson(text).value_or(rt::Json());
   const rt::Json userInfo = request.userInfo();
-  auto handling = SVLegacyReplyParsers::handlingForPath(request.username());
+  auto handling = LegacyReplyParsers::handlingForPath(request.username());
   forget(request);
   if (!handling) return;
   if (!reply.is_object() || !reply.contains("ret")) {

@@ -125,11 +125,11 @@ bool SVLoginDataController::doRequestUserInfo(const std::string& userId, const s
   rt::Json userInfo = params ? params->toDictionary() : rt::Json::object();
   if (!userInfo.is_object()) userInfo = rt::Json::object();
   userInfo[kUserIdKey] = userId;
-  return doGetRequest(nullptr, SVAnswerClass::of<SVModelUserInfo>(), kRequestUserInfo, userInfo);
+  return doGetRequest(nullptr, AnswerClass::of<SVModelUserInfo>(), kRequestUserInfo, userInfo);
 }
 
 bool SVLoginDataController::doRequestSchool(const rt::Json& dict) {
-  return doGetRequest(dict, SVAnswerClass::of<SVModelSchools>(), kRequestSchool, dict);
+  return doGetRequest(dict, AnswerClass::of<SVModelSchools>(), kRequestSchool, dict);
 }
 
 void SVLoginDataController::loginResponse(std::int32_t result, const std::string& /*accessToken*/,
@@ -164,7 +164,7 @@ void SVLoginDataController::mergeLowerVersionChatData() {
   std::lock_guard lock(mergeMutex_);
   auto chat = SVSqliteMgr::sharedInstance()->chatStore();
   if (chat->shouldBeginDataMerge()) {
-    std::weak_ptr<SVChatStoreInterface> weakChat = chat;
+    std::weak_ptr<ChatStoreInterface> weakChat = chat;
     chat->startLowerVersionDataMergeCompleteBlock([weakChat](bool succeeded) {
       if (!succeeded) return;
       if (auto store = weakChat.lock()) store->dropLowerVersionDatabase();
@@ -174,7 +174,7 @@ void SVLoginDataController::mergeLowerVersionChatData() {
 }
 
 void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                               const rt::Json& userInfo, const SVRequestResult& result) {
+                                               const rt::Json& userInfo, const RequestResult& result) {
   if (result.isError()) {
     SVHTTPRequestCon::finishRequestDatas(request, userInfo, result);
     return;
@@ -198,7 +198,7 @@ void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
 }
 
 void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request,
-                                               const rt::Json& userInfo, const SVRequestResult& result) {
+                                               const rt::Json& userInfo, const RequestResult& result) {
   auto reply = result.objectAs<SVModelUserInfo>();
   if (!reply) {
     // Decoded into something else: as good as no result.

@@ -40,14 +40,14 @@
 
 #include "foundation/model/SVModel.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
-#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/login/LoginModuleDelegate.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/core/Status.h"
 #include "request/core/SVHTTPRequestCon.h"
 
 class SVLoginModule;
 
-class SVLoginDataController : public SVHTTPRequestCon, public SVLoginModuleDelegate {
+class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegate {
  public:
   static constexpr std::int32_t kRequestUserInfo = 101;
   static constexpr std::int32_t kRequestSchool = 102;
@@ -100,14 +100,14 @@ class SVLoginDataController : public SVHTTPRequestCon, public SVLoginModuleDeleg
   // Request 102 (GET, SVModelSchools): the dictionary as parameters and as user info.
   bool doRequestSchool(const rt::Json& dict);
 
-  // SVLoginModuleDelegate, on the main queue.
+  // LoginModuleDelegate, on the main queue.
   void loginResponse(std::int32_t result, const std::string& accessToken, long tokenLifeCycle,
                      const std::string& refreshToken, const std::string& openID) override;
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& module, const rt::Status& error) override;
 
   // Replies of requests 101 and 102; others are ignored.
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override;
+                          const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
 
@@ -124,7 +124,7 @@ class SVLoginDataController : public SVHTTPRequestCon, public SVLoginModuleDeleg
   void reportFailure(const rt::Status& error);
   void mergeLowerVersionChatData();
   void didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result);
+                          const RequestResult& result);
   // Record, folders, databases, stores, profile row and request parameters
   // (to which "token_uid" is added).
   void setUpSignedInUser(const SVModelUserInfo& reply, rt::Json& requestParams);

@@ -5,8 +5,8 @@
 
 #include "platform/runtime/core/Object.h"
 
-const std::vector<SVFieldKey<SVModelSchool>>& SVModelSchool::keyTable() {
-  static const std::vector<SVFieldKey<SVModelSchool>> keys{
+const std::vector<FieldKey<SVModelSchool>>& SVModelSchool::keyTable() {
+  static const std::vector<FieldKey<SVModelSchool>> keys{
       {"schoolName", &SVModelSchool::schoolName},     {"schoolId", &SVModelSchool::schoolId},
       {"schoolAvatar", &SVModelSchool::schoolAvatar}, {"schoolMaster", &SVModelSchool::schoolMaster},
       {"areaCode", &SVModelSchool::areaCode},         {"phone", &SVModelSchool::phone},

@@ -13,10 +13,10 @@
 #include "foundation/model/SVFieldTable.h"
 #include "foundation/model/SVModels.h"
 
-class SVModelSchool : public SVOwnKeysModel<SVModelSchool, false> {
+class SVModelSchool : public OwnKeysModel<SVModelSchool, false> {
  public:
   std::string className() const override { return "SVModelSchool"; }
-  static const std::vector<SVFieldKey<SVModelSchool>>& keyTable();
+  static const std::vector<FieldKey<SVModelSchool>>& keyTable();
 
   // The archive keeps every field that is set, under its dictionary key.
   void encodeWithCoder(rt::KeyedArchiver& coder) const override;
@@ -35,7 +35,7 @@ class SVModelSchools : public SVModels {
  public:
   static std::shared_ptr<SVModelSchools> create() { return make<SVModelSchools>(); }
   std::string className() const override { return "SVModelSchools"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelSchool>(dict);
   }
 

@@ -25,7 +25,7 @@ namespace net {
 class Reachability;
 }
 
-class SVController : public SVShareOf<SVController> {
+class SVController : public ShareOf<SVController> {
  public:
   static constexpr const char* kShockKey = "SV#SHOCK";
   static constexpr const char* kSoundKey = "SV#SOUND";

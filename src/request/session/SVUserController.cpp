@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVUserDB.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -15,7 +15,7 @@ void synchronize() { rt::UserDefaults::standard().synchronize(); }
 
 // Stores the object's dictionary under the key (removing the key for no
 // object) and synchronises.
-void storeRecord(const char* key, const std::shared_ptr<SVObject>& record) {
+void storeRecord(const char* key, const std::shared_ptr<ModelObject>& record) {
   auto& defaults = rt::UserDefaults::standard();
   if (record) {
     defaults.setObject(key, record->toDictionary());
@@ -33,18 +33,18 @@ std::optional<std::string> fieldText(const SVField& field) {
 }  // namespace
 
 std::shared_ptr<SVUserController> SVUserController::SObject() {
-  return SVSharedInstance<SVUserController>::get([] {
+  return SharedInstance<SVUserController>::get([] {
     auto instance = std::make_shared<SVUserController>();
     instance->init();
     return instance;
   });
 }
 
-void SVUserController::free() { SVSharedInstance<SVUserController>::free(); }
+void SVUserController::free() { SharedInstance<SVUserController>::free(); }
 
 void SVUserController::installSessionHooks() {
   // Asks the shared store at each call, so a reset or a new login is seen at once.
-  SVCurrentUser::installProvider([] { return SObject()->getCurrentUserId(); });
+  CurrentUser::installProvider([] { return SObject()->getCurrentUserId(); });
 }
 
 void SVUserController::init() { installSessionHooks(); }

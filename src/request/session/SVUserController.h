@@ -13,7 +13,7 @@
 // password in plain text; nothing here logs a value.
 //
 // It also tells the foundation who is signed in: the first SObject (and
-// installSessionHooks, for start-up) installs the SVCurrentUser provider that
+// installSessionHooks, for start-up) installs the CurrentUser provider that
 // answers getCurrentUserId, so the model cache and the stores always work on
 // the files of the user signed in at that moment.
 //
@@ -41,7 +41,7 @@ class SVUserController : public SVController {
 
   static std::shared_ptr<SVUserController> SObject();
   static void free();
-  // Installs the SVCurrentUser provider (also done by the first SObject).
+  // Installs the CurrentUser provider (also done by the first SObject).
   static void installSessionHooks();
 
   std::string className() const override { return "SVUserController"; }

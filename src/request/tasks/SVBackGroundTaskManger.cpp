@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -16,7 +16,7 @@ thread_local bool onTaskThread = false;
 }  // namespace
 
 std::shared_ptr<SVBackGroundTaskManger> SVBackGroundTaskManger::getInstance() {
-  return SVSharedInstance<SVBackGroundTaskManger>::get([] {
+  return SharedInstance<SVBackGroundTaskManger>::get([] {
     auto runner = std::make_shared<SVBackGroundTaskManger>(Key{});
     runner->init();
     return runner;

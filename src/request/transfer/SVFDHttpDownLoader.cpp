@@ -1,6 +1,6 @@
 #include "request/transfer/SVFDHttpDownLoader.h"
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "im/core/OAuthQuery.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpRequest.h"
@@ -25,7 +25,7 @@ std::string lastComponent(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<SVFDHttpDownLoader> SVFDHttpDownLoader::getInstance() {
-  return SVSharedInstance<SVFDHttpDownLoader>::get([] {
+  return SharedInstance<SVFDHttpDownLoader>::get([] {
     auto loader = std::make_shared<SVFDHttpDownLoader>();
     loader->init();
     return loader;

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <system_error>
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 
 std::shared_ptr<SVUserListHelper> SVUserListHelper::shareUserListHelper() {
-  return SVSharedInstance<SVUserListHelper>::get([] {
+  return SharedInstance<SVUserListHelper>::get([] {
     auto helper = std::make_shared<SVUserListHelper>(Key{});
     helper->init();
     return helper;
@@ -29,7 +29,7 @@ SVUserListHelper::~SVUserListHelper() { rt::NotificationCenter::defaultCenter().
 void SVUserListHelper::beginRefreshUserList() {
   count_ = 0;
   if (isRefreshing_) return;
-  auto operation = SVUserListRefreshOperation::make();
+  auto operation = UserListRefreshOperation::make();
   if (!operation) {
     rt::Log::warn("user list refresh: no refresh maker installed, nothing started");
     return;
@@ -61,7 +61,7 @@ void SVUserListHelper::clearCache() {
 std::filesystem::path SVUserListHelper::getTempDirectory() const { return rt::Home::shared().tmp() / kFolderName; }
 
 std::filesystem::path SVUserListHelper::getTempDirectoryWithRefreshOperation(
-    const std::shared_ptr<SVUserListRefreshOperation>& operation) const {
+    const std::shared_ptr<UserListRefreshOperation>& operation) const {
   return getTempDirectory() / keyOf(operation);
 }
 
@@ -84,12 +84,12 @@ bool SVUserListHelper::removeFileWithPath(const std::filesystem::path& path) con
   return removed > 0;
 }
 
-void SVUserListHelper::refreshUserListOperationStopFinish(const std::shared_ptr<SVUserListRefreshOperation>& operation) {
+void SVUserListHelper::refreshUserListOperationStopFinish(const std::shared_ptr<UserListRefreshOperation>& operation) {
   (void)operation;
   clearCache();
 }
 
-std::string SVUserListHelper::keyOf(const std::shared_ptr<SVUserListRefreshOperation>& operation) {
+std::string SVUserListHelper::keyOf(const std::shared_ptr<UserListRefreshOperation>& operation) {
   char text[32];
   std::snprintf(text, sizeof text, "%p", static_cast<const void*>(operation.get()));
   return text;

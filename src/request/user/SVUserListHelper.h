@@ -8,7 +8,7 @@
 // no recorded refresh owns, so stopped refreshes lose their files.
 //
 // One shared instance (shareUserListHelper); main queue only. The refreshes
-// come from the maker the relation area installs (SVUserListRefreshOperation);
+// come from the maker the relation area installs (UserListRefreshOperation);
 // without one, beginRefreshUserList logs and does nothing. Failures are
 // values: a folder that cannot be read or deleted gives an empty list or NO.
 
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "request/user/SVUserListRefreshOperation.h"
+#include "request/user/UserListRefreshOperation.h"
 
 class SVUserListHelper : public SVChainDataControllerDelegate,
                          public std::enable_shared_from_this<SVUserListHelper> {
@@ -40,20 +40,20 @@ class SVUserListHelper : public SVChainDataControllerDelegate,
   std::filesystem::path getTempDirectory() const;
   // The refresh's subfolder: its "%p" text under getTempDirectory().
   std::filesystem::path getTempDirectoryWithRefreshOperation(
-      const std::shared_ptr<SVUserListRefreshOperation>& operation) const;
+      const std::shared_ptr<UserListRefreshOperation>& operation) const;
   // The names of the folder's entries; empty when it cannot be read.
   std::vector<std::string> getAllChildDirectory() const;
   // Deletes the file or folder (with its contents); NO when nothing was deleted.
   bool removeFileWithPath(const std::filesystem::path& path) const;
 
-  void refreshUserListOperationStopFinish(const std::shared_ptr<SVUserListRefreshOperation>& operation) override;
+  void refreshUserListOperationStopFinish(const std::shared_ptr<UserListRefreshOperation>& operation) override;
 
   // The "%p" text a refresh is recorded under.
-  static std::string keyOf(const std::shared_ptr<SVUserListRefreshOperation>& operation);
+  static std::string keyOf(const std::shared_ptr<UserListRefreshOperation>& operation);
 
   bool isRefreshing() const { return isRefreshing_; }
   int count() const { return count_; }
-  const std::map<std::string, std::shared_ptr<SVUserListRefreshOperation>>& refreshOperationDic() const {
+  const std::map<std::string, std::shared_ptr<UserListRefreshOperation>>& refreshOperationDic() const {
     return refreshOperationDic_;
   }
 
@@ -66,7 +66,7 @@ class SVUserListHelper : public SVChainDataControllerDelegate,
  private:
   void init();
 
-  std::map<std::string, std::shared_ptr<SVUserListRefreshOperation>> refreshOperationDic_;
+  std::map<std::string, std::shared_ptr<UserListRefreshOperation>> refreshOperationDic_;
   bool isRefreshing_ = false;
   int count_ = 0;
 };

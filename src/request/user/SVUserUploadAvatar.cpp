@@ -159,7 +159,7 @@ void SVUserUploadAvatar::fail(const std::string& step, long code, const std::str
 
 void SVUserUploadAvatar::finish(const char* outcome, rt::Json userInfo) {
   rt::NotificationCenter::defaultCenter().postNotificationName(
-      kNotification, std::make_shared<SVUserUploadAvatarOutcome>(outcome), std::move(userInfo));
+      kNotification, std::make_shared<UserUploadAvatarOutcome>(outcome), std::move(userInfo));
 }
 
 std::string SVUserUploadAvatar::stepOf(const net::HttpRequest& request) {

@@ -31,9 +31,9 @@
 #include "platform/runtime/core/Status.h"
 
 // The object of the notification: its description is the outcome's text.
-class SVUserUploadAvatarOutcome : public rt::Object {
+class UserUploadAvatarOutcome : public rt::Object {
  public:
-  explicit SVUserUploadAvatarOutcome(std::string text) : text_(std::move(text)) {}
+  explicit UserUploadAvatarOutcome(std::string text) : text_(std::move(text)) {}
   std::string className() const override { return "NSString"; }
   std::string description() const override { return text_; }
 
@@ -41,7 +41,7 @@ class SVUserUploadAvatarOutcome : public rt::Object {
   std::string text_;
 };
 
-class SVUserUploadAvatar : public SVShareOf<SVUserUploadAvatar>, public net::HttpRequestDelegate {
+class SVUserUploadAvatar : public ShareOf<SVUserUploadAvatar>, public net::HttpRequestDelegate {
  public:
   static constexpr const char* kNotification = "SVUserChangeHeadImageSuccessed";
   static constexpr const char* kSuccess = "success";

@@ -19,7 +19,7 @@ using namespace std::chrono_literals;
 using wire::CommandId;
 
 // Collects what a client channel hears: packets by command id and its end.
-class Client : public SVSocketDelegate {
+class Client : public SocketDelegate {
  public:
   void svSocketSocketDidConnect(const Socket&, const std::string&) override { add("connect"); }
   void svSocketDidAuthenticate(const Socket&, const Packet&) override { add("auth"); }

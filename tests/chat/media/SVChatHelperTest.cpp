@@ -8,7 +8,7 @@
 
 #include "chat/media/SVChatFilePathOperation.h"
 #include "chat/store/MessageData.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/storage/Files.h"
@@ -19,7 +19,7 @@ namespace {
 class SVChatHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("7"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("7"); });
     documents_ = rt::Home::shared().documents();
   }
   static std::shared_ptr<ui::Image> picture(int w, int h, double scale = 1) {

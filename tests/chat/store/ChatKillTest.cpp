@@ -27,7 +27,7 @@
 #include "chat/ChatServices.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "im/message/SVChatMessaegModel.h"
 
@@ -44,7 +44,7 @@ TEST(ChatKillChild, StoresUntilKilled) {
   const char* dir = std::getenv(kDirVariable);
   if (!dir) GTEST_SKIP() << "started only by ChatKillTest";
   const std::string round = std::getenv(kRoundVariable) ? std::getenv(kRoundVariable) : "0";
-  SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+  CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
   installChatStore();
   auto db = SVChatDB::shareChatDB();
   db->setDirectory(std::filesystem::path(dir));

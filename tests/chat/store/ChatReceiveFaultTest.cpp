@@ -22,7 +22,7 @@ class ChatReceiveFaultTest : public ChatCenterFixture {
  protected:
   void SetUp() override {
     ChatCenterFixture::SetUp();
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
     installChatStore();
     db_ = SVChatDB::shareChatDB();
     ASSERT_TRUE(db_->createUser("42"));

@@ -15,7 +15,7 @@
 
 #include "chat/ChatServices.h"
 #include "chat/store/SVChatDB.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/store/SVDB.h"
@@ -29,7 +29,7 @@ class ChatStoreFixture : public ::testing::Test {
   static constexpr const char* kUser = "42";
 
   void SetUp() override {
-    SVCurrentUser::installProvider([] { return std::optional<std::string>(kUser); });
+    CurrentUser::installProvider([] { return std::optional<std::string>(kUser); });
     installChatStore();
     db_ = SVChatDB::shareChatDB();
     ASSERT_TRUE(db_->createUser(kUser));

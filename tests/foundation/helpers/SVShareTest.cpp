@@ -6,7 +6,7 @@
 
 namespace {
 
-class Shared : public SVShareOf<Shared> {
+class Shared : public ShareOf<Shared> {
  public:
   void init() { initialised = true; }
   bool initialised = false;

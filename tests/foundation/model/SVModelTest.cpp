@@ -92,18 +92,18 @@ TEST(SVModelsTest, ValuesThatAreNotDictionariesGoOutInTheArchiveFormAndComeBack)
   ASSERT_TRUE(archived["object"].is_string());
 
   // The reader needs the class name too, which the caller adds.
-  EXPECT_EQ(SVObject::objectWithArchiveDictionary(archived), nullptr);
+  EXPECT_EQ(ModelObject::objectWithArchiveDictionary(archived), nullptr);
   rt::Json withName = archived;
   withName["__className"] = "SVBoxedValue";
   auto back =
-      std::dynamic_pointer_cast<SVBoxedValue>(SVObject::objectWithArchiveDictionary(withName));
+      std::dynamic_pointer_cast<SVBoxedValue>(ModelObject::objectWithArchiveDictionary(withName));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->value, rt::Json("plain text"));
   withName["__className"] = "NoSuchClass";
-  EXPECT_EQ(SVObject::objectWithArchiveDictionary(withName), nullptr);
+  EXPECT_EQ(ModelObject::objectWithArchiveDictionary(withName), nullptr);
   withName["__className"] = "SVBoxedValue";
   withName["object"] = "not an archive";
-  EXPECT_EQ(SVObject::objectWithArchiveDictionary(withName), nullptr);
+  EXPECT_EQ(ModelObject::objectWithArchiveDictionary(withName), nullptr);
 
   // An object that no shared_ptr owns writes the same form.
   SVBoxedValue onStack;

@@ -7,7 +7,7 @@
 #include "foundation/schema/SVDeskTable.h"
 #include "foundation/schema/SVLoginDBController.h"
 #include "foundation/schema/SVMemberTabel.h"
-#include "foundation/schema/SVRelationDBLookups.h"
+#include "foundation/schema/RelationDBLookups.h"
 #include "foundation/schema/SVUserInfoTabel.h"
 #include "platform/runtime/app/Home.h"
 #include "tests/foundation/StoreTestSupport.h"
@@ -126,7 +126,7 @@ TEST_F(SchemaTablesTest, DeskTableIsAHandleOnItsOwnFile) {
   EXPECT_FALSE(desk.db()->isOpen());
 }
 
-class FakeMenber : public SVMenberDBLookup {
+class FakeMenber : public MenberDBLookup {
  public:
   bool selectUserFriend(const std::string& userId) override { return userId == "42"; }
   std::optional<rt::Json> doDBSelectGroupMember(const std::string& groupId) override {
@@ -137,7 +137,7 @@ class FakeMenber : public SVMenberDBLookup {
   }
 };
 
-class FakeGroupInfo : public SVGroupInfoDBLookup {
+class FakeGroupInfo : public GroupInfoDBLookup {
  public:
   explicit FakeGroupInfo(int* made) { ++*made; }
   std::optional<rt::Json> selectGroupInfo() override {
@@ -153,7 +153,7 @@ TEST_F(SchemaTablesTest, SharedLookupsAskAFreshRelationController) {
   EXPECT_FALSE(SVDBSettingManager::SObject()->doSelectUserFriend("42"));
 
   int groupControllersMade = 0;
-  SVRelationDBLookups::install(
+  RelationDBLookups::install(
       [] { return std::make_shared<FakeMenber>(); },
       [&] { return std::make_shared<FakeGroupInfo>(&groupControllersMade); });
   auto settings = SVDBSettingManager::SObject();

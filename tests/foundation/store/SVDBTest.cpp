@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "foundation/model/profile/SVModelUserInfo.h"
-#include "foundation/store/SVModelQueryBuilder.h"
+#include "foundation/store/ModelQueryBuilder.h"
 #include "platform/runtime/app/Home.h"
 #include "tests/foundation/StoreTestSupport.h"
 
@@ -90,7 +90,7 @@ TEST_F(SVDBTest, NoRowMeansNilFromTheExecutorsButEmptyFromTheBuilder) {
   SQLiteConnection db(file_);
   ASSERT_TRUE(db.open());
   ASSERT_TRUE(db.executeUpdate(*SVModelUserInfo().getSqlWithQueryType(0)));
-  auto none = SVModelQueryBuilder::run(db, &svMakeTableModel<SVModelUserInfo>, 2,
+  auto none = ModelQueryBuilder::run(db, &svMakeTableModel<SVModelUserInfo>, 2,
                                        rt::Json{{"userId", "nobody"}}, {});
   EXPECT_FALSE(none.isNil);
   EXPECT_EQ(none.count(), 0u);
@@ -179,14 +179,14 @@ TEST(SVDBFolderTest, DeleteUserRemovesOnlyAnExistingFolder) {
   EXPECT_FALSE(std::filesystem::exists(folder));
 }
 
-TEST(SVModelQueryBuilderTest, StatementTexts) {
-  SVModelQueryBuilder::Options plain;
-  SVModelQueryBuilder::Options noClassName{{"updateType", "__className"}, {}};
+TEST(ModelQueryBuilderTest, StatementTexts) {
+  ModelQueryBuilder::Options plain;
+  ModelQueryBuilder::Options noClassName{{"updateType", "__className"}, {}};
   struct Case {
     int type;
     const char* head;
     rt::Json params;
-    const SVModelQueryBuilder::Options* options;
+    const ModelQueryBuilder::Options* options;
     const char* expected;
   };
   const Case cases[] = {
@@ -236,7 +236,7 @@ TEST(SVModelQueryBuilderTest, StatementTexts) {
       {3, "DELETE FROM t", nullptr, &plain, "DELETE FROM t"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(SVModelQueryBuilder::statementText(c.type, c.head, c.params, *c.options), c.expected);
+    EXPECT_EQ(ModelQueryBuilder::statementText(c.type, c.head, c.params, *c.options), c.expected);
   }
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class FakeChat : public SVChatStoreInterface {
+class FakeChat : public ChatStoreInterface {
  public:
   explicit FakeChat(Log* log) : log_(log) {}
   bool createUser(const std::string& userId) override {
@@ -28,7 +28,7 @@ class FakeChat : public SVChatStoreInterface {
   Log* log_;
 };
 
-class FakeRelations : public SVRelationStoreInterface {
+class FakeRelations : public RelationStoreInterface {
  public:
   explicit FakeRelations(Log* log) : log_(log) {}
   bool createDatabaseWithUserId(const std::string& userId) override {
@@ -45,7 +45,7 @@ class FakeRelations : public SVRelationStoreInterface {
   Log* log_;
 };
 
-class FakeEvents : public SVRelationEventInterface {
+class FakeEvents : public RelationEventInterface {
  public:
   explicit FakeEvents(Log* log) : log_(log) {}
   void createUser(const std::string& userId) override {

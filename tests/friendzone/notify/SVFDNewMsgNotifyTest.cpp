@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "friendzone/FriendZoneServices.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -20,7 +20,7 @@ std::string notice(const std::string& messageID, const std::string& parentID, in
 class NewMsgNotifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SVCurrentUser::installProvider([this] { return std::optional<std::string>(user_); });
+    CurrentUser::installProvider([this] { return std::optional<std::string>(user_); });
     rt::NotificationCenter::defaultCenter().addObserver(this, SVFDNewMsgNotify::kNewCommentNotification, nullptr,
                                                         [this](const rt::Notification& n) { counts_.push_back(n.userInfo); });
   }

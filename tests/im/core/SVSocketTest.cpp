@@ -155,7 +155,7 @@ TEST_F(SVSocketTest, ConnectTimeOutRunsOnTheClock) {
 
 TEST_F(SVSocketTest, SendingOutsideTheReadyStateWritesNothing) {
   auto c = channel();
-  recorder_->willSend = [this](const SVSocketDelegate::Packet& p) {
+  recorder_->willSend = [this](const SocketDelegate::Packet& p) {
     recorder_->log.add("asked");
     return p;
   };
@@ -168,12 +168,12 @@ TEST_F(SVSocketTest, SendingOutsideTheReadyStateWritesNothing) {
 
 TEST_F(SVSocketTest, ListenersMayStampOrDropOutgoingPackets) {
   auto stamper = std::make_shared<SocketRecorder>();
-  stamper->willSend = [](const SVSocketDelegate::Packet& p) {
+  stamper->willSend = [](const SocketDelegate::Packet& p) {
     p->setSessionID(77);
     return p;
   };
   auto dropper = std::make_shared<SocketRecorder>();
-  dropper->willSend = [](const SVSocketDelegate::Packet& p) -> SVSocketDelegate::Packet {
+  dropper->willSend = [](const SocketDelegate::Packet& p) -> SocketDelegate::Packet {
     return p->mainType() == wire::value(CommandId::ServerList) ? nullptr : p;
   };
   auto c = channel();

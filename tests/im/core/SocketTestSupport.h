@@ -19,7 +19,7 @@
 // Events: "willConnect", "connect", "connectTimeout", "told", "sent:<cmd>",
 // "failToSend:<cmd>:<code>", "recv:<cmd>", "auth", "noauth:<result>",
 // "end:ok" or "end:<domain>:<code>".
-class SocketRecorder : public SVSocketDelegate {
+class SocketRecorder : public SocketDelegate {
  public:
   void svSocketWillConnect(const Socket&) override { log.add("willConnect"); }
   void svSocketSocketDidConnect(const Socket&, const std::string&) override { log.add("connect"); }

@@ -68,7 +68,7 @@ class RawServer {
 // Events: "willConnect", "connect", "told", "sent:<cmd>", "recv:<cmd>",
 // "register", "notRegister:<error>", "disconnect:ok" or "disconnect:<error>",
 // where <error> is "<domain>/<code>/<message>".
-class ChannelRecorder : public SVTcpChannelDelegate {
+class ChannelRecorder : public TcpChannelDelegate {
  public:
   static std::string text(const rt::Status& e) {
     return e.ok() ? "ok" : e.domain() + "/" + std::to_string(e.code()) + "/" + e.message();

@@ -11,7 +11,7 @@
 
 namespace {
 
-struct ChannelListener : SVTcpChannelDelegate {
+struct ChannelListener : TcpChannelDelegate {
   EventLog log;
   bool offers = false;
   bool respondsToWillSendPacket() const override { return offers; }

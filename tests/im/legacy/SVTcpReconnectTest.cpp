@@ -25,7 +25,7 @@ class DisconnectedChannel : public SVTcpChannel {
 };
 
 // Hears "ask" for every attempt it is asked about and vetoes while `veto` is set.
-class LegacyReconnectListener : public SVTcpReconnectDelegate {
+class LegacyReconnectListener : public TcpReconnectDelegate {
  public:
   bool svTcpReconnectShouldAttemptAutoReconnect(const std::shared_ptr<SVTcpReconnect>&, uint32_t) override {
     log.add("ask");

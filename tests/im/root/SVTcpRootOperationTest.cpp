@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "foundation/model/SVObject.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/model/ModelObject.h"
+#include "foundation/session/CurrentUser.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/message/ChatMessageCoder.h"
@@ -21,7 +21,7 @@ using Model = std::shared_ptr<SVChatMessaegModel>;
 
 // Records what the root operation asks of the chat store. It keeps every
 // hand-over at once unless told to refuse (`keep` false).
-class FakeChatStore : public SVRootChatStore {
+class FakeChatStore : public RootChatStore {
  public:
   void storeReceived(const Model& model, Stored stored) override {
     bool kept;
@@ -63,14 +63,14 @@ class FakeChatStore : public SVRootChatStore {
   std::shared_ptr<rt::Object> saved = std::make_shared<rt::Object>();
 };
 
-class FakeFriendZone : public SVRootFriendZone {
+class FakeFriendZone : public RootFriendZone {
  public:
   void receivedNotify(const std::string& text) override { texts.push_back(text); }
   std::vector<std::string> texts;
 };
 
 // A relation notice as the chain notification carries it.
-class FakeNotice : public SVObject {
+class FakeNotice : public ModelObject {
  public:
   explicit FakeNotice(rt::Json dict) : dict_(std::move(dict)) {}
   rt::Json toDictionary() const override { return dict_; }
@@ -125,7 +125,7 @@ rt::Json leaveNotice(const std::string& operatorId) {
 class RootOperationTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
     SVTcpRootOperation::setChatStore(store_);
     SVTcpRootOperation::setFriendZone(zone_);
     // No entry host answers here: the server-list request fails quietly.
@@ -310,7 +310,7 @@ class RootAcknowledgeTest : public ChatCenterFixture {
  protected:
   void SetUp() override {
     ChatCenterFixture::SetUp();
-    SVCurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
     SVTcpRootOperation::setChatStore(store_);
     SVTcpRootOperation::setFriendZone(zone_);
     root_ = SVTcpRootOperation::sharedRootOperation();

@@ -129,8 +129,8 @@ TEST(SVKPManagerTest, FirstGenerationMachines) {
 TEST(SVKPManagerTest, ListenerCallsFromOtherSocketsAreIgnoredOrDropped) {
   auto manager = SVKPManager::sharedInstance();
   manager->setFileTransferEnterServer("kept", 1);
-  const SVSocketDelegate::Socket stream = manager->coreStream();
-  const SVSocketDelegate::Socket stranger = SVCoreChannel::create();
+  const SocketDelegate::Socket stream = manager->coreStream();
+  const SocketDelegate::Socket stranger = SVCoreChannel::create();
 
   auto reply = SVCorePacket::packetWithType(wire::value(wire::CommandId::FileServiceQueryAck));
   auto ack = std::make_shared<wire::ServiceEnterAck>();

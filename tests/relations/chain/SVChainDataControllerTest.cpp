@@ -18,24 +18,24 @@ using backend::HttpFault;
 
 class RecordingChainDelegate : public SVChainDataControllerDelegate {
  public:
-  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<SVUserListRefreshOperation>& operation) override {
+  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>& operation) override {
     events.push_back("succeed");
     last = operation;
   }
-  void refreshUserListOperationRefreshFailue(const std::shared_ptr<SVUserListRefreshOperation>& operation,
+  void refreshUserListOperationRefreshFailue(const std::shared_ptr<UserListRefreshOperation>& operation,
                                              const rt::Status& error) override {
     events.push_back("failure");
     errors.push_back(error);
     last = operation;
   }
-  void refreshUserListOperationStopFinish(const std::shared_ptr<SVUserListRefreshOperation>& operation) override {
+  void refreshUserListOperationStopFinish(const std::shared_ptr<UserListRefreshOperation>& operation) override {
     events.push_back("stop");
     last = operation;
   }
 
   std::vector<std::string> events;
   std::vector<rt::Status> errors;
-  std::shared_ptr<SVUserListRefreshOperation> last;
+  std::shared_ptr<UserListRefreshOperation> last;
 };
 
 class SVChainDataControllerTest : public request_test::StandInTest {

@@ -155,7 +155,7 @@ TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeWithMissingKeysCountingAsZer
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto dict = c.reply ? std::make_shared<const rt::Json>(*c.reply) : nullptr;
-    const SVRequestResult result = analyser.dataAnalysisCutomerActionWithDictionary(dict, SVAnswerClass::dictionary(), 1);
+    const RequestResult result = analyser.dataAnalysisCutomerActionWithDictionary(dict, AnswerClass::dictionary(), 1);
     ASSERT_EQ(result.isError(), c.isError);
     if (c.isError) {
       EXPECT_EQ(result.error().code(), c.code);

@@ -51,7 +51,7 @@ class SVHTTPRequestConTest : public StandInTest {
   // A request that must succeed; the answers heard so far must not grow by more than it.
   void expectControlRequestSucceeds() {
     const std::size_t before = delegate->answers.size();
-    ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kSchoolType, "control"));
+    ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kSchoolType, "control"));
     waitForAnswers(before + 1);
     ASSERT_EQ(delegate->answers.size(), before + 1);
     EXPECT_TRUE(delegate->answers.back().finished);
@@ -71,7 +71,7 @@ TEST_F(SVHTTPRequestConTest, GetDecodesTheModelAndCarriesTheSessionQuery) {
   signIn();
   const rt::Json userInfo{{"screen", "me"}};
   ASSERT_TRUE(controller->doGetRequest({{"userId", std::to_string(user.userId)}},
-                                       SVAnswerClass::of<SVModelUserInfo>(), kUserInfoType, userInfo));
+                                       AnswerClass::of<SVModelUserInfo>(), kUserInfoType, userInfo));
   waitForAnswers(1);
   ASSERT_EQ(delegate->answers.size(), 1u);
   const Answer& answer = delegate->answers[0];
@@ -104,7 +104,7 @@ TEST_F(SVHTTPRequestConTest, GetDecodesTheModelAndCarriesTheSessionQuery) {
 
 TEST_F(SVHTTPRequestConTest, PostSendsTheFormWithTheOAuthQuery) {
   signIn();
-  ASSERT_TRUE(controller->doPostRequest({{"sign", "今天"}, {"age", 12}}, SVAnswerClass::dictionary(), kSetInfoType));
+  ASSERT_TRUE(controller->doPostRequest({{"sign", "今天"}, {"age", 12}}, AnswerClass::dictionary(), kSetInfoType));
   waitForAnswers(1);
   ASSERT_TRUE(delegate->answers.at(0).finished);
   EXPECT_EQ(delegate->answers[0].result.dictionary()["data"]["sign"], "今天");
@@ -136,8 +136,8 @@ TEST_F(SVHTTPRequestConTest, ReservedCharactersInValuesArriveWhole) {
   for (const auto& value : values) {
     server->log().clear();
     const std::size_t before = delegate->answers.size();
-    ASSERT_TRUE(controller->doGetRequest({{"q", value}}, SVAnswerClass::dictionary(), kSchoolType));
-    ASSERT_TRUE(controller->doPostRequest({{"q", value}}, SVAnswerClass::dictionary(), kSetInfoType));
+    ASSERT_TRUE(controller->doGetRequest({{"q", value}}, AnswerClass::dictionary(), kSchoolType));
+    ASSERT_TRUE(controller->doPostRequest({{"q", value}}, AnswerClass::dictionary(), kSetInfoType));
     waitForAnswers(before + 2);
     for (std::size_t i = before; i < delegate->answers.size(); ++i) {
       EXPECT_TRUE(delegate->answers[i].finished) << value << ": the stand-in accepted the OAuth query";
@@ -155,7 +155,7 @@ TEST_F(SVHTTPRequestConTest, ReservedCharactersInValuesArriveWhole) {
 }
 
 TEST_F(SVHTTPRequestConTest, GetWithoutAnyParameterStillEndsWithAQuestionMark) {
-  ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kSchoolType));
+  ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kSchoolType));
   waitForAnswers(1);
   const Answer& answer = delegate->answers.at(0);
   EXPECT_EQ(answer.request->url(), server->endpoints().apiBaseURL() + "/v2/comp/myschool?");
@@ -179,7 +179,7 @@ TEST_F(SVHTTPRequestConTest, PictureParameterAddsTheImageAsHeadimageFile) {
   for (const Case& c : {Case{picture, true}, Case{text, false}, Case{(folder / "none.png").string(), false}}) {
     server->log().clear();
     const std::size_t before = delegate->answers.size();
-    ASSERT_TRUE(controller->doPostRequest({{"pic", c.path}}, SVAnswerClass::dictionary(), kSetInfoType));
+    ASSERT_TRUE(controller->doPostRequest({{"pic", c.path}}, AnswerClass::dictionary(), kSetInfoType));
     waitForAnswers(before + 1);
     const auto logged = server->log().entriesFor("/v2/user/set_info");
     ASSERT_EQ(logged.size(), 1u) << c.path;
@@ -195,7 +195,7 @@ TEST_F(SVHTTPRequestConTest, PictureParameterAddsTheImageAsHeadimageFile) {
 TEST_F(SVHTTPRequestConTest, NoNetworkFailsBeforeTheSendingOperationReturns) {
   signIn();
   net::Reachability::setStatusOverride(net::NetworkStatus::NotReachable);
-  EXPECT_FALSE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kSchoolType, "ui"));
+  EXPECT_FALSE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kSchoolType, "ui"));
   ASSERT_EQ(delegate->answers.size(), 1u) << "heard synchronously";
   const Answer& answer = delegate->answers[0];
   EXPECT_FALSE(answer.finished);
@@ -235,7 +235,7 @@ TEST_F(SVHTTPRequestConTest, EachFailureKindReachesTheDelegateExactlyOnce) {
   for (const auto& c : cases) {
     if (c.fault) server->faults().inject(*c.fault, {}, c.times);
     const std::size_t before = delegate->answers.size();
-    ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), c.type, c.name)) << c.name;
+    ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), c.type, c.name)) << c.name;
     waitForAnswers(before + 1);
     server->faults().clear();
     ASSERT_EQ(delegate->answers.size(), before + 1) << c.name;
@@ -259,8 +259,8 @@ TEST_F(SVHTTPRequestConTest, TimeOutOnTheManualClockCancelsTheRestOfTheQueue) {
   auto& clock = rt::Clock::shared();
   clock.setManual(true);
   server->faults().inject(HttpFault::Delay, kUserInfoPath, 2);
-  ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kUserInfoType, "get"));
-  ASSERT_TRUE(controller->doPostRequest(nullptr, SVAnswerClass::dictionary(), kMeInfoType, "post"));
+  ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kUserInfoType, "get"));
+  ASSERT_TRUE(controller->doPostRequest(nullptr, AnswerClass::dictionary(), kMeInfoType, "post"));
   ASSERT_TRUE(waitForRequests(2));
 
   clock.advance(rt::seconds(29.9));
@@ -282,7 +282,7 @@ TEST_F(SVHTTPRequestConTest, TimeOutOnTheManualClockCancelsTheRestOfTheQueue) {
 TEST_F(SVHTTPRequestConTest, CancelRequestsReportsOneCancellationPerRequest) {
   signIn();
   server->faults().inject(HttpFault::Delay, kUserInfoPath, 1);
-  ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kUserInfoType));
+  ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kUserInfoType));
   ASSERT_TRUE(waitForRequests(1));
   controller->cancelRequests();
   waitForAnswers(1);
@@ -296,9 +296,9 @@ TEST_F(SVHTTPRequestConTest, CancelRequestsReportsOneCancellationPerRequest) {
 class RejectingController : public SVHTTPRequestCon {
  public:
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const SVRequestResult& result) override {
+                          const RequestResult& result) override {
     ++seen;
-    SVHTTPRequestCon::finishRequestDatas(request, userInfo, SVRequestResult::error(rt::Status::Error("rejected", 7, "")));
+    SVHTTPRequestCon::finishRequestDatas(request, userInfo, RequestResult::error(rt::Status::Error("rejected", 7, "")));
     (void)result;
   }
   int seen = 0;
@@ -308,7 +308,7 @@ TEST_F(SVHTTPRequestConTest, ErrorHandedToFinishReachesTheDelegateAsAFailureOnly
   signIn();
   auto rejecting = SVRequestController::make<RejectingController>();
   rejecting->setDelegate(delegate);
-  ASSERT_TRUE(rejecting->doGetRequest(nullptr, SVAnswerClass::of<SVModelUserInfo>(), kUserInfoType));
+  ASSERT_TRUE(rejecting->doGetRequest(nullptr, AnswerClass::of<SVModelUserInfo>(), kUserInfoType));
   waitForAnswers(1);
   EXPECT_EQ(rejecting->seen, 1);
   ASSERT_EQ(delegate->answers.size(), 1u);
@@ -320,7 +320,7 @@ TEST_F(SVHTTPRequestConTest, ErrorHandedToFinishReachesTheDelegateAsAFailureOnly
 TEST_F(SVHTTPRequestConTest, RequestInFlightKeepsItsControllerUntilItHasAnswered) {
   signIn();
   std::weak_ptr<SVHTTPRequestCon> weak = controller;
-  ASSERT_TRUE(controller->doGetRequest(nullptr, SVAnswerClass::dictionary(), kUserInfoType));
+  ASSERT_TRUE(controller->doGetRequest(nullptr, AnswerClass::dictionary(), kUserInfoType));
   controller.reset();
   EXPECT_FALSE(weak.expired());
   waitForAnswers(1);
@@ -339,10 +339,10 @@ class CustomHandle : public SVRequestHandle {
 
 class CustomAnalyser : public SVRequestDataAn {
  public:
-  SVRequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
-                                                          const SVAnswerClass& anClass,
+  RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                          const AnswerClass& anClass,
                                                           std::int32_t type) const override {
-    if (dict && rt::valueForKey(*dict, "status") == "ok") return SVRequestResult::dictionary(*dict);
+    if (dict && rt::valueForKey(*dict, "status") == "ok") return RequestResult::dictionary(*dict);
     return SVRequestDataAn::dataAnalysisCutomerActionWithDictionary(dict, anClass, type);
   }
 };
@@ -363,8 +363,8 @@ TEST_F(SVHTTPRequestConTest, ControllerUsesItsHandleAndAnalyserClasses) {
   });
   auto custom = SVRequestController::make<CustomController>();
   custom->setDelegate(delegate);
-  EXPECT_FALSE(custom->doGetRequest(nullptr, SVAnswerClass::dictionary(), 901)) << "no URL: nothing is queued";
-  ASSERT_TRUE(custom->doGetRequest(nullptr, SVAnswerClass::dictionary(), 900));
+  EXPECT_FALSE(custom->doGetRequest(nullptr, AnswerClass::dictionary(), 901)) << "no URL: nothing is queued";
+  ASSERT_TRUE(custom->doGetRequest(nullptr, AnswerClass::dictionary(), 900));
   waitForAnswers(1);
   ASSERT_EQ(delegate->answers.size(), 1u);
   ASSERT_TRUE(delegate->answers[0].finished);
@@ -380,7 +380,7 @@ class CachingController : public SVHTTPRequestCon {
     if (type == kUserInfoType) return std::string("me-record");
     return std::nullopt;
   }
-  std::shared_ptr<SVObject> cacheDatas(std::int32_t) override { return record; }
+  std::shared_ptr<ModelObject> cacheDatas(std::int32_t) override { return record; }
   void setCacheDatas(const std::shared_ptr<SVModel>& model, std::int32_t type) override {
     loaded = model;
     loadedType = type;

@@ -28,7 +28,7 @@ int countOf(const std::string& text, const std::string& part) {
   return n;
 }
 
-SVRequestResult analyse(const std::string& body, const SVAnswerClass& anClass, std::int32_t type = 101) {
+RequestResult analyse(const std::string& body, const AnswerClass& anClass, std::int32_t type = 101) {
   return SVRequestDataAn::dataAnalysisWithClass(anClass, type, body, nullptr);
 }
 
@@ -54,7 +54,7 @@ TEST(SVRequestDataAnTest, EnvelopeFailuresBecomeErrorsWithTheServersTextAndCode)
   };
   for (const auto& c : cases) {
     const std::string before = requestLog();
-    SVRequestResult result = analyse(c.body, SVAnswerClass::of<SVModelUserInfo>());
+    RequestResult result = analyse(c.body, AnswerClass::of<SVModelUserInfo>());
     const std::string added = requestLog().substr(before.size());
     if (c.domain.empty()) {
       EXPECT_TRUE(result.isObject()) << c.body << ": a text that is no number counts as 0";
@@ -68,14 +68,14 @@ TEST(SVRequestDataAnTest, EnvelopeFailuresBecomeErrorsWithTheServersTextAndCode)
 }
 
 TEST(SVRequestDataAnTest, EmptyBodyGivesNothingAndIsLogged) {
-  SVRequestResult result = analyse("", SVAnswerClass::dictionary());
+  RequestResult result = analyse("", AnswerClass::dictionary());
   EXPECT_TRUE(result.isNothing());
   EXPECT_EQ(countOf(requestLog(), "https-->:JSON 解析数据为空,网络出错了"), 1);
 }
 
 TEST(SVRequestDataAnTest, ModelIsBuiltFromDataAndKeepsTheEnvelopeWithoutIt) {
   const std::string body = R"({"ret":0,"errcode":0,"msg":"","data":{"realName":"李雷","sex":"1"}})";
-  auto model = analyse(body, SVAnswerClass::of<SVModelUserInfo>()).objectAs<SVModelUserInfo>();
+  auto model = analyse(body, AnswerClass::of<SVModelUserInfo>()).objectAs<SVModelUserInfo>();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->realName, "李雷");
   EXPECT_EQ(model->sex, "1");
@@ -84,7 +84,7 @@ TEST(SVRequestDataAnTest, ModelIsBuiltFromDataAndKeepsTheEnvelopeWithoutIt) {
   EXPECT_FALSE(model->classMdel()->infos());
   EXPECT_EQ(requestLog().find("back --->"), std::string::npos) << "a success writes no line";
 
-  auto unset = analyse(R"({"ret":0,"errcode":0,"data":[1]})", SVAnswerClass::of<SVModelUserInfo>())
+  auto unset = analyse(R"({"ret":0,"errcode":0,"data":[1]})", AnswerClass::of<SVModelUserInfo>())
                    .objectAs<SVModelUserInfo>();
   ASSERT_TRUE(unset);
   EXPECT_FALSE(unset->realName) << "a payload that is no object gives an empty model";
@@ -93,14 +93,14 @@ TEST(SVRequestDataAnTest, ModelIsBuiltFromDataAndKeepsTheEnvelopeWithoutIt) {
 TEST(SVRequestDataAnTest, ListModelGetsOneElementPerArrayEntryInOrder) {
   const std::string body =
       R"({"ret":0,"errcode":0,"msg":"","data":[{"userId":"1","username":"a"},{"userId":"2","username":"b"}]})";
-  auto list = analyse(body, SVAnswerClass::of<SVModelUsers>()).objectAs<SVModelUsers>();
+  auto list = analyse(body, AnswerClass::of<SVModelUsers>()).objectAs<SVModelUsers>();
   ASSERT_TRUE(list);
   ASSERT_EQ(list->count(), 2u);
   EXPECT_EQ(list->objectAtIndexAs<SVModelUser>(0)->userName, "a");
   EXPECT_EQ(list->objectAtIndexAs<SVModelUser>(1)->userId, "2");
   ASSERT_TRUE(list->classMdel());
 
-  auto empty = analyse(R"({"ret":0,"errcode":0,"data":{"a":1}})", SVAnswerClass::of<SVModelUsers>())
+  auto empty = analyse(R"({"ret":0,"errcode":0,"data":{"a":1}})", AnswerClass::of<SVModelUsers>())
                    .objectAs<SVModelUsers>();
   ASSERT_TRUE(empty);
   EXPECT_EQ(empty->count(), 0u);
@@ -109,8 +109,8 @@ TEST(SVRequestDataAnTest, ListModelGetsOneElementPerArrayEntryInOrder) {
 
 TEST(SVRequestDataAnTest, DictionaryAndNoClassGiveTheReplyUntouched) {
   const std::string body = R"({"ret":0,"errcode":"0","msg":"","data":{"n":1.5},"extra":[true]})";
-  for (const auto& anClass : {SVAnswerClass::dictionary(), SVAnswerClass::none(), SVAnswerClass::of<std::string>()}) {
-    SVRequestResult result = analyse(body, anClass);
+  for (const auto& anClass : {AnswerClass::dictionary(), AnswerClass::none(), AnswerClass::of<std::string>()}) {
+    RequestResult result = analyse(body, anClass);
     ASSERT_TRUE(result.isDictionary()) << anClass.name();
     EXPECT_EQ(result.dictionary(), *rt::parseJson(body)) << anClass.name();
   }
@@ -118,11 +118,11 @@ TEST(SVRequestDataAnTest, DictionaryAndNoClassGiveTheReplyUntouched) {
 
 TEST(SVRequestDataAnTest, TokenTypeReadsTheWholeReplyAsThePayload) {
   const std::string body = R"({"ret":0,"errcode":0,"userId":"9","username":"x","access_token":"t"})";
-  auto model = analyse(body, SVAnswerClass::of<SVModelUser>(), 100).objectAs<SVModelUser>();
+  auto model = analyse(body, AnswerClass::of<SVModelUser>(), 100).objectAs<SVModelUser>();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->userId, "9");
   EXPECT_EQ(model->userName, "x");
-  auto other = analyse(body, SVAnswerClass::of<SVModelUser>(), 101).objectAs<SVModelUser>();
+  auto other = analyse(body, AnswerClass::of<SVModelUser>(), 101).objectAs<SVModelUser>();
   ASSERT_TRUE(other);
   EXPECT_FALSE(other->userId) << "other types read only \"data\"";
 }
@@ -130,22 +130,22 @@ TEST(SVRequestDataAnTest, TokenTypeReadsTheWholeReplyAsThePayload) {
 // A feature area's analyser replaces the envelope check alone.
 class LenientAnalyser : public SVRequestDataAn {
  public:
-  SVRequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
-                                                          const SVAnswerClass&, std::int32_t) const override {
-    if (!dict) return SVRequestResult::error(rt::Status::Error("none", 1, ""));
+  RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                          const AnswerClass&, std::int32_t) const override {
+    if (!dict) return RequestResult::error(rt::Status::Error("none", 1, ""));
     auto envelope = SVClassModel::create();
     envelope->setInfos(dict);
-    return SVRequestResult::object(envelope);
+    return RequestResult::object(envelope);
   }
 };
 
 TEST(SVRequestDataAnTest, AnalyserClassReplacesOnlyTheEnvelopeCheck) {
-  auto model = SVRequestDataAn::dataAnalysisWithClass(SVAnswerClass::of<SVModelUser>(), 101, R"({"userId":"5"})",
+  auto model = SVRequestDataAn::dataAnalysisWithClass(AnswerClass::of<SVModelUser>(), 101, R"({"userId":"5"})",
                                                       SVRequestDataAn::classOf<LenientAnalyser>())
                    .objectAs<SVModelUser>();
   ASSERT_TRUE(model);
   EXPECT_EQ(model->userId, "5");
-  auto error = SVRequestDataAn::dataAnalysisWithClass(SVAnswerClass::of<SVModelUser>(), 101, "nope",
+  auto error = SVRequestDataAn::dataAnalysisWithClass(AnswerClass::of<SVModelUser>(), 101, "nope",
                                                       SVRequestDataAn::classOf<LenientAnalyser>());
   EXPECT_EQ(error.error().domain(), "none");
 }

@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "foundation/helpers/SVCommonServe.h"
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/SVRequestController.h"

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "im/module/login/SVLoginModule.h"
-#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/login/LoginModuleDelegate.h"
 #include "im/session/SVKPManager.h"
 #include "request/login/SVLoginDataController.h"
 #include "tests/request/RequestTestSupport.h"
@@ -34,7 +34,7 @@ inline backend::ImFaults imFaults(const std::function<void(backend::ImFaults&)>&
 }
 
 // Counts the ends of a login module's connections that it did not close itself.
-class ModuleEnds : public SVLoginModuleDelegate {
+class ModuleEnds : public LoginModuleDelegate {
  public:
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status&) override { ++ends; }
   std::atomic<int> ends{0};

@@ -174,7 +174,7 @@ TEST_F(SVLoginDataControllerTest, TheProfileSetsUpTheSignedInUserBeforeTheSchool
   struct Probe : request_test::RecordingRequestDelegate {
     std::function<void()> onFinish;
     void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& r, const rt::Json& u,
-                            const SVRequestResult& res) override {
+                            const RequestResult& res) override {
       onFinish();
       RecordingRequestDelegate::finishRequestDatas(r, u, res);
     }

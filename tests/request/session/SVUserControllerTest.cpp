@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "foundation/files/SVHLogFile.h"
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVUserDB.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
@@ -83,13 +83,13 @@ TEST(SVUserControllerTest, FreshInstallationAnswers) {
 
 TEST(SVUserControllerTest, FoundationSeesTheUserOfEachLogin) {
   auto store = SVUserController::SObject();
-  EXPECT_FALSE(SVCurrentUser::currentUserId());
+  EXPECT_FALSE(CurrentUser::currentUserId());
   store->addUserInfo(userRecord("10001", "pw"));
-  EXPECT_EQ(SVCurrentUser::currentUserId(), "10001");
+  EXPECT_EQ(CurrentUser::currentUserId(), "10001");
   store->addUserInfo(userRecord("10002", "pw"));
-  EXPECT_EQ(SVCurrentUser::currentUserId(), "10002");
+  EXPECT_EQ(CurrentUser::currentUserId(), "10002");
   store->removeUserDatas();
-  EXPECT_FALSE(SVCurrentUser::currentUserId());
+  EXPECT_FALSE(CurrentUser::currentUserId());
 }
 
 TEST(SVUserControllerTest, PerUserFoldersAreMadeUnderDocuments) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "foundation/support/SVSharedInstance.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "tests/request/tasks/TaskTestSupport.h"
@@ -32,7 +32,7 @@ class SVBackGroundTaskMangerTest : public ::testing::Test {
   // restart of the application does.
   void restartApplication() {
     runner.reset();
-    SVSharedInstance<SVBackGroundTaskManger>::free();
+    SharedInstance<SVBackGroundTaskManger>::free();
     runner = SVBackGroundTaskManger::getInstance();
   }
   // The stored row, read through a connection of the test's own (the
@@ -283,7 +283,7 @@ TEST(SVBackGroundTaskMangerMemoryTest, WithoutASchemaDatabaseTasksRunInMemory) {
   rt::Clock::shared().setManual(true);
   PayloadCache::shared().clear();
   auto journal = std::make_shared<Journal>();
-  SVCurrentUser::installProvider([] { return std::nullopt; });
+  CurrentUser::installProvider([] { return std::nullopt; });
   auto runner = SVBackGroundTaskManger::getInstance();
   EXPECT_EQ(runner->dbController(), nullptr);
   runner->register_(PostTask::taskClass(journal), kType, kUserId);

@@ -88,7 +88,7 @@ TEST_F(SVBgTaskTableTest, RefusesWhatIsNotARecordOfTheTable) {
 TEST(SVBgTaskDBControllerTest, NeedsASignedInUser) {
   signIn(kUserId);
   EXPECT_NE(SVBgTaskDBController::create(), nullptr);
-  SVCurrentUser::installProvider([] { return std::nullopt; });
+  CurrentUser::installProvider([] { return std::nullopt; });
   EXPECT_EQ(SVBgTaskDBController::create(), nullptr);
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "foundation/session/SVCurrentUser.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "request/tasks/SVBackGroundTask.h"
@@ -158,7 +158,7 @@ class PostTask : public SVBackGroundTask {
 // Signs the user in as the login does: the session answers the id and the
 // user's folder Documents/<id>.db exists.
 inline void signIn(int userId) {
-  SVCurrentUser::installProvider([userId] { return std::to_string(userId); });
+  CurrentUser::installProvider([userId] { return std::to_string(userId); });
   (void)rt::Files::createDirectories(rt::Home::shared().documents() / (std::to_string(userId) + ".db"));
 }
 

@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // A refresh that records what the helper asks of it. Starting makes its
 // folder with a file in it, as a relation store bound there would; stopping
 // reports the stop now or on the main queue, as the test chooses.
-class FakeRefresh : public SVUserListRefreshOperation, public std::enable_shared_from_this<FakeRefresh> {
+class FakeRefresh : public UserListRefreshOperation, public std::enable_shared_from_this<FakeRefresh> {
  public:
   enum class StopReport { Immediately, OnMainQueue, Never };
 
@@ -53,7 +53,7 @@ class FakeRefresh : public SVUserListRefreshOperation, public std::enable_shared
 class SVUserListHelperTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SVUserListRefreshOperation::installMaker([this] {
+    UserListRefreshOperation::installMaker([this] {
       auto refresh = std::make_shared<FakeRefresh>(stopReport);
       made.push_back(refresh);
       return refresh;
@@ -103,7 +103,7 @@ TEST_F(SVUserListHelperTest, FoldersLieUnderTmpAndEachRefreshGetsItsPointerSubfo
 }
 
 TEST_F(SVUserListHelperTest, WithoutAMakerBeginDoesNothing) {
-  SVUserListRefreshOperation::installMaker(nullptr);
+  UserListRefreshOperation::installMaker(nullptr);
   makeStaleEntries();
   helper->beginRefreshUserList();
   EXPECT_FALSE(helper->isRefreshing());

@@ -1,7 +1,7 @@
 #include "foundation/model/account/SVModelInfo.h"
 
-const std::vector<SVFieldKey<SVModelInfo>>& SVModelInfo::keyTable() {
-  static const std::vector<SVFieldKey<SVModelInfo>> keys{
+const std::vector<FieldKey<SVModelInfo>>& SVModelInfo::keyTable() {
+  static const std::vector<FieldKey<SVModelInfo>> keys{
       {"token_uid", &SVModelInfo::token_uid},
       {"access_token", &SVModelInfo::access_token},
       {"expires_in", &SVModelInfo::expires_in},

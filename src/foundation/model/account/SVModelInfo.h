@@ -12,10 +12,10 @@
 #include "foundation/model/SVFieldTable.h"
 #include "foundation/model/SVModels.h"
 
-class SVModelInfo : public SVOwnKeysModel<SVModelInfo, true> {
+class SVModelInfo : public OwnKeysModel<SVModelInfo, true> {
  public:
   std::string className() const override { return "SVModelInfo"; }
-  static const std::vector<SVFieldKey<SVModelInfo>>& keyTable();
+  static const std::vector<FieldKey<SVModelInfo>>& keyTable();
 
   SVField token_uid;            // "token_uid"
   SVField access_token;         // "access_token"

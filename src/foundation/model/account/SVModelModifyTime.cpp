@@ -1,7 +1,7 @@
 #include "foundation/model/account/SVModelModifyTime.h"
 
-const std::vector<SVFieldKey<SVModelModifyTime>>& SVModelModifyTime::keyTable() {
-  static const std::vector<SVFieldKey<SVModelModifyTime>> keys{
+const std::vector<FieldKey<SVModelModifyTime>>& SVModelModifyTime::keyTable() {
+  static const std::vector<FieldKey<SVModelModifyTime>> keys{
       {"friendModifyTime", &SVModelModifyTime::friendModifyTime},
       {"familyModifyTime", &SVModelModifyTime::familyModifyTime},
       {"classModifyTime", &SVModelModifyTime::classModifyTime},

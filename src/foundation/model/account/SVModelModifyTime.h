@@ -11,10 +11,10 @@
 #include "foundation/model/SVFieldTable.h"
 #include "foundation/model/SVModels.h"
 
-class SVModelModifyTime : public SVOwnKeysModel<SVModelModifyTime, false> {
+class SVModelModifyTime : public OwnKeysModel<SVModelModifyTime, false> {
  public:
   std::string className() const override { return "SVModelModifyTime"; }
-  static const std::vector<SVFieldKey<SVModelModifyTime>>& keyTable();
+  static const std::vector<FieldKey<SVModelModifyTime>>& keyTable();
 
   SVField friendModifyTime;      // "friendModifyTime"
   SVField familyModifyTime;      // "familyModifyTime"

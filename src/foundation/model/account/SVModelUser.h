@@ -12,10 +12,10 @@
 #include "foundation/model/SVFieldTable.h"
 #include "foundation/model/SVModels.h"
 
-class SVModelUser : public SVOwnKeysModel<SVModelUser, true> {
+class SVModelUser : public OwnKeysModel<SVModelUser, true> {
  public:
   std::string className() const override { return "SVModelUser"; }
-  static const std::vector<SVFieldKey<SVModelUser>>& keyTable();
+  static const std::vector<FieldKey<SVModelUser>>& keyTable();
 
   SVField userName;    // "username"
   SVField scope;       // "scope"
@@ -30,7 +30,7 @@ class SVModelUsers : public SVModels {
   static std::shared_ptr<SVModelUsers> create() { return make<SVModelUsers>(); }
   std::string className() const override { return "SVModelUsers"; }
   // An SVModelUser made from the dictionary, appended and returned.
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelUser>(dict);
   }
 };

@@ -1,7 +1,7 @@
 #include "foundation/model/me/SVModelClassList.h"
 
-const std::vector<SVFieldKey<SVModelClassList>>& SVModelClassList::keyTable() {
-  static const std::vector<SVFieldKey<SVModelClassList>> keys{
+const std::vector<FieldKey<SVModelClassList>>& SVModelClassList::keyTable() {
+  static const std::vector<FieldKey<SVModelClassList>> keys{
       {"memberCount", &SVModelClassList::memberCount}, {"members", &SVModelClassList::members},
       {"classAvatar", &SVModelClassList::classAvatar}, {"className", &SVModelClassList::className_},
       {"userRole", &SVModelClassList::userRole},       {"userId", &SVModelClassList::userId},

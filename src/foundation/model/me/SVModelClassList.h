@@ -9,10 +9,10 @@
 
 #include "foundation/model/SVFieldTable.h"
 
-class SVModelClassList : public SVKeyedRecord<SVModelClassList> {
+class SVModelClassList : public KeyedRecord<SVModelClassList> {
  public:
   std::string className() const override { return "SVModelClassList"; }
-  static const std::vector<SVFieldKey<SVModelClassList>>& keyTable();
+  static const std::vector<FieldKey<SVModelClassList>>& keyTable();
 
   SVField memberCount;
   SVField members;

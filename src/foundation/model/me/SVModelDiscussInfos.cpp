@@ -2,7 +2,7 @@
 
 #include "platform/runtime/core/Object.h"
 
-std::shared_ptr<SVObject> SVModelDiscussInfos::addValueWithDictionary(const rt::Json& dict) {
+std::shared_ptr<ModelObject> SVModelDiscussInfos::addValueWithDictionary(const rt::Json& dict) {
   auto element =
       std::dynamic_pointer_cast<SVModel>(rt::ClassRegistry::shared().create(kElementClassName));
   if (!element) return nullptr;

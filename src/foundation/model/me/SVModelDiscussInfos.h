@@ -14,5 +14,5 @@ class SVModelDiscussInfos : public SVModels {
   std::string className() const override { return "SVModelDiscussInfos"; }
   // A new SVModelDiscussInfo read from the dictionary, appended and returned;
   // nothing when that class is not registered.
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override;
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override;
 };

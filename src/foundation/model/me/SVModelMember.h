@@ -36,7 +36,7 @@ class SVModelMember : public SVModel {
 class SVModelMembers : public SVModels {
  public:
   std::string className() const override { return "SVModelMembers"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelMember>(dict);
   }
 };
@@ -64,7 +64,7 @@ class SVModelClassMember : public SVModel {
 class SVModelClassMembers : public SVModels {
  public:
   std::string className() const override { return "SVModelClassMembers"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelClassMember>(dict);
   }
 };

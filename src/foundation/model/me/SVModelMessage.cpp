@@ -1,7 +1,7 @@
 #include "foundation/model/me/SVModelMessage.h"
 
-const std::vector<SVFieldKey<SVModelMessage>>& SVModelMessage::keyTable() {
-  static const std::vector<SVFieldKey<SVModelMessage>> keys{
+const std::vector<FieldKey<SVModelMessage>>& SVModelMessage::keyTable() {
+  static const std::vector<FieldKey<SVModelMessage>> keys{
       {"userName", &SVModelMessage::userName}, {"content", &SVModelMessage::content},
       {"userId", &SVModelMessage::userId},     {"publishTime", &SVModelMessage::publishTime},
       {"avatar", &SVModelMessage::avatar},

@@ -7,10 +7,10 @@
 
 #include "foundation/model/SVFieldTable.h"
 
-class SVModelMessage : public SVKeyedRecord<SVModelMessage> {
+class SVModelMessage : public KeyedRecord<SVModelMessage> {
  public:
   std::string className() const override { return "SVModelMessage"; }
-  static const std::vector<SVFieldKey<SVModelMessage>>& keyTable();
+  static const std::vector<FieldKey<SVModelMessage>>& keyTable();
 
   SVField userName;
   SVField content;

@@ -7,10 +7,10 @@
 
 #include "foundation/model/SVFieldTable.h"
 
-class SVModelPhoto : public SVKeyedRecord<SVModelPhoto> {
+class SVModelPhoto : public KeyedRecord<SVModelPhoto> {
  public:
   std::string className() const override { return "SVModelPhoto"; }
-  static const std::vector<SVFieldKey<SVModelPhoto>>& keyTable();
+  static const std::vector<FieldKey<SVModelPhoto>>& keyTable();
 
   SVField uploadTime;
   SVField photoUrl;

@@ -12,7 +12,7 @@
 class SVModelPhotos : public SVModels {
  public:
   std::string className() const override { return "SVModelPhotos"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelPhoto>(dict);
   }
 
@@ -23,7 +23,7 @@ class SVModelPhotos : public SVModels {
 class SVModelMessages : public SVModels {
  public:
   std::string className() const override { return "SVModelMessages"; }
-  std::shared_ptr<SVObject> addValueWithDictionary(const rt::Json& dict) override {
+  std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVModelMessage>(dict);
   }
 };

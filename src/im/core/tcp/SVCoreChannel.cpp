@@ -13,5 +13,5 @@ void SVCoreChannel::svParserDidParseData(const std::shared_ptr<SVCoreParser>& pa
 void SVCoreChannel::connectionDidEnd(const rt::Status& error) {
   SVSocket::connectionDidEnd(error);
   if (isToldDisconnected()) return;
-  notifyDelegates([error](SVSocketDelegate& d, const auto& socket) { d.svSocketDidDisconnect(socket, error); });
+  notifyDelegates([error](SocketDelegate& d, const auto& socket) { d.svSocketDidDisconnect(socket, error); });
 }

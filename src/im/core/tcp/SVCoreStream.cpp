@@ -60,7 +60,7 @@ void SVCoreStream::svParser(const std::shared_ptr<SVCoreParser>& parser,
   if (!isCurrentParser(parser)) return;
   if (state() != kStateAuthenticating) {
     if (packet->mainType() == wire::value(wire::CommandId::KeepAliveAck)) return;
-    notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidReceivePacket(socket, packet); });
+    notifyDelegates([packet](SocketDelegate& d, const auto& socket) { d.svSocketDidReceivePacket(socket, packet); });
     return;
   }
   if (const int32_t result = SVAuthenticate::authenticatedResult(packet); result != 0) {
@@ -71,7 +71,7 @@ void SVCoreStream::svParser(const std::shared_ptr<SVCoreParser>& parser,
   readTimeout_ = -1;
   setupKeepAliveTimer();
   startRead(-1);
-  notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidAuthenticate(socket, packet); });
+  notifyDelegates([packet](SocketDelegate& d, const auto& socket) { d.svSocketDidAuthenticate(socket, packet); });
 }
 
 void SVCoreStream::svParserDidParseData(const std::shared_ptr<SVCoreParser>& parser) {
@@ -79,7 +79,7 @@ void SVCoreStream::svParserDidParseData(const std::shared_ptr<SVCoreParser>& par
 }
 
 void SVCoreStream::refuseAuthentication(int32_t result, bool announce) {
-  notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
+  notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
   SVSocket::refuseAuthentication(result, announce);
 }
 
@@ -88,5 +88,5 @@ void SVCoreStream::connectionDidEnd(const rt::Status& error) {
   if (keepAliveTimer_) keepAliveTimer_->invalidate();
   keepAliveTimer_.reset();
   readTimeout_ = kDefaultTimeout;
-  notifyDelegates([error](SVSocketDelegate& d, const auto& socket) { d.svSocketDidDisconnect(socket, error); });
+  notifyDelegates([error](SocketDelegate& d, const auto& socket) { d.svSocketDidDisconnect(socket, error); });
 }

@@ -38,8 +38,8 @@ void SVSocket::onQueue(rt::Queue::Work work) {
   }
 }
 
-void SVSocket::notifyDelegates(std::function<void(SVSocketDelegate&, const std::shared_ptr<SVSocket>&)> call) {
-  multicastDelegate_.invoke([socket = self(), call = std::move(call)](SVSocketDelegate& d) { call(d, socket); });
+void SVSocket::notifyDelegates(std::function<void(SocketDelegate&, const std::shared_ptr<SVSocket>&)> call) {
+  multicastDelegate_.invoke([socket = self(), call = std::move(call)](SocketDelegate& d) { call(d, socket); });
 }
 
 // Properties: getters wait for the queue, setters are queued.
@@ -117,7 +117,7 @@ void SVSocket::setState(int32_t state, bool announce) {
 
 // Listeners.
 
-void SVSocket::addDelegate(std::weak_ptr<SVSocketDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue) {
+void SVSocket::addDelegate(std::weak_ptr<SocketDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue) {
   onQueue([s = self(), delegate = std::move(delegate), delegateQueue = std::move(delegateQueue)] {
     auto alive = delegate.lock();
     if (!alive) return;
@@ -127,11 +127,11 @@ void SVSocket::addDelegate(std::weak_ptr<SVSocketDelegate> delegate, std::shared
   });
 }
 
-void SVSocket::removeDelegate(const SVSocketDelegate* delegate, const std::shared_ptr<rt::Queue>& /*delegateQueue*/) {
+void SVSocket::removeDelegate(const SocketDelegate* delegate, const std::shared_ptr<rt::Queue>& /*delegateQueue*/) {
   removeDelegate(delegate);
 }
 
-void SVSocket::removeDelegate(const SVSocketDelegate* delegate) {
+void SVSocket::removeDelegate(const SocketDelegate* delegate) {
   svQueue_->sync([&] {
     multicastDelegate_.remove(delegate);
     willSendPacketDelegates_.remove(delegate);
@@ -145,14 +145,14 @@ void SVSocket::registerModule(const std::shared_ptr<SVCoreModule>& module) {
   if (!module) return;
   onQueue([s = self(), module] {
     s->registeredModules_.push_back(module);
-    s->notifyDelegates([module](SVSocketDelegate& d, const auto& socket) { d.svSocketDidRegisterModule(socket, module); });
+    s->notifyDelegates([module](SocketDelegate& d, const auto& socket) { d.svSocketDidRegisterModule(socket, module); });
   });
 }
 
 void SVSocket::unregisterModule(const std::shared_ptr<SVCoreModule>& module) {
   if (!module) return;
   svQueue_->sync([&] {
-    notifyDelegates([module](SVSocketDelegate& d, const auto& socket) { d.svSocketWillUnregisterModule(socket, module); });
+    notifyDelegates([module](SocketDelegate& d, const auto& socket) { d.svSocketWillUnregisterModule(socket, module); });
     std::erase_if(registeredModules_, [&](const std::weak_ptr<SVCoreModule>& m) {
       auto alive = m.lock();
       return !alive || alive == module;
@@ -189,7 +189,7 @@ bool SVSocket::connectWithTimeout(double timeout, rt::Status* error) {
       if (error) *error = socketError(kErrorNotReady, "Attempting to connect while already connected or connecting.");
       return;
     }
-    notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketWillConnect(socket); });
+    notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketWillConnect(socket); });
     // A told disconnect belongs to the connection before; the end of this
     // attempt (a refusal too) must be reported.
     isToldDisconnected_ = false;
@@ -224,7 +224,7 @@ void SVSocket::endConnectTimeout() {
 void SVSocket::doConnectTimeout() {
   endConnectTimeout();
   if (state_ == kStateDisconnected) return;
-  notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketConnectDidTimeout(socket); });
+  notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketConnectDidTimeout(socket); });
   closeConnection(socketError(kErrorConnectTimeout, "Connect timed out"));
 }
 
@@ -246,7 +246,7 @@ void SVSocket::socketDidConnect(const std::shared_ptr<net::TcpSocket>& /*sock*/,
   } else {
     setState(kStateReady, true);
   }
-  notifyDelegates([host](SVSocketDelegate& d, const auto& socket) { d.svSocketSocketDidConnect(socket, host); });
+  notifyDelegates([host](SocketDelegate& d, const auto& socket) { d.svSocketSocketDidConnect(socket, host); });
 }
 
 void SVSocket::handleAuthenticationResult(const std::shared_ptr<SVCorePacket>& packet, bool announce) {
@@ -256,13 +256,13 @@ void SVSocket::handleAuthenticationResult(const std::shared_ptr<SVCorePacket>& p
     return;
   }
   setState(kStateReady, announce);
-  notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidAuthenticate(socket, packet); });
+  notifyDelegates([packet](SocketDelegate& d, const auto& socket) { d.svSocketDidAuthenticate(socket, packet); });
 }
 
 void SVSocket::refuseAuthentication(int32_t result, bool announce) {
   setState(kStateDisconnected, announce);
   closeConnection(socketError(kErrorNotAuthenticated, "Session check refused: " + std::to_string(result)));
-  notifyDelegates([result](SVSocketDelegate& d, const auto& socket) { d.svSocketDidNotAuthenticate(socket, result); });
+  notifyDelegates([result](SocketDelegate& d, const auto& socket) { d.svSocketDidNotAuthenticate(socket, result); });
 }
 
 // Receiving.
@@ -281,7 +281,7 @@ void SVSocket::svParser(const std::shared_ptr<SVCoreParser>& parser, const std::
     handleAuthenticationResult(packet, true);
     return;
   }
-  notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidReceivePacket(socket, packet); });
+  notifyDelegates([packet](SocketDelegate& d, const auto& socket) { d.svSocketDidReceivePacket(socket, packet); });
 }
 
 void SVSocket::svParser(const std::shared_ptr<SVCoreParser>& parser, const rt::Status& error) {
@@ -307,7 +307,7 @@ double SVSocket::socketShouldTimeoutRead(const std::shared_ptr<net::TcpSocket>& 
   // this question today; one that did must not wait on this socket's queue
   // from its own, or the two would wait on each other.
   willSendPacketQueue_->sync([&] {
-    readTimeoutDelegates_.chain<double>(extension, [&](SVSocketDelegate& d, double& sum) {
+    readTimeoutDelegates_.chain<double>(extension, [&](SocketDelegate& d, double& sum) {
       sum += d.svSocketShouldTimeoutReadWithTag(socket, tag);
       return true;
     });
@@ -321,7 +321,7 @@ void SVSocket::sendPacket(std::shared_ptr<SVCorePacket> packet) {
   if (!packet) return;
   onQueue([s = self(), packet = std::move(packet)] {
     if (s->state_ != kStateReady) {
-      s->notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) {
+      s->notifyDelegates([packet](SocketDelegate& d, const auto& socket) {
         d.svSocketDidFailToPacket(socket, packet, socketError(kErrorNotReady, ""));
       });
       return;
@@ -333,7 +333,7 @@ void SVSocket::sendPacket(std::shared_ptr<SVCorePacket> packet) {
     s->willSendPacketQueue_->async([s, packet] {
       auto current = packet;
       const bool kept = s->willSendPacketDelegates_.chain<std::shared_ptr<SVCorePacket>>(
-          current, [&](SVSocketDelegate& d, std::shared_ptr<SVCorePacket>& p) {
+          current, [&](SocketDelegate& d, std::shared_ptr<SVCorePacket>& p) {
             p = d.svSocketWillSendPacket(s, p);
             return p != nullptr;
           });
@@ -350,18 +350,18 @@ void SVSocket::continueSendPacket(const std::shared_ptr<SVCorePacket>& packet) {
   auto frame = coreParser_->parsePacket(packet);
   if (!frame.ok()) {
     rt::Log::error("packet {} not sent: {}", packet->mainType(), frame.status().toString());
-    notifyDelegates([packet, error = frame.status()](SVSocketDelegate& d, const auto& socket) {
+    notifyDelegates([packet, error = frame.status()](SocketDelegate& d, const auto& socket) {
       d.svSocketDidFailToPacket(socket, packet, error);
     });
     return;
   }
   numberOfBytesSent_ += frame->size();
   asyncSocket_->writeData(std::move(*frame), writeTimeout_, kWriteTag);
-  notifyDelegates([packet](SVSocketDelegate& d, const auto& socket) { d.svSocketDidSendPacket(socket, packet); });
+  notifyDelegates([packet](SocketDelegate& d, const auto& socket) { d.svSocketDidSendPacket(socket, packet); });
 }
 
 void SVSocket::socketDidWrite(const std::shared_ptr<net::TcpSocket>& /*sock*/, long /*tag*/) {
-  notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketDidWriteData(socket); });
+  notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketDidWriteData(socket); });
 }
 
 // Disconnecting.
@@ -369,7 +369,7 @@ void SVSocket::socketDidWrite(const std::shared_ptr<net::TcpSocket>& /*sock*/, l
 void SVSocket::disconnect() {
   svQueue_->sync([&] {
     if (state_ == kStateDisconnected) return;
-    notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
+    notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
     isToldDisconnected_ = true;
     asyncSocket_->disconnect();
   });
@@ -378,7 +378,7 @@ void SVSocket::disconnect() {
 void SVSocket::disconnectAfterSending() {
   onQueue([s = self()] {
     if (s->state_ == kStateDisconnected) return;
-    s->notifyDelegates([](SVSocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
+    s->notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
     s->asyncSocket_->disconnectAfterWriting();
   });
 }

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "im/core/tcp/SVCoreParserDelegate.h"
-#include "im/core/tcp/SVSocketDelegate.h"
+#include "im/core/tcp/SocketDelegate.h"
 #include "platform/net/tcp/TcpSocket.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -83,11 +83,11 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   int addStateObserver(StateObserver observer);
   void removeStateObserver(int id);
 
-  void addDelegate(std::weak_ptr<SVSocketDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
+  void addDelegate(std::weak_ptr<SocketDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
   // Removes every registration of the listener (a listener registers with one
   // queue in this system, so the queue argument adds nothing).
-  void removeDelegate(const SVSocketDelegate* delegate, const std::shared_ptr<rt::Queue>& delegateQueue);
-  void removeDelegate(const SVSocketDelegate* delegate);
+  void removeDelegate(const SocketDelegate* delegate, const std::shared_ptr<rt::Queue>& delegateQueue);
+  void removeDelegate(const SocketDelegate* delegate);
 
   void registerModule(const std::shared_ptr<SVCoreModule>& module);
   void unregisterModule(const std::shared_ptr<SVCoreModule>& module);
@@ -147,7 +147,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   void startRead(double timeout);
   void closeConnection(rt::Status reason);
   bool isToldDisconnected() const { return isToldDisconnected_; }
-  void notifyDelegates(std::function<void(SVSocketDelegate&, const std::shared_ptr<SVSocket>&)> call);
+  void notifyDelegates(std::function<void(SocketDelegate&, const std::shared_ptr<SVSocket>&)> call);
   // Runs the work on svQueue: at once there, otherwise queued.
   void onQueue(rt::Queue::Work work);
 
@@ -170,10 +170,10 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
 
   std::shared_ptr<rt::Queue> svQueue_;
   std::shared_ptr<rt::Queue> willSendPacketQueue_;
-  rt::MulticastDelegate<SVSocketDelegate> multicastDelegate_;
+  rt::MulticastDelegate<SocketDelegate> multicastDelegate_;
   // The listeners that answer the two synchronous questions.
-  rt::MulticastDelegate<SVSocketDelegate> willSendPacketDelegates_;
-  rt::MulticastDelegate<SVSocketDelegate> readTimeoutDelegates_;
+  rt::MulticastDelegate<SocketDelegate> willSendPacketDelegates_;
+  rt::MulticastDelegate<SocketDelegate> readTimeoutDelegates_;
   std::shared_ptr<net::TcpSocket> asyncSocket_;
   std::atomic<int32_t> state_{kStateDisconnected};
 

@@ -4,7 +4,7 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
-#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/login/LoginModuleDelegate.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/Getserverlistproto.pb.h"
 #include "proto/Login.pb.h"
@@ -111,8 +111,8 @@ void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet&
       break;
     case CommandId::RefreshTokenAck:
       if (auto ack = packet->dataModelAs<wire::refreshTokenAck>()) {
-        notifyListeners<SVLoginModuleDelegate>(
-            [result = ack->dwresult()](SVLoginModuleDelegate& d) { d.responseContractToken(result); });
+        notifyListeners<LoginModuleDelegate>(
+            [result = ack->dwresult()](LoginModuleDelegate& d) { d.responseContractToken(result); });
       }
       break;
     case CommandId::ServerListAck:
@@ -135,7 +135,7 @@ void SVLoginModule::handleLoginAck(const Packet& packet) {
       tokens.tokenType = ack->strtokentype();
     }
     if (auto access = sessionAccess()) access->keepLoginTokens(tokens);
-    notifyListeners<SVLoginModuleDelegate>([ack](SVLoginModuleDelegate& d) {
+    notifyListeners<LoginModuleDelegate>([ack](LoginModuleDelegate& d) {
       d.loginResponse(ack->dwresult(), ack->straccesstoken(), static_cast<long>(ack->dwexpiresin()),
                       ack->strrefreshtoken(), ack->stropenid());
     });
@@ -154,7 +154,7 @@ void SVLoginModule::handleServerList(const Packet& packet) {
     if (auto store = wire::ServerAddress::fromServerListText(storage))
       access->keepMessageStorageServer(store->host, store->port);
   }
-  notifyListeners<SVLoginModuleDelegate>([imServer, storage, http](SVLoginModuleDelegate& d) {
+  notifyListeners<LoginModuleDelegate>([imServer, storage, http](LoginModuleDelegate& d) {
     d.serverListResponseResult(0, imServer, storage, http);
   });
 }

@@ -6,7 +6,7 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/ChatMessageCoder.h"
-#include "im/module/message/SVMessageModuleDelegate.h"
+#include "im/module/message/MessageModuleDelegate.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/MessageStore.pb.h"
 #include "proto/WireValues.h"
@@ -330,7 +330,7 @@ void SVMessageModule::dispatchSaveMessageResponse(const Packet& packet) {
   auto ack = packet->dataModelAs<wire::saveMessageAck>();
   if (!ack) return;
   if (messageStorage_) messageStorage_->sendSuccessedUpdataMessageID(ack->strmessageid(), ack->ddwid64());
-  notifyListeners<SVMessageModuleDelegate>([ack](SVMessageModuleDelegate& d) {
+  notifyListeners<MessageModuleDelegate>([ack](MessageModuleDelegate& d) {
     d.responeSaveMessage(static_cast<int32_t>(ack->dwresult()), ack->ddwid64(), ack->strmessageid(),
                          static_cast<int32_t>(ack->dwcreatetime()));
   });
@@ -339,9 +339,9 @@ void SVMessageModule::dispatchSaveMessageResponse(const Packet& packet) {
 void SVMessageModule::dispatchChangeMessageStatusResponse(const Packet& packet) {
   auto ack = packet->dataModelAs<wire::changeMessageStatusAck>();
   if (!ack) return;
-  notifyListeners<SVMessageModuleDelegate>(
+  notifyListeners<MessageModuleDelegate>(
       [result = static_cast<int32_t>(ack->dwresult()), marker = static_cast<uint32_t>(ack->ddwid64()),
-       mainCommand = static_cast<int32_t>(packet->mainType())](SVMessageModuleDelegate& d) {
+       mainCommand = static_cast<int32_t>(packet->mainType())](MessageModuleDelegate& d) {
         d.responseChangeMessageStatus(result, marker, mainCommand);
       });
 }
@@ -351,13 +351,13 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
   if (!ack) return;
   rt::Log::debug("shoudao lix ian");
   const int32_t mainCommand = static_cast<int32_t>(packet->mainType());
-  SVMessageModuleDelegate::Models models;
+  MessageModuleDelegate::Models models;
   std::vector<std::string> ids;
   for (const auto& stored : ack->messages()) {
     ids.push_back(stored.strmessageid());
     if (stored.dwmessagetype() == wire::value(wire::MessageType::FriendZoneNotice)) {
-      notifyListeners<SVMessageModuleDelegate>(
-          [text = stored.bytemsgcontent(), id = stored.strmessageid()](SVMessageModuleDelegate& d) {
+      notifyListeners<MessageModuleDelegate>(
+          [text = stored.bytemsgcontent(), id = stored.strmessageid()](MessageModuleDelegate& d) {
             d.responseNotificationMessage(text, 1003, id);
           });
       continue;
@@ -371,14 +371,14 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
     fileUnderItsConversation(**model);
     models.push_back(*model);
   }
-  notifyListeners<SVMessageModuleDelegate>([result = static_cast<int32_t>(ack->dwresult()), models,
+  notifyListeners<MessageModuleDelegate>([result = static_cast<int32_t>(ack->dwresult()), models,
                                             count = ack->dwmessagecount(), mainCommand,
-                                            ids](SVMessageModuleDelegate& d) {
+                                            ids](MessageModuleDelegate& d) {
     d.responseQueryMessage(result, models, count, mainCommand, ids);
   });
 }
 
 void SVMessageModule::reportSaveResult(int32_t result, uint64_t uniqueID) {
-  notifyListeners<SVMessageModuleDelegate>(
-      [result, uniqueID](SVMessageModuleDelegate& d) { d.responeSaveMessage(result, uniqueID, "", 0); });
+  notifyListeners<MessageModuleDelegate>(
+      [result, uniqueID](MessageModuleDelegate& d) { d.responeSaveMessage(result, uniqueID, "", 0); });
 }

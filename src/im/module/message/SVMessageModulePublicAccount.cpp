@@ -8,7 +8,7 @@
 #include "im/core/OAuthQuery.h"
 #include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
-#include "im/module/message/SVMessageModuleDelegate.h"
+#include "im/module/message/MessageModuleDelegate.h"
 #include "im/module/message/PublicAccountEndpoints.h"
 #include "im/module/message/PublicAccountXml.h"
 #include "platform/net/http/FormDataRequest.h"
@@ -129,7 +129,7 @@ void SVMessageModule::requestFinished(net::HttpRequest& request) {
   if (containsIgnoringCase(request.url(), "SVMessageTpye=1004")) model->messageType = 1004;
   if (containsIgnoringCase(request.url(), "SVMessageTpye=1005")) model->messageType = 1005;
   onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self()), model] {
-    m->notifyListeners<SVMessageModuleDelegate>([model](SVMessageModuleDelegate& d) { d.receiveChatMessage1(model); });
+    m->notifyListeners<MessageModuleDelegate>([model](MessageModuleDelegate& d) { d.receiveChatMessage1(model); });
   });
 }
 

@@ -3,7 +3,7 @@
 #include <atomic>
 
 #include "im/core/tcp/SVSocket.h"
-#include "im/module/reconnect/SVReconnectModuleDelegate.h"
+#include "im/module/reconnect/ReconnectModuleDelegate.h"
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -101,8 +101,8 @@ void SVReconnectModule::svSocketDidDisconnect(const Socket& /*socket*/, const rt
     uint32_t flags = 0;
     if (!currentFlags(flags)) flags = 0;
     auto m = selfReconnect();
-    notifyListeners<SVReconnectModuleDelegate>(
-        [m, flags](SVReconnectModuleDelegate& d) { d.svReconnectDidDetectAccidentalDisconnect(m, flags); });
+    notifyListeners<ReconnectModuleDelegate>(
+        [m, flags](ReconnectModuleDelegate& d) { d.svReconnectDidDetectAccidentalDisconnect(m, flags); });
   }
   if (multipleReachabilityChanges()) {
     const int32_t ticket = ++reconnectTicket_;
@@ -191,7 +191,7 @@ void SVReconnectModule::maybeAttemptReconnectWithReachabilityFlags(uint32_t reac
     bool allowed = true;
     int dummy = 0;
     m->listeners().chain<int>(dummy, [&](SVCoreModuleDelegate& listener, int&) {
-      auto* d = dynamic_cast<SVReconnectModuleDelegate*>(&listener);
+      auto* d = dynamic_cast<ReconnectModuleDelegate*>(&listener);
       if (d && d->respondsToShouldAttemptAutoReconnect() && !d->svReconnectShouldAttemptAutoReconnect(m, reachabilityFlags))
         allowed = false;
       return true;

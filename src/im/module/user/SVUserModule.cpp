@@ -2,7 +2,7 @@
 
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
-#include "im/module/user/SVUserModuleDelegate.h"
+#include "im/module/user/UserModuleDelegate.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "proto/ApnsServer.pb.h"
@@ -88,17 +88,17 @@ void SVUserModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Pack
     case CommandId::ChangeStatusAck:
       if (auto ack = packet->dataModelAs<wire::changeStatusAck>()) {
         const auto result = static_cast<int32_t>(ack->dwresult());
-        notifyListeners<SVUserModuleDelegate>([result](SVUserModuleDelegate& d) { d.responseChageuserStatus(result); });
+        notifyListeners<UserModuleDelegate>([result](UserModuleDelegate& d) { d.responseChageuserStatus(result); });
       }
       break;
     case CommandId::QueryStatusAck:
       if (auto ack = packet->dataModelAs<wire::queryStatusAck>()) {
-        std::vector<SVUserStatus> entries;
+        std::vector<UserStatusEntry> entries;
         for (const auto& info : ack->infos())
           entries.push_back({info.dwuserid(), static_cast<int32_t>(info.ctermtype()), static_cast<int32_t>(info.cstatus())});
         const auto result = static_cast<int32_t>(ack->dwresult());
-        notifyListeners<SVUserModuleDelegate>(
-            [result, entries](SVUserModuleDelegate& d) { d.responseUserStatus(result, entries); });
+        notifyListeners<UserModuleDelegate>(
+            [result, entries](UserModuleDelegate& d) { d.responseUserStatus(result, entries); });
       }
       break;
     case CommandId::ReportDeviceTokenAck:

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/module/login/LoginModuleDelegate.h"
 #include "im/session/SessionManagerAccess.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
 
@@ -11,7 +11,7 @@ namespace {
 using wire::CommandId;
 
 // Events: "login:<result>:<token>", "servers:<im>|<store>", "down:<code>".
-class LoginRecorder : public SVLoginModuleDelegate {
+class LoginRecorder : public LoginModuleDelegate {
  public:
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status& error) override {
     log.add("down:" + std::to_string(error.code()));

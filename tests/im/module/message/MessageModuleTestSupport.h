@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "im/module/message/SVMessageModule.h"
-#include "im/module/message/SVMessageModuleDelegate.h"
+#include "im/module/message/MessageModuleDelegate.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/SessionManagerAccess.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 // Events: "save:<result>:<uniqueID>:<messageID>", "page:<command>:<models>:<count>:<ids joined by ,>",
 // "status:<result>:<tag>:<command>", "notice:<command>:<id>:<text>", "http:<messageType>", "down".
-class MessageModuleRecorder : public SVMessageModuleDelegate {
+class MessageModuleRecorder : public MessageModuleDelegate {
  public:
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status&) override { log.add("down"); }
   void responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID, int32_t) override {

@@ -358,7 +358,7 @@ TEST_F(SVMessageModuleTest, ARefusedSessionCheckSendsNothing) {
 }
 
 // The stand-in delivers a saved message at once to its receiver when signed in.
-class PushRecorder : public SVSocketDelegate {
+class PushRecorder : public SocketDelegate {
  public:
   void svSocketDidAuthenticate(const Socket&, const Packet&) override { log.add("auth"); }
   void svSocketDidReceivePacket(const Socket&, const Packet& p) override {

@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "im/core/tcp/SVCoreStream.h"
-#include "im/module/reconnect/SVReconnectModuleDelegate.h"
+#include "im/module/reconnect/ReconnectModuleDelegate.h"
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/core/SocketTestSupport.h"
@@ -16,7 +16,7 @@ using net::NetworkStatus;
 using net::Reachability;
 
 // Hears "accidental" and, when it takes part in the decision, "asked".
-class ReconnectListener : public SVReconnectModuleDelegate {
+class ReconnectListener : public ReconnectModuleDelegate {
  public:
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status&) override { log.add("down"); }
   void svReconnectDidDetectAccidentalDisconnect(const std::shared_ptr<SVReconnectModule>&, uint32_t) override {

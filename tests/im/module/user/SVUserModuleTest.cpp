@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "im/core/tcp/SVCoreStream.h"
-#include "im/module/user/SVUserModuleDelegate.h"
+#include "im/module/user/UserModuleDelegate.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "proto/ApnsServer.pb.h"
@@ -18,11 +18,11 @@ namespace {
 using wire::CommandId;
 
 // Hears "status:<result>" and "users:<result>:<id>/<term>/<status>,...".
-class UserListener : public SVUserModuleDelegate {
+class UserListener : public UserModuleDelegate {
  public:
   void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>&, const rt::Status&) override { log.add("down"); }
   void responseChageuserStatus(int32_t result) override { log.add("status:" + std::to_string(result)); }
-  void responseUserStatus(int32_t result, const std::vector<SVUserStatus>& entries) override {
+  void responseUserStatus(int32_t result, const std::vector<UserStatusEntry>& entries) override {
     std::string text = "users:" + std::to_string(result) + ":";
     for (const auto& e : entries)
       text += std::to_string(e.userID) + "/" + std::to_string(e.terminalType) + "/" + std::to_string(e.status) + ",";
