@@ -25,10 +25,6 @@ backend::BackendUser demoUser(const std::string& account, const std::string& rea
   return user;
 }
 
-rt::Json friendEntry(const backend::BackendUser& user) {
-  return {{"userId", std::to_string(user.userId)}, {"userName", user.realName}, {"type", "1"}};
-}
-
 }  // namespace
 
 rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start() {
@@ -49,8 +45,7 @@ void DemoBackend::seed() {
   receiverId_ = static_cast<std::uint32_t>(receiver.userId);
 
   auto relations = backend::RelationRoutes::install(*http_);
-  relations->addFriend(sender.userId, friendEntry(receiver), 1);
-  relations->addFriend(receiver.userId, friendEntry(sender), 1);
+  relations->addDemoRelations(sender, receiver);
 
   const auto& im = im_->config();
   const auto& endpoints = http_->endpoints();

@@ -220,6 +220,14 @@ bool SVChatDB::updateSession(const Row& session) {
   return true;
 }
 
+bool SVChatDB::updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                          const std::string& avatar) {
+  auto session = std::dynamic_pointer_cast<SessionHistory>(getSessionHisByUIdAndSessType(userId, sessionType));
+  if (!session || (session->userName == name && session->avatar == avatar)) return false;
+  return executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
+                                          {name, avatar, session->autoID});
+}
+
 bool SVChatDB::deleteSessionByUIdAndSessType(int userId, int sessionType) {
   (void)executeUpdateUseMultipleArgument("delete from t_session_history where userId=? and sessionType=?",
                                          {userId, sessionType});

@@ -66,6 +66,8 @@ class SVChatDB : public SVDB, public SVChatStoreInterface {
   // Every visible conversation, newest change first, without the list's cap.
   std::vector<std::shared_ptr<SessionHistory>> getAllVisibleSessionHistory();
   bool updateSession(const Row& session) override;
+  bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                  const std::string& avatar) override;
   bool deleteSessionByUIdAndSessType(int userId, int sessionType) override;
   bool deleteSessionHistoryByUserId(int userId) override;
   void delAllSession() override;

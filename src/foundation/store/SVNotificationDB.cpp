@@ -1,5 +1,7 @@
 #include "foundation/store/SVNotificationDB.h"
 
+#include <algorithm>
+
 #include "foundation/support/SVSharedInstance.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -54,6 +56,22 @@ bool SVNotificationDB::insertNotificationWithNotification(
   return queryModelWithModelClass(&makeNotificationModel, kWrite, notification->toDictionary(),
                                   false)
       .boolValue();
+}
+
+bool SVNotificationDB::insertNotificationIfAbsent(const std::shared_ptr<SVTableModel>& notification) {
+  if (!notification || !notification->msgId) return false;
+  const SVModelQueryBuilder::Options& options = builderOptions();
+  rt::Json bound = rt::Json::object();
+  const rt::Json values = notification->toDictionary();
+  for (const auto& [key, value] : values.items()) {
+    if (std::find(options.excludedKeys.begin(), options.excludedKeys.end(), key) != options.excludedKeys.end()) continue;
+    bound[key] = options.convert(key, value);
+  }
+  const std::string sql =
+      SVModelQueryBuilder::statementText(1, "INSERT OR IGNORE INTO t_notification_info", bound, options);
+  return withOpenConnection(lock_, db(), false, [&](SQLiteConnection& connection) {
+    return connection.executeUpdateWithParameterDictionary(sql, bound) && connection.changes() == 1;
+  });
 }
 
 bool SVNotificationDB::deleteNotificationWithMsgId(const std::string& msgId) {

@@ -35,6 +35,9 @@ class SVNotificationDB : public SVDB {
   bool createDatabaseWithUserId(const std::string& userId);
   // Writes or replaces the row of the model's msgId.
   bool insertNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
+  // Writes the row only when no row has the model's msgId, in one statement;
+  // YES when this call wrote it (so of two racing callers one wins).
+  bool insertNotificationIfAbsent(const std::shared_ptr<SVTableModel>& notification);
   bool deleteNotificationWithMsgId(const std::string& msgId);
   bool deleteNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
   std::shared_ptr<SVTableModel> queryNotificationByMsgId(const std::string& msgId);
