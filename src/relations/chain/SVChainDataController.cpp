@@ -148,6 +148,10 @@ void SVChainDataController::stopRequest() {
 }
 
 void SVChainDataController::requestAllRelationWithTime() {
+  queue_->sync([this] {
+    sucessStateDict_ = rt::Json::object();
+    publicKinds_ = 0;
+  });
   requestFriendList();
   requestFamilyList();
   requestClassList(true);
@@ -261,12 +265,13 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
   }
   if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
   const std::int32_t type = request->type();
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, failure] {
-    if (auto controller = weak.lock()) controller->handleFailure(type, failure);
+  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, failure] {
+    if (auto controller = weak.lock()) controller->handleFailure(type, passedOn, failure);
   });
 }
 
-void SVChainDataController::handleFailure(std::int32_t type, const rt::Status& error) {
+void SVChainDataController::handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error) {
   ++count_;
   if (count_ <= 2) {
     rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFailureNotification); });
@@ -277,7 +282,11 @@ void SVChainDataController::handleFailure(std::int32_t type, const rt::Status& e
       fail(error);
       break;
     case kNoticeListType:
-      if (error.code() == kResyncCode) requestAllRelationWithTime();
+      // Only the incremental road starts over: the final pages begin at 0
+      // already, and a full road after them would loop.
+      if (error.code() == kResyncCode && rt::intValue(rt::valueForKey(passedOn, "type")) == 0) {
+        requestAllRelationWithTime();
+      }
       break;
     default:
       break;
@@ -314,6 +323,7 @@ void SVChainDataController::checkout() {
     if (!sucessStateDict_.contains(flag)) return;
   }
   sucessStateDict_ = rt::Json::object();
+  publicKinds_ = 0;
   getNoticeList(1, 0, kNoticePageSize, {{"type", 1}, {"count", kNoticePageSize}});
 }
 
@@ -496,8 +506,9 @@ void SVChainDataController::handleDiscussion(const SVRequestResult& result) {
 void SVChainDataController::handlePublics(const rt::Json& passedOn, const SVRequestResult& result) {
   auto publics = chainReplyOf<SVModelPublics>(result);
   if (!publics) return;
-  setFlag(kChainPublicFlag);
   const int kind = rt::intValue(passedOn);
+  publicKinds_ |= kind == kServiceAccounts ? 1 : 2;
+  if (publicKinds_ == 3) setFlag(kChainPublicFlag);
   const int type = kind - 240;
   for (const auto& item : publics->items()) {
     updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), kind == kServiceAccounts ? 6 : 7);

@@ -7,7 +7,10 @@
 // the full road: the friends, family, classes, groups, discussions and the
 // two kinds of public accounts are fetched and stored, with the members of
 // every class, group and discussion and the menus of every account; once all
-// six lists have arrived, the notice road runs from time 0 (type 1).
+// six lists have arrived (both kinds of accounts counting as one), the
+// notice road runs from time 0 (type 1). A full road starts with no flags
+// set, so lists of an earlier, unfinished road never complete a new one; an
+// expired notice time (405) on the incremental road starts the full road.
 // Conversation names and avatars follow the lists through the chat store.
 //
 // Lists are replaced whole in one transaction each (friends and family keep
@@ -112,7 +115,7 @@ class SVChainDataController : public SVHTTPRequestCon, public SVUserListRefreshO
   void send(std::int32_t type, const rt::Json& params, const SVAnswerClass& anClass, const rt::Json& passedOn);
   // Controller queue: one reply by its type.
   void handleReply(std::int32_t type, const rt::Json& passedOn, const SVRequestResult& result);
-  void handleFailure(std::int32_t type, const rt::Status& error);
+  void handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error);
   void handleFriends(const SVRequestResult& result);
   void handleFamily(const SVRequestResult& result);
   void handleClasses(const rt::Json& passedOn, const SVRequestResult& result);
@@ -136,5 +139,6 @@ class SVChainDataController : public SVHTTPRequestCon, public SVUserListRefreshO
   std::shared_ptr<SVListDB> listDB_;  // nullptr: the shared store
   rt::Json sucessStateDict_ = rt::Json::object();  // controller queue
   std::int32_t count_ = 0;                          // controller queue
+  int publicKinds_ = 0;  // controller queue: account kinds in since the road began (1 service, 2 subscription)
   std::int64_t generation_ = 0;  // main queue; one per stop, so late replies are dropped
 };

@@ -208,6 +208,11 @@ void RelationRoutes::addDemoRelations(const BackendUser& first, const BackendUse
   setMenus("6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}}})}});
 }
 
+void RelationRoutes::setNoticePageLimit(int limit) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  noticePageLimit_ = limit;
+}
+
 rt::Json RelationRoutes::worldList(std::int64_t ownerId, rt::Json World::*list) const {
   std::lock_guard<std::mutex> guard(mutex_);
   auto found = worlds_.find(ownerId);
@@ -252,6 +257,7 @@ rt::Json RelationRoutes::noticePage(std::int64_t ownerId, std::int64_t time, int
   std::stable_sort(newer.begin(), newer.end(), [](const rt::Json& a, const rt::Json& b) {
     return rt::longLongValue(a.value("msgTime", rt::Json())) < rt::longLongValue(b.value("msgTime", rt::Json()));
   });
+  if (noticePageLimit_ > 0) count = std::min(count, noticePageLimit_);
   const size_t given = std::min(newer.size(), static_cast<size_t>(count));
   rt::Json page = rt::Json::array();
   std::int64_t nextTime = time;

@@ -64,6 +64,8 @@ class RelationRoutes {
   // A notice record of the owner ("msgTime" orders the pages).
   void addNotice(std::int64_t ownerId, rt::Json notice);
   void setNoticeResync(bool resync);
+  // Pages hold at most this many notices whatever "count" asks (0: no limit).
+  void setNoticePageLimit(int limit);
 
   void addDemoRelations(const BackendUser& first, const BackendUser& second);
 
@@ -98,6 +100,7 @@ class RelationRoutes {
   std::map<int, rt::Json> publics_;
   std::map<std::string, rt::Json> menus_;
   bool noticeResync_ = false;
+  int noticePageLimit_ = 0;
 };
 
 }  // namespace backend

@@ -1,0 +1,264 @@
+#include "relations/chain/SVChainDataController.h"
+
+#include <gtest/gtest.h>
+
+#include "foundation/store/SVNotificationDB.h"
+#include "platform/net/http/HttpRequestQueue.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/SVUserDB.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "relations/RelationsRegistry.h"
+#include "relations/notice/SVNotificationCenter.h"
+#include "request/session/SVUserController.h"
+#include "tests/request/NotificationRecorder.h"
+#include "tests/request/RequestTestSupport.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
+
+namespace {
+
+using backend::HttpFault;
+
+class RecordingChainDelegate : public SVChainDataControllerDelegate {
+ public:
+  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<SVUserListRefreshOperation>&) override {
+    ++succeeded;
+  }
+  void refreshUserListOperationRefreshFailue(const std::shared_ptr<SVUserListRefreshOperation>&,
+                                             const rt::Status& error) override {
+    errors.push_back(error);
+  }
+  int succeeded = 0;
+  std::vector<rt::Status> errors;
+};
+
+// The conversations the synchroniser asks the chat store to rename.
+class RecordingChatStore : public SVChatStoreInterface {
+ public:
+  bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                  const std::string& avatar) override {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
+    return true;
+  }
+  std::vector<std::string> recorded() {
+    std::lock_guard lock(mutex);
+    return calls;
+  }
+  std::mutex mutex;  // guards calls: the synchroniser calls from its queue
+  std::vector<std::string> calls;
+};
+
+rt::Json person(long long id, const std::string& name) { return {{"userId", id}, {"userName", name}, {"avatar", "a" + std::to_string(id)}}; }
+
+class SVChainDataControllerTest : public request_test::StandInTest {
+ protected:
+  void SetUp() override {
+    StandInTest::SetUp();
+    registerRelationsClasses();
+    installRelationNoticeCenter();
+    routes = backend::RelationRoutes::install(*server);
+    signIn();
+    userId = std::to_string(user.userId);
+    SVUserController::SObject()->addCurrentUserId(userId);
+    SVSqliteMgr::sharedInstance()->setChatStoreMaker([chat = chat] { return chat; });
+    SVSqliteMgr::sharedInstance()->createUser(userId);
+    storeNextTime(0);  // the profile a login leaves
+    store = SVListDB::shareListDB();
+    controller = SVChainDataController::shareInstance();
+    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+  }
+
+  void seedWorld() {
+    routes->addFriend(user.userId, person(501, "韩梅梅"), 1);
+    routes->addFriend(user.userId, person(502, "李雷"), 1);
+    routes->setFamily(user.userId, rt::Json::array({{{"userId", 601}, {"userName", "妈妈"}, {"relationRole", 102}}}));
+    routes->setClasses(user.userId, rt::Json::array({{{"classId", 801}, {"className", "一班"}, {"classType", "1"}},
+                                                     {{"classId", 802}, {"className", "二班"}, {"classType", "3"}}}));
+    routes->setClassMembers("801", rt::Json::array({person(501, "韩梅梅"), person(701, "Tom")}));
+    routes->setClassMembers("802", rt::Json::array({person(702, "Ann")}));
+    routes->setGroups(user.userId, rt::Json::array({{{"groupId", 901}, {"groupName", "英语角"}, {"count", "1"}}}));
+    routes->setGroupMembers("901", rt::Json::array({person(502, "李雷")}));
+    routes->setDiscussions(user.userId, rt::Json::array({{{"groupId", 991}, {"groupName", "出游"}, {"count", 1}}}));
+    routes->setDiscussionMembers("991", rt::Json::array({{{"userId", 502}, {"userName", "李雷"}, {"role", "3"}}}));
+    routes->setPublics(1, rt::Json::array({{{"publicId", 7}, {"publicName", "学校"}, {"type", "1"}}}));
+    routes->setPublics(2, rt::Json::array({{{"publicId", 8}, {"publicName", "每日一句"}, {"type", "2"}}}));
+    routes->setMenus("7", {{"button", rt::Json::array({{{"name", "校历"}}})}});
+    routes->addNotice(user.userId, notice("n-1", 502, 40, rt::Json::array({person(503, "Lucy")})));
+  }
+  static rt::Json notice(const std::string& id, int type, long long time, rt::Json reopt) {
+    return {{"msgId", id}, {"msgType", type}, {"msgTime", time}, {"msgDesc", rt::Json::object()}, {"reoptUsers", reopt}};
+  }
+  void storeNextTime(double nextTime) const {
+    auto userDB = SVUserDB::sharedInstance();
+    ASSERT_TRUE(userDB->insertUserInfo(SVModelUserInfo::createWithDictionary({{"userId", userId}, {"next_time", nextTime}})));
+  }
+  std::vector<backend::HttpCall> callsTo(const std::string& path) const { return server->log().entriesFor(path); }
+  // Pumps the main queue until `done` holds; `done` may look at the stores,
+  // which the synchroniser fills from its own queue.
+  void waitFor(const std::function<bool()>& done) const {
+    ASSERT_TRUE(pumpUntil(done));
+    (void)controller->count();  // what the controller queue was given has been handled
+    rt::RunLoop::main().drain();
+  }
+  // Nothing more is queued or running after what has been handled.
+  bool quiet() const { return controller->requestQueue()->requestsCount() == 0; }
+  std::vector<std::string> rowIds(const std::shared_ptr<SVModels>& list) const {
+    std::vector<std::string> ids;
+    if (!list) return ids;
+    for (const auto& item : list->items()) ids.push_back(std::dynamic_pointer_cast<SVTableModel>(item)->userId.value_or("?").get<std::string>());
+    return ids;
+  }
+
+  std::shared_ptr<backend::RelationRoutes> routes;
+  std::string userId;
+  std::shared_ptr<RecordingChatStore> chat = std::make_shared<RecordingChatStore>();
+  std::shared_ptr<SVListDB> store;
+  std::shared_ptr<SVChainDataController> controller;
+  std::shared_ptr<RecordingChainDelegate> delegate = std::make_shared<RecordingChainDelegate>();
+};
+
+TEST_F(SVChainDataControllerTest, TheFullRoadStoresEveryListThenPagesTheNoticesFromZeroOnce) {
+  seedWorld();
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] {
+    auto account = store->queryPublicWithPublicId("7", 1);
+    return finished.posted.size() == 1 && account && account->menus && store->queryFriendsByGroupId("802", 4) &&
+           store->queryFriendsByGroupId("901", 1) && store->isDiscussionMember("502") &&
+           store->queryFriendsByGroupId("801", 4);
+  });
+
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-2", 0)), (std::vector<std::string>{"501", "502", "503"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-1", 0)), std::vector<std::string>{"601"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"501", "701"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("802", 4)), std::vector<std::string>{"702"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("901", 1)), std::vector<std::string>{"502"});
+  EXPECT_TRUE(store->queryDiscussionMemberWithUserId("502", "991"));
+  ASSERT_TRUE(store->queryPublicWithPublicId("7", 1));
+  EXPECT_EQ((*store->queryPublicWithPublicId("7", 1)->menus)["button"][0]["name"], "校历");
+  EXPECT_TRUE(store->queryPublicWithPublicId("8", 2));
+
+  const auto pages = callsTo("/v3/notice/get_my_notice");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].queryValue("type"), "1");
+  EXPECT_EQ(pages[0].queryValue("time"), "0");
+  EXPECT_EQ(pages[0].queryValue("count"), "500");
+  EXPECT_TRUE(SVNotificationDB::shareNotificationDB()->queryNotificationByMsgId("n-1"));
+  EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo()->next_time, 40);
+  EXPECT_EQ(controller->sucessStateDict(), rt::Json::object());
+  EXPECT_TRUE(delegate->errors.empty());
+
+  const auto renamed = chat->recorded();
+  for (const char* expected : {"501/0/韩梅梅/a501", "801/4/一班/", "901/1/英语角/", "991/2/出游/", "7/6/学校/", "8/7/每日一句/"}) {
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(), expected), renamed.end()) << expected;
+  }
+}
+
+TEST_F(SVChainDataControllerTest, ASecondFullRoadReplacesListsButKeepsChildLocationBindings) {
+  seedWorld();
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] { return finished.posted.size() == 1 && store->isDiscussionMember("502") && store->queryFriendsByGroupId("801", 4); });
+  ASSERT_TRUE(store->bindFriendWithFriendId("601"));
+  routes->setClassMembers("801", rt::Json::array({person(701, "Tom")}));
+  routes->removeFriend(user.userId, "502");
+  routes->setDiscussions(user.userId, rt::Json::array());
+  storeNextTime(0);
+  server->log().clear();
+
+  controller->startRequest();
+  waitFor([&] {
+    return finished.posted.size() == 2 && rowIds(store->queryFriendsByGroupId("801", 4)).size() == 1 &&
+           !store->queryDiscussInfoByGroupId("991");
+  });
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-1", 10)), std::vector<std::string>{"601"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), std::vector<std::string>{"701"});
+  EXPECT_FALSE(store->isFriendWithUserID("502"));
+  EXPECT_FALSE(store->queryDiscussInfoByGroupId("991")) << "a discussion the user left is gone";
+  EXPECT_FALSE(store->isDiscussionMember("502"));
+}
+
+TEST_F(SVChainDataControllerTest, TheNoticeRoadPagesFromTheStoredTimeUntilTotalIsZero) {
+  storeNextTime(100.7);
+  routes->setNoticePageLimit(2);
+  for (int i = 1; i <= 3; ++i) {
+    routes->addNotice(user.userId, notice("p-" + std::to_string(i), 502, 100 + i, rt::Json::array({person(600 + i, "x")})));
+  }
+  routes->addNotice(user.userId, notice("old", 502, 50, rt::Json::array({person(599, "x")})));
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] { return finished.posted.size() == 1; });
+
+  const auto pages = callsTo("/v3/notice/get_my_notice");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].queryValue("type"), "0");
+  EXPECT_EQ(pages[0].queryValue("time"), "100");
+  EXPECT_EQ(pages[1].queryValue("time"), "102");
+  EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo()->next_time, 103);
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-2", 0)), (std::vector<std::string>{"601", "602", "603"}));
+  EXPECT_TRUE(callsTo("/v2/friends/get_my_friends").empty());
+}
+
+TEST_F(SVChainDataControllerTest, AnExpiredNoticeTimeStartsTheFullRoad) {
+  storeNextTime(100);
+  routes->setNoticeResync(true);
+  controller->startRequest();
+  // The final pages from time 0 answer 405 too: that starts nothing more.
+  waitFor([&] { return callsTo("/v3/notice/get_my_notice").size() == 2; });
+  waitFor([&] { return quiet(); });
+  EXPECT_EQ(callsTo("/v3/notice/get_my_notice").size(), 2u);
+  for (const char* path : {"/v2/friends/get_my_friends", "/v2/familys/get_my_familys", "/v2/classes/mine",
+                           "/v2/groups/get_my_groups", "/v2/discu/get_my_discu"}) {
+    EXPECT_EQ(callsTo(path).size(), 1u) << path;
+  }
+  EXPECT_EQ(callsTo("/v2/publicnum/get").size(), 2u);
+}
+
+TEST_F(SVChainDataControllerTest, AFailedListBlocksTheFinalNoticeRequestAndOnlyTwoFailuresAreAnnounced) {
+  seedWorld();
+  for (const char* path : {"/v2/friends/get_my_friends", "/v2/familys/get_my_familys", "/v2/classes/mine"}) {
+    server->faults().inject(HttpFault::MissingEnvelope, path);
+  }
+  request_test::NotificationRecorder heard({SVChainDataController::kFailureNotification,
+                                            SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] { return delegate->errors.size() == 3 && controller->sucessStateDict().size() == 3; });
+  waitFor([&] { return quiet(); });
+  EXPECT_TRUE(callsTo("/v3/notice/get_my_notice").empty());
+  EXPECT_EQ(heard.names(), (std::vector<std::string>{SVChainDataController::kFailureNotification,
+                                                     SVChainDataController::kFailureNotification}));
+  ASSERT_EQ(delegate->errors.size(), 3u);
+  EXPECT_EQ(delegate->errors[0].code(), 99999);
+  EXPECT_EQ(controller->count(), 3);
+  EXPECT_EQ(controller->sucessStateDict().size(), 3u) << "groups, discussions and accounts arrived";
+}
+
+TEST_F(SVChainDataControllerTest, StoredAccountsAreMatchedByIdKeepTheirFollowFlagAndMissingOnesGo) {
+  auto stored = [](int id, const char* follow) {
+    return SVModelPublic::createWithDictionary({{"publicId", id}, {"type", "1"}, {"isCancern", follow}});
+  };
+  ASSERT_TRUE(store->insertPublicWithPublic(stored(5, "1")));
+  ASSERT_TRUE(store->insertPublicWithPublic(stored(7, "1")));
+  routes->setPublics(1, rt::Json::array({{{"publicId", 7}, {"publicName", "seven"}, {"type", "1"}, {"isCancern", "0"}},
+                                         {{"publicId", 9}, {"publicName", "nine"}, {"type", "1"}}}));
+  controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
+  waitFor([&] { return delegate->succeeded == 1 && callsTo("/v2/publicnum/menu/get").size() == 2; });
+  EXPECT_FALSE(store->queryPublicWithPublicId("5", 1));
+  ASSERT_TRUE(store->queryPublicWithPublicId("7", 1));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->publicName, rt::Json("seven"));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->isCancern, rt::Json("1"));
+  EXPECT_TRUE(store->queryPublicWithPublicId("9", 1));
+  std::vector<std::string> menuIds;
+  for (const auto& call : callsTo("/v2/publicnum/menu/get")) menuIds.push_back(call.queryValue("publicId").value_or(""));
+  std::sort(menuIds.begin(), menuIds.end());
+  EXPECT_EQ(menuIds, (std::vector<std::string>{"7", "9"}));
+}
+
+TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
+  ASSERT_TRUE(store->insertGroupInfoWithGroupInfo(SVModelGroupInfo::createWithDictionary({{"groupId", 4}})));
+  controller->requestGroupList(true);
+  waitFor([&] { return delegate->succeeded == 1; });
+  EXPECT_TRUE(store->queryGroupInfoByGroupId("4"));
+}
+
+}  // namespace
