@@ -2,6 +2,7 @@
 
 #include "src/proto/ChatContent.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
+#include "tools/backend/http/routes/RelationSearchRoutes.h"
 
 namespace run {
 
@@ -46,6 +47,13 @@ void DemoBackend::seed() {
 
   auto relations = backend::RelationRoutes::install(*http_);
   relations->addDemoRelations(sender, receiver);
+  auto search = backend::RelationSearchRoutes::install(*http_);
+  for (const auto* user : {&sender, &receiver}) {
+    search->addPerson({{"userId", user->userId}, {"userName", user->realName}, {"sex", user->sex}});
+  }
+  search->addSchool({{"schoolId", 301}, {"schoolName", "实验小学"}, {"periodID", 1}});
+  search->addClass({{"classId", 8101}, {"className", "三年级二班"}, {"schoolId", 301}});
+  search->addGroup({{"groupId", 9101}, {"groupName", "英语角"}, {"schoolId", 301}});
 
   const auto& im = im_->config();
   const auto& endpoints = http_->endpoints();
