@@ -2,6 +2,7 @@
 
 #include "platform/runtime/core/Object.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/legacy/SVMenberDBController.h"
 #include "relations/list/RelationStoreFacade.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/notice/SVNotificationModel.h"
@@ -13,4 +14,5 @@ void registerRelationsClasses() {
   registry.registerClass<SVModelDiscussInfo>("SVModelDiscussInfo");
   SVChainDataController::installUserListRefreshMaker();
   installRelationStore();
+  installRelationDBLookups();
 }

@@ -95,6 +95,14 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
   return true;
 }
 
+bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
+  auto model = modelClass ? modelClass() : nullptr;
+  auto sql = model ? model->sqlForCreateTable() : std::nullopt;
+  if (!sql || sql->empty()) return false;
+  return withOpenConnection(operateLock(), db(), false,
+                            [&](SQLiteConnection& connection) { return connection.executeUpdate(*sql); });
+}
+
 bool SVListDB::bindVersion(const std::filesystem::path& path) {
   const std::string version = rt::Bundle::main().version();
   bool wiped = false;

@@ -59,6 +59,8 @@ class SVListDB : public SVOwnConnectionDB {
   // or a version row that cannot be written.
   bool createDatabaseWithUserId(const std::string& userId);
   void clearSharedInstance() {}
+  // Runs the model class's CREATE statement when it has one; YES when it ran.
+  bool createTableWithClass(SVTableModelClass modelClass);
   void releaseUser() override { SVOwnConnectionDB::releaseUser(); }
 
   // One statement of a row model class: 0 create, 1 insert or replace with
