@@ -25,6 +25,9 @@ std::function<void()>& listFlagHook() {
   return hook;
 }
 
+// The store whose batch the calling thread runs, if any.
+thread_local const SVListDB* tlsListBatchStore = nullptr;
+
 const SVModelQueryBuilder::Options& listBuilderOptions() {
   static const SVModelQueryBuilder::Options options{
       {"updateType", "__className"},
@@ -95,6 +98,21 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
   return true;
 }
 
+bool SVListDB::openForWork(SQLiteConnection& connection) {
+  return connection.open() && connection.executeStatements("PRAGMA synchronous=NORMAL");
+}
+
+bool SVListDB::inBatchOnThisThread() const { return tlsListBatchStore == this; }
+
+void SVListDB::releaseUser() {
+  {
+    std::lock_guard guard(operateLock());
+    if (keeper_) keeper_->close();
+    keeper_.reset();
+  }
+  SVOwnConnectionDB::releaseUser();
+}
+
 bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
   auto model = modelClass ? modelClass() : nullptr;
   auto sql = model ? model->sqlForCreateTable() : std::nullopt;
@@ -108,6 +126,8 @@ bool SVListDB::bindVersion(const std::filesystem::path& path) {
   bool wiped = false;
   {
     std::lock_guard guard(operateLock());
+    if (keeper_) keeper_->close();
+    keeper_.reset();
     auto connection = SQLiteConnection::connectionWithPath(path);
     if (!connection->open()) return false;
     std::optional<std::string> stored;
@@ -120,16 +140,22 @@ bool SVListDB::bindVersion(const std::filesystem::path& path) {
       std::error_code error;
       std::filesystem::remove(path, error);
       if (error) return false;
+      for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(path.string() + suffix, error);
+      }
       connection = SQLiteConnection::connectionWithPath(path);
       if (!connection->open()) return false;
       wiped = true;
     }
     const bool ok =
+        connection->executeStatements("PRAGMA journal_mode=WAL") &&
         connection->executeUpdate("CREATE TABLE IF NOT EXISTS t_database_version (version varchar primary key NOT NULL)") &&
         connection->executeUpdate("INSERT OR REPLACE INTO t_database_version (version) values(?)", {version});
     connection->close();
     setDb(connection);
     if (!ok) return false;
+    keeper_ = SQLiteConnection::connectionWithPath(path);
+    if (!keeper_->open()) keeper_.reset();
   }
   if (wiped) {
     auto userDB = SVUserDB::sharedInstance();
@@ -170,18 +196,28 @@ SVModelQueryResult SVListDB::queryModelWithModelClass(SVTableModelClass modelCla
                                                       const rt::Json& params, bool isBatch) {
   if (queryType < 0 || queryType > kQueryUpdate) return SVModelQueryResult::nil();
   auto connection = db();
-  if (isBatch) {
+  if (isBatch || inBatchOnThisThread()) {
     if (!connection || !connection->isOpen()) return SVModelQueryResult::nil();
     return runOnOpen(*connection, modelClass, queryType, params);
   }
-  return withOpenConnection(operateLock(), connection, SVModelQueryResult::nil(),
-                            [&](SQLiteConnection& open) { return runOnOpen(open, modelClass, queryType, params); });
+  std::lock_guard guard(operateLock());
+  if (!connection || !openForWork(*connection)) return SVModelQueryResult::nil();
+  SVModelQueryResult result = runOnOpen(*connection, modelClass, queryType, params);
+  connection->close();
+  return result;
 }
 
 bool SVListDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body) {
   auto connection = db();
+  if (inBatchOnThisThread()) {
+    if (!connection || !connection->executeStatements("SAVEPOINT relation_step")) return false;
+    const bool ok = body(*connection);
+    if (!ok) (void)connection->executeStatements("ROLLBACK TO relation_step");
+    (void)connection->executeStatements("RELEASE relation_step");
+    return ok;
+  }
   std::lock_guard guard(operateLock());
-  if (!connection || !connection->open()) return false;
+  if (!connection || !openForWork(*connection)) return false;
   bool ok = connection->beginTransaction();
   if (ok) ok = body(*connection);
   if (ok) {
@@ -189,6 +225,31 @@ bool SVListDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body)
   } else if (connection->inTransaction()) {
     (void)connection->rollback();
   }
+  connection->close();
+  return ok;
+}
+
+bool SVListDB::performBatch(const std::function<void()>& work) {
+  if (inBatchOnThisThread()) {
+    work();
+    return true;
+  }
+  auto connection = db();
+  std::lock_guard guard(operateLock());
+  if (!connection || !openForWork(*connection) || !connection->beginTransaction()) {
+    if (connection) connection->close();
+    return false;
+  }
+  struct BatchScope {
+    explicit BatchScope(const SVListDB* store) { tlsListBatchStore = store; }
+    ~BatchScope() { tlsListBatchStore = nullptr; }
+  };
+  {
+    BatchScope scope(this);
+    work();
+  }
+  bool ok = connection->commit();
+  if (!ok && connection->inTransaction()) (void)connection->rollback();
   connection->close();
   return ok;
 }

@@ -14,6 +14,12 @@
 // friends or family list keeps the child-location binding (type 10) of
 // family members still on the list.
 //
+// The file is kept in write-ahead-log mode with normal syncing, and one idle
+// connection stays open while the store is bound, so a statement that closes
+// the file does not checkpoint it: commits then cost no disk sync each, which
+// a synchronisation of a hundred lists depends on. performBatch runs many
+// operations of one thread in one transaction (the notice centre's batches).
+//
 // One process-wide instance (shareListDB); create() makes throw-away stores.
 // Every statement and every batch holds operateLock (not re-entrant: batched
 // statements skip it) and opens and closes the file. Thread-safe; failures
@@ -61,7 +67,7 @@ class SVListDB : public SVOwnConnectionDB {
   void clearSharedInstance() {}
   // Runs the model class's CREATE statement when it has one; YES when it ran.
   bool createTableWithClass(SVTableModelClass modelClass);
-  void releaseUser() override { SVOwnConnectionDB::releaseUser(); }
+  void releaseUser() override;
 
   // One statement of a row model class: 0 create, 1 insert or replace with
   // the dictionary's keys, 2 select, 3 delete (where clause of the keys),
@@ -167,8 +173,13 @@ class SVListDB : public SVOwnConnectionDB {
   bool deletePublicsWithPublics(const std::shared_ptr<SVModelPublics>& models);
 
   // Runs `body` on the open file inside one transaction under the lock;
-  // commits when it answers YES, rolls back otherwise.
+  // commits when it answers YES, rolls back otherwise. Inside performBatch
+  // on the same thread it is a savepoint of the batch's transaction.
   bool inTransaction(const std::function<bool(SQLiteConnection&)>& body);
+  // Runs `work` with every operation of this store on this thread inside one
+  // transaction, holding the lock throughout (other threads wait). NO when
+  // the file does not open (then `work` does not run) or the commit fails.
+  bool performBatch(const std::function<void()>& work);
 
  private:
   using TableModels = std::vector<std::shared_ptr<SVTableModel>>;
@@ -180,4 +191,9 @@ class SVListDB : public SVOwnConnectionDB {
   SVModelQueryResult runOnOpen(SQLiteConnection& connection, SVTableModelClass modelClass, int queryType,
                                const rt::Json& params);
   bool bindVersion(const std::filesystem::path& path);
+  // Opens the connection for work (normal syncing of the log).
+  static bool openForWork(SQLiteConnection& connection);
+  bool inBatchOnThisThread() const;
+
+  std::shared_ptr<SQLiteConnection> keeper_;  // guarded by operateLock: the idle connection of the binding
 };

@@ -161,11 +161,16 @@ std::vector<Notice> SVNotificationCenter::recevieNotifications(const std::shared
 
 std::vector<Notice> SVNotificationCenter::recevieNotifications(const std::vector<Notice>& notices) {
   std::vector<Notice> fresh;
-  auto store = SVNotificationDB::shareNotificationDB();
+  std::vector<Notice> candidates;
   for (const auto& notice : notices) {
     // Without a msgId a notice cannot be kept apart from the next one: dropped.
-    if (!notice || relations::textOf(notice->msgId).empty()) continue;
-    if (store->insertNotificationIfAbsent(notice)) fresh.push_back(notice);
+    if (notice && !relations::textOf(notice->msgId).empty()) candidates.push_back(notice);
+  }
+  if (candidates.empty()) return fresh;
+  const auto inserted = SVNotificationDB::shareNotificationDB()->insertNotificationsIfAbsent(
+      std::vector<std::shared_ptr<SVTableModel>>(candidates.begin(), candidates.end()));
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    if (inserted[i]) fresh.push_back(candidates[i]);
   }
   if (fresh.empty()) return fresh;
   std::stable_sort(fresh.begin(), fresh.end(),
@@ -175,6 +180,8 @@ std::vector<Notice> SVNotificationCenter::recevieNotifications(const std::vector
   bool newRequest = false;
   static const char* const kRefreshNames[kNoticeFlagCount] = {kRefreshFriend, kRefreshFamily, kRefreshGroup,
                                                               kRefreshClass};
+  // The whole batch's changes go into the relation store in one transaction.
+  (void)SVListDB::shareListDB()->performBatch([&] {
   for (const auto& notice : fresh) {
     const int type = noticeTypeOf(*notice);
     switch (type) {
@@ -205,6 +212,7 @@ std::vector<Notice> SVNotificationCenter::recevieNotifications(const std::vector
       if (flags[flag]) noticePostOnMain(kRefreshNames[flag]);
     }
   }
+  });
   if (newRequest) {
     const int total = unreadTotal();
     noticePostOnMain(kNewRelationMsgNotification, total);
