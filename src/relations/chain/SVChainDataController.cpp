@@ -47,6 +47,12 @@ rt::Status chainStoreError() {
   return SVNetWorkError::networkErrorWithMessage("本地保存失败", kChainStoreErrorCode);
 }
 
+// The controller belongs to the main queue (its request queue does): a
+// reference taken on the controller queue is let go there.
+void releaseOnMain(std::shared_ptr<SVChainDataController> controller) {
+  rt::mainQueue()->async([controller = std::move(controller)] {});
+}
+
 template <typename T>
 std::shared_ptr<T> chainReplyOf(const SVRequestResult& result) {
   return result.objectAs<T>();
@@ -251,7 +257,10 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
   const std::int32_t type = request->type();
   const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
   queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, result] {
-    if (auto controller = weak.lock()) controller->handleReply(type, passedOn, result);
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleReply(type, passedOn, result);
+    releaseOnMain(std::move(controller));
   });
 }
 
@@ -267,7 +276,10 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
   const std::int32_t type = request->type();
   const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
   queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, failure] {
-    if (auto controller = weak.lock()) controller->handleFailure(type, passedOn, failure);
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleFailure(type, passedOn, failure);
+    releaseOnMain(std::move(controller));
   });
 }
 

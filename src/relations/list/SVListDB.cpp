@@ -154,8 +154,10 @@ bool SVListDB::bindVersion(const std::filesystem::path& path) {
     connection->close();
     setDb(connection);
     if (!ok) return false;
+    // A read makes the idle connection join the log, so the others' closes
+    // do not find themselves last and checkpoint.
     keeper_ = SQLiteConnection::connectionWithPath(path);
-    if (!keeper_->open()) keeper_.reset();
+    if (!keeper_->open() || !keeper_->executeStatements("SELECT count(*) FROM t_database_version")) keeper_.reset();
   }
   if (wiped) {
     auto userDB = SVUserDB::sharedInstance();

@@ -7,6 +7,7 @@
 #include "foundation/model/me/SVModelDiscussInfos.h"
 #include "foundation/store/SVNotificationDB.h"
 #include "foundation/store/SVSqliteMgr.h"
+#include "platform/net/http/HttpRequestQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
@@ -223,6 +224,13 @@ TEST_F(SVNotificationCenterTest, NoticesAboutTheUserHimselfFetchTheGroupOrDiscus
   EXPECT_FALSE(store->isDiscussionMember("42"));
   receive({notice("c-1", 101, 3, group(902))});
   EXPECT_TRUE(store->queryGroupInfoByGroupId("902"));
+  EXPECT_TRUE(asked("/v2/groups/get_group_info", "900"));
+  // The synchroniser's fetches end before the test does.
+  auto chain = SVChainDataController::shareInstance();
+  EXPECT_TRUE(pumpUntil([&] { return server->log().entriesFor("/v2/groups/get_group_info").size() == 2; }));
+  EXPECT_TRUE(pumpUntil([&] { return chain->requestQueue()->requestsCount() == 0; }));
+  (void)chain->count();
+  rt::RunLoop::main().drain();
 }
 
 TEST_F(SVNotificationCenterTest, ClassFriendAndFamilyNoticesByCase) {
