@@ -14,7 +14,7 @@
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
-namespace {
+namespace chain_test {
 
 using backend::HttpFault;
 
@@ -66,6 +66,14 @@ class SVChainDataControllerTest : public request_test::StandInTest {
     store = SVListDB::shareListDB();
     controller = SVChainDataController::shareInstance();
     controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+  }
+
+  // Requests still out when a test ends would outlive it: they end first.
+  void TearDown() override {
+    (void)pumpUntil([this] { return quiet(); });
+    (void)controller->count();
+    rt::RunLoop::main().drain();
+    StandInTest::TearDown();
   }
 
   void seedWorld() {
@@ -261,4 +269,4 @@ TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
   EXPECT_TRUE(store->queryGroupInfoByGroupId("4"));
 }
 
-}  // namespace
+}  // namespace chain_test

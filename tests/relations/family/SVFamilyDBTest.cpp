@@ -6,7 +6,7 @@
 
 #include "relations/model/SVFriendModel.h"
 
-namespace {
+namespace family_test {
 
 constexpr int kMale = 1;
 constexpr int kFemale = 2;
@@ -57,4 +57,4 @@ TEST(SVFamilyDBTest, EveryCodeIsOfferedWithTheSexItsNameImpliesAndAnswersWithACo
   }
 }
 
-}  // namespace
+}  // namespace family_test

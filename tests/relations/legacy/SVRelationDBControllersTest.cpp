@@ -10,7 +10,7 @@
 #include "relations/legacy/SVGroupInfoDBController.h"
 #include "relations/legacy/SVMenberDBController.h"
 
-namespace {
+namespace db_controllers_test {
 
 class SVRelationDBControllersTest : public ::testing::Test {
  protected:
@@ -62,4 +62,4 @@ TEST_F(SVRelationDBControllersTest, TheGroupDetailTableStoresBoundValuesAndEmpti
   EXPECT_FALSE(chain->selectTheChainTable());
 }
 
-}  // namespace
+}  // namespace db_controllers_test

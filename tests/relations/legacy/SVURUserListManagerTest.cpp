@@ -8,10 +8,11 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/RelationsRegistry.h"
+#include "relations/legacy/GroupDetail.h"
 #include "relations/legacy/SVFriendListChangeMessage.h"
 #include "relations/list/SVListDB.h"
 
-namespace {
+namespace user_list_test {
 
 std::shared_ptr<SVURGroupInfoData> section(int32_t id, const std::string& name, std::vector<int> members = {}) {
   auto group = std::make_shared<SVURGroupInfoData>();
@@ -70,6 +71,10 @@ TEST_F(SVURUserListManagerTest, OlderGroupRowsAreNotClaimedAsStored) {
   EXPECT_EQ(row->insertIntoDatabase(), 0) << "the relation store's t_group_info has another layout";
   EXPECT_EQ(row->toInsertSql(), std::string(GroupInfo::kInsertSql));
   EXPECT_EQ(SVListDB::shareListDB()->getAllGroupInfos(), nullptr);
+  auto detail = std::make_shared<GroupDetail>();
+  detail->groupID = -1;
+  detail->userID = 8;
+  EXPECT_EQ(detail->insertIntoDatabase(), 0) << "no store has the member links' table";
 }
 
 TEST_F(SVURUserListManagerTest, ChangeMessagesApplyToTheSignedInUsersListOnly) {
@@ -125,4 +130,4 @@ TEST_F(SVURUserListManagerTest, FailedStatusRequestsBackOffAndGiveUp) {
   EXPECT_EQ(manager->retries(), 0);
 }
 
-}  // namespace
+}  // namespace user_list_test

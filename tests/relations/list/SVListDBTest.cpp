@@ -13,7 +13,7 @@
 #include "platform/runtime/app/Home.h"
 #include "relations/RelationsRegistry.h"
 
-namespace {
+namespace list_db_test {
 
 namespace fs = std::filesystem;
 
@@ -266,4 +266,4 @@ TEST_F(SVListDBTest, UnboundStoresAndMissingIdsAnswerFailure) {
   EXPECT_NE(SVListDB::create(), SVListDB::shareListDB());
 }
 
-}  // namespace
+}  // namespace list_db_test

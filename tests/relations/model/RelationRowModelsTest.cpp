@@ -7,7 +7,7 @@
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
 
-namespace {
+namespace row_models_test {
 
 TEST(RelationRowModelsTest, FriendIdsBecomeDecimalTextAndTheDictionaryKeepsItsFixedKeys) {
   struct Case {
@@ -127,4 +127,4 @@ TEST(RelationRowModelsTest, PublicAccountsWithoutMenusWriteNoMenusAndTheUpdateBi
   EXPECT_FALSE(SVModelPublic::createWithDictionary(rt::Json::object())->publicId);
 }
 
-}  // namespace
+}  // namespace row_models_test

@@ -18,7 +18,7 @@
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
-namespace {
+namespace notice_center_test {
 
 // The relation push as the IM core posts it: text with its body as description.
 class PushText : public rt::Object {
@@ -279,4 +279,4 @@ TEST_F(SVNotificationCenterTest, ClassFriendAndFamilyNoticesByCase) {
   }
 }
 
-}  // namespace
+}  // namespace notice_center_test

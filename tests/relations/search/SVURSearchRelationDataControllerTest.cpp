@@ -18,7 +18,7 @@
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 
-namespace {
+namespace search_test {
 
 using request_test::Answer;
 
@@ -160,7 +160,9 @@ TEST_F(SVURSearchRelationDataControllerTest, EveryRequestTypeReachesItsRouteAndC
     SCOPED_TRACE(each.type);
     const Answer answer = answerOf(each.send);
     ASSERT_TRUE(answer.request || !answer.finished);
-    if (answer.request) EXPECT_EQ(answer.request->type(), each.type);
+    if (answer.request) {
+      EXPECT_EQ(answer.request->type(), each.type);
+    }
     ASSERT_FALSE(server->log().entriesFor(each.path).empty()) << each.path;
     for (const auto& [key, value] : each.sent) EXPECT_EQ(lastQuery(each.path, key), value) << key;
     each.check(answer);
@@ -213,4 +215,4 @@ TEST_F(SVURSearchRelationDataControllerTest, TheSecondControllerMarksFamilyMembe
   EXPECT_TRUE(answerOf([&] { other->sendGetSchoolGroupRequestWithDictionary({{"schoolId", 301}}); }).result.isDictionary());
 }
 
-}  // namespace
+}  // namespace search_test
