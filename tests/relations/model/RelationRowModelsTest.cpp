@@ -6,6 +6,8 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
+#include "relations/search/SVURGroupCreateParam.h"
+#include "relations/search/SVURGroupSearchParam.h"
 
 namespace row_models_test {
 
@@ -125,6 +127,16 @@ TEST(RelationRowModelsTest, PublicAccountsWithoutMenusWriteNoMenusAndTheUpdateBi
             "UPDATE t_public_info SET publicName = :publicName,type = :type,publicId = :publicId,lastTime = "
             ":lastTime where publicId = :publicId and type = :type");
   EXPECT_FALSE(SVModelPublic::createWithDictionary(rt::Json::object())->publicId);
+}
+
+TEST(RelationRowModelsTest, SearchAndCreateParametersWriteOnlyTheirOwnKeys) {
+  auto search = SVModel::makeWithDictionary<SVURGroupSearchParam>({{"period", 0}, {"page", 3}, {"search", "英语"}});
+  EXPECT_EQ(search->toDictionary(), (rt::Json{{"search", "英语"}, {"groupType", 0}, {"page", 3}}));
+  auto create = SVModel::makeWithDictionary<SVURGroupCreateParam>({{"groupName", "读书会"}, {"schoolId", "301"}});
+  const rt::Json out = create->toDictionary();
+  EXPECT_EQ(out.size(), 8u) << "no description or note, no model keys";
+  EXPECT_EQ(out["schoolId"], 301);
+  EXPECT_EQ(out["groupName"], "读书会");
 }
 
 }  // namespace row_models_test
