@@ -15,6 +15,7 @@
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -30,9 +31,9 @@ struct LogState {
   }};
 
   static LogState& shared() {
-    static auto* state = new LogState();  // process-wide, never destroyed
-    state->resetHook.arm();
-    return *state;
+    auto& state = rt::untilExit<LogState>();
+    state.resetHook.arm();
+    return state;
   }
 };
 
