@@ -20,7 +20,7 @@ namespace rt {
 
 class ExitGate {
  public:
-  static constexpr std::chrono::seconds kDrainBound{5};
+  static constexpr std::chrono::seconds kDrainBound{2};
   static constexpr std::chrono::seconds kHoldBound{10};
 
   // Called by a queue around each piece of work: enter() is false when the
