@@ -12,6 +12,7 @@ namespace {
 struct ExitGateState {
   std::atomic<bool> closed{false};
   std::atomic<int> running{0};  // pieces of work inside the gate, all threads
+  std::atomic<int> held{0};     // threads held at the closed gate
   std::mutex mutex;              // with `changed`: waits for `running` to fall
   std::condition_variable changed;
   std::thread::id exiting;       // written once, before `closed` is set
@@ -46,7 +47,9 @@ bool ExitGate::enter() {
   state.running.fetch_sub(1);
   std::unique_lock lock(state.mutex);
   state.changed.notify_all();
+  state.held.fetch_add(1);
   state.changed.wait_for(lock, kHoldBound, [] { return false; });
+  state.held.fetch_sub(1);
   return false;
 }
 
@@ -71,5 +74,7 @@ void ExitGate::close() {
 }
 
 bool ExitGate::closed() { return exitGateState().closed.load(); }
+
+int ExitGate::held() { return exitGateState().held.load(); }
 
 }  // namespace rt

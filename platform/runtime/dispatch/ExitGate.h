@@ -32,6 +32,8 @@ class ExitGate {
   // What the exit handler does; the calling thread becomes the exiting one.
   static void close();
   static bool closed();
+  // How many threads the closed gate holds at the moment.
+  static int held();
 };
 
 }  // namespace rt

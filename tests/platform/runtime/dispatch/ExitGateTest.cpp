@@ -20,13 +20,6 @@ std::atomic<bool> gExitGateExitBegun{false};
 std::atomic<bool> gExitGateWorkFinished{false};
 std::atomic<bool> gExitGateLateWorkRan{false};
 
-__attribute__((destructor)) void exitGateTestFinalCheck() {
-  if (!gExitGateCheckAtFinalDestructors.load()) return;
-  if (!gExitGateWorkFinished.load()) std::_Exit(3);  // still running while the libraries go
-  if (gExitGateLateWorkRan.load()) std::_Exit(4);    // started after the gate closed
-  std::_Exit(0);
-}
-
 template <typename Condition>
 bool exitGateSpinUntil(Condition condition, std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
@@ -35,6 +28,15 @@ bool exitGateSpinUntil(Condition condition, std::chrono::milliseconds bound) {
     std::this_thread::yield();
   }
   return true;
+}
+
+__attribute__((destructor)) void exitGateTestFinalCheck() {
+  if (!gExitGateCheckAtFinalDestructors.load()) return;
+  if (!gExitGateWorkFinished.load()) std::_Exit(3);  // still running while the libraries go
+  // The work queued after the gate closed is held, not run.
+  exitGateSpinUntil([] { return rt::ExitGate::held() > 0 || gExitGateLateWorkRan.load(); }, std::chrono::seconds(5));
+  if (gExitGateLateWorkRan.load() || rt::ExitGate::held() == 0) std::_Exit(4);
+  std::_Exit(0);
 }
 
 TEST(ExitGateTest, WorkRunningAtExitFinishesBeforeTheFinalisersAndNoWorkStartsAfter) {
