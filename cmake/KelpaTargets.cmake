@@ -20,7 +20,11 @@ endfunction()
 
 # kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>])
 # One GoogleTest executable per area, from every .cpp under the calling directory,
-# registered with CTest. Each test runs with a fresh application home (tests/support).
+# registered with CTest as a few shards, each one process that runs its share of
+# the tests (tests/support/run-gtest). Each test still runs with a fresh
+# application home and fresh singletons (tests/support): a process per test would
+# spend most of the suite's time starting processes.
+set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
 function(kelpa_area_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -32,7 +36,25 @@ function(kelpa_area_tests target)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources" TIMEOUT 300)
+
+  # Shards from a count of the test definitions in the sources.
+  set(count 0)
+  foreach(source ${sources})
+    file(STRINGS ${source} definitions REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH definitions n)
+    math(EXPR count "${count} + ${n}")
+  endforeach()
+  math(EXPR shards "(${count} + ${KELPA_TESTS_PER_SHARD} - 1) / ${KELPA_TESTS_PER_SHARD}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(name ${target}.${index})
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

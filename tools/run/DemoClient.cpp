@@ -27,6 +27,7 @@
 #include "request/core/RequestHosts.h"
 #include "request/login/SVLoginDataController.h"
 #include "request/session/SVUserController.h"
+#include "tools/run/Say.h"
 
 namespace run {
 
@@ -36,8 +37,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kLoginTimeout = 10s;
 constexpr auto kStepTimeout = 10s;
-
-void say(const std::string& line) { std::cout << line << std::endl; }
 
 int fail(const std::string& step) {
   say("failed: " + step);

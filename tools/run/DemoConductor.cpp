@@ -9,6 +9,7 @@
 
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoBackend.h"
+#include "tools/run/Say.h"
 
 namespace run {
 
@@ -16,11 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStepTimeout = 15s;
+constexpr auto kChildStepTimeout = 15s;
 constexpr const char* kFirstText = "你好 Bob, this is Alice: see you at the school gate at four.";
 constexpr const char* kSecondText = "Bob, the homework is on page 12 (sent while you were offline).";
-
-void say(const std::string& line) { std::cout << line << std::endl; }
 
 int failed(const std::string& step) {
   say("FAILED: " + step);
@@ -49,7 +48,7 @@ class Client {
 
   // Prints lines until one starts with `prefix` (answered) or the client ends.
   std::optional<std::string> until(const std::string& prefix) {
-    const auto deadline = std::chrono::steady_clock::now() + kStepTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kChildStepTimeout;
     while (std::chrono::steady_clock::now() < deadline) {
       auto line = child_->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now()));
@@ -62,8 +61,8 @@ class Client {
 
   // Prints the rest of the client's lines; true when it ended with 0.
   bool finish() {
-    while (auto line = child_->readLine(kStepTimeout)) say("    " + name_ + ": " + *line);
-    const auto code = child_->wait(kStepTimeout);
+    while (auto line = child_->readLine(kChildStepTimeout)) say("    " + name_ + ": " + *line);
+    const auto code = child_->wait(kChildStepTimeout);
     return code && *code == 0;
   }
 

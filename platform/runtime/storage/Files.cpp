@@ -212,10 +212,13 @@ Status Files::writeAtomically(const Path& path, std::string_view bytes,
                               std::optional<std::filesystem::perms> mode) {
   fs::path temp;
   int raw = -1;
-  // O_EXCL with a fresh name, so the new file gets 0666 less the umask from the kernel.
+  // O_EXCL with a fresh name. The file is made with its final mode (0666 less
+  // the umask by default), so a file meant for its owner alone is never
+  // readable by others, not even while it is written.
+  const mode_t createMode = mode ? static_cast<mode_t>(*mode) : 0666;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = temporarySibling(path);
-    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
     if (raw < 0 && errno != EEXIST) break;
   }
   if (raw < 0) return errnoStatus("cannot create a temporary file for", path);

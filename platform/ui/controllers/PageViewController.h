@@ -60,15 +60,19 @@ class PageViewControllerDelegate {
                                   bool /*transitionCompleted*/) {}
 };
 
+// Outside the class, so that its default member initializers are complete where
+// the class's default arguments use them.
+struct PageViewControllerOptions {
+  double interPageSpacing = 0;
+  PageViewControllerSpineLocation spineLocation = PageViewControllerSpineLocation::Min;
+};
+
 class PageViewController : public ViewController {
  public:
   using Controllers = std::vector<std::shared_ptr<ViewController>>;
   using Completion = std::function<void(bool finished)>;
 
-  struct Options {
-    double interPageSpacing = 0;
-    PageViewControllerSpineLocation spineLocation = PageViewControllerSpineLocation::Min;
-  };
+  using Options = PageViewControllerOptions;
 
   using ViewController::make;
   template <typename T = PageViewController>

@@ -18,11 +18,12 @@
 #include "relations/contact/SVURContactRequestHandle.h"
 #include "relations/contacts/SVAddressBookViewController.h"
 #include "request/session/SVUserController.h"
+#include "app/account/AccountScreenStyle.h"
 
 namespace {
 
-constexpr double kTop = 64;
-constexpr double kSlideSeconds = 0.25;
+using account_style::kTop;
+using account_style::kSlideSeconds;
 constexpr const char* kWaiting = "加载中...";
 constexpr const char* kAlertTitle = "温馨提示";
 constexpr const char* kAddFriendScreen = "SVURAddFriendVC";

@@ -15,13 +15,14 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/contact/SVURContactRequestHandle.h"
+#include "app/account/AccountScreenStyle.h"
 
 namespace {
 
-constexpr double kTop = 64;
+using account_style::kTop;
 constexpr double kFooterHeight = 0.1;
 constexpr double kKeyboardGap = 10;
-constexpr double kSlideSeconds = 0.25;
+using account_style::kSlideSeconds;
 constexpr const char* kCellIdentifier = "Cell";
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "request/core/RequestHosts.h"
+#include "app/account/AccountScreenStyle.h"
 
 namespace {
 
@@ -24,10 +25,10 @@ constexpr double kPanelTop = 64;
 // The panel's place while the repeated password is typed on a short screen.
 constexpr double kRaisedPanelTop = -36;
 constexpr double kShortScreenHeight = 480;
-constexpr double kSlideSeconds = 0.25;
+using account_style::kSlideSeconds;
 constexpr std::size_t kMinimumNameLength = 2;
 constexpr std::size_t kMaximumNameLength = 10;
-const ui::Color kBlue = ui::Color::rgb255(51, 129, 227);
+using account_style::kBlue;
 
 bool matchesWhole(const char* pattern, const std::string& text) {
   const auto regex = rt::Regex::create(pattern);

@@ -18,13 +18,14 @@
 #include "platform/ui/views/Screen.h"
 #include "request/login/SVLoginDataController.h"
 #include "request/session/SVUserController.h"
+#include "app/account/AccountScreenStyle.h"
 
 namespace {
 
-constexpr double kSlideSeconds = 0.25;
+using account_style::kSlideSeconds;
 constexpr double kCycleHeight = 480;
 constexpr int kRequestUserInfo = SVLoginDataController::kRequestUserInfo;
-const ui::Color kBlue = ui::Color::rgb255(51, 129, 227);
+using account_style::kBlue;
 
 // What a failed login shows, by the error's code.
 struct FailureAlert {

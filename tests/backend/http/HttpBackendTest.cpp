@@ -261,4 +261,21 @@ TEST_F(HttpBackendTest, HeldRequestIsReleasedByClearAndByStop) {
   second.join();
 }
 
+TEST(HttpFaultsTest, AClearBetweenTakingAndHoldingStillReleases) {
+  // The server takes the rule, then holds; a clear() in between must not be
+  // missed, or the request would wait out its whole delay.
+  HttpFaults faults;
+  faults.inject(HttpFault::Delay, "/ping", HttpFaults::kUntilCleared, std::chrono::minutes(10));
+  const auto rule = faults.take("/ping");
+  ASSERT_TRUE(rule.has_value());
+  faults.clear();
+  EXPECT_TRUE(faults.hold(*rule));
+
+  // A rule taken after the clear is held until the next one.
+  faults.inject(HttpFault::Delay, "/ping", HttpFaults::kUntilCleared, std::chrono::milliseconds(1));
+  const auto later = faults.take("/ping");
+  ASSERT_TRUE(later.has_value());
+  EXPECT_FALSE(faults.hold(*later)) << "released early without a clear";
+}
+
 }  // namespace

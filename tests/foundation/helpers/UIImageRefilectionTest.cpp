@@ -8,7 +8,7 @@
 
 namespace {
 
-const ui::Rgba kRed{255, 0, 0, 255};
+const ui::Rgba kReflectRed{255, 0, 0, 255};
 const ui::Rgba kWhite{255, 255, 255, 255};
 
 // White, with one red column (or row) at `at`.
@@ -25,12 +25,12 @@ TEST(UIImageRefilectionTest, LargestCentredSquare) {
   auto wide = UIImageRefilection::imageScaleNarrow(withRedLine(300, 200, true, 50));
   ASSERT_NE(wide, nullptr);
   EXPECT_EQ(wide->size(), (ui::Size{200, 200}));
-  EXPECT_EQ(wide->pixelAt(0, 0), kRed);
+  EXPECT_EQ(wide->pixelAt(0, 0), kReflectRed);
   EXPECT_EQ(wide->pixelAt(1, 0), kWhite);
 
   auto tall = UIImageRefilection::imageScaleNarrow(withRedLine(200, 301, false, 50));
   EXPECT_EQ(tall->size(), (ui::Size{200, 200}));
-  EXPECT_EQ(tall->pixelAt(0, 0), kRed);
+  EXPECT_EQ(tall->pixelAt(0, 0), kReflectRed);
 
   auto square = ui::Image::create(5, 5);
   EXPECT_EQ(UIImageRefilection::imageScaleNarrow(square), square);
@@ -62,9 +62,9 @@ TEST(UIImageRefilectionTest, SecondImageCentredAndCutAtTheBase) {
   auto joined = UIImageRefilection::centerJoinImage(base, ui::Image::imageWithColor(ui::Color::blue(), {10, 10}));
   ASSERT_NE(joined, nullptr);
   EXPECT_EQ(joined->size(), (ui::Size{20, 20}));
-  EXPECT_EQ(joined->pixelAt(2, 2), kRed);
+  EXPECT_EQ(joined->pixelAt(2, 2), kReflectRed);
   EXPECT_EQ(joined->pixelAt(5, 5), (ui::Rgba{0, 0, 255, 255}));
-  EXPECT_EQ(joined->pixelAt(15, 15), kRed);
+  EXPECT_EQ(joined->pixelAt(15, 15), kReflectRed);
 
   auto covered = UIImageRefilection::centerJoinImage(base, ui::Image::imageWithColor(ui::Color::green(), {40, 40}));
   EXPECT_EQ(covered->size(), (ui::Size{20, 20}));

@@ -20,6 +20,7 @@ std::optional<HttpFaults::Rule> HttpFaults::take(const std::string& path) {
     if (!it->path.empty() && it->path != path) continue;
     if (it->remaining == 0) continue;
     Rule rule = *it;
+    rule.ticket = releases_;
     if (it->remaining > 0 && --it->remaining == 0) rules_.erase(it);
     ++applied_;
     return rule;
@@ -27,10 +28,9 @@ std::optional<HttpFaults::Rule> HttpFaults::take(const std::string& path) {
   return std::nullopt;
 }
 
-bool HttpFaults::hold(std::chrono::milliseconds delay) {
+bool HttpFaults::hold(const Rule& rule) {
   std::unique_lock lock(mutex_);
-  const auto ticket = releases_;
-  return released_.wait_for(lock, delay, [&] { return interrupted_ || releases_ != ticket; });
+  return released_.wait_for(lock, rule.delay, [&] { return interrupted_ || releases_ != rule.ticket; });
 }
 
 void HttpFaults::interruptAll() {

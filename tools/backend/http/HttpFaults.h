@@ -32,6 +32,9 @@ class HttpFaults {
     std::string path;  // empty: every path
     int remaining;     // kUntilCleared: no limit
     std::chrono::milliseconds delay;
+    // Set by take(): the release count when the rule was taken, so that a
+    // clear() between take() and hold() still releases the request.
+    std::uint64_t ticket = 0;
   };
 
   void inject(HttpFault fault, std::string path = {}, int times = kUntilCleared,
@@ -41,9 +44,10 @@ class HttpFaults {
 
   // Server side: the rule for a request to `path`, using up one of its uses.
   std::optional<Rule> take(const std::string& path);
-  // Server side: holds the calling thread for `delay` or until clear() or
-  // interruptAll(); true when it was released early.
-  bool hold(std::chrono::milliseconds delay);
+  // Server side: holds the calling thread for the rule's delay or until a
+  // clear() since the rule was taken, or interruptAll(); true when it was
+  // released early.
+  bool hold(const Rule& rule);
   // Releases every held request, now and from now on (the server is stopping).
   void interruptAll();
   // How many faults were applied so far.

@@ -200,7 +200,7 @@ void HttpService::dispatch(const httplib::Request& request, httplib::Response& r
       return;
     }
     if (fault->fault == HttpFault::Delay) {
-      faults_->hold(fault->delay);
+      faults_->hold(*fault);
       reply = serve(call, ranges);
     } else {
       reply = faultReply(fault->fault);

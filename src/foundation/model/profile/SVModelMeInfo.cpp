@@ -4,7 +4,7 @@
 
 namespace {
 
-const SVFieldTable<SVModelMeInfo, 25> kKeys{{
+const SVFieldTable<SVModelMeInfo, 25> kMeInfoKeys{{
     {"msg", &SVModelMeInfo::msg},
     {"ret", &SVModelMeInfo::ret},
     {"birthday", &SVModelMeInfo::birthday},
@@ -36,13 +36,13 @@ const SVFieldTable<SVModelMeInfo, 25> kKeys{{
 
 void SVModelMeInfo::initWithDictionary(const rt::Json& dict) {
   SVModel::initWithDictionary(dict);
-  svSetFields(*this, kKeys, std::nullopt);
+  svSetFields(*this, kMeInfoKeys, std::nullopt);
   if (!dict.is_object() || dict.empty()) return;
-  svReadFields(dict, *this, kKeys);
-  for (const auto& entry : kKeys) {
+  svReadFields(dict, *this, kMeInfoKeys);
+  for (const auto& entry : kMeInfoKeys) {
     SVField& field = this->*entry.field;
     if (field && field->is_null()) field = rt::Json("");
   }
 }
 
-rt::Json SVModelMeInfo::toDictionary() const { return svDictionaryWithBase<SVModel>(*this, kKeys); }
+rt::Json SVModelMeInfo::toDictionary() const { return svDictionaryWithBase<SVModel>(*this, kMeInfoKeys); }

@@ -8,7 +8,7 @@ namespace {
 
 // Dictionary keys in table order; the same names are the t_user columns, less
 // errcode, msg, ret and data.
-const SVFieldTable<SVModelUserInfo, 25> kKeys{{
+const SVFieldTable<SVModelUserInfo, 25> kUserInfoKeys{{
     {"errcode", &SVModelUserInfo::errcode},
     {"msg", &SVModelUserInfo::msg},
     {"birthday", &SVModelUserInfo::birthday},
@@ -55,15 +55,15 @@ constexpr const char* kCreateTable =
 
 void SVModelUserInfo::initWithDictionary(const rt::Json& dict) {
   init();
-  svSetFields(*this, kKeys, std::nullopt);
+  svSetFields(*this, kUserInfoKeys, std::nullopt);
   shakeAlarm = soundAlarm = groupMsg = false;
-  svReadFields(dict, *this, kKeys);
+  svReadFields(dict, *this, kUserInfoKeys);
   next_time = rt::doubleValue(rt::valueForKey(dict, "next_time"));
 }
 
 rt::Json SVModelUserInfo::toDictionary() const {
   rt::Json dict = rt::Json::object();
-  svWriteFields(dict, *this, kKeys);
+  svWriteFields(dict, *this, kUserInfoKeys);
   dict["shakeAlarm"] = shakeAlarm;
   dict["soundAlarm"] = soundAlarm;
   dict["groupMsg"] = groupMsg;
@@ -88,7 +88,7 @@ std::optional<std::string> SVModelUserInfo::getSqlWithQueryType(int queryType) c
 
 std::shared_ptr<SVTableModel> SVModelUserInfo::getModelFromFMResultSet(const SQLiteResultSet* row) {
   if (!row) return nullptr;
-  for (const auto& column : kKeys) {
+  for (const auto& column : kUserInfoKeys) {
     if (isEnvelopeKey(column.key)) continue;
     std::optional<std::string> text = row->stringForColumn(column.key);
     this->*column.field = text ? SVField(rt::Json(*text)) : SVField();

@@ -31,7 +31,7 @@ using wire::ContentType;
 //   "notice <command> <msgID or -> <text>"
 //   "post <name> <object class>:<object text> <user info>" (plus " off-queue"
 //   when not posted on the module queue)
-class PushRecorder : public SVNotificationModuleDelegate {
+class NotificationPushRecorder : public SVNotificationModuleDelegate {
  public:
   void receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model, uint32_t mainCommand) override {
     std::lock_guard lock(mutex_);
@@ -130,7 +130,7 @@ class SVNotificationModuleTest : public ::testing::Test {
   }
 
   std::shared_ptr<SVNotificationModule> module_ = SVNotificationModule::create();
-  std::shared_ptr<PushRecorder> recorder_ = std::make_shared<PushRecorder>();
+  std::shared_ptr<NotificationPushRecorder> recorder_ = std::make_shared<NotificationPushRecorder>();
   std::shared_ptr<rt::Queue> listenerQueue_ = rt::SerialQueue::create("test.pushListener");
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 using net::NetworkStatus;
 using net::Reachability;
-constexpr std::chrono::milliseconds kBound{10000};
+constexpr std::chrono::milliseconds kReachabilityBound{10000};
 
 class ReachabilityTest : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class ReachabilityTest : public ::testing::Test {
   }
   void TearDown() override { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
-  static bool pumpUntil(const std::function<bool()>& done) { return rt::RunLoop::main().runUntil(done, kBound); }
+  static bool pumpUntil(const std::function<bool()>& done) { return rt::RunLoop::main().runUntil(done, kReachabilityBound); }
 
   std::unique_ptr<backend::HttpBackend> server;
   std::uint16_t port = 0;

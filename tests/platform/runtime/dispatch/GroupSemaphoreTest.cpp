@@ -10,11 +10,12 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Semaphore.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
+#include "tests/support/Bounds.h"
 
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(5);
-constexpr auto kBrief = std::chrono::milliseconds(20);
+using testing_support::kBound;
+using testing_support::kBrief;
 
 TEST(GroupTest, NotifiesOnItsQueueOnlyWhenEveryMemberHasLeft) {
   rt::Group group;

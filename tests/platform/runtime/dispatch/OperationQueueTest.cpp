@@ -12,11 +12,12 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "tests/support/Bounds.h"
 
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(5);
-constexpr auto kBrief = std::chrono::milliseconds(20);
+using testing_support::kBound;
+using testing_support::kBrief;
 
 // Asynchronous operations that start, then wait for the test to finish them,
 // as an operation waiting for a network reply does. Records what ran when.

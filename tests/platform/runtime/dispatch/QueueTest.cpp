@@ -15,10 +15,11 @@
 #include "platform/runtime/dispatch/Semaphore.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/Wait.h"
+#include "tests/support/Bounds.h"
 
 namespace {
 
-constexpr auto kBound = std::chrono::seconds(5);
+using testing_support::kBound;
 
 bool waitOnMain(std::function<bool()> condition) { return rt::RunLoop::main().runUntil(condition, kBound); }
 

@@ -10,11 +10,12 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
+#include "tests/support/Bounds.h"
 
 namespace {
 
 using std::chrono::milliseconds;
-constexpr auto kBound = std::chrono::seconds(5);
+using testing_support::kBound;
 
 class TimerTest : public ::testing::Test {
  protected:

@@ -14,7 +14,7 @@
 namespace ui {
 namespace {
 
-std::string text(const IndexPath& p) { return std::to_string(p.section) + "," + std::to_string(p.row); }
+std::string itemText(const IndexPath& p) { return std::to_string(p.section) + "," + std::to_string(p.row); }
 
 struct Grid : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
   std::vector<int> counts;
@@ -37,12 +37,12 @@ struct Grid : CollectionViewDataSource, CollectionViewDelegateFlowLayout {
     return insetFor ? insetFor(s) : std::nullopt;
   }
   bool shouldSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override {
-    log.push_back("shouldSelect " + text(p));
+    log.push_back("shouldSelect " + itemText(p));
     return !refuseSelection;
   }
-  void didSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override { log.push_back("didSelect " + text(p)); }
+  void didSelectItemAtIndexPath(CollectionView&, const IndexPath& p) override { log.push_back("didSelect " + itemText(p)); }
   void didDeselectItemAtIndexPath(CollectionView&, const IndexPath& p) override {
-    log.push_back("didDeselect " + text(p));
+    log.push_back("didDeselect " + itemText(p));
   }
 };
 
