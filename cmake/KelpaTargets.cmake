@@ -1,8 +1,12 @@
-# kelpa_area_library(<target> [DEPS <libs...>] [PCH <headers...>])
+# kelpa_area_library(<target> [WITHOUT_SCREENS] [DEPS <libs...>] [PCH <headers...>])
 # One static library per area, from every .cpp under the calling directory.
+# WITHOUT_SCREENS leaves out the area's screens/ folder (see kelpa_screens_library).
 function(kelpa_area_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_SCREENS" "" "DEPS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
+  if(ARG_WITHOUT_SCREENS)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/screens/")
+  endif()
   if(NOT sources)
     # An area whose first classes are still to come links as nothing.
     add_library(${target} INTERFACE)
@@ -18,7 +22,24 @@ function(kelpa_area_library target)
   endif()
 endfunction()
 
-# kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>])
+# kelpa_screens_library(<target> [DEPS <libs...>])
+# The screens of an area: every .cpp under the calling directory's screens/
+# folder, a library above the area's data library and kelpa_common. An area
+# whose screens are still to come links as nothing.
+function(kelpa_screens_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/screens/*.cpp)
+  if(NOT sources)
+    add_library(${target} INTERFACE)
+    target_link_libraries(${target} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
+  add_library(${target} STATIC ${sources})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional>)
+endfunction()
+
+# kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>] [ENV <name=value...>])
 # One GoogleTest executable per area, from every .cpp under the calling directory,
 # registered with CTest as a few shards, each one process that runs its share of
 # the tests (tests/support/run-gtest). Each test still runs with a fresh
@@ -26,7 +47,7 @@ endfunction()
 # spend most of the suite's time starting processes.
 set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
 function(kelpa_area_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PCH;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -54,7 +75,7 @@ function(kelpa_area_tests target)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources"
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -16,8 +16,8 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreParser.h"
-#include "src/proto/Filedownload.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/Filedownload.pb.h"
+#include "proto/WireValues.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "im/center/SVChatMessageCenter.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tools/backend/im/ImBackend.h"
 
 namespace {
@@ -54,7 +54,7 @@ struct Setup {
     backend = bench::imSession(kUserID, kClientID, keeper);
     auto model = SVTextChatMessaegModel::create();
     model->content = model->description = "an offline message of ordinary length";
-    content = *SVChatMessageCoder::encode(*model);
+    content = *ChatMessageCoder::encode(*model);
   }
 
   void seed(int count) {

@@ -19,7 +19,7 @@
 #include "request/core/RequestHosts.h"
 #include "request/login/SVLoginDataController.h"
 #include "request/session/SVUserController.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/im/ImBackend.h"
 

@@ -1,4 +1,4 @@
-#include "src/proto/ChatContent.h"
+#include "proto/ChatContent.h"
 
 #include <array>
 #include <optional>
@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "src/proto/WireMessage.h"
+#include "proto/WireMessage.h"
 
 namespace wire {
 

@@ -17,8 +17,8 @@
 #include <variant>
 
 #include "platform/runtime/core/Status.h"
-#include "src/proto/MsgContent.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MsgContent.pb.h"
+#include "proto/WireValues.h"
 
 namespace wire {
 

@@ -1,4 +1,4 @@
-#include "src/proto/ServerAddress.h"
+#include "proto/ServerAddress.h"
 
 #include <unicode/unistr.h>
 

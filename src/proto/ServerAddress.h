@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/proto/ServiceEnter.pb.h"
+#include "proto/ServiceEnter.pb.h"
 
 namespace wire {
 

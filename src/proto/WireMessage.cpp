@@ -1,4 +1,4 @@
-#include "src/proto/WireMessage.h"
+#include "proto/WireMessage.h"
 
 #include <google/protobuf/io/coded_stream.h>
 

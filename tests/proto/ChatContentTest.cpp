@@ -1,8 +1,8 @@
-#include "src/proto/ChatContent.h"
+#include "proto/ChatContent.h"
 
 #include <gtest/gtest.h>
 
-#include "src/proto/WireMessage.h"
+#include "proto/WireMessage.h"
 #include "tests/proto/WireBytes.h"
 
 namespace {

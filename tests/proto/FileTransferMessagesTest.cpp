@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "src/proto/FileUpload.pb.h"
-#include "src/proto/Filedownload.pb.h"
-#include "src/proto/WireMessage.h"
-#include "src/proto/WireValues.h"
+#include "proto/FileUpload.pb.h"
+#include "proto/Filedownload.pb.h"
+#include "proto/WireMessage.h"
+#include "proto/WireValues.h"
 #include "tests/proto/WireBytes.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireMessage.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireMessage.h"
+#include "proto/WireValues.h"
 #include "tests/proto/WireBytes.h"
 
 namespace {

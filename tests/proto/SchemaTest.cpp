@@ -13,18 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/FileUpload.pb.h"
-#include "src/proto/Filedownload.pb.h"
-#include "src/proto/Getserverlistproto.pb.h"
-#include "src/proto/Login.pb.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/MsgContent.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/SessionCheck.pb.h"
-#include "src/proto/Tcpconn.pb.h"
-#include "src/proto/WireMessage.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/FileUpload.pb.h"
+#include "proto/Filedownload.pb.h"
+#include "proto/Getserverlistproto.pb.h"
+#include "proto/Login.pb.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/MsgContent.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/SessionCheck.pb.h"
+#include "proto/Tcpconn.pb.h"
+#include "proto/WireMessage.h"
 
 namespace {
 

@@ -5,14 +5,14 @@
 
 #include <functional>
 
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/Getserverlistproto.pb.h"
-#include "src/proto/Login.pb.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/SessionCheck.pb.h"
-#include "src/proto/Tcpconn.pb.h"
-#include "src/proto/WireMessage.h"
-#include "src/proto/WireValues.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/Getserverlistproto.pb.h"
+#include "proto/Login.pb.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/SessionCheck.pb.h"
+#include "proto/Tcpconn.pb.h"
+#include "proto/WireMessage.h"
+#include "proto/WireValues.h"
 #include "tests/proto/WireBytes.h"
 
 namespace {

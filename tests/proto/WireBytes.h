@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-#include "src/proto/WireMessage.h"
+#include "proto/WireMessage.h"
 
 namespace wire_test {
 

@@ -1,11 +1,11 @@
-#include "src/proto/WireMessage.h"
+#include "proto/WireMessage.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "src/proto/Login.pb.h"
-#include "src/proto/SessionCheck.pb.h"
+#include "proto/Login.pb.h"
+#include "proto/SessionCheck.pb.h"
 #include "tests/proto/WireBytes.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "tools/run/DemoBackend.h"
 
-#include "src/proto/ChatContent.h"
+#include "proto/ChatContent.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace run {

@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <iostream>
 #include <mutex>
 #include <set>
 
+#include "app/account/SVRegisterViewController.h"
 #include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/MessageData.h"
@@ -15,13 +17,14 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/views/Button.h"
 #include "request/core/RequestHosts.h"
@@ -56,9 +59,9 @@ void configureHosts(const RunConfig& config) {
   manager->setServerListHost(config.imEntryHost, config.serverListPort);
   manager->setFileServiceEntryPort(config.fileEntryPort);
   SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
-  auto publicAccounts = SVPublicAccountEndpoints::current();
+  auto publicAccounts = PublicAccountEndpoints::current();
   publicAccounts.host = config.publicAccountHost;
-  SVPublicAccountEndpoints::configure(publicAccounts);
+  PublicAccountEndpoints::configure(publicAccounts);
 }
 
 // Hears the result of the one message this client sends.
@@ -91,6 +94,16 @@ int printNewMessages(std::set<std::string>& printed) {
   return found;
 }
 
+// Writes the navigation controller's screen, bar included, as `dir`/`file`.
+void writeScreen(const std::string& dir, const std::string& file, ui::NavigationController& navigation) {
+  if (dir.empty()) return;
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  const std::string path = dir + "/" + file;
+  const rt::Status written = ui::ScreenRenderer::renderToPng(*navigation.view(), path, 2);
+  say(written.ok() ? "screen written: " + path : "screen not written: " + written.message());
+}
+
 }  // namespace
 
 int runDemoClient(const ClientTask& task) {
@@ -102,7 +115,7 @@ int runDemoClient(const ClientTask& task) {
   std::mutex linkMutex;
   std::string linkTitle;
   std::atomic<bool> online{false};
-  center.addObserver(&linkMutex, SVLinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
+  center.addObserver(&linkMutex, LinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
     const std::string status = note.userInfo.value("status", "");
     {
       std::lock_guard<std::mutex> guard(linkMutex);
@@ -112,7 +125,7 @@ int runDemoClient(const ClientTask& task) {
     // "链接成功" comes twice: when the stream connects (still authenticating)
     // and after authentication, when the server confirms the status online.
     auto stream = SVKPManager::sharedInstance()->coreStream();
-    if (status == SVLinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
+    if (status == LinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
   });
 
   say("launching the client");
@@ -125,6 +138,16 @@ int runDemoClient(const ClientTask& task) {
                           : nullptr;
   if (!login) return fail("the login screen did not appear");
   login->view();
+  loop.drain();
+  writeScreen(task.screensDir, "login.png", *navigation);
+  if (!task.screensDir.empty()) {
+    // The registration screen as the login screen's link opens it, in a
+    // navigation of its own so that the login flow stays as it is.
+    auto registration = ui::NavigationController::create(ui::ViewController::make<SVRegisterViewController>());
+    registration->view();
+    loop.drain();
+    writeScreen(task.screensDir, "register.png", *registration);
+  }
   say("login screen shown; typing the account \"" + task.account.account + "\" and the password, tapping \"登录\"");
   login->userIdTextField()->typeText(task.account.account);
   login->passWordTextField()->typeText(task.account.password);
@@ -135,6 +158,8 @@ int runDemoClient(const ClientTask& task) {
   const auto userId = SVUserController::SObject()->getCurrentUserId();
   if (!userId) return fail("logging in (no user record was stored)");
   say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
+  loop.drain();
+  writeScreen(task.screensDir, "root.png", *navigation);
 
   if (!loop.runUntil([&] { return online.load(); }, kStepTimeout)) return fail("bringing the IM link up");
   say("status: online");

@@ -22,6 +22,9 @@ struct ClientTask {
   std::uint32_t peerId = 0;
   std::string text;
   int expected = 0;
+  // When set, the login, registration and root screens are written there as
+  // PNG files (login.png, register.png, root.png).
+  std::string screensDir;
 };
 
 int runDemoClient(const ClientTask& task);

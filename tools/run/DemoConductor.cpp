@@ -126,7 +126,9 @@ int conductDemo(const RunOptions& options) {
   const auto& receiver = config.receiver;
 
   say("1. " + receiver.account + " logs in and stays online.");
-  auto online = Client::start(options, configFile, receiver, {"--receive", "1"});
+  // The first phone also writes its screens as pictures for a person to look at.
+  const std::string screens = options.workDir + "/screens";
+  auto online = Client::start(options, configFile, receiver, {"--receive", "1", "--screens", screens});
   if (!online.ok()) return failed("starting " + receiver.account + "'s client: " + online.status().message());
   const auto idLine = (*online)->until("user id:");
   if (!idLine) return failed(receiver.account + "'s login");

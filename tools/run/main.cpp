@@ -5,7 +5,7 @@
 //
 //   kelpa_run [--config hosts.json] [--work-dir DIR]
 //   kelpa_run --client --config F --home DIR --account A --password P
-//             (--send TEXT --to USERID | --receive COUNT)
+//             (--send TEXT --to USERID | --receive COUNT) [--screens DIR]
 
 #include <unistd.h>
 
@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     if (!config.ok()) return usage(config.status().message());
     run::ClientTask task;
     task.config = *config;
+    task.screensDir = values["screens"];
     task.account = {values["account"], values["password"]};
     if (values.count("send")) {
       task.text = values["send"];

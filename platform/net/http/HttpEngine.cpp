@@ -5,13 +5,14 @@
 
 #include "platform/net/http/HttpTransfer.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace net {
 
 HttpEngine& HttpEngine::shared() {
-  static auto* engine = new HttpEngine();  // lives for the whole process
-  engine->resetHook_.arm();
-  return *engine;
+  auto& engine = rt::untilExit<HttpEngine>();
+  engine.resetHook_.arm();
+  return engine;
 }
 
 HttpEngine::HttpEngine() : resetHook_([this] { resetAll(); }) {

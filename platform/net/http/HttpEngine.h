@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
 namespace net {
@@ -35,6 +36,7 @@ class HttpEngine {
   void clearCookies();
 
  private:
+  friend HttpEngine& rt::untilExit<HttpEngine>();
   HttpEngine();
   void run();
   // Worker: takes the queued commands and applies them to the multi handle.

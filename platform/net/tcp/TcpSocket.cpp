@@ -20,6 +20,7 @@
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Timer.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace net {
 namespace {
@@ -29,8 +30,7 @@ namespace {
 class IoThread {
  public:
   static IoThread& shared() {
-    static IoThread* thread = new IoThread();
-    return *thread;
+    return rt::untilExit<IoThread>();
   }
   asio::io_context& context() { return io_; }
   bool isCurrent() const { return std::this_thread::get_id() == id_.load(); }
@@ -52,6 +52,7 @@ class IoThread {
   }
 
  private:
+  friend IoThread& rt::untilExit<IoThread>();
   IoThread() : guard_(asio::make_work_guard(io_)) {
     std::thread thread([this] {
       pthread_setname_np(pthread_self(), "net.io");

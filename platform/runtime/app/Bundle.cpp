@@ -1,4 +1,5 @@
 #include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/core/UntilExit.h"
 
 #include <stdlib.h>
 
@@ -59,8 +60,7 @@ Bundle::Bundle()
       }) {}
 
 Bundle& Bundle::main() {
-  static Bundle* bundle = new Bundle();  // deliberately leaked, like every platform singleton
-  return *bundle;
+  return rt::untilExit<Bundle>();
 }
 
 void Bundle::resolveLocked() {

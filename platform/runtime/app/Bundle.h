@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
@@ -56,6 +57,7 @@ class Bundle {
   Json infoDictionary() const;
 
  private:
+  friend Bundle& rt::untilExit<Bundle>();
   Bundle();
   void resolveLocked();
   std::optional<std::filesystem::path> findByFileNameLocked(const std::string& fileName);

@@ -6,6 +6,7 @@
 
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 namespace fs = std::filesystem;
@@ -36,8 +37,7 @@ Home::Home()
       }) {}
 
 Home& Home::shared() {
-  static Home* home = new Home();  // deliberately leaked: reachable from exit handlers
-  return *home;
+  return rt::untilExit<Home>();
 }
 
 void Home::setRoot(const fs::path& root) {

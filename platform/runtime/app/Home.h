@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
 namespace rt {
@@ -36,6 +37,7 @@ class Home {
   std::filesystem::path tmp();        // root/tmp
 
  private:
+  friend Home& rt::untilExit<Home>();
   Home();
   // The folder root/relative, created on its first use since the last reset.
   std::filesystem::path folder(const std::string& relative);

@@ -8,6 +8,7 @@
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 namespace {
@@ -24,8 +25,7 @@ struct Table {
 };
 
 Table& table() {
-  static Table* t = new Table();  // deliberately leaked, reset through rt::Singletons
-  return *t;
+  return rt::untilExit<Table>();
 }
 
 Json readTable() {

@@ -7,6 +7,7 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/Timer.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 namespace {
@@ -15,9 +16,9 @@ namespace {
 class PerformRequests {
  public:
   static PerformRequests& shared() {
-    static auto* requests = new PerformRequests();  // lives for the whole process
-    requests->resetHook_.arm();
-    return *requests;
+    auto& requests = rt::untilExit<PerformRequests>();
+    requests.resetHook_.arm();
+    return requests;
   }
 
   // Registers a request before its timer exists, since a timer may fire the
@@ -84,6 +85,7 @@ class PerformRequests {
     return nullptr;
   }
 
+  friend PerformRequests& rt::untilExit<PerformRequests>();
   PerformRequests() : resetHook_([this] { clear(); }) {}
 
   void clear() {

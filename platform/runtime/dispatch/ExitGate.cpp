@@ -6,6 +6,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/runtime/core/UntilExit.h"
+
 namespace rt {
 namespace {
 
@@ -18,10 +20,7 @@ struct ExitGateState {
   std::thread::id exiting;       // written once, before `closed` is set
 };
 
-ExitGateState& exitGateState() {
-  static auto* state = new ExitGateState();  // process-wide, never destroyed: used during exit
-  return *state;
-}
+ExitGateState& exitGateState() { return rt::untilExit<ExitGateState>(); }
 
 // Pieces of work this thread is inside of (work may run work: sync, nested run loops).
 thread_local int tExitGateDepth = 0;

@@ -21,6 +21,7 @@
 #include <unicode/unistr.h>
 
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 namespace {
@@ -112,8 +113,7 @@ struct State {
 };
 
 State& state() {
-  static State* s = new State();  // deliberately leaked: logging works until the process ends
-  return *s;
+  return rt::untilExit<State>();
 }
 
 }  // namespace

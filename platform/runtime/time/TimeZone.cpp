@@ -12,6 +12,7 @@
 
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/text/IcuString.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 namespace {
@@ -23,8 +24,7 @@ struct DefaultZone {
 };
 
 DefaultZone& defaultZone() {
-  static auto* state = new DefaultZone();  // process-wide, deliberately leaked
-  return *state;
+  return rt::untilExit<DefaultZone>();
 }
 
 const TimeZone& fixedDefault() {

@@ -10,6 +10,11 @@ namespace ui {
 
 namespace {
 
+// A CJK font with Latin glyphs too (fonts-wqy-microhei): the toy API picks one
+// font per face and does not fall back per glyph, so a Latin-only default
+// would draw Chinese text as boxes. Without it fontconfig gives its default.
+constexpr const char* kFontFacesFamily = "WenQuanYi Micro Hei";
+
 cairo_font_face_t* faces[2] = {nullptr, nullptr};  // regular, bold; owned until exit
 std::once_flag once;
 
@@ -18,9 +23,9 @@ std::once_flag once;
 cairo_font_face_t* CairoFontFaces::face(bool bold) {
   std::call_once(once, [] {
     faces[0] =
-        cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_toy_font_face_create(kFontFacesFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     faces[1] =
-        cairo_toy_font_face_create("sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_toy_font_face_create(kFontFacesFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
     std::atexit(&CairoFontFaces::releaseAtExit);
   });
   return faces[bold ? 1 : 0];

@@ -1,6 +1,6 @@
 #pragma once
 
-// CairoFontFaces: the two Cairo font faces (regular and bold sans-serif) that
+// CairoFontFaces: the two Cairo font faces (regular and bold, of a CJK font) that
 // text is drawn with, made once and kept for the process. At exit it releases
 // them together with Cairo's and fontconfig's static caches, so leak checkers
 // see a clean process. Thread-safe (made under std::call_once); the faces are

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ui/graphics/CairoHandles.h"
 #include "platform/ui/graphics/CairoFontFaces.h"
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextLayout.h"
@@ -16,14 +17,8 @@ namespace ui {
 
 namespace {
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct PatternDeleter {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
-using PatternPtr = std::unique_ptr<cairo_pattern_t, PatternDeleter>;
+using SurfacePtr = CairoSurfacePtr;
+using PatternPtr = CairoPatternPtr;
 
 // A read-only Cairo view of an image's pixels; cairo never writes a source.
 SurfacePtr surfaceOf(const Image& image) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "platform/runtime/log/Log.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/graphics/ImageResources.h"
@@ -58,7 +59,9 @@ std::shared_ptr<Image> Image::placeholder(const std::string& name, Size size) {
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name) {
-  if (auto found = ImageResources::shared().imageNamed(name)) return found;
+  auto& resources = ImageResources::shared();
+  if (auto found = resources.imageNamed(name)) return found;
+  if (resources.firstMiss(name)) rt::Log::warn("image \"{}\" is not among the resources; drawn as a placeholder", name);
   return placeholder(name);
 }
 

@@ -9,7 +9,7 @@
 // drawing (GraphicsContext::makeImage), or by Image::named(), which looks a
 // resource up in the bundle ("name@2x.png" first, then "name.png") and, when
 // the bundle lacks it, gives a placeholder of kPlaceholderSize points that
-// says so (isPlaceholder(), placeholderName()).
+// says so (isPlaceholder(), placeholderName()) and logs the name once.
 //
 // An animated image (GIF, or animatedImage()) carries its frames and their
 // delays; the image itself shows the first frame. A resizable image carries cap

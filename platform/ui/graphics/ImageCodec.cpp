@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ui/graphics/CairoHandles.h"
+
 namespace ui {
 
 namespace {
@@ -28,10 +30,7 @@ struct ByteReader {
   }
 };
 
-struct SurfaceDeleter {
-  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using SurfacePtr = CairoSurfacePtr;
 
 struct TjDeleter {
   void operator()(void* h) const { tjDestroy(h); }

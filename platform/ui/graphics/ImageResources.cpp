@@ -64,9 +64,15 @@ std::shared_ptr<Image> ImageResources::imageNamed(const std::string& name) {
   return cache_.emplace(name, image).first->second;
 }
 
+bool ImageResources::firstMiss(const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return missed_.insert(name).second;
+}
+
 void ImageResources::clear() {
   std::lock_guard lock(mutex_);
   cache_.clear();
+  missed_.clear();
 }
 
 }  // namespace ui

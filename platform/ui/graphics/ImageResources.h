@@ -6,12 +6,13 @@
 // platform's named-image cache does. A process-wide singleton (deliberately
 // leaked) that tests reset; thread-safe (a mutex guards the cache). A missing
 // or undecodable resource is nullptr here; Image::named turns it into the
-// placeholder.
+// placeholder and logs the name the first time it is missed.
 
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/runtime/dispatch/ResetHook.h"
@@ -27,14 +28,17 @@ class ImageResources {
   std::shared_ptr<Image> imageNamed(const std::string& name);
   // The bundle file that imageNamed(name) reads, if any.
   std::optional<std::string> pathForImageNamed(const std::string& name) const;
+  // True the first time a name is reported missing (until clear()).
+  bool firstMiss(const std::string& name);
   void clear();
 
  private:
   ImageResources();
 
   rt::ResetHook resetHook_;
-  std::mutex mutex_;  // guards cache_
+  std::mutex mutex_;  // guards cache_ and missed_
   std::map<std::string, std::shared_ptr<Image>> cache_;
+  std::set<std::string> missed_;
 };
 
 }  // namespace ui

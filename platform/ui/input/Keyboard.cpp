@@ -3,6 +3,7 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/views/Screen.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -11,9 +12,9 @@ Keyboard& Keyboard::shared() {
     Keyboard keyboard;
     rt::ResetHook hook{[this] { keyboard = Keyboard(); }};
   };
-  static Holder* holder = new Holder();  // process-wide, deliberately leaked
-  holder->hook.arm();
-  return holder->keyboard;
+  auto& holder = rt::untilExit<Holder>();
+  holder.hook.arm();
+  return holder.keyboard;
 }
 
 Rect Keyboard::shownFrame() const {

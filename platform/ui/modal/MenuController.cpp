@@ -6,6 +6,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/View.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 namespace {
@@ -25,9 +26,9 @@ MenuController& MenuController::sharedMenuController() {
     MenuController menu;
     rt::ResetHook hook{[this] { menu = MenuController(); }};
   };
-  static Holder* holder = new Holder();  // process-wide, deliberately leaked
-  holder->hook.arm();
-  return holder->menu;
+  auto& holder = rt::untilExit<Holder>();
+  holder.hook.arm();
+  return holder.menu;
 }
 
 void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {

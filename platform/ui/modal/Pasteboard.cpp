@@ -3,6 +3,7 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -11,9 +12,9 @@ Pasteboard& Pasteboard::generalPasteboard() {
     Pasteboard pasteboard;
     rt::ResetHook hook{[this] { pasteboard = Pasteboard(); }};
   };
-  static Holder* holder = new Holder();  // process-wide, deliberately leaked
-  holder->hook.arm();
-  return holder->pasteboard;
+  auto& holder = rt::untilExit<Holder>();
+  holder.hook.arm();
+  return holder.pasteboard;
 }
 
 void Pasteboard::replaced() {

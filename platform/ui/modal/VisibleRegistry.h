@@ -12,6 +12,7 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -19,9 +20,9 @@ template <typename T>
 class VisibleRegistry {
  public:
   static VisibleRegistry& shared() {
-    static VisibleRegistry* registry = new VisibleRegistry();  // deliberately leaked
-    registry->hook_.arm();
-    return *registry;
+    auto& registry = rt::untilExit<VisibleRegistry>();
+    registry.hook_.arm();
+    return registry;
   }
 
   void add(const std::shared_ptr<T>& item) {
@@ -33,6 +34,7 @@ class VisibleRegistry {
   const std::vector<std::shared_ptr<T>>& items() const { return items_; }
 
  private:
+  friend VisibleRegistry& rt::untilExit<VisibleRegistry>();
   VisibleRegistry() = default;
 
   std::vector<std::shared_ptr<T>> items_;

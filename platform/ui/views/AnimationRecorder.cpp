@@ -2,6 +2,7 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -10,9 +11,9 @@ AnimationRecorder& AnimationRecorder::shared() {
     AnimationRecorder recorder;
     rt::ResetHook hook{[this] { recorder = AnimationRecorder(); }};
   };
-  static Holder* holder = new Holder();  // process-wide, deliberately leaked
-  holder->hook.arm();
-  return holder->recorder;
+  auto& holder = rt::untilExit<Holder>();
+  holder.hook.arm();
+  return holder.recorder;
 }
 
 void AnimationRecorder::completeOnNextTurn(std::function<void(bool)> completion) {

@@ -3,6 +3,7 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/input/Keyboard.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -11,9 +12,9 @@ std::weak_ptr<Responder>& Responder::current() {
     std::weak_ptr<Responder> first;
     rt::ResetHook hook{[this] { first.reset(); }};
   };
-  static State* state = new State();  // process-wide, deliberately leaked
-  state->hook.arm();
-  return state->first;
+  auto& state = rt::untilExit<State>();
+  state.hook.arm();
+  return state.first;
 }
 
 std::shared_ptr<Responder> Responder::currentFirstResponder() { return current().lock(); }

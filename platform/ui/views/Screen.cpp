@@ -1,6 +1,7 @@
 #include "platform/ui/views/Screen.h"
 
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -9,9 +10,9 @@ Screen& Screen::mainScreen() {
     Screen screen;
     rt::ResetHook hook{[this] { screen.restoreDefaults(); }};
   };
-  static Holder* holder = new Holder();  // process-wide, deliberately leaked
-  holder->hook.arm();
-  return holder->screen;
+  auto& holder = rt::untilExit<Holder>();
+  holder.hook.arm();
+  return holder.screen;
 }
 
 void Screen::setSize(Size size) {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/ui/views/Screen.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 namespace {
@@ -13,9 +14,9 @@ struct WindowState {
 };
 
 WindowState& state() {
-  static WindowState* s = new WindowState();  // process-wide, deliberately leaked
-  s->hook.arm();
-  return *s;
+  auto& s = rt::untilExit<WindowState>();
+  s.hook.arm();
+  return s;
 }
 
 }  // namespace

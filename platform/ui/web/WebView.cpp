@@ -6,6 +6,7 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 namespace {
@@ -16,9 +17,9 @@ struct DefaultScript {
 };
 
 DefaultScript& defaultScript() {
-  static DefaultScript* d = new DefaultScript();  // process-wide, deliberately leaked
-  d->hook.arm();
-  return *d;
+  auto& d = rt::untilExit<DefaultScript>();
+  d.hook.arm();
+  return d;
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "app/account/SVBindPhoneNumberViewController.h"
 
-#include "app/account/AccountScreenActions.h"
-#include "app/account/SVMessage.h"
+#include "common/base/ControlActions.h"
+#include "common/alerts/SVMessage.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/contact/SVURContactRequestHandle.h"
-#include "relations/contacts/SVAddressBookViewController.h"
+#include "relations/screens/SVAddressBookViewController.h"
 #include "request/session/SVUserController.h"
 #include "app/account/AccountScreenStyle.h"
 

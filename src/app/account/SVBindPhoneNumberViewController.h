@@ -22,7 +22,7 @@
 #include <optional>
 #include <string>
 
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/ScrollView.h"

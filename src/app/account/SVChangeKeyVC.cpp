@@ -1,7 +1,7 @@
 #include "app/account/SVChangeKeyVC.h"
 
-#include "app/account/SVMessage.h"
-#include "app/shell/SVNotifacationCerter.h"
+#include "common/alerts/SVMessage.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "me/views/SVMSModifyView.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"

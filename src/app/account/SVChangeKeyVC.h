@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 #include "me/views/ModifyDelegate.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"

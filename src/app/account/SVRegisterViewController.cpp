@@ -1,6 +1,6 @@
 #include "app/account/SVRegisterViewController.h"
 
-#include "app/account/AccountScreenActions.h"
+#include "common/base/ControlActions.h"
 #include "app/account/SVServerProtocolViewController.h"
 #include "foundation/helpers/MyMD5.h"
 #include "foundation/helpers/NSStringExtension.h"

@@ -1,6 +1,6 @@
 #include "app/account/SVSelectSchoolViewController.h"
 
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "platform/runtime/values/JsonValue.h"

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"

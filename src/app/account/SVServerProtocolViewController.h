@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 
 namespace ui {
 class WebView;

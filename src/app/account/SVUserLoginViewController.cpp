@@ -1,7 +1,7 @@
 #include "app/account/SVUserLoginViewController.h"
 
-#include "app/account/AccountScreenActions.h"
-#include "app/account/SVMessage.h"
+#include "common/base/ControlActions.h"
+#include "common/alerts/SVMessage.h"
 #include "app/account/SVRegisterViewController.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"

@@ -25,7 +25,7 @@
 #include <string>
 
 #include "app/account/RegisterDelegate.h"
-#include "app/shell/SVUIViewController.h"
+#include "common/base/SVUIViewController.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/core/SVRequestControllerDelegate.h"

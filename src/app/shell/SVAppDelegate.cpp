@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/account/SVUserLoginViewController.h"
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "app/shell/SVRootViewController.h"
 #include "chat/ChatServices.h"
 #include "foundation/FoundationRegistry.h"

@@ -7,10 +7,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/account/SVMessage.h"
+#include "common/alerts/SVMessage.h"
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "foundation/helpers/NSStringExtension.h"

@@ -7,13 +7,14 @@
 
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/SVCurrentUser.h"
+#include "im/message/ChatContentKinds.h"
 #include "foundation/support/SVSharedInstance.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
 namespace {
 
-constexpr int32_t kInfoLine = -1;
+constexpr int32_t kInfoLine = ChatContentKinds::kSystemLine;
 
 int32_t currentUserIdNumber() {
   const auto id = SVCurrentUser::currentUserId();
@@ -53,35 +54,34 @@ std::string mediaName(const std::string& reference) {
 }
 
 void convertContent(const SVChatMessaegModel& model, MessageData& row) {
-  switch (model.contextType) {
-    case 0:
-    case kInfoLine:
+  const ChatContentKind* kind = ChatContentKinds::of(model.contextType);
+  if (!kind) return;
+  switch (kind->shape) {
+    case ChatContentShape::kText:
       if (const auto* text = dynamic_cast<const SVTextChatMessaegModel*>(&model)) {
-        if (model.contextType == 0) row.chatMsgTextInfo["strContent"] = text->content;
+        if (model.contextType == ChatContentKinds::kText) row.chatMsgTextInfo["strContent"] = text->content;
         row.msgContent = text->content;
       }
       break;
-    case 1:
-    case 2:
-    case 3:
+    case ChatContentShape::kMedia:
       if (const auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
         auto& info = row.chatMsgMediaInfo;
         info["strMediaUrl"] = media->mediaURL;
         info["strThumbMediaUrl"] = media->thumbMediaURL;
         info["strMediaName"] = mediaName(media->mediaURL);
         const auto duration = static_cast<int32_t>(static_cast<uint32_t>(media->mediaDuration));
-        if (model.contextType == 1) {
+        if (model.contextType == ChatContentKinds::kImage) {
           row.msgContent = "[图片]";
         } else {
           info["lMediaDuration"] = duration;
-          if (model.contextType == 2) row.mediaUrl = media->mediaURL;
-          row.msgContent = model.contextType == 2 ? convertTimeToStr(duration)
+          const bool audio = model.contextType == ChatContentKinds::kAudio;
+          if (audio) row.mediaUrl = media->mediaURL;
+          row.msgContent = audio ? convertTimeToStr(duration)
                                                   : "视频文件\n时间" + convertTimeToStr(duration);
         }
       }
       break;
-    case 5:
-    case 13:
+    case ChatContentShape::kArticles:
       if (const auto* articles = dynamic_cast<const SVArticlesChatMessageModel*>(&model)) {
         rt::Json list = rt::Json::array();
         for (const auto& article : articles->articles) {
@@ -94,7 +94,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         if (!articles->articles.empty()) row.msgContent = articles->articles.front().title;
       }
       break;
-    case 6:
+    case ChatContentShape::kLocation:
       if (const auto* location = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
         row.chatLocation = {{"dLatitude", location->latitude}, {"dLongitude", location->longitude},
                             {"strLebel", location->label},     {"iElevation", location->elevation},
@@ -102,7 +102,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         row.msgContent = "位置分享";
       }
       break;
-    case 7:
+    case ChatContentShape::kMusic:
       if (const auto* music = dynamic_cast<const SVMusicInfoChatMessageModel*>(&model)) {
         row.chatMusicInfo = {{"strTitle", music->musicTitle},
                              {"strDescription", music->musicDescription},
@@ -111,7 +111,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
                              {"strThumbPicUrl", music->thumbPictureURL}};
       }
       break;
-    case 8:
+    case ChatContentShape::kLink:
       if (const auto* link = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
         row.chatLinkInfo = {{"strTitle", link->linkInfoTitle},
                             {"strThumbPicUrl", link->thumbPictureURL},
@@ -121,7 +121,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         row.msgContent = "[链接]" + link->linkInfoTitle;
       }
       break;
-    case 10:
+    case ChatContentShape::kCard:
       if (const auto* card = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
         row.chatCard = {{"strUserId", std::to_string(card->cardUserID)},
                         {"strUserName", card->cardUserName},
@@ -130,7 +130,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         row.msgContent = "推荐了“" + card->cardUserName + "”的名片";
       }
       break;
-    case 14:
+    case ChatContentShape::kWorkNotice:
       if (const auto* work = dynamic_cast<const SVWorkNoticeMessageModel*>(&model)) {
         row.chatWork = {{"strTitle", work->strTitle},
                         {"strDescription", work->strDescription},
@@ -140,7 +140,7 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
         row.msgContent = work->strTitle;
       }
       break;
-    default:
+    case ChatContentShape::kEvent:
       break;
   }
 }

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/log/Log.h"
@@ -32,8 +33,10 @@ struct LogPartName {
 
 std::optional<LogPartName> parseLogPartName(const std::filesystem::path& path) {
   // Never destroyed: logging threads may still use it while the process exits.
-  static const rt::Regex& pattern =
-      *new rt::Regex(rt::Regex::create("^(.*)_(\\d{4}-\\d{2}-\\d{2})_Log(?:\\.(\\d+))?\\.txt$").value());
+  struct LogPartPattern {
+    rt::Regex regex = rt::Regex::create("^(.*)_(\\d{4}-\\d{2}-\\d{2})_Log(?:\\.(\\d+))?\\.txt$").value();
+  };
+  const rt::Regex& pattern = rt::untilExit<LogPartPattern>().regex;
   auto match = pattern.firstMatch(path.filename().string());
   if (!match) return std::nullopt;
   const std::string part = match->text(3);
@@ -86,13 +89,13 @@ void rotateLogFile(const std::filesystem::path& path) {
 }  // namespace
 
 LogFileWriter& LogFileWriter::shared() {
-  static LogFileWriter* writer = [] {
-    auto* made = new LogFileWriter();  // process-wide, never destroyed
+  static LogFileWriter& writer = [] () -> LogFileWriter& {
+    LogFileWriter& made = rt::untilExit<LogFileWriter>();
     std::atexit([] { LogFileWriter::shared().flush(); });
     return made;
   }();
-  writer->resetHook_.arm();
-  return *writer;
+  writer.resetHook_.arm();
+  return writer;
 }
 
 LogFileWriter::LogFileWriter()

@@ -13,8 +13,8 @@
 // entry starts a new one; whenever a file is started, the oldest log files of
 // its folder (by date, then part) go until at most the file limit are left.
 //
-// Process-wide (shared(), never destroyed: logging threads may still write
-// while the process exits); thread-safe, one mutex. Nothing reports an error:
+// Process-wide (shared(), made by rt::untilExit: logging threads may still
+// write while the process exits); thread-safe, one mutex. Nothing reports an error:
 // what cannot be written is dropped (a line in the program log says so).
 
 #include <cstddef>
@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
@@ -47,6 +48,8 @@ class LogFileWriter {
   void setRotationLimits(std::uint64_t maxFileBytes, std::size_t maxFiles);
 
  private:
+  template <typename T>
+  friend T& rt::untilExit();
   LogFileWriter();
   // Makes `file` the open one (flushing and closing another first).
   bool openLocked(const std::filesystem::path& file);

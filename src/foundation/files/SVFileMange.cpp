@@ -8,6 +8,7 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/Utf16.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -24,8 +25,7 @@ struct EnglishAreaMemo {
   }};
 
   static EnglishAreaMemo& englishAreaMemo() {
-    static auto* memo = new EnglishAreaMemo();  // process-wide, never destroyed
-    return *memo;
+    return rt::untilExit<EnglishAreaMemo>();
   }
 };
 

@@ -7,6 +7,7 @@
 #include "foundation/files/LogFileWriter.h"
 #include "foundation/session/SVCurrentUser.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/Utf16.h"
@@ -19,10 +20,7 @@ namespace {
 // per second and time zone by formatters that are kept.
 class LogClockText {
  public:
-  static LogClockText& shared() {
-    static auto* clock = new LogClockText();  // process-wide, never destroyed
-    return *clock;
-  }
+  static LogClockText& shared() { return rt::untilExit<LogClockText>(); }
   // "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" of now.
   std::pair<std::string, std::string> now() {
     const rt::Date date = rt::Date::now();

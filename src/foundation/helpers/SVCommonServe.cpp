@@ -22,6 +22,7 @@
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/views/Window.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -50,13 +51,11 @@ class HookSlot {
 };
 
 HookSlot<SVCommonServe::GraphSessionProvider>& graphSessionSlot() {
-  static auto* slot = new HookSlot<SVCommonServe::GraphSessionProvider>();  // process-wide, never destroyed
-  return *slot;
+  return rt::untilExit<HookSlot<SVCommonServe::GraphSessionProvider>>();
 }
 
 HookSlot<SVCommonServe::MainWindowProvider>& mainWindowSlot() {
-  static auto* slot = new HookSlot<SVCommonServe::MainWindowProvider>();  // process-wide, never destroyed
-  return *slot;
+  return rt::untilExit<HookSlot<SVCommonServe::MainWindowProvider>>();
 }
 
 // Never destroyed: other threads may still use them while the process exits.

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ struct Makers {
 };
 
 Makers& makers() {
-  static auto* leaked = new Makers();  // process-wide, never destroyed
-  return *leaked;
+  return rt::untilExit<Makers>();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -13,8 +14,7 @@ struct ProviderSlot {
 };
 
 ProviderSlot& slot() {
-  static auto* leaked = new ProviderSlot();  // process-wide, never destroyed
-  return *leaked;
+  return rt::untilExit<ProviderSlot>();
 }
 
 }  // namespace

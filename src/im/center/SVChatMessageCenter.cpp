@@ -6,14 +6,16 @@
 #include <optional>
 #include <system_error>
 
-#include "im/center/SVChatFileTransferAdapter.h"
-#include "im/file/SVFileReference.h"
+#include "im/center/ChatFileTransferAdapter.h"
+#include "im/file/FileReference.h"
+#include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -44,9 +46,10 @@ std::shared_ptr<SVChatMessageCenter> SVChatMessageCenter::sharedInstance() {
 
 void SVChatMessageCenter::init() {
   chatMessageModule_ = SVMessageModule::create();
+  chatMessageModule_->setSessionAccess(SessionManagerAccess::shared());
   chatMessageModule_->addDelegate(std::weak_ptr<SVMessageModuleDelegate>(shared_from_this()), rt::mainQueue());
   chatMessageQueue_ = SVChatMessageQueue::create();
-  fileTransfer_ = std::make_shared<SVChatFileTransferAdapter>();
+  fileTransfer_ = std::make_shared<ChatFileTransferAdapter>();
 }
 
 std::string SVChatMessageCenter::hostName() const { return chatMessageModule_->hostName(); }
@@ -70,7 +73,7 @@ void SVChatMessageCenter::removeDelegate(const SVChatMessageCenterDelegate* dele
   removeDelegate(delegate, nullptr, true);
 }
 
-void SVChatMessageCenter::setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer) {
+void SVChatMessageCenter::setFileTransfer(std::shared_ptr<ChatFileTransfer> fileTransfer) {
   if (rt::isMainThread()) {
     fileTransfer_ = std::move(fileTransfer);
     return;
@@ -96,6 +99,7 @@ void SVChatMessageCenter::sendChatMessage(const std::shared_ptr<SVChatMessaegMod
 }
 
 void SVChatMessageCenter::sendOnMain(const Model& model) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::sendOnMain");
   if (isFileKind(model->contextType)) {
     uploadFile(model);
     return;
@@ -163,6 +167,7 @@ void SVChatMessageCenter::uploadFile(const std::shared_ptr<SVChatMessaegModel>& 
 
 void SVChatMessageCenter::responeSaveMessage(int32_t result, uint64_t uniqueID, const std::string& messageID,
                                              int32_t dwcreatetime) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responeSaveMessage");
   if (result == SVMessageModule::kSaveCutOff) {
     // Only a send still waiting hears of its lost connection: one that timed
     // out was reported then, and stays in the late window.
@@ -204,6 +209,7 @@ void SVChatMessageCenter::requestChangeMessageStatus(const std::vector<std::stri
 
 void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& messages, uint32_t messageCount,
                                                int32_t mainCommand, const std::vector<std::string>& requestMessageIDs) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseQueryMessage");
   const bool group = mainCommand == wire::value(CommandId::GetGroupMessageAck);
   if (messageCount == 0 && !group) requestQueryGroupMessage();
   notify([result, messages, messageCount, mainCommand, group](SVChatMessageCenterDelegate& d) {
@@ -223,6 +229,7 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
 }
 
 void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseChangeMessageStatus");
   if (result != 0 || ddwid64 != kOfflineBatchMarker) return;
   if (mainCommand == wire::value(CommandId::ChangeGroupMessageStatusAck)) {
     requestQueryGroupMessage();
@@ -233,12 +240,14 @@ void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t d
 
 void SVChatMessageCenter::responseNotificationMessage(const std::string& text, int32_t mainCommand,
                                                       const std::string& messageID) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseNotificationMessage");
   notify([text, messageID, mainCommand](SVChatMessageCenterDelegate& d) {
     d.requestNotification(text, messageID, mainCommand);
   });
 }
 
 void SVChatMessageCenter::receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& model) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::receiveChatMessage1");
   notify([model](SVChatMessageCenterDelegate& d) { d.httpMessage(model); });
 }
 
@@ -246,9 +255,9 @@ void SVChatMessageCenter::receiveChatMessage1(const std::shared_ptr<SVChatMessae
 
 void SVChatMessageCenter::fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model) {
   if (!model) return;
-  if (model->contextType == 1) {
+  if (model->contextType == ChatContentKinds::kImage) {
     if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) download(model, media->mediaURL, true);
-  } else if (model->contextType == 13) {
+  } else if (model->contextType == ChatContentKinds::kMobileBroadcast) {
     auto articles = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(model);
     if (articles) download(model, articles->articles.empty() ? "" : articles->articles.front().pictureURL, true);
   }
@@ -264,9 +273,9 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   auto fail = [this, model](int32_t code) {
     notify([model, code](SVChatMessageCenterDelegate& d) { d.fileDownError(model, code); });
   };
-  const auto reference = SVFileReference::parse(referenceText);
-  const bool hashedName = !thumbnail && model->contextType == 1;
-  const auto place = reference ? SVFileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
+  const auto reference = FileReference::parse(referenceText);
+  const bool hashedName = !thumbnail && model->contextType == ChatContentKinds::kImage;
+  const auto place = reference ? FileReference::mediaCachePlace(static_cast<uint32_t>(model->toUserID()),
                                                                   reference->key, hashedName)
                                : std::nullopt;
   if (!place) {
@@ -276,7 +285,7 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   std::error_code ec;
   std::filesystem::create_directories(place->folder, ec);
   std::filesystem::create_directories(place->file.parent_path(), ec);
-  SVChatFileTransfer::Download job;
+  ChatFileTransfer::Download job;
   job.host = reference->host;
   job.port = reference->port;
   job.key = reference->key;

@@ -19,7 +19,7 @@
 // sent (or failed) with its model. Content types without a send road
 // (articles 5, music 7) fail at once with kErrorNoSendRoad.
 //
-// File transfer: SVChatFileTransferAdapter over SVFileTransfer unless
+// File transfer: ChatFileTransferAdapter over SVFileTransfer unless
 // setFileTransfer() put another in its place; with none, uploads fail with
 // kErrorNoFileTransfer and downloads report fileDownError with it.
 //
@@ -45,9 +45,9 @@
 class SVMessageModule;
 
 // What the chat message centre asks of the file-transfer client.
-class SVChatFileTransfer {
+class ChatFileTransfer {
  public:
-  virtual ~SVChatFileTransfer() = default;
+  virtual ~ChatFileTransfer() = default;
   // Uploads Documents/<model.localPath>; `done` runs on the main queue with an
   // error, or with the file-service reference "host:port|key".
   using UploadDone = std::function<void(const rt::Status& error, const std::string& reference)>;
@@ -95,7 +95,7 @@ class SVChatMessageCenter : public SVMessageModuleDelegate,
   void removeDelegate(const SVChatMessageCenterDelegate* delegate, const std::shared_ptr<rt::Queue>& queue);
   void removeDelegate(const SVChatMessageCenterDelegate* delegate);
 
-  void setFileTransfer(std::shared_ptr<SVChatFileTransfer> fileTransfer);
+  void setFileTransfer(std::shared_ptr<ChatFileTransfer> fileTransfer);
 
   void sendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
   void uploadFile(const std::shared_ptr<SVChatMessaegModel>& model);
@@ -138,7 +138,7 @@ class SVChatMessageCenter : public SVMessageModuleDelegate,
   std::shared_ptr<SVMessageModule> chatMessageModule_;
   std::shared_ptr<SVChatMessageQueue> chatMessageQueue_;
   rt::MulticastDelegate<SVChatMessageCenterDelegate> multicastDelegate_;
-  std::shared_ptr<SVChatFileTransfer> fileTransfer_;  // main thread only
+  std::shared_ptr<ChatFileTransfer> fileTransfer_;  // main thread only
   std::vector<TimedOut> timedOut_;                    // main thread only
   int32_t thumbnail_ = 0;
 };

@@ -2,8 +2,8 @@
 
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/SessionCheck.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/SessionCheck.pb.h"
+#include "proto/WireValues.h"
 
 std::shared_ptr<SVCorePacket> SVAuthenticate::authenticatePacket() const {
   auto packet = SVCorePacket::packetWithType(wire::value(wire::CommandId::SessionCheck));

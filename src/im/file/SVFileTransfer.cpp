@@ -3,6 +3,7 @@
 #include "im/file/SVFileTransferDownloadTask.h"
 #include "im/file/SVFileTransferUploadTask.h"
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -12,8 +13,7 @@ struct TransferSlot {
 };
 
 TransferSlot& slot() {
-  static auto* leaked = new TransferSlot();  // process-wide, never destroyed
-  return *leaked;
+  return rt::untilExit<TransferSlot>();
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/StringOps.h"
-#include "src/proto/Filedownload.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/Filedownload.pb.h"
+#include "proto/WireValues.h"
 
 namespace fs = std::filesystem;
 

@@ -1,8 +1,8 @@
 #include "im/file/SVFileTransferModel.h"
 
-#include "im/file/SVFileReference.h"
+#include "im/core/ImSessionAccess.h"
+#include "im/file/FileReference.h"
 #include "im/message/SVChatMessaegModel.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/app/Home.h"
 
 namespace {
@@ -16,7 +16,7 @@ Ptr upload(Ptr job, const char* fileTypeKey, int32_t cacheFlag) {
   return job;
 }
 
-Ptr download(Ptr job, const SVFileReference& address, std::string localPath, bool thumbnail) {
+Ptr download(Ptr job, const FileReference& address, std::string localPath, bool thumbnail) {
   job->type = SVFileTransferModel::kTypeDownload;
   job->fileHostName = address.host;
   job->fileHostPort = address.port;
@@ -29,9 +29,9 @@ Ptr download(Ptr job, const SVFileReference& address, std::string localPath, boo
   return job;
 }
 
-Ptr pictureUpload(uint32_t appID, uint32_t fromUserID, uint32_t toUserID, const char* fileTypeKey,
-                  std::string localPath) {
-  auto job = upload(SVFileTransferModel::withSession(), fileTypeKey, 0);
+Ptr pictureUpload(const ImSessionAccess& session, uint32_t appID, uint32_t fromUserID, uint32_t toUserID,
+                  const char* fileTypeKey, std::string localPath) {
+  auto job = upload(SVFileTransferModel::withSession(session), fileTypeKey, 0);
   job->fromAppID = job->toAppID = appID;
   job->fromUserID = fromUserID;
   job->toUserID = toUserID;
@@ -41,8 +41,8 @@ Ptr pictureUpload(uint32_t appID, uint32_t fromUserID, uint32_t toUserID, const 
 }
 
 // The message's side of a chat media job: users and the sender's terminal type.
-Ptr chatJob(const std::shared_ptr<SVChatMessaegModel>& message) {
-  auto job = SVFileTransferModel::withSession();
+Ptr chatJob(const ImSessionAccess& session, const std::shared_ptr<SVChatMessaegModel>& message) {
+  auto job = SVFileTransferModel::withSession(session);
   job->fromUserID = static_cast<uint32_t>(message->fromUserID);
   job->toUserID = static_cast<uint32_t>(message->toUserID());
   job->terminalType = message->fromTerminalType;
@@ -53,24 +53,25 @@ Ptr chatJob(const std::shared_ptr<SVChatMessaegModel>& message) {
 
 }  // namespace
 
-Ptr SVFileTransferModel::withSession() {
-  auto manager = SVKPManager::sharedInstance();
+Ptr SVFileTransferModel::withSession(const ImSessionAccess& session) {
+  const auto credentials = session.credentials();
   auto job = create();
-  job->enterHostName = manager->fileTransferEnterServerHost();
-  job->enterHostPort = manager->fileTransferEnterServerPort();
-  job->clientID = manager->clientID();
-  job->clientKey = manager->clientKey();
-  job->terminalType = manager->terminalType();
-  job->accessToken = manager->accessToken();
-  job->openID = manager->openID();
-  job->tokenType = manager->tokenType();
+  job->enterHostName = session.fileTransferEnterServerHost();
+  job->enterHostPort = session.fileTransferEnterServerPort();
+  job->clientID = credentials.clientID;
+  job->clientKey = credentials.clientKey;
+  job->terminalType = credentials.terminalType;
+  job->accessToken = credentials.accessToken;
+  job->openID = credentials.openID;
+  job->tokenType = credentials.tokenType;
   job->strBusinessName = kBusinessName;
   job->isCompress = false;
   return job;
 }
 
-Ptr SVFileTransferModel::chatUpload(const std::shared_ptr<SVChatMessaegModel>& message) {
-  auto job = upload(chatJob(message), kChatFileTypeKey, 1);
+Ptr SVFileTransferModel::chatUpload(const ImSessionAccess& session,
+                                    const std::shared_ptr<SVChatMessaegModel>& message) {
+  auto job = upload(chatJob(session, message), kChatFileTypeKey, 1);
   job->fromAppID = static_cast<uint32_t>(message->appID);
   job->toAppID = static_cast<uint32_t>(message->toAppID);
   job->localPath = (rt::Home::shared().documents() / message->localPath).string();
@@ -78,25 +79,29 @@ Ptr SVFileTransferModel::chatUpload(const std::shared_ptr<SVChatMessaegModel>& m
   return job;
 }
 
-Ptr SVFileTransferModel::chatDownload(const std::shared_ptr<SVChatMessaegModel>& message,
-                                      const SVFileReference& address, std::string localPath, bool thumbnail) {
-  auto job = download(chatJob(message), address, std::move(localPath), thumbnail);
+Ptr SVFileTransferModel::chatDownload(const ImSessionAccess& session,
+                                      const std::shared_ptr<SVChatMessaegModel>& message,
+                                      const FileReference& address, std::string localPath, bool thumbnail) {
+  auto job = download(chatJob(session, message), address, std::move(localPath), thumbnail);
   job->fromAppID = kChatAppID;
   job->toAppID = thumbnail ? kChatAppID : static_cast<uint32_t>(message->toAppID);
   return job;
 }
 
-Ptr SVFileTransferModel::broadcastPictureUpload(uint32_t currentUserID, uint32_t targetID, std::string localPath) {
-  return pictureUpload(kChatAppID, currentUserID, targetID, kChatFileTypeKey, std::move(localPath));
+Ptr SVFileTransferModel::broadcastPictureUpload(const ImSessionAccess& session, uint32_t currentUserID,
+                                                uint32_t targetID, std::string localPath) {
+  return pictureUpload(session, kChatAppID, currentUserID, targetID, kChatFileTypeKey, std::move(localPath));
 }
 
-Ptr SVFileTransferModel::broadcastThumbnailDownload(const SVFileReference& address, std::string localPath) {
-  auto job = download(withSession(), address, std::move(localPath), true);
+Ptr SVFileTransferModel::broadcastThumbnailDownload(const ImSessionAccess& session, const FileReference& address,
+                                                    std::string localPath) {
+  auto job = download(withSession(session), address, std::move(localPath), true);
   job->fromAppID = job->toAppID = kChatAppID;
   job->fileType = kBroadcastFileType;
   return job;
 }
 
-Ptr SVFileTransferModel::friendZonePictureUpload(uint32_t currentUserID, std::string localPath) {
-  return pictureUpload(kFriendZoneAppID, currentUserID, 0, kFriendZoneFileTypeKey, std::move(localPath));
+Ptr SVFileTransferModel::friendZonePictureUpload(const ImSessionAccess& session, uint32_t currentUserID,
+                                                 std::string localPath) {
+  return pictureUpload(session, kFriendZoneAppID, currentUserID, 0, kFriendZoneFileTypeKey, std::move(localPath));
 }

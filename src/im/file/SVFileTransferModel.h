@@ -8,8 +8,7 @@
 // every text and callback empty and isCompress false.
 //
 // The static makers fill a job the way each caller does: the entry point and
-// credentials from the session manager (SVKPManager),
-// business name "kelpa", no compression, plus the ids and flags of a chat
+// credentials of the session handed in, business name "kelpa", no compression, plus the ids and flags of a chat
 // media upload or download, a broadcast picture or a friend-zone picture.
 //
 // Shared (std::shared_ptr); a plain holder with public fields and no lock.
@@ -26,8 +25,9 @@
 
 #include "platform/runtime/core/Status.h"
 
+class ImSessionAccess;
 class SVChatMessaegModel;
-struct SVFileReference;
+struct FileReference;
 
 class SVFileTransferModel {
  public:
@@ -49,24 +49,26 @@ class SVFileTransferModel {
 
   static Ptr create() { return std::make_shared<SVFileTransferModel>(); }
 
-  // Entry point and credentials of the session manager, business name
-  // "kelpa", no compression; the base of every maker below.
-  static Ptr withSession();
+  // Entry point and credentials of the session, business name "kelpa", no
+  // compression; the base of every maker below.
+  static Ptr withSession(const ImSessionAccess& session);
   // A chat message's file: ids from the message (fromAppID its appID, the
   // sender's terminal type), fileType its content type, "bigfile", cache
   // flag 1, localPath the Documents folder joined with the message's
   // localPath, its fileName. userInfo holds the message.
-  static Ptr chatUpload(const std::shared_ptr<SVChatMessaegModel>& message);
+  static Ptr chatUpload(const ImSessionAccess& session, const std::shared_ptr<SVChatMessaegModel>& message);
   // A received chat medium, or its 200 by 200 thumbnail, from the media
   // address into localPath. userInfo holds the message.
-  static Ptr chatDownload(const std::shared_ptr<SVChatMessaegModel>& message, const SVFileReference& address,
-                          std::string localPath, bool thumbnail);
+  static Ptr chatDownload(const ImSessionAccess& session, const std::shared_ptr<SVChatMessaegModel>& message,
+                          const FileReference& address, std::string localPath, bool thumbnail);
   // A broadcast picture from the current user to the broadcast's target.
-  static Ptr broadcastPictureUpload(uint32_t currentUserID, uint32_t targetID, std::string localPath);
+  static Ptr broadcastPictureUpload(const ImSessionAccess& session, uint32_t currentUserID, uint32_t targetID,
+                                    std::string localPath);
   // The 200 by 200 thumbnail of a broadcast picture.
-  static Ptr broadcastThumbnailDownload(const SVFileReference& address, std::string localPath);
+  static Ptr broadcastThumbnailDownload(const ImSessionAccess& session, const FileReference& address,
+                                        std::string localPath);
   // A friend-zone picture of the current user (receiver 0).
-  static Ptr friendZonePictureUpload(uint32_t currentUserID, std::string localPath);
+  static Ptr friendZonePictureUpload(const ImSessionAccess& session, uint32_t currentUserID, std::string localPath);
 
   std::string enterHostName;
   uint32_t enterHostPort = 0;

@@ -7,9 +7,9 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/ServerAddress.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ServerAddress.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/WireValues.h"
 
 SVFileTransferTask::~SVFileTransferTask() {
   if (tcpChannel_) {
@@ -209,6 +209,9 @@ void SVFileTransferTask::failTask(const rt::Status& error, bool waitForMainQueue
       if (model->modelError) model->modelError(model, error);
     };
     if (waitForMainQueue) {
+      // The file queue waits for the main queue so the error is heard before
+      // the task ends. Nothing on the main queue ever waits for the file
+      // queue (jobs are handed over asynchronously), so this cannot deadlock.
       rt::mainQueue()->sync(block);
     } else {
       onMain(block);

@@ -6,10 +6,10 @@
 #include "im/core/tcp/Adler32Util.h"
 #include "im/core/tcp/Md5Util.h"
 #include "im/core/tcp/SVCorePacket.h"
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/FileUpload.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/FileUpload.pb.h"
+#include "proto/WireValues.h"
 
 std::shared_ptr<SVFileTransferUploadTask> SVFileTransferUploadTask::create(SVFileTransferModel::Ptr model) {
   auto task = std::make_shared<SVFileTransferUploadTask>();
@@ -92,7 +92,7 @@ void SVFileTransferUploadTask::uploadFileResponse(const std::shared_ptr<SVCorePa
     return;
   }
   if (!ack->strfilekey().empty()) {
-    model_->key = SVFileReference::format(model_->fileHostName, model_->fileHostPort, ack->strfilekey());
+    model_->key = FileReference::format(model_->fileHostName, model_->fileHostPort, ack->strfilekey());
     markSucceeded();
     if (model_->uploadSuccessedBlock) {
       onMain([model = model_] {

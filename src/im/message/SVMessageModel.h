@@ -14,9 +14,10 @@
 #include <string>
 #include <vector>
 
-class SVMessageModel {
+#include "im/message/ImMessageEnvelope.h"
+
+class SVMessageModel : public ImMessageEnvelope {
  public:
-  static constexpr int32_t kDefaultVersion = 1;
   static constexpr double kDefaultInvalidateTime = 604800;  // 7 days
 
   virtual ~SVMessageModel() = default;
@@ -35,18 +36,10 @@ class SVMessageModel {
   int32_t toUserID() const;
   void setToUserID(int32_t toUserID);
 
-  int32_t messageType = 0;
+  // The envelope's fields (ImMessageEnvelope), then the model's own.
   std::string token;
   uint32_t appID = 0;
   std::string appPWD;
-  std::vector<uint32_t> acceptors;
-  int32_t groupID = 0;
-  int32_t groupType = 0;
-  int32_t fromAppID = 0;
-  int32_t toAppID = 0;
-  int32_t fromUserID = 0;
-  int32_t fromTerminalType = 0;
-  int32_t version = kDefaultVersion;
   int32_t needPushMessage = 1;
   int32_t needPushToAPNS = 0;
   double invalidateTime = kDefaultInvalidateTime;

@@ -1,6 +1,6 @@
 #include "im/message/SVSaveMessage.h"
 
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "platform/runtime/storage/UserDefaults.h"
 
 namespace {
@@ -16,7 +16,7 @@ std::string storedUserName() {
 }  // namespace
 
 rt::Result<SVSaveMessage> SVSaveMessage::fromChatModel(SVChatMessaegModel& model) {
-  auto content = SVChatMessageCoder::encode(model);
+  auto content = ChatMessageCoder::encode(model);
   if (!content.ok()) return content.status();
   SVSaveMessage save;
   if (model.groupID == 0) save.acceptors = model.acceptors;

@@ -6,17 +6,18 @@
 // the stored user record (user defaults "SV#SVUSERINFO").
 //
 // A plain value made and used on the message module's queue. Filling fails
-// (an rt::Status of SVChatMessageCoder) when the model has no send form.
+// (an rt::Status of ChatMessageCoder) when the model has no send form.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "im/message/ImMessageEnvelope.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/core/Status.h"
-#include "src/proto/MessageStore.pb.h"
+#include "proto/MessageStore.pb.h"
 
-class SVSaveMessage {
+class SVSaveMessage : public ImMessageEnvelope {
  public:
   static constexpr const char* kUserRecordKey = "SV#SVUSERINFO";
 
@@ -29,17 +30,9 @@ class SVSaveMessage {
   std::string token;
   uint32_t appID = 0;
   std::string appPWD;
-  std::vector<uint32_t> acceptors;
-  int32_t groupID = 0;
-  int32_t groupType = 0;
-  int32_t fromAppID = 0;
-  int32_t toAppID = 0;
-  int32_t messageType = 0;
+  // The envelope's fields (ImMessageEnvelope), then the request's own.
   std::string messageContent;
-  int32_t version = 1;
-  int32_t fromUserID = 0;
   int32_t toUserID = 0;
-  int32_t fromTerminalType = 0;
   int32_t needPushMessage = 1;
   int32_t needPushToAPNS = 0;
   std::string strApnsString;

@@ -1,17 +1,17 @@
 #include "im/message/SVTranspondMessage.h"
 
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 
 std::optional<SVTranspondMessage> SVTranspondMessage::fromPush(const wire::pushMessageReq& push) {
   using wire::MessageType;
   const auto type = static_cast<MessageType>(push.dwmessagetype());
   SVTranspondMessage m;
-  m.fromUserID = push.dwsenderuserid();
+  m.fromUserID = static_cast<int32_t>(push.dwsenderuserid());
   m.fromTerminalType = static_cast<int32_t>(push.csendertermtype());
   m.acceptors.assign(push.acceptor().begin(), push.acceptor().end());
-  m.groupID = push.dwgroupid();
+  m.groupID = static_cast<int32_t>(push.dwgroupid());
   m.groupType = static_cast<int32_t>(push.dwgrouptype());
-  if (m.groupType == static_cast<int32_t>(wire::ConversationKind::Class) && m.groupID < wire::kClassIdThreshold &&
+  if (m.groupType == static_cast<int32_t>(wire::ConversationKind::Class) && push.dwgroupid() < wire::kClassIdThreshold &&
       type != MessageType::CampusNotice && type != MessageType::MobileBroadcast) {
     return std::nullopt;
   }
@@ -31,18 +31,4 @@ std::optional<SVTranspondMessage> SVTranspondMessage::fromPush(const wire::pushM
   m.messageID = push.strmessageid();
   m.createTime = static_cast<double>(push.dwcreatetime());
   return m;
-}
-
-SVMessageContent SVMessageContent::fromStored(const wire::messageContent& stored) {
-  SVMessageContent c;
-  c.messageID = stored.strmessageid();
-  c.groupID = stored.dwgroupid();
-  c.groupType = stored.cgrouptype();
-  c.appid = stored.dwfromappid();
-  c.messageType = stored.dwmessagetype();
-  c.content = stored.bytemsgcontent();
-  c.sendUserID = stored.dwsenderuserid();
-  c.sendTerminalType = stored.dwsendertermtype();
-  c.createTime = stored.createtime();
-  return c;
 }

@@ -2,8 +2,7 @@
 
 // SVTranspondMessage: a server push (pushMessageReq, command 2002) as the
 // notification module reads it, before it becomes a chat model or an app
-// notification. SVMessageContent, one stored message as the message store
-// lists it, is a plain record beside it.
+// notification.
 //
 // Plain values. fromPush() answers nothing for a push that is dropped: a class
 // message (group type 4) of a class id below 70000000, unless it is a campus
@@ -14,39 +13,18 @@
 #include <string>
 #include <vector>
 
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
+#include "im/message/ImMessageEnvelope.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
 
-class SVTranspondMessage {
+class SVTranspondMessage : public ImMessageEnvelope {
  public:
   // Public-account messages (1004, 1005) lose their group; broadcasts get
   // group type 8 and campus notices 9.
   static std::optional<SVTranspondMessage> fromPush(const wire::pushMessageReq& push);
 
-  uint32_t fromUserID = 0;
-  int32_t fromTerminalType = 0;
-  std::vector<uint32_t> acceptors;
-  uint32_t groupID = 0;
-  int32_t groupType = 0;
-  int32_t fromAppID = 0;
-  int32_t toAppID = 0;
-  int32_t messageType = 0;
+  // The envelope's fields (ImMessageEnvelope), then the push's own.
   std::string messageContent;
-  int32_t version = 0;
   std::string messageID;
   double createTime = 0;
-};
-
-struct SVMessageContent {
-  static SVMessageContent fromStored(const wire::messageContent& stored);
-
-  std::string messageID;
-  uint32_t groupID = 0;
-  uint32_t groupType = 0;
-  uint32_t appid = 0;
-  uint32_t messageType = 0;
-  std::string content;
-  uint32_t sendUserID = 0;
-  uint32_t sendTerminalType = 0;
-  uint32_t createTime = 0;
 };

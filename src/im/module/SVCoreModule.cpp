@@ -170,6 +170,7 @@ void SVCoreModule::sendPacket(std::shared_ptr<SVCorePacket> packet) {
 }
 
 void SVCoreModule::svSocketDidDisconnect(const Socket& /*socket*/, const rt::Status& error) {
+  moduleQueue()->assertCurrent("SVCoreModule::svSocketDidDisconnect");
   rt::Log::info("{} did disconnect: {}", moduleName(), error.ok() ? std::string("(null)") : error.toString());
   auto m = self();
   notifyListeners<SVCoreModuleDelegate>([m, error](SVCoreModuleDelegate& d) { d.moduleDidDisconnect(m, error); });
@@ -193,3 +194,18 @@ std::shared_ptr<rt::OperationQueue> SVCoreModule::sharedQueue() {
 }
 
 void SVCoreModule::startAsynchronous() { sharedQueue()->addOperation(shared_from_this()); }
+
+void SVCoreModule::setSessionAccess(std::shared_ptr<ImSessionAccess> access) {
+  std::lock_guard lock(accessMutex_);
+  sessionAccess_ = std::move(access);
+}
+
+std::shared_ptr<ImSessionAccess> SVCoreModule::sessionAccess() const {
+  std::lock_guard lock(accessMutex_);
+  return sessionAccess_;
+}
+
+ImCredentials SVCoreModule::sessionCredentials() const {
+  auto access = sessionAccess();
+  return access ? access->credentials() : ImCredentials{};
+}

@@ -23,9 +23,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "im/core/ImSessionAccess.h"
 #include "im/core/tcp/SVSocketDelegate.h"
 #include "im/module/SVCoreModuleDelegate.h"
 #include "platform/runtime/dispatch/Operation.h"
@@ -83,6 +85,14 @@ class SVCoreModule : public rt::Operation, public SVSocketDelegate, public std::
   void setSession(uint16_t session);
   uint32_t type();
 
+  // What the module needs of its session (credentials, entry host, where a
+  // login keeps its tokens), handed over by the module's maker; nullptr until
+  // then. Safe from any thread.
+  void setSessionAccess(std::shared_ptr<ImSessionAccess> access);
+  std::shared_ptr<ImSessionAccess> sessionAccess() const;
+  // The access's credentials; empty without an access.
+  ImCredentials sessionCredentials() const;
+
   // Sends on the socket when it is ready; otherwise keeps the packet pending
   // and connects the socket (30-second connect time-out).
   void sendPacket(std::shared_ptr<SVCorePacket> packet);
@@ -126,4 +136,6 @@ class SVCoreModule : public rt::Operation, public SVSocketDelegate, public std::
 
   std::shared_ptr<rt::Queue> moduleQueue_;
   rt::MulticastDelegate<SVCoreModuleDelegate> multicastDelegate_;
+  mutable std::mutex accessMutex_;
+  std::shared_ptr<ImSessionAccess> sessionAccess_;
 };

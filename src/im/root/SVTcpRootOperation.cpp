@@ -11,7 +11,8 @@
 #include "im/module/push/SVNotificationModule.h"
 #include "im/root/SVRootSystemLine.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -154,6 +155,7 @@ void SVTcpRootOperation::start() {
 
   if (loginModule_) loginModule_->removeDelegate(static_cast<SVLoginModuleDelegate*>(this));
   loginModule_ = SVLoginModule::create(manager->serverListHostName(), kEntryLoginPort);
+  loginModule_->setSessionAccess(SessionManagerAccess::shared());
   loginModule_->addDelegate(std::static_pointer_cast<SVLoginModuleDelegate>(self), rt::mainQueue());
 
   linkStream();
@@ -181,7 +183,7 @@ void SVTcpRootOperation::linkStream() {
   observedStream_ = stream;
   streamObserverId_ = stream->addStateObserver([](int32_t state) {
     const rt::Json status = linkStatusForState(state);
-    if (!status.is_null()) SVLinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
+    if (!status.is_null()) LinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
   });
 }
 
@@ -336,7 +338,7 @@ int SVTcpRootOperation::unreadTotal() {
 void SVTcpRootOperation::setUnReadCount() {
   rt::globalQueue()->async([] {
     const int total = unreadTotal();
-    rt::mainQueue()->sync([total] { post(kUnreadNotification, nullptr, total); });
+    rt::mainQueue()->async([total] { post(kUnreadNotification, nullptr, total); });
   });
 }
 

@@ -20,7 +20,7 @@
 // start() makes a new login module and asks for the server list again, but
 // every event is still handled once.
 //
-// The link-state dictionary travels as SVLinkStatus (object and user info).
+// The link-state dictionary travels as LinkStatus (object and user info).
 // Other dictionaries and numbers posted with a notification travel as its
 // userInfo (the "FILE_MESSAGE" count, the rename and "moveBroadNotifier"
 // dictionaries); a stored row travels as its object.

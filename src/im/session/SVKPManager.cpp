@@ -14,14 +14,16 @@
 #include "im/module/push/SVNotificationModule.h"
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/module/user/SVUserModule.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ServerAddress.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/WireValues.h"
+#include "platform/runtime/core/UntilExit.h"
+#include "proto/ServerAddress.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/WireValues.h"
 
 namespace {
 
@@ -31,8 +33,7 @@ struct ManagerSlot {
 };
 
 ManagerSlot& slot() {
-  static auto* leaked = new ManagerSlot();  // process-wide, never destroyed
-  return *leaked;
+  return rt::untilExit<ManagerSlot>();
 }
 
 constexpr std::array<std::string_view, 12> kFirstGenerationMachines = {
@@ -67,6 +68,7 @@ void SVKPManager::init() {
   reconnectModule_ = SVReconnectModule::create();
   notificationModule_ = SVNotificationModule::create();
   userModule_ = SVUserModule::create();
+  userModule_->setSessionAccess(SessionManagerAccess::shared());
   userModule_->addDelegate(weak_from_this(), rt::mainQueue());
   reconnectModule_->activate(coreStream_);
   notificationModule_->activate(coreStream_);
@@ -197,7 +199,7 @@ bool SVKPManager::connect() {
   // stream keeps the state already shown, and one without an address fails.
   if (coreStream_->state() != SVSocket::kStateDisconnected) return true;
   if (!hasServerAddress()) return false;
-  SVLinkStatus::post("正在链接", SVLinkStatus::kStatusConnecting);
+  LinkStatus::post("正在链接", LinkStatus::kStatusConnecting);
   return connectWithAppID(static_cast<std::uint32_t>(clientID()), clientKey());
 }
 
@@ -261,6 +263,7 @@ void SVKPManager::queryFileTransferServiceAddress() {
 }
 
 void SVKPManager::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketSocketDidConnect");
   if (!isQueryChannel(socket)) return;
   auto request = std::make_shared<wire::ServiceEnterReq>();
   request->set_dwuserid(userID());
@@ -275,6 +278,7 @@ void SVKPManager::svSocketSocketDidConnect(const Socket& socket, const std::stri
 }
 
 void SVKPManager::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketDidReceivePacket");
   if (!isQueryChannel(socket)) return;
   {
     std::lock_guard<std::mutex> guard(mutex_);
@@ -299,6 +303,7 @@ void SVKPManager::readServiceEnterReply(const Packet& packet) {
 // After authentication.
 
 void SVKPManager::svSocketDidAuthenticate(const Socket& socket, const Packet& packet) {
+  rt::mainQueue()->assertCurrent("SVKPManager::svSocketDidAuthenticate");
   if (!isStream(socket)) return;
   if (packet) session_ = packet->sessionID();
   userModule_->changeStatus(kStatusOnline, clientID());
@@ -318,9 +323,9 @@ SVSocketDelegate::Packet SVKPManager::svSocketWillSendPacket(const Socket& socke
 void SVKPManager::responseChageuserStatus(std::int32_t result) {
   rt::Log::plain("********** update user status. result:" + std::to_string(result));
   if (result == 0) {
-    SVLinkStatus::post("链接成功", SVLinkStatus::kStatusConnected);
+    LinkStatus::post("链接成功", LinkStatus::kStatusConnected);
   } else {
-    SVLinkStatus::post("链接失败", SVLinkStatus::kStatusConnecting);
+    LinkStatus::post("链接失败", LinkStatus::kStatusConnecting);
   }
 }
 

@@ -19,7 +19,7 @@
 // entry (120 -> 121, "bigfile" address) and has the user module report the
 // push token (2500). Packets going out on the stream are stamped with the
 // session id while the stream is authenticated. The status-change reply
-// (2009) posts "tcpLinkStatus" (SVLinkStatus).
+// (2009) posts "tcpLinkStatus" (LinkStatus).
 //
 // One instance per process (sharedInstance), made on first use; a singleton
 // reset disconnects its connections and drops it. Listener calls from the
@@ -135,6 +135,8 @@ class SVKPManager : public SVSocketDelegate,
   std::string fileTransferEnterServerHost() const;
   std::uint16_t fileTransferEnterServerPort() const;
   void setFileTransferEnterServer(std::string host, std::uint16_t port);
+  // No caller: kept because the smaller-file entry of the file service is
+  // part of the session's address set, though no service hands it out yet.
   std::string fileTransferEnterServerHostMin() const { return {}; }
   std::uint16_t fileTransferEnterServerPortMin() const { return 0; }
 

@@ -10,10 +10,10 @@
 
 #include <google/protobuf/stubs/logging.h>
 
-#include "src/proto/ChatContent.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireMessage.h"
+#include "proto/ChatContent.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireMessage.h"
 
 namespace {
 

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "request/core/RequestHosts.h"
 
 namespace {
@@ -39,13 +40,10 @@ std::optional<rt::Json> SVURContactRequestHandle::paramsWithURL(const std::optio
   rt::Json requestParams = params.is_object() ? params : rt::Json::object();
   if (!url) return std::nullopt;
 
-  auto manager = SVKPManager::sharedInstance();
-  rt::Json getParams = rt::Json::object();
-  getParams["client_id"] = manager->clientID();
-  if (const std::string token = manager->accessToken(); !token.empty()) getParams["access_token"] = token;
-  getParams["termtype"] = 2;
-  getParams["scope"] = "all";
-  getParams["oauth_version"] = "2.0";
-  if (const std::string openID = manager->openID(); !openID.empty()) getParams["openid"] = openID;
+  using F = OAuthQuery::Field;
+  rt::Json getParams =
+      OAuthQuery::json(SessionManagerAccess::shared()->credentials(),
+                       {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID},
+                       OAuthQuery::Options::omittingEmptyTokens());
   return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
 }

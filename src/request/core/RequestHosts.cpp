@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -16,8 +17,7 @@ struct HostsSlot {
   }};
 
   static HostsSlot& slot() {
-    static auto* leaked = new HostsSlot();  // process-wide, never destroyed
-    return *leaked;
+    return rt::untilExit<HostsSlot>();
   }
 };
 

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "request/core/RequestHosts.h"
 #include "request/session/SVUserController.h"
@@ -97,8 +98,8 @@ std::optional<std::string> SVRequestHandle::requestURLWithType(std::int32_t type
 
 std::optional<rt::Json> SVRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                        const rt::Json& params) const {
-  auto manager = SVKPManager::sharedInstance();
-  const std::string accessToken = manager->accessToken();
+  const auto credentials = SessionManagerAccess::shared()->credentials();
+  const std::string& accessToken = credentials.accessToken;
 
   rt::Json requestParams = rt::Json::object();
   if (accessToken.empty()) mergeInto(requestParams, SVUserController::SObject()->requestParams());
@@ -107,12 +108,9 @@ std::optional<rt::Json> SVRequestHandle::paramsWithURL(const std::optional<std::
 
   rt::Json getParams = rt::Json::object();
   if (!accessToken.empty()) {
-    getParams["client_id"] = manager->clientID();
-    getParams["access_token"] = accessToken;
-    getParams["termtype"] = 2;
-    getParams["scope"] = "all";
-    getParams["oauth_version"] = "2.0";
-    getParams["openid"] = manager->openID();
+    using F = OAuthQuery::Field;
+    getParams = OAuthQuery::json(
+        credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID});
   }
   return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
 }

@@ -2,7 +2,9 @@
 
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SVSharedInstance.h"
+#include "im/core/OAuthQuery.h"
 #include "im/session/SVKPManager.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "request/core/RequestHosts.h"
@@ -21,10 +23,17 @@ std::string field(const char* name, long long value) { return std::string(name) 
 }  // namespace
 
 std::string SVRequestHelper::getTokenETCString() {
-  auto session = SVKPManager::sharedInstance();
-  return std::string("oauth_version=2.0&scope=all&clientip=") + SVCommonServe::kMyIPAddress +
-         "&access_token=" + sessionValue(session->accessToken()) + "&openid=" + sessionValue(session->openID()) +
-         "&client_id=" + std::to_string(session->clientID());
+  using F = OAuthQuery::Field;
+  std::string text;
+  // The tokens are escaped, or "(null)" when empty; the fixed fields as they are.
+  for (const auto& [name, value] :
+       OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                         {F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kOpenID, F::kClientID},
+                         OAuthQuery::Options::withClientIP(SVCommonServe::kMyIPAddress))) {
+    const bool token = name == "access_token" || name == "openid";
+    text += (text.empty() ? "" : "&") + name + "=" + (token ? sessionValue(value) : value);
+  }
+  return text;
 }
 
 void SVRequestHelper::setHttpRequestHead(net::HttpRequest& request) {

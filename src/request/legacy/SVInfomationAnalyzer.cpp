@@ -1,6 +1,7 @@
 #include "request/legacy/SVInfomationAnalyzer.h"
 
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -38,14 +39,11 @@ void SVInfomationAnalyzer::requestWithUrl(const std::string& url, int requestTyp
 std::string SVInfomationAnalyzer::httpMiddle() {
   std::string middle = AppManager::sharedAppManger()->svHttpMiddle();
   if (!middle.empty()) return middle;
-  auto session = SVKPManager::sharedInstance();
-  if (session->accessToken().empty()) return "?";
-  return "?" + net::queryString(net::HttpParams{{"client_id", std::to_string(session->clientID())},
-                                                {"access_token", session->accessToken()},
-                                                {"termtype", "2"},
-                                                {"scope", "all"},
-                                                {"oauth_version", "2.0"},
-                                                {"openid", session->openID()}});
+  const auto credentials = SessionManagerAccess::shared()->credentials();
+  if (credentials.accessToken.empty()) return "?";
+  using F = OAuthQuery::Field;
+  return "?" + net::queryString(OAuthQuery::pairs(
+                   credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID}));
 }
 
 void SVInfomationAnalyzer::send(const std::string& prefix, const std::string& url, int requestType,

@@ -7,6 +7,7 @@
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
 #include "im/module/login/SVLoginModule.h"
+#include "im/session/SessionManagerAccess.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/core/Singletons.h"
@@ -14,6 +15,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "request/core/SVNetWorkError.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/login/SVModelSchools.h"
@@ -32,8 +34,7 @@ struct LoginSettings {
 
 // Leaked on purpose: the settings outlive every controller and reset.
 LoginSettings& settings() {
-  static LoginSettings* shared = new LoginSettings();
-  return *shared;
+  return rt::untilExit<LoginSettings>();
 }
 
 // Call with the mutex held: a singleton reset puts the defaults back.
@@ -114,6 +115,7 @@ void SVLoginDataController::doRequestLogin(const std::string& userId, const std:
   // The module of an earlier attempt no longer speaks for this controller.
   if (loginModule_) loginModule_->removeDelegate(this);
   loginModule_ = SVLoginModule::create(loginHostName(), loginHostPort());
+  loginModule_->setSessionAccess(SessionManagerAccess::shared());
   auto self = std::static_pointer_cast<SVLoginDataController>(shared_from_this());
   loginModule_->addDelegate(std::weak_ptr<SVCoreModuleDelegate>(self), rt::mainQueue());
   loginModule_->loginRequest(userId, password);

@@ -1,7 +1,8 @@
 #include "request/transfer/SVFDHttpDownLoader.h"
 
 #include "foundation/support/SVSharedInstance.h"
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kURLInfoKey = "url";
+constexpr const char* kDownloaderURLKey = "url";
 
 // The last "/"-separated component of the URL's path, without query or fragment.
 std::string lastComponent(const std::string& url) {
@@ -53,7 +54,7 @@ bool SVFDHttpDownLoader::loadUrl(const std::string& url, const std::shared_ptr<S
     }
   }
   auto request = net::HttpRequest::requestWithURL(requestURL(url));
-  request->setUserInfo(rt::Json{{kURLInfoKey, url}});
+  request->setUserInfo(rt::Json{{kDownloaderURLKey, url}});
   request->setDownloadDestinationPath(*path);
   queue_->addOperation(request);
   return false;
@@ -94,12 +95,10 @@ int SVFDHttpDownLoader::containsObject(const DelegateList& list,
 }
 
 std::string SVFDHttpDownLoader::requestURL(const std::string& url) {
-  auto session = SVKPManager::sharedInstance();
-  return net::appendQuery(url, net::HttpParams{{"client_id", std::to_string(session->clientID())},
-                                               {"access_token", session->accessToken()},
-                                               {"scope", "all"},
-                                               {"oauth_version", "2.0"},
-                                               {"openid", session->openID()}});
+  using F = OAuthQuery::Field;
+  return net::appendQuery(url, OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                                                 {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion,
+                                                  F::kOpenID}));
 }
 
 SVFDHttpDownLoader::DelegateList SVFDHttpDownLoader::takeWaiters(const std::string& url) {
@@ -112,7 +111,7 @@ SVFDHttpDownLoader::DelegateList SVFDHttpDownLoader::takeWaiters(const std::stri
 }
 
 void SVFDHttpDownLoader::downloadFileForSequentFinish(net::HttpRequest& request) {
-  const std::string url = rt::stringValue(rt::valueForKey(request.userInfo(), kURLInfoKey));
+  const std::string url = rt::stringValue(rt::valueForKey(request.userInfo(), kDownloaderURLKey));
   auto waiters = takeWaiters(url);
   if (!transfer::isSuccessStatus(request.responseStatusCode())) return;
   for (const auto& weak : waiters) {
@@ -121,7 +120,7 @@ void SVFDHttpDownLoader::downloadFileForSequentFinish(net::HttpRequest& request)
 }
 
 void SVFDHttpDownLoader::downloadFileForSequentFailed(net::HttpRequest& request) {
-  (void)takeWaiters(rt::stringValue(rt::valueForKey(request.userInfo(), kURLInfoKey)));
+  (void)takeWaiters(rt::stringValue(rt::valueForKey(request.userInfo(), kDownloaderURLKey)));
 }
 
 void SVFDHttpDownLoader::requestFinished(net::HttpRequestQueue&, net::HttpRequest& request) {

@@ -18,6 +18,7 @@
 
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/core/Status.h"
+#include "platform/runtime/core/UntilExit.h"
 
 class SVUserListRefreshOperation;
 
@@ -65,8 +66,7 @@ class SVUserListRefreshOperation {
     Maker maker;
   };
   static MakerSlot& slot() {
-    static MakerSlot* slot = new MakerSlot();  // leaked: outlives every reset
-    return *slot;
+    return rt::untilExit<MakerSlot>();
   }
 };
 

@@ -5,7 +5,8 @@
 #include <cctype>
 
 #include "foundation/helpers/MyMD5.h"
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -30,12 +31,9 @@ std::string upper(std::string text) {
 
 // The session's three OAuth values in the order the file server and set_info take them.
 net::HttpParams sessionQuery() {
-  auto session = SVKPManager::sharedInstance();
-  return {{"client_id", std::to_string(session->clientID())},
-          {"openid", session->openID()},
-          {"access_token", session->accessToken()},
-          {"scope", "all"},
-          {"oauth_version", "2.0"}};
+  using F = OAuthQuery::Field;
+  return OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                           {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion});
 }
 
 }  // namespace
@@ -73,16 +71,15 @@ void SVUserUploadAvatar::requestUserInfo() {
     fail("get_info", 0, "nobody is signed in");
     return;
   }
-  auto session = SVKPManager::sharedInstance();
+  using F = OAuthQuery::Field;
+  net::HttpParams query{{"userId", *userId}};
+  for (auto& field : OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                                       {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kAccessToken,
+                                        F::kClientID},
+                                       OAuthQuery::Options::withClientID(kReadBackClientId)))
+    query.push_back(std::move(field));
   auto request = net::HttpRequest::requestWithURL(
-      net::appendQuery(RequestHosts::current().apiBaseURL() + "/v2/user/get_info",
-                       net::HttpParams{{"userId", *userId},
-                                       {"openid", session->openID()},
-                                       {"scope", "all"},
-                                       {"oauth_version", "2.0"},
-                                       {"termtype", "2"},
-                                       {"access_token", session->accessToken()},
-                                       {"client_id", std::to_string(kReadBackClientId)}}));
+      net::appendQuery(RequestHosts::current().apiBaseURL() + "/v2/user/get_info", query));
   request->setTag(kReadBackTag);
   send(request);
 }

@@ -2,7 +2,7 @@
 
 #include "platform/runtime/storage/UserDefaults.h"
 #include "relations/contact/SVURContactDatasController.h"
-#include "relations/contacts/SVAddressBookViewController.h"
+#include "relations/screens/SVAddressBookViewController.h"
 #include "tests/app/account/AccountScreenTestSupport.h"
 
 namespace {

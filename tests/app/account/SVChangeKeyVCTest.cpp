@@ -1,6 +1,6 @@
 #include "app/account/SVChangeKeyVC.h"
 
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "me/views/SVMSModifyView.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableView.h"

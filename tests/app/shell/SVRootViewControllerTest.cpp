@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/account/SVMessage.h"
+#include "common/alerts/SVMessage.h"
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
-#include "app/shell/SVNotifacationCerter.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "platform/runtime/dispatch/RunLoop.h"

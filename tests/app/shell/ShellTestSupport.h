@@ -16,8 +16,6 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
-#include "platform/ui/modal/ActionSheet.h"
-#include "platform/ui/modal/AlertView.h"
 #include "request/session/SVUserController.h"
 
 namespace shell_test {
@@ -44,17 +42,6 @@ inline bool topIsLoginScreen(const std::shared_ptr<ui::NavigationController>& na
   auto top = navigation->topViewController();
   return top && top->className() == "SVUserLoginViewController";
 }
-
-class RecordingAlertDelegate : public ui::AlertViewDelegate, public ui::ActionSheetDelegate {
- public:
-  void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override {
-    clicks.emplace_back(alert.tag(), buttonIndex);
-  }
-  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override {
-    clicks.emplace_back(sheet.tag(), buttonIndex);
-  }
-  std::vector<std::pair<long, long>> clicks;  // tag, button index
-};
 
 // Counts the posts of one name on the default centre, with their objects.
 class NotificationCounter {

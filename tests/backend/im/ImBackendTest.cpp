@@ -11,7 +11,7 @@
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
-#include "src/proto/Getserverlistproto.pb.h"
+#include "proto/Getserverlistproto.pb.h"
 
 namespace {
 

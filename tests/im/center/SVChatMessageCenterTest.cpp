@@ -7,11 +7,11 @@
 #include <optional>
 #include <mutex>
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "im/file/SVFileTransfer.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/module/message/SVMessageModule.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -44,7 +44,7 @@ TEST_F(SVChatMessageCenterTest, ATextMessageIsSavedAndReportedWithTheServersId) 
   const auto message = backend_->directory().messages().front();
   EXPECT_EQ(message.acceptors, std::vector<uint32_t>{99});
   EXPECT_EQ(message.senderUserId, kUserID);
-  auto content = SVChatMessageCoder::decode(message.content);
+  auto content = ChatMessageCoder::decode(message.content);
   ASSERT_TRUE(content.ok());
   EXPECT_EQ(std::dynamic_pointer_cast<SVTextChatMessaegModel>(*content)->content, "hello");
   EXPECT_TRUE(center_->chatMessageQueue()->queue().empty());
@@ -169,7 +169,7 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
     stored.senderUserId = 99;
     stored.acceptors = {kUserID};
     stored.messageType = 1001;
-    stored.content = *SVChatMessageCoder::encode(*m);
+    stored.content = *ChatMessageCoder::encode(*m);
     directory.saveMessage(stored);
   }
   backend::ImStoredMessage group;
@@ -177,7 +177,7 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
   group.groupId = 5;
   group.groupType = 1;
   group.messageType = 1001;
-  group.content = *SVChatMessageCoder::encode(*text(200, 0));
+  group.content = *ChatMessageCoder::encode(*text(200, 0));
   directory.saveMessage(group);
   backend::ImStoredMessage notice;
   notice.senderUserId = 99;
@@ -250,7 +250,7 @@ TEST_F(SVChatMessageCenterTest, APageIsAcknowledgedByItsFirstAndLastIdsInTextOrd
 TEST_F(SVChatMessageCenterTest, APublicAccountsAnswerReachesTheListenersAsAnHttpMessage) {
   auto service = backend::PublicAccountRoutes::start();
   ASSERT_TRUE(service.ok());
-  SVPublicAccountEndpoints::configure({(*service)->host(), static_cast<uint16_t>((*service)->messagePort()),
+  PublicAccountEndpoints::configure({(*service)->host(), static_cast<uint16_t>((*service)->messagePort()),
                                        static_cast<uint16_t>((*service)->menuPort()), 8086});
   auto message = text(80, 300);
   message->messageType = 1004;
@@ -275,7 +275,7 @@ TEST_P(SVChatMessageCenterCutTest, OfflinePagesSurviveACutConnection) {
     stored.senderUserId = 99;
     stored.acceptors = {kUserID};
     stored.messageType = 1001;
-    stored.content = *SVChatMessageCoder::encode(*text(500 + i, kUserID, "page " + std::to_string(i)));
+    stored.content = *ChatMessageCoder::encode(*text(500 + i, kUserID, "page " + std::to_string(i)));
     directory.saveMessage(stored);
   }
   auto& store = backend_->messageStoreServer();
@@ -362,7 +362,7 @@ class SVChatMessageCenterFileTest : public SVChatMessageCenterTest {
   }
   std::string fileReference(const std::string& key) {
     auto& server = backend_->fileService().fileServer();
-    return SVFileReference::format(server.host(), server.port(), key);
+    return FileReference::format(server.host(), server.port(), key);
   }
 };
 
@@ -383,7 +383,7 @@ TEST_F(SVChatMessageCenterFileTest, APictureIsUploadedThenSavedWithItsFileAddres
   EXPECT_EQ(model->thumbMediaURL, reference);
 
   ASSERT_EQ(stored(), 1u);
-  auto content = SVChatMessageCoder::decode(backend_->directory().messages().front().content);
+  auto content = ChatMessageCoder::decode(backend_->directory().messages().front().content);
   ASSERT_TRUE(content.ok());
   auto saved = std::dynamic_pointer_cast<SVMediaChatMessageModel>(*content);
   ASSERT_TRUE(saved);

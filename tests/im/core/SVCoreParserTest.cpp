@@ -9,9 +9,9 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
-#include "src/proto/Login.pb.h"
-#include "src/proto/SessionCheck.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/Login.pb.h"
+#include "proto/SessionCheck.pb.h"
+#include "proto/WireValues.h"
 #include "tests/im/EventLog.h"
 
 namespace {

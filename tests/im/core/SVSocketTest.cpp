@@ -8,7 +8,7 @@
 #include "im/core/tcp/SVCoreParser.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "src/proto/Login.pb.h"
+#include "proto/Login.pb.h"
 #include "tests/im/core/SocketTestSupport.h"
 #include "tools/backend/im/UnansweredPort.h"
 

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "im/session/SVKPManager.h"
+#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 
 namespace {
@@ -33,6 +34,7 @@ TEST(SVFileTransferModelTest, MakersFillJobsFromTheSessionAndTheirSource) {
   manager->setAccessToken("token");
   manager->setOpenID("open");
   manager->setTokenType("bearer");
+  const ImSessionAccess& session = *SessionManagerAccess::shared();
   SVKPManager::sharedInstance()->setFileTransferEnterServer("10.0.0.9", 24567);
 
   auto message = SVMediaChatMessageModel::create(2);
@@ -43,7 +45,7 @@ TEST(SVFileTransferModelTest, MakersFillJobsFromTheSessionAndTheirSource) {
   message->toAppID = 2004;
   message->localPath = "voice/a.amr";
   message->fileName = "a.amr";
-  const SVFileReference address{"10.0.0.7", 24568, "kelpa/7/a.amr"};
+  const FileReference address{"10.0.0.7", 24568, "kelpa/7/a.amr"};
 
   struct Expected {
     int32_t type, terminalType;
@@ -58,17 +60,17 @@ TEST(SVFileTransferModelTest, MakersFillJobsFromTheSessionAndTheirSource) {
     Expected expected;
   };
   const Case cases[] = {
-      {"chat upload", SVFileTransferModel::chatUpload(message),
+      {"chat upload", SVFileTransferModel::chatUpload(session, message),
        {1, 5, 2003, 2004, 100, 200, "bigfile", 1, 2, 0, 0, "a.amr", "", ""}},
-      {"chat download", SVFileTransferModel::chatDownload(message, address, "/m/a", false),
+      {"chat download", SVFileTransferModel::chatDownload(session, message, address, "/m/a", false),
        {2, 5, 2001, 2004, 100, 200, "", 0, 2, 0, 0, "", "10.0.0.7", "kelpa/7/a.amr"}},
-      {"chat thumbnail", SVFileTransferModel::chatDownload(message, address, "/m/a", true),
+      {"chat thumbnail", SVFileTransferModel::chatDownload(session, message, address, "/m/a", true),
        {2, 5, 2001, 2001, 100, 200, "", 0, 2, 1, 200, "", "10.0.0.7", "kelpa/7/a.amr"}},
-      {"broadcast picture", SVFileTransferModel::broadcastPictureUpload(100, 300, "/p"),
+      {"broadcast picture", SVFileTransferModel::broadcastPictureUpload(session, 100, 300, "/p"),
        {1, 2, 2001, 2001, 100, 300, "bigfile", 0, 0, 0, 0, "123", "", ""}},
-      {"broadcast thumbnail", SVFileTransferModel::broadcastThumbnailDownload(address, "/t"),
+      {"broadcast thumbnail", SVFileTransferModel::broadcastThumbnailDownload(session, address, "/t"),
        {2, 2, 2001, 2001, 0, 0, "", 0, 13, 1, 200, "", "10.0.0.7", "kelpa/7/a.amr"}},
-      {"friend-zone picture", SVFileTransferModel::friendZonePictureUpload(100, "/f"),
+      {"friend-zone picture", SVFileTransferModel::friendZonePictureUpload(session, 100, "/f"),
        {1, 2, 2002, 2002, 100, 0, "friendfile", 0, 0, 0, 0, "123", "", ""}},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,6 @@
 #include "im/file/SVFileTransfer.h"
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/file/FileTransferTestSupport.h"
@@ -41,30 +41,30 @@ TEST_F(TransferTest, DownloadsOfOneKeyAreDeduplicated) {
   EXPECT_TRUE(thumb.order.empty());
 }
 
-TEST(SVFileReferenceTest, ParsesReferences) {
+TEST(FileReferenceTest, ParsesReferences) {
   struct Case {
     std::string text;
-    std::optional<SVFileReference> expected;
+    std::optional<FileReference> expected;
   };
   const Case cases[] = {
-      {"10.0.0.1:24568|kelpa/7/a.jpg", SVFileReference{"10.0.0.1", 24568, "kelpa/7/a.jpg"}},
-      {"host:80|a|b:c", SVFileReference{"host", 80, "a|b:c"}},
-      {"host:x|k", SVFileReference{"host", 0, "k"}},
+      {"10.0.0.1:24568|kelpa/7/a.jpg", FileReference{"10.0.0.1", 24568, "kelpa/7/a.jpg"}},
+      {"host:80|a|b:c", FileReference{"host", 80, "a|b:c"}},
+      {"host:x|k", FileReference{"host", 0, "k"}},
       {"host|k", std::nullopt},
       {"host:80", std::nullopt},
       {"", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_EQ(SVFileReference::parse(c.text), c.expected);
+    EXPECT_EQ(FileReference::parse(c.text), c.expected);
     if (c.expected) {
-      EXPECT_EQ(SVFileReference::parse(c.expected->text()), c.expected);
+      EXPECT_EQ(FileReference::parse(c.expected->text()), c.expected);
     }
   }
 }
 
 // A key from the wire becomes a path only inside its folder.
-TEST(SVFileReferenceTest, KeysNeverLeaveTheirFolder) {
+TEST(FileReferenceTest, KeysNeverLeaveTheirFolder) {
   const std::filesystem::path folder = "/home/u/Documents/mediaCache/7";
   const std::pair<std::string, std::optional<std::string>> cases[] = {
       {"a/b/c.jpg", "/home/u/Documents/mediaCache/7/a/b/c.jpg"},
@@ -83,7 +83,7 @@ TEST(SVFileReferenceTest, KeysNeverLeaveTheirFolder) {
   };
   for (const auto& [key, expected] : cases) {
     SCOPED_TRACE(key);
-    auto path = SVFileReference::pathInFolder(folder, key);
+    auto path = FileReference::pathInFolder(folder, key);
     if (!expected) {
       EXPECT_FALSE(path);
       continue;
@@ -95,8 +95,8 @@ TEST(SVFileReferenceTest, KeysNeverLeaveTheirFolder) {
 
 // Downloads of chat media: the folder is the key up to its second "/", the
 // file the key itself or, for hashed names, the MD5 hex of the key.
-TEST(SVFileReferenceTest, MediaCachePlacesFollowTheKey) {
-  const auto user = SVFileReference::mediaCacheFolder(7);
+TEST(FileReferenceTest, MediaCachePlacesFollowTheKey) {
+  const auto user = FileReference::mediaCacheFolder(7);
   EXPECT_EQ(user, rt::Home::shared().documents() / "mediaCache" / "7");
   struct Case {
     std::string key;
@@ -113,13 +113,13 @@ TEST(SVFileReferenceTest, MediaCachePlacesFollowTheKey) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
-    auto place = SVFileReference::mediaCachePlace(7, c.key, c.hashed);
+    auto place = FileReference::mediaCachePlace(7, c.key, c.hashed);
     ASSERT_TRUE(place);
     EXPECT_EQ(place->folder, c.folder.empty() ? user : user / c.folder);
     EXPECT_EQ(place->file, user / c.file);
   }
   for (const char* unsafe : {"../8/c.jpg", "a/../../c.jpg", "/etc/passwd", ""}) {
-    EXPECT_FALSE(SVFileReference::mediaCachePlace(7, unsafe, true)) << unsafe;
+    EXPECT_FALSE(FileReference::mediaCachePlace(7, unsafe, true)) << unsafe;
   }
 }
 

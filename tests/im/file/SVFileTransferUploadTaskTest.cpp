@@ -1,6 +1,6 @@
 #include "im/file/SVFileTransferUploadTask.h"
 
-#include "im/file/SVFileReference.h"
+#include "im/file/FileReference.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/file/FileTransferTestSupport.h"
@@ -30,9 +30,9 @@ TEST_F(UploadTest, SendsFilesOfEdgeSizesThroughTheEntryPoint) {
     ASSERT_TRUE(outcome.succeeded) << (outcome.error ? outcome.error->toString() : "");
     EXPECT_EQ(m->fileHostName, files_->fileServer().host());
     EXPECT_EQ(m->fileHostPort, files_->fileServer().port());
-    auto reference = SVFileReference::parse(m->key);
+    auto reference = FileReference::parse(m->key);
     ASSERT_TRUE(reference);
-    EXPECT_EQ(m->key, SVFileReference::format(m->fileHostName, m->fileHostPort, reference->key));
+    EXPECT_EQ(m->key, FileReference::format(m->fileHostName, m->fileHostPort, reference->key));
     auto stored = files_->file(reference->key);
     ASSERT_TRUE(stored);
     EXPECT_TRUE(stored->bytes == bytes);
@@ -117,7 +117,7 @@ TEST_F(UploadTest, RetryAfterACutResumesFromTheBytesTheServerHolds) {
   SVFileTransfer::sharedInstance()->uploadFile(m);
   ASSERT_TRUE(pumpUntil([&] { return retry.ended(); }));
   ASSERT_TRUE(retry.succeeded) << retry.error->toString();
-  auto stored = files_->file(SVFileReference::parse(m->key)->key);
+  auto stored = files_->file(FileReference::parse(m->key)->key);
   ASSERT_TRUE(stored);
   EXPECT_TRUE(stored->bytes == bytes);
   const size_t restBlocks = (bytes.size() - held + 8191) / 8192;

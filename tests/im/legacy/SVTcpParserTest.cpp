@@ -5,7 +5,7 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "im/legacy/SVTcpPacket.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
-#include "src/proto/SessionCheck.pb.h"
+#include "proto/SessionCheck.pb.h"
 #include "tests/im/EventLog.h"
 
 namespace {

@@ -25,7 +25,7 @@ class DisconnectedChannel : public SVTcpChannel {
 };
 
 // Hears "ask" for every attempt it is asked about and vetoes while `veto` is set.
-class ReconnectListener : public SVTcpReconnectDelegate {
+class LegacyReconnectListener : public SVTcpReconnectDelegate {
  public:
   bool svTcpReconnectShouldAttemptAutoReconnect(const std::shared_ptr<SVTcpReconnect>&, uint32_t) override {
     log.add("ask");
@@ -82,7 +82,7 @@ class SVTcpReconnectTest : public ::testing::Test {
 
   RawServer server_;
   std::shared_ptr<SVTcpReconnect> reconnect_ = SVTcpModule::create<SVTcpReconnect>();
-  std::shared_ptr<ReconnectListener> listener_ = std::make_shared<ReconnectListener>();
+  std::shared_ptr<LegacyReconnectListener> listener_ = std::make_shared<LegacyReconnectListener>();
   std::shared_ptr<ChannelRecorder> recorder_ = std::make_shared<ChannelRecorder>();
   std::shared_ptr<rt::Queue> listenerQueue_ = rt::SerialQueue::create("test.reconnectListener");
 };
@@ -162,7 +162,7 @@ TEST_F(SVTcpReconnectTest, DelayedAttemptRunsOnlyWithTheCurrentTicket) {
   for (const Case& c : {Case{"nothing", 2}, Case{"connect", 0}, Case{"stop", 0}}) {
     SCOPED_TRACE(c.between);
     reconnect_ = SVTcpModule::create<SVTcpReconnect>();
-    listener_ = std::make_shared<ReconnectListener>();
+    listener_ = std::make_shared<LegacyReconnectListener>();
     listener_->veto = true;
     reconnect_->addDelegate(listener_, listenerQueue_);
     auto channel = this->channel<DisconnectedChannel>();

@@ -7,7 +7,7 @@
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "im/core/tcp/SVCoreStream.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/session/SVKPManager.h"
-#include "src/proto/SessionCheck.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/SessionCheck.pb.h"
+#include "proto/WireValues.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/session/SVKPManager.h"
-#include "im/session/SVLinkStatus.h"
+#include "im/session/LinkStatus.h"
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/Tcpconn.pb.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/Tcpconn.pb.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 namespace {
@@ -49,9 +49,9 @@ class SVKPManagerConnectionTest : public ImBackendFixture {
     manager_->setMessagehost("127.0.0.1");
     manager_->setMessagePort(backend_->config().imPort);
     manager_->coreStream()->addDelegate(streamLog_, listenerQueue_);
-    rt::NotificationCenter::defaultCenter().addObserver(this, SVLinkStatus::kNotificationName, nullptr,
+    rt::NotificationCenter::defaultCenter().addObserver(this, LinkStatus::kNotificationName, nullptr,
                                                         [this](const rt::Notification& n) {
-                                                          auto link = std::dynamic_pointer_cast<SVLinkStatus>(n.object);
+                                                          auto link = std::dynamic_pointer_cast<LinkStatus>(n.object);
                                                           links_.add(link ? link->title() + "|" + link->status() : "?");
                                                         });
   }

@@ -14,8 +14,8 @@
 #include "im/module/user/SVUserModule.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ServiceEnter.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ServiceEnter.pb.h"
+#include "proto/WireValues.h"
 
 namespace {
 

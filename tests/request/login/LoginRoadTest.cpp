@@ -14,7 +14,7 @@
 #include "foundation/store/SVUserDB.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "request/session/SVUserController.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
 #include "tests/request/login/LoginTestSupport.h"
 

@@ -9,7 +9,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "request/login/SVModelSchools.h"
 #include "request/session/SVUserController.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
 #include "tests/request/login/LoginTestSupport.h"
 
@@ -152,7 +152,13 @@ TEST_F(SVLoginDataControllerTest, AnUnansweredLoginEndsInAFailureWhenTheReadTime
   }));
   auto ends = login(kAccount, kPassword);
   ASSERT_TRUE(im->loginServer().waitUntil([](const auto& frames) { return !frames.empty(); }));
-  rt::Clock::shared().advance(std::chrono::seconds(16));
+  // The server can see the frame before the client's socket has armed its
+  // read time-out (that happens once the write completes), so the clock moves
+  // on past the time-out until the failure comes.
+  for (int step = 0; step < 3 && delegate->answers.empty(); ++step) {
+    rt::Clock::shared().advance(std::chrono::seconds(16));
+    rt::RunLoop::main().runUntil([&] { return !delegate->answers.empty(); }, std::chrono::milliseconds(100));
+  }
   ASSERT_TRUE(settle(1, *ends, 1));
   ASSERT_EQ(delegate->answers.size(), 1u);
   EXPECT_FALSE(delegate->answers.front().finished);

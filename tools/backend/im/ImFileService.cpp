@@ -7,9 +7,9 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/FileUpload.pb.h"
-#include "src/proto/Filedownload.pb.h"
-#include "src/proto/ServiceEnter.pb.h"
+#include "proto/FileUpload.pb.h"
+#include "proto/Filedownload.pb.h"
+#include "proto/ServiceEnter.pb.h"
 
 namespace backend {
 

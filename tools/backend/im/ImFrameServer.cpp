@@ -5,7 +5,7 @@
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/SessionCheck.pb.h"
+#include "proto/SessionCheck.pb.h"
 
 namespace backend {
 

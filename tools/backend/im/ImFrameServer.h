@@ -32,8 +32,8 @@
 #include <google/protobuf/message.h>
 
 #include "platform/runtime/dispatch/Clock.h"
-#include "src/proto/WireMessage.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireMessage.h"
+#include "proto/WireValues.h"
 #include "tools/backend/im/ImDirectory.h"
 #include "tools/backend/im/LoopbackServer.h"
 

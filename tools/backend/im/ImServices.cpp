@@ -8,12 +8,12 @@
 
 #include "im/core/tcp/Arc4Util.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/Getserverlistproto.pb.h"
-#include "src/proto/Login.pb.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Tcpconn.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/Getserverlistproto.pb.h"
+#include "proto/Login.pb.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Tcpconn.pb.h"
+#include "proto/WireValues.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/backend/im/MessageDelivery.h"
 

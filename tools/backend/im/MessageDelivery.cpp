@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "platform/runtime/dispatch/Clock.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/WireValues.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/backend/im/ImServices.h"
 

@@ -12,7 +12,7 @@
 // Installed by installImServices(); thread-safe (handlers run on the store's
 // I/O thread, the push goes out on the IM server's).
 
-#include "src/proto/Msgpush.pb.h"
+#include "proto/Msgpush.pb.h"
 #include "tools/backend/im/ImDirectory.h"
 #include "tools/backend/im/ImFrameServer.h"
 

@@ -7,7 +7,7 @@
 
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Utf16.h"
-#include "src/proto/ServerAddress.h"
+#include "proto/ServerAddress.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
-#include "src/proto/WireValues.h"
+#include "proto/WireValues.h"
 
 std::shared_ptr<SVCoreStream> SVCoreStream::create() {
   auto stream = std::make_shared<SVCoreStream>();

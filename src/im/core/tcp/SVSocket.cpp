@@ -5,7 +5,6 @@
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreParser.h"
-#include "im/module/SVCoreModule.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
@@ -304,6 +303,9 @@ double SVSocket::socketShouldTimeoutRead(const std::shared_ptr<net::TcpSocket>& 
   if (readTimeoutDelegates_.count() == 0) return 0;
   double extension = 0;
   auto socket = self();
+  // Waits for the listeners on their queues. No listener of the client answers
+  // this question today; one that did must not wait on this socket's queue
+  // from its own, or the two would wait on each other.
   willSendPacketQueue_->sync([&] {
     readTimeoutDelegates_.chain<double>(extension, [&](SVSocketDelegate& d, double& sum) {
       sum += d.svSocketShouldTimeoutReadWithTag(socket, tag);

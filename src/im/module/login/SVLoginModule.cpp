@@ -1,17 +1,15 @@
 #include "im/module/login/SVLoginModule.h"
 
-#include "im/center/SVChatMessageCenter.h"
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/Arc4Util.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/module/login/SVLoginModuleDelegate.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/Getserverlistproto.pb.h"
-#include "src/proto/Login.pb.h"
-#include "src/proto/ServerAddress.h"
-#include "src/proto/WireValues.h"
+#include "proto/Getserverlistproto.pb.h"
+#include "proto/Login.pb.h"
+#include "proto/ServerAddress.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -30,8 +28,8 @@ std::shared_ptr<SVLoginModule> SVLoginModule::create(std::string hostName, uint3
 }
 
 void SVLoginModule::loginRequest(const std::string& userName, const std::string& password) {
-  auto manager = SVKPManager::sharedInstance();
-  loginRequest(userName, password, manager->clientID(), manager->clientKey());
+  const auto credentials = sessionCredentials();
+  loginRequest(userName, password, credentials.clientID, credentials.clientKey);
 }
 
 void SVLoginModule::loginRequest(const std::string& userName, const std::string& password, int32_t clientID,
@@ -51,8 +49,8 @@ void SVLoginModule::loginRequest(const std::string& userName, const std::string&
 }
 
 void SVLoginModule::refurshToken() {
-  auto manager = SVKPManager::sharedInstance();
-  refurshToken(manager->refreshToken(), manager->clientID(), manager->clientKey());
+  const auto credentials = sessionCredentials();
+  refurshToken(credentials.refreshToken, credentials.clientID, credentials.clientKey);
 }
 
 void SVLoginModule::refurshToken(const std::string& refreshToken, int32_t clientID, const std::string& clientSecret) {
@@ -82,26 +80,29 @@ void SVLoginModule::serversListOnQueue() {
   auto packet = SVCorePacket::packetWithType(wire::value(CommandId::ServerList));
   auto socket = svSocket();
   if (!socket->isDisconnected()) socket->disconnect();
-  auto manager = SVKPManager::sharedInstance();
-  hostName_ = manager->serverListHostName();
-  hostPort_ = manager->serverListHostPort();
-  socket->setAuthenticate(manager->sessionAuthenticate());
+  auto access = sessionAccess();
+  hostName_ = access ? access->serverListHostName() : std::string();
+  hostPort_ = access ? access->serverListHostPort() : 0;
+  socket->setAuthenticate(access ? access->sessionAuthenticate() : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
   sendPacket(std::move(packet));
 }
 
 void SVLoginModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketSocketDidConnect");
   if (willSendPacket_ && willSendPacket_->mainType() == wire::value(CommandId::ServerList)) return;
   if (willSendPacket_) socket->sendPacket(willSendPacket_);
   socket->readDataWithTimeout(kReadTimeout);
 }
 
 void SVLoginModule::svSocketDidAuthenticate(const Socket& socket, const Packet& /*packet*/) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketDidAuthenticate");
   if (willSendPacket_) socket->sendPacket(willSendPacket_);
   socket->readDataWithTimeout(kReadTimeout);
 }
 
 void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVLoginModule::svSocketDidReceivePacket");
   socket->disconnect();
   willSendPacket_.reset();
   switch (static_cast<CommandId>(packet->mainType())) {
@@ -125,20 +126,15 @@ void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet&
 
 void SVLoginModule::handleLoginAck(const Packet& packet) {
   if (auto ack = packet->dataModelAs<wire::loginAck>()) {
-    auto manager = SVKPManager::sharedInstance();
-    if (ack->dwresult() != 0) {
-      manager->setAccessToken("");
-      manager->setTokenLifeCycle(0);
-      manager->setRefreshToken("");
-      manager->setOpenID("");
-      manager->setTokenType("");
-    } else {
-      manager->setAccessToken(ack->straccesstoken());
-      manager->setTokenLifeCycle(static_cast<int32_t>(ack->dwexpiresin()));
-      manager->setRefreshToken(ack->strrefreshtoken());
-      manager->setOpenID(ack->stropenid());
-      manager->setTokenType(ack->strtokentype());
+    ImLoginTokens tokens;  // a refused login clears them
+    if (ack->dwresult() == 0) {
+      tokens.accessToken = ack->straccesstoken();
+      tokens.tokenLifeCycle = static_cast<int32_t>(ack->dwexpiresin());
+      tokens.refreshToken = ack->strrefreshtoken();
+      tokens.openID = ack->stropenid();
+      tokens.tokenType = ack->strtokentype();
     }
+    if (auto access = sessionAccess()) access->keepLoginTokens(tokens);
     notifyListeners<SVLoginModuleDelegate>([ack](SVLoginModuleDelegate& d) {
       d.loginResponse(ack->dwresult(), ack->straccesstoken(), static_cast<long>(ack->dwexpiresin()),
                       ack->strrefreshtoken(), ack->stropenid());
@@ -153,17 +149,10 @@ void SVLoginModule::handleServerList(const Packet& packet) {
   const std::string imServer = decipher(ack->bytestcpconserver());
   const std::string storage = decipher(ack->bytesmessagestoretcpserver());
   const std::string http = decipher(ack->bytesmessagestorehttpserver());
-  auto addresses = SVKPManager::sharedInstance();
-  if (auto im = wire::ServerAddress::fromServerListText(imServer)) {
-    addresses->setMessagehost(im->host);
-    addresses->setMessagePort(im->port);
-  }
-  if (auto store = wire::ServerAddress::fromServerListText(storage)) {
-    addresses->setMessageStorageHost(store->host);
-    addresses->setMessageStoragePort(store->port);
-    auto center = SVChatMessageCenter::sharedInstance();
-    center->setHostName(store->host);
-    center->setHostPort(store->port);
+  if (auto access = sessionAccess()) {
+    if (auto im = wire::ServerAddress::fromServerListText(imServer)) access->keepMessageServer(im->host, im->port);
+    if (auto store = wire::ServerAddress::fromServerListText(storage))
+      access->keepMessageStorageServer(store->host, store->port);
   }
   notifyListeners<SVLoginModuleDelegate>([imServer, storage, http](SVLoginModuleDelegate& d) {
     d.serverListResponseResult(0, imServer, storage, http);

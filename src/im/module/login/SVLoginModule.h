@@ -3,11 +3,13 @@
 // SVLoginModule: the exchanges before the long-lived IM connection exists, each
 // on a channel of the module's own to the IM entry host: the token request
 // (1000 -> 1001, no session check), the token refresh (1002 -> 1003) and the
-// server list (9000 -> 9001, after a session check with the tokens held by
-// SVKPManager). Every reply closes the channel. A token reply stores (or, when
-// refused, clears) the tokens in SVKPManager and is followed by the server
-// list; a server list stores the IM server and the message-storage server
-// (SVKPManager) and points the chat message centre at the latter.
+// server list (9000 -> 9001, after a session check with the session's
+// credentials). The session is what its maker hands over (setSessionAccess).
+// Every reply closes the channel. A token reply keeps (or, when refused,
+// clears) the tokens in the session and is followed by the server list; a
+// server list keeps the IM server and the message-storage server there. The
+// root operation, not this module, points the chat message centre at the
+// message-storage server.
 //
 // Shared (create()); kept by its creator, normally its listener. Module queue
 // rules of SVCoreModule. Failures reach the listeners: a refused login as its

@@ -5,12 +5,11 @@
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -133,9 +132,8 @@ void SVMessageModule::requestSaveMessage(const SVSaveMessage& save) {
 
 void SVMessageModule::requestQueryMessage(uint32_t userID, int32_t terminalType, uint32_t startID, uint32_t count,
                                           int32_t needReadedMessage, int32_t mainCommand) {
-  auto manager = SVKPManager::sharedInstance();
-  requestQueryMessage(userID, terminalType, manager->accessToken(), manager->appID(), manager->password(), startID,
-                      count, needReadedMessage, mainCommand);
+  // Neither request carries a token: the connection's session check proves them.
+  requestQueryMessage(userID, terminalType, "", 0, "", startID, count, needReadedMessage, mainCommand);
 }
 
 void SVMessageModule::requestQueryMessage(uint32_t /*userID*/, int32_t /*terminalType*/, const std::string& /*token*/,
@@ -158,9 +156,7 @@ void SVMessageModule::requestQueryMessage(uint32_t /*userID*/, int32_t /*termina
 
 void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
                                                  uint32_t ddwid64, int32_t mainCommand) {
-  auto manager = SVKPManager::sharedInstance();
-  requestChangeMessageStatus(messageIDs, status, manager->accessToken(), manager->appID(), manager->password(),
-                             ddwid64, mainCommand);
+  requestChangeMessageStatus(messageIDs, status, "", 0, "", ddwid64, mainCommand);
 }
 
 void SVMessageModule::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
@@ -203,9 +199,9 @@ void SVMessageModule::requestServersList() {
     if (!socket->isDisconnected()) socket->disconnect();
     m->waiting_.clear();
     m->inFlight_.clear();
-    auto manager = SVKPManager::sharedInstance();
-    m->hostName_ = manager->serverListHostName();
-    m->hostPort_ = manager->serverListHostPort();
+    auto access = m->sessionAccess();
+    m->hostName_ = access ? access->serverListHostName() : std::string();
+    m->hostPort_ = access ? access->serverListHostPort() : 0;
     m->send(SVCorePacket::packetWithType(wire::value(CommandId::ServerList)));
   });
 }
@@ -230,7 +226,10 @@ void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
 
 bool SVMessageModule::connectForWaiting(const Socket& socket) {
   for (auto& pending : waiting_) ++pending.attempts;
-  socket->setAuthenticate(credentials_ ? credentials_ : SVKPManager::sharedInstance()->sessionAuthenticate());
+  auto access = sessionAccess();
+  socket->setAuthenticate(credentials_            ? credentials_
+                          : access                ? access->sessionAuthenticate()
+                                                  : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
   return socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout);
 }
@@ -256,22 +255,26 @@ void SVMessageModule::settleInFlight(const Packet& reply) {
 }
 
 void SVMessageModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketSocketDidConnect");
   if (!socket->isNeedAuthenticate()) flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidAuthenticate(const Socket& socket, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidAuthenticate");
   session_ = packet->sessionID();
   socket->setReadTimeout(kReadTimeout);
   flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidNotAuthenticate(const Socket& /*socket*/, int32_t result) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidNotAuthenticate");
   rt::Log::warn("SVMessageModule: session check refused ({})", result);
   waiting_.clear();
   inFlight_.clear();
 }
 
 void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Status& error) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidDisconnect");
   session_ = 0;
   if (error.domain() == SVSocket::kErrorDomain && error.code() == SVSocket::kErrorNotAuthenticated) {
     waiting_.clear();  // the same credentials would be refused again
@@ -303,6 +306,7 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
 // Replies.
 
 void SVMessageModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidReceivePacket");
   rt::Log::debug("5001,5003,5005:{}", packet->mainType());
   settleInFlight(packet);
   switch (static_cast<CommandId>(packet->mainType())) {
@@ -359,7 +363,7 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
       continue;
     }
     if (!takesStoredMessage(stored)) continue;
-    auto model = SVChatMessageCoder::fromStoredMessage(stored);
+    auto model = ChatMessageCoder::fromStoredMessage(stored);
     if (!model.ok()) {
       rt::Log::warn("SVMessageModule: stored message {} skipped: {}", stored.strmessageid(), model.status().toString());
       continue;

@@ -1,14 +1,14 @@
 #pragma once
 
 // SVMessageModule: the message-storage module. It keeps one channel of its
-// own to the message-storage server, authenticated with the session's
-// credentials (SVKPManager), and sends save requests (5000), offline queries
+// own to the message-storage server, authenticated with the credentials of
+// the session its maker hands over (setSessionAccess), and sends save requests (5000), offline queries
 // (5004/5006) and status changes (5002/5008) on it; the answers go to its
 // listeners (SVMessageModuleDelegate). After the session check it keeps the
 // session id, stamps it on what it sends (on the module queue, as it hands the
 // packet to the channel) and reads with a 60-second time-out.
 // Messages to public accounts (message types 1004, 1005) are posted over HTTP
-// as XML instead (SVMessageModulePublicAccount.cpp, SVPublicAccountXml).
+// as XML instead (SVMessageModulePublicAccount.cpp, PublicAccountXml).
 //
 // Delivery: every request made while the channel is coming up is kept and
 // sent, in order, once it is ready (not only the last one). When the
@@ -129,5 +129,4 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   std::shared_ptr<SVAuthenticate> credentials_;
   std::deque<Pending> waiting_;   // not yet on the wire, in request order
   std::deque<Pending> inFlight_;  // on the wire, reply not yet seen
-  std::string responseData_;      // the connection-delegate buffer of the original; unused
 };

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "im/core/OAuthQuery.h"
+#include "im/message/ChatContentKinds.h"
 #include "im/module/message/SVMessageModule.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
-#include "im/module/message/SVPublicAccountXml.h"
-#include "im/session/SVKPManager.h"
+#include "im/module/message/PublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountXml.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kEventContentType = 9;
 constexpr const char* kUniqueIDKey = "Random";
 
 std::string escaped(const std::string& value) { return rt::percentEscape(value, rt::kUrlQueryValueCharacters); }
@@ -53,13 +53,13 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
     params["Random"] = model->uniqueID;
     params["msgType"] = static_cast<double>(model->contextType);
     params["ToUserName"] = model->toUserID();
-    auto document = SVPublicAccountXml::document(*model);
+    auto document = PublicAccountXml::document(*model);
     if (!document.ok()) {
       rt::Log::warn("SVMessageModule: {}", document.status().toString());
       m->reportSaveResult(kHttpSendFailed, model->uniqueID);
       return;
     }
-    if (model->contextType == kEventContentType) {
+    if (model->contextType == ChatContentKinds::kEvent) {
       if (auto event = std::dynamic_pointer_cast<SVEventChatMessageModel>(model)) params["evetKey"] = event->eventKey;
       params["toUserID"] = std::to_string(model->toUserID());
     }
@@ -71,19 +71,21 @@ void SVMessageModule::SendHttpChatMessage(const std::shared_ptr<SVChatMessaegMod
 }
 
 void SVMessageModule::sendRequestMessage(const rt::Json& params) {
-  auto manager = SVKPManager::sharedInstance();
-  const auto hosts = SVPublicAccountEndpoints::current();
-  const std::string query = "client_id=" + escaped(std::to_string(manager->clientID())) +
-                            "&openid=" + escaped(manager->openID()) + "&access_token=" +
-                            escaped(manager->accessToken()) + "&scope=all&oauth_version=2.0&SVMessageTpye=" +
-                            escaped(textParam(params, "SVMessageTpye"));
+  using F = OAuthQuery::Field;
+  const auto hosts = PublicAccountEndpoints::current();
+  std::string query;
+  for (const auto& [name, value] : OAuthQuery::pairs(
+           sessionCredentials(), {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion})) {
+    query += name + "=" + escaped(value) + "&";
+  }
+  query += "SVMessageTpye=" + escaped(textParam(params, "SVMessageTpye"));
   const int msgType = static_cast<int>(params.value("msgType", 0.0));
   std::string url;
-  if (msgType == kEventContentType) {
-    url = SVPublicAccountEndpoints::baseURL(hosts.menuPort) + "/v2/mpserver/" +
+  if (msgType == ChatContentKinds::kEvent) {
+    url = PublicAccountEndpoints::baseURL(hosts.menuPort) + "/v2/mpserver/" +
           escaped(textParam(params, "toUserID")) + "/" + escaped(textParam(params, "evetKey")) + "?" + query;
   } else {
-    url = SVPublicAccountEndpoints::baseURL(hosts.messagePort) + "/v2/publicnum/addMsg?" + query;
+    url = PublicAccountEndpoints::baseURL(hosts.messagePort) + "/v2/publicnum/addMsg?" + query;
   }
   const uint64_t uniqueID = params.value(kUniqueIDKey, uint64_t{0});
   std::weak_ptr<net::HttpRequestDelegate> delegate = std::static_pointer_cast<SVMessageModule>(self());
@@ -117,7 +119,7 @@ void SVMessageModule::requestFinished(net::HttpRequest& request) {
     return;
   }
   rt::Log::debug("httpdata:{}", body);
-  auto reply = SVPublicAccountXml::reply(body);
+  auto reply = PublicAccountXml::reply(body);
   if (!reply.ok()) {
     rt::Log::warn("SVMessageModule: public-account reply dropped: {}", reply.status().toString());
     return;

@@ -5,16 +5,14 @@
 #include <optional>
 
 #include "im/core/tcp/SVCorePacket.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "im/message/SVTranspondMessage.h"
 #include "im/module/push/SVNotificationModuleDelegate.h"
-#include "im/module/push/SVPushContent.h"
+#include "im/module/push/PushContent.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
-#include "src/proto/ChatContent.h"
-#include "src/proto/MsgContent.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireValues.h"
 
 using wire::MessageType;
 
@@ -59,6 +57,7 @@ void SVNotificationModule::initWithMessageStorage(const std::shared_ptr<rt::Obje
 }
 
 void SVNotificationModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVNotificationModule::svSocketDidReceivePacket");
   if (packet && packet->mainType() == wire::value(wire::CommandId::ServerPush)) dispatchTransferMessage(packet);
 }
 
@@ -100,7 +99,7 @@ void SVNotificationModule::dispatchTransferMessage(const Packet& packet) {
 }
 
 void SVNotificationModule::dispatchChatMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
-  auto model = SVChatMessageCoder::fromPushMessage(message);
+  auto model = ChatMessageCoder::fromPushMessage(message);
   if (!model.ok()) {
     rt::Log::debug("push {} dropped: {}", message.messageID, model.status().message());
     return;
@@ -115,7 +114,7 @@ void SVNotificationModule::dispatchChatMessage(const SVTranspondMessage& message
 void SVNotificationModule::dispatchNotificationMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
   const std::string& text = message.messageContent;
   rt::Log::info("TCP推送通知消息：{}", text);
-  rt::NotificationCenter::defaultCenter().postNotificationName(kUserNotification, SVPushContent::text(text));
+  rt::NotificationCenter::defaultCenter().postNotificationName(kUserNotification, PushContent::text(text));
   notifyListeners<SVNotificationModuleDelegate>([text, mainCommand](SVNotificationModuleDelegate& d) {
     d.receiveChatNotificationMessage(text, mainCommand, std::nullopt);
   });
@@ -131,27 +130,5 @@ void SVNotificationModule::dispatchFirendUpDataMessage(const SVTranspondMessage&
 void SVNotificationModule::dispatchLocationMessage(const SVTranspondMessage& message, uint32_t /*mainCommand*/) {
   rt::Log::info("定位消息");
   rt::NotificationCenter::defaultCenter().postNotificationName(kLocationNotification,
-                                                               SVPushContent::bytes(message.messageContent));
-}
-
-void SVNotificationModule::dispatchServeChatMessage(const SVTranspondMessage& /*message*/, uint32_t /*mainCommand*/) {}
-
-void SVNotificationModule::dispatchSubscribeChatMessage(const SVTranspondMessage& /*message*/,
-                                                        uint32_t /*mainCommand*/) {}
-
-void SVNotificationModule::dispatchChatMessage1(const SVTranspondMessage& message,
-                                                const std::string& strNotificationContent) {
-  wire::KelpaMsgContent envelope;
-  if (!envelope.ParseFromString(message.messageContent)) return;
-  wire::TextInfo body;
-  body.set_content(strNotificationContent);
-  auto content = wire::ChatContent::encode(wire::ContentType::Text, body, strNotificationContent,
-                                           envelope.description(), envelope.msgresource());
-  if (!content.ok()) return;
-  SVTranspondMessage text = message;
-  text.messageContent = std::move(*content);
-  auto model = SVChatMessageCoder::fromPushMessage(text);
-  if (!model.ok()) return;
-  (*model)->messageType = -1;
-  // The original never delivers this model.
+                                                               PushContent::bytes(message.messageContent));
 }

@@ -55,10 +55,4 @@ class SVNotificationModule : public SVCoreModule {
   void dispatchNotificationMessage(const SVTranspondMessage& message, uint32_t mainCommand);
   void dispatchFirendUpDataMessage(const SVTranspondMessage& message, uint32_t mainCommand);
   void dispatchLocationMessage(const SVTranspondMessage& message, uint32_t mainCommand);
-  // Kept from the original; nothing calls them and they do nothing.
-  void dispatchServeChatMessage(const SVTranspondMessage& message, uint32_t mainCommand);
-  void dispatchSubscribeChatMessage(const SVTranspondMessage& message, uint32_t mainCommand);
-  // Kept from the original and never called: builds a text model of the
-  // given text with the push's header and drops it.
-  void dispatchChatMessage1(const SVTranspondMessage& message, const std::string& strNotificationContent);
 };

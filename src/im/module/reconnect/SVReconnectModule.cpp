@@ -81,6 +81,7 @@ void SVReconnectModule::stopOnQueue() {
 // Stream events.
 
 void SVReconnectModule::svSocketSocketDidConnect(const Socket& /*socket*/, const std::string& /*hostName*/) {
+  moduleQueue()->assertCurrent("SVReconnectModule::svSocketSocketDidConnect");
   setShouldReconnect(true);
   setMultipleReachabilityChanges(false);
   setManuallyStarted(false);
@@ -92,6 +93,7 @@ void SVReconnectModule::svSocketSocketDidConnect(const Socket& /*socket*/, const
 void SVReconnectModule::svSocketWasToldToDisconnect(const Socket& /*socket*/) { stopOnQueue(); }
 
 void SVReconnectModule::svSocketDidDisconnect(const Socket& /*socket*/, const rt::Status& error) {
+  moduleQueue()->assertCurrent("SVReconnectModule::svSocketDidDisconnect");
   rt::Log::info("SVReconnectModule: stream ended: {}", error.ok() ? std::string("(null)") : error.toString());
   if ((config_ & kAutoReconnect) != 0 && shouldReconnect()) {
     setupReconnectTimer();

@@ -3,12 +3,11 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/module/user/SVUserModuleDelegate.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/Tcpconn.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/Tcpconn.pb.h"
+#include "proto/WireValues.h"
 
 using wire::CommandId;
 
@@ -26,7 +25,7 @@ void SVUserModule::changeStatus(int32_t status, int32_t /*clientID*/) {
   send(wire::value(CommandId::ChangeStatus), std::move(req));
 }
 
-void SVUserModule::changeStatus(int32_t status) { changeStatus(status, SVKPManager::sharedInstance()->clientID()); }
+void SVUserModule::changeStatus(int32_t status) { changeStatus(status, sessionCredentials().clientID); }
 
 void SVUserModule::requsetUserStatus(const std::vector<uint32_t>& userIDs) {
   auto req = std::make_shared<wire::queryStatusReq>();
@@ -84,6 +83,7 @@ void SVUserModule::sendRequest(const std::shared_ptr<SVCorePacket>& packet) {
 }
 
 void SVUserModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
+  moduleQueue()->assertCurrent("SVUserModule::svSocketDidReceivePacket");
   switch (static_cast<CommandId>(packet->mainType())) {
     case CommandId::ChangeStatusAck:
       if (auto ack = packet->dataModelAs<wire::changeStatusAck>()) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "im/module/login/SVLoginModuleDelegate.h"
+#include "im/session/SessionManagerAccess.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
 
 namespace {
@@ -38,6 +39,7 @@ class SVLoginModuleTest : public ChatCenterFixture {
     SVKPManager::sharedInstance()->setAccessToken("");
     SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", backend_->config().serverListPort);
     module_ = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module_->setSessionAccess(SessionManagerAccess::shared());
     module_->addDelegate(listener_, listenerQueue_);
   }
   std::string servers() const {
@@ -59,7 +61,8 @@ TEST_F(SVLoginModuleTest, ALoginStoresTheTokensThenFetchesAndStoresTheServerList
   auto addresses = SVKPManager::sharedInstance();
   EXPECT_EQ(addresses->messagePort(), backend_->config().imPort);
   EXPECT_EQ(addresses->messageStoragePort(), backend_->config().messageStorePort);
-  EXPECT_EQ(center_->hostPort(), backend_->config().messageStorePort);
+  // Pointing the message centre is the root operation's work, not the module's.
+  EXPECT_EQ(center_->hostPort(), 1u);
   // The server list went out on an authenticated channel.
   EXPECT_EQ(backend_->serverListServer().receivedCount(CommandId::SessionCheck), 1u);
 }
@@ -75,6 +78,7 @@ TEST_F(SVLoginModuleTest, RefusedLoginsClearTheTokensAndStillAskForTheServerList
     const size_t asked = backend_->serverListServer().receivedCount(CommandId::SessionCheck);
     auto listener = std::make_shared<LoginRecorder>();
     auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module->setSessionAccess(SessionManagerAccess::shared());
     module->addDelegate(listener, listenerQueue_);
     module->loginRequest(c.user, c.password);
     ASSERT_TRUE(listener->log.waitFor("login:" + std::to_string(c.result) + ":")) << c.user;
@@ -101,6 +105,7 @@ TEST_F(SVLoginModuleTest, ACutAtEachStepEndsInAReportedFailure) {
     ((*backend_).*c.server)().setFaults(imFaults([&](auto& f) { f.cutAtCommand = wire::value(c.cutAt); }));
     auto listener = std::make_shared<LoginRecorder>();
     auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module->setSessionAccess(SessionManagerAccess::shared());
     module->addDelegate(listener, listenerQueue_);
     module->loginRequest("pupil", "secret");
     EXPECT_TRUE(waitForPrefix(listener->log, "down:")) << wire::value(c.cutAt);
@@ -111,6 +116,7 @@ TEST_F(SVLoginModuleTest, ACutAtEachStepEndsInAReportedFailure) {
 
 TEST_F(SVLoginModuleTest, ARefusedConnectIsReportedAtOnce) {
   auto module = SVLoginModule::create("", 0);
+  module->setSessionAccess(SessionManagerAccess::shared());
   module->addDelegate(listener_, listenerQueue_);
   module->loginRequest("pupil", "secret");
   EXPECT_TRUE(listener_->log.waitFor("down:3000"));

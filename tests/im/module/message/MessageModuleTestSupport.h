@@ -12,6 +12,7 @@
 #include "im/module/message/SVMessageModule.h"
 #include "im/module/message/SVMessageModuleDelegate.h"
 #include "im/session/SVKPManager.h"
+#include "im/session/SessionManagerAccess.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 // Events: "save:<result>:<uniqueID>:<messageID>", "page:<command>:<models>:<count>:<ids joined by ,>",
@@ -93,6 +94,7 @@ class MessageModuleFixture : public ImBackendFixture {
     ImBackendFixture::SetUp();
     signInSession(kClientID, token_);
     module_ = SVMessageModule::create();
+    module_->setSessionAccess(SessionManagerAccess::shared());
     module_->setHostName("127.0.0.1");
     module_->setHostPort(backend_->config().messageStorePort);
     module_->addDelegate(recorder_, listenerQueue_);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "im/module/message/SVMessageModule.h"
-#include "im/module/message/SVPublicAccountEndpoints.h"
+#include "im/module/message/PublicAccountEndpoints.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "tests/im/module/message/MessageModuleTestSupport.h"
 #include "tools/backend/http/routes/PublicAccountRoutes.h"
@@ -21,7 +21,7 @@ class SVMessageModulePublicAccountTest : public MessageModuleFixture {
     auto started = backend::PublicAccountRoutes::start();
     ASSERT_TRUE(started.ok()) << started.status().toString();
     service_ = *started;
-    SVPublicAccountEndpoints::configure({service_->host(), static_cast<uint16_t>(service_->messagePort()),
+    PublicAccountEndpoints::configure({service_->host(), static_cast<uint16_t>(service_->messagePort()),
                                          static_cast<uint16_t>(service_->menuPort()), 8086});
   }
   void TearDown() override { service_->stop(); }

@@ -7,11 +7,11 @@
 #include <mutex>
 
 #include "im/core/tcp/SVCoreChannel.h"
-#include "im/message/SVChatMessageCoder.h"
+#include "im/message/ChatMessageCoder.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/MessageStore.pb.h"
-#include "src/proto/Msgpush.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "proto/WireValues.h"
 #include "tests/im/module/message/MessageModuleTestSupport.h"
 #include "tools/backend/im/MessageDelivery.h"
 
@@ -45,7 +45,7 @@ class SVMessageModuleTest : public MessageModuleFixture {
     return commands;
   }
   std::string contentOf(const backend::ImStoredMessage& stored) const {
-    auto model = SVChatMessageCoder::decode(stored.content);
+    auto model = ChatMessageCoder::decode(stored.content);
     auto text = model.ok() ? std::dynamic_pointer_cast<SVTextChatMessaegModel>(*model) : nullptr;
     return text ? text->content : "<undecodable>";
   }
@@ -189,7 +189,7 @@ TEST_F(SVMessageModuleTest, QueriesAndStatusChangesGoUnderTheirCommands) {
 // Which stored messages become chat models, filed under which conversation;
 // every id is listed for the acknowledgement whatever became of the message.
 TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsEveryId) {
-  auto textBytes = [&](const std::string& content) { return *SVChatMessageCoder::encode(*text(0, 0, content)); };
+  auto textBytes = [&](const std::string& content) { return *ChatMessageCoder::encode(*text(0, 0, content)); };
   struct Row {
     std::string id;
     uint32_t type, kind, group;
@@ -282,6 +282,7 @@ TEST_F(SVMessageModuleTest, AStorageHookReplacesWhatIsSentAndHearsTheIdFirst) {
 
   auto storage = std::make_shared<RecordingStorage>(true, recorder_->log);
   auto module = SVMessageModule::create(storage);
+  module->setSessionAccess(SessionManagerAccess::shared());
   EXPECT_EQ(module->messageStorage(), storage);
   module->setHostName("127.0.0.1");
   module->setHostPort(backend_->config().messageStorePort);
@@ -399,7 +400,7 @@ TEST_F(SVMessageModuleTest, ASavedMessageReachesTheSignedInReceiverAsAServerPush
   EXPECT_EQ(push.strmessageid(), "msg-1");
   EXPECT_EQ(push.dwsenderuserid(), kUserID);
   EXPECT_EQ(push.dwmessagetype(), 1001u);
-  auto model = SVChatMessageCoder::decode(push.bytemessagecontent());
+  auto model = ChatMessageCoder::decode(push.bytemessagecontent());
   ASSERT_TRUE(model.ok());
   EXPECT_EQ(std::dynamic_pointer_cast<SVTextChatMessaegModel>(*model)->content, "are you there");
   EXPECT_FALSE(backend_->directory().messages().front().read);  // until the receiver acknowledges it

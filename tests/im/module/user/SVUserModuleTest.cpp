@@ -8,9 +8,9 @@
 #include "im/module/user/SVUserModuleDelegate.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/storage/UserDefaults.h"
-#include "src/proto/ApnsServer.pb.h"
-#include "src/proto/Tcpconn.pb.h"
-#include "src/proto/WireValues.h"
+#include "proto/ApnsServer.pb.h"
+#include "proto/Tcpconn.pb.h"
+#include "proto/WireValues.h"
 #include "tests/im/core/SocketTestSupport.h"
 
 namespace {

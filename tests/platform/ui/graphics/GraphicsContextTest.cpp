@@ -5,11 +5,14 @@
 #include <numbers>
 
 #include "platform/ui/text/TextLayout.h"
+#include "tests/platform/ui/graphics/PixelColors.h"
 
 namespace ui {
 namespace {
 
-const Rgba kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255}, kNone{};
+using pixels::kBlue;
+using pixels::kNone;
+using pixels::kRed;
 
 // Whether any pixel inside the pixel rect has ink (alpha > 0).
 bool inked(GraphicsContext& ctx, int x0, int y0, int x1, int y1) {

@@ -2,17 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "tests/platform/ui/graphics/PixelColors.h"
 #include "tests/support/TestHome.h"
 
 namespace ui {
 namespace {
 
-const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+using pixels::kBlue;
+using pixels::kGreen;
+using pixels::kRed;
 
 // Pixels given row by row as 'r', 'g', 'b' or '.' (transparent), at scale 1.
 std::shared_ptr<Image> imageFrom(const std::vector<std::string>& rows) {
@@ -81,7 +89,13 @@ TEST(ImageTest, NamedPrefersTheDoubleScaleFileAndCaches) {
 
 TEST(ImageTest, MissingNameGivesAPlaceholderOfTheStatedSize) {
   BundleFolder bundle;
-  for (const char* name : {"no_such_picture", "no_such.png", ""}) {
+  std::mutex linesMutex;
+  std::vector<std::string> lines;  // guarded by linesMutex
+  rt::Log::setObserver([&](rt::Log::Level, const std::string& line) {
+    std::lock_guard lock(linesMutex);
+    lines.push_back(line);
+  });
+  for (const char* name : {"no_such_picture", "no_such.png", "", "no_such_picture", "no_such.png"}) {
     SCOPED_TRACE(name);
     auto image = Image::named(name);
     ASSERT_TRUE(image);
@@ -96,6 +110,17 @@ TEST(ImageTest, MissingNameGivesAPlaceholderOfTheStatedSize) {
   std::fputs("not a png", f);
   std::fclose(f);
   EXPECT_TRUE(Image::named("broken")->isPlaceholder());
+
+  // Each missing name is logged once, however often it is asked for.
+  rt::Log::flush();
+  rt::Log::setObserver({});
+  auto logged = [&](const std::string& quoted) {
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& line) { return line.find(quoted) != std::string::npos; });
+  };
+  EXPECT_EQ(logged("\"no_such_picture\" is not among the resources"), 1);
+  EXPECT_EQ(logged("\"no_such.png\""), 1);
+  EXPECT_EQ(logged("\"broken\""), 1);
 }
 
 TEST(ImageTest, ScaleCropFitAndFill) {

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 // Records the delegate calls with the offset at the moment of each.
-struct RecordingDelegate : ScrollViewDelegate {
+struct ScrollRecordingDelegate : ScrollViewDelegate {
   std::vector<std::string> calls;
   std::shared_ptr<View> zoomView;
   std::function<void(ScrollView&)> onEndDragging;
@@ -37,7 +37,7 @@ struct RecordingDelegate : ScrollViewDelegate {
 
 struct ScrollFixture : ::testing::Test {
   std::shared_ptr<ScrollView> scroll = View::make<ScrollView>(RectMake(0, 0, 320, 400));
-  std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+  std::shared_ptr<ScrollRecordingDelegate> delegate = std::make_shared<ScrollRecordingDelegate>();
 
   void SetUp() override {
     scroll->setContentSize({320, 1000});

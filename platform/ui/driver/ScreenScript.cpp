@@ -1,0 +1,249 @@
+#include "platform/ui/driver/ScreenScript.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/input/TextView.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/Window.h"
+
+namespace ui {
+
+namespace {
+
+using Outcome = ScreenScript::Outcome;
+
+Outcome failure(const std::string& why) { return {false, "error: " + why}; }
+
+// The command word and the rest of the line, without surrounding blanks.
+std::pair<std::string, std::string> splitCommand(const std::string& line) {
+  const auto begin = line.find_first_not_of(" \t");
+  if (begin == std::string::npos) return {};
+  const auto end = line.find_first_of(" \t", begin);
+  std::string word = line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
+  std::string rest;
+  if (end != std::string::npos) {
+    const auto restBegin = line.find_first_not_of(" \t", end);
+    if (restBegin != std::string::npos) {
+      rest = line.substr(restBegin);
+      rest.erase(rest.find_last_not_of(" \t\r\n") + 1);
+    }
+  }
+  return {word, rest};
+}
+
+std::optional<long> wholeNumber(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return value;
+}
+
+// The last visible view in drawing order that `matches`: the one on top.
+std::shared_ptr<View> findOnTop(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& matches) {
+  if (view->isHidden() || view->alpha() <= 0) return nullptr;
+  for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) {
+    if (auto found = findOnTop(*it, matches)) return found;
+  }
+  return matches(*view) ? view : nullptr;
+}
+
+// The navigation stack a person sees: through presented screens and the
+// selected tab, the innermost one.
+std::shared_ptr<NavigationController> visibleNavigation(std::shared_ptr<ViewController> controller) {
+  std::shared_ptr<NavigationController> found;
+  while (controller) {
+    if (auto presented = controller->presentedViewController()) {
+      controller = presented;
+      continue;
+    }
+    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
+      controller = tabs->selectedViewController();
+      continue;
+    }
+    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
+      found = navigation;
+      controller = navigation->topViewController();
+      continue;
+    }
+    break;
+  }
+  return found;
+}
+
+}  // namespace
+
+ScreenScript::ScreenScript(const std::shared_ptr<Window>& window) : window_(window) {}
+
+ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
+  const auto [command, rest] = splitCommand(line);
+  if (command.empty() || command.front() == '#') return {};
+  if (command == "quit") {
+    quit_ = true;
+    return {};
+  }
+  if (command == "idle") return idle(rest);
+  if (command == "button") return button(rest);
+  auto window = window_.lock();
+  if (!window) return failure("the window is gone");
+  if (command == "tree") {
+    std::string text = viewTreeText(window);
+    for (const auto& alert : AlertView::visibleAlerts()) {
+      text += fmt::format("AlertView \"{}\" \"{}\"", alert->title(), alert->message());
+      for (std::size_t i = 0; i < alert->buttonTitles().size(); ++i)
+        text += fmt::format(" [{}] \"{}\"", i, alert->buttonTitles()[i]);
+      text += '\n';
+    }
+    for (const auto& sheet : ActionSheet::visibleSheets()) {
+      text += fmt::format("ActionSheet \"{}\"", sheet->title());
+      for (std::size_t i = 0; i < sheet->buttonTitles().size(); ++i)
+        text += fmt::format(" [{}] \"{}\"", i, sheet->buttonTitles()[i]);
+      text += '\n';
+    }
+    return {true, text};
+  }
+  if (command == "tap") return tap(rest);
+  if (command == "type") return type(rest);
+  if (command == "return") return pressReturn();
+  if (command == "swipe") return swipe(rest);
+  if (command == "back") return back();
+  if (command == "png") return png(rest);
+  return failure(fmt::format("unknown command \"{}\" (tree, tap, type, return, swipe, back, button, idle, png, quit)",
+                             command));
+}
+
+ScreenScript::Outcome ScreenScript::tap(const std::string& target) {
+  auto window = window_.lock();
+  if (target.empty()) return failure("tap what? give a tag or a text");
+  std::shared_ptr<View> view;
+  if (const auto tag = wholeNumber(target)) {
+    view = findOnTop(window, [&](const View& v) { return v.tag() == *tag; });
+  }
+  if (!view) view = findOnTop(window, [&](const View& v) { return visibleTextOf(v) == target; });
+  if (!view) return failure(fmt::format("no visible view with the tag or text \"{}\"", target));
+  const Point centre = TouchSimulator::centerOf(view);
+  if (!window->bounds().containsPoint(centre)) return failure(fmt::format("\"{}\" is off the screen", target));
+  TouchSimulator(window).tap(centre);
+  rt::RunLoop::main().drain();
+  return {true, fmt::format("tapped {} at {:g},{:g}", view->className(), centre.x, centre.y)};
+}
+
+ScreenScript::Outcome ScreenScript::type(const std::string& text) {
+  auto responder = Responder::currentFirstResponder();
+  KeyboardInput* input = nullptr;
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) input = field.get();
+  if (auto view = std::dynamic_pointer_cast<TextView>(responder)) input = view.get();
+  if (!input) return failure("no text field has the focus (tap one first)");
+  if (!input->typeText(text)) return failure("the field refused the text");
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::pressReturn() {
+  auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
+  if (!field) return failure("no text field has the focus");
+  field->tapReturn();
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::swipe(const std::string& direction) {
+  auto window = window_.lock();
+  const Rect bounds = window->bounds();
+  const Point middle{bounds.midX(), bounds.midY()};
+  const double dx = bounds.size.width * 0.35;
+  const double dy = bounds.size.height * 0.3;
+  Point from = middle, to = middle;
+  if (direction == "left") {
+    from.x += dx, to.x -= dx;
+  } else if (direction == "right") {
+    from.x -= dx, to.x += dx;
+  } else if (direction == "up") {
+    from.y += dy, to.y -= dy;
+  } else if (direction == "down") {
+    from.y -= dy, to.y += dy;
+  } else {
+    return failure("swipe left, right, up or down");
+  }
+  TouchSimulator(window).swipe(from, to);
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::back() {
+  auto window = window_.lock();
+  auto navigation = visibleNavigation(window->rootViewController());
+  if (!navigation || navigation->viewControllers().size() < 2) return failure("there is no screen to go back to");
+  navigation->popViewControllerAnimated(true);
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::button(const std::string& index) {
+  const auto number = wholeNumber(index);
+  if (!number) return failure("button takes the index of a button of the alert or sheet on top");
+  bool tapped = false;
+  if (auto alert = AlertView::topVisibleAlert()) {
+    tapped = alert->tapButtonAtIndex(*number);
+  } else if (auto sheet = ActionSheet::topVisibleSheet()) {
+    tapped = sheet->tapButtonAtIndex(*number);
+  } else {
+    return failure("no alert or sheet is showing");
+  }
+  if (!tapped) return failure(fmt::format("no button {} on the alert or sheet on top", *number));
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
+  long milliseconds = 2000;
+  if (!limit.empty()) {
+    const auto number = wholeNumber(limit);
+    if (!number || *number < 0) return failure("idle takes a number of milliseconds");
+    milliseconds = *number;
+  }
+  // Idle once 50 ms of real time bring no main-queue work: replies from
+  // loopback arrive within that.
+  constexpr auto kQuiet = std::chrono::milliseconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  auto& loop = rt::RunLoop::main();
+  auto quietSince = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (loop.drain() > 0) {
+      quietSince = now;
+    } else if (now - quietSince >= kQuiet) {
+      return {};
+    }
+    if (now >= deadline) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+}
+
+ScreenScript::Outcome ScreenScript::png(const std::string& path) {
+  auto window = window_.lock();
+  if (!window) return failure("the window is gone");
+  if (path.empty()) return failure("png takes a file name");
+  const auto written = ScreenRenderer::renderToPng(*window, path);
+  if (!written.ok()) return failure(written.toString());
+  return {true, "wrote " + path};
+}
+
+}  // namespace ui

@@ -1,0 +1,58 @@
+#pragma once
+
+// ScreenScript: drives a window from lines of text, as a person at a terminal
+// or a script file would: print the screen as an indented view tree, tap a
+// view by its tag or its visible text, type into the focused field, swipe, go
+// back, answer an alert or a sheet, wait until the main queue is idle, write
+// the screen to a PNG, quit.
+//
+//   tree                      the view tree, with alerts and sheets on top
+//   tap <tag> | tap <text>    taps the centre of the view (a number is a tag)
+//   type <text>               types into the first responder
+//   return                    the return key of the focused text field
+//   swipe left|right|up|down  across the middle of the screen
+//   back                      pops the visible navigation stack
+//   button <index>            taps a button of the top alert or sheet
+//   idle [ms]                 runs the main queue until it stays empty (default 2000 ms at most)
+//   png <file>                writes the window as a PNG
+//   quit                      ends the script
+//
+// Blank lines and lines starting with '#' do nothing. Every failure (unknown
+// command, a view that is not there, nothing to go back to) is one line
+// starting with "error: ", never a crash. Main thread only; the window is held
+// weakly.
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Window;
+
+class ScreenScript {
+ public:
+  struct Outcome {
+    bool ok = true;
+    std::string text;  // what the command prints; for a failure, "error: ..."
+  };
+
+  explicit ScreenScript(const std::shared_ptr<Window>& window);
+
+  Outcome execute(const std::string& line);
+  bool quitRequested() const { return quit_; }
+
+ private:
+  Outcome tap(const std::string& target);
+  Outcome type(const std::string& text);
+  Outcome pressReturn();
+  Outcome swipe(const std::string& direction);
+  Outcome back();
+  Outcome button(const std::string& index);
+  Outcome idle(const std::string& limit);
+  Outcome png(const std::string& path);
+
+  std::weak_ptr<Window> window_;
+  bool quit_ = false;
+};
+
+}  // namespace ui

@@ -1,0 +1,211 @@
+// The floors of the tree and which floors each may include. Every
+// `#include "..."` of src/, platform/ and tools/ is read; an include that the
+// table below does not allow fails the test, naming the file and the line.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using FloorSet = std::set<std::string>;
+
+FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
+  FloorSet all;
+  for (const auto& s : sets) all.insert(s.begin(), s.end());
+  return all;
+}
+
+const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net"};
+// The IM sub-layers, lowest first: transport core, messages, modules and file
+// transfer, session, message centre, root operation.
+const FloorSet kImCore{"im/core"};
+const FloorSet kImMessages = layeringUnion({kImCore, {"im/message"}});
+const FloorSet kImModules = layeringUnion({kImMessages, {"im/module", "im/file"}});
+const FloorSet kImSession = layeringUnion({kImModules, {"im/session"}});
+const FloorSet kImCenter = layeringUnion({kImSession, {"im/center"}});
+const FloorSet kIm = layeringUnion({kImCenter, {"im/root"}});
+// The data side of the feature areas; an area's screens are "<area>/screens".
+const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me"};
+const FloorSet kBelowAreas = layeringUnion({kPlatform, {"foundation", "proto"}, kIm, {"request"}});
+FloorSet layeringScreens() {
+  FloorSet screens;
+  for (const auto& area : kDataAreas) screens.insert(area + "/screens");
+  return screens;
+}
+const FloorSet kScreens = layeringScreens();
+const FloorSet kApp{"app/events", "app/account", "app/shell"};
+
+// floor -> the floors it may include (its own always allowed).
+std::map<std::string, FloorSet> layeringTable() {
+  std::map<std::string, FloorSet> t;
+  t["platform/runtime"] = {};
+  t["platform/ui"] = {"platform/runtime"};
+  t["platform/net"] = {"platform/runtime"};
+  // The desktop window shows the ui layer's screen; only programs include it.
+  t["platform/window"] = {"platform/runtime", "platform/ui"};
+  t["foundation"] = kPlatform;
+  t["proto"] = {"platform/runtime"};
+  t["im/core"] = layeringUnion({kPlatform, {"proto"}});
+  t["im/legacy"] = layeringUnion({kPlatform, {"proto"}, kImCore});
+  t["im/message"] = layeringUnion({kPlatform, {"proto"}, kImCore});
+  t["im/module"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
+  t["im/file"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImMessages});
+  t["im/session"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImModules});
+  t["im/center"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImSession});
+  t["im/root"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImCenter});
+  t["im/fuzz"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
+  t["request"] = layeringUnion({kPlatform, {"foundation", "proto"}, kIm});
+  for (const auto& area : kDataAreas) t[area] = kBelowAreas;
+  t["common"] = layeringUnion({kPlatform, {"foundation", "request"}});
+  // Screens reach the screens of other areas by class name or notification only.
+  for (const auto& area : kDataAreas)
+    t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
+  const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
+  t["app/events"] = belowApp;
+  t["app/account"] = layeringUnion({belowApp, {"app/events"}});
+  t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account"}});
+  t["tools/pinyin"] = {};
+  t["tools/backend"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
+  t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});
+  return t;
+}
+
+// The floor of a file, from its path relative to the repository root.
+std::string layeringFloorOf(const std::string& path) {
+  std::vector<std::string> parts;
+  std::stringstream in(path);
+  for (std::string part; std::getline(in, part, '/');) parts.push_back(part);
+  if (parts.size() < 3) return path;
+  if (parts[0] == "platform" || parts[0] == "tools") return parts[0] + "/" + parts[1];
+  if (parts[0] != "src") return path;
+  const std::string& area = parts[1];
+  if (area == "im" || area == "app") return area + "/" + parts[2];
+  if (parts.size() > 3 && parts[2] == "screens") return area + "/screens";
+  return area;
+}
+
+struct LayeringViolation {
+  std::string where;  // file:line
+  std::string what;
+};
+
+// Checks the includes of one file (path relative to the root, its text).
+std::vector<LayeringViolation> layeringCheckFile(const std::string& path, const std::string& text,
+                                                 const std::map<std::string, FloorSet>& table) {
+  static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<LayeringViolation> found;
+  const std::string from = layeringFloorOf(path);
+  const auto allowed = table.find(from);
+  std::stringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::smatch m;
+    if (!std::regex_search(line, m, includeLine)) continue;
+    const std::string included = m[1];
+    const std::string where = path + ":" + std::to_string(number);
+    if (included.starts_with("src/")) {
+      found.push_back({where, "includes \"" + included + "\": client includes start below src/"});
+      continue;
+    }
+    std::string target;
+    if (included.starts_with("platform/") || included.starts_with("tools/")) {
+      target = included;
+    } else if (included.find('/') == std::string::npos) {
+      target = fs::path(path).parent_path().string() + "/" + included;
+    } else {
+      target = "src/" + included;
+    }
+    const std::string to = layeringFloorOf(target);
+    if (to == from) continue;
+    if (allowed == table.end()) {
+      found.push_back({where, "the folder of this file has no floor in the table"});
+    } else if (!allowed->second.contains(to)) {
+      found.push_back(
+          {where, "includes \"" + included + "\": floor " + from + " may not include " + to});
+    }
+  }
+  return found;
+}
+
+std::string layeringDescribe(const std::vector<LayeringViolation>& violations) {
+  std::string out;
+  for (const auto& v : violations) out += v.where + ": " + v.what + "\n";
+  return out;
+}
+
+TEST(LayeringTest, EveryIncludeFollowsAnAllowedEdge) {
+  const fs::path root = KELPA_SOURCE_DIR;
+  const auto table = layeringTable();
+  std::vector<LayeringViolation> violations;
+  int files = 0;
+  for (const char* top : {"src", "platform", "tools"}) {
+    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+      const auto ext = entry.path().extension();
+      if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp" && ext != ".cc")) continue;
+      std::ifstream file(entry.path());
+      std::stringstream text;
+      text << file.rdbuf();
+      const auto found =
+          layeringCheckFile(fs::relative(entry.path(), root).generic_string(), text.str(), table);
+      violations.insert(violations.end(), found.begin(), found.end());
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 300);
+  EXPECT_TRUE(violations.empty()) << layeringDescribe(violations);
+}
+
+TEST(LayeringTest, NamesFileAndLineOfAForbiddenInclude) {
+  const auto table = layeringTable();
+  struct Case {
+    std::string path;
+    std::string text;
+    std::string expected;  // empty: allowed
+  };
+  const std::vector<Case> cases{
+      {"src/im/core/tcp/Socket.cpp", "#include <memory>\n\n#include \"im/module/SVCoreModule.h\"\n",
+       "src/im/core/tcp/Socket.cpp:3: includes \"im/module/SVCoreModule.h\": floor im/core may not "
+       "include im/module\n"},
+      {"src/im/module/login/Login.cpp", "#include \"im/session/SVKPManager.h\"\n",
+       "src/im/module/login/Login.cpp:1: includes \"im/session/SVKPManager.h\": floor im/module "
+       "may not include "
+       "im/session\n"},
+      {"src/chat/screens/Chat.h", "  #  include \"relations/screens/Book.h\"\n",
+       "src/chat/screens/Chat.h:1: includes \"relations/screens/Book.h\": floor chat/screens may "
+       "not include "
+       "relations/screens\n"},
+      {"src/app/account/Login.cpp", "#include \"app/shell/SVRootViewController.h\"\n",
+       "src/app/account/Login.cpp:1: includes \"app/shell/SVRootViewController.h\": floor "
+       "app/account may not "
+       "include app/shell\n"},
+      {"src/request/Req.cpp", "#include \"src/proto/Login.pb.h\"\n",
+       "src/request/Req.cpp:1: includes \"src/proto/Login.pb.h\": client includes start below "
+       "src/\n"},
+      {"src/newarea/Thing.cpp", "#include \"foundation/X.h\"\n",
+       "src/newarea/Thing.cpp:1: the folder of this file has no floor in the table\n"},
+      {"platform/ui/View.cpp", "#include \"platform/net/Http.h\"\n",
+       "platform/ui/View.cpp:1: includes \"platform/net/Http.h\": floor platform/ui may not "
+       "include platform/net\n"},
+      // Allowed: downward edges, the same floor, a neighbour in the same folder.
+      {"src/chat/screens/Chat.cpp",
+       "#include \"relations/contact/X.h\"\n#include \"common/base/Y.h\"\n", ""},
+      {"src/im/root/Root.cpp", "#include \"im/center/C.h\"\n#include \"Local.h\"\n", ""},
+      {"src/relations/screens/Book.cpp", "#include \"Book.h\"\n", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layeringDescribe(layeringCheckFile(c.path, c.text, table)), c.expected) << c.path;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include "platform/ui/driver/ScreenScript.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/runtime/dispatch/Queue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "tests/support/TestHome.h"
+
+namespace {
+
+using ui::ScreenScript;
+
+// A navigation stack of two screens: the first has a title label, a button
+// (tag 7) that counts its taps and a text field (tag 9); the second is empty.
+class ScreenScriptTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    first = ui::ViewController::create();
+    auto label = ui::Label::create(ui::RectMake(20, 80, 200, 30));
+    label->setText("欢迎");
+    first->view()->addSubview(label);
+    button = ui::Button::create(ui::RectMake(20, 120, 120, 40));
+    button->setTitle("登录", ui::ControlStateNormal);
+    button->setTag(7);
+    button->addTarget(this, [this](ui::Control&) { ++taps; }, ui::ControlEventTouchUpInside);
+    first->view()->addSubview(button);
+    field = ui::TextField::create(ui::RectMake(20, 170, 200, 30));
+    field->setTag(9);
+    first->view()->addSubview(field);
+    navigation = ui::NavigationController::create(first);
+    window = ui::Window::create();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    rt::RunLoop::main().drain();
+  }
+  void TearDown() override {
+    for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    rt::RunLoop::main().drain();
+  }
+
+  std::shared_ptr<ui::ViewController> first;
+  std::shared_ptr<ui::Button> button;
+  std::shared_ptr<ui::TextField> field;
+  std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::Window> window;
+  int taps = 0;
+};
+
+TEST_F(ScreenScriptTest, TreeShowsClassesFramesTagsAndTexts) {
+  ScreenScript script(window);
+  const auto tree = script.execute("tree");
+  ASSERT_TRUE(tree.ok);
+  EXPECT_NE(tree.text.find("Window {0,0,"), std::string::npos) << tree.text;
+  EXPECT_NE(tree.text.find("Label {20,80,200,30} \"欢迎\""), std::string::npos) << tree.text;
+  EXPECT_NE(tree.text.find("tag=7 \"登录\""), std::string::npos) << tree.text;
+  // Children are indented under their parents.
+  EXPECT_LT(tree.text.find("Window"), tree.text.find("  "));
+}
+
+TEST_F(ScreenScriptTest, TapsByTagAndByTextAndTypesIntoTheFocusedField) {
+  ScreenScript script(window);
+  EXPECT_TRUE(script.execute("tap 7").ok);
+  EXPECT_TRUE(script.execute("tap 登录").ok);
+  EXPECT_EQ(taps, 2);
+
+  EXPECT_FALSE(script.execute("type abc").ok) << "nothing has the focus yet";
+  ASSERT_TRUE(script.execute("tap 9").ok);
+  ASSERT_TRUE(field->isFirstResponder());
+  ASSERT_TRUE(script.execute("type 13800138000").ok);
+  EXPECT_EQ(field->text(), "13800138000");
+}
+
+TEST_F(ScreenScriptTest, BackPopsTheVisibleStackAndAlertsAreAnsweredByIndex) {
+  ScreenScript script(window);
+  EXPECT_FALSE(script.execute("back").ok) << "one screen only";
+  navigation->pushViewController(ui::ViewController::create(), false);
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(script.execute("back").ok);
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+  auto alert = ui::AlertView::create("温馨提示", "密码错误", nullptr, "确定", {"重试"});
+  alert->show();
+  const auto tree = script.execute("tree");
+  EXPECT_NE(tree.text.find("AlertView \"温馨提示\" \"密码错误\" [0] \"确定\" [1] \"重试\""), std::string::npos)
+      << tree.text;
+  EXPECT_FALSE(script.execute("button 5").ok);
+  ASSERT_TRUE(script.execute("button 1").ok);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_FALSE(script.execute("button 0").ok) << "no alert left";
+}
+
+TEST_F(ScreenScriptTest, IdleRunsQueuedWorkAndPngWritesTheScreen) {
+  ScreenScript script(window);
+  bool ran = false;
+  rt::mainQueue()->async([&] { ran = true; });
+  ASSERT_TRUE(script.execute("idle").ok);
+  EXPECT_TRUE(ran);
+
+  const auto path = testing_support::currentTestHome() / "screen.png";
+  const auto written = script.execute("png " + path.string());
+  ASSERT_TRUE(written.ok) << written.text;
+  EXPECT_GT(std::filesystem::file_size(path), 100u);
+}
+
+TEST_F(ScreenScriptTest, MistakesGetOneLineErrorsAndQuitEndsTheScript) {
+  ScreenScript script(window);
+  struct Case {
+    const char* line;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"jump", "error: unknown command \"jump\""},
+      {"tap", "error: tap what?"},
+      {"tap 404", "error: no visible view with the tag or text \"404\""},
+      {"tap 不存在", "error: no visible view"},
+      {"swipe sideways", "error: swipe left, right, up or down"},
+      {"idle soon", "error: idle takes a number"},
+      {"png", "error: png takes a file name"},
+      {"png /no/such/folder/x.png", "error: "},
+  };
+  for (const auto& c : cases) {
+    const auto outcome = script.execute(c.line);
+    EXPECT_FALSE(outcome.ok) << c.line;
+    EXPECT_EQ(outcome.text.rfind(c.error, 0), 0u) << c.line << " -> " << outcome.text;
+    EXPECT_EQ(outcome.text.find('\n'), std::string::npos) << c.line;
+  }
+  EXPECT_TRUE(script.execute("# a comment").ok);
+  EXPECT_TRUE(script.execute("   ").ok);
+  EXPECT_FALSE(script.quitRequested());
+  script.execute("quit");
+  EXPECT_TRUE(script.quitRequested());
+}
+
+}  // namespace
