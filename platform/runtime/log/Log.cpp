@@ -225,10 +225,11 @@ std::vector<Rule> makeRules() {
   return rules;
 }
 
-const std::vector<Rule>& rules() {
-  static const std::vector<Rule>* r = new std::vector<Rule>(makeRules());
-  return *r;
-}
+struct RuleTable {
+  const std::vector<Rule> rules = makeRules();
+};
+
+const std::vector<Rule>& rules() { return rt::untilExit<RuleTable>().rules; }
 
 // Most lines name no secret at all; they skip the regular expressions.
 bool mayHoldSecret(std::string_view lower) {
