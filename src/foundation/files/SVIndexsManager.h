@@ -48,8 +48,6 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
 
   // Lets go of the bound user's folder, index, names (and memory, in subclasses).
   void releaseUser();
-  // The user bound now (after following the signed-in user).
-  std::optional<std::string> boundUserId();
 
   // Registers the name for this run and queues its insert into the index;
   // nothing for an empty name or with nobody signed in.
