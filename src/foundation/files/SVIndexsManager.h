@@ -59,6 +59,7 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
   // Forgets every name of this run (the index file is left as it is).
   void clearCache();
   // Every non-empty name in the index; nothing when it cannot be opened.
+  // No caller: kept because the index may be listed and searched by the screens.
   std::optional<std::vector<std::string>> selectAllName();
   // Whether the index holds the name; NO when it cannot be opened.
   bool existForDB(const std::string& name);
@@ -67,6 +68,7 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
 
   // The (closed) connection on the bound user's index; nullptr when unbound.
   std::shared_ptr<SQLiteConnection> db();
+  // No caller: kept because the index queue may be read by the manager's owner.
   const std::shared_ptr<rt::Queue>& dispathQueue() const { return dispathQueue_; }
 
  protected:
