@@ -1,8 +1,14 @@
-// sortByKey with pinyin initials over 10,000 contacts with Chinese and Latin names.
+// sortByKey with pinyin initials over 10,000 and 100,000 contacts with Chinese
+// and Latin names, against its floor in the same run: one std::stable_sort of
+// the items by section text ("#" last) and order, plus one grouping pass.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/model/SVModels.h"
 #include "foundation/pinyin/PinyinInitial.h"
@@ -65,6 +71,40 @@ void BM_SortByKeyPinyin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortByKeyPinyin)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByKeyPinyin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: the same section texts and comparisons, sorted in one
+// std::stable_sort and cut into sections of shared pointers in one pass.
+void BM_SortByKeyFloorStableSortAndGroup(benchmark::State& state) {
+  auto list = contacts(static_cast<int>(state.range(0)));
+  struct Entry {
+    std::string text;
+    const Contact* contact;
+    const std::shared_ptr<ModelObject>* item;
+  };
+  for (auto _ : state) {
+    std::vector<Entry> entries;
+    entries.reserve(list->count());
+    for (const auto& item : list->items()) {
+      const auto* contact = static_cast<const Contact*>(item.get());
+      entries.push_back(Entry{*contact->sortStringOfKey("userName"), contact, &item});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      const bool hashA = a.text == "#";
+      const bool hashB = b.text == "#";
+      if (hashA != hashB) return hashB;
+      if (a.text != b.text) return a.text < b.text;
+      return a.contact->compare(*b.contact, "userName") < 0;
+    });
+    std::vector<std::pair<std::string, std::vector<std::shared_ptr<ModelObject>>>> sections;
+    for (const Entry& entry : entries) {
+      if (sections.empty() || sections.back().first != entry.text) sections.push_back({entry.text, {}});
+      sections.back().second.push_back(*entry.item);
+    }
+    benchmark::DoNotOptimize(sections);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortByKeyFloorStableSortAndGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

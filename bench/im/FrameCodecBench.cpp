@@ -1,12 +1,15 @@
-// Frames per second of the IM frame codec, and the floor every frame pays
-// whatever the codec does: RC4 over its 16 header bytes and the Adler-32 of
-// its payload, measured in the same run.
+// Frames per second of the IM frame codec at 100 B, 1 KiB and 8 KiB payloads,
+// and the floor every frame pays whatever the codec does, measured in the same
+// run: its 16 header bytes XORed with the key stream of its type (computed
+// once per type, as the codec does) and the Adler-32 of its payload, once to
+// encode and once to decode.
 
 #include <benchmark/benchmark.h>
 
 #include <zlib.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -56,17 +59,37 @@ void BM_FrameDecode(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-// The floor: one RC4 run over 16 bytes (key schedule included, as the cipher
-// restarts per header) and zlib's Adler-32 over the payload.
-void BM_Rc4AndAdler32Floor(benchmark::State& state) {
-  const std::string payload(static_cast<size_t>(state.range(0)), 'k');
-  const std::string header(16, '\x5a');
+// A frame encoded and decoded back, as one sender and one receiver pay it.
+void BM_FrameEncodeDecode(benchmark::State& state) {
+  auto packet = blockPacket(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
-    auto enciphered = Arc4Util::encodeArc4_data(header, 0);
-    auto sum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()),
-                       static_cast<uInt>(payload.size()));
-    benchmark::DoNotOptimize(enciphered);
-    benchmark::DoNotOptimize(sum);
+    auto frame = SVCoreParser::encodeFrame(*packet);
+    size_t consumed = 0;
+    std::shared_ptr<SVCorePacket> decoded;
+    auto status = SVCoreParser::cutFrames(*frame, SVCoreParser::kDefaultMaxFrameLength, consumed,
+                                          [&](const SVCoreParser::Frame& f) { decoded = SVCoreParser::packetFromFrame(f); });
+    benchmark::DoNotOptimize(decoded);
+    benchmark::DoNotOptimize(status);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The fair floor of encode plus decode: twice the header XORed with its type's
+// key stream (made once, outside the loop) and the Adler-32 of the payload.
+void BM_FairFloorEncodeDecode(benchmark::State& state) {
+  const std::string payload(static_cast<size_t>(state.range(0)), 'k');
+  const std::string keyStream = Arc4Util::encodeArc4_data(std::string(16, '\0'), 0);
+  char header[16];
+  std::memset(header, 0x5a, sizeof header);
+  for (auto _ : state) {
+    for (int side = 0; side < 2; ++side) {
+      for (size_t i = 0; i < sizeof header; ++i) header[i] ^= keyStream[i];
+      benchmark::DoNotOptimize(header);
+      auto sum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()),
+                         static_cast<uInt>(payload.size()));
+      benchmark::DoNotOptimize(sum);
+    }
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -74,6 +97,7 @@ void BM_Rc4AndAdler32Floor(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_FrameEncode)->Arg(100)->Arg(8192);
-BENCHMARK(BM_FrameDecode)->Arg(100)->Arg(8192);
-BENCHMARK(BM_Rc4AndAdler32Floor)->Arg(100)->Arg(8192);
+BENCHMARK(BM_FrameEncode)->Arg(100)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FrameDecode)->Arg(100)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FrameEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FairFloorEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);

@@ -1,8 +1,9 @@
-// Offline messages at login: 1,000 waiting text messages fetched from the
-// stand-in's message store on loopback in pages of 10, each page handed to a
+// Offline messages at login: 1,000, 4,000 and 10,000 waiting text messages
+// fetched from the stand-in's message store on loopback in pages of 10, each page handed to a
 // listener on the main queue that keeps its models by message id, and
 // acknowledged so the next page follows, until the personal and the group
-// queries both come back empty.
+// queries both come back empty. The store keeps what earlier runs fetched (as
+// read), so a page that cost the whole store would show here.
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int kMessages = 1000;
 constexpr uint32_t kClientID = 100018;
 constexpr uint32_t kUserID = 42;
 
@@ -57,8 +57,8 @@ struct Setup {
     content = *ChatMessageCoder::encode(*model);
   }
 
-  void seed() {
-    for (int i = 0; i < kMessages; ++i) {
+  void seed(int count) {
+    for (int i = 0; i < count; ++i) {
       backend::ImStoredMessage m;
       m.senderUserId = 99;
       m.acceptors = {kUserID};
@@ -79,24 +79,25 @@ Setup& setup() {
 void BM_OfflineFetchInPagesOfTen(benchmark::State& state) {
   auto& s = setup();
   auto center = SVChatMessageCenter::sharedInstance();
+  const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    s.seed();
+    s.seed(count);
     s.keeper->stored.clear();
     s.keeper->groupsDone = false;
     state.ResumeTiming();
     center->requestQueryMessage();
     const bool done =
         rt::RunLoop::main().runUntil([&] { return s.keeper->groupsDone; }, std::chrono::minutes(2));
-    if (!done || s.keeper->stored.size() != static_cast<size_t>(kMessages)) {
+    if (!done || s.keeper->stored.size() != static_cast<size_t>(count)) {
       state.SkipWithError("not every offline message arrived once");
       break;
     }
   }
-  state.SetItemsProcessed(state.iterations() * kMessages);  // items_per_second: messages per second
+  state.SetItemsProcessed(state.iterations() * count);  // items_per_second: messages per second
 }
 
-BENCHMARK(BM_OfflineFetchInPagesOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OfflineFetchInPagesOfTen)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -2,14 +2,22 @@
 // each reply decoded on the global queue and answered on the main queue)
 // against the back-end stand-in on loopback, and the same 1,000 URLs fetched
 // by the curl command-line tool in one run with at most 4 transfers at once.
-// Both benchmarks report the total wall time of the 1,000 requests; the
-// program prints their ratio at the end.
+// Both benchmarks report the wall time and the CPU time of the 1,000 requests;
+// the program prints their ratios at the end.
+//
+// The stand-in runs in a child process forked before this program starts any
+// thread, so the CPU time of this process (RUSAGE_SELF) is the client's alone,
+// and that of the curl tool (RUSAGE_CHILDREN once it is waited for) is curl's.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -32,29 +40,78 @@ constexpr std::int32_t kUserInfoType = 101;
 
 using Counter = bench::RequestCounter;
 
+// The stand-in in a child process, with one user; the parent learns its port
+// and the user's tokens through a pipe, and the child stops when the parent
+// closes the other pipe (or exits).
+struct ServerChild {
+  pid_t pid = -1;
+  int stopFd = -1;
+  std::string host;
+  int apiPort = 0;
+  std::string accessToken;
+  std::string openId;
+};
+
+ServerChild forkServer() {
+  int info[2];
+  int stop[2];
+  if (pipe(info) != 0 || pipe(stop) != 0) std::abort();
+  const pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    close(info[0]);
+    close(stop[1]);
+    auto started = backend::HttpBackend::start();
+    if (!started.ok()) _exit(1);
+    auto server = std::move(started.value());
+    backend::BackendUser seed;
+    seed.realName = "李雷";
+    const backend::BackendUser user = server->data().addUser(seed);
+    dprintf(info[1], "%s %d %s %s\n", server->endpoints().host.c_str(), server->endpoints().apiPort,
+            user.accessToken.c_str(), user.openId.c_str());
+    close(info[1]);
+    char byte;
+    while (read(stop[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    server->stop();
+    _exit(0);
+  }
+  close(info[1]);
+  close(stop[0]);
+  std::string line;
+  char c;
+  while (read(info[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  close(info[0]);
+  ServerChild child;
+  child.pid = pid;
+  child.stopFd = stop[1];
+  char host[64];
+  char token[256];
+  char openId[256];
+  if (std::sscanf(line.c_str(), "%63s %d %255s %255s", host, &child.apiPort, token, openId) != 4) std::abort();
+  child.host = host;
+  child.accessToken = token;
+  child.openId = openId;
+  return child;
+}
+
 // The stand-in and a signed-in session, made once for the whole run.
 struct Setup {
-  std::unique_ptr<backend::HttpBackend> server;
+  ServerChild server;
   std::vector<std::string> urls;  // the GET URLs the controller sends
   std::filesystem::path home;
 
   Setup() {
     home = bench::freshHome("request");
-    auto started = backend::HttpBackend::start();
-    if (!started.ok()) std::abort();
-    server = std::move(started.value());
-    backend::BackendUser seed;
-    seed.realName = "李雷";
-    const backend::BackendUser user = server->data().addUser(seed);
-
+    server = forkServer();
     RequestHosts::Hosts hosts;
-    hosts.apiHost = server->endpoints().host;
-    hosts.apiPort = static_cast<std::uint16_t>(server->endpoints().apiPort);
+    hosts.apiHost = server.host;
+    hosts.apiPort = static_cast<std::uint16_t>(server.apiPort);
     RequestHosts::configure(hosts);
     auto manager = SVKPManager::sharedInstance();
     manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setAccessToken(user.accessToken);
-    manager->setOpenID(user.openId);
+    manager->setAccessToken(server.accessToken);
+    manager->setOpenID(server.openId);
 
     for (int i = 0; i < kRequests; ++i) {
       auto connection = SVRequestConnection::requestGetWithType(kUserInfoType, params(i), AnswerClass::none(),
@@ -63,7 +120,8 @@ struct Setup {
     }
   }
   ~Setup() {
-    server->stop();
+    close(server.stopFd);
+    waitpid(server.pid, nullptr, 0);
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }
@@ -75,11 +133,22 @@ Setup& setup() {
   return shared;
 }
 
+// User plus system CPU seconds of this process or of its waited-for children.
+double cpuSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 double gControllerSeconds = 0;
 double gCurlSeconds = 0;
+double gControllerCpu = 0;
+double gCurlCpu = 0;
 
 void BM_DataControllerGets(benchmark::State& state) {
   double total = 0;
+  const double cpuBefore = cpuSeconds(RUSAGE_SELF);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto controller = SVHTTPRequestCon::create();
@@ -94,7 +163,9 @@ void BM_DataControllerGets(benchmark::State& state) {
     if (counter->failed != 0) state.SkipWithError("a request failed");
   }
   gControllerSeconds = total / static_cast<double>(state.iterations());
+  gControllerCpu = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["requests"] = kRequests;
+  state.counters["cpu_ms"] = gControllerCpu * 1000;
 }
 
 void BM_CurlCommandLineGets(benchmark::State& state) {
@@ -119,6 +190,7 @@ void BM_CurlCommandLineGets(benchmark::State& state) {
     return;
   }
   double total = 0;
+  const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const int status = std::system(command.c_str());
@@ -126,7 +198,9 @@ void BM_CurlCommandLineGets(benchmark::State& state) {
     if (status != 0) state.SkipWithError("curl failed");
   }
   gCurlSeconds = total / static_cast<double>(state.iterations());
+  gCurlCpu = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["requests"] = kRequests;
+  state.counters["cpu_ms"] = gCurlCpu * 1000;
 }
 
 BENCHMARK(BM_DataControllerGets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
@@ -143,6 +217,10 @@ int main(int argc, char** argv) {
   if (gControllerSeconds > 0 && gCurlSeconds > 0) {
     std::printf("1000 GETs: data controller %.1f ms, curl command line %.1f ms, ratio %.2f\n",
                 gControllerSeconds * 1000, gCurlSeconds * 1000, gControllerSeconds / gCurlSeconds);
+  }
+  if (gControllerCpu > 0 && gCurlCpu > 0) {
+    std::printf("1000 GETs CPU: data controller %.1f ms, curl command line %.1f ms, ratio %.2f\n",
+                gControllerCpu * 1000, gCurlCpu * 1000, gControllerCpu / gCurlCpu);
   }
   return 0;
 }

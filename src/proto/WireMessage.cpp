@@ -26,14 +26,20 @@ rt::Result<std::string> WireMessage::encode(const google::protobuf::MessageLite&
 }
 
 rt::Status WireMessage::decodeInto(std::string_view bytes, google::protobuf::MessageLite& message) {
-  message.Clear();
-  if (bytes.size() > static_cast<size_t>(INT_MAX)) return invalid();
-  // The coded-stream parse, unlike parsing from a string, lets an end-group
-  // tag end the message; a zero tag stays malformed.
-  google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                               static_cast<int>(bytes.size()));
-  if (!message.MergePartialFromCodedStream(&input)) return invalid();
-  if (!input.ConsumedEntireMessage() && input.LastTagWas(0)) return invalid();
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) {
+    message.Clear();
+    return invalid();
+  }
+  // The flat parse is the fast one but refuses bytes that stop at an
+  // end-group tag; those (and malformed bytes) take the coded-stream parse,
+  // which lets an end-group tag end the message and keeps a zero tag malformed.
+  if (!message.ParsePartialFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+    message.Clear();
+    google::protobuf::io::CodedInputStream input(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                 static_cast<int>(bytes.size()));
+    if (!message.MergePartialFromCodedStream(&input)) return invalid();
+    if (!input.ConsumedEntireMessage() && input.LastTagWas(0)) return invalid();
+  }
   if (!message.IsInitialized()) return uninitialized();
   return rt::Status::OK();
 }

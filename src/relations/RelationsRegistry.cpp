@@ -2,11 +2,17 @@
 
 #include "platform/runtime/core/Object.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/legacy/SVMenberDBController.h"
+#include "relations/list/RelationStoreFacade.h"
+#include "relations/model/SVModelDiscussInfo.h"
 #include "relations/notice/SVNotificationModel.h"
 
 void registerRelationsClasses() {
   auto& registry = rt::ClassRegistry::shared();
   registry.registerClass<SVNotificationModel>("SVNotificationModel");
   registry.registerClass<SVNotificationModels>("SVNotificationModels");
+  registry.registerClass<SVModelDiscussInfo>("SVModelDiscussInfo");
   SVChainDataController::installUserListRefreshMaker();
+  installRelationStore();
+  installRelationDBLookups();
 }

@@ -66,6 +66,9 @@ std::map<std::string, FloorSet> layeringTable() {
   t["im/fuzz"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
   t["request"] = layeringUnion({kPlatform, {"foundation", "proto"}, kIm});
   for (const auto& area : kDataAreas) t[area] = kBelowAreas;
+  // The relations' older user list and verification requests start and
+  // listen to the older TCP stack.
+  t["relations"].insert("im/legacy");
   t["common"] = layeringUnion({kPlatform, {"foundation", "request"}});
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)

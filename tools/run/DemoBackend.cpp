@@ -2,6 +2,7 @@
 
 #include "proto/ChatContent.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
+#include "tools/backend/http/routes/RelationSearchRoutes.h"
 
 namespace run {
 
@@ -25,10 +26,6 @@ backend::BackendUser demoUser(const std::string& account, const std::string& rea
   return user;
 }
 
-rt::Json friendEntry(const backend::BackendUser& user) {
-  return {{"userId", std::to_string(user.userId)}, {"userName", user.realName}, {"type", "1"}};
-}
-
 }  // namespace
 
 rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start() {
@@ -49,8 +46,14 @@ void DemoBackend::seed() {
   receiverId_ = static_cast<std::uint32_t>(receiver.userId);
 
   auto relations = backend::RelationRoutes::install(*http_);
-  relations->addFriend(sender.userId, friendEntry(receiver), 1);
-  relations->addFriend(receiver.userId, friendEntry(sender), 1);
+  relations->addDemoRelations(sender, receiver);
+  auto search = backend::RelationSearchRoutes::install(*http_);
+  for (const auto* user : {&sender, &receiver}) {
+    search->addPerson({{"userId", user->userId}, {"userName", user->realName}, {"sex", user->sex}});
+  }
+  search->addSchool({{"schoolId", 301}, {"schoolName", "实验小学"}, {"periodID", 1}});
+  search->addClass({{"classId", 8101}, {"className", "三年级二班"}, {"schoolId", 301}});
+  search->addGroup({{"groupId", 9101}, {"groupName", "英语角"}, {"schoolId", 301}});
 
   const auto& im = im_->config();
   const auto& endpoints = http_->endpoints();

@@ -10,6 +10,7 @@
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace net {
 namespace {
@@ -23,16 +24,20 @@ struct Overrides {
   std::vector<std::weak_ptr<Reachability>> watchers;
 };
 
+struct OverridesSlot {
+  Overrides overrides;
+  rt::ResetHook resetHook{[this] {
+    std::lock_guard lock(overrides.mutex);
+    overrides.everyHost.reset();
+    overrides.byHost.clear();
+    overrides.watchers.clear();
+  }};
+};
+
 Overrides& overrides() {
-  static auto* shared = new Overrides();  // lives for the whole process
-  static auto* resetHook = new rt::ResetHook([] {
-    std::lock_guard lock(shared->mutex);
-    shared->everyHost.reset();
-    shared->byHost.clear();
-    shared->watchers.clear();
-  });
-  resetHook->arm();
-  return *shared;
+  auto& slot = rt::untilExit<OverridesSlot>();
+  slot.resetHook.arm();
+  return slot.overrides;
 }
 
 std::optional<std::uint32_t> overriddenFlags(const std::string& hostName) {

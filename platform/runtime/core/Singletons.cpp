@@ -3,18 +3,19 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/core/UntilExit.h"
+
 namespace rt {
 namespace {
-// Both live for the whole process: threads of queues still running at exit may
+// Lives for the whole process: threads of queues still running at exit may
 // register hooks after static destruction has begun.
-std::mutex& hooksMutex() {
-  static auto* m = new std::mutex;
-  return *m;
-}
-std::vector<std::function<void()>>& hooks() {  // guarded by hooksMutex()
-  static auto* h = new std::vector<std::function<void()>>;
-  return *h;
-}
+struct ResetHooks {
+  std::mutex mutex;
+  std::vector<std::function<void()>> hooks;  // guarded by mutex
+};
+
+std::mutex& hooksMutex() { return untilExit<ResetHooks>().mutex; }
+std::vector<std::function<void()>>& hooks() { return untilExit<ResetHooks>().hooks; }
 }  // namespace
 
 void Singletons::registerReset(std::function<void()> hook) {

@@ -1,4 +1,5 @@
 #include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/core/UntilExit.h"
 
 #include <algorithm>
 #include <asio/post.hpp>
@@ -16,8 +17,10 @@ GlobalQueue::GlobalQueue() : Queue("global"), pool_(std::make_unique<asio::threa
 
 std::shared_ptr<Queue> globalQueue(QueuePriority) {
   // Lives for the whole process; its threads are never joined.
-  static auto* queue = new std::shared_ptr<Queue>(std::shared_ptr<GlobalQueue>(new GlobalQueue()));
-  return *queue;
+  struct Slot {
+    std::shared_ptr<Queue> queue{std::shared_ptr<GlobalQueue>(new GlobalQueue())};
+  };
+  return untilExit<Slot>().queue;
 }
 
 void GlobalQueue::async(Work work) {

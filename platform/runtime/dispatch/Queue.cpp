@@ -5,6 +5,7 @@
 #include <exception>
 #include <mutex>
 
+#include "platform/runtime/dispatch/ExitGate.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Wait.h"
 #include "platform/runtime/log/Log.h"
@@ -51,6 +52,7 @@ void Queue::assertCurrent(const char* where) const {
 }
 
 void Queue::run(Queue* queue, const std::weak_ptr<Queue>& weakQueue, Work& work) {
+  if (!ExitGate::enter()) return;  // the process is exiting: dropped unrun
   const Queue* previous = tCurrentQueue;
   std::weak_ptr<Queue> previousWeak = std::move(tCurrentWeakQueue);
   tCurrentQueue = queue;
@@ -64,6 +66,7 @@ void Queue::run(Queue* queue, const std::weak_ptr<Queue>& weakQueue, Work& work)
   }
   tCurrentQueue = previous;
   tCurrentWeakQueue = std::move(previousWeak);
+  ExitGate::leave();
 }
 
 std::shared_ptr<Queue> currentQueue() {

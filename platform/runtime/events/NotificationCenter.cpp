@@ -1,14 +1,18 @@
 #include "platform/runtime/events/NotificationCenter.h"
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
 
 NotificationCenter& NotificationCenter::defaultCenter() {
-  static auto* center = new NotificationCenter();  // lives for the whole process
-  static auto* resetHook = new ResetHook([] { center->removeAll(); });
-  resetHook->arm();
-  return *center;
+  struct Slot {
+    NotificationCenter center;
+    ResetHook resetHook{[this] { center.removeAll(); }};
+  };
+  auto& slot = untilExit<Slot>();
+  slot.resetHook.arm();
+  return slot.center;
 }
 
 void NotificationCenter::addObserver(const void* observer, const std::string& name, const Object* object,

@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <spdlog/logger.h>
@@ -179,6 +181,9 @@ namespace {
 struct Rule {
   std::unique_ptr<icu::RegexPattern> pattern;
   icu::UnicodeString replacement;
+  // A text the rule can match has this in it (in its lower-case form); a
+  // line without it skips the rule's regular expression.
+  std::string_view needed;
 };
 
 // Names of keys whose values are secrets; a key ending in one of them counts
@@ -191,64 +196,139 @@ std::vector<Rule> makeRules() {
   auto around = [](std::string_view before, std::string_view after) {
     return std::string(before).append(kSecretKey).append(after);
   };
-  const std::pair<std::string, const char*> sources[] = {
+  struct Source {
+    std::string pattern;
+    const char* replacement;
+    std::string_view needed;
+  };
+  const Source sources[] = {
       // JSON: "password": "..." or "password": 123
-      {around(R"((")", R"("\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]"]+))"), R"($1"***")"},
+      {around(R"((")", R"("\s*:\s*)(?:"(?:[^"\\]|\\.)*"|[^\s,}\]"]+))"), R"($1"***")", "\""},
       // JSON written inside a JSON text: \"password\":\"...\"
-      {around(R"(((\\+"))", R"(\2\s*:\s*)(?:\2.*?\2(?=\s*[,}\]]|$)|[-+.0-9A-Za-z]+))"), R"($1$2***$2)"},
+      {around(R"(((\\+"))", R"(\2\s*:\s*)(?:\2.*?\2(?=\s*[,}\]]|$)|[-+.0-9A-Za-z]+))"), R"($1$2***$2)", "\\\""},
       // XML property list: <key>password</key><string>...</string>
-      {around(R"((<key>)", R"(</key>\s*<(?:string|integer|real)>)[^<]*)"), R"($1***)"},
+      {around(R"((<key>)", R"(</key>\s*<(?:string|integer|real)>)[^<]*)"), R"($1***)", "<key>"},
       // Query strings, key=value and key: value text, the platform's dictionary descriptions
-      {around(R"((\b)", R"(\s*[=:]\s*)(?:"(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}\]"'<]+))"), R"($1***)"},
+      {around(R"((\b)", R"(\s*[=:]\s*)(?:"(?:[^"\\]|\\.)*"|'[^']*'|[^\s&,;}\]"'<]+))"), R"($1***)", ""},
       // HTTP authorisation header
-      {R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)", R"($1***)"},
+      {R"((\bBearer\s+)[A-Za-z0-9._~+/=-]+)", R"($1***)", "bearer"},
   };
   std::vector<Rule> rules;
-  for (const auto& [source, replacement] : sources) {
+  for (const auto& [source, replacement, needed] : sources) {
     UErrorCode status = U_ZERO_ERROR;
     UParseError parseError;
     std::unique_ptr<icu::RegexPattern> pattern(icu::RegexPattern::compile(
         icu::UnicodeString::fromUTF8(source), UREGEX_CASE_INSENSITIVE, parseError, status));
     if (U_FAILURE(status)) ::abort();  // a pattern of ours that does not compile is a build defect
-    rules.push_back({std::move(pattern), icu::UnicodeString::fromUTF8(replacement)});
+    rules.push_back({std::move(pattern), icu::UnicodeString::fromUTF8(replacement), needed});
   }
   return rules;
 }
 
-const std::vector<Rule>& rules() {
-  static const std::vector<Rule>* r = new std::vector<Rule>(makeRules());
-  return *r;
-}
+struct RuleTable {
+  const std::vector<Rule> rules = makeRules();
+};
+
+const std::vector<Rule>& rules() { return rt::untilExit<RuleTable>().rules; }
 
 // Most lines name no secret at all; they skip the regular expressions.
-bool mayHoldSecret(std::string_view text) {
+bool mayHoldSecret(std::string_view lower) {
   static constexpr std::string_view kHints[] = {"pass", "pwd", "token", "secret", "key", "bearer"};
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
   return std::any_of(std::begin(kHints), std::end(kHints),
-                     [&](std::string_view hint) { return lower.find(hint) != std::string::npos; });
+                     [&](std::string_view hint) { return lower.find(hint) != std::string_view::npos; });
+}
+
+// Whether the rule can match: its needed text is there, and a key-and-value
+// rule (nothing needed) has a separator to work with. A replacement only
+// brings in text of the line itself and "***", so what the original line
+// lacks, no rule adds for a later one.
+bool ruleMayMatch(const Rule& rule, std::string_view lower) {
+  if (!rule.needed.empty()) return lower.find(rule.needed) != std::string_view::npos;
+  return lower.find_first_of("=:") != std::string_view::npos;
+}
+
+bool secretWordChar(char16_t c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Where a key-and-value match can begin: a match is a word of [A-Za-z0-9_]
+// ending in a secret key name, after a word boundary, so it starts where such
+// a word starts. Words are compared in ASCII lower case.
+std::vector<int32_t> keyValueStarts(const icu::UnicodeString& line) {
+  static constexpr std::u16string_view kKeyEnds[] = {u"password", u"passwd", u"pwd",        u"token", u"secret",
+                                                      u"clientkey", u"client_key", u"apikey", u"api_key"};
+  std::vector<int32_t> starts;
+  std::u16string word;
+  const int32_t length = line.length();
+  for (int32_t i = 0; i < length;) {
+    if (!secretWordChar(line.charAt(i))) {
+      ++i;
+      continue;
+    }
+    const int32_t start = i;
+    word.clear();
+    for (; i < length && secretWordChar(line.charAt(i)); ++i) {
+      const char16_t c = line.charAt(i);
+      word.push_back(c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c);
+    }
+    const std::u16string_view w = word;
+    if (std::any_of(std::begin(kKeyEnds), std::end(kKeyEnds), [&](std::u16string_view end) {
+          return w.size() >= end.size() && w.substr(w.size() - end.size()) == end;
+        }))
+      starts.push_back(start);
+  }
+  return starts;
+}
+
+// The key-and-value rule, tried only where a match can begin: the same
+// replacements as replaceAll, leftmost first, without running the expression
+// at every position of the line.
+icu::UnicodeString replaceKeyValues(const Rule& rule, const icu::UnicodeString& line, UErrorCode& status) {
+  const std::vector<int32_t> starts = keyValueStarts(line);
+  if (starts.empty()) return line;
+  std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(line, status));
+  if (U_FAILURE(status)) return line;
+  icu::UnicodeString out;
+  int32_t copied = 0;
+  for (int32_t start : starts) {
+    if (start < copied) continue;
+    if (!matcher->lookingAt(start, status) || U_FAILURE(status)) continue;
+    out.append(line, copied, start - copied);
+    icu::UnicodeString group = matcher->group(1, status);
+    out.append(group).append(u"***");
+    copied = matcher->end(status);
+    if (U_FAILURE(status)) return line;
+  }
+  out.append(line, copied, line.length() - copied);
+  return out;
 }
 
 }  // namespace
 
 std::string redactSecrets(std::string_view text) {
-  if (!mayHoldSecret(text)) return std::string(text);
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (!mayHoldSecret(lower)) return std::string(text);
   constexpr const char* kWithheld = "<log line withheld: cannot scan it for secrets>";
   if (text.size() > static_cast<size_t>(INT32_MAX)) return kWithheld;
-  icu::UnicodeString line =
-      icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+  std::optional<icu::UnicodeString> line;
   for (const Rule& rule : rules()) {
+    if (!ruleMayMatch(rule, lower)) continue;
+    if (!line) line = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString replaced;
-    {
-      std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(line, status));
+    if (rule.needed.empty()) {
+      replaced = replaceKeyValues(rule, *line, status);
+    } else {
+      std::unique_ptr<icu::RegexMatcher> matcher(rule.pattern->matcher(*line, status));
       if (U_SUCCESS(status)) replaced = matcher->replaceAll(rule.replacement, status);
     }
     if (U_FAILURE(status)) return kWithheld;
-    line = std::move(replaced);
+    *line = std::move(replaced);
   }
+  if (!line) return std::string(text);
   std::string out;
-  line.toUTF8String(out);
+  line->toUTF8String(out);
   return out;
 }
 

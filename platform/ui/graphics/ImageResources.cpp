@@ -4,6 +4,7 @@
 
 #include "platform/runtime/app/Bundle.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -21,9 +22,9 @@ bool isImageExtension(const std::string& ext) {
 }  // namespace
 
 ImageResources& ImageResources::shared() {
-  static ImageResources* instance = new ImageResources();  // leaked: lives for the process
-  instance->resetHook_.arm();
-  return *instance;
+  auto& instance = rt::untilExit<ImageResources>();
+  instance.resetHook_.arm();
+  return instance;
 }
 
 ImageResources::ImageResources() : resetHook_([this] { clear(); }) {}

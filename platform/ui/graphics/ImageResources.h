@@ -16,6 +16,7 @@
 #include <string>
 
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
 
@@ -33,6 +34,7 @@ class ImageResources {
   void clear();
 
  private:
+  friend ImageResources& rt::untilExit<ImageResources>();
   ImageResources();
 
   rt::ResetHook resetHook_;

@@ -300,6 +300,14 @@ bool SVChatDB::updateSession(const Row& session) {
   return row && row->toUpdateSql().has_value();
 }
 
+bool SVChatDB::updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                          const std::string& avatar) {
+  auto session = std::dynamic_pointer_cast<SessionHistory>(getSessionHisByUIdAndSessType(userId, sessionType));
+  if (!session || (session->userName == name && session->avatar == avatar)) return false;
+  return executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
+                                          {name, avatar, session->autoID});
+}
+
 bool SVChatDB::deleteSessionByUIdAndSessType(int userId, int sessionType) {
   // Each row goes with its message table, so no table is left without its row.
   return inTransaction([&](SQLiteConnection& db) {

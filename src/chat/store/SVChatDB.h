@@ -111,6 +111,8 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   // Every visible conversation, newest change first, without the list's cap.
   std::vector<std::shared_ptr<SessionHistory>> getAllVisibleSessionHistory();
   bool updateSession(const Row& session) override;
+  bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                  const std::string& avatar) override;
   // Deletes the conversation rows of that pair and their message tables.
   bool deleteSessionByUIdAndSessType(int userId, int sessionType) override;
   bool deleteSessionByAutoID(int autoID);

@@ -48,7 +48,9 @@ bool SVCachedQueue::containsKey(const std::string& key) const {
 
 void SVCachedQueue::removeWithKey(const std::string& key) {
   std::lock_guard<std::mutex> guard(mutex_);
-  for (auto& [tag, keys] : tags_) {
+  // eraseLocked() drops a tag left empty, so step past each tag before erasing from it.
+  for (auto tag = tags_.begin(); tag != tags_.end();) {
+    auto& keys = (tag++)->second;
     if (auto found = keys.find(key); found != keys.end()) eraseLocked(found->second);
   }
 }

@@ -1,105 +1,56 @@
 #include "foundation/files/SVHLogFile.h"
 
-#include <algorithm>
-#include <climits>
+#include <cmath>
 #include <mutex>
-#include <tuple>
-#include <vector>
+#include <utility>
 
+#include "foundation/files/LogFileWriter.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
-#include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
-#include "platform/runtime/text/Regex.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/time/DateFormatter.h"
-#include "platform/runtime/values/JsonValue.h"
-#include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/time/TimeZone.h"
 
 namespace {
 
-struct LogState {
-  std::mutex mutex;  // serialises file creation, rotation, pruning and appends of every log
-  std::uint64_t maxFileBytes = SVHLogFile::kDefaultMaxFileBytes;
-  std::size_t maxFiles = SVHLogFile::kDefaultMaxFiles;
-  rt::ResetHook resetHook{[] {
-    auto& state = shared();
-    std::lock_guard<std::mutex> guard(state.mutex);
-    state.maxFileBytes = SVHLogFile::kDefaultMaxFileBytes;
-    state.maxFiles = SVHLogFile::kDefaultMaxFiles;
-  }};
-
-  static LogState& shared() {
-    auto& state = rt::untilExit<LogState>();
-    state.resetHook.arm();
-    return state;
+// The day and the time of the moment as the log writes them, formatted once
+// per second and time zone by formatters that are kept.
+class LogClockText {
+ public:
+  static LogClockText& shared() { return rt::untilExit<LogClockText>(); }
+  // "yyyy-MM-dd" and "yyyy-MM-dd HH:mm:ss" of now.
+  std::pair<std::string, std::string> now() {
+    const rt::Date date = rt::Date::now();
+    const double second = std::floor(date.timeIntervalSince1970());
+    const rt::TimeZone zone = rt::TimeZone::defaultTimeZone();
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (second != second_ || zone.identifier() != zoneId_) {
+      if (zone.identifier() != zoneId_) {
+        day_.setTimeZone(zone);
+        stamp_.setTimeZone(zone);
+        zoneId_ = zone.identifier();
+      }
+      second_ = second;
+      dayText_ = day_.stringFromDate(date);
+      stampText_ = stamp_.stringFromDate(date);
+    }
+    return {dayText_, stampText_};
   }
+
+ private:
+  std::mutex mutex_;  // guards everything below
+  rt::DateFormatter day_{"yyyy-MM-dd"};
+  rt::DateFormatter stamp_{"yyyy-MM-dd HH:mm:ss"};
+  std::string zoneId_;
+  double second_ = -1;
+  std::string dayText_;
+  std::string stampText_;
 };
 
-// A log file's name, date and part: 0 for the day's live file, n for the
-// n-th part cut off it.
-struct LogFileName {
-  std::string name;
-  std::string date;
-  int part = 0;
-  std::filesystem::path path;
-};
-
-std::optional<LogFileName> parseLogFileName(const std::filesystem::path& path) {
-  // Never destroyed: logging threads may still use it while the process exits.
-  static const rt::Regex& pattern =
-      *new rt::Regex(rt::Regex::create("^(.*)_(\\d{4}-\\d{2}-\\d{2})_Log(?:\\.(\\d+))?\\.txt$").value());
-  auto match = pattern.firstMatch(path.filename().string());
-  if (!match) return std::nullopt;
-  const std::string part = match->text(3);
-  return LogFileName{match->text(1), match->text(2), part.empty() ? 0 : rt::intValue(rt::Json(part)), path};
-}
-
-std::vector<LogFileName> logFilesIn(const std::filesystem::path& folder) {
-  std::vector<LogFileName> files;
-  auto names = rt::Files::contentsOfDirectory(folder);
-  if (!names.ok()) return files;
-  for (const std::string& name : *names) {
-    if (auto parsed = parseLogFileName(folder / name)) files.push_back(std::move(*parsed));
-  }
-  return files;
-}
-
-// Oldest first: by date, then the cut-off parts in their order before the
-// live file, then by name.
-bool olderThan(const LogFileName& a, const LogFileName& b) {
-  const int rankA = a.part == 0 ? INT_MAX : a.part;
-  const int rankB = b.part == 0 ? INT_MAX : b.part;
-  return std::tie(a.date, rankA, a.name) < std::tie(b.date, rankB, b.name);
-}
-
-void pruneLocked(const std::filesystem::path& keep, std::size_t maxFiles) {
-  std::vector<LogFileName> files = logFilesIn(keep.parent_path());
-  std::sort(files.begin(), files.end(), olderThan);
-  std::size_t count = files.size();
-  for (const LogFileName& file : files) {
-    if (count <= maxFiles) break;
-    if (file.path == keep) continue;
-    if (rt::Files::removeItem(file.path).ok()) --count;
-  }
-}
-
-// Renames the live file to its next part.
-void rotateLocked(const std::filesystem::path& path) {
-  auto live = parseLogFileName(path);
-  if (!live) return;
-  int last = 0;
-  for (const LogFileName& file : logFilesIn(path.parent_path())) {
-    if (file.name == live->name && file.date == live->date) last = std::max(last, file.part);
-  }
-  const std::string partName = live->name + "_" + live->date + "_Log." + std::to_string(last + 1) + ".txt";
-  if (!rt::Files::moveItem(path, path.parent_path() / partName).ok()) {
-    rt::Log::warn("request log {} could not be rotated", path.filename().string());
-  }
-}
-
-std::string timestamp() { return rt::DateFormatter("yyyy-MM-dd HH:mm:ss").stringFromDate(rt::Date::now()); }
+std::string timestamp() { return LogClockText::shared().now().second; }
 
 }  // namespace
 
@@ -114,14 +65,13 @@ std::optional<std::filesystem::path> SVHLogFile::applicationDocumentsDirectory(s
   } else {
     fileName = CurrentUser::currentUserId().value_or("(null)");
   }
-  const std::string date = rt::DateFormatter("yyyy-MM-dd").stringFromDate(rt::Date::now());
+  const std::string date = LogClockText::shared().now().first;
   const std::filesystem::path folder = rt::Home::shared().documents() / kLogFolderName;
-  if (!rt::Files::exists(folder) && !rt::Files::createDirectories(folder).ok()) return std::nullopt;
   const std::filesystem::path path = folder / (fileName + "_" + date + "_Log.txt");
-  LogState& state = LogState::shared();
-  std::lock_guard<std::mutex> guard(state.mutex);
-  if (!rt::Files::exists(path) && rt::Files::createFile(path, "").ok()) pruneLocked(path, state.maxFiles);
-  return path;
+  if (LogFileWriter::shared().prepare(path)) return path;
+  if (!rt::Files::createDirectories(folder).ok()) return std::nullopt;
+  if (LogFileWriter::shared().prepare(path)) return path;
+  return std::nullopt;
 }
 
 void SVHLogFile::WriteLogFileString(std::string_view text) const {
@@ -136,20 +86,12 @@ void SVHLogFile::WriteLogFileData(std::string_view data) const {
 void SVHLogFile::WriteLogFileBData(std::string_view data) const { append(timestamp() + std::string(data) + "\n"); }
 
 void SVHLogFile::setRotationLimits(std::uint64_t maxFileBytes, std::size_t maxFiles) {
-  LogState& state = LogState::shared();
-  std::lock_guard<std::mutex> guard(state.mutex);
-  state.maxFileBytes = maxFileBytes;
-  state.maxFiles = maxFiles;
+  LogFileWriter::shared().setRotationLimits(maxFileBytes, maxFiles);
 }
+
+void SVHLogFile::flush() { LogFileWriter::shared().flush(); }
 
 void SVHLogFile::append(const std::string& entry) const {
   if (!filePath_) return;
-  const std::string line = rt::redactSecrets(entry);
-  LogState& state = LogState::shared();
-  std::lock_guard<std::mutex> guard(state.mutex);
-  const std::uint64_t size = rt::Files::fileSize(*filePath_).valueOr(0);
-  if (size > 0 && size + line.size() > state.maxFileBytes) rotateLocked(*filePath_);
-  const bool started = !rt::Files::exists(*filePath_);
-  if (!rt::Files::append(*filePath_, line).ok()) return;
-  if (started) pruneLocked(*filePath_, state.maxFiles);
+  LogFileWriter::shared().append(*filePath_, rt::redactSecrets(entry));
 }

@@ -13,16 +13,19 @@
 // Every entry first passes through rt::redactSecrets, so no password, token or
 // client key reaches the file.
 //
+// Entries are buffered and written whole by one process-wide LogFileWriter,
+// which keeps the file open (see there for when the buffer goes out; flush()
+// writes it at once). The time texts come from formatters that are kept.
+//
 // The log is bounded. When an entry would take the day's file past the size
 // limit, the file is first renamed <name>_<date>_Log.<n>.txt (n counting up
 // from 1, higher is newer) and the entry starts a new file. Whenever a file is
 // started, the oldest log files of the folder (by date, then by part) go until
 // at most the file limit are left. Defaults: 1 MiB per file, 14 files.
 //
-// Thread-safe: each entry is written in one append, and rotation and appends
-// are serialised by one process-wide lock, so entries written at the same
-// moment from several threads stay whole. No operation reports an error: an
-// entry that cannot be written is dropped.
+// Thread-safe: entries written at the same moment from several threads stay
+// whole. No operation reports an error: an entry that cannot be written is
+// dropped.
 
 #include <cstddef>
 #include <cstdint>
@@ -31,11 +34,13 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/files/LogFileWriter.h"
+
 class SVHLogFile {
  public:
   static constexpr const char* kLogFolderName = "Log";
-  static constexpr std::uint64_t kDefaultMaxFileBytes = 1024 * 1024;
-  static constexpr std::size_t kDefaultMaxFiles = 14;
+  static constexpr std::uint64_t kDefaultMaxFileBytes = LogFileWriter::kDefaultMaxFileBytes;
+  static constexpr std::size_t kDefaultMaxFiles = LogFileWriter::kDefaultMaxFiles;
 
   // The log of the signed-in user and today.
   SVHLogFile();
@@ -56,6 +61,8 @@ class SVHLogFile {
 
   // Changes the limits for the rest of the run (until a reset brings back the defaults).
   static void setRotationLimits(std::uint64_t maxFileBytes, std::size_t maxFiles);
+  // Writes the buffered entries of every log file now.
+  static void flush();
 
  private:
   void append(const std::string& entry) const;

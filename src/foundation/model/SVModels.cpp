@@ -93,42 +93,45 @@ rt::Json SVModels::toDictionary() const {
 }
 
 std::shared_ptr<SVURKeyModels> SVModels::sortByKey(const std::string& key) const {
-  auto result = SVURKeyModels::create();
-  auto& sections = result->items();
-  std::unordered_map<std::string, std::shared_ptr<SVURKeyModel>> byText;
+  struct Member {
+    const SVURKeyModelDelegate* sortable;
+    const std::shared_ptr<ModelObject>* item;
+  };
+  // One pass: each sortable item into its section, in arrival order.
+  std::unordered_map<std::string, std::vector<Member>> byText;
   for (const auto& item : items_) {
     const auto* sortable = dynamic_cast<const SVURKeyModelDelegate*>(item.get());
     if (!sortable) continue;
     std::optional<std::string> text = sortable->sortStringOfKey(key);
     if (!text) continue;
+    byText[std::move(*text)].push_back(Member{sortable, &item});
+  }
 
-    auto found = byText.find(*text);
-    if (found == byText.end()) {
-      auto section = SVURKeyModel::create();
-      section->setKey(*text);
-      // "#" always last; any other text before the first "#" section or the
-      // first section whose key is greater (plain byte order, case-sensitive).
-      auto at = sections.end();
-      if (*text != "#") {
-        at = std::find_if(sections.begin(), sections.end(), [&](const auto& existing) {
-          const auto& other = static_cast<const SVURKeyModel&>(*existing).key();
-          return other == "#" || *text < other;
-        });
-      }
-      sections.insert(at, section);
-      found = byText.emplace(*text, section).first;
-    }
+  // Sections in plain byte order of their text (case-sensitive), "#" last.
+  std::vector<std::pair<const std::string, std::vector<Member>>*> order;
+  order.reserve(byText.size());
+  for (auto& section : byText) order.push_back(&section);
+  std::sort(order.begin(), order.end(), [](const auto* a, const auto* b) {
+    const bool hashA = a->first == "#";
+    const bool hashB = b->first == "#";
+    return hashA != hashB ? hashB : a->first < b->first;
+  });
 
-    // Before the first member that this item orders before; equal members keep
-    // their arrival order. Members are kept in order, so this is the upper bound.
-    auto& members = found->second->models()->items();
-    auto at = std::upper_bound(
-        members.begin(), members.end(), item, [&](const auto& newItem, const auto& member) {
-          const auto& mine = dynamic_cast<const SVURKeyModelDelegate&>(*newItem);
-          const auto* theirs = dynamic_cast<const SVURKeyModelDelegate*>(member.get());
-          return theirs && mine.compare(*theirs, key) < 0;
-        });
-    members.insert(at, item);
+  auto result = SVURKeyModels::create();
+  auto& sections = result->items();
+  sections.reserve(order.size());
+  for (auto* entry : order) {
+    std::vector<Member>& members = entry->second;
+    // Stable: members that compare equal keep their arrival order.
+    std::stable_sort(members.begin(), members.end(), [&key](const Member& a, const Member& b) {
+      return a.sortable->compare(*b.sortable, key) < 0;
+    });
+    auto section = SVURKeyModel::create();
+    section->setKey(entry->first);
+    auto& items = section->models()->items();
+    items.reserve(members.size());
+    for (const Member& member : members) items.push_back(*member.item);
+    sections.push_back(std::move(section));
   }
   return result;
 }

@@ -59,6 +59,12 @@ class ChatStoreInterface {
   virtual Row getSessionHisBySessionType(int /*sessionType*/) { return nullptr; }
   virtual std::optional<Rows> getSessionHisByUIdAndSessType() { return std::nullopt; }
   virtual bool updateSession(const Row& /*session*/) { return false; }
+  // Gives the conversation of that peer and type the relation's name and
+  // avatar when either differs (values bound); YES when a row changed.
+  virtual bool updateSessionNameAndAvatar(int /*userId*/, int /*sessionType*/, const std::string& /*name*/,
+                                          const std::string& /*avatar*/) {
+    return false;
+  }
   virtual bool deleteSessionByUIdAndSessType(int /*userId*/, int /*sessionType*/) { return false; }
   virtual bool deleteSessionHistoryByUserId(int /*userId*/) { return false; }
   virtual void delAllSession() {}

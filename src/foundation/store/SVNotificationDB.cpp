@@ -1,5 +1,7 @@
 #include "foundation/store/SVNotificationDB.h"
 
+#include <algorithm>
+
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -54,6 +56,49 @@ bool SVNotificationDB::insertNotificationWithNotification(
   return queryModelWithModelClass(&makeNotificationModel, kWrite, notification->toDictionary(),
                                   false)
       .boolValue();
+}
+
+namespace {
+
+// The insert-if-absent statement of one notice with its bound values.
+bool notificationInsertIfAbsent(SQLiteConnection& connection, const SVTableModel& notification,
+                                const ModelQueryBuilder::Options& options) {
+  if (!notification.msgId) return false;
+  rt::Json bound = rt::Json::object();
+  const rt::Json values = notification.toDictionary();
+  for (const auto& [key, value] : values.items()) {
+    if (std::find(options.excludedKeys.begin(), options.excludedKeys.end(), key) != options.excludedKeys.end()) continue;
+    bound[key] = options.convert(key, value);
+  }
+  const std::string sql =
+      ModelQueryBuilder::statementText(1, "INSERT OR IGNORE INTO t_notification_info", bound, options);
+  return connection.executeUpdateWithParameterDictionary(sql, bound) && connection.changes() == 1;
+}
+
+}  // namespace
+
+bool SVNotificationDB::insertNotificationIfAbsent(const std::shared_ptr<SVTableModel>& notification) {
+  if (!notification || !notification->msgId) return false;
+  return withOpenConnection(lock_, db(), false, [&](SQLiteConnection& connection) {
+    return notificationInsertIfAbsent(connection, *notification, builderOptions());
+  });
+}
+
+std::vector<bool> SVNotificationDB::insertNotificationsIfAbsent(
+    const std::vector<std::shared_ptr<SVTableModel>>& notifications) {
+  std::vector<bool> inserted(notifications.size(), false);
+  if (notifications.empty()) return inserted;
+  const bool committed = withOpenConnection(lock_, db(), false, [&](SQLiteConnection& connection) {
+    if (!connection.beginTransaction()) return false;
+    for (size_t i = 0; i < notifications.size(); ++i) {
+      inserted[i] = notifications[i] && notificationInsertIfAbsent(connection, *notifications[i], builderOptions());
+    }
+    if (connection.commit()) return true;
+    (void)connection.rollback();
+    return false;
+  });
+  if (!committed) inserted.assign(notifications.size(), false);
+  return inserted;
 }
 
 bool SVNotificationDB::deleteNotificationWithMsgId(const std::string& msgId) {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVDB.h"
@@ -35,6 +36,11 @@ class SVNotificationDB : public SVDB {
   bool createDatabaseWithUserId(const std::string& userId);
   // Writes or replaces the row of the model's msgId.
   bool insertNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
+  // Writes the row only when no row has the model's msgId, in one statement;
+  // YES when this call wrote it (so of two racing callers one wins).
+  bool insertNotificationIfAbsent(const std::shared_ptr<SVTableModel>& notification);
+  // The same for each model, all in one transaction; one flag per model.
+  std::vector<bool> insertNotificationsIfAbsent(const std::vector<std::shared_ptr<SVTableModel>>& notifications);
   bool deleteNotificationWithMsgId(const std::string& msgId);
   // No caller: kept because it is part of the notification store offered to the screens.
   bool deleteNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);

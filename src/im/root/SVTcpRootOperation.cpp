@@ -17,6 +17,7 @@
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace {
 
@@ -30,10 +31,7 @@ struct Installed {
 };
 
 // Kept for the whole process, across singleton resets, like the store makers.
-Installed& installed() {
-  static auto* services = new Installed();
-  return *services;
-}
+Installed& installed() { return rt::untilExit<Installed>(); }
 
 // "host:port" with a port of decimal digits: the port; nothing otherwise.
 std::optional<std::pair<std::string, uint32_t>> splitHostPort(const std::string& address) {

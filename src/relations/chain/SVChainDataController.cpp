@@ -1,19 +1,100 @@
 #include "relations/chain/SVChainDataController.h"
 
+#include <map>
+
 #include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
+#include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "relations/model/RelationValues.h"
+#include "relations/notice/SVNoticeDataModel.h"
+#include "relations/notice/SVNotificationCenter.h"
+#include "foundation/model/me/SVModelDiscussInfos.h"
 #include "request/core/SVNetWorkError.h"
+#include "request/core/SVRequestConnection.h"
 
 namespace {
 
-constexpr long kNoUserCode = 401;
-constexpr long kServerErrorCode = 99999;
+constexpr const char* kChainFriendFlag = "ServiceRequestFriend";
+constexpr const char* kChainFamilyFlag = "ServiceRequestFamily";
+constexpr const char* kChainClassFlag = "ServiceRequestClassList";
+constexpr const char* kChainGroupFlag = "ServiceRequestGroupList";
+constexpr const char* kChainDiscussFlag = "ServiceRequestDiscussList";
+constexpr const char* kChainPublicFlag = "ServiceRequestPublicList";
+constexpr long kChainNoUserCode = 401;
+constexpr long kChainStoreErrorCode = 99998;
+
+// The wrapper of a passed-on value: the generation it was sent in.
+constexpr const char* kChainGenerationKey = "generation";
+constexpr const char* kChainValueKey = "value";
+
+std::mutex& chainFlagHookMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::function<void()>& chainFlagHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+rt::Status chainStoreError() {
+  return SVNetWorkError::networkErrorWithMessage("本地保存失败", kChainStoreErrorCode);
+}
+
+// The controller belongs to the main queue (its request queue does): a
+// reference taken on the controller queue is let go there.
+void releaseOnMain(std::shared_ptr<SVChainDataController> controller) {
+  rt::mainQueue()->async([controller = std::move(controller)] {});
+}
+
+template <typename T>
+std::shared_ptr<T> chainReplyOf(const RequestResult& result) {
+  return result.objectAs<T>();
+}
 
 }  // namespace
 
+std::shared_ptr<SVChainDataController> SVChainDataController::shareInstance() {
+  return SharedInstance<SVChainDataController>::get([] { return create(); });
+}
+
+std::shared_ptr<SVChainDataController> SVChainDataController::create() {
+  auto controller = SVRequestController::make<SVChainDataController>();
+  controller->queue_ = rt::SerialQueue::create("SVChainDataController");
+  return controller;
+}
+
 void SVChainDataController::installUserListRefreshMaker() {
   UserListRefreshOperation::installMaker([] { return create(); });
+}
+
+void SVChainDataController::setRelationFetchFlagHook(std::function<void()> setFlag) {
+  std::lock_guard lock(chainFlagHookMutex());
+  chainFlagHook() = std::move(setFlag);
+}
+
+void SVChainDataController::setDelegate(std::weak_ptr<SVChainDataControllerDelegate> delegate) {
+  chainDelegate_ = std::move(delegate);
+}
+
+std::shared_ptr<SVChainDataControllerDelegate> SVChainDataController::chainDelegate() const {
+  return chainDelegate_.lock();
+}
+
+void SVChainDataController::setListDB(std::shared_ptr<SVListDB> listDB) {
+  std::lock_guard lock(listMutex_);
+  listDB_ = std::move(listDB);
+}
+
+std::shared_ptr<SVListDB> SVChainDataController::listDB() const {
+  std::lock_guard lock(listMutex_);
+  return listDB_ ? listDB_ : SVListDB::shareListDB();
 }
 
 void SVChainDataController::setListDBWithDirectory(const std::filesystem::path& directory) {
@@ -22,10 +103,29 @@ void SVChainDataController::setListDBWithDirectory(const std::filesystem::path& 
   setListDB(std::move(listDB));
 }
 
+std::shared_ptr<SVChainDataController> SVChainDataController::self() {
+  return std::static_pointer_cast<SVChainDataController>(shared_from_this());
+}
+
+rt::Json SVChainDataController::sucessStateDict() const {
+  rt::Json flags;
+  queue_->sync([&] { flags = sucessStateDict_; });
+  return flags;
+}
+
+std::int32_t SVChainDataController::count() const {
+  std::int32_t value = 0;
+  queue_->sync([&] { value = count_; });
+  return value;
+}
+
+// ---- starting and sending (main queue)
+
 void SVChainDataController::startRequest() {
+  queue_->sync([&] { count_ = 0; });
   const auto userId = CurrentUser::currentUserId();
   if (!userId) {
-    reportFailure(SVNetWorkError::networkErrorWithMessage("no user signed in", kNoUserCode));
+    fail(SVNetWorkError::networkErrorWithMessage("no user signed in", kChainNoUserCode));
     return;
   }
   double nextTime = 0;
@@ -33,20 +133,18 @@ void SVChainDataController::startRequest() {
   if (userDB->createUserInfoDatabase(*userId)) {
     if (auto profile = userDB->getUserInfo()) nextTime = profile->next_time;
   }
-  if (listDB_) (void)listDB_->createDatabaseWithUserId(*userId);
-
-  running_ = true;
-  ++generation_;
-  const bool queued =
-      nextTime == 0
-          ? doGetRequest(nullptr, AnswerClass::dictionary(), kFriendListType, generation_)
-          : doGetRequest({{kTimeParam, nextTime}}, AnswerClass::dictionary(), kFriendChangesType, generation_);
-  // A send refused before the network check reported nothing yet.
-  if (!queued && running_) reportFailure(SVNetWorkError::networkErrorWithMessage("服务器出错", kServerErrorCode));
+  {
+    std::lock_guard lock(listMutex_);
+    if (listDB_) (void)listDB_->createDatabaseWithUserId(*userId);
+  }
+  if (nextTime != 0) {
+    getNoticeList(0, static_cast<std::int64_t>(nextTime), kNoticePageSize, {{"type", 0}, {"count", kNoticePageSize}});
+  } else {
+    requestAllRelationWithTime();
+  }
 }
 
 void SVChainDataController::stopRequest() {
-  running_ = false;
   ++generation_;
   cancelRequests();
   auto controller = self();
@@ -55,37 +153,470 @@ void SVChainDataController::stopRequest() {
   });
 }
 
+void SVChainDataController::requestAllRelationWithTime() {
+  queue_->sync([this] {
+    sucessStateDict_ = rt::Json::object();
+    publicKinds_ = 0;
+  });
+  requestFriendList();
+  requestFamilyList();
+  requestClassList(true);
+  requestGroupList(true);
+  requestDiscussionList();
+  requestPublicListWith(kServiceAccounts);
+  requestPublicListWith(kSubscriptionAccounts);
+}
+
+void SVChainDataController::send(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
+                                 const rt::Json& passedOn) {
+  auto work = [type, params, anClass, passedOn](SVChainDataController& controller) {
+    const rt::Json userInfo{{kChainGenerationKey, controller.generation_}, {kChainValueKey, passedOn}};
+    (void)controller.doGetRequest(params, anClass, type, userInfo);
+  };
+  if (rt::mainQueue()->isCurrent()) {
+    work(*this);
+  } else {
+    rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self()), work] {
+      if (auto controller = weak.lock()) work(*controller);
+    });
+  }
+}
+
+void SVChainDataController::requestFriendList() {
+  send(kFriendListType, nullptr, AnswerClass::of<SVFriendModels>(), rt::Json::object());
+}
+
+void SVChainDataController::requestFamilyList() {
+  send(kFamilyListType, nullptr, AnswerClass::of<SVFriendModels>(), nullptr);
+}
+
+void SVChainDataController::requestClassList(bool withMembers) {
+  send(kClassListType, nullptr, AnswerClass::of<SVModelClassInfos>(), withMembers);
+}
+
+void SVChainDataController::requestClassMembersWithClassId(const std::string& classId) {
+  send(kClassMembersType, {{"classid", classId}, {"role", 0}}, AnswerClass::of<SVFriendModels>(), classId);
+}
+
+void SVChainDataController::requestGroupList(bool withMembers) {
+  send(kGroupListType, nullptr, AnswerClass::of<SVModelGroupInfos>(), withMembers);
+}
+
+void SVChainDataController::requestGroupMembersWithGroupId(const std::string& groupId) {
+  send(kGroupMembersType, {{"groupId", groupId}}, AnswerClass::of<SVFriendModels>(), groupId);
+}
+
+void SVChainDataController::requestGroupWithGroupId(const std::string& groupId) {
+  send(kGroupInfoType, {{"groupId", groupId}}, AnswerClass::of<SVModelGroupInfo>(), groupId);
+}
+
+void SVChainDataController::requestDiscussionList() {
+  send(kDiscussionListType, nullptr, AnswerClass::of<SVModelDiscussInfos>(), nullptr);
+}
+
+void SVChainDataController::requestDiscussionMembersWithDiscussId(const std::string& discussId) {
+  send(kDiscussionMembersType, {{"groupId", discussId}, {"role", 0}}, AnswerClass::of<SVDiscussionMembers>(),
+       discussId);
+}
+
+void SVChainDataController::requestDiscussionWithDiscussionId(const std::string& discussId) {
+  send(kDiscussionInfoType, {{"groupId", discussId}}, AnswerClass::of<SVModelDiscussInfo>(), discussId);
+}
+
+void SVChainDataController::requestPublicListWith(int kind) {
+  send(kPublicListType, {{"type", kind - 240}}, AnswerClass::of<SVModelPublics>(), kind);
+}
+
+void SVChainDataController::requestPublicMenusWithPublicId(const std::string& publicId, int kind) {
+  send(kPublicMenusType, {{"publicId", publicId}}, AnswerClass::dictionary(),
+       {{"publicId", publicId}, {"type", kind}});
+}
+
+void SVChainDataController::getNoticeList(int type, std::int64_t time, int count, const rt::Json& userInfo) {
+  send(kNoticeListType, {{"type", type}, {"time", time}, {"count", count}}, AnswerClass::of<SVNoticeDataModel>(),
+       userInfo);
+}
+
+// ---- replies (main queue in, controller queue after)
+
 void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const RequestResult& result) {
   if (result.isError()) {
     failedRequestDatas(request, userInfo, result.error());
     return;
   }
-  if (!isCurrent(userInfo)) return;
-  running_ = false;
-  setDataSouces(result);
-  lastReply_ = result.dictionary();
-  if (auto delegate = chainDelegate()) delegate->refreshUserListOperationRefreshSucceed(self());
+  if (!request || rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
+  {
+    std::function<void()> setFlag;
+    {
+      std::lock_guard lock(chainFlagHookMutex());
+      setFlag = chainFlagHook();
+    }
+    if (setFlag) setFlag();
+  }
+  const std::int32_t type = request->type();
+  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, result] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleReply(type, passedOn, result);
+    releaseOnMain(std::move(controller));
+  });
 }
 
 void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const std::optional<rt::Status>& error) {
-  (void)request;
-  // The network check reports with no user info, before the send returns.
-  if (!userInfo.is_null() && !isCurrent(userInfo)) return;
-  if (!running_) return;
-  reportFailure(error.value_or(SVNetWorkError::networkErrorWithMessage("服务器出错", kServerErrorCode)));
+  const rt::Status failure = error.value_or(SVNetWorkError::networkErrorWithMessage("服务器出错", 99999));
+  if (!request) {
+    // The network check: nothing was sent, so only the delegate hears it.
+    fail(failure);
+    return;
+  }
+  if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
+  const std::int32_t type = request->type();
+  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, failure] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleFailure(type, passedOn, failure);
+    releaseOnMain(std::move(controller));
+  });
 }
 
-void SVChainDataController::reportFailure(const rt::Status& error) {
-  running_ = false;
-  if (auto delegate = chainDelegate()) delegate->refreshUserListOperationRefreshFailue(self(), error);
+void SVChainDataController::handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error) {
+  ++count_;
+  if (count_ <= 2) {
+    rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFailureNotification); });
+  }
+  switch (type) {
+    case kFriendListType: case kFamilyListType: case kClassListType: case kClassMembersType: case 203:
+    case kGroupListType: case kGroupMembersType: case 213: case kDiscussionListType: case kPublicListType:
+      fail(error);
+      break;
+    case kNoticeListType:
+      // Only the incremental road starts over: the final pages begin at 0
+      // already, and a full road after them would loop.
+      if (error.code() == kResyncCode && rt::intValue(rt::valueForKey(passedOn, "type")) == 0) {
+        requestAllRelationWithTime();
+      }
+      break;
+    default:
+      break;
+  }
 }
 
-bool SVChainDataController::isCurrent(const rt::Json& userInfo) const {
-  return running_ && userInfo.is_number_integer() && userInfo.get<std::int64_t>() == generation_;
+void SVChainDataController::handleReply(std::int32_t type, const rt::Json& passedOn, const RequestResult& result) {
+  switch (type) {
+    case kFriendListType: handleFriends(result); break;
+    case kFamilyListType: handleFamily(result); break;
+    case kClassListType: handleClasses(passedOn, result); break;
+    case kClassMembersType: handleClassMembers(passedOn, result); break;
+    case kGroupListType: handleGroups(passedOn, result); break;
+    case kGroupMembersType: handleGroupMembers(passedOn, result); break;
+    case kGroupInfoType: handleGroup(result); break;
+    case kDiscussionListType: handleDiscussions(result); break;
+    case kDiscussionMembersType: handleDiscussionMembers(passedOn, result); break;
+    case kDiscussionInfoType: handleDiscussion(result); break;
+    case kPublicListType: handlePublics(passedOn, result); break;
+    case kPublicMenusType: handleMenus(passedOn, result); break;
+    case kNoticeListType: handleNotices(passedOn, result); break;
+    default: break;
+  }
 }
 
-std::shared_ptr<SVChainDataController> SVChainDataController::self() {
-  return std::static_pointer_cast<SVChainDataController>(shared_from_this());
+void SVChainDataController::setFlag(const char* flag) {
+  sucessStateDict_[flag] = 1;
+  checkout();
+}
+
+void SVChainDataController::checkout() {
+  for (const char* flag :
+       {kChainFriendFlag, kChainFamilyFlag, kChainClassFlag, kChainGroupFlag, kChainDiscussFlag, kChainPublicFlag}) {
+    if (!sucessStateDict_.contains(flag)) return;
+  }
+  sucessStateDict_ = rt::Json::object();
+  publicKinds_ = 0;
+  getNoticeList(1, 0, kNoticePageSize, {{"type", 1}, {"count", kNoticePageSize}});
+}
+
+void SVChainDataController::succeed() {
+  rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self())] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    if (auto delegate = controller->chainDelegate()) delegate->refreshUserListOperationRefreshSucceed(controller);
+  });
+}
+
+void SVChainDataController::fail(const rt::Status& error) {
+  rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self()), error] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    if (auto delegate = controller->chainDelegate()) delegate->refreshUserListOperationRefreshFailue(controller, error);
+  });
+}
+
+// ---- reply handlers (controller queue)
+
+void SVChainDataController::handleFriends(const RequestResult& result) {
+  auto friends = chainReplyOf<SVFriendModels>(result);
+  if (!friends) return;
+  for (const auto& item : friends->items()) {
+    auto person = std::static_pointer_cast<SVFriendModel>(item);
+    person->groupId = rt::Json(SVFriendModel::kFriendsList);
+    person->groupOrClassType = 0;
+    updateSessionListWithModel(person, 0);
+  }
+  if (!listDB()->replaceListWithFriends(SVFriendModel::kFriendsList, friends)) {
+    fail(chainStoreError());
+    return;
+  }
+  setFlag(kChainFriendFlag);
+  succeed();
+}
+
+void SVChainDataController::handleFamily(const RequestResult& result) {
+  auto family = chainReplyOf<SVFriendModels>(result);
+  if (!family) {
+    fail(chainStoreError());
+    return;
+  }
+  for (const auto& item : family->items()) {
+    auto person = std::static_pointer_cast<SVFriendModel>(item);
+    person->groupId = rt::Json(SVFriendModel::kFamilyList);
+    person->groupOrClassType = 0;
+  }
+  if (!listDB()->replaceListWithFriends(SVFriendModel::kFamilyList, family)) {
+    fail(chainStoreError());
+    return;
+  }
+  setFlag(kChainFamilyFlag);
+  succeed();
+}
+
+void SVChainDataController::handleClasses(const rt::Json& passedOn, const RequestResult& result) {
+  auto classes = chainReplyOf<SVModelClassInfos>(result);
+  if (!classes) {
+    fail(chainStoreError());
+    return;
+  }
+  for (const auto& item : classes->items()) updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), 4);
+  auto store = listDB();
+  if (!store->deleteOldClassInfoWithNewClassInfo(classes) || !store->insertClassInfosWithClassInfos(classes)) {
+    fail(chainStoreError());
+    return;
+  }
+  setFlag(kChainClassFlag);
+  if (rt::boolValue(passedOn)) {
+    for (const auto& item : classes->items()) {
+      requestClassMembersWithClassId(relations::textOf(std::static_pointer_cast<SVModelClassInfo>(item)->classId));
+    }
+  }
+  succeed();
+}
+
+void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const RequestResult& result) {
+  auto members = chainReplyOf<SVFriendModels>(result);
+  if (!members) {
+    fail(chainStoreError());
+    return;
+  }
+  const std::string classId = rt::stringValue(passedOn);
+  for (const auto& item : members->items()) {
+    auto person = std::static_pointer_cast<SVFriendModel>(item);
+    person->groupId = rt::Json(classId);
+    person->groupOrClassType = 4;
+  }
+  if (!listDB()->replaceMembersOfList(classId, 4, members)) {
+    fail(chainStoreError());
+    return;
+  }
+  succeed();
+}
+
+void SVChainDataController::handleGroups(const rt::Json& passedOn, const RequestResult& result) {
+  auto groups = chainReplyOf<SVModelGroupInfos>(result);
+  if (!groups) return;
+  for (const auto& item : groups->items()) updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), 1);
+  setFlag(kChainGroupFlag);
+  if (groups->count() == 0) {
+    // An empty reply keeps the stored groups.
+    succeed();
+    return;
+  }
+  auto store = listDB();
+  if (!store->deleteOldGroupInfoWithNewGroupInfo(groups) || !store->insertGroupInfosWithGroupInfos(groups)) {
+    fail(chainStoreError());
+    return;
+  }
+  if (rt::boolValue(passedOn)) {
+    for (const auto& item : groups->items()) {
+      requestGroupMembersWithGroupId(relations::textOf(std::static_pointer_cast<SVModelGroupInfo>(item)->groupId));
+    }
+  }
+  succeed();
+}
+
+void SVChainDataController::handleGroupMembers(const rt::Json& passedOn, const RequestResult& result) {
+  auto members = chainReplyOf<SVFriendModels>(result);
+  if (!members) {
+    fail(chainStoreError());
+    return;
+  }
+  const std::string groupId = rt::stringValue(passedOn);
+  for (const auto& item : members->items()) {
+    auto person = std::static_pointer_cast<SVFriendModel>(item);
+    person->groupId = rt::Json(groupId);
+    person->groupOrClassType = 1;
+  }
+  if (!listDB()->replaceMembersOfList(groupId, 1, members)) {
+    fail(chainStoreError());
+    return;
+  }
+  succeed();
+}
+
+void SVChainDataController::handleGroup(const RequestResult& result) {
+  auto group = chainReplyOf<SVModelGroupInfo>(result);
+  if (!group || !group->groupId) return;
+  if (listDB()->insertGroupInfoWithGroupInfo(group)) requestGroupMembersWithGroupId(relations::textOf(group->groupId));
+}
+
+void SVChainDataController::handleDiscussions(const RequestResult& result) {
+  auto discussions = chainReplyOf<SVModelDiscussInfos>(result);
+  if (!discussions) return;
+  for (const auto& item : discussions->items()) {
+    if (auto model = std::dynamic_pointer_cast<SVTableModel>(item)) updateSessionListWithModel(model, 2);
+  }
+  setFlag(kChainDiscussFlag);
+  auto store = listDB();
+  // Discussions the user has left are gone from the reply: drop them with their members.
+  if (!store->deleteOldDiscussionsWithNewDiscussions(discussions)) return;
+  if (discussions->count() == 0 || !store->insertDiscussionsWithDiscussions(discussions)) return;
+  for (const auto& item : discussions->items()) {
+    if (auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(item)) {
+      requestDiscussionMembersWithDiscussId(relations::textOf(discussion->groupId));
+    }
+  }
+}
+
+void SVChainDataController::handleDiscussionMembers(const rt::Json& passedOn, const RequestResult& result) {
+  auto members = chainReplyOf<SVDiscussionMembers>(result);
+  if (!members) return;
+  const std::string groupId = rt::stringValue(passedOn);
+  for (const auto& item : members->items()) std::static_pointer_cast<SVDiscussionMember>(item)->groupId = rt::Json(groupId);
+  (void)listDB()->replaceDiscussionMembers(groupId, members);
+}
+
+void SVChainDataController::handleDiscussion(const RequestResult& result) {
+  auto discussion = chainReplyOf<SVModelDiscussInfo>(result);
+  if (!discussion || !discussion->groupId) return;
+  if (listDB()->insertDiscussionWithDiscussion(discussion)) {
+    requestDiscussionMembersWithDiscussId(relations::textOf(discussion->groupId));
+  }
+}
+
+void SVChainDataController::handlePublics(const rt::Json& passedOn, const RequestResult& result) {
+  auto publics = chainReplyOf<SVModelPublics>(result);
+  if (!publics) return;
+  const int kind = rt::intValue(passedOn);
+  publicKinds_ |= kind == kServiceAccounts ? 1 : 2;
+  if (publicKinds_ == 3) setFlag(kChainPublicFlag);
+  const int type = kind - 240;
+  for (const auto& item : publics->items()) {
+    updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), kind == kServiceAccounts ? 6 : 7);
+  }
+  auto store = listDB();
+  auto stale = SVModel::make<SVModelPublics>();
+  auto matched = SVModel::make<SVModelPublics>();
+  std::vector<bool> isMatched(publics->count(), false);
+  if (auto stored = store->getAllPublicsWithType(type)) {
+    for (const auto& storedItem : stored->items()) {
+      auto account = std::static_pointer_cast<SVModelPublic>(storedItem);
+      const long long id = rt::longLongValue(account->publicId.value_or(nullptr));
+      bool found = false;
+      for (size_t i = 0; i < publics->count(); ++i) {
+        auto entry = publics->objectAtIndexAs<SVModelPublic>(i);
+        if (rt::longLongValue(entry->publicId.value_or(nullptr)) != id) continue;
+        if (!isMatched[i]) matched->items().push_back(entry);
+        isMatched[i] = true;
+        entry->isCancern = account->isCancern;
+        found = true;
+        break;
+      }
+      if (!found) stale->items().push_back(account);
+    }
+  }
+  auto fresh = SVModel::make<SVModelPublics>();
+  for (size_t i = 0; i < publics->count(); ++i) {
+    if (!isMatched[i]) fresh->items().push_back(publics->objectAtIndex(i));
+  }
+  const bool ok = (stale->count() == 0 || store->deletePublicsWithPublics(stale)) &&
+                  (matched->count() == 0 || store->updatePublicWithModels(matched)) &&
+                  store->insertPublicsWithPublics(fresh);
+  if (!ok) {
+    fail(chainStoreError());
+    return;
+  }
+  succeed();
+  for (const auto& item : publics->items()) {
+    auto account = std::static_pointer_cast<SVModelPublic>(item);
+    requestPublicMenusWithPublicId(relations::textOf(account->publicId), rt::intValue(account->type.value_or(type)) + 240);
+  }
+}
+
+void SVChainDataController::handleMenus(const rt::Json& passedOn, const RequestResult& result) {
+  const rt::Json& reply = result.dictionary();
+  if (!reply.is_object()) return;
+  const rt::Json& menus = rt::valueForKey(reply, "data");
+  const std::string publicId = rt::stringValue(rt::valueForKey(passedOn, "publicId"));
+  const int type = rt::intValue(rt::valueForKey(passedOn, "type")) - 240;
+  auto store = listDB();
+  auto account = store->queryPublicWithPublicId(publicId, type);
+  if (!account) return;
+  account->menus = menus.is_null() ? SVField() : SVField(menus);
+  (void)store->insertPublicWithPublic(account);
+}
+
+void SVChainDataController::handleNotices(const rt::Json& passedOn, const RequestResult& result) {
+  auto page = chainReplyOf<SVNoticeDataModel>(result);
+  if (page && page->noticeLits) SVNotificationCenter::sharedInstance()->recevieNotifications(page->noticeLits);
+  const std::int64_t nextTime = page && page->next_time ? rt::longLongValue(*page->next_time) : 0;
+  auto userDB = SVUserDB::sharedInstance();
+  if (auto record = userDB->getUserInfo()) {
+    record->next_time = static_cast<double>(nextTime);
+    (void)userDB->insertUserInfo(record);
+  }
+  const bool more = page && page->total && rt::longLongValue(*page->total) != 0;
+  if (more) {
+    getNoticeList(rt::intValue(rt::valueForKey(passedOn, "type")), nextTime,
+                  rt::intValue(rt::valueForKey(passedOn, "count")), passedOn);
+    return;
+  }
+  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFinishedNotification); });
+}
+
+// ---- conversations
+
+void SVChainDataController::updateSessionListWithModel(const std::shared_ptr<SVTableModel>& model, int sessionType) {
+  if (!model) return;
+  SVField id;
+  SVField name;
+  SVField avatar;
+  if (auto person = std::dynamic_pointer_cast<SVFriendModel>(model); person && sessionType == 0) {
+    id = person->userId, name = rt::Json(person->displayName()), avatar = person->avatar;
+  } else if (auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(model); group && sessionType == 1) {
+    id = group->groupId, name = group->groupName, avatar = group->groupAvatar;
+  } else if (auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(model); discussion && sessionType == 2) {
+    id = discussion->groupId, name = discussion->groupName, avatar = discussion->groupAvatar;
+  } else if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(model); info && sessionType == 4) {
+    id = info->classId, name = info->className_, avatar = info->classAvatar;
+  } else if (auto account = std::dynamic_pointer_cast<SVModelPublic>(model);
+             account && (sessionType == 6 || sessionType == 7)) {
+    id = account->publicId, name = account->publicName, avatar = account->avatar;
+  } else {
+    return;
+  }
+  const int peerId = rt::intValue(id.value_or(nullptr));
+  (void)SVSqliteMgr::sharedInstance()->chatStore()->updateSessionNameAndAvatar(
+      peerId, sessionType, relations::textOf(name), relations::textOf(avatar));
 }

@@ -1,22 +1,37 @@
 #pragma once
 
-// SVChainDataController: the relation-chain synchronisation controller, an
-// HTTP data controller over the request types 190 to 250 of SVRequestHandle.
-// startRequest reads next_time of the signed-in user's stored profile and
-// asks the API host for the lists: the whole friend list (type 190) when it
-// is 0, else the changes since that time (type 191, "time"). The outcome goes
-// to its SVChainDataControllerDelegate: succeed with the reply dictionary in
-// lastReply(), or failure with the error (transport, a non-zero "ret" or
-// "errcode", nobody signed in). stopRequest cancels what runs, and the
-// delegate hears refreshUserListOperationStopFinish instead of any outcome.
+// SVChainDataController: keeps the relation store (SVListDB) in step with the
+// server. startRequest takes the notice road when the signed-in user's
+// profile has a next_time (notice pages from that time, type 0, 500 a page,
+// handed to the notice centre; "USER_LOGIN" when the last page is in), else
+// the full road: the friends, family, classes, groups, discussions and the
+// two kinds of public accounts are fetched and stored, with the members of
+// every class, group and discussion and the menus of every account; once all
+// six lists have arrived (both kinds of accounts counting as one), the
+// notice road runs from time 0 (type 1). A full road starts with no flags
+// set, so lists of an earlier, unfinished road never complete a new one; an
+// expired notice time (405) on the incremental road starts the full road.
+// Conversation names and avatars follow the lists through the chat store.
 //
-// Made by create() (the request layer's maker: installUserListRefreshMaker);
-// main queue only, every report on the main queue. The delegate is held
-// weakly; a pending stop report keeps the controller alive until it is told.
+// Lists are replaced whole in one transaction each (friends and family keep
+// their child-location bindings; members no longer in a reply go; stored
+// discussions missing from the reply go). A failed store step tells the
+// delegate and stops that reply's handling.
+//
+// One shared instance (shareInstance); create() makes others (the user-list
+// refresh makes one per throw-away store). Requests go out on the main queue
+// (the HTTP layer's); replies are handled in arrival order on a serial queue
+// of the controller, which serialises the completion flags, so the final
+// notice request goes exactly once per completed full road. The delegate is
+// held weakly and told on the main queue.
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <string>
 
+#include "platform/runtime/dispatch/Queue.h"
 #include "relations/list/SVListDB.h"
 #include "request/core/SVHTTPRequestCon.h"
 #include "request/user/UserListRefreshOperation.h"
@@ -24,28 +39,71 @@
 class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOperation {
  public:
   static constexpr std::int32_t kFriendListType = 190;
-  static constexpr std::int32_t kFriendChangesType = 191;
-  static constexpr const char* kTimeParam = "time";
+  static constexpr std::int32_t kFamilyListType = 192;
+  static constexpr std::int32_t kClassListType = 200;
+  static constexpr std::int32_t kClassMembersType = 202;
+  static constexpr std::int32_t kGroupListType = 210;
+  static constexpr std::int32_t kGroupMembersType = 212;
+  static constexpr std::int32_t kGroupInfoType = 214;
+  static constexpr std::int32_t kDiscussionListType = 220;
+  static constexpr std::int32_t kDiscussionMembersType = 222;
+  static constexpr std::int32_t kDiscussionInfoType = 224;
+  static constexpr std::int32_t kPublicListType = 230;
+  static constexpr std::int32_t kPublicMenusType = 232;
+  static constexpr std::int32_t kNoticeListType = 250;
+  static constexpr int kServiceAccounts = 241;
+  static constexpr int kSubscriptionAccounts = 242;
+  static constexpr int kNoticePageSize = 500;
+  static constexpr long kResyncCode = 405;
+  static constexpr const char* kFailureNotification = "SVFriendListFaiure_Notification";
+  static constexpr const char* kFinishedNotification = "USER_LOGIN";
 
-  static std::shared_ptr<SVChainDataController> create() { return SVRequestController::make<SVChainDataController>(); }
+  static std::shared_ptr<SVChainDataController> shareInstance();
+  static std::shared_ptr<SVChainDataController> create();
   // Makes UserListRefreshOperation::make() give new controllers.
   static void installUserListRefreshMaker();
+  // The hook that sets the application's relation-fetch flag at the first reply.
+  static void setRelationFetchFlagHook(std::function<void()> setFlag);
 
   std::string className() const override { return "SVChainDataController"; }
 
   using SVRequestController::setDelegate;
-  void setDelegate(std::weak_ptr<SVChainDataControllerDelegate> delegate) override { chainDelegate_ = std::move(delegate); }
-  std::shared_ptr<SVChainDataControllerDelegate> chainDelegate() const { return chainDelegate_.lock(); }
+  void setDelegate(std::weak_ptr<SVChainDataControllerDelegate> delegate) override;
+  std::shared_ptr<SVChainDataControllerDelegate> chainDelegate() const;
 
-  void setListDB(std::shared_ptr<SVListDB> listDB) { listDB_ = std::move(listDB); }
-  const std::shared_ptr<SVListDB>& listDB() const { return listDB_; }
+  void setListDB(std::shared_ptr<SVListDB> listDB);
+  std::shared_ptr<SVListDB> listDB() const;
   void setListDBWithDirectory(const std::filesystem::path& directory) override;
 
   void startRequest() override;
+  // Cancels what is outstanding; late replies are dropped; the delegate hears
+  // refreshUserListOperationStopFinish.
   void stopRequest() override;
+  void requestAllRelationWithTime();
 
-  // The reply dictionary of the last refresh that succeeded.
-  const rt::Json& lastReply() const { return lastReply_; }
+  void requestFriendList();
+  void requestFamilyList();
+  void requestClassList(bool withMembers);
+  void requestClassMembersWithClassId(const std::string& classId);
+  void requestGroupList(bool withMembers);
+  void requestGroupMembersWithGroupId(const std::string& groupId);
+  void requestGroupWithGroupId(const std::string& groupId);
+  void requestDiscussionList();
+  void requestDiscussionMembersWithDiscussId(const std::string& discussId);
+  void requestDiscussionWithDiscussionId(const std::string& discussId);
+  void requestPublicListWith(int kind);
+  void requestPublicMenusWithPublicId(const std::string& publicId, int kind);
+  void getNoticeList(int type, std::int64_t time, int count, const rt::Json& userInfo);
+
+  // Sends the final notice request once all six flags are set (controller queue).
+  void checkout();
+  // Brings a conversation's name and avatar up to date from its relation
+  // (session types 0, 1, 2, 4, 6, 7).
+  static void updateSessionListWithModel(const std::shared_ptr<SVTableModel>& model, int sessionType);
+
+  // The completion flags set so far, and failures since the last start.
+  rt::Json sucessStateDict() const;
+  std::int32_t count() const;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override;
@@ -54,13 +112,33 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
 
  private:
   std::shared_ptr<SVChainDataController> self();
-  void reportFailure(const rt::Status& error);
-  // Whether a reply's user info is the generation of the refresh running now.
-  bool isCurrent(const rt::Json& userInfo) const;
+  void send(std::int32_t type, const rt::Json& params, const AnswerClass& anClass, const rt::Json& passedOn);
+  // Controller queue: one reply by its type.
+  void handleReply(std::int32_t type, const rt::Json& passedOn, const RequestResult& result);
+  void handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error);
+  void handleFriends(const RequestResult& result);
+  void handleFamily(const RequestResult& result);
+  void handleClasses(const rt::Json& passedOn, const RequestResult& result);
+  void handleClassMembers(const rt::Json& passedOn, const RequestResult& result);
+  void handleGroups(const rt::Json& passedOn, const RequestResult& result);
+  void handleGroupMembers(const rt::Json& passedOn, const RequestResult& result);
+  void handleGroup(const RequestResult& result);
+  void handleDiscussions(const RequestResult& result);
+  void handleDiscussionMembers(const rt::Json& passedOn, const RequestResult& result);
+  void handleDiscussion(const RequestResult& result);
+  void handlePublics(const rt::Json& passedOn, const RequestResult& result);
+  void handleMenus(const rt::Json& passedOn, const RequestResult& result);
+  void handleNotices(const rt::Json& passedOn, const RequestResult& result);
+  void setFlag(const char* flag);
+  void succeed();
+  void fail(const rt::Status& error);
 
+  std::shared_ptr<rt::Queue> queue_;  // replies, flags and count live here
   std::weak_ptr<SVChainDataControllerDelegate> chainDelegate_;
-  std::shared_ptr<SVListDB> listDB_;
-  rt::Json lastReply_;
-  bool running_ = false;
-  std::int64_t generation_ = 0;  // one per start and stop; late replies of an older one are dropped
+  mutable std::mutex listMutex_;       // guards listDB_
+  std::shared_ptr<SVListDB> listDB_;  // nullptr: the shared store
+  rt::Json sucessStateDict_ = rt::Json::object();  // controller queue
+  std::int32_t count_ = 0;                          // controller queue
+  int publicKinds_ = 0;  // controller queue: account kinds in since the road began (1 service, 2 subscription)
+  std::int64_t generation_ = 0;  // main queue; one per stop, so late replies are dropped
 };

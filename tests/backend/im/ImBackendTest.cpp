@@ -168,4 +168,56 @@ TEST(ImDirectoryTest, TokensBelongToTheirClient) {
   EXPECT_FALSE(directory.updateMessage("none", [](backend::ImStoredMessage&) {}));
 }
 
+TEST(ImDirectoryTest, OfflinePagesFollowAddressingReadStateAndStoreOrder) {
+  backend::ImDirectory directory;
+  auto save = [&](uint32_t sender, std::vector<uint32_t> acceptors, uint32_t groupId) {
+    backend::ImStoredMessage m;
+    m.senderUserId = sender;
+    m.acceptors = std::move(acceptors);
+    m.groupId = groupId;
+    return directory.saveMessage(std::move(m));
+  };
+  const std::string a = save(2, {1}, 0);
+  save(1, {1, 2}, 0);  // the reader's own: never offline for it
+  const std::string b = save(3, {1, 1}, 0);  // listed twice, fetched once
+  save(2, {3}, 0);     // someone else's
+  const std::string c = save(2, {4, 1}, 0);
+  const std::string g1 = save(2, {}, 9);
+  save(1, {}, 9);      // the reader's own group message
+  const std::string g2 = save(3, {}, 9);
+
+  auto ids = [](const backend::ImDirectory::OfflinePage& page) {
+    std::vector<std::string> out;
+    for (const auto& m : page.messages) out.push_back(m.messageID);
+    return out;
+  };
+  struct Case {
+    bool group;
+    bool includeRead;
+    uint32_t maxCount;
+    std::vector<std::string> page;
+    uint32_t waiting;
+  };
+  auto check = [&](const std::vector<Case>& cases, const char* when) {
+    for (const Case& k : cases) {
+      const auto page = directory.offlineMessages(1, k.group, k.includeRead, k.maxCount);
+      EXPECT_EQ(ids(page), k.page) << when << " group " << k.group << " read " << k.includeRead;
+      EXPECT_EQ(page.waiting, k.waiting) << when << " group " << k.group << " read " << k.includeRead;
+    }
+  };
+  check({{false, false, 2, {a, b}, 3}, {false, false, 10, {a, b, c}, 3}, {true, false, 10, {g1, g2}, 2}},
+        "all unread");
+
+  for (const auto& id : {a, g1})
+    ASSERT_TRUE(directory.updateMessage(id, [](backend::ImStoredMessage& m) { m.read = true; }));
+  check({{false, false, 2, {b, c}, 2}, {false, true, 2, {a, b}, 3}, {true, false, 10, {g2}, 1},
+         {true, true, 10, {g1, g2}, 2}},
+        "after reading a and g1");
+
+  ASSERT_TRUE(directory.updateMessage(a, [](backend::ImStoredMessage& m) { m.read = false; }));
+  check({{false, false, 10, {a, b, c}, 3}}, "a unread again");
+  EXPECT_EQ(directory.offlineMessages(7, false, true, 10).waiting, 0u);
+  EXPECT_EQ(directory.offlineMessages(7, true, false, 10).waiting, 2u) << "every unread group message";
+}
+
 }  // namespace

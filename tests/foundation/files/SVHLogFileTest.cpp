@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
+#include "foundation/files/LogFileWriter.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/StringOps.h"
 #include "tests/foundation/StoreTestSupport.h"
@@ -15,9 +18,15 @@ namespace {
 
 std::filesystem::path logFolder() { return rt::Home::shared().documents() / "Log"; }
 
-std::string contents(const std::filesystem::path& file) { return rt::Files::readAll(file).valueOr(""); }
+std::string contents(const std::filesystem::path& file) {
+  SVHLogFile::flush();
+  return rt::Files::readAll(file).valueOr("");
+}
 
-std::vector<std::string> logFiles() { return rt::Files::contentsOfDirectory(logFolder()).valueOr({}); }
+std::vector<std::string> logFiles() {
+  SVHLogFile::flush();
+  return rt::Files::contentsOfDirectory(logFolder()).valueOr({});
+}
 
 class SVHLogFileTest : public ::testing::Test {
  protected:
@@ -86,6 +95,26 @@ TEST_F(SVHLogFileTest, RotatesBySizeAndKeepsABoundedNumberOfFiles) {
   SVHLogFile().WriteLogFileString("next day");
   EXPECT_EQ(logFiles(), (std::vector<std::string>{"88_2014-03-15_Log.3.txt", "88_2014-03-15_Log.txt",
                                                   "88_2014-03-16_Log.txt"}));
+}
+
+TEST_F(SVHLogFileTest, BufferedEntriesReachTheFileWithinTheFlushDelay) {
+  const auto file = logFolder() / "88_2014-03-15_Log.txt";
+  SVHLogFile().WriteLogFileString("one");
+  SVHLogFile().WriteLogFileString("two");
+  EXPECT_EQ(rt::Files::readAll(file).valueOr("?"), "") << "buffered, not yet written";
+
+  rt::Clock::shared().advance(LogFileWriter::kFlushDelay);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string text;
+  while ((text = rt::Files::readAll(file).valueOr("")).empty() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::yield();
+  EXPECT_EQ(text, "\n时间:2014-03-15 09:05:07++++++内容 one\n\n时间:2014-03-15 09:05:07++++++内容 two\n");
+
+  // A full buffer goes out at once, in whole entries.
+  const std::string big(LogFileWriter::kFlushBytes, 'b');
+  SVHLogFile().WriteLogFileString(big);
+  const size_t frame = text.size() / 2 - 3;  // an entry's bytes around its text
+  EXPECT_EQ(rt::Files::fileSize(file).value(), text.size() + frame + big.size());
 }
 
 TEST_F(SVHLogFileTest, EntriesFromSeveralThreadsStayWhole) {

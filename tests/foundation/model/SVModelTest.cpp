@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -180,6 +182,29 @@ TEST(SVModelsTest, SortByKeyMakesOrderedSectionsWithHashLast) {
   EXPECT_EQ(tagsOf(*sections->objectAtIndexAs<SVURKeyModel>(4)),
             (std::vector<std::string>{"hash"}));
   EXPECT_EQ(list->sortByKey("otherKey")->count(), 0u);
+}
+
+TEST(SVModelsTest, SortByKeyKeepsArrivalOrderAmongEqualsInLargeSections) {
+  // Many ties in large sections: equal members must stay in arrival order.
+  const std::vector<std::string> texts{"B", "#", "A", "c"};
+  auto list = SVModels::create();
+  std::map<std::string, std::vector<std::pair<int, int>>> expected;  // text -> (order, arrival)
+  for (int i = 0; i < 3000; ++i) {
+    const std::string& text = texts[static_cast<size_t>(i * 7 % 11) % texts.size()];
+    const int order = i * 5 % 13;
+    list->addObject(std::make_shared<Contact>(text, order, std::to_string(i)));
+    expected[text].emplace_back(order, i);
+  }
+  auto sections = list->sortByKey("userName");
+  ASSERT_EQ(sections->allKeys(), (std::vector<std::string>{"A", "B", "c", "#"}));
+  for (size_t s = 0; s < sections->count(); ++s) {
+    const auto& section = *sections->objectAtIndexAs<SVURKeyModel>(s);
+    auto members = expected[section.key()];
+    std::sort(members.begin(), members.end());
+    std::vector<std::string> tags;
+    for (const auto& [order, arrival] : members) tags.push_back(std::to_string(arrival));
+    EXPECT_EQ(tagsOf(section), tags) << section.key();
+  }
 }
 
 TEST(SVClassModelTest, KeepsTheEnvelopeAndThePayloadOnlyWhileTheReplyLives) {

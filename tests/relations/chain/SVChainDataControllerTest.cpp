@@ -2,208 +2,271 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/store/SVNotificationDB.h"
+#include "platform/net/http/HttpRequestQueue.h"
+#include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
-#include "platform/runtime/app/Home.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/RelationsRegistry.h"
+#include "relations/notice/SVNotificationCenter.h"
 #include "request/session/SVUserController.h"
-#include "request/user/SVUserListHelper.h"
+#include "tests/request/NotificationRecorder.h"
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
-namespace {
+namespace chain_test {
 
-namespace fs = std::filesystem;
 using backend::HttpFault;
 
 class RecordingChainDelegate : public SVChainDataControllerDelegate {
  public:
-  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>& operation) override {
-    events.push_back("succeed");
-    last = operation;
+  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>&) override {
+    ++succeeded;
   }
-  void refreshUserListOperationRefreshFailue(const std::shared_ptr<UserListRefreshOperation>& operation,
+  void refreshUserListOperationRefreshFailue(const std::shared_ptr<UserListRefreshOperation>&,
                                              const rt::Status& error) override {
-    events.push_back("failure");
     errors.push_back(error);
-    last = operation;
   }
-  void refreshUserListOperationStopFinish(const std::shared_ptr<UserListRefreshOperation>& operation) override {
-    events.push_back("stop");
-    last = operation;
-  }
-
-  std::vector<std::string> events;
+  int succeeded = 0;
   std::vector<rt::Status> errors;
-  std::shared_ptr<UserListRefreshOperation> last;
 };
+
+// The conversations the synchroniser asks the chat store to rename.
+class RecordingChatStore : public ChatStoreInterface {
+ public:
+  bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
+                                  const std::string& avatar) override {
+    std::lock_guard lock(mutex);
+    calls.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
+    return true;
+  }
+  std::vector<std::string> recorded() {
+    std::lock_guard lock(mutex);
+    return calls;
+  }
+  std::mutex mutex;  // guards calls: the synchroniser calls from its queue
+  std::vector<std::string> calls;
+};
+
+rt::Json person(long long id, const std::string& name) { return {{"userId", id}, {"userName", name}, {"avatar", "a" + std::to_string(id)}}; }
 
 class SVChainDataControllerTest : public request_test::StandInTest {
  protected:
   void SetUp() override {
     StandInTest::SetUp();
     registerRelationsClasses();
-    relations = backend::RelationRoutes::install(*server);
-    relations->addFriend(user.userId, {{"userId", "501"}, {"realName", "韩梅梅"}}, 100);
-    relations->addFriend(user.userId, {{"userId", "502"}, {"realName", "Jim & Kate"}}, 200);
+    installRelationNoticeCenter();
+    routes = backend::RelationRoutes::install(*server);
     signIn();
     userId = std::to_string(user.userId);
     SVUserController::SObject()->addCurrentUserId(userId);
-    controller = SVChainDataController::create();
-    delegate = std::make_shared<RecordingChainDelegate>();
+    SVSqliteMgr::sharedInstance()->setChatStoreMaker([chat = chat] { return chat; });
+    SVSqliteMgr::sharedInstance()->createUser(userId);
+    storeNextTime(0);  // the profile a login leaves
+    store = SVListDB::shareListDB();
+    controller = SVChainDataController::shareInstance();
     controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
   }
 
-  void storeNextTime(double nextTime) const {
-    ASSERT_TRUE(SVUserDB::sharedInstance()->createUserInfoDatabase(userId));
-    auto profile = SVModelUserInfo::createWithDictionary({{"userId", userId}, {"next_time", nextTime}});
-    ASSERT_TRUE(SVUserDB::sharedInstance()->insertUserInfo(profile));
+  // Requests still out when a test ends would outlive it: they end first.
+  void TearDown() override {
+    (void)pumpUntil([this] { return quiet(); });
+    (void)controller->count();
+    rt::RunLoop::main().drain();
+    StandInTest::TearDown();
   }
-  // Pumps until the delegate has heard `count` reports, then runs what the
-  // main queue still holds, so that a late extra report would show.
-  void waitForEvents(std::size_t count) const {
-    ASSERT_TRUE(pumpUntil([&] { return delegate->events.size() >= count; }))
-        << "heard " << delegate->events.size() << " of " << count;
+
+  void seedWorld() {
+    routes->addFriend(user.userId, person(501, "韩梅梅"), 1);
+    routes->addFriend(user.userId, person(502, "李雷"), 1);
+    routes->setFamily(user.userId, rt::Json::array({{{"userId", 601}, {"userName", "妈妈"}, {"relationRole", 102}}}));
+    routes->setClasses(user.userId, rt::Json::array({{{"classId", 801}, {"className", "一班"}, {"classType", "1"}},
+                                                     {{"classId", 802}, {"className", "二班"}, {"classType", "3"}}}));
+    routes->setClassMembers("801", rt::Json::array({person(501, "韩梅梅"), person(701, "Tom")}));
+    routes->setClassMembers("802", rt::Json::array({person(702, "Ann")}));
+    routes->setGroups(user.userId, rt::Json::array({{{"groupId", 901}, {"groupName", "英语角"}, {"count", "1"}}}));
+    routes->setGroupMembers("901", rt::Json::array({person(502, "李雷")}));
+    routes->setDiscussions(user.userId, rt::Json::array({{{"groupId", 991}, {"groupName", "出游"}, {"count", 1}}}));
+    routes->setDiscussionMembers("991", rt::Json::array({{{"userId", 502}, {"userName", "李雷"}, {"role", "3"}}}));
+    routes->setPublics(1, rt::Json::array({{{"publicId", 7}, {"publicName", "学校"}, {"type", "1"}}}));
+    routes->setPublics(2, rt::Json::array({{{"publicId", 8}, {"publicName", "每日一句"}, {"type", "2"}}}));
+    routes->setMenus("7", {{"button", rt::Json::array({{{"name", "校历"}}})}});
+    routes->addNotice(user.userId, notice("n-1", 502, 40, rt::Json::array({person(503, "Lucy")})));
+  }
+  static rt::Json notice(const std::string& id, int type, long long time, rt::Json reopt) {
+    return {{"msgId", id}, {"msgType", type}, {"msgTime", time}, {"msgDesc", rt::Json::object()}, {"reoptUsers", reopt}};
+  }
+  void storeNextTime(double nextTime) const {
+    auto userDB = SVUserDB::sharedInstance();
+    ASSERT_TRUE(userDB->insertUserInfo(SVModelUserInfo::createWithDictionary({{"userId", userId}, {"next_time", nextTime}})));
+  }
+  std::vector<backend::HttpCall> callsTo(const std::string& path) const { return server->log().entriesFor(path); }
+  // Pumps the main queue until `done` holds; `done` may look at the stores,
+  // which the synchroniser fills from its own queue.
+  void waitFor(const std::function<bool()>& done) const {
+    ASSERT_TRUE(pumpUntil(done));
+    (void)controller->count();  // what the controller queue was given has been handled
     rt::RunLoop::main().drain();
   }
-  static std::vector<std::string> friendIds(const rt::Json& reply) {
+  // Nothing more is queued or running after what has been handled.
+  bool quiet() const { return controller->requestQueue()->requestsCount() == 0; }
+  std::vector<std::string> rowIds(const std::shared_ptr<SVModels>& list) const {
     std::vector<std::string> ids;
-    for (const auto& entry : reply["data"]["list"]) ids.push_back(entry["userId"].get<std::string>());
+    if (!list) return ids;
+    for (const auto& item : list->items()) ids.push_back(std::dynamic_pointer_cast<SVTableModel>(item)->userId.value_or("?").get<std::string>());
     return ids;
   }
 
-  std::shared_ptr<backend::RelationRoutes> relations;
+  std::shared_ptr<backend::RelationRoutes> routes;
   std::string userId;
+  std::shared_ptr<RecordingChatStore> chat = std::make_shared<RecordingChatStore>();
+  std::shared_ptr<SVListDB> store;
   std::shared_ptr<SVChainDataController> controller;
-  std::shared_ptr<RecordingChainDelegate> delegate;
+  std::shared_ptr<RecordingChainDelegate> delegate = std::make_shared<RecordingChainDelegate>();
 };
 
-TEST_F(SVChainDataControllerTest, AsksForEveryListAtZeroAndForTheChangesSinceTheStoredTime) {
-  struct Case {
-    const char* name;
-    std::optional<double> nextTime;  // nothing: no stored profile
-    std::string path;
-    std::optional<std::string> time;
-    std::vector<std::string> friends;
-  };
-  const std::vector<Case> cases{
-      {"no profile", std::nullopt, "/v2/friends/get_my_friends", std::nullopt, {"501", "502"}},
-      {"next_time 0", 0.0, "/v2/friends/get_my_friends", std::nullopt, {"501", "502"}},
-      {"next_time 150", 150.0, "/v2/friends/refresh_my_friends", "150", {"502"}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    SVUserDB::sharedInstance()->deleteUserInfoTable();
-    if (c.nextTime) storeNextTime(*c.nextTime);
-    server->log().clear();
-    delegate->events.clear();
+TEST_F(SVChainDataControllerTest, TheFullRoadStoresEveryListThenPagesTheNoticesFromZeroOnce) {
+  seedWorld();
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] {
+    auto account = store->queryPublicWithPublicId("7", 1);
+    return finished.posted.size() == 1 && account && account->menus && store->queryFriendsByGroupId("802", 4) &&
+           store->queryFriendsByGroupId("901", 1) && store->isDiscussionMember("502") &&
+           store->queryFriendsByGroupId("801", 4);
+  });
 
-    controller->startRequest();
-    waitForEvents(1);
-    ASSERT_EQ(delegate->events, std::vector<std::string>{"succeed"});
-    EXPECT_EQ(delegate->last, controller);
-    EXPECT_EQ(friendIds(controller->lastReply()), c.friends);
-    EXPECT_EQ(controller->lastReply()["data"]["next_time"], 200.0);
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-2", 0)), (std::vector<std::string>{"501", "502", "503"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-1", 0)), std::vector<std::string>{"601"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"501", "701"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("802", 4)), std::vector<std::string>{"702"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("901", 1)), std::vector<std::string>{"502"});
+  EXPECT_TRUE(store->queryDiscussionMemberWithUserId("502", "991"));
+  ASSERT_TRUE(store->queryPublicWithPublicId("7", 1));
+  EXPECT_EQ((*store->queryPublicWithPublicId("7", 1)->menus)["button"][0]["name"], "校历");
+  EXPECT_TRUE(store->queryPublicWithPublicId("8", 2));
 
-    const auto calls = server->log().entries();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].method, "GET");
-    EXPECT_EQ(calls[0].path, c.path);
-    const auto time = calls[0].queryValue("time");
-    ASSERT_EQ(time.has_value(), c.time.has_value());
-    if (time) {
-      EXPECT_DOUBLE_EQ(std::stod(*time), std::stod(*c.time));
-    }
+  const auto pages = callsTo("/v3/notice/get_my_notice");
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0].queryValue("type"), "1");
+  EXPECT_EQ(pages[0].queryValue("time"), "0");
+  EXPECT_EQ(pages[0].queryValue("count"), "500");
+  EXPECT_TRUE(SVNotificationDB::shareNotificationDB()->queryNotificationByMsgId("n-1"));
+  EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo()->next_time, 40);
+  EXPECT_EQ(controller->sucessStateDict(), rt::Json::object());
+  EXPECT_TRUE(delegate->errors.empty());
+
+  const auto renamed = chat->recorded();
+  for (const char* expected : {"501/0/韩梅梅/a501", "801/4/一班/", "901/1/英语角/", "991/2/出游/", "7/6/学校/", "8/7/每日一句/"}) {
+    EXPECT_NE(std::find(renamed.begin(), renamed.end(), expected), renamed.end()) << expected;
   }
 }
 
-TEST_F(SVChainDataControllerTest, BindsItsListStoreToTheSignedInUserInItsDirectory) {
-  const fs::path directory = rt::Home::shared().tmp() / "refreshList" / "0xabc";
-  controller->setListDBWithDirectory(directory);
-  ASSERT_TRUE(controller->listDB());
-  EXPECT_NE(controller->listDB(), SVListDB::shareListDB());
+TEST_F(SVChainDataControllerTest, ASecondFullRoadReplacesListsButKeepsChildLocationBindings) {
+  seedWorld();
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
   controller->startRequest();
-  EXPECT_EQ(controller->listDB()->databasePath(), directory / ("userList_" + userId + ".sqlite"));
-  EXPECT_TRUE(fs::is_directory(directory));
-  waitForEvents(1);
-  EXPECT_EQ(delegate->events, std::vector<std::string>{"succeed"});
+  waitFor([&] { return finished.posted.size() == 1 && store->isDiscussionMember("502") && store->queryFriendsByGroupId("801", 4); });
+  ASSERT_TRUE(store->bindFriendWithFriendId("601"));
+  routes->setClassMembers("801", rt::Json::array({person(701, "Tom")}));
+  routes->removeFriend(user.userId, "502");
+  routes->setDiscussions(user.userId, rt::Json::array());
+  storeNextTime(0);
+  server->log().clear();
+
+  controller->startRequest();
+  waitFor([&] {
+    return finished.posted.size() == 2 && rowIds(store->queryFriendsByGroupId("801", 4)).size() == 1 &&
+           !store->queryDiscussInfoByGroupId("991");
+  });
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-1", 10)), std::vector<std::string>{"601"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), std::vector<std::string>{"701"});
+  EXPECT_FALSE(store->isFriendWithUserID("502"));
+  EXPECT_FALSE(store->queryDiscussInfoByGroupId("991")) << "a discussion the user left is gone";
+  EXPECT_FALSE(store->isDiscussionMember("502"));
 }
 
-TEST_F(SVChainDataControllerTest, EachFailureReachesTheDelegateOnce) {
-  struct Case {
-    const char* name;
-    std::function<void()> arrange;
-    std::optional<long> code;
-  };
-  const std::vector<Case> cases{
-      {"status 500", [this] { server->faults().inject(HttpFault::Status500); }, std::nullopt},
-      {"malformed JSON", [this] { server->faults().inject(HttpFault::MalformedJson); }, std::nullopt},
-      {"missing envelope", [this] { server->faults().inject(HttpFault::MissingEnvelope); }, std::nullopt},
-      {"reset connection", [this] { server->faults().inject(HttpFault::ResetConnection); }, std::nullopt},
-      {"non-zero ret", [] { SVKPManager::sharedInstance()->setAccessToken("not-the-token"); }, backend::kErrcodeUnauthorized},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    server->faults().clear();
-    signIn();
-    delegate->events.clear();
-    delegate->errors.clear();
-    c.arrange();
-
-    controller->startRequest();
-    waitForEvents(1);
-    ASSERT_EQ(delegate->events, std::vector<std::string>{"failure"});
-    if (c.code) {
-      EXPECT_EQ(delegate->errors[0].code(), *c.code);
-    }
+TEST_F(SVChainDataControllerTest, TheNoticeRoadPagesFromTheStoredTimeUntilTotalIsZero) {
+  storeNextTime(100.7);
+  routes->setNoticePageLimit(2);
+  for (int i = 1; i <= 3; ++i) {
+    routes->addNotice(user.userId, notice("p-" + std::to_string(i), 502, 100 + i, rt::Json::array({person(600 + i, "x")})));
   }
-}
-
-TEST_F(SVChainDataControllerTest, NobodySignedInIsAFailureWithoutARequest) {
-  SVUserController::SObject()->addCurrentUserId("");
+  routes->addNotice(user.userId, notice("old", 502, 50, rt::Json::array({person(599, "x")})));
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
   controller->startRequest();
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(delegate->events, std::vector<std::string>{"failure"});
-  EXPECT_EQ(server->log().size(), 0u);
+  waitFor([&] { return finished.posted.size() == 1; });
+
+  const auto pages = callsTo("/v3/notice/get_my_notice");
+  ASSERT_EQ(pages.size(), 2u);
+  EXPECT_EQ(pages[0].queryValue("type"), "0");
+  EXPECT_EQ(pages[0].queryValue("time"), "100");
+  EXPECT_EQ(pages[1].queryValue("time"), "102");
+  EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo()->next_time, 103);
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-2", 0)), (std::vector<std::string>{"601", "602", "603"}));
+  EXPECT_TRUE(callsTo("/v2/friends/get_my_friends").empty());
 }
 
-TEST_F(SVChainDataControllerTest, StopReportsStopFinishOnceAndNoOutcome) {
-  server->faults().inject(HttpFault::Delay);
+TEST_F(SVChainDataControllerTest, AnExpiredNoticeTimeStartsTheFullRoad) {
+  storeNextTime(100);
+  routes->setNoticeResync(true);
   controller->startRequest();
-  ASSERT_TRUE(waitForRequests(1));
+  // The final pages from time 0 answer 405 too: that starts nothing more.
+  waitFor([&] { return callsTo("/v3/notice/get_my_notice").size() == 2; });
+  waitFor([&] { return quiet(); });
+  EXPECT_EQ(callsTo("/v3/notice/get_my_notice").size(), 2u);
+  for (const char* path : {"/v2/friends/get_my_friends", "/v2/familys/get_my_familys", "/v2/classes/mine",
+                           "/v2/groups/get_my_groups", "/v2/discu/get_my_discu"}) {
+    EXPECT_EQ(callsTo(path).size(), 1u) << path;
+  }
+  EXPECT_EQ(callsTo("/v2/publicnum/get").size(), 2u);
+}
 
-  controller->stopRequest();
-  EXPECT_TRUE(delegate->events.empty()) << "told on the main queue, not inside stopRequest";
-  waitForEvents(1);
-  server->faults().clear();  // the held request is answered now, too late
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(delegate->events, std::vector<std::string>{"stop"});
-  EXPECT_EQ(delegate->last, controller);
-
-  // A new start after the stop is heard as usual.
+TEST_F(SVChainDataControllerTest, AFailedListBlocksTheFinalNoticeRequestAndOnlyTwoFailuresAreAnnounced) {
+  seedWorld();
+  for (const char* path : {"/v2/friends/get_my_friends", "/v2/familys/get_my_familys", "/v2/classes/mine"}) {
+    server->faults().inject(HttpFault::MissingEnvelope, path);
+  }
+  request_test::NotificationRecorder heard({SVChainDataController::kFailureNotification,
+                                            SVChainDataController::kFinishedNotification});
   controller->startRequest();
-  waitForEvents(2);
-  EXPECT_EQ(delegate->events, (std::vector<std::string>{"stop", "succeed"}));
+  waitFor([&] { return delegate->errors.size() == 3 && controller->sucessStateDict().size() == 3; });
+  waitFor([&] { return quiet(); });
+  EXPECT_TRUE(callsTo("/v3/notice/get_my_notice").empty());
+  EXPECT_EQ(heard.names(), (std::vector<std::string>{SVChainDataController::kFailureNotification,
+                                                     SVChainDataController::kFailureNotification}));
+  ASSERT_EQ(delegate->errors.size(), 3u);
+  EXPECT_EQ(delegate->errors[0].code(), 99999);
+  EXPECT_EQ(controller->count(), 3);
+  EXPECT_EQ(controller->sucessStateDict().size(), 3u) << "groups, discussions and accounts arrived";
 }
 
-TEST_F(SVChainDataControllerTest, TheHelperRefreshesIntoItsTemporaryFolderAndDropsItOnLogout) {
-  auto helper = SVUserListHelper::shareUserListHelper();
-  server->faults().inject(HttpFault::Delay);
-  helper->beginRefreshUserList();
-  ASSERT_EQ(helper->refreshOperationDic().size(), 1u);
-  const auto& [key, operation] = *helper->refreshOperationDic().begin();
-  auto made = std::dynamic_pointer_cast<SVChainDataController>(operation);
-  ASSERT_TRUE(made) << "the relation area's maker is installed";
-  const fs::path folder = helper->getTempDirectory() / key;
-  EXPECT_TRUE(fs::is_directory(folder)) << "its store is bound there";
-  EXPECT_EQ(made->listDB()->databasePath(), folder / ("userList_" + userId + ".sqlite"));
-  ASSERT_TRUE(waitForRequests(1));
-
-  rt::NotificationCenter::defaultCenter().postNotificationName("USER_LOGOUT");
-  EXPECT_FALSE(helper->isRefreshing());
-  ASSERT_TRUE(pumpUntil([&] { return !fs::exists(folder); })) << "the stop report clears the folder";
-  server->faults().clear();
-  rt::RunLoop::main().drain();
+TEST_F(SVChainDataControllerTest, StoredAccountsAreMatchedByIdKeepTheirFollowFlagAndMissingOnesGo) {
+  auto stored = [](int id, const char* follow) {
+    return SVModelPublic::createWithDictionary({{"publicId", id}, {"type", "1"}, {"isCancern", follow}});
+  };
+  ASSERT_TRUE(store->insertPublicWithPublic(stored(5, "1")));
+  ASSERT_TRUE(store->insertPublicWithPublic(stored(7, "1")));
+  routes->setPublics(1, rt::Json::array({{{"publicId", 7}, {"publicName", "seven"}, {"type", "1"}, {"isCancern", "0"}},
+                                         {{"publicId", 9}, {"publicName", "nine"}, {"type", "1"}}}));
+  controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
+  waitFor([&] { return delegate->succeeded == 1 && callsTo("/v2/publicnum/menu/get").size() == 2; });
+  EXPECT_FALSE(store->queryPublicWithPublicId("5", 1));
+  ASSERT_TRUE(store->queryPublicWithPublicId("7", 1));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->publicName, rt::Json("seven"));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->isCancern, rt::Json("1"));
+  EXPECT_TRUE(store->queryPublicWithPublicId("9", 1));
+  std::vector<std::string> menuIds;
+  for (const auto& call : callsTo("/v2/publicnum/menu/get")) menuIds.push_back(call.queryValue("publicId").value_or(""));
+  std::sort(menuIds.begin(), menuIds.end());
+  EXPECT_EQ(menuIds, (std::vector<std::string>{"7", "9"}));
 }
 
-}  // namespace
+TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
+  ASSERT_TRUE(store->insertGroupInfoWithGroupInfo(SVModelGroupInfo::createWithDictionary({{"groupId", 4}})));
+  controller->requestGroupList(true);
+  waitFor([&] { return delegate->succeeded == 1; });
+  EXPECT_TRUE(store->queryGroupInfoByGroupId("4"));
+}
+
+}  // namespace chain_test

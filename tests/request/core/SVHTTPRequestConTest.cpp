@@ -57,6 +57,7 @@ class SVHTTPRequestConTest : public StandInTest {
     EXPECT_TRUE(delegate->answers.back().finished);
   }
   static std::string requestLogText() {
+    SVHLogFile::flush();
     std::ifstream file(*SVHLogFile().filePath());
     std::stringstream text;
     text << file.rdbuf();

@@ -16,6 +16,7 @@ namespace {
 std::string requestLog() {
   auto path = SVHLogFile().filePath();
   if (!path) return "";
+  SVHLogFile::flush();
   std::ifstream file(*path);
   std::stringstream text;
   text << file.rdbuf();

@@ -156,6 +156,7 @@ TEST(SVUserControllerTest, PasswordStaysOutOfLogsAndTheDefaultsFileIsPrivate) {
   rt::Log::info("session {}", rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO").dump());
   SVHLogFile().WriteLogFileString(rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO").dump());
   rt::Log::flush();
+  SVHLogFile::flush();
 
   const auto file = rt::UserDefaults::standard().filePath();
   struct stat info {};

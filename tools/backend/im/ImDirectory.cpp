@@ -106,7 +106,16 @@ std::optional<ImToken> ImDirectory::tokenByRefreshToken(const std::string& refre
 std::string ImDirectory::saveMessage(ImStoredMessage message) {
   std::lock_guard lock(mutex_);
   if (message.messageID.empty()) message.messageID = "msg-" + std::to_string(nextMessage_++);
+  const size_t position = messages_.size();
   messages_.push_back(message);
+  messageIndex_.emplace(message.messageID, position);
+  if (message.groupId != 0) {
+    group_.all.push_back(position);
+    ++groupSent_[message.senderUserId].all;
+  } else {
+    for (uint32_t reader : personalReadersOf(message)) personal_[reader].all.push_back(position);
+  }
+  indexReadLocked(position);
   return message.messageID;
 }
 
@@ -117,12 +126,78 @@ std::vector<ImStoredMessage> ImDirectory::messages() const {
 
 bool ImDirectory::updateMessage(const std::string& messageID, const std::function<void(ImStoredMessage&)>& change) {
   std::lock_guard lock(mutex_);
-  for (auto& m : messages_) {
-    if (m.messageID != messageID) continue;
-    change(m);
-    return true;
+  auto found = messageIndex_.find(messageID);
+  if (found == messageIndex_.end()) return false;
+  ImStoredMessage& message = messages_[found->second];
+  const bool wasRead = message.read;
+  change(message);
+  if (message.read != wasRead) indexReadLocked(found->second);
+  return true;
+}
+
+ImDirectory::OfflinePage ImDirectory::offlineMessages(uint32_t userId, bool group, bool includeRead,
+                                                      uint32_t maxCount) const {
+  std::lock_guard lock(mutex_);
+  if (group) return pageLocked(group_, userId, true, includeRead, maxCount);
+  auto audience = personal_.find(userId);
+  if (audience == personal_.end()) return {};
+  return pageLocked(audience->second, userId, false, includeRead, maxCount);
+}
+
+std::vector<uint32_t> ImDirectory::personalReadersOf(const ImStoredMessage& message) {
+  std::vector<uint32_t> readers;
+  for (uint32_t acceptor : message.acceptors) {
+    if (acceptor != message.senderUserId && std::find(readers.begin(), readers.end(), acceptor) == readers.end())
+      readers.push_back(acceptor);
   }
-  return false;
+  return readers;
+}
+
+// Brings the unread sets in line with the message's read flag.
+void ImDirectory::indexReadLocked(size_t position) {
+  const ImStoredMessage& message = messages_[position];
+  if (message.groupId != 0) {
+    SentCounts& sent = groupSent_[message.senderUserId];
+    if (message.read) {
+      if (group_.unread.erase(position) != 0) --sent.unread;
+    } else if (group_.unread.insert(position).second) {
+      ++sent.unread;
+    }
+    return;
+  }
+  for (uint32_t reader : personalReadersOf(message)) {
+    Audience& audience = personal_[reader];
+    if (message.read) {
+      audience.unread.erase(position);
+    } else {
+      audience.unread.insert(position);
+    }
+  }
+}
+
+ImDirectory::OfflinePage ImDirectory::pageLocked(const Audience& audience, uint32_t userId, bool skipOwn,
+                                                 bool includeRead, uint32_t maxCount) const {
+  OfflinePage page;
+  size_t waiting = includeRead ? audience.all.size() : audience.unread.size();
+  if (skipOwn) {
+    if (auto sent = groupSent_.find(userId); sent != groupSent_.end())
+      waiting -= includeRead ? sent->second.all : sent->second.unread;
+  }
+  page.waiting = static_cast<uint32_t>(waiting);
+  auto collect = [&](const auto& positions) {
+    for (size_t position : positions) {
+      if (page.messages.size() >= maxCount) break;
+      const ImStoredMessage& message = messages_[position];
+      if (skipOwn && message.senderUserId == userId) continue;
+      page.messages.push_back(message);
+    }
+  };
+  if (includeRead) {
+    collect(audience.all);
+  } else {
+    collect(audience.unread);
+  }
+  return page;
 }
 
 }  // namespace backend

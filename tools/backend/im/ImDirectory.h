@@ -10,13 +10,19 @@
 // sides), a token the IM login issues becomes the user's access token on the
 // HTTP side under the user's open id there, and the session check also takes
 // the access token the HTTP side holds for the user.
+//
+// Messages are indexed by id and by who may fetch them, so an offline page
+// costs the page, not the store: fetching n waiting messages takes time linear
+// in n however many are stored.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tools/backend/http/BackendData.h"
@@ -80,15 +86,45 @@ class ImDirectory {
   // Stores the message under a new id (kept when one is set) and answers it.
   std::string saveMessage(ImStoredMessage message);
   std::vector<ImStoredMessage> messages() const;
-  // Applies `change` to the stored message with that id; false when none.
+  // Applies `change` to the first stored message with that id; false when
+  // none. The change may set or clear `read`; it must leave the id, sender,
+  // acceptors and group as saved (the indexes keep them).
   bool updateMessage(const std::string& messageID, const std::function<void(ImStoredMessage&)>& change);
+
+  struct OfflinePage {
+    std::vector<ImStoredMessage> messages;  // the first ones, in store order
+    uint32_t waiting = 0;                   // all that the query matches
+  };
+  // What the offline query of the user finds: personal messages with the user
+  // among their acceptors (group messages: every one with a group id), less
+  // those the user sent, and only unread ones unless `includeRead`.
+  OfflinePage offlineMessages(uint32_t userId, bool group, bool includeRead, uint32_t maxCount) const;
 
  private:
   mutable std::mutex mutex_;  // guards everything below
   std::shared_ptr<BackendData> accounts_;  // joined: the shared accounts
   std::vector<ImUser> users_;
   std::vector<ImToken> tokens_;
+  // Positions in messages_ of the messages one offline query walks.
+  struct Audience {
+    std::vector<size_t> all;
+    std::set<size_t> unread;
+  };
+  struct SentCounts {
+    size_t all = 0;
+    size_t unread = 0;
+  };
+  // The distinct acceptors who may fetch a personal message (not its sender).
+  static std::vector<uint32_t> personalReadersOf(const ImStoredMessage& message);
+  void indexReadLocked(size_t position);
+  OfflinePage pageLocked(const Audience& audience, uint32_t userId, bool skipOwn, bool includeRead,
+                         uint32_t maxCount) const;
+
   std::vector<ImStoredMessage> messages_;
+  std::unordered_map<std::string, size_t> messageIndex_;  // id -> first position
+  std::unordered_map<uint32_t, Audience> personal_;       // acceptor -> its personal messages
+  Audience group_;                                        // every group message
+  std::unordered_map<uint32_t, SentCounts> groupSent_;    // sender -> its group messages
   uint64_t nextMessage_ = 1;
 };
 

@@ -145,15 +145,11 @@ void installMessageStore(ImBackend& backend) {
     wire::getMessageAck ack;
     ack.set_dwresult(0);
     ack.set_ddwid64(req->ddwid64());
+    const ImDirectory::OfflinePage page =
+        directory.offlineMessages(user, group, req->cneedreadedmsg() != 0, req->dwmaxcount());
     std::vector<std::string> ids;
-    uint32_t waiting = 0;
-    for (const auto& m : directory.messages()) {
-      const bool addressed = group ? m.groupId != 0
-                                   : m.groupId == 0 && std::find(m.acceptors.begin(), m.acceptors.end(), user) !=
-                                                           m.acceptors.end();
-      if (!addressed || m.senderUserId == user || (m.read && !req->cneedreadedmsg())) continue;
-      ++waiting;
-      if (ids.size() >= req->dwmaxcount()) continue;
+    ids.reserve(page.messages.size());
+    for (const auto& m : page.messages) {
       ids.push_back(m.messageID);
       auto* c = ack.add_messages();
       c->set_strmessageid(m.messageID);
@@ -169,10 +165,10 @@ void installMessageStore(ImBackend& backend) {
       c->set_createtime(m.createTime);
       for (uint32_t a : m.acceptors) c->add_dwacceptors(a);
     }
-    ack.set_dwmessagecount(waiting);
+    ack.set_dwmessagecount(page.waiting);
     {
       std::lock_guard lock(pages->mutex);
-      pages->last[{user, group}] = ids;
+      pages->last[{user, group}] = std::move(ids);
     }
     r.reply(group ? CommandId::GetGroupMessageAck : CommandId::GetMessageAck, ack);
   };

@@ -1,6 +1,7 @@
 #include "im/core/tcp/SVCoreParser.h"
 
 #include <array>
+#include <climits>
 #include <cstring>
 
 #include "im/core/tcp/Adler32Util.h"
@@ -155,14 +156,28 @@ void SVCoreParser::cipherHeader(uint8_t encryptType, char* header16) {
 }
 
 rt::Result<std::string> SVCoreParser::encodeFrame(const SVCorePacket& packet) {
-  auto payload = parsePacketData(packet);
-  if (!payload.ok()) return payload.status();
-  return frameWithPayload(packet, *payload);
+  // The payload is encoded in place behind the frame head: one buffer per frame.
+  const google::protobuf::Message* message = packet.dataModel().get();
+  if (message && !message->IsInitialized()) return wire::WireMessage::uninitialized();
+  const size_t payloadSize = message ? message->ByteSizeLong() : 0;
+  if (payloadSize > static_cast<size_t>(INT_MAX)) return wire::WireMessage::invalid();
+  std::string frame(kFrameHeadLength + payloadSize, '\0');
+  uint8_t* payload = reinterpret_cast<uint8_t*>(frame.data()) + kFrameHeadLength;
+  if (message) message->SerializeWithCachedSizesToArray(payload);
+  writeFrameHead(packet, frame);
+  return frame;
 }
 
 std::string SVCoreParser::frameWithPayload(const SVCorePacket& packet, std::string_view payload) {
   std::string frame(kFrameHeadLength + payload.size(), '\0');
+  if (!payload.empty()) std::memcpy(frame.data() + kFrameHeadLength, payload.data(), payload.size());
+  writeFrameHead(packet, frame);
+  return frame;
+}
+
+void SVCoreParser::writeFrameHead(const SVCorePacket& packet, std::string& frame) {
   char* p = frame.data();
+  const std::string_view payload(p + kFrameHeadLength, frame.size() - kFrameHeadLength);
   im::putBigEndian(p, frame.size(), 4);
   p[4] = static_cast<char>(packet.encryptType());
   char* header = p + 5;
@@ -172,8 +187,6 @@ std::string SVCoreParser::frameWithPayload(const SVCorePacket& packet, std::stri
   im::putBigEndian(header + 10, packet.autoNumber(), 2);
   im::putBigEndian(header + 12, Adler32Util::encodeAdler32(payload), 4);
   cipherHeader(packet.encryptType(), header);
-  if (!payload.empty()) std::memcpy(p + kFrameHeadLength, payload.data(), payload.size());
-  return frame;
 }
 
 rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLength, size_t& consumed,

@@ -112,6 +112,8 @@ class SVCoreParser : public rt::Object {
   static void cipherHeader(uint8_t encryptType, char* header16);
 
  private:
+  // Fills the first 21 bytes of a frame whose payload stands behind them.
+  static void writeFrameHead(const SVCorePacket& packet, std::string& frame);
   // Cuts and delivers all complete frames of the buffer: kParseOK or kParseBadFrame.
   int parseToPacket(rt::Status& error);
   void onParserQueue(rt::Queue::Work work);

@@ -30,8 +30,12 @@ TEST(LogTest, SecretsAreMaskedInEveryForm) {
       {"<key>password</key>\n\t<string>pw</string>", "<key>password</key>\n\t<string>***</string>"},
       {"Authorization: Bearer abc.def", "Authorization: Bearer ***"},
       {"client_secret=s&clientKey=k", "client_secret=***&clientKey=***"},
+      // A key is the whole word before the separator, in any case, with space around.
+      {"mytokenpassword=zz x_token:abc,def TOKEN=4;token =5", "mytokenpassword=*** x_token:***,def TOKEN=***;token =***"},
+      {"secret= x api_key = \"6\" ApiKey:5", "secret= *** api_key = *** ApiKey:***"},
       // Values that are no secrets stay.
       {"token_uid=42&userId=7", "token_uid=42&userId=7"},
+      {"tokens=4 xtoken_=5 client-key=3 \u00e9access_token=1", "tokens=4 xtoken_=5 client-key=3 \u00e9access_token=1"},
       {"password=&next=1", "password=&next=1"},
       {"nothing to hide {} here", "nothing to hide {} here"},
   };

@@ -3,47 +3,272 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
 
 namespace backend {
 
+namespace {
+
+// A parameter that must be a number; nothing when it is missing or not one.
+std::optional<double> relationNumberParam(const HttpCall& http, const char* key) {
+  const auto text = http.param(key);
+  if (!text || text->empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text->c_str(), &end);
+  if (end == nullptr || *end != '\0') return std::nullopt;
+  return value;
+}
+
+std::string relationTextParam(const HttpCall& http, const char* key) { return http.param(key).value_or(""); }
+
+}  // namespace
+
 std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<RelationRoutes>();
+  auto list = [&backend, routes](const char* path, rt::Json World::*member) {
+    backend.addApiRoute("GET", path, [routes, member](ApiCall& call) {
+      return ApiReply::ok(routes->worldList(call.user->userId, member));
+    });
+  };
   backend.addApiRoute("GET", "/v2/friends/get_my_friends", [routes](ApiCall& call) {
     return ApiReply::ok(routes->friendsReply(call.user->userId, -1));
   });
   backend.addApiRoute("GET", "/v2/friends/refresh_my_friends", [routes](ApiCall& call) {
-    const auto time = call.http.param("time");
-    char* end = nullptr;
-    const double since = time ? std::strtod(time->c_str(), &end) : 0;
-    if (!time || time->empty() || end == nullptr || *end != '\0') {
-      return ApiReply::failure(kErrcodeBadRequest, "time must be a number");
+    const auto since = relationNumberParam(call.http, "time");
+    if (!since) return ApiReply::failure(kErrcodeBadRequest, "time must be a number");
+    return ApiReply::ok(routes->friendsReply(call.user->userId, *since));
+  });
+  list("/v2/familys/get_my_familys", &World::family);
+  list("/v2/classes/mine", &World::classes);
+  list("/v2/groups/get_my_groups", &World::groups);
+  list("/v2/discu/get_my_discu", &World::discussions);
+  backend.addApiRoute("GET", "/v2/classes/members", [routes](ApiCall& call) {
+    return ApiReply::ok(routes->membersOf(routes->classMembers_, relationTextParam(call.http, "classid")));
+  });
+  backend.addApiRoute("GET", "/v2/groups/get_members", [routes](ApiCall& call) {
+    return ApiReply::ok(routes->membersOf(routes->groupMembers_, relationTextParam(call.http, "groupId")));
+  });
+  backend.addApiRoute("GET", "/v2/discu/get_members", [routes](ApiCall& call) {
+    return ApiReply::ok(routes->membersOf(routes->discussionMembers_, relationTextParam(call.http, "groupId")));
+  });
+  backend.addApiRoute("GET", "/v2/groups/get_group_info", [routes](ApiCall& call) {
+    rt::Json group = routes->findById(&World::groups, relationTextParam(call.http, "groupId"));
+    if (group.is_null()) return ApiReply::failure(kErrcodeBadRequest, "no such group");
+    return ApiReply::ok(group);
+  });
+  backend.addApiRoute("GET", "/v2/discu/get_discu_info", [routes](ApiCall& call) {
+    rt::Json discussion = routes->findById(&World::discussions, relationTextParam(call.http, "groupId"));
+    if (discussion.is_null()) return ApiReply::failure(kErrcodeBadRequest, "no such discussion");
+    return ApiReply::ok(discussion);
+  });
+  backend.addApiRoute("GET", "/v2/publicnum/get", [routes](ApiCall& call) {
+    const auto type = relationNumberParam(call.http, "type");
+    if (!type || (*type != 1 && *type != 2)) return ApiReply::failure(kErrcodeBadRequest, "type must be 1 or 2");
+    std::lock_guard<std::mutex> guard(routes->mutex_);
+    auto found = routes->publics_.find(static_cast<int>(*type));
+    return ApiReply::ok(found == routes->publics_.end() ? rt::Json::array() : found->second);
+  });
+  backend.addApiRoute("GET", "/v2/publicnum/menu/get", [routes](ApiCall& call) {
+    std::lock_guard<std::mutex> guard(routes->mutex_);
+    auto found = routes->menus_.find(relationTextParam(call.http, "publicId"));
+    return ApiReply::ok(found == routes->menus_.end() ? rt::Json::object() : found->second);
+  });
+  backend.addApiRoute("GET", "/v3/notice/get_my_notice", [routes](ApiCall& call) {
+    {
+      std::lock_guard<std::mutex> guard(routes->mutex_);
+      if (routes->noticeResync_) return ApiReply::failure(kErrcodeResync, "notices expired");
     }
-    return ApiReply::ok(routes->friendsReply(call.user->userId, since));
+    const auto time = relationNumberParam(call.http, "time");
+    const auto count = relationNumberParam(call.http, "count");
+    const auto type = relationNumberParam(call.http, "type");
+    if (!time || !count || !type || *count <= 0) {
+      return ApiReply::failure(kErrcodeBadRequest, "type, time and count must be numbers");
+    }
+    return ApiReply::ok(
+        routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time), static_cast<int>(*count)));
   });
   return routes;
 }
 
 void RelationRoutes::addFriend(std::int64_t ownerId, rt::Json entry, double changedAt) {
   std::lock_guard<std::mutex> guard(mutex_);
-  auto& list = friends_[ownerId];
-  auto same = std::find_if(list.begin(), list.end(),
-                           [&](const Friend& known) { return known.entry.value("userId", rt::Json()) == entry.value("userId", rt::Json()); });
+  auto& list = worlds_[ownerId].friends;
+  auto same = std::find_if(list.begin(), list.end(), [&](const Friend& known) {
+    return known.entry.value("userId", rt::Json()) == entry.value("userId", rt::Json());
+  });
   if (same != list.end()) list.erase(same);
   list.push_back(Friend{std::move(entry), changedAt});
+}
+
+void RelationRoutes::removeFriend(std::int64_t ownerId, const std::string& userId) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto& list = worlds_[ownerId].friends;
+  list.erase(std::remove_if(list.begin(), list.end(),
+                            [&](const Friend& known) { return rt::stringValue(known.entry.value("userId", rt::Json())) == userId; }),
+             list.end());
+}
+
+void RelationRoutes::setFamily(std::int64_t ownerId, rt::Json entries) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  worlds_[ownerId].family = std::move(entries);
+}
+
+void RelationRoutes::setClasses(std::int64_t ownerId, rt::Json classes) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  worlds_[ownerId].classes = std::move(classes);
+}
+
+void RelationRoutes::setClassMembers(const std::string& classId, rt::Json members) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  classMembers_[classId] = std::move(members);
+}
+
+void RelationRoutes::setGroups(std::int64_t ownerId, rt::Json groups) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  worlds_[ownerId].groups = std::move(groups);
+}
+
+void RelationRoutes::setGroupMembers(const std::string& groupId, rt::Json members) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  groupMembers_[groupId] = std::move(members);
+}
+
+void RelationRoutes::setDiscussions(std::int64_t ownerId, rt::Json discussions) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  worlds_[ownerId].discussions = std::move(discussions);
+}
+
+void RelationRoutes::setDiscussionMembers(const std::string& groupId, rt::Json members) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  discussionMembers_[groupId] = std::move(members);
+}
+
+void RelationRoutes::setPublics(int type, rt::Json accounts) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  publics_[type] = std::move(accounts);
+}
+
+void RelationRoutes::setMenus(const std::string& publicId, rt::Json menus) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  menus_[publicId] = std::move(menus);
+}
+
+void RelationRoutes::addNotice(std::int64_t ownerId, rt::Json notice) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  worlds_[ownerId].notices.push_back(std::move(notice));
+}
+
+void RelationRoutes::setNoticeResync(bool resync) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  noticeResync_ = resync;
+}
+
+void RelationRoutes::addDemoRelations(const BackendUser& first, const BackendUser& second) {
+  auto person = [](const BackendUser& user) {
+    return rt::Json{{"userId", user.userId}, {"userName", user.realName}, {"realName", user.realName},
+                    {"sex", std::to_string(user.sex)}, {"userRole", 1}};
+  };
+  const std::string classId = "8101";
+  const std::string groupId = "9101";
+  const std::string discussId = "9901";
+  for (const BackendUser* owner : {&first, &second}) {
+    const BackendUser& peer = owner == &first ? second : first;
+    addFriend(owner->userId, person(peer), 1);
+    rt::Json parent = {{"userId", owner->userId + 100000}, {"userName", owner->realName + "的妈妈"},
+                       {"sex", "2"}, {"relationRole", 102}, {"userRole", 4}};
+    setFamily(owner->userId, rt::Json::array({parent}));
+    setClasses(owner->userId, rt::Json::array({{{"classId", classId}, {"className", "三年级二班"}, {"classType", "1"},
+                                                {"classMemberNum", "2"},
+                                                {"school", {{"schoolId", 301}, {"schoolName", "实验小学"}}}}}));
+    setGroups(owner->userId, rt::Json::array({{{"groupId", groupId}, {"groupName", "英语角"}, {"count", "2"},
+                                               {"creatorId", first.userId}, {"groupType", "1"}}}));
+    setDiscussions(owner->userId, rt::Json::array({{{"groupId", discussId}, {"groupName", "周末出游"}, {"count", 2},
+                                                    {"creatorId", first.userId}}}));
+    addNotice(owner->userId, {{"msgId", "demo-" + std::to_string(owner->userId) + "-1"},
+                              {"msgTitle", peer.realName + "加入了英语角"},
+                              {"msgType", 105},
+                              {"msgTime", 1000},
+                              {"msgDesc", {{"qunId", 9101}, {"qunName", "英语角"}, {"qunType", 1}}},
+                              {"optUsers", rt::Json::array({person(peer)})},
+                              {"reoptUsers", rt::Json::array({person(peer)})}});
+  }
+  rt::Json members = rt::Json::array({person(first), person(second)});
+  setClassMembers(classId, members);
+  setGroupMembers(groupId, members);
+  rt::Json discussMembers = rt::Json::array();
+  for (const BackendUser* user : {&first, &second}) {
+    discussMembers.push_back({{"userId", user->userId}, {"userName", user->realName},
+                              {"role", user == &first ? "3" : "1"}});
+  }
+  setDiscussionMembers(discussId, discussMembers);
+  setPublics(1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
+  setPublics(2, rt::Json::array({{{"publicId", 6002}, {"publicName", "英语每日一句"}, {"type", "2"}}}));
+  setMenus("6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}}})}});
+}
+
+void RelationRoutes::setNoticePageLimit(int limit) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  noticePageLimit_ = limit;
+}
+
+rt::Json RelationRoutes::worldList(std::int64_t ownerId, rt::Json World::*list) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto found = worlds_.find(ownerId);
+  return found == worlds_.end() ? rt::Json::array() : found->second.*list;
+}
+
+rt::Json RelationRoutes::membersOf(const std::map<std::string, rt::Json>& lists, const std::string& id) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto found = lists.find(id);
+  return found == lists.end() ? rt::Json::array() : found->second;
+}
+
+rt::Json RelationRoutes::findById(rt::Json World::*list, const std::string& groupId) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  for (const auto& [owner, world] : worlds_) {
+    for (const auto& entry : world.*list) {
+      if (rt::stringValue(entry.value("groupId", rt::Json())) == groupId) return entry;
+    }
+  }
+  return nullptr;
 }
 
 rt::Json RelationRoutes::friendsReply(std::int64_t ownerId, double since) const {
   std::lock_guard<std::mutex> guard(mutex_);
   rt::Json list = rt::Json::array();
-  double latest = 0;
-  if (auto found = friends_.find(ownerId); found != friends_.end()) {
-    for (const Friend& known : found->second) {
-      latest = std::max(latest, known.changedAt);
+  if (auto found = worlds_.find(ownerId); found != worlds_.end()) {
+    for (const Friend& known : found->second.friends) {
       if (known.changedAt > since) list.push_back(known.entry);
     }
   }
-  return rt::Json{{"list", std::move(list)}, {"next_time", latest}};
+  return list;
+}
+
+rt::Json RelationRoutes::noticePage(std::int64_t ownerId, std::int64_t time, int count) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::vector<rt::Json> newer;
+  if (auto found = worlds_.find(ownerId); found != worlds_.end()) {
+    for (const auto& notice : found->second.notices) {
+      if (rt::longLongValue(notice.value("msgTime", rt::Json())) > time) newer.push_back(notice);
+    }
+  }
+  std::stable_sort(newer.begin(), newer.end(), [](const rt::Json& a, const rt::Json& b) {
+    return rt::longLongValue(a.value("msgTime", rt::Json())) < rt::longLongValue(b.value("msgTime", rt::Json()));
+  });
+  if (noticePageLimit_ > 0) count = std::min(count, noticePageLimit_);
+  const size_t given = std::min(newer.size(), static_cast<size_t>(count));
+  rt::Json page = rt::Json::array();
+  std::int64_t nextTime = time;
+  for (size_t i = 0; i < given; ++i) {
+    page.push_back(newer[i]);
+    nextTime = rt::longLongValue(newer[i].value("msgTime", rt::Json()));
+  }
+  return rt::Json{{"noticeLits", std::move(page)},
+                  {"count", static_cast<std::int64_t>(given)},
+                  {"next_time", nextTime},
+                  {"total", static_cast<std::int64_t>(newer.size() - given)}};
 }
 
 }  // namespace backend

@@ -1,11 +1,29 @@
 #pragma once
 
-// The relation-list calls of the stand-in, on the API host:
-//   GET "/v2/friends/get_my_friends"      every friend of the OAuth query's user;
-//   GET "/v2/friends/refresh_my_friends"  the friends changed after "time"
-//                                         (400 without a number there).
-// Both answer data {"list": [friend entries], "next_time": the latest change
-// time of the user's friends (0 with none)}. A test adds the friends.
+// The relation calls of the stand-in, on the API host (GET, OAuth checked),
+// each answering the lists of the OAuth query's user:
+//   "/v2/friends/get_my_friends"      data: [friend entries]
+//   "/v2/friends/refresh_my_friends"  data: [friends changed after "time"] (400 without a number)
+//   "/v2/familys/get_my_familys"      data: [family entries]
+//   "/v2/classes/mine"                data: [classes]
+//   "/v2/classes/members"             data: [members of "classid"]
+//   "/v2/groups/get_my_groups"        data: [groups]
+//   "/v2/groups/get_members"          data: [members of "groupId"]
+//   "/v2/groups/get_group_info"       data: the group "groupId" (400 when unknown)
+//   "/v2/discu/get_my_discu"          data: [discussions]
+//   "/v2/discu/get_members"           data: [members of "groupId"]
+//   "/v2/discu/get_discu_info"        data: the discussion "groupId" (400 when unknown)
+//   "/v2/publicnum/get"               data: [accounts of "type" 1 or 2]
+//   "/v2/publicnum/menu/get"          data: the menu of "publicId" ({} when none)
+//   "/v3/notice/get_my_notice"        data: {"noticeLits", "count", "next_time", "total"}:
+//       the user's notices newer than "time", oldest first, at most "count";
+//       next_time the time of the last one given ("time" when none), total
+//       how many newer notices remain after this page. With
+//       setNoticeResync(true) it answers errcode 405 (the client must start
+//       over with the full lists).
+// Tests and the run command fill the lists; addDemoRelations gives two
+// users a small world of friends, family, a class, a group, a discussion,
+// accounts and notices.
 //
 // Made by install(), shared with the routes; thread-safe (routes run on
 // server threads).
@@ -14,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "platform/runtime/core/Json.h"
@@ -21,25 +40,67 @@
 namespace backend {
 
 class HttpBackend;
+struct BackendUser;
 
 class RelationRoutes {
  public:
+  static constexpr long kErrcodeResync = 405;
+
   static std::shared_ptr<RelationRoutes> install(HttpBackend& backend);
 
   // Adds (or, with the same "userId", replaces) a friend entry of the owner, changed at `changedAt`.
   void addFriend(std::int64_t ownerId, rt::Json entry, double changedAt);
+  void removeFriend(std::int64_t ownerId, const std::string& userId);
+  void setFamily(std::int64_t ownerId, rt::Json entries);
+  void setClasses(std::int64_t ownerId, rt::Json classes);
+  void setClassMembers(const std::string& classId, rt::Json members);
+  void setGroups(std::int64_t ownerId, rt::Json groups);
+  void setGroupMembers(const std::string& groupId, rt::Json members);
+  void setDiscussions(std::int64_t ownerId, rt::Json discussions);
+  void setDiscussionMembers(const std::string& groupId, rt::Json members);
+  // Accounts of type 1 (service) or 2 (subscription).
+  void setPublics(int type, rt::Json accounts);
+  void setMenus(const std::string& publicId, rt::Json menus);
+  // A notice record of the owner ("msgTime" orders the pages).
+  void addNotice(std::int64_t ownerId, rt::Json notice);
+  void setNoticeResync(bool resync);
+  // Pages hold at most this many notices whatever "count" asks (0: no limit).
+  void setNoticePageLimit(int limit);
+
+  void addDemoRelations(const BackendUser& first, const BackendUser& second);
 
   // The owner's friends changed after `since` (all of them for a negative `since`).
   rt::Json friendsReply(std::int64_t ownerId, double since) const;
+  rt::Json noticePage(std::int64_t ownerId, std::int64_t time, int count) const;
 
  private:
   struct Friend {
     rt::Json entry;
     double changedAt = 0;
   };
+  struct World {
+    std::vector<Friend> friends;
+    rt::Json family = rt::Json::array();
+    rt::Json classes = rt::Json::array();
+    rt::Json groups = rt::Json::array();
+    rt::Json discussions = rt::Json::array();
+    rt::Json notices = rt::Json::array();
+  };
 
-  mutable std::mutex mutex_;  // guards friends_
-  std::map<std::int64_t, std::vector<Friend>> friends_;
+  rt::Json worldList(std::int64_t ownerId, rt::Json World::*list) const;
+  rt::Json membersOf(const std::map<std::string, rt::Json>& lists, const std::string& id) const;
+  // The entry with that "groupId" among the lists of every owner; null when none.
+  rt::Json findById(rt::Json World::*list, const std::string& groupId) const;
+
+  mutable std::mutex mutex_;  // guards everything below
+  std::map<std::int64_t, World> worlds_;
+  std::map<std::string, rt::Json> classMembers_;
+  std::map<std::string, rt::Json> groupMembers_;
+  std::map<std::string, rt::Json> discussionMembers_;
+  std::map<int, rt::Json> publics_;
+  std::map<std::string, rt::Json> menus_;
+  bool noticeResync_ = false;
+  int noticePageLimit_ = 0;
 };
 
 }  // namespace backend

@@ -1,0 +1,260 @@
+// A full synchronisation of 10,000 relations (1,000 friends, 100 family
+// members, 100 classes of 89 members each) from the back-end stand-in on
+// loopback into the relation store, from the first request to the last
+// member list stored, against raw SQLite inserts of the same 10,100 rows
+// (people and classes) in one transaction in the same run. Then 1,000
+// relation notices (friend acceptances and group joins) through the notice
+// centre: stored, de-duplicated and applied to the relation store.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "bench/support/BenchSupport.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/SVUserDB.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "relations/RelationsRegistry.h"
+#include "relations/chain/SVChainDataController.h"
+#include "relations/notice/SVNotificationCenter.h"
+#include "relations/notice/SVNotificationModel.h"
+#include "request/core/RequestHosts.h"
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
+
+namespace {
+
+constexpr int kFriends = 1000;
+constexpr int kFamily = 100;
+constexpr int kClasses = 100;
+constexpr int kMembersPerClass = 89;
+constexpr int kNotices = 1000;
+// Replies the delegate hears as stored in one full road: friends, family,
+// classes, each class's members, groups, and the two kinds of accounts.
+constexpr int kListReplies = 3 + kClasses + 1 + 2;
+
+rt::Json benchPerson(long long id) {
+  return {{"userId", id}, {"userName", "同学" + std::to_string(id)}, {"realName", "同学" + std::to_string(id)},
+          {"avatar", "http://img/" + std::to_string(id)}, {"sex", "1"}, {"userRole", 1}};
+}
+
+class CountingChainDelegate : public SVChainDataControllerDelegate {
+ public:
+  void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>&) override {
+    ++succeeded;
+  }
+  void refreshUserListOperationRefreshFailue(const std::shared_ptr<UserListRefreshOperation>&,
+                                             const rt::Status&) override {
+    ++failed;
+  }
+  int succeeded = 0;
+  int failed = 0;
+};
+
+struct Setup {
+  std::unique_ptr<backend::HttpBackend> server;
+  std::shared_ptr<backend::RelationRoutes> routes;
+  std::filesystem::path home;
+  std::string userId;
+  rt::Json classRows = rt::Json::array();
+
+  Setup() {
+    home = bench::freshHome("relations");
+    auto started = backend::HttpBackend::start();
+    if (!started.ok()) std::abort();
+    server = std::move(started.value());
+    backend::BackendUser seed;
+    seed.realName = "李雷";
+    const backend::BackendUser user = server->data().addUser(seed);
+    userId = std::to_string(user.userId);
+    routes = backend::RelationRoutes::install(*server);
+    for (int i = 0; i < kFriends; ++i) routes->addFriend(user.userId, benchPerson(100000 + i), 1);
+    rt::Json family = rt::Json::array();
+    for (int i = 0; i < kFamily; ++i) family.push_back(benchPerson(200000 + i));
+    routes->setFamily(user.userId, family);
+    for (int c = 0; c < kClasses; ++c) {
+      const std::string classId = std::to_string(5000 + c);
+      classRows.push_back({{"classId", classId}, {"className", "班级" + classId}, {"classType", "1"}});
+      rt::Json members = rt::Json::array();
+      for (int m = 0; m < kMembersPerClass; ++m) members.push_back(benchPerson(300000 + c * 1000 + m));
+      routes->setClassMembers(classId, members);
+    }
+    routes->setClasses(user.userId, classRows);
+
+    RequestHosts::Hosts hosts;
+    hosts.apiHost = server->endpoints().host;
+    hosts.apiPort = static_cast<std::uint16_t>(server->endpoints().apiPort);
+    RequestHosts::configure(hosts);
+    auto manager = SVKPManager::sharedInstance();
+    manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
+    manager->setAccessToken(user.accessToken);
+    manager->setOpenID(user.openId);
+
+    registerRelationsClasses();
+    installRelationNoticeCenter();
+    const std::string id = userId;
+    CurrentUser::installProvider([id] { return std::optional<std::string>(id); });
+    SVSqliteMgr::sharedInstance()->createUser(userId);
+    (void)SVUserDB::sharedInstance()->insertUserInfo(
+        SVModelUserInfo::createWithDictionary({{"userId", userId}, {"next_time", 0}}));
+  }
+  ~Setup() {
+    server->stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+};
+
+Setup& setup() {
+  static Setup shared;
+  return shared;
+}
+
+double gSyncSeconds = 0;
+double gRawSeconds = 0;
+
+void BM_FullSynchronisation(benchmark::State& state) {
+  auto& s = setup();
+  auto controller = SVChainDataController::shareInstance();
+  double total = 0;
+  for (auto _ : state) {
+    auto delegate = std::make_shared<CountingChainDelegate>();
+    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+    auto record = SVUserDB::sharedInstance()->getUserInfo();
+    record->next_time = 0;
+    (void)SVUserDB::sharedInstance()->insertUserInfo(record);
+    const auto start = std::chrono::steady_clock::now();
+    controller->startRequest();
+    const bool done = rt::RunLoop::main().runUntil(
+        [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
+    const auto end = std::chrono::steady_clock::now();
+    if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
+    total += std::chrono::duration<double>(end - start).count();
+    rt::RunLoop::main().drain();
+  }
+  gSyncSeconds = total / static_cast<double>(state.iterations());
+  (void)s;
+}
+
+void BM_RawSQLiteInserts(benchmark::State& state) {
+  auto& s = setup();
+  const std::string path = (s.home / "raw.sqlite").string();
+  double total = 0;
+  for (auto _ : state) {
+    std::filesystem::remove(path);
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "CREATE TABLE t_user_info (userId varchar(10) NOT NULL,groupId varchar(10) NOT NULL,"
+                 "groupOrClassType integer NOT NULL,realName varchar(20),avatar varchar(100),userName varchar(20),"
+                 "sex varchar(2),userRole integer,primary key(userId,groupId));"
+                 "CREATE TABLE t_class_info (classId varchar(10) NOT NULL primary key,className varchar(20),"
+                 "classType varchar(10));",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT OR REPLACE INTO t_user_info (userId,groupId,groupOrClassType,realName,avatar,userName,"
+                       "sex,userRole) values(?,?,?,?,?,?,?,?)",
+                       -1, &insert, nullptr);
+    auto row = [&](long long id, const std::string& listId, int type) {
+      const std::string text = std::to_string(id);
+      const std::string name = "同学" + text;
+      const std::string avatar = "http://img/" + text;
+      sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 2, listId.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 3, type);
+      sqlite3_bind_text(insert, 4, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 5, avatar.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 6, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(insert, 7, "1", -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int(insert, 8, 1);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    };
+    for (int i = 0; i < kFriends; ++i) row(100000 + i, "-2", 0);
+    for (int i = 0; i < kFamily; ++i) row(200000 + i, "-1", 0);
+    for (int c = 0; c < kClasses; ++c) {
+      for (int m = 0; m < kMembersPerClass; ++m) row(300000 + c * 1000 + m, std::to_string(5000 + c), 4);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_stmt* classes = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t_class_info (classId,className,classType) values(?,?,?)", -1, &classes, nullptr);
+    for (const auto& info : s.classRows) {
+      const std::string id = info["classId"], name = info["className"];
+      sqlite3_bind_text(classes, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(classes, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(classes, 3, "1", -1, SQLITE_TRANSIENT);
+      sqlite3_step(classes);
+      sqlite3_reset(classes);
+    }
+    sqlite3_finalize(classes);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  gRawSeconds = total / static_cast<double>(state.iterations());
+}
+
+void BM_ApplyNotices(benchmark::State& state) {
+  auto& s = setup();
+  (void)s;
+  auto center = SVNotificationCenter::sharedInstance();
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto list = SVModel::make<SVNotificationModels>();
+    ++round;
+    for (int i = 0; i < kNotices; ++i) {
+      const long long person = 400000 + i;
+      rt::Json record = {{"msgId", "bench-" + std::to_string(round) + "-" + std::to_string(i)},
+                         {"msgTime", i},
+                         {"msgTitle", "notice"}};
+      if (i % 2 == 0) {
+        record["msgType"] = 502;
+        record["msgDesc"] = rt::Json::object();
+        record["reoptUsers"] = rt::Json::array({benchPerson(person)});
+      } else {
+        record["msgType"] = 105;
+        record["msgDesc"] = {{"qunId", 7000 + i % 10}, {"qunType", 1}, {"qunName", "群"}};
+        record["optUsers"] = rt::Json::array({benchPerson(person)});
+        record["reoptUsers"] = rt::Json::array({benchPerson(person)});
+      }
+      list->addValueWithDictionary(record);
+    }
+    state.ResumeTiming();
+    const auto fresh = center->recevieNotifications(list);
+    if (fresh.size() != kNotices) state.SkipWithError("notices were not all new");
+    state.PauseTiming();
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+  }
+}
+
+BENCHMARK(BM_FullSynchronisation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_RawSQLiteInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ApplyNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  setup();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  if (gSyncSeconds > 0 && gRawSeconds > 0) {
+    std::printf("10,000 relations: synchronisation %.1f ms, raw SQLite %.1f ms, ratio %.1f\n", gSyncSeconds * 1000,
+                gRawSeconds * 1000, gSyncSeconds / gRawSeconds);
+  }
+  return 0;
+}

@@ -1,0 +1,35 @@
+#include "relations/legacy/SVGroupInfoTabel.h"
+
+#include "relations/legacy/LegacyTableSql.h"
+
+bool SVGroupInfoTabel::insertGroupInfoTable(const rt::Json& params) {
+  if (!params.is_object() || params.empty()) return false;
+  if (!db_ || !db_->open()) return false;
+  std::vector<rt::Json> values;
+  const std::string sql = relations::legacyInsertSql(kTableName, params, values);
+  return db_->executeUpdate(sql, values);
+}
+
+std::optional<rt::Json> SVGroupInfoTabel::selectGroupInfoTable() {
+  if (!db_ || !db_->open()) return std::nullopt;
+  auto rows = rowsOf(*db_, std::string("SELECT  * FROM ") + kTableName);
+  db_->close();
+  return rows;
+}
+
+bool SVGroupInfoTabel::deleteGroupInfoTable() {
+  if (!db_ || !db_->open()) return false;
+  const bool ok = runInTransaction(*db_, std::string("DELETE  FROM ") + kTableName);
+  db_->close();
+  return ok;
+}
+
+std::optional<rt::Json> SVGroupInfoTabel::doSelectIDGroupInfo(const rt::Json& conditions) {
+  if (!db_ || !db_->open()) return std::nullopt;
+  std::vector<rt::Json> values;
+  const std::string sql = relations::legacySelectSql(kTableName, conditions, values);
+  auto rows = rowsOf(*db_, sql, values);
+  db_->close();
+  if (!rows || rows->empty()) return std::nullopt;
+  return (*rows)[0];
+}

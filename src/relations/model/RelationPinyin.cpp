@@ -1,0 +1,109 @@
+#include "relations/model/RelationPinyin.h"
+
+#include <unicode/translit.h>
+#include <unicode/unistr.h>
+
+#include <cctype>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+
+namespace relations {
+namespace {
+
+constexpr size_t kPinyinCacheLimit = 1000;
+
+struct PinyinConverter {
+  std::mutex mutex;  // guards the transliterators, which are not thread-safe
+  std::unique_ptr<icu::Transliterator> toLatin;
+  std::unique_ptr<icu::Transliterator> toAscii;
+
+  PinyinConverter() {
+    UErrorCode status = U_ZERO_ERROR;
+    toLatin.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) toLatin.reset();
+    status = U_ZERO_ERROR;
+    toAscii.reset(icu::Transliterator::createInstance("Latin-ASCII; Any-Upper", UTRANS_FORWARD, status));
+    if (U_FAILURE(status)) toAscii.reset();
+  }
+};
+
+PinyinConverter& pinyinConverter() {
+  static PinyinConverter converter;
+  return converter;
+}
+
+bool pinyinIsHan(UChar32 c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
+
+struct PinyinCache {
+  std::mutex mutex;  // guards both members
+  std::list<std::string> order;
+  std::unordered_map<std::string, std::string> values;
+};
+
+PinyinCache& pinyinCache() {
+  static PinyinCache cache;
+  return cache;
+}
+
+}  // namespace
+
+std::string pinyinOf(std::string_view name) {
+  auto& converter = pinyinConverter();
+  const icu::UnicodeString source = icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), name.size()));
+  icu::UnicodeString out;
+  std::lock_guard lock(converter.mutex);
+  bool previousWasHan = false;
+  for (int32_t i = 0; i < source.length();) {
+    const UChar32 c = source.char32At(i);
+    icu::UnicodeString piece(c);
+    if (pinyinIsHan(c) && converter.toLatin) {
+      converter.toLatin->transliterate(piece);
+      piece.trim();
+      // The first reading only, with ü written v before the marks go.
+      const int32_t blank = piece.indexOf(u' ');
+      if (blank > 0) piece.truncate(blank);
+      for (UChar u : {u'ü', u'ǖ', u'ǘ', u'ǚ', u'ǜ', u'Ü'}) piece.findAndReplace(icu::UnicodeString(u), u"v");
+      if (converter.toAscii) converter.toAscii->transliterate(piece);
+      if (previousWasHan) out.append(u' ');
+      previousWasHan = true;
+    } else {
+      if (previousWasHan) out.append(u' ');
+      previousWasHan = false;
+    }
+    out.append(piece);
+    i += U16_LENGTH(c);
+  }
+  std::string result;
+  out.toUTF8String(result);
+  return result;
+}
+
+std::string cachedPinyin(const std::string& name) {
+  auto& cache = pinyinCache();
+  {
+    std::lock_guard lock(cache.mutex);
+    auto it = cache.values.find(name);
+    if (it != cache.values.end()) return it->second;
+  }
+  std::string pinyin = pinyinOf(name);
+  std::lock_guard lock(cache.mutex);
+  if (cache.values.emplace(name, pinyin).second) {
+    cache.order.push_back(name);
+    if (cache.order.size() > kPinyinCacheLimit) {
+      cache.values.erase(cache.order.front());
+      cache.order.pop_front();
+    }
+  }
+  return pinyin;
+}
+
+std::string indexLetterOf(const std::string& pinyin) {
+  if (pinyin.empty()) return "#";
+  const char first = static_cast<char>(std::toupper(static_cast<unsigned char>(pinyin.front())));
+  if (first < 'A' || first > 'Z') return "#";
+  return std::string(1, first);
+}
+
+}  // namespace relations

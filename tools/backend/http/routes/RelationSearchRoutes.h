@@ -1,0 +1,54 @@
+#pragma once
+
+// The relation search and request calls of the stand-in, on the API host
+// (OAuth checked). Each call checks that its parameters are there (errcode
+// 400 otherwise) and answers from a small directory of people, schools,
+// classes and groups that tests fill:
+//   GET  "/v2/search/user/may_know"  data: [people]
+//   GET  "/v2/search/user"           "userName", "page", "pageSize": [people whose name holds userName]
+//   GET  "/user/info"                "userId": the person (400 when unknown)
+//   GET  "/v2/friends/members/join"  "frienduserId", "verifymsg", "answer": {}
+//   GET  "/v2/search/school"         "areaCode" [, "wd" in the name]: [schools]
+//   GET  "/v2/classes"               "schoolId", "grade", "period": [classes of the school]
+//   GET  "/v2/familys/apply"         "familyUserId": {}
+//   GET  "/v2/classes/single"        "classId": the class (400 when unknown)
+//   GET  "/v2/groups/campusgroups"   "schoolId": [groups of the school]
+//   GET  "/v2/groups/search"         "search": [groups whose name holds it]
+//   POST "/v2/groups/create"         "groupName": the creation record
+//   POST "/v2/groups/members"        "groupId": [members]
+//   GET  "/v2/groups/members/join"   "groupId": {"gId", "gType", "gName"}
+//   GET  "/v2/groups/destroy", "/v2/groups/members/quit", "/v2/groups/single" "groupId"
+//   GET  "/v2/classes/members/quit", "/v2/classes/members/join" "classId"
+//   GET  "/v2/friends/delete" "frienduserId"; "/v2/familys/delete" "familyUserId"
+//
+// Made by install(), shared with the routes; thread-safe.
+
+#include <memory>
+#include <mutex>
+
+#include "platform/runtime/core/Json.h"
+
+namespace backend {
+
+class HttpBackend;
+
+class RelationSearchRoutes {
+ public:
+  static std::shared_ptr<RelationSearchRoutes> install(HttpBackend& backend);
+
+  void addPerson(rt::Json person);
+  void addSchool(rt::Json school);
+  void addClass(rt::Json info);   // with "schoolId"
+  void addGroup(rt::Json group);  // with "groupId", "schoolId", "groupName"
+
+ private:
+  rt::Json find(const rt::Json& list, const char* key, const std::string& value) const;
+
+  mutable std::mutex mutex_;  // guards the lists
+  rt::Json people_ = rt::Json::array();
+  rt::Json schools_ = rt::Json::array();
+  rt::Json classes_ = rt::Json::array();
+  rt::Json groups_ = rt::Json::array();
+};
+
+}  // namespace backend
