@@ -34,6 +34,7 @@ class SVCachedModel : public SVModelManager {
 
   // On the shared cache: deleteForKey, and deleteAllCache followed by forgetting
   // the user (sign-out).
+  // No caller: kept because sign-out may drop one cached entry by its key.
   static void deleteCacheForKey(const std::string& key);
   static void clearCacheAll();
 };

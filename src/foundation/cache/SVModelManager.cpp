@@ -230,11 +230,6 @@ void SVModelManager::releaseUser() {
 
 std::filesystem::path SVModelManager::dbPath() { return currentBinding()->dbPath; }
 
-size_t SVModelManager::memoryCapacity() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  return capacity_;
-}
-
 void SVModelManager::setMemoryCapacity(size_t entries) {
   std::shared_ptr<Binding> binding;
   {

@@ -61,7 +61,6 @@ class SVModelManager : public SVShare {
   void releaseUser();
   // The file of the user signed in now (empty when nobody is).
   std::filesystem::path dbPath();
-  size_t memoryCapacity() const;
   void setMemoryCapacity(size_t entries);
   // Waits until the file work queued so far has run; false on the time-out.
   bool waitForFileWork(std::chrono::milliseconds timeout);

@@ -34,6 +34,7 @@ class SVFileMange {
   // exist yet (an existing folder is left as it is); answers the Documents
   // folder. The argument is not used.
   static Path createFileDir(std::string_view unused = {});
+  // No caller: kept because the database folder is offered to whoever opens a store.
   static std::optional<Path> getDataBase_FilePath();
   static std::optional<Path> getKelpa_FilePath();
   static std::optional<Path> getTessko_FilePath();
@@ -47,6 +48,7 @@ class SVFileMange {
   // existing file is never overwritten); the path, or nothing.
   static std::optional<Path> createFile(const Path& path, std::string_view data);
   // An empty file named by the area path plus the name.
+  // No caller: kept because each area gets the same create, read and write helpers.
   static std::optional<Path> createKelpaFile(std::string_view name);
   static std::optional<Path> createKelpaEnglishFile(std::string_view name);
   static std::optional<Path> createTesskoFile(std::string_view name);
@@ -58,6 +60,7 @@ class SVFileMange {
   static std::optional<Path> createAndWriteKelpaEnglishFile(std::string_view name, std::string_view data);
 
   // The whole file; nothing when it cannot be read.
+  // No caller: kept because each area gets the same create, read and write helpers.
   std::optional<std::string> readFileWithData(const Path& path) const;
   // The whole file as UTF-8 text; nothing when it cannot be read or is no UTF-8.
   std::optional<std::string> readFileWithString(const Path& path) const;
@@ -70,11 +73,13 @@ class SVFileMange {
 
   // Appends the data to an existing file; NO (and nothing written) when the
   // file does not exist.
+  // No caller: kept because each area gets the same create, read and write helpers.
   bool writeFileWithData(const Path& path, std::string_view data) const;
   bool writeFileWithString(const Path& path, std::string_view text) const;
   bool WriteKelpaFileWithData(std::string_view name, std::string_view data) const;
   bool WriteKelpaEnglishFileWithData(std::string_view name, std::string_view data) const;
   bool WriteTesskoFileWithData(std::string_view name, std::string_view data) const;
+  // No caller: kept because each area gets the same create, read and write helpers.
   bool WriteKelpaFileWithString(std::string_view name, std::string_view text) const;
   bool WriteKelpaEnglishFileWithString(std::string_view name, std::string_view text) const;
   bool WriteTesskoFileWithString(std::string_view name, std::string_view text) const;

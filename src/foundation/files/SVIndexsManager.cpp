@@ -86,12 +86,6 @@ void SVIndexsManager::releaseUser() {
   userDidChange();
 }
 
-std::optional<std::string> SVIndexsManager::boundUserId() {
-  auto binding = currentBinding();
-  if (!binding) return std::nullopt;
-  return binding->userId;
-}
-
 void SVIndexsManager::addIndexWithName(const std::string& name) { addIndexWithName(name, currentBinding()); }
 
 void SVIndexsManager::addIndexWithName(const std::string& name, const std::shared_ptr<const Binding>& binding) {

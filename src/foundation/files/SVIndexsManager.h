@@ -48,8 +48,6 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
 
   // Lets go of the bound user's folder, index, names (and memory, in subclasses).
   void releaseUser();
-  // The user bound now (after following the signed-in user).
-  std::optional<std::string> boundUserId();
 
   // Registers the name for this run and queues its insert into the index;
   // nothing for an empty name or with nobody signed in.
@@ -61,6 +59,7 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
   // Forgets every name of this run (the index file is left as it is).
   void clearCache();
   // Every non-empty name in the index; nothing when it cannot be opened.
+  // No caller: kept because the index may be listed and searched by the screens.
   std::optional<std::vector<std::string>> selectAllName();
   // Whether the index holds the name; NO when it cannot be opened.
   bool existForDB(const std::string& name);
@@ -69,6 +68,7 @@ class SVIndexsManager : public ShareOf<SVIndexsManager> {
 
   // The (closed) connection on the bound user's index; nullptr when unbound.
   std::shared_ptr<SQLiteConnection> db();
+  // No caller: kept because the index queue may be read by the manager's owner.
   const std::shared_ptr<rt::Queue>& dispathQueue() const { return dispathQueue_; }
 
  protected:

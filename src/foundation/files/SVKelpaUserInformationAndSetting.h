@@ -33,6 +33,7 @@ class SVKelpaUserInformationAndSetting {
   // Documents/UserInformationAndSetting, made when missing.
   static std::filesystem::path createDirectory();
   // Deletes the user's settings file.
+  // No caller: kept because sign-out may delete the user's settings file.
   void delegateIncash() const;
   // The user's file; nothing when nobody is signed in.
   static std::optional<std::filesystem::path> userFilePath();

@@ -50,8 +50,10 @@ class SVPhotosManager : public SVIndexsManager {
   SVPhotosManager();
   std::string className() const override { return "SVPhotosManager"; }
 
+  // No caller: kept because the memory cache may be read by the manager's owner.
   const std::shared_ptr<SVCachedQueue>& cacheQueue() const { return cacheQueue_; }
   // The signed-in user's cache folder; nothing when nobody is signed in.
+  // No caller: kept because the screens may ask for the user's image folder.
   std::optional<std::string> imgDirectory();
   // The cache folder and the name joined by "/"; nothing when nobody is signed
   // in or the name is no file name.
@@ -72,6 +74,7 @@ class SVPhotosManager : public SVIndexsManager {
   // The same, kept in memory only when `cache` is on.
   std::shared_ptr<ui::Image> imageForName(const std::string& name, bool cache);
 
+  // No caller: kept because the photo cache offers registering, writing and removing by name.
   void registWithName(const std::string& name);
   // Writes the image as JPEG (quality 0.9) / the bytes as they are to the
   // name's file on a global queue, then registers the name on the main queue

@@ -45,6 +45,7 @@ class SVStoreZoneData {
     storeArchive(rt::KeyedArchiver::archivedData(array), type, userId);
   }
   // Replaces the kind's file with the bytes as they are (no archiving).
+  // No caller: kept because a kind's raw bytes may be stored without archiving.
   static void storeDataWithData(std::string_view data, int type, std::string_view userId);
   // The archived list of the kind; nothing when there is none or it cannot be read.
   static std::optional<Objects> readDataWithUserId(std::string_view userId, int type);

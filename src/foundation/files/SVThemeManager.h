@@ -28,6 +28,7 @@ class SVThemeManager {
   static std::filesystem::path createThemePath();
   // Copies the bundle's "defaultBlack.zip" into the theme folder unless it is
   // there already; YES when the package is there afterwards.
+  // No caller: kept because the theme package may be unpacked ahead of use.
   bool decompressingThemeFile() const;
   // The bundle image {name}.png, or {name}@2x.png on a screen of scale above 1;
   // nullptr when the bundle has no such file.

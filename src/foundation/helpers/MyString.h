@@ -14,6 +14,7 @@ class MyString {
     bool operator==(const Range&) const = default;
   };
 
+  // No caller: kept because a matched number's text and range are settable by whoever builds one.
   const std::string& numberString() const { return numberString_; }
   void setNumberString(std::string value) { numberString_ = std::move(value); }
   Range range() const { return range_; }

@@ -19,6 +19,7 @@ class NSDateExtension {
   static constexpr int kServiceOffset = 28800;
 
   // The current year minus the year of the time (seconds since 1970), as text.
+  // No caller: kept because it is one of the date helpers offered to the screens.
   static std::string timeIntervalToNewYearED(double secondsSince1970);
   // The number of calendar days between the two dates' days (device zone),
   // never negative: 1 March 2012 to 1 March 2013 is 365.
@@ -28,6 +29,7 @@ class NSDateExtension {
   // hours or the days are exactly 1.
   static std::string daysBetweenDateFrom(std::string_view from, std::string_view current);
   // The same as {"count": n, "unit": "m" | "h" | "d"}; a count of 0 reads "1".
+  // No caller: kept because it is one of the date helpers offered to the screens.
   static rt::Json dateBetweenWithFrom(std::string_view from, std::string_view current);
   // The date of a GMT+8 stamp in seconds, or in milliseconds (13 digits; the
   // first 10 are taken).
@@ -37,5 +39,6 @@ class NSDateExtension {
   // currentMilliSecond of now.
   static std::string currentMilliSecond();
   // The wall clock in milliseconds, shifted by the device zone's offset, as text.
+  // No caller: kept because it is one of the date helpers offered to the screens.
   static std::string currentSecound();
 };

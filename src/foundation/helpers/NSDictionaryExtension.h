@@ -18,9 +18,11 @@ class NSDictionaryExtension {
   static rt::Json valueForKey(const rt::Json& receiver, std::string_view key, const rt::Json& defaults);
   // One piece per entry, in the dictionary's order: key, pair text, value (a
   // text between double quotes, anything else bare); joined with the joint text.
+  // No caller: kept because it is one of the dictionary helpers offered to the screens.
   static std::string componentsJoinedByString(const rt::Json& receiver, std::string_view pair,
                                               std::string_view joint);
   // A new dictionary with every value copied, nested ones included.
+  // No caller: kept because it is one of the dictionary helpers offered to the screens.
   static rt::Json mutableDeepCopy(const rt::Json& receiver);
   // Nothing when the key has no value; the value when it is an array; otherwise
   // a one-element array holding it.

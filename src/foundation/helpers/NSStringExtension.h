@@ -20,15 +20,19 @@ class NSStringExtension {
   static std::string _tr(std::string_view key);
 
   // Standard Base64 of the UTF-8 bytes; "" for "".
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::string base64encode(std::string_view receiver);
   // & < > and the double quote replaced by "&amp;", "&lt;", "&gt;", "&quot;".
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::string escapeHTML(std::string_view receiver);
   // The four entities turned back; any other "&" is kept as it is.
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::string unescapeHTML(std::string_view receiver);
 
   // The text percent-escaped as a legacy URL (UTF-8), then & + , / : ; = ? @
   // escaped, space made "+", and tab, #, <, >, double quote and line feed
   // escaped. Texts are UTF-8 throughout, so no encoding argument is taken.
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::string encodeString(std::string_view text);
 
   // YES when the POSIX extended regular expression matches somewhere in the
@@ -42,6 +46,7 @@ class NSStringExtension {
   static std::string MD5(std::string_view receiver);
 
   // The names joined with "#"; nothing for an empty list.
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::optional<std::string> keyNames(const std::vector<std::string>& names);
 
   // The height the text needs at `width` in the named font: top padding twice,
@@ -56,6 +61,7 @@ class NSStringExtension {
   // The index letter of a name: the lower-case pinyin initial of a leading
   // Chinese character ("#" when it has none), a leading Latin letter as it is,
   // "#" for anything else; nothing for "".
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static std::optional<std::string> getFirstCharacter(std::string_view receiver);
 
   // The time stamp (milliseconds since 1970) relative to now: "刚刚",

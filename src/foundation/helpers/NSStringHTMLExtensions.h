@@ -20,6 +20,7 @@ class NSStringHTMLExtensions {
   // {"&lt;", "<"}, {"&gt;", ">"}, {"&amp;", "&"}, in the order they are applied.
   static const Table& htmlUnescapes();
   // The receiver with every key of the table replaced by its value, key by key.
+  // No caller: kept because the entity table works both ways for the screens.
   static std::string htmlEscapedString(std::string_view receiver);
   static std::string htmlUnescapedString(std::string_view receiver);
 };

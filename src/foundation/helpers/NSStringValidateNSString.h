@@ -10,5 +10,6 @@ class NSStringValidateNSString {
   // NO for JSON null (checked first), for anything that is no text, for "" and
   // for a text that contains "null" anywhere (case-sensitive); YES otherwise.
   // A plain text converts to a JSON text.
+  // No caller: kept because it is one of the text helpers offered to the screens.
   static bool isAvailableNSString(const rt::Json& receiver);
 };

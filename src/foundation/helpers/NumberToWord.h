@@ -24,10 +24,12 @@ class NumberToWord {
   // A number (or a text of one): the integer part read by sortNumber, and after
   // a decimal point each digit as its word ("1.05" reads one point zero five).
   // Commas are ignored.
+  // No caller: kept because it is one of the number-to-word helpers offered to the screens.
   std::string theEnglishStringFromNumber(const rt::Json& number) const;
   // An integer in words.
   std::string sortNumber(int number) const;
   // Each decimal digit of the number as its word, separated by spaces.
+  // No caller: kept because it is one of the number-to-word helpers offered to the screens.
   std::string sortpoint(int number) const;
   // One group below 1000; nothing for 0 or a value outside 1..999. With
   // needAnd, a group below 100 is preceded by "and".
@@ -35,6 +37,7 @@ class NumberToWord {
   // The words of 0 to 99; nothing outside that range.
   std::optional<std::string> wordFromNumber(int number) const;
 
+  // No caller: kept because the word tables may be read by whoever spells numbers.
   const std::vector<std::string>& in10() const { return in10_; }
   const std::vector<std::string>& up10in20() const { return up10in20_; }
   const std::vector<std::string>& up20in100() const { return up20in100_; }

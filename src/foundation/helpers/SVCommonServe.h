@@ -68,10 +68,12 @@ class SVCommonServe {
   static std::string encodeURL(std::string_view text);
   // "<graph base>oauth/jump?<OAuth query>&callback=<url escaped>"; nothing
   // without a graph session provider or when it has no session.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::optional<std::string> getLoginJumpUrlStringWithUrl(std::string_view url);
   static std::string getMyIPAdress() { return kMyIPAddress; }
   // A new record from the user defaults: userID from "userId" (its integer
   // value), avatar from "avatar", userName from "realName" (unset when absent).
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::shared_ptr<UserInfo> getMyUserInfo();
   // The signed-in user's id (CurrentUser); nothing when nobody is.
   static std::optional<std::string> getCurrentUserId();
@@ -81,29 +83,36 @@ class SVCommonServe {
   // "%d分钟前", "今天HH:mm", "昨天HH:mm", "前天HH:mm", "MM-dd HH:mm".
   static std::string getDate(long long milliseconds);
   // A duration in milliseconds: "%d时%d分%d秒", "%d分%d秒" or "%d秒". The type is not used.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::string getStringTimeWithTimeStamp(long long milliseconds, int returnType);
   // The time (seconds since 1970) formatted with the date pattern in the device zone.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::string getTimeStringWith(double secondsSince1970, const std::string& dateFormat);
 
   // --- Paths -------------------------------------------------------------------
   // The stored path re-rooted in the current home: a path without an old home
   // is appended to the home as it is ("%@/%@"); a path under an old home keeps
   // everything below that home. Nothing when the path is no text.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::optional<std::string> getLocalPath(const rt::Json& path, int option);
   // The UTF-16 range of the first match of the home / Documents pattern; {0, 0} when none.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static rt::Range rangeOfHomePath(std::string_view path);
   static rt::Range rangeOfHomeDocumentPath(std::string_view path);
   // What follows the old Documents folder ("cache/x.jpg"); the whole path when there is none.
   static std::string getFileNameFromLocalDocumentPath(std::string_view path);
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::string getFileNameFromFavoritePath(std::string_view path);
   // The path itself when it starts with a home; otherwise the Documents folder
   // with the path appended. Nothing when the path is no text.
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::optional<std::string> setDocumentPathPrefix(const rt::Json& path);
 
   // --- Dictionaries and JSON -----------------------------------------------------
   // The value's integer value when it has one (a number, a text of digits, a
   // bool); otherwise 0.
   static int getIntValueFromDictionary(const rt::Json& dict, std::string_view key);
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static long long getLongLongValueFromDictionary(const rt::Json& dict, std::string_view key);
   static int getLongValueFromDictionary(const rt::Json& dict, std::string_view key);
   // The value when it is a text / an array / a dictionary; otherwise nothing.
@@ -127,6 +136,7 @@ class SVCommonServe {
   // otherwise scaled by the factor.
   static std::shared_ptr<ui::Image> imageCapture(const std::shared_ptr<ui::Image>& image, double percent,
                                                  ui::Size miniSize);
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::shared_ptr<ui::Image> getAvatarPlaceholderImage();
   // The view drawn into a new image of its frame size (scale 1).
   static std::shared_ptr<ui::Image> getImageOfViewContent(const std::shared_ptr<ui::View>& view);
@@ -140,6 +150,7 @@ class SVCommonServe {
   // starting at the view's superview; nothing when none.
   static std::shared_ptr<ui::ViewController> getViewControllerWithView(const std::shared_ptr<ui::View>& view);
   // The application's main window (the shell's, else the key window).
+  // No caller: kept because it is one of the common helpers offered to the screens.
   static std::shared_ptr<ui::Window> getMainWindow();
   // The size the text needs within the maximum size, by the text metric model.
   static ui::Size getSizeWithText(std::string_view text, const ui::Font& font, ui::Size maxSize);

@@ -37,10 +37,12 @@ class SVNSTimer : public std::enable_shared_from_this<SVNSTimer> {
   void startTime();
   // Invalidates the kept timer, if any.
   void stopTime();
+  // No caller: kept because the timer's owner may restart it.
   void resetTime();
 
   const std::shared_ptr<rt::Timer>& timer() const { return timer_; }
   // Invalidates and drops the timer kept so far, then keeps the given one.
+  // No caller: kept because the timer and its fields below are settable by its owner.
   void setTimer(std::shared_ptr<rt::Timer> timer);
   double seconds() const { return seconds_; }
   void setSeconds(double value) { seconds_ = value; }

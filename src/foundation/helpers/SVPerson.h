@@ -8,6 +8,7 @@
 class SVPerson {
  public:
   const std::string& name() const { return name_; }
+  // No caller: kept because a person's fields are settable by whoever builds one.
   void setName(std::string value) { name_ = std::move(value); }
   int gender() const { return gender_; }
   void setGender(int value) { gender_ = value; }

@@ -17,6 +17,7 @@ class UIImageRefilection {
  public:
   // The largest centred square, cut from the bitmap with the point size read
   // as pixels, at scale 1; the image itself when it is square.
+  // No caller: kept because it is one of the image helpers offered to the screens.
   static std::shared_ptr<ui::Image> imageScaleNarrow(const std::shared_ptr<ui::Image>& image);
   // The bundle image {name}.png made stretchable with the caps rounded down.
   static std::shared_ptr<ui::Image> imageWithNameForBackGroup(const std::string& name, ui::Size capSize);
@@ -24,6 +25,7 @@ class UIImageRefilection {
   static std::shared_ptr<ui::Image> imageWith2xNameForBackGroup(const std::string& name, ui::Size capSize);
   // A new image of the base's size: the base, and the second image at its own
   // size centred on it (cut at the base's edges).
+  // No caller: kept because it is one of the image helpers offered to the screens.
   static std::shared_ptr<ui::Image> centerJoinImage(const std::shared_ptr<ui::Image>& image,
                                                     const std::shared_ptr<ui::Image>& withImage);
 };

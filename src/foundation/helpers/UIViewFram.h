@@ -14,6 +14,7 @@ class View;
 class UIViewFram {
  public:
   static double left(const ui::View& view);
+  // No caller: kept because the frame setters below are offered to every view.
   static void setLeft(ui::View& view, double value);
   static double top(const ui::View& view);
   static void setTop(ui::View& view, double value);

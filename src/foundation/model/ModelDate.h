@@ -15,5 +15,6 @@ class ModelDate {
   // GMT+8 the plain millisecond count ("1500" for 1.5 s).
   static std::string currentMilliSecond(rt::Date date);
   // currentMilliSecond of the present moment.
+  // No caller: kept because it is one of the date helpers offered to the screens.
   static std::string locationTimeForString();
 };

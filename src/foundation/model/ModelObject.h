@@ -38,6 +38,7 @@ class ModelObject : public rt::Codable {
   // Runs toDictionary on the global queue of default priority and hands the
   // result to the block there. The object is kept alive until then; the caller
   // must not change it meanwhile.
+  // No caller: kept because a model may hand its dictionary to a block.
   void toDictionaryWithBlock(std::function<void(rt::Json)> block) const;
 
   // Reads the archive form back: needs "object" and "__className"; the object

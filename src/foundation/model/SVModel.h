@@ -51,6 +51,7 @@ class SVModel : public ModelObject {
   rt::Json toDictionary() const override;
   rt::Json varList() const override;
 
+  // No caller: kept because the archived fields below are readable and settable by a model's users.
   const SVField& _next() const { return next_; }
   void set_next(SVField value) { next_ = std::move(value); }
   const SVField& _modelDate() const { return modelDate_; }

@@ -68,10 +68,12 @@ class SVModels : public SVModel {
   // that give no sort text are left out.
   std::shared_ptr<SVURKeyModels> sortByKey(const std::string& key) const;
   // The key of each element (for the list that sortByKey returns).
+  // No caller: kept because a list may give the keys of its elements.
   std::vector<std::string> allKeys() const;
 
   const Items& items() const { return items_; }
   Items& items() { return items_; }
+  // No caller: kept because a list's items may be replaced by whoever builds one.
   void setItems(Items items) { items_ = std::move(items); }
 
  protected:

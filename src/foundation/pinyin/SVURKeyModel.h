@@ -21,6 +21,7 @@ class SVURKeyModel : public SVModel {
   const std::string& key() const { return key_; }
   void setKey(std::string key) { key_ = std::move(key); }
   const std::shared_ptr<SVModels>& models() const { return models_; }
+  // No caller: kept because a key model's list is settable by whoever builds one.
   void setModels(std::shared_ptr<SVModels> models) { models_ = std::move(models); }
 
  private:

@@ -19,5 +19,6 @@ class SVDBFindManager : public SVShare {
   std::string className() const override { return "SVDBFindManager"; }
 
   // That friend's member row, or nil.
+  // No caller: kept because the screens may look up a friend's member row.
   std::optional<rt::Json> doSelectIDMumberInfo(const std::string& userId);
 };

@@ -22,6 +22,7 @@ class SVDBSettingManager : public SVShare {
   bool doSelectUserFriend(const std::string& userId);
   // Every group-info row, only for the user signed in now; nil for any other
   // user id, without touching the database.
+  // No caller: kept because the screens may look up group rows by user or group.
   std::optional<rt::Json> doSelectUserGroupInfo(const std::string& userId);
   std::optional<rt::Json> doSelectIDGroupInfo(const std::string& groupId);
   std::optional<rt::Json> doSelectIDGroupMenber(const std::string& groupId);

@@ -22,6 +22,7 @@ class SVLoginDBController : public SVSQLiteConntroller {
     return userTabel_->updateWithUserLoginTableModel(record);
   }
 
+  // No caller: kept because the user table may be read or replaced by the controller's owner.
   const std::shared_ptr<SVUserTabel>& userTabel() const { return userTabel_; }
   void setUserTabel(std::shared_ptr<SVUserTabel> table) { userTabel_ = std::move(table); }
 

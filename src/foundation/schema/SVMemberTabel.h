@@ -31,16 +31,20 @@ class SVMemberTabel : public SVDatabaseModels {
   // answers the escaped values to bind.
   std::vector<rt::Json> appDictionary(std::string& statement, const rt::Json& params) const;
   // Inserts or replaces one row; the handle is left open.
+  // No caller: kept because it is part of the member table's protocol offered to the screens.
   bool doFriendInfoInsert(const rt::Json& params);
   // "SELECT  * FROM KPMenber_Info where  k1=?  and  k2=? ;" with the unescaped
   // values; nothing when a value holds a "%" that starts no valid escape.
   std::optional<Query> appQuearyDictionaryparams(const rt::Json& conditions) const;
   // Every row; an empty array when none; nil when the open fails.
+  // No caller: kept because it is part of the member table's protocol offered to the screens.
   std::optional<rt::Json> selectFriendInfo();
   bool doSelectUserFriend(const rt::Json& conditions);
   // The matching rows; an empty array when none; nil when the open fails.
+  // No caller: kept because it is part of the member table's protocol offered to the screens.
   std::optional<rt::Json> doSelectGroupIDMenber(const rt::Json& conditions);
   // The first matching row; the handle is left open when one was found.
+  // No caller: kept because it is part of the member table's protocol offered to the screens.
   std::optional<rt::Json> doSelectIDUserInfo(const rt::Json& conditions);
   bool deleteFriendInfoTable();
 

@@ -26,6 +26,7 @@ class SVUserInfoTabel : public SVDatabaseModels {
   bool insert(const rt::Json& record) override;
   // Null: NO, nothing done. Otherwise the table is emptied; then an empty
   // dictionary answers NO, any other is inserted.
+  // No caller: kept because it is part of the user table's protocol offered to the screens.
   bool doUserInfoInsert(const rt::Json& record);
   std::optional<rt::Json> selectUserInfo();
   bool deleteUserInfoTable();

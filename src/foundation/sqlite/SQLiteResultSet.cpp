@@ -110,10 +110,6 @@ rt::Json SQLiteResultSet::objectForColumnIndex(int index) const {
   }
 }
 
-rt::Json SQLiteResultSet::objectForColumn(std::string_view name) const {
-  return objectForColumnIndex(columnIndexForName(name));
-}
-
 rt::Json SQLiteResultSet::resultDictionary() const {
   rt::Json row = rt::Json::object();
   int count = columnCount();

@@ -63,7 +63,6 @@ class SQLiteResultSet {
   // The value as it is stored: integer or real as a number, text as a string,
   // blob as JSON binary, NULL as null.
   rt::Json objectForColumnIndex(int index) const;
-  rt::Json objectForColumn(std::string_view name) const;
   // The current row as {column name: value}, in column order.
   rt::Json resultDictionary() const;
 

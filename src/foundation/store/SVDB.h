@@ -63,6 +63,7 @@ class SVDB {
   // Calls the block with the open connection; NO when the open fails.
   bool executeOperate(const std::function<void(SQLiteConnection&)>& block);
   // Runs one CREATE TABLE; the outcome is not reported.
+  // No caller: kept because a store may create an extra table of its own.
   void createTableMessage(const std::string& sql);
   // The create-then-alter step for a row class, on the open connection: its
   // CREATE text, then each statement of its accessorySql, outcomes ignored.
@@ -80,6 +81,7 @@ class SVDB {
   std::string userID() const;
   std::optional<std::filesystem::path> directory() const;
   void setDirectory(std::optional<std::filesystem::path> directory);
+  // No caller: kept because the store's file may be asked for by its owner.
   std::filesystem::path databasePath() const;
   void setDatabasePath(std::filesystem::path path);
   std::mutex& operateLock() { return operateLock_; }

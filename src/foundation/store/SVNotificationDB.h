@@ -42,11 +42,14 @@ class SVNotificationDB : public SVDB {
   // The same for each model, all in one transaction; one flag per model.
   std::vector<bool> insertNotificationsIfAbsent(const std::vector<std::shared_ptr<SVTableModel>>& notifications);
   bool deleteNotificationWithMsgId(const std::string& msgId);
+  // No caller: kept because it is part of the notification store offered to the screens.
   bool deleteNotificationWithNotification(const std::shared_ptr<SVTableModel>& notification);
   std::shared_ptr<SVTableModel> queryNotificationByMsgId(const std::string& msgId);
   // A new SVNotificationModels of the rows of the kind; nil when none.
+  // No caller: kept because it is part of the notification store offered to the screens.
   std::shared_ptr<SVModels> queryNotificationByMsgType(int msgType);
   std::shared_ptr<SVModels> queryUnreadNotificationByMsgType(int msgType);
+  // No caller: kept because it is part of the notification store offered to the screens.
   bool insertNotificationsWithNotifications(const std::shared_ptr<SVModels>& notifications);
   bool deleteNotificationsWithNotifications(const std::shared_ptr<SVModels>& notifications);
   // One transaction for the whole list (operation 1 write, 3 delete). YES only

@@ -59,6 +59,7 @@ class SVSqliteMgr {
   std::shared_ptr<SVModelUserInfo> getUserInfo();
   std::optional<Answer> getAllUserInfo();
   std::optional<Answer> queryFriendsByGroupId(const std::string& groupId, int relationType);
+  // No caller: kept because it is part of the chat store offered to the screens.
   bool deleteGroupInfoWithGroupID(int groupId);
   bool updateUser(const std::shared_ptr<ModelObject>& user);
   std::shared_ptr<ModelObject> queryUserInfoByUserID(const std::string& userId);
@@ -73,6 +74,7 @@ class SVSqliteMgr {
   std::optional<Rows> getMsgBySessionId(int sessionId, int page, int pageSize);
   int getMessageTotalPages(int pageSize, int sessionId);
   bool deleteMessageBySessionId(int sessionId, int autoID);
+  // No caller: kept because it is part of the chat store offered to the screens.
   bool deleteMessageWithsesessionId(int sessionId);
   bool updateMessage(const Row& message);
   std::optional<Rows> getMessageDataWithMediaPath(const std::string& path);
@@ -84,10 +86,12 @@ class SVSqliteMgr {
   Row queryMessageDataWithAutoID(int sessionId, int autoID);
   int insertIntoDatabaseOfMediaTypeWithMessageData(const Row& message);
   int insertIntoDatabaseWithMessageData(const Row& message);
+  // No caller: kept because it is part of the chat store offered to the screens.
   int insetMessageData(const Row& message);
 
   // Conversation list.
   Row getSessionHisByUIdAndSessType(int userId, int sessionType);
+  // No caller: kept because it is part of the chat store offered to the screens.
   Row getSessionHisBysessionType(int sessionType);
   Row getSessionHisBysessionTypeofHomeWork(int sessionType);
   std::optional<Rows> getSessionHisByUIdAndSessType();

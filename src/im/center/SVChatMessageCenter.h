@@ -89,6 +89,7 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   uint32_t hostPort() const;
   void setHostPort(uint32_t hostPort);
   int32_t thumbnail() const { return thumbnail_; }
+  // No caller: kept because the thumbnail size is a setting of the center that its owner may set.
   void setThumbnail(int32_t thumbnail) { thumbnail_ = thumbnail; }
 
   void addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate, std::shared_ptr<rt::Queue> delegateQueue);
@@ -108,6 +109,7 @@ class SVChatMessageCenter : public MessageModuleDelegate,
 
   void sendChatMessage(const std::shared_ptr<SVChatMessaegModel>& model);
   void uploadFile(const std::shared_ptr<SVChatMessaegModel>& model);
+  // No caller: kept because the file and thumbnail downloads are offered to the chat screens.
   void fileDown(const std::shared_ptr<SVChatMessaegModel>& model);
   void fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model);
   void requestQueryMessage();

@@ -39,7 +39,9 @@ class SVChatMessageOperation : public std::enable_shared_from_this<SVChatMessage
   const std::shared_ptr<SVChatMessaegModel>& chatMessageModel() const { return chatMessageModel_; }
   void setChatMessageModel(std::shared_ptr<SVChatMessaegModel> model) { chatMessageModel_ = std::move(model); }
   double timeOut() const { return timeOut_; }
+  // No caller: kept because whoever queues an operation may set its time-out.
   void setTimeOut(double seconds) { timeOut_ = seconds; }
+  // No caller: kept because an operation may ask which queue holds it.
   std::shared_ptr<SVChatMessageQueue> ownQueue() const { return ownQueue_.lock(); }
   void setOwnQueue(const std::shared_ptr<SVChatMessageQueue>& queue) { ownQueue_ = queue; }
   const TimeOutAction& sendChatMessageTimeOut() const { return sendChatMessageTimeOut_; }

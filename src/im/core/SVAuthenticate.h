@@ -29,6 +29,7 @@ class SVAuthenticate {
   uint32_t terminaltype() const { return terminaltype_; }
   void setTerminaltype(uint32_t terminaltype) { terminaltype_ = terminaltype; }
   const std::string& scope() const { return scope_; }
+  // No caller: kept because the scope is part of the credentials a client may fill in.
   void setScope(std::string scope) { scope_ = std::move(scope); }
   uint8_t encryptType() const { return encryptType_; }
   void setEncryptType(uint8_t encryptType) { encryptType_ = encryptType; }

@@ -69,8 +69,6 @@ class SVFileTransferTask : public rt::Operation,
   void connectEnterServer();
   void serverEnterResponse(const std::shared_ptr<SVCorePacket>& packet);
 
-  // The current task state; file queue (tests read it after the task ended).
-  int32_t taskState() const { return taskState_; }
 
   // Channel events, on the file queue.
   void svSocketSocketDidConnect(const Socket& socket, const std::string& hostName) override;

@@ -93,6 +93,7 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   virtual void sendPacket(const std::shared_ptr<SVTcpPacket>& /*packet*/) {}
   void sendPacket(const std::shared_ptr<SVTcpPacket>& packet, long tag);
   void continueSendPacket(const std::shared_ptr<SVTcpPacket>& packet, long tag);
+  // No caller: kept because it is the channel's hook for a write that failed.
   void failToSendElement(const std::shared_ptr<SVTcpPacket>& packet, const rt::Status& error);
   void readDataWithTimeout(double timeout);
 

@@ -42,6 +42,7 @@ class SVTcpManager : public rt::Object, public TcpChannelDelegate {
   std::shared_ptr<T> activateModuleByClass() {
     return stream_->activateModuleByClass<T>();
   }
+  // No caller: kept because the manager lets its owner add a module of any class once.
   template <typename T>
   void activateModule(const std::shared_ptr<T>& module) {
     for (const auto& existing : moduleArray_) {
@@ -63,6 +64,7 @@ class SVTcpManager : public rt::Object, public TcpChannelDelegate {
   uint16_t hostPort() { return stream_->hostPort(); }
   void setHostPort(uint16_t port) { stream_->setHostPort(port); }
   int16_t sessionID() const { return 0; }
+  // No caller: kept because the registering user id is manager state its owner may set.
   uint32_t registerUserID() const { return registerUserID_; }
   void setRegisterUserID(uint32_t id) { registerUserID_ = id; }
   const std::string& fileTransferEnterServerHost() const { return fileTransferEnterServerHost_; }

@@ -17,6 +17,7 @@
 class SVTcpMessage : public rt::Object {
  public:
   // A message of the class T with the given type and time set to now.
+  // No caller: kept because it is how a message of a given class and type is made.
   template <typename T = SVTcpMessage>
   static std::shared_ptr<T> messageWithType(int32_t type) {
     auto message = std::make_shared<T>();
@@ -25,6 +26,7 @@ class SVTcpMessage : public rt::Object {
   }
   virtual void initWithMessageType(int32_t type);
 
+  // No caller: kept because each field below stays settable by whoever builds a message.
   int32_t type() const { return type_; }
   void setType(int32_t type) { type_ = type; }
   int32_t contentType() const { return contentType_; }
@@ -87,6 +89,7 @@ class SVTextMessage : public SVTcpMessage {
 class SVHttpMessage : public SVTcpMessage {
  public:
   void initWithMessageType(int32_t type) override;
+  // No caller: kept because an HTTP message names its content as its URL.
   std::string httpURL() const { return content(); }
   void setHttpURL(std::string url) { setContent(std::move(url)); }
   std::string className() const override { return "SVHttpMessage"; }
@@ -108,6 +111,7 @@ class SVPictureMessage : public SVFileMessage {
   std::string serverIP;
   void initWithMessageType(int32_t type) override;
   std::string pictureContent() const { return content(); }
+  // No caller: kept because a picture message names its content under its own name.
   void setPictureContent(std::string text) { setContent(std::move(text)); }
   std::string className() const override { return "SVPictureMessage"; }
   std::string description() const override;
@@ -119,6 +123,7 @@ class SVVoiceMessage : public SVFileMessage {
   int32_t voiceSize = 0;
   void initWithMessageType(int32_t type) override;
   std::string voiceContent() const { return content(); }
+  // No caller: kept because a voice message names its content and file under its own names.
   void setVoiceContent(std::string text) { setContent(std::move(text)); }
   const std::string& voiceName() const { return fileName; }
   void setVoiceName(std::string name) { fileName = std::move(name); }
@@ -132,6 +137,7 @@ class SVVideoMessage : public SVFileMessage {
   int32_t videoSize = 0;
   void initWithMessageType(int32_t type) override;
   std::string videoContent() const { return content(); }
+  // No caller: kept because a video message names its content and file under its own names.
   void setVideoContent(std::string text) { setContent(std::move(text)); }
   const std::string& videoName() const { return fileName; }
   void setVideoName(std::string name) { fileName = std::move(name); }
@@ -150,6 +156,7 @@ class SVMixtureMessage : public SVFileMessage {
  public:
   void initWithMessageType(int32_t type) override;
   // Made empty on first use.
+  // No caller: kept because a mixed message hands out its items for editing.
   std::vector<SVProtocol1_0Mixture>& subStructArray() { return subStructArray_; }
   void addSubStructItem(SVProtocol1_0Mixture item) { subStructArray_.push_back(std::move(item)); }
   std::string className() const override { return "SVMixtureMessage"; }

@@ -16,6 +16,7 @@ class SVTcpMessageModule : public SVTcpModule {
  public:
   static constexpr uint32_t kPullOfflineCommand = 3100;
 
+  // No caller: kept because these are the module's requests that the application may send.
   void pullOfflineMessage(uint32_t number, uint32_t userID);
   void sendTextMessage(const std::shared_ptr<SVTcpMessage>& message);
   void sendVoiceMessage(const std::shared_ptr<SVTcpMessage>& message);

@@ -41,6 +41,7 @@ class SVTcpModule : public rt::Object, public TcpChannelDelegate {
 
   std::string moduleName() const { return className(); }
   const std::shared_ptr<rt::Queue>& moduleQueue() const { return moduleQueue_; }
+  // No caller: kept because it tells whether code runs on the module's queue.
   const void* muduleQueueTag() const { return moduleQueue_.get(); }
   std::shared_ptr<::SVTcpChannel> SVTcpChannel();
   int32_t type() const { return 0; }

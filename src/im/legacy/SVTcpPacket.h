@@ -33,6 +33,7 @@ class SVTcpPacket : public rt::Object {
   int32_t checkout() const { return checkout_; }
   void setCheckout(int32_t checkout) { checkout_ = checkout; }
   const rt::Json& dictionaryData() const { return dictionaryData_; }
+  // No caller: kept because a packet's dictionary may be set by whoever builds one.
   void setDictionaryData(rt::Json data) { dictionaryData_ = std::move(data); }
   const std::shared_ptr<google::protobuf::Message>& dataModel() const { return dataModel_; }
   void setDataModel(std::shared_ptr<google::protobuf::Message> model) { dataModel_ = std::move(model); }

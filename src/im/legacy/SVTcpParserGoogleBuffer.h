@@ -19,7 +19,7 @@ class SVTcpParserGoogleBuffer : public SVTcpParser {
   std::string parsePacketData(const SVTcpPacket& packet) override;
   void parseBufferData(std::string_view payload, const std::shared_ptr<SVTcpPacket>& packet) override;
   // The first four bytes as a big-endian sub type; 0 when there are fewer.
-  // Nothing calls it.
+  // No caller: kept because the parser offers it to read a sub type from raw data.
   static uint32_t subTypeFormData(std::string_view data);
   std::string className() const override { return "SVTcpParserGoogleBuffer"; }
 

@@ -21,11 +21,13 @@ class SVTcpStream : public SVTcpChannel {
 
   static std::shared_ptr<SVTcpStream> create();
 
+  // No caller: kept because the keep-alive bytes are a stream setting its owner may set.
   std::string keepAliveData();
   void setKeepAliveData(std::string data);
   double keepAliveInterval();
   // A positive value below 20 becomes 20; 0 or less turns keep-alive off.
   void setKeepAliveInterval(double interval);
+  // No caller: kept because the stream's owner may supply the registering packet.
   void setWillSendRegisteringPacket(std::function<std::shared_ptr<SVTcpPacket>()> block);
   // A plain property, outside the channel queue.
   std::function<bool(const std::shared_ptr<SVTcpPacket>&)> receiveRegisteringPakcet;

@@ -18,8 +18,10 @@ class SVTcpUserModule : public SVTcpModule {
   enum SubType : uint32_t { kLogout = 2, kOnlineUser = 3, kChangeStatus = 5, kTokenReport = 6 };
 
   void changeStatus(int32_t status, int32_t terminalType, uint32_t userID);
+  // No caller: kept because it is one of the module's requests that the application may send.
   void reportToken(const std::string& deviceToken, uint32_t userID);
   void logout(uint32_t number, int32_t terminalType);
+  // No caller: kept because it is one of the module's requests that the application may send.
   void queryUserStatus(const std::vector<uint32_t>& userIDs, uint32_t userID);
 
   void svTcpChannelDidReceivePacket(const Channel& channel, const Packet& packet) override;

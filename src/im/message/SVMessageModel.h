@@ -46,6 +46,7 @@ class SVMessageModel : public ImMessageEnvelope {
   int32_t SendToSelf = 1;
   uint64_t uniqueID = 0;
 
+  // No caller: kept because they read the model's push and send-to-self flags as booleans.
   bool isNeedPushMessage() const { return needPushMessage != 0; }
   bool isNeedPushToAPNS() const { return needPushToAPNS != 0; }
   bool isSendToSelf() const { return SendToSelf != 0; }

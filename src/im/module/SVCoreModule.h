@@ -80,8 +80,10 @@ class SVCoreModule : public rt::Operation, public SocketDelegate, public std::en
   uint32_t hostPort();
   void setHostPort(uint32_t hostPort);
   std::shared_ptr<SVCorePacket> willSendPacket();
+  // No caller: kept because the pending packet is a module property its owner may set.
   void setWillSendPacket(std::shared_ptr<SVCorePacket> packet);
   uint16_t session();
+  // No caller: kept because the session id is a module property its owner may set.
   void setSession(uint16_t session);
   uint32_t type();
 
@@ -100,6 +102,7 @@ class SVCoreModule : public rt::Operation, public SocketDelegate, public std::en
   // The operation queue shared by all modules (at most 4 at once).
   static std::shared_ptr<rt::OperationQueue> sharedQueue();
   void startAsynchronous();
+  // No caller: kept because the module's protocol offers a synchronous start, which does nothing.
   void startSynchronous() {}
 
   // Socket event the base handles: reported as moduleDidDisconnect().

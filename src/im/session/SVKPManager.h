@@ -97,6 +97,7 @@ class SVKPManager : public SocketDelegate,
 
   // The message token, under "managerToken"; every write synchronises.
   std::string token() const;
+  // No caller: kept because the message token may be set directly, as it is stored.
   void setToken(const std::string& value);
   // Never assigned: 0 and "".
   std::uint32_t appID() const { return 0; }
@@ -113,6 +114,7 @@ class SVKPManager : public SocketDelegate,
   void setFileServiceEntryPort(std::uint16_t port);
 
   // The IM server: the stream's host and port.
+  // No caller: kept because the IM server's host is part of the session's address set.
   std::string messagehost() const;
   void setMessagehost(std::string host);
   std::uint16_t messagePort() const;
@@ -126,6 +128,7 @@ class SVKPManager : public SocketDelegate,
   void setMessageStoragePort(std::uint16_t port);
 
   std::shared_ptr<SVCoreStream> coreStream() const { return coreStream_; }
+  // No caller: kept because the session hands out its user module to whoever needs it.
   std::shared_ptr<SVUserModule> userModule() const { return userModule_; }
   // The session id of the last successful authentication; never cleared.
   std::uint16_t session() const { return session_.load(); }
@@ -140,6 +143,7 @@ class SVKPManager : public SocketDelegate,
   std::string fileTransferEnterServerHostMin() const { return {}; }
   std::uint16_t fileTransferEnterServerPortMin() const { return 0; }
 
+  // No caller: kept because the device-kind flag is part of the session's state.
   bool bIphoneMachine() const { return bIphoneMachine_.load(); }
   void setBIphoneMachine(bool value) { bIphoneMachine_ = value; }
 
@@ -151,6 +155,7 @@ class SVKPManager : public SocketDelegate,
   void queryFileTransferServiceAddress();
 
   void requestKPMangagerApnsMsgNoReader(std::int32_t count);
+  // No caller: kept because they are push-setting requests the application may send.
   void requestKPMangagerApnsMsgSelf(std::int32_t status);
   void requestKPMangagerSelectMsgSelf();
   // Does nothing: the token is reported after each authentication.

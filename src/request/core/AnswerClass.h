@@ -40,7 +40,6 @@ class AnswerClass {
 
   Kind kind() const { return kind_; }
   const std::string& name() const { return name_; }
-  bool isNone() const { return kind_ == Kind::None; }
 
   // A list model made by init (Kind::Models); nothing for other kinds.
   std::shared_ptr<SVModels> newModels() const;

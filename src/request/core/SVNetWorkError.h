@@ -18,5 +18,6 @@ class SVNetWorkError {
   static rt::Status networkErrorWithMessage(const rt::Json& message, const rt::Json& errCode);
   // "0" and "200": nothing; "102": "该用户名已被使用" / 102; anything else:
   // "服务器连接超时!" / 180. The texts go through the localisation.
+  // No caller: kept because screens turn a server code into an error with it.
   static std::optional<rt::Status> networkErrorWithCode(const std::string& code);
 };

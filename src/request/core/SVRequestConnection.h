@@ -74,6 +74,7 @@ class SVRequestConnection : public net::FormDataRequest, public net::HttpRequest
   void setType(std::int32_t type) { type_ = type; }
   // Present for callers; never set or read by the request layer.
   std::int32_t dataType() const { return dataType_; }
+  // No caller: kept because callers may tag a connection with a data type.
   void setDataType(std::int32_t dataType) { dataType_ = dataType; }
   const AnswerClass& anClass() const { return anClass_; }
   const SVRequestDataAnClass& ObjAnClass() const { return ObjAnClass_; }

@@ -60,6 +60,7 @@ class SVRequestController : public rt::Object, public WRequestCachedDelegate {
   std::shared_ptr<SVModel> mDatas(std::int32_t type);
   // The model the model cache holds under keyName.
   std::shared_ptr<SVModel> dataFromCached(std::int32_t type);
+  // No caller: kept because the cache operations below are offered to each request controller.
   bool isCached(std::int32_t type);
   // Stores mDatas under keyName when both exist.
   void saveDataToCache(std::int32_t type);
@@ -72,6 +73,7 @@ class SVRequestController : public rt::Object, public WRequestCachedDelegate {
   void setDelegate(std::weak_ptr<SVRequestControllerDelegate> delegate) { delegate_ = std::move(delegate); }
   std::shared_ptr<WRequestCachedDelegate> cDelegate() const { return cDelegate_.lock(); }
   void setCDelegate(std::weak_ptr<WRequestCachedDelegate> delegate) { cDelegate_ = std::move(delegate); }
+  // No caller: kept because the controller's request queue may be read by its owner.
   const std::shared_ptr<net::HttpRequestQueue>& requestQueue() const { return requestQueue_; }
   void setRequestQueue(std::shared_ptr<net::HttpRequestQueue> queue) { requestQueue_ = std::move(queue); }
 

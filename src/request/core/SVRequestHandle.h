@@ -67,6 +67,7 @@ class SVRequestHandle {
                                                 const SVRequestHandleClass& haClass);
   // The request's text form fields as "key=value" in the order they were
   // added, joined with "&": a diagnostic text, never sent.
+  // No caller: kept because it gives a request's form fields as text for diagnostics.
   static std::string requestJoinToString(const net::FormDataRequest& request);
 
   // The path of a type of this class's table, or nothing.

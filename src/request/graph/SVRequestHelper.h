@@ -46,6 +46,7 @@ class SVRequestHelper : public rt::Object, public net::HttpRequestDelegate {
   // the IM session has no access token).
   static void installGraphSession();
 
+  // No caller: kept because the URL builders below cover every graph endpoint the screens may call.
   static std::optional<std::string> urlOfGetUserInfo(int userId);
   static std::optional<std::string> urlOfGetClassInfo(int classId);
   static std::optional<std::string> urlOfGetQunInfo(int groupId);
@@ -80,6 +81,7 @@ class SVRequestHelper : public rt::Object, public net::HttpRequestDelegate {
 
   // Starts a GET of the URL and answers the request; a URL that cannot be
   // sent fails like any request.
+  // No caller: kept because a screen may send a plain GET through the helper.
   std::shared_ptr<net::HttpRequest> sendHttpRequestWithURL(const std::string& url,
                                                            SVRequestBlockContainer::CompletionBlock completionBlock,
                                                            SVRequestBlockContainer::StartedBlock startedBlock);
@@ -89,6 +91,7 @@ class SVRequestHelper : public rt::Object, public net::HttpRequestDelegate {
   // Cancels every request without a report and drops the shared instance.
   void releaseAndStopAndCancelAllRequest();
 
+  // No caller: kept because the helper's queue may be read or replaced by its owner.
   const std::shared_ptr<rt::Queue>& serialQueue() const { return serialQueue_; }
   void setSerialQueue(std::shared_ptr<rt::Queue> queue) { serialQueue_ = std::move(queue); }
 

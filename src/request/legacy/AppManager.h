@@ -60,8 +60,10 @@ class AppManager : public rt::Object {
   // The text with every match of filterWordRegularStr replaced by "*".
   std::string analyzeText(const std::string& text) const;
   // Replaces Documents/Exception.txt with "className:<c>  =======  fromSelector:<s>".
+  // No caller: kept because any screen may record where an exception happened.
   static void ExceptionLog(const std::string& className, const std::string& selector);
 
+  // No caller: kept because the shared settings below are for any screen to read or set.
   // Flags and numbers.
   bool BnetworkStatus() const { return BnetworkStatus_.load(); }
   void setBnetworkStatus(bool value) { BnetworkStatus_.store(value); }

@@ -43,6 +43,7 @@ class SVInfomationAnalyzer : public rt::Object, public net::HttpRequestDelegate 
 
   // Sends the request; nothing is sent for a method other than 0 or 1. The
   // flag goes into the user info of a GET.
+  // No caller: kept because screens may send a request under a prefix of their own.
   void requestWithHttpPrefix(const std::string& prefix, const std::string& url, int requestType,
                              std::int32_t dataType, const rt::Json& params);
   void requestWithHttpPrefix(const std::string& prefix, const std::string& url, int requestType,

@@ -48,6 +48,7 @@ class SVController : public ShareOf<SVController> {
   bool connectedToNetWork();
   // 0 when connectedToNetWork says NO; otherwise the status of the public
   // web host: 0 not reachable, 1 through Wi-Fi, 2 through the mobile network.
+  // No caller: kept because screens may ask how the network is reached.
   int getLinkNetTypeConnnection();
 
   // The reminder switches; NO while never set.
@@ -67,6 +68,7 @@ class SVController : public ShareOf<SVController> {
   bool applyFirstStartDefaults();
 
   // Assigned by nothing; reads as nil.
+  // No caller: kept because the user model is a property of the controller.
   const std::shared_ptr<SVModelUser>& userModel() const { return userModel_; }
   void setUserModel(std::shared_ptr<SVModelUser> model) { userModel_ = std::move(model); }
 

@@ -53,10 +53,12 @@ class SVUserController : public SVController {
   std::shared_ptr<SVModelUser> returnSelectUser() const;
   // The record's user id as text; nothing when nobody is signed in.
   std::optional<std::string> getCurrentUserId() const;
+  // No caller: kept because the account record is read and written by the sign-in screens.
   void addCurrentUserId(const std::string& userId);
   std::optional<std::string> getUserName() const;
 
   // The token record under "SV#SVLOGININFO"; an empty record when absent.
+  // No caller: kept because the token record is written by the sign-in screens.
   void addLoginInfo(const std::shared_ptr<SVModelInfo>& info);
   std::shared_ptr<SVModelInfo> getLoginInfo() const;
 
@@ -68,6 +70,7 @@ class SVUserController : public SVController {
   void saveUserName(const std::string& userName);
   std::optional<std::string> loadUserName() const;
 
+  // No caller: kept because the push token is stored for the screens that report it.
   void setUserDeviceToken(const std::string& token);
   // "" when no token was ever stored.
   std::string userDeviceToken() const;
@@ -75,6 +78,7 @@ class SVUserController : public SVController {
   // Removes the account and token records; YES.
   bool removeUserDatas();
   // Always YES.
+  // No caller: kept because screens may ask whether someone is signed in.
   bool isLogined() const { return true; }
 
   // The signed-in user's profile row in the user store.
@@ -82,6 +86,7 @@ class SVUserController : public SVController {
   std::shared_ptr<SVModelUserInfo> returnUserInfo() const;
   // Switches of the profile row; each setter reads the row, changes the
   // field and writes the row back (nothing without a row).
+  // No caller: kept because the profile switches are read and set by the settings screens.
   bool shackON() const;
   void setShackON(bool on);
   bool videoON() const;
@@ -95,11 +100,13 @@ class SVUserController : public SVController {
   std::optional<std::string> createUserDir(std::string_view name) const;
   std::optional<std::string> userImagesDic() const;
   std::optional<std::string> userAudiosDic() const;
+  // No caller: kept because it is one of the per-user folders the screens may use.
   std::optional<std::string> userUploadCacheDic() const;
   std::optional<std::string> userCacheDic() const;
   std::optional<std::string> userThumbnsDic() const;
 
   // The IM link state, written by the IM root operation.
+  // No caller: kept because the IM link state is offered to the screens that show it.
   int tcpStatus() const { return tcpStatus_.load(); }
   void setTcpStatus(int status) { tcpStatus_.store(status); }
 

@@ -59,12 +59,15 @@ class SVBackGroundTask : public rt::Object, public SVBackGroundTaskDelegate {
   int subType() const { return subType_; }
   void setSubType(int value) { subType_ = value; }
   int userid() const { return userid_; }
+  // No caller: kept because a task's fields are set by whoever builds it.
   void setUserid(int value) { userid_ = value; }
   int retry() const { return retry_; }
+  // No caller: kept because a task's fields are set by whoever builds it.
   void setRetry(int value) { retry_ = value; }
   int retryCount() const { return retryCount_.load(); }
   void setRetryCount(int value) { retryCount_.store(value); }
   const std::shared_ptr<rt::Object>& params() const { return params_; }
+  // No caller: kept because a task's fields are set by whoever builds it.
   void setParams(std::shared_ptr<rt::Object> value) { params_ = std::move(value); }
 
   int state() const { return state_.load(); }
@@ -76,6 +79,7 @@ class SVBackGroundTask : public rt::Object, public SVBackGroundTaskDelegate {
 
  protected:
   // The class's registered type; set by the concrete class in its init.
+  // No caller: kept because each concrete task sets its type in its init.
   void setTType(int value) { tType_ = value; }
 
  private:

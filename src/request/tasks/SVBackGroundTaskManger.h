@@ -62,6 +62,7 @@ class SVBackGroundTaskManger : public rt::Object {
   // The type's tasks, newest first; a finished task is listed once and then
   // removed, the others are queued again unless waiting or running. Empty for
   // a type never registered.
+  // No caller: kept because the task operations below are the runner's protocol for the screens.
   TaskList getTask(int type);
   // Stores and queues a new task and answers its getResult; nothing (and no
   // change) for a missing task, an empty uuid or a uuid known already.
@@ -73,11 +74,13 @@ class SVBackGroundTaskManger : public rt::Object {
   bool restartTask(const std::string& uuid);
   // Empties the task map, the registry and both queues (logout).
   void clear();
+  // No caller: kept because the registry of a type may be read by the screens.
   std::optional<TaskList> getRegisterTaskList(int type);
 
   // The runner's table controller, nullptr without a schema database. Its
   // connection is used under the runner's lock; readers elsewhere make a
   // controller of their own.
+  // No caller: kept because the runner's table controller may be read by its owner.
   const std::shared_ptr<SVBgTaskDBController>& dbController() const { return dbController_; }
 
  private:

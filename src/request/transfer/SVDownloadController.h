@@ -50,6 +50,7 @@ class SVDownloadController : public rt::Object, public net::HttpRequestQueueDele
 
   // Keeps the delegate, cancels what the queue still runs, and fetches every
   // item one at a time. An empty or missing array only resets.
+  // No caller: kept because screens may fetch a list of files one at a time.
   void downloadFileForSequent(const rt::Json& items, Delegate delegate);
   // The request of one item (already queued), or nothing without a URL.
   std::shared_ptr<net::HttpRequest> requestWithDictionary(const rt::Json& item);

@@ -48,6 +48,7 @@ class SVFDHttpDownLoader : public rt::Object, public net::HttpRequestQueueDelega
   // The download itself goes on.
   void cancelDelegate(const std::string& url, const std::shared_ptr<SVFDHttpDownLoaderDelegate>& delegate);
   // The URL's local path when a file or folder is there.
+  // No caller: kept because screens may ask for a URL's local file.
   std::optional<std::string> getResource(const std::string& url) const;
   // The URL's local path; nothing for an empty URL or with nobody signed in.
   std::optional<std::string> getPath(const std::string& url) const;

@@ -56,6 +56,7 @@ class SVUploadController : public rt::Object, public net::HttpRequestQueueDelega
 
   // Keeps the delegate, cancels what the queue still runs, and sends every
   // item one at a time. An empty or missing array only resets.
+  // No caller: kept because screens may send a list of files one at a time.
   void uploadFileForSequent(const rt::Json& items, Delegate delegate);
   // The request of one item (already queued), or nothing: for an item without
   // a URL, and for one whose file is missing (reported failed at once).

@@ -54,6 +54,7 @@ class SVUserUploadAvatar : public ShareOf<SVUserUploadAvatar>, public net::HttpR
   std::string className() const override { return "SVUserUploadAvatar"; }
 
   // Starts the chain with the picture's bytes (the screens send PNG).
+  // No caller: kept because the avatar screen starts the upload with it.
   void UploadRequestAvatar(std::string pictureBytes);
   // Sets the avatar URL of the file key in the account.
   void requestToModifyAvatarWithValue(const std::string& fileKey);
@@ -68,6 +69,7 @@ class SVUserUploadAvatar : public ShareOf<SVUserUploadAvatar>, public net::HttpR
   // The digest helper: texts of fewer than 13 or more than 4095 UTF-16 units
   // give ""; otherwise the low byte of each unit combined by exclusive or with
   // the program's 13-byte key, as 32 lower-case hexadecimal MD5 digits.
+  // No caller: kept because it is the account service's digest helper.
   static std::string selvarencrypt(const std::string& text);
 
   // The upload's reply so far.

@@ -11,5 +11,6 @@ class SVEnumData {
  public:
   // {labels, codes} of the list of that type, in their fixed order; an empty
   // array for any other type.
+  // No caller: kept because the screens read the fixed choice lists through it.
   std::vector<std::vector<std::string>> getDataWithEnumDataType(int type) const;
 };

@@ -14,6 +14,7 @@
 
 class SVJsonData {
  public:
+  // No caller: kept because a JSON text may be wrapped as a model directly.
   static std::shared_ptr<SVJsonData> jsonDataWithJsonString(std::string_view text);
 
   void initWithJsonString(std::string_view text);

@@ -33,6 +33,7 @@ class Favorite : public TableObject {
   std::string className() const override { return "Favorite"; }
 
   std::optional<std::string> createTableSql() const override { return kCreateTableSql; }
+  // No caller: kept because the favourites table's trigger is offered with its table.
   std::optional<std::string> createTriggerSql() const { return kCreateTriggerSql; }
   // The trigger.
   std::vector<std::string> accessorySql() const override { return {kCreateTriggerSql}; }

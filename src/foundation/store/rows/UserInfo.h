@@ -32,6 +32,7 @@ class UserInfo : public TableObject, public SVJsonParse {
       ",isOnline=?,subject=?,realName=?,sex=?,reserve=? where autoID=?";
 
   // One filled record per dictionary of the array; empty (nil) when none.
+  // No caller: kept because records may be filled from the account service's dictionaries.
   static std::vector<std::shared_ptr<UserInfo>> getObjectFromJsonDictionaryArray(
       const rt::Json& array);
 
@@ -47,6 +48,7 @@ class UserInfo : public TableObject, public SVJsonParse {
   // "userRole", "sex", "mobile", "duties" joined without separator).
   void getDataFromJsonDictionary(const rt::Json& dict) override;
   // The same filling; the type is not used.
+  // No caller: kept because records may be filled from the account service's dictionaries.
   void getdataFromDic(const rt::Json& dict, int dicType);
 
   int autoID = 0;

@@ -25,6 +25,7 @@ class Arc4Util {
   static std::optional<std::string> getArc4Password(uint8_t type);
   // Text of the same length in UTF-16 units: each unit's low 8 bits run
   // through the cipher, giving ISO Latin-1 characters (stored as UTF-8).
+  // No caller: kept because the cipher offers a text form beside the data form.
   static std::string encodeArc4(std::string_view text, uint8_t type);
   // Bytes of the same length.
   static std::string encodeArc4_data(std::string_view data, uint8_t type);

@@ -63,6 +63,7 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   std::string moduleName() const override { return "SVMessageModule"; }
 
   std::shared_ptr<SVMessageStorage> messageStorage();
+  // No caller: kept because the module's storage may be handed in by its owner.
   void setMessageStorage(std::shared_ptr<SVMessageStorage> storage);
 
   // Public-account messages over HTTP, everything else as a save request.

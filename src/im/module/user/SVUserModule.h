@@ -40,6 +40,7 @@ class SVUserModule : public SVCoreModule {
   // The client id is not used.
   void changeStatus(int32_t status, int32_t clientID);
   void changeStatus(int32_t status);
+  // No caller: kept because it is part of the module's protocol that the application may drive.
   void requsetUserStatus(const std::vector<uint32_t>& userIDs);
   void requestDeviceToken();
   void requestApnsMsgNoReader(int32_t count);
