@@ -79,3 +79,24 @@ function(kelpa_area_tests target)
       TIMEOUT 900)
   endforeach()
 endfunction()
+
+# kelpa_sqlite_resource(<output variable> <script name> <database name> <comment>)
+# A database built from an SQL script of resources/ with the sqlite3 tool into
+# <build>/resources, where the bundle finds it; written under a temporary name
+# and renamed, so a failed script leaves no half-built file. Sets the variable
+# to the database's path, for the target that depends on it.
+function(kelpa_sqlite_resource out script database comment)
+  find_program(KELPA_SQLITE3 sqlite3 REQUIRED)
+  set(source ${PROJECT_SOURCE_DIR}/resources/${script})
+  set(built ${PROJECT_BINARY_DIR}/resources/${database})
+  add_custom_command(
+    OUTPUT ${built}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/resources
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${built}.part
+    COMMAND ${KELPA_SQLITE3} -bail ${built}.part ".read ${source}"
+    COMMAND ${CMAKE_COMMAND} -E rename ${built}.part ${built}
+    DEPENDS ${source}
+    COMMENT "${comment}"
+    VERBATIM)
+  set(${out} ${built} PARENT_SCOPE)
+endfunction()

@@ -7,9 +7,9 @@
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/driver/ScreenScript.h"
+#include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TextField.h"
-#include "platform/ui/input/TextView.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
@@ -22,13 +22,6 @@ constexpr const char* kSdlDomain = "SDL";
 
 rt::Status sdlFailure(const std::string& what) {
   return rt::Status::Error(kSdlDomain, 1, what + ": " + SDL_GetError());
-}
-
-KeyboardInput* focusedInput() {
-  auto responder = Responder::currentFirstResponder();
-  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) return field.get();
-  if (auto view = std::dynamic_pointer_cast<TextView>(responder)) return view.get();
-  return nullptr;
 }
 
 }  // namespace
@@ -106,18 +99,18 @@ void SdlWindowHost::handle(const SDL_Event& event) {
       }
       break;
     case SDL_TEXTINPUT:
-      if (auto* input = focusedInput()) input->typeText(event.text.text);
+      if (auto* input = focusedKeyboardInput()) input->typeText(event.text.text);
       break;
     case SDL_KEYDOWN:
       switch (event.key.keysym.sym) {
         case SDLK_BACKSPACE:
-          if (auto* input = focusedInput()) input->deleteBackward();
+          if (auto* input = focusedKeyboardInput()) input->deleteBackward();
           break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
           if (auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder())) {
             field->tapReturn();
-          } else if (auto* input = focusedInput()) {
+          } else if (auto* input = focusedKeyboardInput()) {
             input->typeText("\n");
           }
           break;

@@ -145,10 +145,7 @@ ScreenScript::Outcome ScreenScript::tap(const std::string& target) {
 }
 
 ScreenScript::Outcome ScreenScript::type(const std::string& text) {
-  auto responder = Responder::currentFirstResponder();
-  KeyboardInput* input = nullptr;
-  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) input = field.get();
-  if (auto view = std::dynamic_pointer_cast<TextView>(responder)) input = view.get();
+  KeyboardInput* input = focusedKeyboardInput();
   if (!input) return failure("no text field has the focus (tap one first)");
   if (!input->typeText(text)) return failure("the field refused the text");
   rt::RunLoop::main().drain();

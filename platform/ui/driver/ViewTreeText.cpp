@@ -6,6 +6,7 @@
 #include "platform/ui/input/TextView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Responder.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -33,6 +34,13 @@ void appendTreeLines(const std::shared_ptr<View>& view, const std::shared_ptr<Vi
 }
 
 }  // namespace
+
+KeyboardInput* focusedKeyboardInput() {
+  auto responder = Responder::currentFirstResponder();
+  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) return field.get();
+  if (auto view = std::dynamic_pointer_cast<TextView>(responder)) return view.get();
+  return nullptr;
+}
 
 std::string viewTreeText(const std::shared_ptr<View>& root) {
   std::string out;
