@@ -1,6 +1,7 @@
 #include "tools/run/InteractiveClient.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -31,6 +32,19 @@ constexpr const char* kHelp =
     "commands: tree | tap <tag or text> | field <n> | type <text> | return | swipe left|right|up|down | back |\n"
     "          button <n> | idle [ms] | wait <text> | gone <text> | tabs | open-tabs <prefix> | png <file> |\n"
     "          background | foreground | quit";
+
+// Set by Ctrl-C or a termination request while the terminal drives the
+// client, so that the run still ends through finish() and the work folder goes.
+volatile sig_atomic_t interrupted = 0;
+
+void noteInterruption(int) { interrupted = 1; }
+
+void catchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = noteInterruption;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
 
 // The delegate's optional lifecycle calls, made when it has them.
 template <typename App>
@@ -73,6 +87,7 @@ class InputLines {
   std::optional<std::string> next() {
     auto& loop = rt::RunLoop::main();
     for (;;) {
+      if (interrupted) return std::nullopt;
       if (const auto end = buffer_.find('\n'); end != std::string::npos) {
         std::string line = buffer_.substr(0, end);
         buffer_.erase(0, end + 1);
@@ -111,6 +126,10 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
   for (;;) {
     if (prompt) std::cout << "> " << std::flush;
     const auto line = next();
+    if (interrupted) {
+      say("interrupted");
+      break;
+    }
     if (!line) break;
     ++lineNumber;
     if (line->find_first_not_of(" \t\r") != std::string::npos && line->rfind("help", 0) == 0) {
@@ -194,6 +213,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
     }
   }
 
+  // A window's own event loop hears the interruptions (SDL turns them into quitting).
+  if (!host) catchInterruptions();
   ui::ScreenScript script(app->window());
   script.onActiveChanged = onActive;
   std::function<void()> afterEach;

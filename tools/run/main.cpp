@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -70,9 +71,12 @@ std::optional<std::string> workFolder(const std::string& asked) {
     }
     return asked;
   }
-  std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-run-XXXXXX").string();
+  std::error_code error;
+  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error) temporary = "/tmp";
+  std::string pattern = (temporary / "kelpa-run-XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
-    std::cerr << "kelpa_run: cannot make a work folder in " << std::filesystem::temp_directory_path() << "\n";
+    std::cerr << "kelpa_run: cannot make a work folder in " << temporary.string() << "\n";
     return std::nullopt;
   }
   return pattern;
