@@ -195,6 +195,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
   configureClientHosts(options.config);
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
+  // As on a phone, a launched application becomes active.
+  app->applicationDidBecomeActive();
   auto& loop = rt::RunLoop::main();
   loop.drain();
   auto lifecycle = std::make_shared<Lifecycle>(app);

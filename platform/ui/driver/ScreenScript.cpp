@@ -315,9 +315,18 @@ ScreenScript::Outcome ScreenScript::tabs() {
   return {true, text};
 }
 
-ScreenScript::Outcome ScreenScript::openTabs(const std::string& prefix) {
-  if (prefix.empty()) return failure("open-tabs takes the prefix of the PNG files");
+ScreenScript::Outcome ScreenScript::openTabs(const std::string& arguments) {
+  std::vector<std::string> words;
+  for (std::string rest = arguments; !rest.empty();) {
+    auto [word, after] = splitCommand(rest);
+    if (word.empty()) break;
+    words.push_back(word);
+    rest = after;
+  }
+  if (words.empty()) return failure("open-tabs takes the prefix of the PNG files");
+  const std::string prefix = words.front();
   auto window = window_.lock();
+  if (words.size() > 1) return openTabsByTitle(prefix, {words.begin() + 1, words.end()});
   auto bar = visibleTabBar(window);
   if (!bar || bar->items().empty()) return {true, "the screen has no tab items; no tab opened"};
   std::string text;
@@ -335,6 +344,31 @@ ScreenScript::Outcome ScreenScript::openTabs(const std::string& prefix) {
     const auto written = png(path);
     if (!written.ok) return written;
     text += fmt::format("{}opened tab {} \"{}\": {}", i ? "\n" : "", i + 1, title, written.text);
+  }
+  return {true, text};
+}
+
+ScreenScript::Outcome ScreenScript::openTabsByTitle(const std::string& prefix, const std::vector<std::string>& titles) {
+  std::string text;
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto window = window_.lock();
+    if (!window) return failure("the window is gone");
+    if (!findOnTop(window, [&](const View& v) { return visibleTextOf(v) == titles[i]; })) {
+      missing.push_back(titles[i]);
+      continue;
+    }
+    const auto tapped = tap(titles[i]);
+    if (!tapped.ok) return tapped;
+    runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    const auto written = png(fmt::format("{}-{}.png", prefix, i + 1));
+    if (!written.ok) return written;
+    text += fmt::format("{}opened tab {} \"{}\": {}", text.empty() ? "" : "\n", i + 1, titles[i], written.text);
+  }
+  if (!missing.empty()) {
+    std::string names;
+    for (const auto& title : missing) names += (names.empty() ? "" : ", ") + title;
+    text += fmt::format("{}not on the screen: {}", text.empty() ? "" : "\n", names);
   }
   return {true, text};
 }

@@ -19,8 +19,11 @@
 //   gone <text>               runs the main queue until no view shows the text (10 s at most);
 //                             the error names the alert on top, if any
 //   tabs                      the titles of the visible tab bar's items
-//   open-tabs <prefix>        taps each tab item in turn, waits for idle and writes
-//                             <prefix>-<n>.png; a screen without tab items opens none
+//   open-tabs <prefix> [titles]  taps each tab in turn, waits for idle and writes
+//                             <prefix>-<n>.png: with titles, the visible views showing
+//                             them (n is the title's place in the list; titles not on
+//                             the screen are skipped and named), without, the items of
+//                             the visible tab bar; a screen without tabs opens none
 //   png <file>                writes the window as a PNG
 //   background | foreground   the application leaves or comes back to the front
 //   quit                      ends the script
@@ -34,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/core/Status.h"
 
@@ -67,7 +71,8 @@ class ScreenScript {
   Outcome tapField(const std::string& number);
   Outcome waitFor(const std::string& text, bool shown);
   Outcome tabs();
-  Outcome openTabs(const std::string& prefix);
+  Outcome openTabs(const std::string& arguments);
+  Outcome openTabsByTitle(const std::string& prefix, const std::vector<std::string>& titles);
   Outcome lifecycle(bool active);
   Outcome type(const std::string& text);
   Outcome pressReturn();

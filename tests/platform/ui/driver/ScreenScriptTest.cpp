@@ -186,6 +186,15 @@ TEST_F(ScreenScriptTest, BackgroundAndForegroundReachTheApplication) {
 
 TEST_F(ScreenScriptTest, OpenTabsTapsEveryTabItemAndWritesAPicturePerTab) {
   ScreenScript script(window);
+  // By title: the views showing them are tapped; titles not on the screen are named.
+  const auto byTitle = (testing_support::currentTestHome() / "title").string();
+  const auto titled = script.execute("open-tabs " + byTitle + " 不存在 登录");
+  ASSERT_TRUE(titled.ok) << titled.text;
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(std::filesystem::exists(byTitle + "-2.png"));
+  EXPECT_FALSE(std::filesystem::exists(byTitle + "-1.png"));
+  EXPECT_NE(titled.text.find("not on the screen: 不存在"), std::string::npos) << titled.text;
+
   EXPECT_EQ(script.execute("tabs").text, "the screen has no tab items");
   const auto none = script.execute("open-tabs " + (testing_support::currentTestHome() / "none").string());
   EXPECT_TRUE(none.ok);
