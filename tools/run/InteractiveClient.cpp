@@ -18,6 +18,7 @@
 #include "platform/ui/views/Window.h"
 #include "platform/window/SdlWindowHost.h"
 #include "tools/run/ClientHosts.h"
+#include "tools/run/ClientLifecycle.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -45,40 +46,6 @@ void catchInterruptions() {
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
 }
-
-// The delegate's optional lifecycle calls, made when it has them.
-template <typename App>
-void willEnterForeground(App& app) {
-  if constexpr (requires { app.applicationWillEnterForeground(); }) app.applicationWillEnterForeground();
-}
-template <typename App>
-void willResignActive(App& app) {
-  if constexpr (requires { app.applicationWillResignActive(); }) app.applicationWillResignActive();
-}
-
-// Hands the application's lifecycle changes to the delegate once per change
-// (a window reports focus and restoring both). The will-resign and
-// will-enter-foreground calls are made when the delegate has them.
-class Lifecycle {
- public:
-  explicit Lifecycle(std::shared_ptr<SVAppDelegate> app) : app_(std::move(app)) {}
-
-  void setActive(bool active) {
-    if (active == active_) return;
-    active_ = active;
-    if (active) {
-      willEnterForeground(*app_);
-      app_->applicationDidBecomeActive();
-    } else {
-      willResignActive(*app_);
-      app_->applicationDidEnterBackground();
-    }
-  }
-
- private:
-  std::shared_ptr<SVAppDelegate> app_;
-  bool active_ = true;
-};
 
 // Lines of standard input, read while the main queue keeps running.
 class InputLines {
@@ -199,7 +166,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   app->applicationDidBecomeActive();
   auto& loop = rt::RunLoop::main();
   loop.drain();
-  auto lifecycle = std::make_shared<Lifecycle>(app);
+  auto lifecycle = std::make_shared<ClientLifecycle>(app);
   auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };
 
   std::unique_ptr<ui::SdlWindowHost> host;
