@@ -99,7 +99,9 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
     }
     if (!line) break;
     ++lineNumber;
-    if (line->find_first_not_of(" \t\r") != std::string::npos && line->rfind("help", 0) == 0) {
+    const auto begin = line->find_first_not_of(" \t");
+    const auto end = line->find_last_not_of(" \t\r");
+    if (begin != std::string::npos && line->substr(begin, end - begin + 1) == "help") {
       say(kHelp);
       continue;
     }
