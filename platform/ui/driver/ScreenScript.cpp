@@ -288,11 +288,17 @@ ScreenScript::Outcome ScreenScript::waitFor(const std::string& text, bool shown)
   if (text.empty()) return failure(fmt::format("{} takes a text", shown ? "wait" : "gone"));
   const auto deadline = std::chrono::steady_clock::now() + waitBound;
   auto& loop = rt::RunLoop::main();
+  const auto alertBefore = AlertView::topVisibleAlert();
   for (;;) {
     loop.drain();
     auto window = window_.lock();
     if (!window) return failure("the window is gone");
     if (textShown(window, text) == shown) return {};
+    // An alert that came up meanwhile needs an answer first: the wait ends.
+    if (auto alert = AlertView::topVisibleAlert(); alert && alert != alertBefore) {
+      return failure(fmt::format("\"{}\" {}: an alert came up saying \"{}\" \"{}\"", text,
+                                 shown ? "did not show" : "is still shown", alert->title(), alert->message()));
+    }
     if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }

@@ -17,7 +17,8 @@
 //   idle [ms]                 runs the main queue until it stays empty (default 2000 ms at most)
 //   wait <text>               runs the main queue until a view with the text shows (10 s at most)
 //   gone <text>               runs the main queue until no view shows the text (10 s at most);
-//                             the error names the alert on top, if any
+//                             for both, an alert coming up meanwhile ends the wait with an
+//                             error naming it; a time-out names the alert on top, if any
 //   tabs                      the titles of the visible tab bar's items
 //   open-tabs <prefix> [titles]  taps each tab in turn, waits for idle and writes
 //                             <prefix>-<n>.png: with titles, the visible views showing

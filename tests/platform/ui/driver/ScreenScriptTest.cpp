@@ -165,7 +165,13 @@ TEST_F(ScreenScriptTest, FieldTapsTheNumberedTextFieldAndWaitsEndOnTheScreenOrNa
   EXPECT_TRUE(script.execute("gone 登录").ok);
   EXPECT_TRUE(script.execute("wait 欢迎").ok);
 
-  ui::AlertView::create("温馨提示", "您的用户名和密码不匹配，请重新输入", nullptr, "确定", {})->show();
+  // An alert that comes up while waiting ends the wait at once, named.
+  script.waitBound = std::chrono::seconds(60);
+  rt::mainQueue()->async(
+      [] { ui::AlertView::create("温馨提示", "您的用户名和密码不匹配，请重新输入", nullptr, "确定", {})->show(); });
+  EXPECT_EQ(script.execute("gone 欢迎").text,
+            "error: \"欢迎\" is still shown: an alert came up saying \"温馨提示\" \"您的用户名和密码不匹配，请重新输入\"");
+  script.waitBound = std::chrono::milliseconds(100);
   EXPECT_TRUE(script.execute("wait 温馨提示").ok) << "alerts count as shown";
   const auto stuck = script.execute("gone 欢迎");
   EXPECT_FALSE(stuck.ok);
