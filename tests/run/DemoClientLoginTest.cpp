@@ -31,10 +31,10 @@ std::string failedLogin(const run::RunConfig& config, const run::DemoAccount& ac
   const auto home = testing_support::currentTestHome();
   const std::string configFile = (home / "hosts.json").string();
   EXPECT_TRUE(run::writePrivateFile(configFile, config.toJson().dump()).ok());
-  auto child = run::ChildProcess::start(KELPA_RUN_PROGRAM,
-                                        {"--client", "--config", configFile, "--home", (home / "phone").string(),
-                                         "--account", account.account, "--password", account.password,
-                                         "--receive", "1", "--login-timeout", "5"});
+  auto child = run::ChildProcess::start(
+      KELPA_RUN_PROGRAM,
+      {"--client", "--config", configFile, "--home", (home / "phone").string(), "--account",
+       account.account, "--password", account.password, "--receive", "1", "--login-timeout", "5"});
   if (!child.ok()) return child.status().toString();
   std::string said;
   while (auto line = (*child)->readLine(30s)) {

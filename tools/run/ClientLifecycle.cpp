@@ -9,7 +9,8 @@ namespace {
 // The delegate's optional lifecycle calls, made when it has them.
 template <typename App>
 void willEnterForeground(App& app) {
-  if constexpr (requires { app.applicationWillEnterForeground(); }) app.applicationWillEnterForeground();
+  if constexpr (requires { app.applicationWillEnterForeground(); })
+    app.applicationWillEnterForeground();
 }
 template <typename App>
 void willResignActive(App& app) {

@@ -48,26 +48,30 @@ backend::BackendUser userFor(const Member& member) {
   user.password = DemoWorld::kPassword;
   user.realName = member.name;
   user.sex = member.sex;
-  user.schools = rt::Json::array({{{"schoolId", std::to_string(kSchoolId)},
-                                   {"schoolName", kSchoolName},
-                                   {"schoolAvatar", ""},
-                                   {"schoolMaster", "林老师"},
-                                   {"areaCode", "0571"},
-                                   {"phone", "0571-5550100"},
-                                   {"classList", rt::Json::array({{{"classId", kClassId},
-                                                                   {"className", kClassName},
-                                                                   {"userRole", member.userRole}}})}}});
+  user.schools =
+      rt::Json::array({{{"schoolId", std::to_string(kSchoolId)},
+                        {"schoolName", kSchoolName},
+                        {"schoolAvatar", ""},
+                        {"schoolMaster", "林老师"},
+                        {"areaCode", "0571"},
+                        {"phone", "0571-5550100"},
+                        {"classList", rt::Json::array({{{"classId", kClassId},
+                                                        {"className", kClassName},
+                                                        {"userRole", member.userRole}}})}}});
   return user;
 }
 
 rt::Json personEntry(const backend::BackendUser& user, int userRole) {
-  return rt::Json{{"userId", user.userId}, {"userName", user.realName}, {"realName", user.realName},
-                  {"sex", std::to_string(user.sex)}, {"userRole", userRole}};
+  return rt::Json{{"userId", user.userId},
+                  {"userName", user.realName},
+                  {"realName", user.realName},
+                  {"sex", std::to_string(user.sex)},
+                  {"userRole", userRole}};
 }
 
 // A personal text message waiting, unread, for its recipient.
-void storeMessage(backend::ImBackend& im, const backend::BackendUser& from, const backend::BackendUser& to,
-                  const std::string& text, std::uint32_t sentAt) {
+void storeMessage(backend::ImBackend& im, const backend::BackendUser& from,
+                  const backend::BackendUser& to, const std::string& text, std::uint32_t sentAt) {
   auto model = SVTextChatMessaegModel::create();
   model->content = text;
   model->description = text;
@@ -106,15 +110,17 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
 
   auto relations = backend::RelationRoutes::install(http);
   rt::Json members = rt::Json::array();
-  for (std::size_t i = 0; i < users.size(); ++i) members.push_back(personEntry(users[i], kMembers[i].userRole));
+  for (std::size_t i = 0; i < users.size(); ++i)
+    members.push_back(personEntry(users[i], kMembers[i].userRole));
   relations->setClassMembers(kClassId, members);
   for (std::size_t i = 0; i < users.size(); ++i) {
-    relations->setClasses(users[i].userId,
-                          rt::Json::array({{{"classId", kClassId},
-                                            {"className", kClassName},
-                                            {"classType", "1"},
-                                            {"classMemberNum", std::to_string(users.size())},
-                                            {"school", {{"schoolId", kSchoolId}, {"schoolName", kSchoolName}}}}}));
+    relations->setClasses(
+        users[i].userId,
+        rt::Json::array({{{"classId", kClassId},
+                          {"className", kClassName},
+                          {"classType", "1"},
+                          {"classMemberNum", std::to_string(users.size())},
+                          {"school", {{"schoolId", kSchoolId}, {"schoolName", kSchoolName}}}}}));
   }
   // Friends: the parents with each other and with the teacher.
   const std::pair<std::size_t, std::size_t> friendships[] = {{0, 1}, {0, 2}, {1, 2}};
@@ -129,18 +135,22 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   rt::Json childEntry = personEntry(pupil, kStudent);
   childEntry["relationRole"] = kMotherRelation;
   relations->setFamily(mother.userId, rt::Json::array({childEntry}));
-  relations->setPublics(1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
+  relations->setPublics(
+      1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
 
   auto search = backend::RelationSearchRoutes::install(http);
   for (std::size_t i = 0; i < users.size(); ++i) {
-    search->addPerson({{"userId", users[i].userId}, {"userName", users[i].realName}, {"sex", users[i].sex}});
+    search->addPerson(
+        {{"userId", users[i].userId}, {"userName", users[i].realName}, {"sex", users[i].sex}});
   }
   search->addSchool({{"schoolId", kSchoolId}, {"schoolName", kSchoolName}, {"periodID", 1}});
-  search->addClass({{"classId", std::stoll(kClassId)}, {"className", kClassName}, {"schoolId", kSchoolId}});
+  search->addClass(
+      {{"classId", std::stoll(kClassId)}, {"className", kClassName}, {"schoolId", kSchoolId}});
 
   // Conversations, oldest first, a minute apart, ending an hour ago.
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch()).count();
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
   std::uint32_t at = static_cast<std::uint32_t>(now - 3600 - 8 * 60);
   const struct {
     const backend::BackendUser* from;

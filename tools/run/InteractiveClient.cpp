@@ -30,8 +30,10 @@ using namespace std::chrono_literals;
 constexpr auto kWritesBound = 5s;
 
 constexpr const char* kHelp =
-    "commands: tree | tap <tag or text> | field <n> | type <text> | return | swipe left|right|up|down | back |\n"
-    "          button <n> | idle [ms] | wait <text> | gone <text> | tabs | open-tabs <prefix> | png <file> |\n"
+    "commands: tree | tap <tag or text> | field <n> | type <text> | return | swipe "
+    "left|right|up|down | back |\n"
+    "          button <n> | idle [ms] | wait <text> | gone <text> | tabs | open-tabs <prefix> | "
+    "png <file> |\n"
     "          background | foreground | quit";
 
 // Set by Ctrl-C or a termination request while the terminal drives the
@@ -87,8 +89,8 @@ class InputLines {
 
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
-int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next, bool stopOnError,
-                bool prompt, const std::function<void()>& afterEach) {
+int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
+                bool stopOnError, bool prompt, const std::function<void()>& afterEach) {
   int lineNumber = 0;
   for (;;) {
     if (prompt) std::cout << "> " << std::flush;
@@ -128,7 +130,8 @@ rt::Status writeWindowPicture(ui::SdlWindowHost& host, const std::string& path) 
   if (auto shown = host.present(); !shown.ok()) return shown;
   int width = 0, height = 0;
   auto pixels = host.readBack(width, height);
-  if (pixels.empty()) return rt::Status::Error("run", 1, "the window's picture cannot be read back");
+  if (pixels.empty())
+    return rt::Status::Error("run", 1, "the window's picture cannot be read back");
   auto image = ui::Image::fromArgb32(width, height, std::move(pixels), 2);
   if (!image) return rt::Status::Error("run", 1, "the window's picture has no pixels");
   return image->writePng(path);
@@ -138,7 +141,8 @@ rt::Status writeWindowPicture(ui::SdlWindowHost& host, const std::string& path) 
 // process ends.
 void finish() {
   if (!SVCHChatDbOperation::sharedOperation()->waitUntilIdle(kWritesBound)) {
-    say("warning: the chat store still had writes queued after " + std::to_string(kWritesBound.count()) + " s");
+    say("warning: the chat store still had writes queued after " +
+        std::to_string(kWritesBound.count()) + " s");
   }
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
@@ -208,7 +212,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
         },
         /*stopOnError=*/true, /*prompt=*/false, afterEach);
   } else if (host) {
-    say("The client is in its window: a click is a tap, a drag a swipe, typing goes to the focused field, "
+    say("The client is in its window: a click is a tap, a drag a swipe, typing goes to the focused "
+        "field, "
         "Escape goes back; close the window to end.");
     host->run();
   } else {
@@ -218,8 +223,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
     say(tree);
     InputLines input;
     result = driveScript(
-        script, [&input] { return input.next(); }, /*stopOnError=*/false, /*prompt=*/isatty(STDIN_FILENO) != 0,
-        afterEach);
+        script, [&input] { return input.next(); }, /*stopOnError=*/false,
+        /*prompt=*/isatty(STDIN_FILENO) != 0, afterEach);
   }
   finish();
   host.reset();

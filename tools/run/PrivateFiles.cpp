@@ -23,10 +23,12 @@ rt::Status makePrivateFolder(const std::string& path) {
   std::error_code error;
   const auto parent = std::filesystem::path(path).parent_path();
   if (!parent.empty()) std::filesystem::create_directories(parent, error);
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return failure("cannot make " + path, errno);
+  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return failure("cannot make " + path, errno);
   struct stat status {};
   if (lstat(path.c_str(), &status) != 0) return failure("cannot look at " + path, errno);
-  if (!S_ISDIR(status.st_mode)) return rt::Status::Error("run.files", ENOTDIR, path + " is not a folder");
+  if (!S_ISDIR(status.st_mode))
+    return rt::Status::Error("run.files", ENOTDIR, path + " is not a folder");
   if (chmod(path.c_str(), 0700) != 0) return failure("cannot make " + path + " owner-only", errno);
   return rt::Status::OK();
 }

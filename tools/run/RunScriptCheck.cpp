@@ -48,8 +48,9 @@ std::string checkPicture(const fs::path& path) {
   if (!image.ok()) return "cannot be decoded: " + image.status().message();
   const auto& picture = **image;
   if (picture.pixelWidth() != kScreenWidth || picture.pixelHeight() != kScreenHeight) {
-    return "is " + std::to_string(picture.pixelWidth()) + " x " + std::to_string(picture.pixelHeight()) +
-           " pixels, not " + std::to_string(kScreenWidth) + " x " + std::to_string(kScreenHeight);
+    return "is " + std::to_string(picture.pixelWidth()) + " x " +
+           std::to_string(picture.pixelHeight()) + " pixels, not " + std::to_string(kScreenWidth) +
+           " x " + std::to_string(kScreenHeight);
   }
   const auto& pixels = picture.argb32();
   for (const auto pixel : pixels) {
@@ -58,7 +59,8 @@ std::string checkPicture(const fs::path& path) {
   return "is blank (every pixel the same)";
 }
 
-int checkScript(const std::string& program, const std::string& script, const fs::path& out, bool window) {
+int checkScript(const std::string& program, const std::string& script, const fs::path& out,
+                bool window) {
   std::error_code error;
   fs::remove_all(out, error);
   const fs::path screens = out / "screens";
@@ -93,7 +95,8 @@ int checkScript(const std::string& program, const std::string& script, const fs:
   for (const char* needed : {"login.png", "root.png"}) {
     if (!fs::exists(screens / needed)) return fail(std::string("no ") + needed + " was written");
   }
-  if (!fs::is_empty(temporary)) return fail("the run left its work folder in " + temporary.string());
+  if (!fs::is_empty(temporary))
+    return fail("the run left its work folder in " + temporary.string());
   std::cout << pictures << " pictures checked\n";
   return 0;
 }
@@ -102,8 +105,8 @@ int checkPrivate(const fs::path& root) {
   std::error_code error;
   if (!fs::exists(root, error)) return fail(root.string() + " does not exist");
   std::vector<fs::path> paths = {root};
-  for (auto it = fs::recursive_directory_iterator(root, error); it != fs::recursive_directory_iterator();
-       it.increment(error)) {
+  for (auto it = fs::recursive_directory_iterator(root, error);
+       it != fs::recursive_directory_iterator(); it.increment(error)) {
     paths.push_back(it->path());
   }
   for (const auto& path : paths) {

@@ -53,13 +53,14 @@ int serveStandIn(const std::string& workDir) {
     return 1;
   }
   const std::string hostsFile = workDir + "/hosts.json";
-  if (auto written = writePrivateFile(hostsFile, (*backend)->config().toJson().dump(2)); !written.ok()) {
+  if (auto written = writePrivateFile(hostsFile, (*backend)->config().toJson().dump(2));
+      !written.ok()) {
     say("failed\t" + written.message());
     return 1;
   }
   for (const auto& person : (*backend)->people()) {
-    say(kPersonLine + person.account + "\t" + person.password + "\t" + person.name + "\t" + person.role + "\t" +
-        std::to_string(person.userId));
+    say(kPersonLine + person.account + "\t" + person.password + "\t" + person.name + "\t" +
+        person.role + "\t" + std::to_string(person.userId));
   }
   say(kReadyLine + hostsFile);
   int signal = 0;
@@ -68,20 +69,23 @@ int serveStandIn(const std::string& workDir) {
   return 0;
 }
 
-rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program, const std::string& workDir) {
+rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program,
+                                                    const std::string& workDir) {
   auto child = ChildProcess::start(program, {"--stand-in", "--work-dir", workDir});
   if (!child.ok()) return child.status();
   auto standIn = std::make_unique<StandIn>(std::move(*child));
   const auto deadline = std::chrono::steady_clock::now() + kStartBound;
   while (std::chrono::steady_clock::now() < deadline) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     const auto line = standIn->child_->readLine(left);
     if (!line) break;
     const auto parts = fields(*line);
-    if (parts[0] == "failed") return rt::Status::Error("run", 1, parts.size() > 1 ? parts[1] : *line);
+    if (parts[0] == "failed")
+      return rt::Status::Error("run", 1, parts.size() > 1 ? parts[1] : *line);
     if (parts[0] == "person" && parts.size() == 6) {
-      standIn->people_.push_back({parts[1], parts[2], parts[3], parts[4], std::strtoll(parts[5].c_str(), nullptr, 10)});
+      standIn->people_.push_back(
+          {parts[1], parts[2], parts[3], parts[4], std::strtoll(parts[5].c_str(), nullptr, 10)});
     } else if (parts[0] == "ready" && parts.size() == 2) {
       auto config = RunConfig::fromFile(parts[1]);
       if (!config.ok()) return config.status();
@@ -89,8 +93,9 @@ rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program, 
       return standIn;
     }
   }
-  return rt::Status::Error("run", 2, "the back-end stand-in did not report ready within " +
-                                         std::to_string(kStartBound.count()) + " s");
+  return rt::Status::Error("run", 2,
+                           "the back-end stand-in did not report ready within " +
+                               std::to_string(kStartBound.count()) + " s");
 }
 
 }  // namespace run

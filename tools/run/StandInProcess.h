@@ -25,7 +25,8 @@ int serveStandIn(const std::string& workDir);
 
 class StandIn {
  public:
-  static rt::Result<std::unique_ptr<StandIn>> start(const std::string& program, const std::string& workDir);
+  static rt::Result<std::unique_ptr<StandIn>> start(const std::string& program,
+                                                    const std::string& workDir);
 
   const RunConfig& config() const { return config_; }
   const std::vector<DemoPerson>& people() const { return people_; }
