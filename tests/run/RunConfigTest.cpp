@@ -57,3 +57,15 @@ TEST(RunConfigTest, FilesThatCannotBeReadOrParsedAreReported) {
 }
 
 }  // namespace
+
+TEST(RunConfigTest, MissingAccountsAreNamed) {
+  run::RunConfig config;
+  EXPECT_EQ(config.missingAccounts(),
+            "the demo needs two accounts; the configuration has no \"sender\".\"account\", \"sender\".\"password\", "
+            "\"receiver\".\"account\", \"receiver\".\"password\"");
+  config.sender = {"alice", "secret"};
+  config.receiver = {"bob", ""};
+  EXPECT_EQ(config.missingAccounts(), "the demo needs two accounts; the configuration has no \"receiver\".\"password\"");
+  config.receiver.password = "secret";
+  EXPECT_EQ(config.missingAccounts(), std::nullopt);
+}

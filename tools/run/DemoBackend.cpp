@@ -28,17 +28,22 @@ backend::BackendUser demoUser(const std::string& account, const std::string& rea
 
 }  // namespace
 
-rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start() {
+rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   auto http = backend::HttpBackend::start();
   if (!http.ok()) return http.status();
   auto im = backend::ImBackend::start();
   if (!im.ok()) return im.status();
   auto demo = std::make_unique<DemoBackend>(std::move(*im), std::move(*http));
-  demo->seed();
+  if (data == Data::School) {
+    demo->people_ = DemoWorld::seed(*demo->http_, *demo->im_);
+  } else {
+    demo->seedTwoFriends();
+  }
+  demo->fillEndpoints();
   return demo;
 }
 
-void DemoBackend::seed() {
+void DemoBackend::seedTwoFriends() {
   im_->directory().shareAccounts(http_->sharedData());
   const auto sender = http_->data().addUser(demoUser("alice", "Alice", 2));
   const auto receiver = http_->data().addUser(demoUser("bob", "Bob", 1));
@@ -54,7 +59,11 @@ void DemoBackend::seed() {
   search->addSchool({{"schoolId", 301}, {"schoolName", "实验小学"}, {"periodID", 1}});
   search->addClass({{"classId", 8101}, {"className", "三年级二班"}, {"schoolId", 301}});
   search->addGroup({{"groupId", 9101}, {"groupName", "英语角"}, {"schoolId", 301}});
+  config_.sender = {sender.userName, kPassword};
+  config_.receiver = {receiver.userName, kPassword};
+}
 
+void DemoBackend::fillEndpoints() {
   const auto& im = im_->config();
   const auto& endpoints = http_->endpoints();
   config_.imEntryHost = im.host;
@@ -67,8 +76,6 @@ void DemoBackend::seed() {
   config_.uploadBaseURL = endpoints.uploadBaseURL();
   config_.avatarBaseURL = endpoints.imageBaseURL();
   config_.registrationBaseURL = endpoints.registrationBaseURL();
-  config_.sender = {sender.userName, kPassword};
-  config_.receiver = {receiver.userName, kPassword};
 }
 
 std::optional<backend::ImStoredMessage> DemoBackend::storedMessage(const std::string& text) const {

@@ -2,8 +2,9 @@
 
 // DemoBackend: the back-end stand-in as the run command starts it, in its own
 // process on ephemeral loopback ports: the IM side and the HTTP side sharing
-// one set of accounts, seeded with two users who are friends and belong to
-// one school. config() tells the demo clients where everything is.
+// one set of accounts, seeded either with two users who are friends and belong
+// to one school (the two-client demo) or with the school world of DemoWorld
+// (the interactive run). config() tells the clients where everything is.
 //
 // Owned by the run command's main thread; the servers run on their own
 // threads. start() reports a port that cannot be opened.
@@ -12,21 +13,26 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/core/Status.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/im/ImBackend.h"
+#include "tools/run/DemoWorld.h"
 #include "tools/run/RunConfig.h"
 
 namespace run {
 
 class DemoBackend {
  public:
-  static rt::Result<std::unique_ptr<DemoBackend>> start();
+  enum class Data { TwoFriends, School };
+  static rt::Result<std::unique_ptr<DemoBackend>> start(Data data = Data::TwoFriends);
 
   const RunConfig& config() const { return config_; }
   std::uint32_t senderId() const { return senderId_; }
   std::uint32_t receiverId() const { return receiverId_; }
+  // The school world's people (empty for the two friends).
+  const std::vector<DemoPerson>& people() const { return people_; }
 
   // The stored message with that text, once the message store holds it.
   std::optional<backend::ImStoredMessage> storedMessage(const std::string& text) const;
@@ -38,13 +44,15 @@ class DemoBackend {
       : im_(std::move(im)), http_(std::move(http)) {}
 
  private:
-  void seed();
+  void seedTwoFriends();
+  void fillEndpoints();
 
   std::unique_ptr<backend::ImBackend> im_;
   std::unique_ptr<backend::HttpBackend> http_;
   RunConfig config_;
   std::uint32_t senderId_ = 0;
   std::uint32_t receiverId_ = 0;
+  std::vector<DemoPerson> people_;
 };
 
 }  // namespace run

@@ -1,5 +1,9 @@
 #include "tools/run/DemoClient.h"
 
+#include <asio/connect.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -17,7 +21,6 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
-#include "im/module/message/PublicAccountEndpoints.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/session/SVKPManager.h"
 #include "im/session/LinkStatus.h"
@@ -26,10 +29,10 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
-#include "request/core/RequestHosts.h"
-#include "request/login/SVLoginDataController.h"
 #include "request/session/SVUserController.h"
+#include "tools/run/ClientHosts.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -38,30 +41,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kLoginTimeout = 10s;
 constexpr auto kStepTimeout = 10s;
+constexpr auto kProbeTimeout = 3s;
+constexpr long kMismatchAlertTag = 101;
 
 int fail(const std::string& step) {
   say("failed: " + step);
   return 1;
-}
-
-void configureHosts(const RunConfig& config) {
-  RequestHosts::Hosts hosts = RequestHosts::current();
-  hosts.apiHost = config.apiHost;
-  hosts.apiPort = config.apiPort;
-  hosts.graphBaseURL = config.graphBaseURL;
-  hosts.uploadBaseURL = config.uploadBaseURL;
-  hosts.avatarBaseURL = config.avatarBaseURL;
-  hosts.registrationBaseURL = config.registrationBaseURL;
-  RequestHosts::configure(hosts);
-  auto manager = SVKPManager::sharedInstance();
-  manager->setServerListHost(config.imEntryHost, config.serverListPort);
-  manager->setFileServiceEntryPort(config.fileEntryPort);
-  SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
-  auto publicAccounts = PublicAccountEndpoints::current();
-  publicAccounts.host = config.publicAccountHost;
-  PublicAccountEndpoints::configure(publicAccounts);
 }
 
 // Hears the result of the one message this client sends.
@@ -94,6 +80,34 @@ int printNewMessages(std::set<std::string>& printed) {
   return found;
 }
 
+// Why the login host cannot be reached, or nothing when it takes a connection.
+std::optional<std::string> unreachable(const std::string& host, std::uint16_t port) {
+  const std::string where = host + ":" + std::to_string(port);
+  asio::io_context context;
+  asio::ip::tcp::socket socket(context);
+  asio::error_code error;
+  const auto address = asio::ip::make_address(host, error);
+  if (error) return "the login host \"" + host + "\" is not an IP address";
+  std::optional<asio::error_code> outcome;
+  socket.async_connect({address, port}, [&](const asio::error_code& result) { outcome = result; });
+  context.run_for(kProbeTimeout);
+  if (!outcome) {
+    return "time-out: the login server at " + where + " did not take the connection within " +
+           std::to_string(kProbeTimeout.count()) + " s";
+  }
+  if (*outcome == asio::error::connection_refused) return "the login server at " + where + " refused the connection";
+  if (*outcome) return "cannot reach the login server at " + where + ": " + outcome->message();
+  return std::nullopt;
+}
+
+// The reason a login failed, from the alert the login screen shows.
+std::string loginFailure(const ui::AlertView& alert) {
+  if (alert.tag() == kMismatchAlertTag) {
+    return "wrong account or password (the login screen says \"" + alert.message() + "\")";
+  }
+  return "the login screen says \"" + (alert.message().empty() ? alert.title() : alert.message()) + "\"";
+}
+
 // Writes the navigation controller's screen, bar included, as `dir`/`file`.
 void writeScreen(const std::string& dir, const std::string& file, ui::NavigationController& navigation) {
   if (dir.empty()) return;
@@ -109,7 +123,7 @@ void writeScreen(const std::string& dir, const std::string& file, ui::Navigation
 int runDemoClient(const ClientTask& task) {
   auto& loop = rt::RunLoop::main();
   auto& center = rt::NotificationCenter::defaultCenter();
-  configureHosts(task.config);
+  configureClientHosts(task.config);
 
   // The link state is posted on the stream's queue; only its last value is kept.
   std::mutex linkMutex;
@@ -151,10 +165,18 @@ int runDemoClient(const ClientTask& task) {
   say("login screen shown; typing the account \"" + task.account.account + "\" and the password, tapping \"登录\"");
   login->userIdTextField()->typeText(task.account.account);
   login->passWordTextField()->typeText(task.account.password);
+  if (auto why = unreachable(task.config.imEntryHost, task.config.loginPort)) return fail("logging in: " + *why);
   login->tmpButton()->tap();
 
-  const bool loggedIn = loop.runUntil([&] { return navigation->topViewController() != login; }, kLoginTimeout);
-  if (!loggedIn) return fail("logging in (the login screen is still shown)");
+  // Logged in once the login screen is gone; a failure shows an alert.
+  const bool ended = loop.runUntil(
+      [&] { return navigation->topViewController() != login || ui::AlertView::topVisibleAlert() != nullptr; },
+      task.loginTimeout);
+  if (navigation->topViewController() == login) {
+    if (auto alert = ui::AlertView::topVisibleAlert()) return fail("logging in: " + loginFailure(*alert));
+    return fail(ended ? "logging in: the login screen stayed without saying why"
+                      : "logging in: time-out: no answer within " + std::to_string(task.loginTimeout.count()) + " s");
+  }
   const auto userId = SVUserController::SObject()->getCurrentUserId();
   if (!userId) return fail("logging in (no user record was stored)");
   say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
@@ -206,6 +228,12 @@ int runDemoClient(const ClientTask& task) {
     center.removeObserver(&printed);
   }
 
+  // Nothing the client handed to the chat store may be lost by exiting.
+  if (!SVCHChatDbOperation::sharedOperation()->waitUntilIdle(kStepTimeout)) {
+    result = fail("the chat store's writes did not finish in time");
+  } else {
+    say("chat store: every write finished");
+  }
   SVKPManager::sharedInstance()->disconnect();
   loop.drain();
   say("logged out");

@@ -4,10 +4,14 @@
 // client keeps one session per process): it launches the application with
 // the hosts of the run's configuration, logs in on the login screen as a user
 // would (types the account and the password, taps "登录"), waits until the IM
-// link is up, then sends one text message or waits for messages, and logs out.
+// link is up, then sends one text message or waits for messages, waits until
+// the chat store has finished every write, and logs out. A failed login names
+// its reason: the login server refusing the connection or not answering in
+// time, a wrong account or password, or what the login screen's alert says.
 // Every step is printed on standard output as one plain line; the run command
 // reads them. The exit code is 0 when every step passed, 1 otherwise.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +29,8 @@ struct ClientTask {
   // When set, the login, registration and root screens are written there as
   // PNG files (login.png, register.png, root.png).
   std::string screensDir;
+  // How long the login may take before it counts as timed out.
+  std::chrono::seconds loginTimeout{10};
 };
 
 int runDemoClient(const ClientTask& task);

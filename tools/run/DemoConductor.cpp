@@ -9,6 +9,7 @@
 
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoBackend.h"
+#include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -35,7 +36,7 @@ class Client {
     const std::string home = options.workDir + "/" + account.account + "-" + std::to_string(++starts_);
     std::error_code error;
     std::filesystem::remove_all(home, error);  // a fresh phone, even when the folder is reused
-    std::filesystem::create_directories(home, error);
+    if (auto made = makePrivateFolder(home); !made.ok()) return made;
     std::vector<std::string> arguments = {"--client", "--config", configFile, "--home", home,
                                           "--account", account.account, "--password", account.password};
     arguments.insert(arguments.end(), action.begin(), action.end());
@@ -54,22 +55,33 @@ class Client {
           deadline - std::chrono::steady_clock::now()));
       if (!line) return std::nullopt;
       say("    " + name_ + ": " + *line);
+      if (line->rfind("failed: ", 0) == 0) reason_ = line->substr(8);
       if (line->rfind(prefix, 0) == 0) return line;
     }
     return std::nullopt;
   }
 
-  // Prints the rest of the client's lines; true when it ended with 0.
+  // Prints the rest of the client's lines; true when it ended with 0 after
+  // its chat store finished every write.
   bool finish() {
-    while (auto line = child_->readLine(kChildStepTimeout)) say("    " + name_ + ": " + *line);
+    bool writesFinished = false;
+    while (auto line = child_->readLine(kChildStepTimeout)) {
+      say("    " + name_ + ": " + *line);
+      if (line->rfind("failed: ", 0) == 0) reason_ = line->substr(8);
+      if (line->rfind("chat store: every write finished", 0) == 0) writesFinished = true;
+    }
     const auto code = child_->wait(kChildStepTimeout);
-    return code && *code == 0;
+    return code && *code == 0 && writesFinished;
   }
+
+  // What the client said failed, as a clause to add to the step's name.
+  std::string reason() const { return reason_.empty() ? std::string() : ": " + reason_; }
 
  private:
   static inline int starts_ = 0;
   std::unique_ptr<ChildProcess> child_;
   std::string name_;
+  std::string reason_;
 };
 
 std::uint32_t userIdFrom(const std::string& line) {
@@ -99,7 +111,25 @@ bool storeShowsReceived(DemoBackend* backend, const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+int playDemo(const RunOptions& options);
+
+}  // namespace
+
 int conductDemo(const RunOptions& options) {
+  const int result = playDemo(options);
+  // The phones' homes hold their users' data and defaults: nothing the run
+  // leaves behind is for other users of the machine.
+  if (std::filesystem::exists(options.workDir)) {
+    if (auto tightened = makeTreePrivate(options.workDir); !tightened.ok()) say("warning: " + tightened.message());
+  }
+  return result;
+}
+
+namespace {
+
+int playDemo(const RunOptions& options) {
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<DemoBackend> backend;
   RunConfig config;
@@ -116,12 +146,15 @@ int conductDemo(const RunOptions& options) {
     auto loaded = RunConfig::fromFile(options.configPath);
     if (!loaded.ok()) return failed("reading the configuration: " + loaded.status().message());
     config = *loaded;
+    if (auto missing = config.missingAccounts()) return failed("reading the configuration: " + *missing);
     say("Using the hosts of " + options.configPath + ".");
   }
-  std::error_code error;
-  std::filesystem::create_directories(options.workDir, error);
+  // The folder and the configuration name the accounts and their passwords.
+  if (auto made = makePrivateFolder(options.workDir); !made.ok()) return failed(made.message());
   const std::string configFile = options.workDir + "/hosts.json";
-  std::ofstream(configFile) << config.toJson().dump(2);
+  if (auto written = writePrivateFile(configFile, config.toJson().dump(2)); !written.ok())
+    return failed(written.message());
+  say("Work folder (owner-only, kept after the run): " + options.workDir);
   const auto& sender = config.sender;
   const auto& receiver = config.receiver;
 
@@ -131,7 +164,7 @@ int conductDemo(const RunOptions& options) {
   auto online = Client::start(options, configFile, receiver, {"--receive", "1", "--screens", screens});
   if (!online.ok()) return failed("starting " + receiver.account + "'s client: " + online.status().message());
   const auto idLine = (*online)->until("user id:");
-  if (!idLine) return failed(receiver.account + "'s login");
+  if (!idLine) return failed(receiver.account + "'s login" + (*online)->reason());
   const std::string receiverId = std::to_string(userIdFrom(*idLine));
   if (!(*online)->until("status: online")) return failed(receiver.account + "'s IM link");
 
@@ -163,5 +196,7 @@ int conductDemo(const RunOptions& options) {
   say("All steps passed in " + std::to_string(took.count()) + " ms.");
   return 0;
 }
+
+}  // namespace
 
 }  // namespace run

@@ -66,6 +66,18 @@ rt::Result<RunConfig> RunConfig::fromFile(const std::string& path) {
   return fromJson(json);
 }
 
+std::optional<std::string> RunConfig::missingAccounts() const {
+  std::string missing;
+  for (const auto& [key, account] : {std::pair{"sender", &sender}, std::pair{"receiver", &receiver}}) {
+    for (const auto& [field, value] : {std::pair{"account", &account->account}, std::pair{"password", &account->password}}) {
+      if (!value->empty()) continue;
+      missing += std::string(missing.empty() ? "" : ", ") + "\"" + key + "\".\"" + field + "\"";
+    }
+  }
+  if (missing.empty()) return std::nullopt;
+  return "the demo needs two accounts; the configuration has no " + missing;
+}
+
 rt::Json RunConfig::toJson() const {
   return rt::Json{{"imEntryHost", imEntryHost},
                   {"loginPort", loginPort},

@@ -15,6 +15,7 @@
 // Every key may be left out; what is missing keeps its default.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/runtime/core/Json.h"
@@ -41,6 +42,10 @@ struct RunConfig {
   std::string publicAccountHost = "127.0.0.1";
   DemoAccount sender;
   DemoAccount receiver;
+
+  // What the two-client demo misses: the sender's or the receiver's account
+  // or password; nothing when both are there.
+  std::optional<std::string> missingAccounts() const;
 
   static rt::Result<RunConfig> fromJson(const rt::Json& json);
   static rt::Result<RunConfig> fromFile(const std::string& path);

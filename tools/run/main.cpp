@@ -1,12 +1,22 @@
-// kelpa_run: the run command's program. Without arguments it starts the
-// back-end stand-in with demo data and plays the demo (DemoConductor); with
-// --config it points the demo clients at other hosts. Started with --client
-// it is one demo client (DemoClient), which the conductor runs as a child.
+// kelpa_run: the run command's program.
 //
-//   kelpa_run [--config hosts.json] [--work-dir DIR]
+//   kelpa_run [--window] [--script FILE | --repl] [--config hosts.json] [--work-dir DIR]
+//       the client as a person uses it (InteractiveClient): in a desktop
+//       window when there is a display, otherwise (or with --script or
+//       --repl) driven from the terminal; the back-end stand-in with the demo
+//       school runs in a process of its own (StandIn) unless --config names
+//       other hosts.
+//   kelpa_run --demo [--config hosts.json] [--work-dir DIR]
+//       the two-client demo (DemoConductor).
+// The processes the run command starts itself:
+//   kelpa_run --stand-in --work-dir DIR
 //   kelpa_run --client --config F --home DIR --account A --password P
-//             (--send TEXT --to USERID | --receive COUNT) [--screens DIR]
+//             (--send TEXT --to USERID | --receive COUNT) [--screens DIR] [--login-timeout S]
+//
+// Everything the run command writes is owner-only (umask 077): the work
+// folder holds the demo accounts and passwords.
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -14,27 +24,34 @@
 #include <filesystem>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
+#include "tools/run/InteractiveClient.h"
+#include "tools/run/PrivateFiles.h"
+#include "tools/run/Say.h"
+#include "tools/run/StandInProcess.h"
 
 namespace {
 
-// The options that take a value, of the conductor and of a client.
-const std::set<std::string> kConductorOptions = {"config", "work-dir"};
-const std::set<std::string> kClientOptions = {"config", "home", "account", "password", "send", "to", "receive",
-                                              "screens"};
-const std::set<std::string> kValueOptions = [] {
-  std::set<std::string> all = kConductorOptions;
-  all.insert(kClientOptions.begin(), kClientOptions.end());
-  return all;
-}();
+// Options without a value, and the options with one, of each way to start.
+const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window"};
+const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script", "repl", "window"};
+const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
+const std::set<std::string> kStandInOptions = {"stand-in", "work-dir"};
+const std::set<std::string> kClientOptions = {"client", "config", "home", "account", "password", "send", "to",
+                                              "receive", "screens", "login-timeout"};
+const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
+                                             "password", "send",     "to",     "receive", "screens",
+                                             "login-timeout"};
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_run: " << why << "\n"
-            << "usage: kelpa_run [--config hosts.json] [--work-dir DIR]\n";
+            << "usage: kelpa_run [--window] [--script FILE | --repl] [--config hosts.json] [--work-dir DIR]\n"
+            << "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n";
   return 2;
 }
 
@@ -45,64 +62,168 @@ std::string ownPath(const char* argv0) {
   return std::string(path, static_cast<size_t>(length));
 }
 
+// The work folder: the one asked for (kept, owner-only) or a new temporary one.
+std::optional<std::string> workFolder(const std::string& asked) {
+  if (!asked.empty()) {
+    if (auto made = run::makePrivateFolder(asked); !made.ok()) {
+      std::cerr << "kelpa_run: " << made.message() << "\n";
+      return std::nullopt;
+    }
+    return asked;
+  }
+  std::error_code error;
+  std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+  if (error) temporary = "/tmp";
+  std::string pattern = (temporary / "kelpa-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    std::cerr << "kelpa_run: cannot make a work folder in " << temporary.string() << "\n";
+    return std::nullopt;
+  }
+  return pattern;
+}
+
+int runClient(std::map<std::string, std::string>& values) {
+  // Each client is a phone of its own: its own application home.
+  if (!values.count("home") || !values.count("config") || !values.count("account"))
+    return usage("a client needs --home, --config and --account");
+  setenv("KELPA_HOME", values["home"].c_str(), 1);
+  auto config = run::RunConfig::fromFile(values["config"]);
+  if (!config.ok()) return usage(config.status().message());
+  run::ClientTask task;
+  task.config = *config;
+  task.screensDir = values["screens"];
+  task.account = {values["account"], values["password"]};
+  if (values.count("login-timeout")) {
+    const long seconds = std::strtol(values["login-timeout"].c_str(), nullptr, 10);
+    if (seconds <= 0) return usage("--login-timeout takes a number of seconds");
+    task.loginTimeout = std::chrono::seconds(seconds);
+  }
+  if (values.count("send")) {
+    task.text = values["send"];
+    task.peerId = static_cast<std::uint32_t>(std::strtoul(values["to"].c_str(), nullptr, 10));
+    if (task.peerId == 0) return usage("--send needs --to with a user id");
+  } else {
+    task.expected = std::atoi(values["receive"].c_str());
+    if (task.expected <= 0) return usage("a client needs --send or --receive with a count");
+  }
+  return run::runDemoClient(task);
+}
+
+int runInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
+                   const std::string& program) {
+  if (values.count("script") && flags.count("repl")) return usage("--script and --repl do not go together");
+  const bool temporary = !values.count("work-dir");
+  const auto workDir = workFolder(values["work-dir"]);
+  if (!workDir) return 1;
+  // The client's application home: a fresh phone on every run.
+  const std::string home = *workDir + "/phone";
+  std::error_code error;
+  std::filesystem::remove_all(home, error);
+  if (auto made = run::makePrivateFolder(home); !made.ok()) {
+    std::cerr << "kelpa_run: " << made.message() << "\n";
+    return 1;
+  }
+  setenv("KELPA_HOME", home.c_str(), 1);
+
+  run::InteractiveOptions options;
+  std::unique_ptr<run::StandIn> standIn;
+  if (values.count("config")) {
+    auto config = run::RunConfig::fromFile(values["config"]);
+    if (!config.ok()) return usage(config.status().message());
+    options.config = *config;
+    run::say("Using the hosts of " + values["config"] + ".");
+  } else {
+    auto started = run::StandIn::start(program, *workDir);
+    if (!started.ok()) {
+      run::say("FAILED: starting the back-end stand-in: " + started.status().message());
+      return 1;
+    }
+    standIn = std::move(*started);
+    options.config = standIn->config();
+    run::say("Back-end stand-in started in its own process with the demo school 实验小学, class 三年级二班.");
+    run::say("Demo accounts (log in on the login screen):");
+    for (const auto& person : standIn->people()) {
+      run::say("  " + person.account + std::string(10 - std::min<std::size_t>(person.account.size(), 9), ' ') +
+               "password " + person.password + "   " + person.name + ", " + person.role);
+    }
+  }
+  options.scriptPath = values["script"];
+  options.repl = flags.count("repl") > 0;
+  options.window = flags.count("window") > 0 || (options.scriptPath.empty() && !options.repl && run::displayAvailable());
+  const int result = run::runInteractiveClient(options);
+
+  standIn.reset();
+  if (temporary) {
+    std::filesystem::remove_all(*workDir, error);
+    if (error) run::say("warning: the work folder " + *workDir + " could not be removed: " + error.message());
+  } else {
+    if (auto tightened = run::makeTreePrivate(*workDir); !tightened.ok()) run::say("warning: " + tightened.message());
+    run::say("The work folder " + *workDir + " is kept, owner-only; it holds the demo accounts and passwords.");
+  }
+  return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool client = false;
+  // Nothing the run command or its children write is for other users.
+  umask(077);
+  std::set<std::string> flags;
   std::map<std::string, std::string> values;
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument == "--client") {
-      client = true;
-      continue;
-    }
     if (argument.rfind("--", 0) != 0) return usage("unexpected argument \"" + argument + "\"");
     const std::string name = argument.substr(2);
+    if (kFlags.count(name)) {
+      flags.insert(name);
+      given.insert(name);
+      continue;
+    }
     if (!kValueOptions.count(name)) return usage("unknown option \"" + argument + "\"");
     if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
       return usage("option \"" + argument + "\" needs a value");
     }
     values[name] = argv[++i];
+    given.insert(name);
   }
-  const auto& allowed = client ? kClientOptions : kConductorOptions;
-  for (const auto& [name, value] : values) {
-    if (!allowed.count(name)) return usage("\"--" + name + "\" is not an option " + (client ? "of a client" : "here"));
+  const std::set<std::string>* allowed = &kInteractiveOptions;
+  std::string mode = "here";
+  if (flags.count("client")) {
+    allowed = &kClientOptions, mode = "of a client";
+  } else if (flags.count("stand-in")) {
+    allowed = &kStandInOptions, mode = "of the stand-in";
+  } else if (flags.count("demo")) {
+    allowed = &kDemoOptions, mode = "of the demo";
+  }
+  for (const auto& name : given) {
+    if (!allowed->count(name)) return usage("\"--" + name + "\" is not an option " + mode);
   }
 
-  if (client) {
-    // Each client is a phone of its own: its own application home.
-    if (!values.count("home") || !values.count("config") || !values.count("account"))
-      return usage("a client needs --home, --config and --account");
-    setenv("KELPA_HOME", values["home"].c_str(), 1);
-    auto config = run::RunConfig::fromFile(values["config"]);
-    if (!config.ok()) return usage(config.status().message());
-    run::ClientTask task;
-    task.config = *config;
-    task.screensDir = values["screens"];
-    task.account = {values["account"], values["password"]};
-    if (values.count("send")) {
-      task.text = values["send"];
-      task.peerId = static_cast<std::uint32_t>(std::strtoul(values["to"].c_str(), nullptr, 10));
-      if (task.peerId == 0) return usage("--send needs --to with a user id");
-    } else {
-      task.expected = std::atoi(values["receive"].c_str());
-      if (task.expected <= 0) return usage("a client needs --send or --receive with a count");
-    }
-    const int result = run::runDemoClient(task);
+  if (flags.count("client")) {
+    const int result = runClient(values);
     // A phone's client is stopped, not unwound: background work (request logs,
     // late replies) may still run, and must not meet destroyed statics.
     std::cout.flush();
     std::_Exit(result);
   }
-
-  run::RunOptions options;
-  options.program = ownPath(argv[0]);
-  options.configPath = values["config"];
-  options.workDir = values["work-dir"];
-  if (options.workDir.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-run-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return usage("cannot make a working folder");
-    options.workDir = pattern;
+  if (flags.count("stand-in")) {
+    if (!values.count("work-dir")) return usage("the stand-in needs --work-dir");
+    const int result = run::serveStandIn(values["work-dir"]);
+    std::cout.flush();
+    std::_Exit(result);
   }
-  return run::conductDemo(options);
+  if (flags.count("demo")) {
+    run::RunOptions options;
+    options.program = ownPath(argv[0]);
+    options.configPath = values["config"];
+    const auto workDir = workFolder(values["work-dir"]);
+    if (!workDir) return 1;
+    options.workDir = *workDir;
+    return run::conductDemo(options);
+  }
+  const int result = runInteractive(values, flags, ownPath(argv[0]));
+  // Like a phone's client: stopped, not unwound.
+  std::cout.flush();
+  std::_Exit(result);
 }

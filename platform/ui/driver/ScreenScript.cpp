@@ -6,11 +6,14 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
@@ -87,6 +90,38 @@ std::shared_ptr<NavigationController> visibleNavigation(std::shared_ptr<ViewCont
   return found;
 }
 
+// Runs the main queue until 50 ms of real time bring no work (replies from
+// loopback arrive within that) or the deadline passes; true when it went quiet.
+bool runUntilQuiet(std::chrono::steady_clock::time_point deadline) {
+  constexpr auto kQuiet = std::chrono::milliseconds(50);
+  auto& loop = rt::RunLoop::main();
+  auto quietSince = std::chrono::steady_clock::now();
+  for (;;) {
+    const auto now = std::chrono::steady_clock::now();
+    if (loop.drain() > 0) {
+      quietSince = now;
+    } else if (now - quietSince >= kQuiet) {
+      return true;
+    }
+    if (now >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
+// Whether a visible view, alert or sheet shows the text.
+bool textShown(const std::shared_ptr<Window>& window, const std::string& text) {
+  if (findOnTop(window, [&](const View& v) { return visibleTextOf(v) == text; })) return true;
+  for (const auto& alert : AlertView::visibleAlerts()) {
+    if (alert->title() == text || alert->message() == text) return true;
+  }
+  return false;
+}
+
+std::shared_ptr<TabBar> visibleTabBar(const std::shared_ptr<Window>& window) {
+  return std::static_pointer_cast<TabBar>(
+      findOnTop(window, [](const View& v) { return dynamic_cast<const TabBar*>(&v) != nullptr; }));
+}
+
 }  // namespace
 
 ScreenScript::ScreenScript(const std::shared_ptr<Window>& window) : window_(window) {}
@@ -119,12 +154,20 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
     return {true, text};
   }
   if (command == "tap") return tap(rest);
+  if (command == "field") return tapField(rest);
+  if (command == "wait") return waitFor(rest, true);
+  if (command == "gone") return waitFor(rest, false);
+  if (command == "tabs") return tabs();
+  if (command == "open-tabs") return openTabs(rest);
+  if (command == "background") return lifecycle(false);
+  if (command == "foreground") return lifecycle(true);
   if (command == "type") return type(rest);
   if (command == "return") return pressReturn();
   if (command == "swipe") return swipe(rest);
   if (command == "back") return back();
   if (command == "png") return png(rest);
-  return failure(fmt::format("unknown command \"{}\" (tree, tap, type, return, swipe, back, button, idle, png, quit)",
+  return failure(fmt::format("unknown command \"{}\" (tree, tap, field, type, return, swipe, back, button, idle, wait, gone, "
+                             "tabs, open-tabs, png, background, foreground, quit)",
                              command));
 }
 
@@ -215,30 +258,139 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
     if (!number || *number < 0) return failure("idle takes a number of milliseconds");
     milliseconds = *number;
   }
-  // Idle once 50 ms of real time bring no main-queue work: replies from
-  // loopback arrive within that.
-  constexpr auto kQuiet = std::chrono::milliseconds(50);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  if (runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))) return {};
+  return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+}
+
+ScreenScript::Outcome ScreenScript::tapField(const std::string& number) {
+  const auto index = wholeNumber(number);
+  if (!index || *index < 1) return failure("field takes the number of a visible text field, from 1");
+  auto window = window_.lock();
+  // Visible text inputs in drawing order, back to front.
+  std::vector<std::shared_ptr<View>> inputs;
+  std::function<void(const std::shared_ptr<View>&)> collect = [&](const std::shared_ptr<View>& view) {
+    if (view->isHidden() || view->alpha() <= 0) return;
+    if (dynamic_cast<TextField*>(view.get()) || dynamic_cast<TextView*>(view.get())) inputs.push_back(view);
+    for (const auto& child : view->subviews()) collect(child);
+  };
+  collect(window);
+  if (static_cast<std::size_t>(*index) > inputs.size())
+    return failure(fmt::format("there is no text field {} (the screen shows {})", *index, inputs.size()));
+  const auto& view = inputs[static_cast<std::size_t>(*index - 1)];
+  const Point centre = TouchSimulator::centerOf(view);
+  if (!window->bounds().containsPoint(centre)) return failure(fmt::format("text field {} is off the screen", *index));
+  TouchSimulator(window).tap(centre);
+  rt::RunLoop::main().drain();
+  return {true, fmt::format("tapped {} at {:g},{:g}", view->className(), centre.x, centre.y)};
+}
+
+ScreenScript::Outcome ScreenScript::waitFor(const std::string& text, bool shown) {
+  if (text.empty()) return failure(fmt::format("{} takes a text", shown ? "wait" : "gone"));
+  const auto deadline = std::chrono::steady_clock::now() + waitBound;
   auto& loop = rt::RunLoop::main();
-  auto quietSince = std::chrono::steady_clock::now();
+  const auto alertBefore = AlertView::topVisibleAlert();
   for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (loop.drain() > 0) {
-      quietSince = now;
-    } else if (now - quietSince >= kQuiet) {
-      return {};
+    loop.drain();
+    auto window = window_.lock();
+    if (!window) return failure("the window is gone");
+    if (textShown(window, text) == shown) return {};
+    // An alert that came up meanwhile needs an answer first: the wait ends.
+    if (auto alert = AlertView::topVisibleAlert(); alert && alert != alertBefore) {
+      return failure(fmt::format("\"{}\" {}: an alert came up saying \"{}\" \"{}\"", text,
+                                 shown ? "did not show" : "is still shown", alert->title(), alert->message()));
     }
-    if (now >= deadline) break;
+    if (std::chrono::steady_clock::now() >= deadline) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+  std::string why = fmt::format("\"{}\" {} after {} ms", text, shown ? "did not show" : "is still shown",
+                                waitBound.count());
+  if (auto alert = AlertView::topVisibleAlert()) {
+    why += fmt::format(" (the alert on top says \"{}\" \"{}\")", alert->title(), alert->message());
+  }
+  return failure(why);
+}
+
+ScreenScript::Outcome ScreenScript::tabs() {
+  auto bar = visibleTabBar(window_.lock());
+  if (!bar || bar->items().empty()) return {true, "the screen has no tab items"};
+  std::string text;
+  for (std::size_t i = 0; i < bar->items().size(); ++i) {
+    text += fmt::format("{}[{}] \"{}\"{}", i ? " " : "", i + 1, bar->items()[i]->title(),
+                        bar->items()[i] == bar->selectedItem() ? " (selected)" : "");
+  }
+  return {true, text};
+}
+
+ScreenScript::Outcome ScreenScript::openTabs(const std::string& arguments) {
+  std::vector<std::string> words;
+  for (std::string rest = arguments; !rest.empty();) {
+    auto [word, after] = splitCommand(rest);
+    if (word.empty()) break;
+    words.push_back(word);
+    rest = after;
+  }
+  if (words.empty()) return failure("open-tabs takes the prefix of the PNG files");
+  const std::string prefix = words.front();
+  auto window = window_.lock();
+  if (words.size() > 1) return openTabsByTitle(prefix, {words.begin() + 1, words.end()});
+  auto bar = visibleTabBar(window);
+  if (!bar || bar->items().empty()) return {true, "the screen has no tab items; no tab opened"};
+  std::string text;
+  const auto items = bar->items();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const std::string title = items[i]->title();
+    if (i >= bar->itemViews().size()) return failure(fmt::format("tab \"{}\" has no item on the bar", title));
+    TouchSimulator(window).tap(TouchSimulator::centerOf(bar->itemViews()[i]));
+    runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    // The tab bar of the screen shown now (a tab may have pushed one of its own).
+    auto shownBar = visibleTabBar(window);
+    if (shownBar && shownBar->selectedItem() != items[i])
+      return failure(fmt::format("tapping tab \"{}\" did not select it", title));
+    const std::string path = fmt::format("{}-{}.png", prefix, i + 1);
+    const auto written = png(path);
+    if (!written.ok) return written;
+    text += fmt::format("{}opened tab {} \"{}\": {}", i ? "\n" : "", i + 1, title, written.text);
+  }
+  return {true, text};
+}
+
+ScreenScript::Outcome ScreenScript::openTabsByTitle(const std::string& prefix, const std::vector<std::string>& titles) {
+  std::string text;
+  std::vector<std::string> missing;
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto window = window_.lock();
+    if (!window) return failure("the window is gone");
+    if (!findOnTop(window, [&](const View& v) { return visibleTextOf(v) == titles[i]; })) {
+      missing.push_back(titles[i]);
+      continue;
+    }
+    const auto tapped = tap(titles[i]);
+    if (!tapped.ok) return tapped;
+    runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::seconds(5));
+    const auto written = png(fmt::format("{}-{}.png", prefix, i + 1));
+    if (!written.ok) return written;
+    text += fmt::format("{}opened tab {} \"{}\": {}", text.empty() ? "" : "\n", i + 1, titles[i], written.text);
+  }
+  if (!missing.empty()) {
+    std::string names;
+    for (const auto& title : missing) names += (names.empty() ? "" : ", ") + title;
+    text += fmt::format("{}not on the screen: {}", text.empty() ? "" : "\n", names);
+  }
+  return {true, text};
+}
+
+ScreenScript::Outcome ScreenScript::lifecycle(bool active) {
+  if (!onActiveChanged) return failure("this driver has no application to send to the background");
+  onActiveChanged(active);
+  rt::RunLoop::main().drain();
+  return {true, active ? "the application is active" : "the application is in the background"};
 }
 
 ScreenScript::Outcome ScreenScript::png(const std::string& path) {
   auto window = window_.lock();
   if (!window) return failure("the window is gone");
   if (path.empty()) return failure("png takes a file name");
-  const auto written = ScreenRenderer::renderToPng(*window, path);
+  const auto written = pngWriter ? pngWriter(path) : ScreenRenderer::renderToPng(*window, path);
   if (!written.ok()) return failure(written.toString());
   return {true, "wrote " + path};
 }

@@ -8,13 +8,25 @@
 //
 //   tree                      the view tree, with alerts and sheets on top
 //   tap <tag> | tap <text>    taps the centre of the view (a number is a tag)
+//   field <n>                 taps the n-th visible text field or text view (from 1)
 //   type <text>               types into the first responder
 //   return                    the return key of the focused text field
 //   swipe left|right|up|down  across the middle of the screen
 //   back                      pops the visible navigation stack
 //   button <index>            taps a button of the top alert or sheet
 //   idle [ms]                 runs the main queue until it stays empty (default 2000 ms at most)
+//   wait <text>               runs the main queue until a view with the text shows (10 s at most)
+//   gone <text>               runs the main queue until no view shows the text (10 s at most);
+//                             for both, an alert coming up meanwhile ends the wait with an
+//                             error naming it; a time-out names the alert on top, if any
+//   tabs                      the titles of the visible tab bar's items
+//   open-tabs <prefix> [titles]  taps each tab in turn, waits for idle and writes
+//                             <prefix>-<n>.png: with titles, the visible views showing
+//                             them (n is the title's place in the list; titles not on
+//                             the screen are skipped and named), without, the items of
+//                             the visible tab bar; a screen without tabs opens none
 //   png <file>                writes the window as a PNG
+//   background | foreground   the application leaves or comes back to the front
 //   quit                      ends the script
 //
 // Blank lines and lines starting with '#' do nothing. Every failure (unknown
@@ -22,8 +34,13 @@
 // starting with "error: ", never a crash. Main thread only; the window is held
 // weakly.
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/runtime/core/Status.h"
 
 namespace ui {
 
@@ -41,8 +58,23 @@ class ScreenScript {
   Outcome execute(const std::string& line);
   bool quitRequested() const { return quit_; }
 
+  // What "background" (false) and "foreground" (true) call; without it both
+  // are errors.
+  std::function<void(bool active)> onActiveChanged;
+  // Writes the screen for "png" (a window host writes what it shows); without
+  // it the window is rendered.
+  std::function<rt::Status(const std::string& path)> pngWriter;
+  // The bound of "wait" and "gone".
+  std::chrono::milliseconds waitBound{10000};
+
  private:
   Outcome tap(const std::string& target);
+  Outcome tapField(const std::string& number);
+  Outcome waitFor(const std::string& text, bool shown);
+  Outcome tabs();
+  Outcome openTabs(const std::string& arguments);
+  Outcome openTabsByTitle(const std::string& prefix, const std::vector<std::string>& titles);
+  Outcome lifecycle(bool active);
   Outcome type(const std::string& text);
   Outcome pressReturn();
   Outcome swipe(const std::string& direction);

@@ -7,6 +7,9 @@
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/TabBarItem.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
@@ -124,6 +127,11 @@ TEST_F(ScreenScriptTest, MistakesGetOneLineErrorsAndQuitEndsTheScript) {
       {"swipe sideways", "error: swipe left, right, up or down"},
       {"idle soon", "error: idle takes a number"},
       {"png", "error: png takes a file name"},
+      {"field 0", "error: field takes the number"},
+      {"field 3", "error: there is no text field 3 (the screen shows 1)"},
+      {"wait", "error: wait takes a text"},
+      {"background", "error: this driver has no application"},
+      {"open-tabs", "error: open-tabs takes the prefix"},
       {"png /no/such/folder/x.png", "error: "},
   };
   for (const auto& c : cases) {
@@ -140,3 +148,85 @@ TEST_F(ScreenScriptTest, MistakesGetOneLineErrorsAndQuitEndsTheScript) {
 }
 
 }  // namespace
+
+TEST_F(ScreenScriptTest, FieldTapsTheNumberedTextFieldAndWaitsEndOnTheScreenOrNameTheAlert) {
+  auto second = ui::TextField::create(ui::RectMake(20, 220, 200, 30));
+  first->view()->addSubview(second);
+  ScreenScript script(window);
+  script.waitBound = std::chrono::milliseconds(100);
+  ASSERT_TRUE(script.execute("field 2").ok);
+  EXPECT_TRUE(second->isFirstResponder());
+  ASSERT_TRUE(script.execute("field 1").ok);
+  EXPECT_TRUE(field->isFirstResponder());
+
+  // Work queued on the main queue that puts up the text is run by the wait.
+  rt::mainQueue()->async([&] { button->setTitle("已登录", ui::ControlStateNormal); });
+  EXPECT_TRUE(script.execute("wait 已登录").ok);
+  EXPECT_TRUE(script.execute("gone 登录").ok);
+  EXPECT_TRUE(script.execute("wait 欢迎").ok);
+
+  // An alert that comes up while waiting ends the wait at once, named.
+  script.waitBound = std::chrono::seconds(60);
+  rt::mainQueue()->async(
+      [] { ui::AlertView::create("温馨提示", "您的用户名和密码不匹配，请重新输入", nullptr, "确定", {})->show(); });
+  EXPECT_EQ(script.execute("gone 欢迎").text,
+            "error: \"欢迎\" is still shown: an alert came up saying \"温馨提示\" \"您的用户名和密码不匹配，请重新输入\"");
+  script.waitBound = std::chrono::milliseconds(100);
+  EXPECT_TRUE(script.execute("wait 温馨提示").ok) << "alerts count as shown";
+  const auto stuck = script.execute("gone 欢迎");
+  EXPECT_FALSE(stuck.ok);
+  EXPECT_EQ(stuck.text,
+            "error: \"欢迎\" is still shown after 100 ms (the alert on top says \"温馨提示\" "
+            "\"您的用户名和密码不匹配，请重新输入\")");
+  EXPECT_FALSE(script.execute("wait 不存在").ok);
+}
+
+TEST_F(ScreenScriptTest, BackgroundAndForegroundReachTheApplication) {
+  ScreenScript script(window);
+  std::vector<bool> calls;
+  script.onActiveChanged = [&](bool active) { calls.push_back(active); };
+  EXPECT_TRUE(script.execute("background").ok);
+  EXPECT_TRUE(script.execute("foreground").ok);
+  EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+}
+
+TEST_F(ScreenScriptTest, OpenTabsTapsEveryTabItemAndWritesAPicturePerTab) {
+  ScreenScript script(window);
+  // By title: the views showing them are tapped; titles not on the screen are named.
+  const auto byTitle = (testing_support::currentTestHome() / "title").string();
+  const auto titled = script.execute("open-tabs " + byTitle + " 不存在 登录");
+  ASSERT_TRUE(titled.ok) << titled.text;
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(std::filesystem::exists(byTitle + "-2.png"));
+  EXPECT_FALSE(std::filesystem::exists(byTitle + "-1.png"));
+  EXPECT_NE(titled.text.find("not on the screen: 不存在"), std::string::npos) << titled.text;
+
+  EXPECT_EQ(script.execute("tabs").text, "the screen has no tab items");
+  const auto none = script.execute("open-tabs " + (testing_support::currentTestHome() / "none").string());
+  EXPECT_TRUE(none.ok);
+  EXPECT_FALSE(std::filesystem::exists(testing_support::currentTestHome() / "none-1.png"));
+
+  auto tabs = ui::ViewController::make<ui::TabBarController>();
+  std::vector<std::shared_ptr<ui::ViewController>> screens;
+  for (const char* title : {"消息", "联系人", "发现"}) {
+    auto screen = ui::ViewController::create();
+    screen->tabBarItem()->setTitle(title);
+    screens.push_back(screen);
+  }
+  tabs->setViewControllers({screens[0], screens[1], screens[2]});
+  window->setRootViewController(tabs);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(script.execute("tabs").text, "[1] \"消息\" (selected) [2] \"联系人\" [3] \"发现\"");
+
+  std::vector<std::string> written;
+  script.pngWriter = [&](const std::string& path) {
+    written.push_back(path + ":" + std::to_string(tabs->selectedIndex()));
+    return rt::Status::OK();
+  };
+  const auto prefix = (testing_support::currentTestHome() / "tab").string();
+  const auto opened = script.execute("open-tabs " + prefix);
+  ASSERT_TRUE(opened.ok) << opened.text;
+  EXPECT_EQ(written, (std::vector<std::string>{prefix + "-1.png:0", prefix + "-2.png:1", prefix + "-3.png:2"}));
+  EXPECT_NE(opened.text.find("opened tab 2 \"联系人\""), std::string::npos) << opened.text;
+  EXPECT_EQ(tabs->selectedViewController(), screens[2]);
+}

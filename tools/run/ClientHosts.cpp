@@ -1,0 +1,28 @@
+#include "tools/run/ClientHosts.h"
+
+#include "im/module/message/PublicAccountEndpoints.h"
+#include "im/session/SVKPManager.h"
+#include "request/core/RequestHosts.h"
+#include "request/login/SVLoginDataController.h"
+
+namespace run {
+
+void configureClientHosts(const RunConfig& config) {
+  RequestHosts::Hosts hosts = RequestHosts::current();
+  hosts.apiHost = config.apiHost;
+  hosts.apiPort = config.apiPort;
+  hosts.graphBaseURL = config.graphBaseURL;
+  hosts.uploadBaseURL = config.uploadBaseURL;
+  hosts.avatarBaseURL = config.avatarBaseURL;
+  hosts.registrationBaseURL = config.registrationBaseURL;
+  RequestHosts::configure(hosts);
+  auto manager = SVKPManager::sharedInstance();
+  manager->setServerListHost(config.imEntryHost, config.serverListPort);
+  manager->setFileServiceEntryPort(config.fileEntryPort);
+  SVLoginDataController::setLoginHost(config.imEntryHost, config.loginPort);
+  auto publicAccounts = PublicAccountEndpoints::current();
+  publicAccounts.host = config.publicAccountHost;
+  PublicAccountEndpoints::configure(publicAccounts);
+}
+
+}  // namespace run

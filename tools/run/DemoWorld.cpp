@@ -1,0 +1,173 @@
+#include "tools/run/DemoWorld.h"
+
+#include <chrono>
+
+#include "im/message/ChatMessageCoder.h"
+#include "im/message/SVChatMessaegModel.h"
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
+#include "tools/backend/http/routes/RelationSearchRoutes.h"
+#include "tools/backend/im/ImBackend.h"
+
+namespace run {
+
+namespace {
+
+constexpr int kStudent = 1;
+constexpr int kTeacher = 2;
+constexpr int kParent = 4;
+constexpr int kMale = 1;
+constexpr int kFemale = 0;
+constexpr int kMotherRelation = 102;
+constexpr std::int64_t kSchoolId = 301;
+constexpr const char* kSchoolName = "实验小学";
+constexpr const char* kClassId = "8101";
+constexpr const char* kClassName = "三年级二班";
+// The chat application both ends of a personal message use.
+constexpr std::uint32_t kChatAppId = 2001;
+constexpr std::uint32_t kPersonalMessage = 1001;
+
+struct Member {
+  const char* account;
+  const char* name;
+  const char* role;
+  int sex;
+  int userRole;
+};
+
+const Member kMembers[] = {
+    {"teacher", "林老师", "teacher of 三年级二班", kFemale, kTeacher},
+    {"parent", "王妈妈", "parent, mother of the pupil", kFemale, kParent},
+    {"parent2", "李爸爸", "parent of another pupil of the class", kMale, kParent},
+    {"pupil", "王小明", "pupil of 三年级二班", kMale, kStudent},
+};
+
+backend::BackendUser userFor(const Member& member) {
+  backend::BackendUser user;
+  user.userName = member.account;
+  user.password = DemoWorld::kPassword;
+  user.realName = member.name;
+  user.sex = member.sex;
+  user.schools =
+      rt::Json::array({{{"schoolId", std::to_string(kSchoolId)},
+                        {"schoolName", kSchoolName},
+                        {"schoolAvatar", ""},
+                        {"schoolMaster", "林老师"},
+                        {"areaCode", "0571"},
+                        {"phone", "0571-5550100"},
+                        {"classList", rt::Json::array({{{"classId", kClassId},
+                                                        {"className", kClassName},
+                                                        {"userRole", member.userRole}}})}}});
+  return user;
+}
+
+rt::Json personEntry(const backend::BackendUser& user, int userRole) {
+  return rt::Json{{"userId", user.userId},
+                  {"userName", user.realName},
+                  {"realName", user.realName},
+                  {"sex", std::to_string(user.sex)},
+                  {"userRole", userRole}};
+}
+
+// A personal text message waiting, unread, for its recipient.
+void storeMessage(backend::ImBackend& im, const backend::BackendUser& from,
+                  const backend::BackendUser& to, const std::string& text, std::uint32_t sentAt) {
+  auto model = SVTextChatMessaegModel::create();
+  model->content = text;
+  model->description = text;
+  model->fromUserID = static_cast<std::int32_t>(from.userId);
+  model->setToUserID(static_cast<std::int32_t>(to.userId));
+  model->fromAppID = model->toAppID = model->appID = kChatAppId;
+  model->fromTerminalType = 2;
+  model->uniqueID = sentAt;
+  const auto content = ChatMessageCoder::encode(*model);
+  if (!content.ok()) return;
+  backend::ImStoredMessage stored;
+  stored.senderUserId = static_cast<std::uint32_t>(from.userId);
+  stored.senderTermType = 2;
+  stored.acceptors = {static_cast<std::uint32_t>(to.userId)};
+  stored.fromAppId = stored.toAppId = kChatAppId;
+  stored.messageType = kPersonalMessage;
+  stored.content = *content;
+  stored.createTime = sentAt;
+  im.directory().saveMessage(stored);
+}
+
+}  // namespace
+
+std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImBackend& im) {
+  im.directory().shareAccounts(http.sharedData());
+  std::vector<backend::BackendUser> users;
+  std::vector<DemoPerson> people;
+  for (const auto& member : kMembers) {
+    users.push_back(http.data().addUser(userFor(member)));
+    people.push_back({member.account, kPassword, member.name, member.role, users.back().userId});
+  }
+  const auto& teacher = users[0];
+  const auto& mother = users[1];
+  const auto& father = users[2];
+  const auto& pupil = users[3];
+
+  auto relations = backend::RelationRoutes::install(http);
+  rt::Json members = rt::Json::array();
+  for (std::size_t i = 0; i < users.size(); ++i)
+    members.push_back(personEntry(users[i], kMembers[i].userRole));
+  relations->setClassMembers(kClassId, members);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    relations->setClasses(
+        users[i].userId,
+        rt::Json::array({{{"classId", kClassId},
+                          {"className", kClassName},
+                          {"classType", "1"},
+                          {"classMemberNum", std::to_string(users.size())},
+                          {"school", {{"schoolId", kSchoolId}, {"schoolName", kSchoolName}}}}}));
+  }
+  // Friends: the parents with each other and with the teacher.
+  const std::pair<std::size_t, std::size_t> friendships[] = {{0, 1}, {0, 2}, {1, 2}};
+  for (const auto& [a, b] : friendships) {
+    relations->addFriend(users[a].userId, personEntry(users[b], kMembers[b].userRole), 1);
+    relations->addFriend(users[b].userId, personEntry(users[a], kMembers[a].userRole), 1);
+  }
+  // Family: the mother and her child.
+  rt::Json motherEntry = personEntry(mother, kParent);
+  motherEntry["relationRole"] = kMotherRelation;
+  relations->setFamily(pupil.userId, rt::Json::array({motherEntry}));
+  rt::Json childEntry = personEntry(pupil, kStudent);
+  childEntry["relationRole"] = kMotherRelation;
+  relations->setFamily(mother.userId, rt::Json::array({childEntry}));
+  relations->setPublics(
+      1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
+
+  auto search = backend::RelationSearchRoutes::install(http);
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    search->addPerson(
+        {{"userId", users[i].userId}, {"userName", users[i].realName}, {"sex", users[i].sex}});
+  }
+  search->addSchool({{"schoolId", kSchoolId}, {"schoolName", kSchoolName}, {"periodID", 1}});
+  search->addClass(
+      {{"classId", std::stoll(kClassId)}, {"className", kClassName}, {"schoolId", kSchoolId}});
+
+  // Conversations, oldest first, a minute apart, ending an hour ago.
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  std::uint32_t at = static_cast<std::uint32_t>(now - 3600 - 8 * 60);
+  const struct {
+    const backend::BackendUser* from;
+    const backend::BackendUser* to;
+    const char* text;
+  } conversation[] = {
+      {&teacher, &mother, "王妈妈您好，明天下午三点开家长会，请准时参加。"},
+      {&mother, &teacher, "好的林老师，我会准时到。"},
+      {&teacher, &mother, "小明这周的作文写得很好，请多鼓励他。"},
+      {&father, &mother, "周末一起带孩子去科技馆吗？"},
+      {&mother, &father, "好呀，周六上午九点校门口见。"},
+      {&pupil, &mother, "妈妈，我今天数学考了一百分！"},
+      {&father, &teacher, "林老师，我家孩子明天请假一天。"},
+      {&teacher, &pupil, "小明，记得明天带美术课的彩笔。"},
+  };
+  for (const auto& line : conversation) storeMessage(im, *line.from, *line.to, line.text, at += 60);
+  return people;
+}
+
+}  // namespace run

@@ -1,0 +1,40 @@
+#pragma once
+
+// DemoWorld: the demo data of the interactive run. A school ("实验小学") with
+// one class ("三年级二班") whose teacher, two parents and pupil are members; the
+// pupil's mother is the pupil's family, the parents are friends of each other
+// and of the teacher; a few conversations wait on the message store as
+// unread messages, so each account finds them as offline messages when it
+// logs in.
+//
+// seed() fills a stand-in's HTTP and IM sides once, before clients connect;
+// it runs on the thread that owns the stand-in. Nothing fails.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace backend {
+class HttpBackend;
+class ImBackend;
+}  // namespace backend
+
+namespace run {
+
+struct DemoPerson {
+  std::string account;
+  std::string password;
+  std::string name;  // the real name the screens show
+  std::string role;  // what the person is in the school
+  std::int64_t userId = 0;
+};
+
+class DemoWorld {
+ public:
+  static constexpr const char* kPassword = "kelpa-demo";
+
+  // The people of the world, with the ids the stand-in gave them.
+  static std::vector<DemoPerson> seed(backend::HttpBackend& http, backend::ImBackend& im);
+};
+
+}  // namespace run

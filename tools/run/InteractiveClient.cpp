@@ -1,0 +1,234 @@
+#include "tools/run/InteractiveClient.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/shell/SVAppDelegate.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/driver/ScreenScript.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Window.h"
+#include "platform/window/SdlWindowHost.h"
+#include "tools/run/ClientHosts.h"
+#include "tools/run/ClientLifecycle.h"
+#include "tools/run/Say.h"
+
+namespace run {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kWritesBound = 5s;
+
+constexpr const char* kHelp =
+    "commands: tree | tap <tag or text> | field <n> | type <text> | return | swipe "
+    "left|right|up|down | back |\n"
+    "          button <n> | idle [ms] | wait <text> | gone <text> | tabs | open-tabs <prefix> | "
+    "png <file> |\n"
+    "          background | foreground | quit";
+
+// Set by Ctrl-C or a termination request while the terminal drives the
+// client, so that the run still ends through finish() and the work folder goes.
+volatile sig_atomic_t interrupted = 0;
+
+void noteInterruption(int) { interrupted = 1; }
+
+void catchInterruptions() {
+  struct sigaction action {};
+  action.sa_handler = noteInterruption;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+// Lines of standard input, read while the main queue keeps running.
+class InputLines {
+ public:
+  // The next line, or nothing at the end of the input.
+  std::optional<std::string> next() {
+    auto& loop = rt::RunLoop::main();
+    for (;;) {
+      if (interrupted) return std::nullopt;
+      if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+        std::string line = buffer_.substr(0, end);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      if (closed_) {
+        if (buffer_.empty()) return std::nullopt;
+        std::string rest;
+        rest.swap(buffer_);
+        return rest;
+      }
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      if (poll(&input, 1, 20) > 0) {
+        char chunk[4096];
+        const ssize_t count = read(STDIN_FILENO, chunk, sizeof chunk);
+        if (count <= 0) {
+          closed_ = true;
+        } else {
+          buffer_.append(chunk, static_cast<std::size_t>(count));
+        }
+      }
+      loop.drain();
+    }
+  }
+
+ private:
+  std::string buffer_;
+  bool closed_ = false;
+};
+
+// Runs the commands of `next` through the script; a failure ends a script
+// (not a session typed by a person). `afterEach` lets a window catch up.
+int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
+                bool stopOnError, bool prompt, const std::function<void()>& afterEach) {
+  int lineNumber = 0;
+  for (;;) {
+    if (prompt) std::cout << "> " << std::flush;
+    const auto line = next();
+    if (interrupted) {
+      say("interrupted");
+      break;
+    }
+    if (!line) break;
+    ++lineNumber;
+    const auto begin = line->find_first_not_of(" \t");
+    const auto end = line->find_last_not_of(" \t\r");
+    if (begin != std::string::npos && line->substr(begin, end - begin + 1) == "help") {
+      say(kHelp);
+      continue;
+    }
+    const auto outcome = script.execute(*line);
+    if (afterEach) afterEach();
+    if (!outcome.ok) {
+      if (stopOnError) {
+        say("line " + std::to_string(lineNumber) + ": " + outcome.text);
+        return 1;
+      }
+      say(outcome.text);
+    } else if (!outcome.text.empty()) {
+      std::string text = outcome.text;
+      while (!text.empty() && text.back() == '\n') text.pop_back();
+      say(text);
+    }
+    if (script.quitRequested()) break;
+  }
+  return 0;
+}
+
+// Writes what the window shows now as a PNG.
+rt::Status writeWindowPicture(ui::SdlWindowHost& host, const std::string& path) {
+  if (auto shown = host.present(); !shown.ok()) return shown;
+  int width = 0, height = 0;
+  auto pixels = host.readBack(width, height);
+  if (pixels.empty())
+    return rt::Status::Error("run", 1, "the window's picture cannot be read back");
+  auto image = ui::Image::fromArgb32(width, height, std::move(pixels), 2);
+  if (!image) return rt::Status::Error("run", 1, "the window's picture has no pixels");
+  return image->writePng(path);
+}
+
+// Everything the client wrote is stored, and the link closed, before the
+// process ends.
+void finish() {
+  if (!SVCHChatDbOperation::sharedOperation()->waitUntilIdle(kWritesBound)) {
+    say("warning: the chat store still had writes queued after " +
+        std::to_string(kWritesBound.count()) + " s");
+  }
+  SVKPManager::sharedInstance()->disconnect();
+  rt::RunLoop::main().drain();
+}
+
+}  // namespace
+
+bool displayAvailable() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+int runInteractiveClient(const InteractiveOptions& options) {
+  std::ifstream scriptFile;
+  if (!options.scriptPath.empty()) {
+    scriptFile.open(options.scriptPath);
+    if (!scriptFile) {
+      say("cannot read the script " + options.scriptPath);
+      return 2;
+    }
+  }
+  configureClientHosts(options.config);
+  auto app = SVAppDelegate::sharedAppDelegate();
+  app->didFinishLaunchingWithOptions();
+  // As on a phone, a launched application becomes active.
+  app->applicationDidBecomeActive();
+  auto& loop = rt::RunLoop::main();
+  loop.drain();
+  auto lifecycle = std::make_shared<ClientLifecycle>(app);
+  auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };
+
+  std::unique_ptr<ui::SdlWindowHost> host;
+  if (options.window) {
+    auto opened = ui::SdlWindowHost::open(app->window(), "Kelpa", 2);
+    if (!opened.ok()) {
+      say("cannot open a window: " + opened.status().message());
+      if (!options.scriptPath.empty()) return 2;
+      say("driving the client from the terminal instead");
+    } else {
+      host = std::move(opened).value();
+      host->onActiveChanged = onActive;
+    }
+  }
+
+  // A window's own event loop hears the interruptions (SDL turns them into quitting).
+  if (!host) catchInterruptions();
+  ui::ScreenScript script(app->window());
+  script.onActiveChanged = onActive;
+  std::function<void()> afterEach;
+  if (host) {
+    script.pngWriter = [&host](const std::string& path) { return writeWindowPicture(*host, path); };
+    afterEach = [&host] {
+      host->pumpEvents();
+      (void)host->present();
+    };
+  }
+
+  int result = 0;
+  if (!options.scriptPath.empty()) {
+    result = driveScript(
+        script,
+        [&scriptFile]() -> std::optional<std::string> {
+          std::string line;
+          if (!std::getline(scriptFile, line)) return std::nullopt;
+          return line;
+        },
+        /*stopOnError=*/true, /*prompt=*/false, afterEach);
+  } else if (host) {
+    say("The client is in its window: a click is a tap, a drag a swipe, typing goes to the focused "
+        "field, "
+        "Escape goes back; close the window to end.");
+    host->run();
+  } else {
+    say("The client is driven from this terminal; \"help\" lists the commands, \"quit\" ends.");
+    std::string tree = script.execute("tree").text;
+    while (!tree.empty() && tree.back() == '\n') tree.pop_back();
+    say(tree);
+    InputLines input;
+    result = driveScript(
+        script, [&input] { return input.next(); }, /*stopOnError=*/false,
+        /*prompt=*/isatty(STDIN_FILENO) != 0, afterEach);
+  }
+  finish();
+  host.reset();
+  return result;
+}
+
+}  // namespace run

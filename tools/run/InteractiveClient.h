@@ -1,0 +1,35 @@
+#pragma once
+
+// The client as a person uses it: launched through the application delegate
+// (so the login screen comes first) against the hosts of a run
+// configuration, then shown in a desktop window or driven from the terminal
+// with ui::ScreenScript commands (from a script file or typed line by line).
+// The window going to the background or coming back, and the terminal's
+// "background" and "foreground" commands, reach the application delegate's
+// lifecycle calls. At the end the chat store's queued writes are waited for
+// and the IM link is closed.
+//
+// Runs on the main thread, once per process (the client keeps one session
+// per process).
+
+#include <string>
+
+#include "tools/run/RunConfig.h"
+
+namespace run {
+
+struct InteractiveOptions {
+  RunConfig config;
+  std::string scriptPath;  // commands from this file; a failing command ends the run with 1
+  bool repl = false;       // commands typed on standard input
+  bool window = false;     // a desktop window (with a script: the script drives the window)
+};
+
+// 0 when the run ended normally (window closed, "quit", end of input), 1
+// when a script command failed, 2 when the window or script could not open.
+int runInteractiveClient(const InteractiveOptions& options);
+
+// Whether a display is there for a desktop window (DISPLAY or WAYLAND_DISPLAY set).
+bool displayAvailable();
+
+}  // namespace run
