@@ -1,6 +1,7 @@
 #include "common/popup/SVCXTopMenu.h"
 
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 
 void SVCXTopMenu::init() {
