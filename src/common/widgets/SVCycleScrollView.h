@@ -53,8 +53,11 @@ class SVCycleScrollView : public ui::View, public ui::ScrollViewDelegate {
   void setCycleWithImageSArray(std::vector<Page> pages, std::vector<std::string> titles);
   std::shared_ptr<SVCycleScrollViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<SVCycleScrollViewDelegate>& delegate) { delegate_ = delegate; }
-  // The loader of URL pages; the default fetches them over HTTP.
+  // The loader of URL pages; the default is httpLoader().
   void setImageLoader(ImageLoader loader) { loader_ = std::move(loader); }
+  // Fetches the picture over HTTP; nullptr for a failure, a status other
+  // than 200 or bytes that are no picture.
+  static ImageLoader httpLoader();
 
   int currentPage() const { return currentPage_; }
   const std::vector<int>& currentImgesIndexArray() const { return currentImgesIndexArray_; }
@@ -75,7 +78,6 @@ class SVCycleScrollView : public ui::View, public ui::ScrollViewDelegate {
   // Wraps 0 to the last page and last + 1 to the first.
   int wrapped(int page) const;
   void showPage(const std::shared_ptr<ui::ImageView>& view, std::size_t slot, const Page& page);
-  static ImageLoader httpLoader();
 
   int type_ = 0;
   std::vector<Page> totalImagesArray_;

@@ -59,6 +59,8 @@ TEST_F(SVToolbarTest, BarLaysOutItsPartsAndTakesTitlesFromTheNavigationStack) {
   EXPECT_EQ(bar->titleLabel()->font(), ui::Font::boldSystemFont(20));
   EXPECT_EQ(bar->subTitleLabel()->frame(), (ui::Rect{{65, 24}, {178, 16}}));
   EXPECT_EQ(bar->leftButton()->frame(), (ui::Rect{{5, 11}, {11, 22}}));
+  EXPECT_NE(bar->leftButton()->backgroundImageForState(ui::ControlStateNormal), nullptr) << "the arrow from the bundle";
+  EXPECT_NE(bar->leftButton()->backgroundImageForState(ui::ControlStateHighlighted), nullptr);
   EXPECT_EQ(bar->leftLabel()->frame(), (ui::Rect{{19, 14}, {120, 16}}));
   EXPECT_EQ(bar->leftTapArea()->frame(), bar->leftLabel()->frame());
   EXPECT_EQ(bar->rightButton()->frame(), (ui::Rect{{271, 4}, {44, 36}}));
