@@ -69,7 +69,8 @@ std::map<std::string, FloorSet> layeringTable() {
   // The relations' older user list and verification requests start and
   // listen to the older TCP stack.
   t["relations"].insert("im/legacy");
-  t["common"] = layeringUnion({kPlatform, {"foundation", "request"}});
+  // Common reads the IM session (client id, tokens) for the shared URL helpers.
+  t["common"] = layeringUnion({kPlatform, {"foundation", "request", "im/session"}});
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});

@@ -1,7 +1,7 @@
 #pragma once
 
 // SVUIAlertView: the application's alert, a platform alert that carries a
-// `userData` value (any object, or nothing) so that a delegate answering
+// `userData` value (any object, or nothing) and a free integer `indexs` so that a delegate answering
 // several questions can tell them apart by tag and user data.
 //
 // Held by std::shared_ptr (a shown alert is kept alive by the platform until
@@ -25,7 +25,10 @@ class SVUIAlertView : public ui::AlertView {
   // Empty when none was given.
   const std::any& userData() const { return userData_; }
   void setUserData(std::any userData) { userData_ = std::move(userData); }
+  int indexs() const { return indexs_; }
+  void setIndexs(int indexs) { indexs_ = indexs; }
 
  private:
   std::any userData_;
+  int indexs_ = 0;
 };

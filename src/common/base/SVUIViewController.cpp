@@ -79,9 +79,13 @@ std::shared_ptr<ui::ProgressHUD> SVUIViewController::showErrorWithTitle(const st
   return showErrorWithTitle(title, view(), animation);
 }
 
-void SVUIViewController::hudWasHidden(ui::ProgressHUD& /*hud*/) {
-  // Whichever panel reports, the one shown now goes: a replaced error panel
-  // that runs out later takes its successor with it, as screens expect.
+void SVUIViewController::hudWasHidden(ui::ProgressHUD& hud) {
+  // Only the panel shown now is dropped: an error panel that was replaced
+  // before its time ran out must not take the newer panel with it.
+  if (progress_.get() != &hud) {
+    hud.removeFromSuperview();
+    return;
+  }
   if (auto panel = std::move(progress_)) panel->removeFromSuperview();
 }
 

@@ -8,7 +8,9 @@
 // A screen shows at most one panel: a new one replaces the one shown at once.
 // The screen ends a wait panel by hiding `progress` (progress()->hide(true));
 // the panel's was-hidden callback removes it and clears `progress`. The error
-// panel hides itself two seconds after it appears (on rt::Clock).
+// panel hides itself two seconds after it appears (on rt::Clock); a replaced
+// panel that hides later leaves the panel shown in its place alone, so the
+// panel of the request that failed last stays its full time.
 //
 // Made with ui::ViewController::make<T>(); owned by whoever shows it. Main
 // thread only; nothing here fails.
@@ -53,7 +55,7 @@ class SVUIViewController : public ui::ViewController, public ui::ProgressHUDDele
                                                       const std::shared_ptr<ui::View>& inView, bool animation);
   std::shared_ptr<ui::ProgressHUD> showErrorWithTitle(const std::string& title, bool animation);
 
-  // The panel's was-hidden callback: drops the current panel.
+  // The panel's was-hidden callback: drops `hud` when it is the current panel.
   void hudWasHidden(ui::ProgressHUD& hud) override;
 
   // Navigation-item helpers: the bar title, and a back button that calls

@@ -96,6 +96,37 @@ TEST_F(SVUIViewControllerTest, ErrorPanelShowsNoSpinnerAndHidesAfterTwoSeconds) 
   EXPECT_EQ(panel->superview(), nullptr);
 }
 
+TEST_F(SVUIViewControllerTest, AReplacedErrorPanelRunningOutLeavesThePanelOfTheLastFailureAlone) {
+  rt::Clock::shared().setManual(true);
+  auto window = keyWindow();
+  auto first = screen->showErrorWithTitle("网络错误", false);
+  rt::Clock::shared().advance(rt::seconds(1.5));
+  rt::RunLoop::main().drain();
+  auto second = screen->showErrorWithTitle("服务器出错", false);
+  EXPECT_EQ(first->superview(), nullptr);
+
+  // The first panel's two seconds run out: the second stays.
+  rt::Clock::shared().advance(rt::seconds(1.0));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(screen->progress(), second);
+  EXPECT_EQ(second->superview(), window);
+  EXPECT_TRUE(second->isShowing());
+
+  // The second runs its own full two seconds.
+  rt::Clock::shared().advance(rt::seconds(1.1));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(screen->progress(), nullptr);
+  EXPECT_EQ(second->superview(), nullptr);
+
+  // A wait panel shown over a running error panel is not taken away either.
+  auto error = screen->showErrorWithTitle("失败", false);
+  auto waiting = screen->showWaitingWithTitle("加载中", false);
+  rt::Clock::shared().advance(rt::seconds(2.5));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(screen->progress(), waiting);
+  EXPECT_EQ(error->superview(), nullptr);
+}
+
 TEST_F(SVUIViewControllerTest, BarHelpersSetTitleAndBackButtonThatCallsItsTargetWeakly) {
   screen->setBarTitle("选择学校");
   EXPECT_EQ(screen->navigationItem()->title(), "选择学校");

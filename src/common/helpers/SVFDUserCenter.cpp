@@ -1,0 +1,71 @@
+#include "common/helpers/SVFDUserCenter.h"
+
+#include <mutex>
+
+#include "foundation/store/SVUserDB.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+struct OAuthQuerySlot {
+  std::mutex mutex;  // guards parameters and query
+  rt::Json parameters;
+  std::string query;
+  rt::ResetHook resetHook{[] {
+    auto& s = slot();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    s.parameters = nullptr;
+    s.query.clear();
+  }};
+
+  static OAuthQuerySlot& slot() { return rt::untilExit<OAuthQuerySlot>(); }
+};
+
+}  // namespace
+
+std::shared_ptr<SVModelUser> SVFDUserCenter::getCurrentUser() { return SVUserController::SObject()->returnSelectUser(); }
+
+std::shared_ptr<SVModelUserInfo> SVFDUserCenter::getCurrentUserInfo() {
+  return SVUserDB::sharedInstance()->getUserInfo();
+}
+
+std::string SVFDUserCenter::getHttpProxyUrlFromTavrin(const std::string& url) {
+  auto& s = OAuthQuerySlot::slot();
+  s.resetHook.arm();
+  auto session = SVKPManager::sharedInstance();
+  const std::string token = session->accessToken();
+  std::string query;
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (!token.empty() && (s.parameters.is_null() || s.parameters.value("access_token", "") != token)) {
+      rt::Json parameters = rt::Json::object();
+      parameters["scope"] = "all";
+      parameters["oauth_version"] = "2.0";
+      parameters["client_id"] = session->clientID();
+      parameters["access_token"] = token;
+      parameters["openid"] = session->openID();
+      std::string built;
+      for (const auto& [key, value] : parameters.items()) {
+        if (!built.empty()) built += "&";
+        built += key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
+      }
+      s.parameters = std::move(parameters);
+      s.query = std::move(built);
+    }
+    query = s.query;
+  }
+  if (query.empty()) return url;
+  return rt::percentEscape(url + "?" + query, rt::kUrlLegalCharacters);
+}
+
+std::string SVFDUserCenter::getHttpProxyUrl(const std::string& url) { return url; }
+
+rt::Json SVFDUserCenter::oauthParameters() {
+  auto& s = OAuthQuerySlot::slot();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return s.parameters;
+}

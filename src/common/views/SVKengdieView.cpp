@@ -1,0 +1,3 @@
+#include "common/views/SVKengdieView.h"
+
+void SVKengdieView::drawContent(ui::GraphicsContext& /*context*/) const {}
