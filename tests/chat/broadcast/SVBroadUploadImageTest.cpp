@@ -254,3 +254,29 @@ TEST_F(SVBroadUploadImageTest, ACutUploadIsResumedByTheNextCall) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SVBroadUploadImageTest, ALateErrorForAPhotoAlreadyUpIsIgnored) {
+  auto batch = SVDownImageModel::ImageUploadWithData({photo(ui::Color::red(), {30, 30})}, {"jpg"});
+  batch->toUserId = {300};
+  recorder_->batch = batch;
+  const std::string name = batch->ipArray[0];
+  files_->fileServer().setFaults(imFaults([](backend::ImFaults& f) { f.refuseConnections = true; }));
+  // The transfer of a photo that meanwhile got its address fails.
+  uploader_->uploadImageByLocalPath(name, batch);
+  batch->setNetUrl("127.0.0.1:1|already", name);
+  auto queue = SVFileTransfer::sharedInstance()->transferQueue();
+  ASSERT_TRUE(pumpUntil([&] { return queue->operationCount() == 0; }));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(recorder_->events.empty());
+
+  // The same failure for a photo still without an address is reported.
+  auto pending = SVDownImageModel::ImageUploadWithData({photo(ui::Color::blue(), {30, 30})}, {"jpg"});
+  pending->toUserId = {300};
+  uploader_->uploadImageByLocalPath(pending->ipArray[0], pending);
+  ASSERT_TRUE(pumpUntil([&] { return !recorder_->events.empty(); }));
+  EXPECT_EQ(recorder_->events, (std::vector<std::string>{"fail:" + pending->ipArray[0]}));
+}
+
+}  // namespace
