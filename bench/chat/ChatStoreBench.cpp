@@ -179,7 +179,7 @@ void BM_Latest20Of100000(benchmark::State& state) {
     m->msgID = "h-" + std::to_string(i);
     m->contentType = 0;
     m->msgContent = "history message " + std::to_string(i);
-    m->chatMsgTextInfo = {{"strContent", m->msgContent}};
+    m->chatMsgTextInfo.strContent = m->msgContent;
     m->dMsgContentData = m->objectToData();
     m->creatTime = 1700000000 + i;
     batch.push_back({m, 0, 7});

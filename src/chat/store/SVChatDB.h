@@ -102,6 +102,10 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   // missing table, stores nothing and answers 0.
   int insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message);
 
+  // The broadcast items of a message (by its autoID), or nothing when the
+  // query fails.
+  std::optional<std::vector<std::shared_ptr<SVMediaMessage>>> getRecordFromDatabaseWithSuperAutoID(int superAutoID);
+
   // Conversations.
   Row getSessionHisByUIdAndSessType(int userId, int sessionType) override;
   Row getSessionHisBySessionType(int sessionType) override;
