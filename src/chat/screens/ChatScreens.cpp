@@ -1,0 +1,10 @@
+#include "chat/screens/ChatScreens.h"
+
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
+
+void registerChatScreens() {
+  rt::ClassRegistry::shared().registerClass(SVKPRecentlyMainViewController::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(
+        ui::ViewController::make<SVKPRecentlyMainViewController>());
+  });
+}

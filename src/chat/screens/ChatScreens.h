@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the chat's screens that others make by class name with
+// rt::ClassRegistry: "SVKPRecentlyMainViewController", the recent list of the
+// root screen's second tab. Idempotent and thread-safe; called at start-up by
+// the application shell and by tests.
+void registerChatScreens();
