@@ -53,6 +53,7 @@ std::shared_ptr<SVKPRecentlyMainViewController> SVKPRecentlyMainViewController::
 
 void SVKPRecentlyMainViewController::init() {
   SVUIViewController::init();
+  setEdgesForExtendedLayout(ui::RectEdgeNone);
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
   // Posted from the IM core's queues: handled on the main queue.
   rt::NotificationCenter::defaultCenter().addObserver(
