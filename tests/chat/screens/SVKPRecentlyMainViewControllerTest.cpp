@@ -7,6 +7,7 @@
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/session/LinkStatus.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -374,13 +375,14 @@ TEST_F(SVKPRecentlyMainViewControllerTest, AGroupRenameIsWrittenToItsConversatio
 
 TEST_F(SVKPRecentlyMainViewControllerTest, SendingToSeveralReceiversStoresACopyForEach) {
   auto list = showList(0);
-  auto drawing = std::make_shared<MessageData>();
-  drawing->msgType = 1001;
-  drawing->contentType = 3;
-  drawing->mediaDuration = 65;
-  drawing->msgContent = "视频文件\n时间01:05";
-  drawing->chatMsgMediaInfo.strMediaName = "mediaCache/x.svpk";
-  drawing->chatMsgMediaInfo.lMediaDuration = 65;
+  const std::string package = (rt::Home::shared().documents() / "mediaCache" / "x.svpk").string();
+  auto drawing = SVKPRecentlyMainViewController::graffitiMessage(65'500, package);
+  EXPECT_EQ(drawing->contentType, 3);
+  EXPECT_EQ(drawing->mediaDuration, 65);
+  EXPECT_EQ(drawing->msgContent, "视频文件\n时间01:05");
+  EXPECT_EQ(drawing->chatMsgMediaInfo.strMediaName, "mediaCache/x.svpk")
+      << "named as a drawing package";
+  EXPECT_EQ(rt::intValue(rt::Json(me_)), drawing->userId);
   list->sendToMoreUserForfriend({"71", "72"}, drawing, 0);
   auto first = std::dynamic_pointer_cast<SessionHistory>(
       SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(71, 0));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "chat/media/SVChatHelper.h"
 #include "chat/pipeline/SVChatDataOperation.h"
 #include "chat/screens/ConversationScreenInputs.h"
 #include "chat/store/SVCHChatDbOperation.h"
@@ -548,4 +549,43 @@ void SVKPRecentlyMainViewController::sendToMoreUserForfriend(
     operation->sendMsgWith(
         copy, {{"toUserId", receiver}, {"qunType", kind == 2 ? "4" : "0"}, {"groupId", receiver}});
   }
+}
+
+namespace {
+
+std::shared_ptr<MessageData> recentOutgoing(int32_t contentType) {
+  auto message = std::make_shared<MessageData>();
+  message->msgType = 1001;
+  message->contentType = contentType;
+  message->creatTime = std::chrono::duration_cast<std::chrono::seconds>(
+                           rt::Clock::shared().wallNow().time_since_epoch())
+                           .count();
+  message->userId = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+  return message;
+}
+
+}  // namespace
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    int64_t durationMs, const std::string& videoFilePath) {
+  auto message = recentOutgoing(3);
+  const auto seconds =
+      static_cast<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(durationMs)) / 1000);
+  message->mediaDuration = seconds;
+  message->msgContent = "视频文件\n时间" + SVChatHelper::convertTimeToStr(seconds);
+  // A drawing package keeps the drawing's name, as a single send stores it.
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmVideoFilepathWithPath(videoFilePath);
+  message->chatMsgMediaInfo.lMediaDuration = seconds;
+  return message;
+}
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    const std::string& imageFilePath) {
+  auto message = recentOutgoing(1);
+  message->msgContent = "[图片]";
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmImageFilepathWithPath(imageFilePath).value_or("");
+  message->chatMsgMediaInfo.iMediaSize = 100;
+  return message;
 }

@@ -114,6 +114,13 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   // class), else 0.
   void sendToMoreUserForfriend(const std::vector<std::string>& receivers,
                                const std::shared_ptr<MessageData>& message, int kind);
+  // The message sent to several receivers for what the drawing screen made:
+  // a drawing recording (content type 3, its seconds from the low 32 bits of
+  // the milliseconds, its package named as a drawing) or an annotated
+  // picture (content type 1).
+  static std::shared_ptr<MessageData> graffitiMessage(int64_t durationMs,
+                                                      const std::string& videoFilePath);
+  static std::shared_ptr<MessageData> graffitiMessage(const std::string& imageFilePath);
   void setCellIOpen(const std::shared_ptr<TableMenuCell>& cell) override { cellIOpen = cell; }
 
   // Splits and orders one store answer as the list shows it: pinned rows,
