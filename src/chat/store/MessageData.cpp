@@ -93,11 +93,6 @@ std::vector<std::string> MessageData::accessorySql() const {
           "alter table t_message_data add machineRoom varchar"};
 }
 
-bool MessageData::hasContentModel(int32_t contentType) {
-  MessageData probe;
-  return withContentModel(probe, contentType, [](auto&) {});
-}
-
 std::optional<std::string> MessageData::objectToData() const {
   std::optional<std::string> data;
   (void)withContentModel(*this, contentType,

@@ -61,8 +61,6 @@ class MessageData : public TableObject {
   bool updateRow();
   void getDataFromFMResultSet(const SQLiteResultSet& row) override;
 
-  // Whether a content type has a content model (0-3, 5-10, 13, 14).
-  static bool hasContentModel(int32_t contentType);
   // The archive of the current content type's model, or nothing.
   std::optional<std::string> objectToData() const;
   // Decodes the blob into the content type's model; nothing for a content

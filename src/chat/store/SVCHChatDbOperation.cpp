@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "chat/media/SVChatHelper.h"
+#include "chat/store/ChatRelationNames.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
@@ -202,6 +203,9 @@ std::shared_ptr<MessageData> SVCHChatDbOperation::convertModelWith(const SVChatM
   row->msgType = model.messageType;
   row->contentType = model.contextType;
   row->msgID = model.messageID();
+  if (auto names = ChatRelationNames::installed()) {
+    row->userName = names->senderName(model.groupType, model.fromUserID, model.groupID);
+  }
   convertContent(model, *row);
   return row;
 }
@@ -222,6 +226,12 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::createNewSessionHistoryIfNo
     row->userName = "校园公告";
   } else {
     row->userId = id;  // found by its pair from the start
+    if (auto names = ChatRelationNames::installed()) {
+      if (auto party = names->conversation(kind, id)) {
+        row->userName = party->userName;
+        row->avatar = party->avatar;
+      }
+    }
   }
   row->sessionType = kind;
   row->unreadMsg = 0;
@@ -271,6 +281,9 @@ std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Mod
   incoming.kind = *kind;
   incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
   incoming.message = convertModelWith(*model);
+  if (auto names = ChatRelationNames::installed(); names && incoming.kind != 8 && incoming.kind != 9) {
+    incoming.party = names->conversation(incoming.kind, incoming.counterpart);
+  }
   incoming.message->dMsgContentData = incoming.message->objectToData();
   return incoming;
 }

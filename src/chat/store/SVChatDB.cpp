@@ -510,6 +510,10 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
         if (!session) {
           session = std::make_shared<SessionHistory>();
           if (in.kind == 8 || in.kind == 9) session->userName = in.kind == 8 ? "移动广播" : "校园公告";
+          if (in.party) {
+            session->userName = in.party->userName;
+            session->avatar = in.party->avatar;
+          }
           session->userId = in.counterpart;
           session->sessionType = in.kind;
           session->creatTime = now;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/store/ChatRelationNames.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
 #include "foundation/store/ChatStoreInterface.h"
@@ -46,6 +47,8 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
     std::shared_ptr<MessageData> message;
     int32_t kind = 0;
     int32_t counterpart = 0;
+    // The counterpart's name and avatar, for a conversation made for it.
+    std::optional<ChatRelationNames::Party> party;
   };
   struct IncomingResult {
     bool committed = false;     // the whole batch is on disk (or nothing of it)

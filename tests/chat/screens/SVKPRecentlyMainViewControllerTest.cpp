@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "chat/screens/ChatScreens.h"
 #include "chat/screens/ConversationScreenInputs.h"
+#include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/session/LinkStatus.h"
@@ -399,6 +402,55 @@ TEST_F(SVKPRecentlyMainViewControllerTest, SendingToSeveralReceiversStoresACopyF
     EXPECT_EQ(m->chatMsgMediaInfo.lMediaDuration, 65);
   }
   EXPECT_EQ(drawing->sessionID, 0) << "the template itself is not filed under any receiver";
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromTheRelationStore) {
+  ASSERT_TRUE(SVListDB::shareListDB()->insertFriendWithFriend(
+      SVFriendModel::createWithDictionary({{"userId", "77"},
+                                           {"groupId", "-2"},
+                                           {"groupOrClassType", 0},
+                                           {"userName", "Ann"},
+                                           {"avatar", "http://a"}})));
+  ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
+      SVModelGroupInfo::createWithDictionary({{"groupId", "300"}, {"groupName", "Class trip"}})));
+  auto fromFriend = SVTextChatMessaegModel::create();
+  fromFriend->setMessageID("n-1");
+  fromFriend->fromUserID = 77;
+  fromFriend->setToUserID(static_cast<uint32_t>(rt::intValue(rt::Json(me_))));
+  fromFriend->messageType = 1001;
+  fromFriend->content = "hi";
+  fromFriend->setCreateTime(1700000000);
+  auto inGroup = SVTextChatMessaegModel::create();
+  inGroup->setMessageID("n-2");
+  inGroup->fromUserID = 78;
+  inGroup->groupID = 300;
+  inGroup->groupType = 1;
+  inGroup->messageType = 1001;
+  inGroup->content = "all";
+  inGroup->setCreateTime(1700000001);
+  std::atomic<int> kept{0};
+  for (const auto& model : {fromFriend, inGroup}) {
+    SVCHChatDbOperation::sharedOperation()->storeReceived(model,
+                                                          [&](bool ok) { kept += ok ? 1 : 0; });
+  }
+  ASSERT_TRUE(pumpUntil([&] { return kept == 2; }));
+
+  auto friendRow = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(77, 0));
+  ASSERT_TRUE(friendRow);
+  EXPECT_EQ(friendRow->userName, "Ann");
+  EXPECT_EQ(friendRow->avatar, "http://a");
+  auto message = std::dynamic_pointer_cast<MessageData>(
+      SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, friendRow->autoID, 0)->front());
+  EXPECT_EQ(message->userName, "Ann");
+  auto groupRow = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(300, 1));
+  ASSERT_TRUE(groupRow);
+  EXPECT_EQ(groupRow->userName, "Class trip");
+  auto groupMessage = std::dynamic_pointer_cast<MessageData>(
+      SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, groupRow->autoID, 0)->front());
+  EXPECT_EQ(groupMessage->userName, "")
+      << "a member the relation store lacks: no name, stored all the same";
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConv
     row->contentType = type;
     row->msgContent = text;
     row->creatTime = time;
-    return SVChatDB::Incoming{row, kind, counterpart};
+    return SVChatDB::Incoming{row, kind, counterpart, std::nullopt};
   };
   std::vector<SVChatDB::Incoming> batch = {
       incoming(0, 7, "a", 0, "one", 10), incoming(0, 7, "b", -1, "info", 11), incoming(1, 500, "c", 0, "g", 12),
