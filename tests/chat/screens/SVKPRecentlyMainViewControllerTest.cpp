@@ -31,6 +31,10 @@ class FakeChatScreen : public ui::ViewController, public ConversationScreenInput
   std::string className() const override { return "SVChatViewController"; }
 };
 
+// Stands in for the drawing screen and the contacts picker.
+class FakeDrawingScreen : public ui::ViewController {};
+class FakeContactPicker : public ui::ViewController, public ContactPickerInputs {};
+
 using Rows = SVKPRecentlyMainViewController::SessionList;
 
 std::shared_ptr<SessionHistory> row(int32_t userId, int32_t kind, int64_t modify,
@@ -451,6 +455,34 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromThe
       SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, groupRow->autoID, 0)->front());
   EXPECT_EQ(groupMessage->userName, "")
       << "a member the relation store lacks: no name, stored all the same";
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ADrawingGoesToTheReceiversPickedAsADrawingEach) {
+  rt::ClassRegistry::shared().registerClass(ContactPickerInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeContactPicker>());
+  });
+  auto list = showList(0);
+  auto drawing = show(ui::ViewController::make<FakeDrawingScreen>());
+  const std::string package = (rt::Home::shared().documents() / "mediaCache" / "y.svpk").string();
+  list->toSendGraffiti(*drawing, 4'294'967'296LL + 3'000, package);  // the low 32 bits hold 3 s
+  rt::RunLoop::main().drain();
+  auto picker = std::dynamic_pointer_cast<FakeContactPicker>(navigation->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->type, 6);
+  ASSERT_TRUE(picker->result);
+  picker->result(2, {"70000001", "70000002"});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->topViewController(), list);
+  for (int32_t classId : {70000001, 70000002}) {
+    auto conversation = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(classId, 4));
+    ASSERT_TRUE(conversation) << classId << ": filed as a class conversation";
+    auto m = std::dynamic_pointer_cast<MessageData>(
+        SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 0)->front());
+    EXPECT_EQ(m->contentType, 3);
+    EXPECT_EQ(m->mediaDuration, 3);
+    EXPECT_EQ(m->chatMsgMediaInfo.strMediaName, "mediaCache/y.svpk");
+  }
 }
 
 }  // namespace

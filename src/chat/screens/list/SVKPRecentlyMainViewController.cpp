@@ -589,3 +589,34 @@ std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
   message->chatMsgMediaInfo.iMediaSize = 100;
   return message;
 }
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                                                    const std::string& videoFilePath) {
+  pickReceivers(screen,
+                [duration, videoFilePath] { return graffitiMessage(duration, videoFilePath); });
+}
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen,
+                                                    const std::string& imageFilePath) {
+  pickReceivers(screen, [imageFilePath] { return graffitiMessage(imageFilePath); });
+}
+
+void SVKPRecentlyMainViewController::pickReceivers(
+    ui::ViewController& screen, std::function<std::shared_ptr<MessageData>()> makeMessage) {
+  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
+  auto navigation = screen.navigationController();
+  if (!inputs || !navigation) return;
+  inputs->type = ContactPickerInputs::kChooseReceivers;
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  inputs->result = [weak, makeMessage = std::move(makeMessage)](
+                       int kind, const std::vector<std::string>& ids) {
+    auto list = weak.lock();
+    if (!list) return;
+    list->sendToMoreUserForfriend(ids, makeMessage(), kind);
+    if (auto stack = list->navigationController()) stack->popToViewController(list, true);
+  };
+  picker->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(picker, true);
+}

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/screens/OpenedScreenInputs.h"
 #include "chat/screens/list/KPTouchTableView.h"
 #include "chat/screens/list/TableMenuCell.h"
 #include "chat/store/MessageData.h"
@@ -40,7 +41,8 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public ui::TableViewDelegate,
                                        public KPTouchDelegate,
                                        public menuActionDelegate,
-                                       public ui::ActionSheetDelegate {
+                                       public ui::ActionSheetDelegate,
+                                       public GraffitiViewDelegate {
  public:
   using SessionList = std::vector<std::shared_ptr<SessionHistory>>;
   static constexpr const char* kClassName = "SVKPRecentlyMainViewController";
@@ -121,6 +123,12 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   static std::shared_ptr<MessageData> graffitiMessage(int64_t durationMs,
                                                       const std::string& videoFilePath);
   static std::shared_ptr<MessageData> graffitiMessage(const std::string& imageFilePath);
+  // What the drawing screen made: the contacts picker (by class name) is
+  // pushed on the drawing screen's stack; the receivers it reports each get
+  // the message, and the stack goes back to this screen.
+  void toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                      const std::string& videoFilePath) override;
+  void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) override;
   void setCellIOpen(const std::shared_ptr<TableMenuCell>& cell) override { cellIOpen = cell; }
 
   // Splits and orders one store answer as the list shows it: pinned rows,
@@ -139,6 +147,8 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void removeObserver();
   void closeOpenMenu();
   void openSubscriptions();
+  void pickReceivers(ui::ViewController& screen,
+                     std::function<std::shared_ptr<MessageData>()> makeMessage);
   // The rows read on the background queue, handed to the main queue.
   void showRows(const SessionList& rows, const SessionList& subscriptions, bool empty);
 
