@@ -150,7 +150,7 @@ std::shared_ptr<SVChatDB> manyConversations() {
     m->contentType = 0;
     m->msgContent = "last message of conversation " + std::to_string(i);
     m->creatTime = 1700000000 + (i * 7919) % 10000;
-    batch.push_back({m, i % 10 == 0 ? 1 : 0, 1000 + i});
+    batch.push_back({m, i % 10 == 0 ? 1 : 0, 1000 + i, std::nullopt});
   }
   if (!db->storeIncoming(batch).committed) std::abort();
   (void)db->executeUpdata("update t_session_history set isHidden=1 where autoID % 13 = 0");
@@ -179,10 +179,10 @@ void BM_Latest20Of100000(benchmark::State& state) {
     m->msgID = "h-" + std::to_string(i);
     m->contentType = 0;
     m->msgContent = "history message " + std::to_string(i);
-    m->chatMsgTextInfo = {{"strContent", m->msgContent}};
+    m->chatMsgTextInfo.strContent = m->msgContent;
     m->dMsgContentData = m->objectToData();
     m->creatTime = 1700000000 + i;
-    batch.push_back({m, 0, 7});
+    batch.push_back({m, 0, 7, std::nullopt});
   }
   if (!db->storeIncoming(batch).committed) std::abort();
   const int session = db->getSessionHisByUIdUserTypeToSeddionId(7, 0);

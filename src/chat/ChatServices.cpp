@@ -1,5 +1,6 @@
 #include "chat/ChatServices.h"
 
+#include "chat/ChatRegistry.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -27,6 +28,7 @@ class SVChatRootStore : public RootChatStore {
 }  // namespace
 
 void installChatStore() {
+  registerChatClasses();
   SVSqliteMgr::sharedInstance()->setChatStoreMaker([] { return SVChatDB::shareChatDB(); });
   SVTcpRootOperation::setChatStore(std::make_shared<SVChatRootStore>());
 }

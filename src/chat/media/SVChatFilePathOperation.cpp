@@ -30,8 +30,8 @@ std::optional<std::string> SVChatFilePathOperation::getBigImagePathWithMessage(c
   const std::string me = CurrentUser::currentUserId().value_or("");
   int32_t myId = 0;
   (void)std::from_chars(me.data(), me.data() + me.size(), myId);
-  const rt::Json& media = message.chatMsgMediaInfo;
-  const std::string name = media.is_object() ? media.value("strMediaName", "") : "";
+  const auto& media = message.chatMsgMediaInfo;
+  const std::string& name = media.strMediaName;
   if (message.userId == myId && myId != 0) {
     const std::string suffix = "bigImage";
     if (name.size() < suffix.size() || name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
@@ -40,8 +40,8 @@ std::optional<std::string> SVChatFilePathOperation::getBigImagePathWithMessage(c
     if (chatPathDocumentSize(name) <= kBigImageLimit) return name;
     return name.substr(0, name.size() - suffix.size()) + "smallImage";
   }
-  if (!media.is_object() || !media.contains("strMediaUrl") || !media["strMediaUrl"].is_string()) return std::nullopt;
-  const std::string url = media["strMediaUrl"].get<std::string>();
+  if (media.strMediaUrl.empty()) return std::nullopt;
+  const std::string& url = media.strMediaUrl;
   if (url.rfind("http://", 0) == 0) return name;
   const auto cache = getMediaImageCachePath(url);
   if (cache && chatPathDocumentSize(*cache) <= kBigImageLimit) return cache;

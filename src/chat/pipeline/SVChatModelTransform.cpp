@@ -41,22 +41,18 @@ void transformAddress(SVChatMessaegModel& model, const MessageData& message, con
   if (withToken) model.token = SVKPManager::sharedInstance()->accessToken();
 }
 
-std::string transformText(const rt::Json& model, const char* key) {
-  return model.is_object() ? rt::stringValue(rt::valueForKey(model, key)) : std::string();
-}
-
 SVChatModelTransform::Model transformMedia(const MessageData& message, const rt::Json& info, int32_t contentType,
                                            bool progress) {
   const auto to = transformNumber(info, "toUserId");
   if (!to) return nullptr;
   auto model = SVMediaChatMessageModel::create(contentType);
   transformAddress(*model, message, info, *to, true, false);
-  const rt::Json& media = message.chatMsgMediaInfo;
-  model->mediaName = transformText(media, "strMediaName");
-  model->mediaSize = static_cast<uint32_t>(rt::intValue(rt::valueForKey(media, "iMediaSize")));
-  model->mediaDuration = static_cast<uint64_t>(rt::longLongValue(rt::valueForKey(media, "lMediaDuration")));
-  model->mediaFormat = transformText(media, "strMediaFromat");
-  model->thumbMediaURL = transformText(media, "strThumbMediaUrl");
+  const auto& media = message.chatMsgMediaInfo;
+  model->mediaName = media.strMediaName;
+  model->mediaSize = static_cast<uint32_t>(media.iMediaSize);
+  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
+  model->mediaFormat = media.strMediaFromat;
+  model->thumbMediaURL = media.strThumbMediaUrl;
   model->localPath = model->mediaName;
   if (progress) model->fileProgress = [](float) {};
   return model;
@@ -69,7 +65,7 @@ SVChatModelTransform::Model SVChatModelTransform::transfromText(const MessageDat
   if (!to) return nullptr;
   auto model = SVTextChatMessaegModel::create();
   transformAddress(*model, message, info, *to, true, true);
-  model->content = model->description = transformText(message.chatMsgTextInfo, "strContent");
+  model->content = model->description = message.chatMsgTextInfo.strContent;
   return model;
 }
 
@@ -90,11 +86,11 @@ SVChatModelTransform::Model SVChatModelTransform::transfromCare(const MessageDat
   if (!to) return nullptr;
   auto model = SVCardChatMessageModel::create();
   transformAddress(*model, message, info, *to, true, true);
-  const rt::Json& card = message.chatCard;
-  model->cardUserID = static_cast<uint32_t>(rt::intValue(rt::valueForKey(card, "strUserId")));
-  model->cardUserName = transformText(card, "strUserName");
-  model->avatar = transformText(card, "strAvatar");
-  model->cardType = rt::intValue(rt::valueForKey(card, "groupOrClassType"));
+  const auto& card = message.chatCard;
+  model->cardUserID = static_cast<uint32_t>(rt::intValue(rt::Json(card.strUserId)));
+  model->cardUserName = card.strUserName;
+  model->avatar = card.strAvatar;
+  model->cardType = card.groupOrClassType;
   return model;
 }
 
@@ -104,13 +100,13 @@ SVChatModelTransform::Model SVChatModelTransform::transfromLocation(const Messag
   if (to == 0) return nullptr;
   auto model = SVLocationChatMessageModel::create();
   transformAddress(*model, message, info, to, true, true);
-  const rt::Json& place = message.chatLocation;
-  model->latitude = rt::doubleValue(rt::valueForKey(place, "dLatitude"));
-  model->longitude = rt::doubleValue(rt::valueForKey(place, "dLongitude"));
-  model->label = transformText(place, "strLebel");
-  model->scale = rt::intValue(rt::valueForKey(place, "iScale"));
-  model->elevation = rt::intValue(rt::valueForKey(place, "iElevation"));
-  model->localPath = transformText(place, "strMapImagePath");
+  const auto& place = message.chatLocation;
+  model->latitude = place.dLatitude;
+  model->longitude = place.dLongitude;
+  model->label = place.strLebel;
+  model->scale = place.iScale;
+  model->elevation = place.iElevation;
+  model->localPath = place.strMapImagePath;
   return model;
 }
 
@@ -119,8 +115,8 @@ SVChatModelTransform::Model SVChatModelTransform::transfromEvent(const MessageDa
   if (to == 0) return nullptr;
   auto model = SVEventChatMessageModel::create();
   transformAddress(*model, message, info, to, true, true);
-  model->event = transformText(message.chatEven, "strEvent");
-  model->eventKey = transformText(message.chatEven, "strEventKey");
+  model->event = message.chatEven.strEvent;
+  model->eventKey = message.chatEven.strEventKey;
   return model;
 }
 
@@ -130,11 +126,11 @@ SVChatModelTransform::Model SVChatModelTransform::transfromLink(const MessageDat
   auto model = SVLinkInfoChatMessageModel::create();
   // The message type and time stay the IM model's own.
   transformAddress(*model, message, info, to, false, true);
-  const rt::Json& link = message.chatLinkInfo;
-  model->linkInfoTitle = transformText(link, "strTitle");
-  model->linkURL = transformText(link, "strLinkURL");
-  model->linkInofDescription = transformText(link, "strDescription");
-  model->linkResource = transformText(link, "strLinkResource");
-  model->thumbPictureURL = transformText(link, "strThumbPicUrl");
+  const auto& link = message.chatLinkInfo;
+  model->linkInfoTitle = link.strTitle;
+  model->linkURL = link.strLinkURL;
+  model->linkInofDescription = link.strDescription;
+  model->linkResource = link.strLinkResource;
+  model->thumbPictureURL = link.strThumbPicUrl;
   return model;
 }

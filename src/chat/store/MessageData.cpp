@@ -2,7 +2,8 @@
 
 #include "chat/store/SVChatDB.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
-#include "platform/runtime/values/JsonValue.h"
+#include "platform/runtime/storage/KeyedArchiver.h"
+#include "platform/runtime/storage/KeyedUnarchiver.h"
 
 namespace {
 
@@ -15,84 +16,167 @@ std::optional<std::string> optionalColumn(const SQLiteResultSet& row, const char
   return row.stringForColumn(column);
 }
 
-constexpr const char* kModelNames[] = {"chatMsgTextInfo", "chatMsgMediaInfo", "chatArticles",
-                                       "chatLocation",    "chatMusicInfo",    "chatLinkInfo",
-                                       "chatEven",        "chatCard",         "chatWork"};
+template <typename T>
+std::string archiveModel(const T& model) {
+  return rt::KeyedArchiver::archivedData(std::make_shared<T>(model));
+}
+
+template <typename T>
+void unarchiveModel(const std::string& data, T& model) {
+  if (auto decoded =
+          std::dynamic_pointer_cast<T>(rt::KeyedUnarchiver::unarchiveObjectWithData(data)))
+    model = *decoded;
+}
+
+template <typename T>
+void copyModel(const T& from, T& to) {
+  unarchiveModel(archiveModel(from), to);
+}
+
+// Calls `visit` with the content model of a content type; false when it has none.
+template <typename Row, typename Visit>
+bool withContentModel(Row& row, int32_t contentType, Visit&& visit) {
+  switch (contentType) {
+    case 0:
+      visit(row.chatMsgTextInfo);
+      return true;
+    case 1:
+    case 2:
+    case 3:
+      visit(row.chatMsgMediaInfo);
+      return true;
+    case 5:
+    case 13:
+      visit(row.chatArticles);
+      return true;
+    case 6:
+      visit(row.chatLocation);
+      return true;
+    case 7:
+      visit(row.chatMusicInfo);
+      return true;
+    case 8:
+      visit(row.chatLinkInfo);
+      return true;
+    case 9:
+      visit(row.chatEven);
+      return true;
+    case 10:
+      visit(row.chatCard);
+      return true;
+    case 14:
+      visit(row.chatWork);
+      return true;
+    default:
+      return false;
+  }
+}
 
 }  // namespace
 
 std::string MessageData::createTableSqlForSession(int32_t sessionId) {
   return "CREATE TABLE if not exists t_message_data_" + std::to_string(sessionId) +
-         "(autoID integer primary key autoincrement,msgID varchar(100),sessionID integer,userID integer,userName "
-         "varchar(100),avatar varchar(500),msgType integer,contentType integer,msgContent varchar(500),mediaUrl "
-         "varchar(500),mediaPath varchar(500),creatTime long,mediaDuration integer,msgSendStatus integer,reserve "
-         "varchar(500),isRead integer  default 0,msgRect varchar(500),msgViewRect varchar(500), receiveName "
-         "varchar, machineRoom varchar,fromappid integer,toappid integer,msgContentData binary(5120))";
+         "(autoID integer primary key autoincrement,msgID varchar(100),sessionID integer,userID "
+         "integer,userName "
+         "varchar(100),avatar varchar(500),msgType integer,contentType integer,msgContent "
+         "varchar(500),mediaUrl "
+         "varchar(500),mediaPath varchar(500),creatTime long,mediaDuration integer,msgSendStatus "
+         "integer,reserve "
+         "varchar(500),isRead integer  default 0,msgRect varchar(500),msgViewRect varchar(500), "
+         "receiveName "
+         "varchar, machineRoom varchar,fromappid integer,toappid integer,msgContentData "
+         "binary(5120))";
 }
 
 std::vector<std::string> MessageData::accessorySql() const {
-  return {"alter table t_message_data add receiveName varchar", "alter table t_message_data add machineRoom varchar"};
-}
-
-const char* MessageData::contentModelName(int32_t contentType) {
-  switch (contentType) {
-    case 0:
-      return "chatMsgTextInfo";
-    case 1:
-    case 2:
-    case 3:
-      return "chatMsgMediaInfo";
-    case 5:
-    case 13:
-      return "chatArticles";
-    case 6:
-      return "chatLocation";
-    case 7:
-      return "chatMusicInfo";
-    case 8:
-      return "chatLinkInfo";
-    case 9:
-      return "chatEven";
-    case 10:
-      return "chatCard";
-    case 14:
-      return "chatWork";
-    default:
-      return nullptr;
-  }
-}
-
-rt::Json* MessageData::contentModel() {
-  const char* name = contentModelName(contentType);
-  if (!name) return nullptr;
-  rt::Json* models[] = {&chatMsgTextInfo, &chatMsgMediaInfo, &chatArticles, &chatLocation, &chatMusicInfo,
-                        &chatLinkInfo,    &chatEven,         &chatCard,     &chatWork};
-  for (std::size_t i = 0; i < std::size(kModelNames); ++i) {
-    if (std::string_view(kModelNames[i]) == name) return models[i];
-  }
-  return nullptr;
+  return {"alter table t_message_data add receiveName varchar",
+          "alter table t_message_data add machineRoom varchar"};
 }
 
 std::optional<std::string> MessageData::objectToData() const {
-  auto* model = const_cast<MessageData*>(this)->contentModel();
-  if (!model) return std::nullopt;
-  return rt::toJsonText(*model);
+  std::optional<std::string> data;
+  (void)withContentModel(*this, contentType,
+                         [&](const auto& model) { data = archiveModel(model); });
+  return data;
 }
 
 void MessageData::dataToObject() {
-  auto* model = contentModel();
-  if (!model || !dMsgContentData) return;
-  if (auto parsed = rt::parseJson(*dMsgContentData); parsed && parsed->is_object()) *model = std::move(*parsed);
+  if (!dMsgContentData) return;
+  (void)withContentModel(*this, contentType,
+                         [&](auto& model) { unarchiveModel(*dMsgContentData, model); });
+}
+
+std::shared_ptr<MessageData> MessageData::mutableCopy() const {
+  auto copy = std::make_shared<MessageData>();
+  copy->autoID = autoID;
+  copy->msgID = msgID;
+  copy->sessionID = sessionID;
+  copy->userId = userId;
+  copy->userName = userName;
+  copy->avatar = avatar;
+  copy->msgType = msgType;
+  copy->contentType = contentType;
+  copy->msgContent = msgContent;
+  copy->mediaUrl = mediaUrl;
+  copy->mediaPath = mediaPath;
+  copy->creatTime = creatTime;
+  copy->mediaDuration = mediaDuration;
+  copy->msgSendStatus = msgSendStatus;
+  copy->reserve = reserve;
+  copy->isRead = isRead;
+  copy->msgRect = msgRect;
+  copy->msgViewRect = msgViewRect;
+  copy->receiveName = receiveName;
+  copy->machineRoom = machineRoom;
+  copy->dMsgContentData = dMsgContentData;
+  copyModel(chatMsgTextInfo, copy->chatMsgTextInfo);
+  copyModel(chatMsgMediaInfo, copy->chatMsgMediaInfo);
+  copyModel(chatArticles, copy->chatArticles);
+  copyModel(chatLocation, copy->chatLocation);
+  copyModel(chatMusicInfo, copy->chatMusicInfo);
+  copyModel(chatLinkInfo, copy->chatLinkInfo);
+  copyModel(chatEven, copy->chatEven);
+  copyModel(chatCard, copy->chatCard);
+  copyModel(chatWork, copy->chatWork);
+  if (subMessage) {
+    copy->subMessage.emplace();
+    for (const auto& item : *subMessage) {
+      if (!item) continue;
+      rt::KeyedArchiver archiver;
+      item->encodeWithCoder(archiver);
+      auto decoded = std::make_shared<SVMediaMessage>();
+      if (auto data = archiver.encodedData(); data.ok()) {
+        if (auto reader = rt::KeyedUnarchiver::forReadingWithData(data.value()); reader.ok())
+          decoded->initWithCoder(reader.value());
+      }
+      copy->subMessage->push_back(std::move(decoded));
+    }
+  }
+  return copy;
 }
 
 std::vector<rt::Json> MessageData::insertValues() const {
-  return {msgID,       sessionID,   userId,
-          userName,    avatar,      msgType,
-          contentType, msgContent,  mediaUrl,
-          mediaPath,   creatTime,   mediaDuration,
-          msgSendStatus, reserve,   optionalText(msgRect),
-          optionalText(msgViewRect), optionalText(receiveName), optionalText(machineRoom),
-          iFromAppId,  iToAppid,    optionalText(dMsgContentData)};
+  return {msgID,
+          sessionID,
+          userId,
+          userName,
+          avatar,
+          msgType,
+          contentType,
+          msgContent,
+          mediaUrl,
+          mediaPath,
+          creatTime,
+          mediaDuration,
+          msgSendStatus,
+          reserve,
+          optionalText(msgRect),
+          optionalText(msgViewRect),
+          optionalText(receiveName),
+          optionalText(machineRoom),
+          iFromAppId,
+          iToAppid,
+          optionalText(dMsgContentData)};
 }
 
 int32_t MessageData::addMessageData() {
@@ -109,8 +193,10 @@ std::optional<std::string> MessageData::toInsertSql() {
 std::optional<std::string> MessageData::toUpdateSql() {
   (void)updateRow();
   return "update t_message_data_" + std::to_string(sessionID) +
-         " set msgID=?,sessionID=?,userId=?,userName=?,avatar=? ,msgType=?,contentType=?,msgContent=?,mediaUrl=?,"
-         "mediaPath=?,creatTime=?,mediaDuration=? ,msgSendStatus=?,reserve=?,isRead=?,msgRect=?,msgViewRect=?,"
+         " set msgID=?,sessionID=?,userId=?,userName=?,avatar=? "
+         ",msgType=?,contentType=?,msgContent=?,mediaUrl=?,"
+         "mediaPath=?,creatTime=?,mediaDuration=? "
+         ",msgSendStatus=?,reserve=?,isRead=?,msgRect=?,msgViewRect=?,"
          "receiveName=?,machineRoom=?,fromappid=?,toappid=?,msgContentData=?  where autoID=?";
 }
 
@@ -118,8 +204,10 @@ bool MessageData::updateRow() {
   dMsgContentData = objectToData();
   const std::string sql =
       "update t_message_data_" + std::to_string(sessionID) +
-      " set msgID=?,sessionID=?,userId=?,userName=?,avatar=? ,msgType=?,contentType=?,msgContent=?,mediaUrl=?,"
-      "mediaPath=?,creatTime=?,mediaDuration=? ,msgSendStatus=?,reserve=?,isRead=?,msgRect=?,msgViewRect=?,"
+      " set msgID=?,sessionID=?,userId=?,userName=?,avatar=? "
+      ",msgType=?,contentType=?,msgContent=?,mediaUrl=?,"
+      "mediaPath=?,creatTime=?,mediaDuration=? "
+      ",msgSendStatus=?,reserve=?,isRead=?,msgRect=?,msgViewRect=?,"
       "receiveName=?,machineRoom=?,fromappid=?,toappid=?,msgContentData=?  where autoID=?";
   std::vector<rt::Json> args = insertValues();
   args.insert(args.begin() + 14, isRead);
@@ -150,43 +238,6 @@ void MessageData::getDataFromFMResultSet(const SQLiteResultSet& row) {
   machineRoom = optionalColumn(row, "machineRoom");
   iFromAppId = row.intForColumn("fromappid");
   iToAppid = row.intForColumn("toappid");
-  dMsgContentData = row.columnIsNull("msgContentData") ? std::nullopt : row.dataForColumn("msgContentData");
-}
-
-rt::Json MessageData::toFields() const {
-  rt::Json fields = {{"autoID", autoID},
-                     {"msgID", msgID},
-                     {"sessionID", sessionID},
-                     {"userId", userId},
-                     {"userName", userName},
-                     {"msgType", msgType},
-                     {"contentType", contentType},
-                     {"msgContent", msgContent},
-                     {"mediaUrl", mediaUrl},
-                     {"creatTime", creatTime},
-                     {"msgSendStatus", msgSendStatus},
-                     {"isRead", isRead}};
-  const rt::Json* models[] = {&chatMsgTextInfo, &chatMsgMediaInfo, &chatArticles, &chatLocation, &chatMusicInfo,
-                              &chatLinkInfo,    &chatEven,         &chatCard,     &chatWork};
-  for (std::size_t i = 0; i < std::size(kModelNames); ++i) fields[kModelNames[i]] = *models[i];
-  return fields;
-}
-
-void MessageData::applyFields(const rt::Json& fields) {
-  if (!fields.is_object()) return;
-  auto has = [&](const char* key) { return fields.contains(key); };
-  if (has("msgID")) msgID = rt::stringValue(fields["msgID"]);
-  if (has("userName")) userName = rt::stringValue(fields["userName"]);
-  if (has("msgContent")) msgContent = rt::stringValue(fields["msgContent"]);
-  if (has("mediaUrl")) mediaUrl = rt::stringValue(fields["mediaUrl"]);
-  if (has("creatTime")) creatTime = rt::longLongValue(fields["creatTime"]);
-  if (has("msgSendStatus")) msgSendStatus = rt::intValue(fields["msgSendStatus"]);
-  if (has("isRead")) isRead = rt::intValue(fields["isRead"]);
-  rt::Json* models[] = {&chatMsgTextInfo, &chatMsgMediaInfo, &chatArticles, &chatLocation, &chatMusicInfo,
-                        &chatLinkInfo,    &chatEven,         &chatCard,     &chatWork};
-  for (std::size_t i = 0; i < std::size(kModelNames); ++i) {
-    const rt::Json& model = rt::valueForKey(fields, kModelNames[i]);
-    if (!model.is_object()) continue;
-    for (const auto& [key, value] : model.items()) (*models[i])[key] = value;
-  }
+  dMsgContentData =
+      row.columnIsNull("msgContentData") ? std::nullopt : row.dataForColumn("msgContentData");
 }

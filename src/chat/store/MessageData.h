@@ -2,21 +2,31 @@
 
 // MessageData: one chat message as the chat store keeps it, a row of the
 // conversation's table t_message_data_<sessionID>. Flat columns plus one blob,
-// msgContentData, holding the content model of the message's content type.
-// The content models are kept as JSON objects under their original property
-// names (chatMsgTextInfo, chatMsgMediaInfo, chatArticles, chatLocation,
-// chatMusicInfo, chatLinkInfo, chatEven, chatCard, chatWork), keyed by their
-// fields (strMediaUrl, dLatitude, ...); the blob is the JSON text of the one
-// that belongs to the content type, rebuilt before every write
-// (objectToData) and read back on demand (dataToObject).
+// msgContentData: the keyed archive (rt::KeyedArchiver) of the content model
+// of the message's content type, rebuilt before every write (objectToData)
+// and read back on demand (dataToObject). All nine models exist from the
+// start; only the one of the content type carries data. subMessage holds the
+// items of a broadcast or articles message (t_mediaMessage), null when none
+// were read.
 //
 // A plain row used on one thread at a time; its writes run on the chat store
-// (SVChatDB) and fail as values (0, false).
+// (SVChatDB) and fail as values (0, false). copy() is the row itself;
+// mutableCopy() is an independent deep copy.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "chat/store/SVMediaMessage.h"
+#include "chat/store/content/SVChatArticlesModel.h"
+#include "chat/store/content/SVChatCardModel.h"
+#include "chat/store/content/SVChatEventModel.h"
+#include "chat/store/content/SVChatLinkInfoModel.h"
+#include "chat/store/content/SVChatLocationModel.h"
+#include "chat/store/content/SVChatMsgMediaInfoModel.h"
+#include "chat/store/content/SVChatMsgTextInfoModel.h"
+#include "chat/store/content/SVChatMusicInfoModel.h"
+#include "chat/store/content/SVChatWorkNoticeModel.h"
 #include "foundation/store/TableObject.h"
 #include "platform/runtime/core/Json.h"
 
@@ -24,10 +34,13 @@ class MessageData : public TableObject {
  public:
   static constexpr const char* kOldTableSql =
       "CREATE TABLE if not exists t_message_data(autoID integer primary key autoincrement,msgID "
-      "varchar(100),sessionID integer,userID integer,userName varchar(100),avatar varchar(500),msgType "
+      "varchar(100),sessionID integer,userID integer,userName varchar(100),avatar "
+      "varchar(500),msgType "
       "integer,contentType integer,msgContent varchar(500),mediaUrl varchar(500),mediaPath "
-      "varchar(500),creatTime long,mediaDuration integer,msgSendStatus integer,reserve varchar(500),isRead "
-      "integer  default 0,msgRect varchar(500),msgViewRect varchar(500), receiveName varchar, machineRoom "
+      "varchar(500),creatTime long,mediaDuration integer,msgSendStatus integer,reserve "
+      "varchar(500),isRead "
+      "integer  default 0,msgRect varchar(500),msgViewRect varchar(500), receiveName varchar, "
+      "machineRoom "
       "varchar,fromappid integer,toappid integer,msgContentData binary(5120));";
 
   std::string className() const override { return "MessageData"; }
@@ -48,19 +61,20 @@ class MessageData : public TableObject {
   bool updateRow();
   void getDataFromFMResultSet(const SQLiteResultSet& row) override;
 
-  // The property name of the content model of a content type, or null.
-  static const char* contentModelName(int32_t contentType);
-  // The blob of the current content type's model, or nothing.
+  // The archive of the current content type's model, or nothing.
   std::optional<std::string> objectToData() const;
-  // Reads the blob into the content type's model.
+  // Decodes the blob into the content type's model; nothing for a content
+  // type without a model, a missing blob or one that does not decode.
   void dataToObject();
-  // The content model of the current content type (an object), or null.
-  rt::Json* contentModel();
 
-  // The row as one JSON object: the flat fields and the nine content models.
-  rt::Json toFields() const;
-  // Copies the known keys of a toFields()-shaped object into the row.
-  void applyFields(const rt::Json& fields);
+  // The row itself (a copy is the same object).
+  std::shared_ptr<MessageData> copy() {
+    return std::static_pointer_cast<MessageData>(shared_from_this());
+  }
+  // A new, independent row: every column but the application ids, the models
+  // and the items copied through the archiver; Infodic stays empty.
+  std::shared_ptr<MessageData> mutableCopy() const;
+
   // The values bound by the insert, in column order (without isRead).
   std::vector<rt::Json> insertValues() const;
 
@@ -88,13 +102,16 @@ class MessageData : public TableObject {
   int32_t iToAppid = 0;
   std::optional<std::string> dMsgContentData;
 
-  rt::Json chatMsgTextInfo = rt::Json::object();
-  rt::Json chatMsgMediaInfo = rt::Json::object();
-  rt::Json chatArticles = rt::Json::object();
-  rt::Json chatLocation = rt::Json::object();
-  rt::Json chatMusicInfo = rt::Json::object();
-  rt::Json chatLinkInfo = rt::Json::object();
-  rt::Json chatEven = rt::Json::object();
-  rt::Json chatCard = rt::Json::object();
-  rt::Json chatWork = rt::Json::object();
+  SVChatMsgTextInfoModel chatMsgTextInfo;
+  SVChatMsgMediaInfoModel chatMsgMediaInfo;
+  SVChatArticlesModel chatArticles;
+  SVChatLocationModel chatLocation;
+  SVChatMusicInfoModel chatMusicInfo;
+  SVChatLinkInfoModel chatLinkInfo;
+  SVChatEventModel chatEven;
+  SVChatCardModel chatCard;
+  SVChatWorkNoticeModel chatWork;
+  std::optional<std::vector<std::shared_ptr<SVMediaMessage>>> subMessage;
+  // The request of a location or name card being sent, kept for a resend.
+  rt::Json Infodic = rt::Json::object();
 };

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "chat/media/SVChatHelper.h"
+#include "chat/store/ChatRelationNames.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
@@ -66,21 +67,21 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
   switch (kind->shape) {
     case ChatContentShape::kText:
       if (const auto* text = dynamic_cast<const SVTextChatMessaegModel*>(&model)) {
-        if (model.contextType == ChatContentKinds::kText) row.chatMsgTextInfo["strContent"] = text->content;
+        if (model.contextType == ChatContentKinds::kText) row.chatMsgTextInfo.strContent = text->content;
         row.msgContent = text->content;
       }
       break;
     case ChatContentShape::kMedia:
       if (const auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model)) {
         auto& info = row.chatMsgMediaInfo;
-        info["strMediaUrl"] = media->mediaURL;
-        info["strThumbMediaUrl"] = media->thumbMediaURL;
-        info["strMediaName"] = mediaName(media->mediaURL);
+        info.strMediaUrl = media->mediaURL;
+        info.strThumbMediaUrl = media->thumbMediaURL;
+        info.strMediaName = mediaName(media->mediaURL);
         const auto duration = static_cast<int32_t>(static_cast<uint32_t>(media->mediaDuration));
         if (model.contextType == ChatContentKinds::kImage) {
           row.msgContent = "[图片]";
         } else {
-          info["lMediaDuration"] = duration;
+          info.lMediaDuration = duration;
           const bool audio = model.contextType == ChatContentKinds::kAudio;
           if (audio) row.mediaUrl = media->mediaURL;
           row.msgContent = audio ? SVChatHelper::convertTimeToStr(duration)
@@ -90,60 +91,68 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
       break;
     case ChatContentShape::kArticles:
       if (const auto* articles = dynamic_cast<const SVArticlesChatMessageModel*>(&model)) {
-        rt::Json list = rt::Json::array();
         for (const auto& article : articles->articles) {
-          list.push_back({{"strTitle", article.title},
-                          {"strDescription", article.description},
-                          {"strPicUrl", article.pictureURL},
-                          {"strContentUrl", article.contentURL}});
+          auto item = std::make_shared<SVArticleModel>();
+          item->strTitle = article.title;
+          item->strDescription = article.description;
+          item->strPicUrl = article.pictureURL;
+          item->strContentUrl = article.contentURL;
+          row.chatArticles.arrArticlesArray.push_back(std::move(item));
         }
-        row.chatArticles["arrArticlesArray"] = list;
         if (!articles->articles.empty()) row.msgContent = articles->articles.front().title;
       }
       break;
     case ChatContentShape::kLocation:
       if (const auto* location = dynamic_cast<const SVLocationChatMessageModel*>(&model)) {
-        row.chatLocation = {{"dLatitude", location->latitude}, {"dLongitude", location->longitude},
-                            {"strLebel", location->label},     {"iElevation", location->elevation},
-                            {"iScale", location->scale},       {"strMapImagePath", location->localPath}};
+        auto& place = row.chatLocation;
+        place.dLatitude = location->latitude;
+        place.dLongitude = location->longitude;
+        place.strLebel = location->label;
+        place.iElevation = location->elevation;
+        place.iScale = location->scale;
+        place.strMapImagePath = location->localPath;
         row.msgContent = "位置分享";
       }
       break;
     case ChatContentShape::kMusic:
       if (const auto* music = dynamic_cast<const SVMusicInfoChatMessageModel*>(&model)) {
-        row.chatMusicInfo = {{"strTitle", music->musicTitle},
-                             {"strDescription", music->musicDescription},
-                             {"strMusicURL", music->musicURL},
-                             {"strHQMusicUrl", music->hQMusicURL},
-                             {"strThumbPicUrl", music->thumbPictureURL}};
+        auto& info = row.chatMusicInfo;
+        info.strTitle = music->musicTitle;
+        info.strDescription = music->musicDescription;
+        info.strMusicURL = music->musicURL;
+        info.strHQMusicUrl = music->hQMusicURL;
+        info.strThumbPicUrl = music->thumbPictureURL;
       }
       break;
     case ChatContentShape::kLink:
       if (const auto* link = dynamic_cast<const SVLinkInfoChatMessageModel*>(&model)) {
-        row.chatLinkInfo = {{"strTitle", link->linkInfoTitle},
-                            {"strThumbPicUrl", link->thumbPictureURL},
-                            {"strLinkURL", link->linkURL},
-                            {"strLinkResource", link->linkResource},
-                            {"strDescription", link->linkInofDescription}};
+        auto& info = row.chatLinkInfo;
+        info.strTitle = link->linkInfoTitle;
+        info.strThumbPicUrl = link->thumbPictureURL;
+        info.strLinkURL = link->linkURL;
+        info.strLinkResource = link->linkResource;
+        info.strDescription = link->linkInofDescription;
         row.msgContent = "[链接]" + link->linkInfoTitle;
       }
       break;
     case ChatContentShape::kCard:
       if (const auto* card = dynamic_cast<const SVCardChatMessageModel*>(&model)) {
-        row.chatCard = {{"strUserId", std::to_string(card->cardUserID)},
-                        {"strUserName", card->cardUserName},
-                        {"strAvatar", card->avatar},
-                        {"groupOrClassType", card->cardType}};
+        auto& info = row.chatCard;
+        info.strUserId = std::to_string(card->cardUserID);
+        info.strUserName = card->cardUserName;
+        info.strAvatar = card->avatar;
+        info.groupOrClassType = card->cardType;
         row.msgContent = "推荐了“" + card->cardUserName + "”的名片";
       }
       break;
     case ChatContentShape::kWorkNotice:
       if (const auto* work = dynamic_cast<const SVWorkNoticeMessageModel*>(&model)) {
-        row.chatWork = {{"strTitle", work->strTitle},
-                        {"strDescription", work->strDescription},
-                        {"strContentUrl", work->strContentUrl},
-                        {"lFinishTime", work->lFinishTime},
-                        {"lPublishTime", work->lPublishTime}};
+        auto& info = row.chatWork;
+        info.strTitle = work->strTitle;
+        info.strDescription = work->strDescription;
+        info.strContentUrl = work->strContentUrl;
+        info.lFinishTime = work->lFinishTime;
+        info.lPublishTime = work->lPublishTime;
         row.msgContent = work->strTitle;
       }
       break;
@@ -194,6 +203,9 @@ std::shared_ptr<MessageData> SVCHChatDbOperation::convertModelWith(const SVChatM
   row->msgType = model.messageType;
   row->contentType = model.contextType;
   row->msgID = model.messageID();
+  if (auto names = ChatRelationNames::installed()) {
+    row->userName = names->senderName(model.groupType, model.fromUserID, model.groupID);
+  }
   convertContent(model, *row);
   return row;
 }
@@ -214,6 +226,12 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::createNewSessionHistoryIfNo
     row->userName = "校园公告";
   } else {
     row->userId = id;  // found by its pair from the start
+    if (auto names = ChatRelationNames::installed()) {
+      if (auto party = names->conversation(kind, id)) {
+        row->userName = party->userName;
+        row->avatar = party->avatar;
+      }
+    }
   }
   row->sessionType = kind;
   row->unreadMsg = 0;
@@ -263,6 +281,9 @@ std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Mod
   incoming.kind = *kind;
   incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
   incoming.message = convertModelWith(*model);
+  if (auto names = ChatRelationNames::installed(); names && incoming.kind != 8 && incoming.kind != 9) {
+    incoming.party = names->conversation(incoming.kind, incoming.counterpart);
+  }
   incoming.message->dMsgContentData = incoming.message->objectToData();
   return incoming;
 }

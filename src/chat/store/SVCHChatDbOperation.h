@@ -26,8 +26,8 @@
 // serial queue "chat.incoming"; completions are called there. Messages that
 // come before the store is bound to the signed-in user wait until it is; those
 // still waiting when the user is let go are refused (`false`). Sender names
-// from the relation store, thumbnails and the message sound are not part of
-// it yet.
+// and new conversations' names come from the installed ChatRelationNames;
+// thumbnails and the message sound are not part of it yet.
 
 #include <chrono>
 #include <condition_variable>

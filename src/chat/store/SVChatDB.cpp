@@ -13,6 +13,7 @@ namespace {
 
 constexpr int kDefaultPageCount = 10;
 constexpr int32_t kChatInfoLine = -1;
+constexpr int32_t kArticlesContent = 5;
 constexpr int32_t kChatSentStatus = 1;
 constexpr size_t kChatStatementCache = 128;
 // WAL with synchronous NORMAL: a commit is written to the log before it is
@@ -135,9 +136,24 @@ void SVChatDB::releaseUser() {
 std::optional<SVChatDB::Rows> SVChatDB::decodedMessages(const std::string& sql) {
   auto rows = executeQuery(sql, &svRowClass<MessageData>);
   if (rows) {
-    for (auto& row : *rows) asMessage(row)->dataToObject();
+    for (auto& row : *rows) {
+      auto message = asMessage(row);
+      message->dataToObject();
+      if (message->contentType == kArticlesContent) {
+        message->subMessage = getRecordFromDatabaseWithSuperAutoID(message->autoID)
+                                  .value_or(std::vector<std::shared_ptr<SVMediaMessage>>{});
+      }
+    }
   }
   return rows;
+}
+
+std::optional<std::vector<std::shared_ptr<SVMediaMessage>>> SVChatDB::getRecordFromDatabaseWithSuperAutoID(
+    int superAutoID) {
+  auto rows = executeSelectWithObjectClass(&svRowClass<SVMediaMessage>,
+                                           "select * from t_mediaMessage where superAutoID=?", {superAutoID});
+  if (!rows) return std::nullopt;
+  return svRowsAs<SVMediaMessage>(*rows);
 }
 
 std::optional<SVChatDB::Rows> SVChatDB::getMsgBySessionId(int sessionId, int page, int pageSize) {
@@ -248,6 +264,12 @@ int SVChatDB::insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message)
     if (!db.executeUpdate(insert, message.insertValues())) return;
     // Under the lock on one connection: the row just inserted.
     result = static_cast<int>(db.lastInsertRowId());
+    if (!message.subMessage) return;
+    for (const auto& item : *message.subMessage) {
+      if (!item) continue;
+      item->superAutoID = result;
+      (void)item->insertIntoDatabaseNotSafety(db);  // an item's failure leaves the message stored
+    }
   });
   message.autoID = result;
   return result;
@@ -488,6 +510,10 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
         if (!session) {
           session = std::make_shared<SessionHistory>();
           if (in.kind == 8 || in.kind == 9) session->userName = in.kind == 8 ? "移动广播" : "校园公告";
+          if (in.party) {
+            session->userName = in.party->userName;
+            session->avatar = in.party->avatar;
+          }
           session->userId = in.counterpart;
           session->sessionType = in.kind;
           session->creatTime = now;

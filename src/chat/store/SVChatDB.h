@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/store/ChatRelationNames.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
 #include "foundation/store/ChatStoreInterface.h"
@@ -46,6 +47,8 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
     std::shared_ptr<MessageData> message;
     int32_t kind = 0;
     int32_t counterpart = 0;
+    // The counterpart's name and avatar, for a conversation made for it.
+    std::optional<ChatRelationNames::Party> party;
   };
   struct IncomingResult {
     bool committed = false;     // the whole batch is on disk (or nothing of it)
@@ -101,6 +104,10 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   // The insert itself: a duplicate non-empty msgID in the conversation, or a
   // missing table, stores nothing and answers 0.
   int insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message);
+
+  // The broadcast items of a message (by its autoID), or nothing when the
+  // query fails.
+  std::optional<std::vector<std::shared_ptr<SVMediaMessage>>> getRecordFromDatabaseWithSuperAutoID(int superAutoID);
 
   // Conversations.
   Row getSessionHisByUIdAndSessType(int userId, int sessionType) override;

@@ -141,7 +141,7 @@ TEST_F(SVChatHelperTest, TheBigPictureOfAMessageFallsBackAboveFiveMebibytes) {
   std::filesystem::create_directories(documents_ / "mediaCache");
   MessageData own;
   own.userId = 7;
-  own.chatMsgMediaInfo = {{"strMediaName", "mediaCache/7--x_bigImage"}};
+  own.chatMsgMediaInfo.strMediaName = "mediaCache/7--x_bigImage";
   for (const auto& [size, expected] : {std::pair<std::uintmax_t, const char*>{5242880, "mediaCache/7--x_bigImage"},
                                        {5242881, "mediaCache/7--x_smallImage"}}) {
     ASSERT_TRUE(rt::Files::writeAtomically(documents_ / "mediaCache/7--x_bigImage", std::string(size, 'x')).ok());
@@ -149,9 +149,10 @@ TEST_F(SVChatHelperTest, TheBigPictureOfAMessageFallsBackAboveFiveMebibytes) {
   }
   MessageData received;
   received.userId = 9;
-  received.chatMsgMediaInfo = {{"strMediaName", "mediaCache/7/k.jpg"}, {"strMediaUrl", "h:1|k.jpg"}};
+  received.chatMsgMediaInfo.strMediaName = "mediaCache/7/k.jpg";
+  received.chatMsgMediaInfo.strMediaUrl = "h:1|k.jpg";
   EXPECT_EQ(SVChatFilePathOperation::getBigImagePathWithMessage(received), "mediaCache/7/" + rt::md5Hex("k.jpg"));
-  received.chatMsgMediaInfo.erase("strMediaUrl");
+  received.chatMsgMediaInfo.strMediaUrl.clear();
   EXPECT_EQ(SVChatFilePathOperation::getBigImagePathWithMessage(received), std::nullopt);
 }
 

@@ -20,7 +20,7 @@ class SendHelperTest : public ChatStoreFixture {
     m->userId = 42;
     m->msgContent = text;
     m->creatTime = 1700000100;
-    m->chatMsgTextInfo = {{"strContent", text}};
+    m->chatMsgTextInfo.strContent = text;
     return m;
   }
   static rt::Json to(const std::string& user, const std::string& type = "0", const std::string& qun = "0") {
@@ -93,14 +93,18 @@ TEST_F(SendHelperTest, KindsWithoutASendRoadOrAddresseeAreStoredAndNotSent) {
 
 TEST_F(SendHelperTest, MediaCarryTheirFileLinksTheirOwnTypeCardsTheirPerson) {
   auto picture = outgoing(1);
-  picture->chatMsgMediaInfo = {{"strMediaName", "mediaCache/42--x_bigImage"}, {"iMediaSize", 100}};
+  picture->chatMsgMediaInfo.strMediaName = "mediaCache/42--x_bigImage";
+  picture->chatMsgMediaInfo.iMediaSize = 100;
   helper_.sendMessageWith(picture, to("5"));
   auto link = outgoing(8);
   link->msgType = 1004;
-  link->chatLinkInfo = {{"strTitle", "T"}, {"strLinkURL", "http://l"}};
+  link->chatLinkInfo.strTitle = "T";
+  link->chatLinkInfo.strLinkURL = "http://l";
   helper_.sendMessageWith(link, to("5"));
   auto card = outgoing(10);
-  card->chatCard = {{"strUserId", "12"}, {"strUserName", "Bob"}, {"groupOrClassType", 1}};
+  card->chatCard.strUserId = "12";
+  card->chatCard.strUserName = "Bob";
+  card->chatCard.groupOrClassType = 1;
   helper_.sendMessageWith(card, to("5"));
   ASSERT_EQ(sent_.size(), 3u);
 

@@ -48,7 +48,7 @@ TEST_F(PipelineTest, ReceivedMediaNamesStayInsideTheUsersMediaFolder) {
     auto picture = SVMediaChatMessageModel::create(1);
     picture->mediaURL = c.reference;
     auto row = SVCHChatDbOperation::convertModelWith(*picture);
-    EXPECT_EQ(row->chatMsgMediaInfo.value("strMediaName", "?"), c.name) << c.reference;
+    EXPECT_EQ(row->chatMsgMediaInfo.strMediaName, c.name) << c.reference;
     EXPECT_EQ(row->msgContent, "[图片]");
   }
 }
@@ -184,7 +184,8 @@ TEST_F(PipelineTest, SendResultsChangeOnlyTheIdStatusAndTimeOfTheStoredRow) {
   row->contentType = 2;
   row->msgSendStatus = 3;
   row->creatTime = 1700000000;
-  row->chatMsgMediaInfo = {{"strMediaName", "mediaCache/42--2026-12-12-10-00-00"}, {"lMediaDuration", 7}};
+  row->chatMsgMediaInfo.strMediaName = "mediaCache/42--2026-12-12-10-00-00";
+  row->chatMsgMediaInfo.lMediaDuration = 7;
   ASSERT_EQ(row->addMessageData(), 1);
 
   // The IM model of a failed upload carries no file name.
@@ -198,7 +199,7 @@ TEST_F(PipelineTest, SendResultsChangeOnlyTheIdStatusAndTimeOfTheStoredRow) {
   stored->dataToObject();
   EXPECT_EQ(stored->msgSendStatus, 2);
   EXPECT_EQ(stored->creatTime, 1700000000);
-  EXPECT_EQ(stored->chatMsgMediaInfo["strMediaName"], "mediaCache/42--2026-12-12-10-00-00");
+  EXPECT_EQ(stored->chatMsgMediaInfo.strMediaName, "mediaCache/42--2026-12-12-10-00-00");
 
   voice->setMessageID("srv-5");
   voice->setCreateTime(1700000500.5);
@@ -209,8 +210,8 @@ TEST_F(PipelineTest, SendResultsChangeOnlyTheIdStatusAndTimeOfTheStoredRow) {
   EXPECT_EQ(posted->msgID, "srv-5");
   EXPECT_EQ(posted->msgSendStatus, 1);
   EXPECT_EQ(posted->creatTime, 1700000500);
-  EXPECT_EQ(posted->chatMsgMediaInfo["strMediaName"], "mediaCache/42--2026-12-12-10-00-00");
-  EXPECT_EQ(posted->chatMsgMediaInfo["lMediaDuration"], 7);
+  EXPECT_EQ(posted->chatMsgMediaInfo.strMediaName, "mediaCache/42--2026-12-12-10-00-00");
+  EXPECT_EQ(posted->chatMsgMediaInfo.lMediaDuration, 7);
 
   // A result for a row that is not there posts without a row.
   voice->uniqueID = 9;

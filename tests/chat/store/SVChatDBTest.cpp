@@ -4,9 +4,17 @@
 
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/root/SVTcpRootOperation.h"
+#include "platform/runtime/storage/KeyedArchiver.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 
 namespace {
+
+// The archived content of a text message reading "kept".
+std::string keptArchive() {
+  auto model = std::make_shared<SVChatMsgTextInfoModel>();
+  model->strContent = "kept";
+  return rt::KeyedArchiver::archivedData(model);
+}
 
 class SVChatDBTest : public ChatStoreFixture {
  protected:
@@ -52,7 +60,8 @@ TEST_F(SVChatDBTest, MessagesAreStoredOncePerMessageIdAndReadBackWithTheirConten
   ASSERT_EQ(session->autoID, 1);
 
   auto first = message(1, "m-1", 6);
-  first->chatLocation = {{"strLebel", "Home's \"gate\""}, {"dLatitude", 31.5}};
+  first->chatLocation.strLebel = "Home's \"gate\"";
+  first->chatLocation.dLatitude = 31.5;
   EXPECT_EQ(first->addMessageData(), 1);
   EXPECT_EQ(message(1, "m-1")->addMessageData(), 0) << "same message id again";
   EXPECT_EQ(message(1, "")->addMessageData(), 2);
@@ -65,7 +74,7 @@ TEST_F(SVChatDBTest, MessagesAreStoredOncePerMessageIdAndReadBackWithTheirConten
   auto newest = std::dynamic_pointer_cast<MessageData>(page->back());
   EXPECT_EQ(newest->autoID, 1);
   EXPECT_EQ(newest->isRead, 0);
-  EXPECT_EQ(newest->chatLocation["strLebel"], "Home's \"gate\"");
+  EXPECT_EQ(newest->chatLocation.strLebel, "Home's \"gate\"");
 
   auto one = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, 1));
   ASSERT_TRUE(one);
@@ -140,7 +149,7 @@ TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConv
     row->contentType = type;
     row->msgContent = text;
     row->creatTime = time;
-    return SVChatDB::Incoming{row, kind, counterpart};
+    return SVChatDB::Incoming{row, kind, counterpart, std::nullopt};
   };
   std::vector<SVChatDB::Incoming> batch = {
       incoming(0, 7, "a", 0, "one", 10), incoming(0, 7, "b", -1, "info", 11), incoming(1, 500, "c", 0, "g", 12),
@@ -244,7 +253,7 @@ class MigrationTest : public SVChatDBTest {
     for (const auto& [session, msgID] : messages) {
       ASSERT_TRUE(db.executeUpdate(
           "insert into t_message_data(msgID,sessionID,contentType,msgContent,msgContentData) values(?,?,0,?,?)",
-          {msgID, session, "text " + msgID, R"({"strContent":"kept"})"}));
+          {msgID, session, "text " + msgID, keptArchive()}));
     }
   }
 };
@@ -269,7 +278,7 @@ TEST_F(MigrationTest, MovesTheOlderSingleTableToOneTablePerConversation) {
   auto copied = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, 1));
   ASSERT_TRUE(copied);
   copied->dataToObject();
-  EXPECT_EQ(copied->chatMsgTextInfo["strContent"], "kept") << "the old blob is carried over";
+  EXPECT_EQ(copied->chatMsgTextInfo.strContent, "kept") << "the old blob is carried over";
 }
 
 TEST_F(MigrationTest, RepeatedMessageIdsAreCopiedOnceAndAnEmptyCopyRunsOnlyOnce) {

@@ -1,0 +1,622 @@
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "chat/media/SVChatHelper.h"
+#include "chat/pipeline/SVChatDataOperation.h"
+#include "chat/screens/ConversationScreenInputs.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "foundation/helpers/NSStringValidateNSString.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "im/session/LinkStatus.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/Window.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelClassInfo.h"
+#include "relations/model/SVModelDiscussInfo.h"
+#include "relations/model/SVModelGroupInfo.h"
+#include "relations/model/SVModelPublic.h"
+
+namespace {
+
+constexpr double kRecentTabBarHeight = 49;
+constexpr double kRecentNavigationBarHeight = 44;
+constexpr const char* kRecentRefreshNotifications[] = {SessionHistory::kChangeNotification,
+                                                       "SVNotification_lastReadChange",
+                                                       "notificationIsReadedCountChange"};
+constexpr const char* kModifyGroupName = "Modify_GroupNmae";
+
+std::string recentText(const rt::Json& dict, const char* key) {
+  return rt::stringValue(rt::valueForKey(dict, key));
+}
+
+}  // namespace
+
+std::shared_ptr<SVKPRecentlyMainViewController> SVKPRecentlyMainViewController::self() {
+  return std::static_pointer_cast<SVKPRecentlyMainViewController>(shared_from_this());
+}
+
+void SVKPRecentlyMainViewController::init() {
+  SVUIViewController::init();
+  setEdgesForExtendedLayout(ui::RectEdgeNone);
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  // Posted from the IM core's queues: handled on the main queue.
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, LinkStatus::kNotificationName, nullptr, [weak](const rt::Notification& notification) {
+        rt::mainQueue()->async([weak, notification] {
+          if (auto screen = weak.lock()) screen->changeTcpLinkStatus(notification);
+        });
+      });
+}
+
+SVKPRecentlyMainViewController::~SVKPRecentlyMainViewController() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void SVKPRecentlyMainViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
+  if (isSubscriptionAccounts) {
+    setBarLeftTarget(self(), &SVKPRecentlyMainViewController::clickLeftButton,
+                     std::string(kBackTitle));
+    rt::NotificationCenter::defaultCenter().removeObserver(this, LinkStatus::kNotificationName);
+  } else {
+    linkStatusLabel_ = ui::View::make<ui::Label>({0, 0, 160, 44});
+    linkStatusLabel_->setTextAlignment(ui::TextAlignment::Center);
+    linkStatusLabel_->setFont(ui::Font::boldSystemFont(17));
+    navigationItem()->setTitleView(linkStatusLabel_);
+    changeTcpLinkStatus(rt::Notification{
+        LinkStatus::kNotificationName, nullptr, {{"status", statusNum}, {"title", statusTitle}}});
+  }
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  rt::NotificationCenter::defaultCenter().addObserver(this, kModifyGroupName, nullptr,
+                                                      [weak](const rt::Notification& notification) {
+                                                        if (auto screen = weak.lock())
+                                                          screen->Modify(notification);
+                                                      });
+
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  const double tabBar = isSubscriptionAccounts ? 0 : kRecentTabBarHeight;
+  tableView_ = ui::TableView::make<KPTouchTableView>(
+      {0, 0, screen.width,
+       screen.height - tabBar - kRecentNavigationBarHeight - ui::Screen::kStatusBarHeight},
+      ui::TableViewStyle::Plain);
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  tableView_->touchDelegate = std::static_pointer_cast<KPTouchDelegate>(self());
+  tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+  view()->addSubview(tableView_);
+}
+
+void SVKPRecentlyMainViewController::viewWillAppear(bool animated) {
+  addObserver();
+  if (tableView_) readSessionTable();
+  SVUIViewController::viewWillAppear(animated);
+}
+
+void SVKPRecentlyMainViewController::viewWillDisappear(bool animated) {
+  removeObserver();
+  closeOpenMenu();
+  SVUIViewController::viewWillDisappear(animated);
+}
+
+void SVKPRecentlyMainViewController::addObserver() {
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  for (const char* name : kRecentRefreshNotifications) {
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                        [weak](const rt::Notification&) {
+                                                          rt::mainQueue()->async([weak] {
+                                                            if (auto screen = weak.lock())
+                                                              screen->refreshRecentUI();
+                                                          });
+                                                        });
+  }
+}
+
+void SVKPRecentlyMainViewController::removeObserver() {
+  for (const char* name : kRecentRefreshNotifications)
+    rt::NotificationCenter::defaultCenter().removeObserver(this, name);
+}
+
+void SVKPRecentlyMainViewController::closeOpenMenu() {
+  if (!cellIOpen) return;
+  cellIOpen->closeMenu();
+  cellIOpen = nullptr;
+}
+
+// --- reading ------------------------------------------------------------------
+
+std::optional<std::string> SVKPRecentlyMainViewController::discussionName(
+    const std::vector<std::pair<std::string, std::string>>& members, const std::string& me) {
+  if (members.empty()) return std::nullopt;
+  if (members.size() == 1) return members.front().second;
+  std::string name;
+  for (const auto& [userId, userName] : members) {
+    if (userId == me) continue;
+    if (!name.empty()) name += "、";
+    name += userName;
+  }
+  return name;
+}
+
+SVKPRecentlyMainViewController::SessionList SVKPRecentlyMainViewController::arrangeRows(
+    const SessionList& rows, SessionList& subscriptions) {
+  SessionList pinned;
+  SessionList others;
+  subscriptions.clear();
+  for (const auto& row : rows) {
+    if (row->sessionType == 7) {
+      subscriptions.push_back(row);
+    } else if (row->institutionId == 1) {
+      pinned.push_back(row);
+    } else {
+      others.push_back(row);
+    }
+  }
+  if (!subscriptions.empty()) {
+    const auto& folder = subscriptions.front();
+    auto at = std::find_if(others.begin(), others.end(),
+                           [&](const auto& row) { return row->modifyTime < folder->modifyTime; });
+    others.insert(at, folder);
+  }
+  pinned.insert(pinned.end(), others.begin(), others.end());
+  return pinned;
+}
+
+void SVKPRecentlyMainViewController::readSessionTable() {
+  std::lock_guard guard(reloadLock_);
+  if (isSubscriptionAccounts) {
+    if (!currentSession_) return;
+    auto it = std::find(tableArray->begin(), tableArray->end(), currentSession_);
+    if (it == tableArray->end() || (*it)->unreadMsg == 0) return;
+    (*it)->unreadMsg = 0;
+    tableView_->reloadRowsAtIndexPaths(
+        {ui::IndexPath::indexPathForRow(static_cast<int>(it - tableArray->begin()), 0)},
+        ui::TableViewRowAnimation::None);
+    return;
+  }
+  // One queue per screen: reads run in the order they were started, so the
+  // newest read is the last to be shown.
+  if (!enumerate_) enumerate_ = rt::SerialQueue::create("enumerate");
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  enumerate_->async([weak] {
+    auto answer = SVSqliteMgr::sharedInstance()->chatStore()->getSessionHisByUIdAndSessType();
+    SessionList rows;
+    if (answer) rows = svRowsAs<SessionHistory>(*answer);
+    const std::string me = CurrentUser::currentUserId().value_or("");
+    for (const auto& row : rows) {
+      if (row->sessionType != 2 ||
+          NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName)))
+        continue;
+      std::vector<std::pair<std::string, std::string>> members;
+      if (auto list = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(
+              std::to_string(row->userId))) {
+        for (std::size_t i = 0; i < list->count(); ++i) {
+          const rt::Json member = list->objectAtIndex(i)->toDictionary();
+          members.emplace_back(recentText(member, "userId"), recentText(member, "userName"));
+        }
+      }
+      if (auto name = discussionName(members, me)) row->userName = *name;
+      (void)row->updateUNameAndAvatar();
+    }
+    SessionList subscriptions;
+    SessionList shown = arrangeRows(rows, subscriptions);
+    rt::mainQueue()->async([weak, shown = std::move(shown),
+                            subscriptions = std::move(subscriptions), empty = rows.empty()] {
+      if (auto screen = weak.lock()) screen->showRows(shown, subscriptions, empty);
+    });
+  });
+}
+
+void SVKPRecentlyMainViewController::showRows(const SessionList& rows,
+                                              const SessionList& subscriptions, bool empty) {
+  if (!subscriptions.empty()) subcriptionAccoutsArr_ = std::make_shared<SessionList>(subscriptions);
+  setIsEmptyList(empty);
+  tableArray = std::make_shared<SessionList>(rows);
+  tableView_->reloadData();
+}
+
+void SVKPRecentlyMainViewController::setIsEmptyList(bool empty) {
+  isEmptyList_ = empty;
+  auto overlay = view()->viewWithTag(kEmptyOverlayTag);
+  if (!empty) {
+    if (overlay) overlay->removeFromSuperview();
+    return;
+  }
+  if (overlay) return;
+  auto cover = ui::View::make<ui::ImageView>(tableView_->frame());
+  cover->setUserInteractionEnabled(true);
+  cover->setTag(kEmptyOverlayTag);
+  const ui::Rect b = cover->bounds();
+  auto picture = ui::View::make<ui::ImageView>(
+      {b.origin.x + b.size.width / 2 - 104.5, b.origin.y + b.size.height / 2 - 170, 209, 177});
+  picture->setImage(ui::Image::named("no_recnt"));
+  picture->setContentMode(ui::ContentMode::ScaleAspectFit);
+  cover->addSubview(picture);
+  const ui::Rect p = picture->frame();
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setFrame({p.origin.x + p.size.width / 2 - 60, p.origin.y + p.size.height + 10, 123, 33});
+  button->setBackgroundColor(ui::Color::rgb255(45, 134, 255));
+  button->layer().setCornerRadius(3);
+  button->addTarget(
+      this,
+      [weak = std::weak_ptr(self())](ui::Control&) {
+        if (auto screen = weak.lock()) screen->getNoRecentEvent();
+      },
+      ui::ControlEventTouchUpInside);
+  auto label = ui::View::make<ui::Label>(button->bounds());
+  label->setFont(ui::Font::systemFont(16));
+  label->setTextColor(ui::Color::whiteColor());
+  label->setTextAlignment(ui::TextAlignment::Center);
+  label->setBackgroundColor(ui::Color::clear());
+  label->setText(kEmptyButtonTitle);
+  label->setUserInteractionEnabled(false);
+  button->addSubview(label);
+  cover->addSubview(button);
+  view()->addSubview(cover);
+}
+
+void SVKPRecentlyMainViewController::getNoRecentEvent() {
+  if (auto tabs = tabBarController()) tabs->setSelectedIndex(kContactsTab);
+}
+
+void SVKPRecentlyMainViewController::changeTcpLinkStatus(const rt::Notification& notification) {
+  rt::Json dict = notification.userInfo;
+  if (auto status = std::dynamic_pointer_cast<LinkStatus>(notification.object))
+    dict = status->dictionary();
+  statusNum = recentText(dict, "status");
+  statusTitle = recentText(dict, "title");
+  if (!linkStatusLabel_) return;
+  // Connecting and no network show their text; a live link shows nothing.
+  linkStatusLabel_->setText(statusNum == LinkStatus::kStatusConnected ? "" : statusTitle);
+}
+
+void SVKPRecentlyMainViewController::Modify(const rt::Notification& notification) {
+  const rt::Json& dict = notification.userInfo;
+  if (!dict.is_object()) return;
+  auto row = std::dynamic_pointer_cast<SessionHistory>(
+      SVSqliteMgr::sharedInstance()->chatStore()->getSessionHisByUIdAndSessType(
+          rt::intValue(rt::valueForKey(dict, "qunId")),
+          rt::intValue(rt::valueForKey(dict, "sessionType"))));
+  if (!row) return;
+  row->userName = recentText(dict, "qunName");
+  (void)row->updataDatabase();
+}
+
+void SVKPRecentlyMainViewController::clickLeftButton() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVKPRecentlyMainViewController::postBadgeCntChangeNotification() {
+  rt::NotificationCenter::defaultCenter().postNotificationName(SessionHistory::kChangeNotification);
+}
+
+// --- table ----------------------------------------------------------------------
+
+int SVKPRecentlyMainViewController::numberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(tableArray->size());
+}
+
+std::shared_ptr<ui::TableViewCell> SVKPRecentlyMainViewController::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<TableMenuCell>(
+      tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = ui::TableViewCell::make<TableMenuCell>(ui::TableViewCellStyle::Default, kCellIdentifier);
+    cell->menuActionDelegate = std::static_pointer_cast<menuActionDelegate>(self());
+    cell->isSubscriptionCell = isSubscriptionAccounts;
+  }
+  cell->setSessionModel(tableArray->at(static_cast<std::size_t>(indexPath.row)));
+  return cell;
+}
+
+std::optional<double> SVKPRecentlyMainViewController::heightForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath&) {
+  return kRowHeight;
+}
+
+std::optional<double> SVKPRecentlyMainViewController::heightForHeaderInSection(ui::TableView&,
+                                                                               int) {
+  return 0.0;
+}
+
+void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                             const ui::IndexPath& indexPath) {
+  tableView.deselectRowAtIndexPath(indexPath, true);
+  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= tableArray->size()) return;
+  const auto session = tableArray->at(static_cast<std::size_t>(indexPath.row));
+  const int kind = session->sessionType;
+  if (kind == 7 && !isSubscriptionAccounts) {
+    openSubscriptions();
+    return;
+  }
+  if (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 6 && kind != 7 && kind != 8 &&
+      kind != 9)
+    return;
+
+  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ConversationScreenInputs::kClassName));
+  auto* inputs = dynamic_cast<ConversationScreenInputs*>(screen.get());
+  if (!screen || !inputs) {
+    rt::Log::warn("recent list: no conversation screen is registered");
+    return;
+  }
+  screen->setHidesBottomBarWhenPushed(true);
+  const std::string id = std::to_string(session->userId);
+  auto lists = SVListDB::shareListDB();
+  auto known = [&](const auto& found) {
+    inputs->chatModel =
+        found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
+  };
+  switch (kind) {
+    case 0: {
+      auto person = SVFriendModel::createWithDictionary(
+          {{"userId", id}, {"userName", session->userName}, {"avatar", session->avatar}});
+      inputs->toUserInfo = person;
+      break;
+    }
+    case 1: {
+      auto found = lists->queryGroupInfoByGroupId(id);
+      known(found);
+      inputs->toGroupInfo =
+          found ? found : SVModelGroupInfo::createWithDictionary({{"groupId", id}});
+      break;
+    }
+    case 2: {
+      auto found = lists->queryDiscussInfoByGroupId(id);
+      known(found);
+      inputs->toDiscussInfo =
+          found ? found : SVModelDiscussInfo::createWithDictionary({{"groupId", id}});
+      break;
+    }
+    case 4: {
+      auto found = lists->queryClassInfoByClassId(id);
+      known(found);
+      inputs->toClassInfo =
+          found ? found : SVModelClassInfo::createWithDictionary({{"classId", id}});
+      break;
+    }
+    default:
+      if (kind == 7) currentSession_ = session;
+      if (kind == 8 || kind == 9) inputs->chatModel = ConversationScreenInputs::kTargetFromId;
+      pushPubsubVCWithModel(screen, session);
+      return;
+  }
+  inputs->chatType = kind;
+  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+void SVKPRecentlyMainViewController::pushPubsubVCWithModel(
+    const std::shared_ptr<ui::ViewController>& screen,
+    const std::shared_ptr<SessionHistory>& session) {
+  auto* inputs = dynamic_cast<ConversationScreenInputs*>(screen.get());
+  if (!inputs) return;
+  const std::string id = std::to_string(session->userId);
+  auto found =
+      SVListDB::shareListDB()->queryPublicWithPublicId(id, session->sessionType == 6 ? 1 : 2);
+  inputs->publicModel = found ? found : SVModelPublic::createWithDictionary({{"publicId", id}});
+  inputs->chatModel =
+      found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
+  inputs->chatType = session->sessionType;
+  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+void SVKPRecentlyMainViewController::openSubscriptions() {
+  auto& defaults = rt::UserDefaults::standard();
+  if (defaults.boolForKey(SVCHChatDbOperation::kSubscriptionTipKey)) {
+    defaults.setBool(SVCHChatDbOperation::kSubscriptionTipKey, false);
+    (void)defaults.synchronize();
+  }
+  auto list = ui::ViewController::make<SVKPRecentlyMainViewController>();
+  list->setTitle(kSubscriptionTitle);
+  list->isSubscriptionAccounts = true;
+  list->setHidesBottomBarWhenPushed(true);
+  list->tableArray = subcriptionAccoutsArr_;
+  if (auto navigation = navigationController()) navigation->pushViewController(list, true);
+}
+
+void SVKPRecentlyMainViewController::tableViewTouchesBegan(ui::TableView&, const ui::TouchSet&,
+                                                           const std::shared_ptr<ui::Event>&) {
+  shouldJoin_ = !cellIOpen;
+  closeOpenMenu();  // this touch only closes the open menu
+}
+
+void SVKPRecentlyMainViewController::tableViewTouchesEnded(ui::TableView& tableView,
+                                                           const ui::TouchSet& touches,
+                                                           const std::shared_ptr<ui::Event>&) {
+  if (!shouldJoin_ || touches.empty()) return;
+  const ui::Point at = touches.front()->locationInView(tableView_);
+  if (auto path = tableView.indexPathForRowAtPoint(at)) didSelectRowAtIndexPath(tableView, *path);
+}
+
+void SVKPRecentlyMainViewController::tableviewScrollViewToTop() {
+  auto visible = tableView_->indexPathsForVisibleRows();
+  if (visible.empty()) return;
+  const double offset = tableView_->contentOffset().y;
+  std::size_t from = static_cast<std::size_t>(visible.front().row);
+  if (tableView_->rectForRowAtIndexPath(visible.front()).origin.y <= offset) ++from;
+  int target = 0;
+  for (std::size_t i = from; i < tableArray->size(); ++i) {
+    if (tableArray->at(i)->unreadMsg >= 1) {
+      target = static_cast<int>(i);
+      break;
+    }
+  }
+  const auto& last = visible.back();
+  const ui::Rect lastRect = tableView_->rectForRowAtIndexPath(last);
+  if (static_cast<std::size_t>(last.row) + 1 == tableArray->size() &&
+      offset + tableView_->frame().size.height >= lastRect.origin.y + lastRect.size.height) {
+    target = 0;
+  }
+  if (tableArray->empty()) return;
+  tableView_->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(target, 0),
+                                     ui::TableViewScrollPosition::Top, true);
+}
+
+// --- row actions ------------------------------------------------------------------
+
+void SVKPRecentlyMainViewController::menuChooseIndex(const std::shared_ptr<SessionHistory>& session,
+                                                     int menuIndexNum) {
+  if (!session) return;
+  if (menuIndexNum == 1) {
+    auto it = std::find(tableArray->begin(), tableArray->end(), session);
+    if (it == tableArray->end()) return;
+    auto navigation = navigationController();
+    const bool folder =
+        session->sessionType == 7 && navigation && navigation->viewControllers().size() == 1;
+    bool hidden = false;
+    if (folder) {
+      for (const auto& row : *subcriptionAccoutsArr_) hidden = row->hiddenInView();
+    } else {
+      hidden = session->hiddenInView();
+    }
+    if (hidden) {
+      const int row = static_cast<int>(it - tableArray->begin());
+      tableArray->erase(it);
+      cellIOpen = nullptr;
+      tableView_->deleteRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)},
+                                         ui::TableViewRowAnimation::Fade);
+      if (tableArray->empty() && !isSubscriptionAccounts) setIsEmptyList(true);
+    }
+    rt::mainQueue()->async(
+        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+    return;
+  }
+  if (menuIndexNum != 0 || session->sessionType == 6 || session->sessionType == 7) return;
+  auto sheet = ui::ActionSheet::create(
+      "", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
+      {session->unreadMsg > 0 ? "标为已读" : "标为未读",
+       session->institutionId == 1 ? "取消置顶" : "置顶聊天"});
+  sheet->setTag(kRowSheetTag);
+  if (actionSheetView_) actionSheetView_->removeFromSuperview();
+  actionSheetView_ = sheet;
+  auto window = ui::Window::keyWindow();
+  sheet->showInView(window ? std::static_pointer_cast<ui::View>(window) : view());
+  currentSession_ = session;
+}
+
+void SVKPRecentlyMainViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet,
+                                                                     long buttonIndex) {
+  if (&sheet != actionSheetView_.get() || !currentSession_ || sheet.tag() != kRowSheetTag) return;
+  if (buttonIndex == 0) {
+    (void)currentSession_->readOrUnReadSeesion();
+    rt::mainQueue()->async(
+        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+  } else if (buttonIndex == 1) {
+    if (currentSession_->setOrCancelTopSession()) readSessionTable();
+  }
+}
+
+void SVKPRecentlyMainViewController::actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet,
+                                                                          long) {
+  if (&sheet != actionSheetView_.get()) return;
+  actionSheetView_->removeFromSuperview();
+  actionSheetView_ = nullptr;
+  currentSession_ = nullptr;
+}
+
+void SVKPRecentlyMainViewController::sendToMoreUserForfriend(
+    const std::vector<std::string>& receivers, const std::shared_ptr<MessageData>& message,
+    int kind) {
+  if (receivers.empty() || !message) return;
+  auto operation = SVChatDataOperation::create();
+  const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+      rt::Clock::shared().wallNow().time_since_epoch());
+  for (const auto& receiver : receivers) {
+    // Each receiver's row is a message of its own: the send side stores and
+    // updates the object it is given.
+    auto copy = message->mutableCopy();
+    copy->creatTime = now.count();
+    copy->userId = me;
+    copy->msgSendStatus = 3;
+    operation->sendMsgWith(
+        copy, {{"toUserId", receiver}, {"qunType", kind == 2 ? "4" : "0"}, {"groupId", receiver}});
+  }
+}
+
+namespace {
+
+std::shared_ptr<MessageData> recentOutgoing(int32_t contentType) {
+  auto message = std::make_shared<MessageData>();
+  message->msgType = 1001;
+  message->contentType = contentType;
+  message->creatTime = std::chrono::duration_cast<std::chrono::seconds>(
+                           rt::Clock::shared().wallNow().time_since_epoch())
+                           .count();
+  message->userId = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+  return message;
+}
+
+}  // namespace
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    int64_t durationMs, const std::string& videoFilePath) {
+  auto message = recentOutgoing(3);
+  const auto seconds =
+      static_cast<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(durationMs)) / 1000);
+  message->mediaDuration = seconds;
+  message->msgContent = "视频文件\n时间" + SVChatHelper::convertTimeToStr(seconds);
+  // A drawing package keeps the drawing's name, as a single send stores it.
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmVideoFilepathWithPath(videoFilePath);
+  message->chatMsgMediaInfo.lMediaDuration = seconds;
+  return message;
+}
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    const std::string& imageFilePath) {
+  auto message = recentOutgoing(1);
+  message->msgContent = "[图片]";
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmImageFilepathWithPath(imageFilePath).value_or("");
+  message->chatMsgMediaInfo.iMediaSize = 100;
+  return message;
+}
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                                                    const std::string& videoFilePath) {
+  pickReceivers(screen,
+                [duration, videoFilePath] { return graffitiMessage(duration, videoFilePath); });
+}
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen,
+                                                    const std::string& imageFilePath) {
+  pickReceivers(screen, [imageFilePath] { return graffitiMessage(imageFilePath); });
+}
+
+void SVKPRecentlyMainViewController::pickReceivers(
+    ui::ViewController& screen, std::function<std::shared_ptr<MessageData>()> makeMessage) {
+  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
+  auto navigation = screen.navigationController();
+  if (!inputs || !navigation) return;
+  inputs->type = ContactPickerInputs::kChooseReceivers;
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  inputs->result = [weak, makeMessage = std::move(makeMessage)](
+                       int kind, const std::vector<std::string>& ids) {
+    auto list = weak.lock();
+    if (!list) return;
+    list->sendToMoreUserForfriend(ids, makeMessage(), kind);
+    if (auto stack = list->navigationController()) stack->popToViewController(list, true);
+  };
+  picker->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(picker, true);
+}

@@ -1,0 +1,223 @@
+#include "chat/screens/preview/SVPhotoOperateViewController.h"
+
+#include "common/alerts/SVUIAlertView.h"
+#include "common/base/ControlActions.h"
+#include "foundation/model/SVModels.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Window.h"
+
+namespace {
+
+constexpr const char* kAddFavorite = "保存到收藏夹";
+constexpr const char* kRemoveFavorite = "从收藏夹中移除";
+
+std::shared_ptr<ui::Image> previewImageAt(const std::string& path) {
+  if (path.empty()) return nullptr;
+  auto image = ui::Image::imageWithContentsOfFile(path);
+  return image.ok() ? image.value() : nullptr;
+}
+
+std::size_t storedFavorites(const std::string& path) {
+  auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
+  return found ? found->size() : 0;
+}
+
+}  // namespace
+
+std::shared_ptr<SVPhotoOperateViewController> SVPhotoOperateViewController::self() {
+  return std::static_pointer_cast<SVPhotoOperateViewController>(shared_from_this());
+}
+
+void SVPhotoOperateViewController::init() {
+  SVUIViewController::init();
+  setEdgesForExtendedLayout(ui::RectEdgeNone);
+  setExtendedLayoutIncludesOpaqueBars(false);
+}
+
+std::string SVPhotoOperateViewController::localImg() const {
+  return currentPhotoIndex < photos.size() ? photos[currentPhotoIndex] : "";
+}
+
+std::string SVPhotoOperateViewController::favoritePath() const {
+  const std::string path = localImg();
+  const std::string documents = rt::Home::shared().documents().string() + "/";
+  return path.rfind(documents, 0) == 0 ? path.substr(documents.size()) : path;
+}
+
+void SVPhotoOperateViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  auto screen = self();
+  auto more = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  more->setFrame({0, 0, 44, 44});
+  more->setImage(ui::Image::named("more_n@2x"), ui::ControlStateNormal);
+  more->setImage(ui::Image::named("more_p@2x"), ui::ControlStateHighlighted);
+  onTouchUpInside(more, screen, &SVPhotoOperateViewController::showMenusSheet);
+  navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(more));
+
+  const ui::Rect bounds = view()->bounds();
+  photoView_ = ui::View::make<ui::ImageView>(bounds);
+  photoView_->setContentMode(ui::ContentMode::ScaleAspectFit);
+  photoView_->setImage(previewImageAt(localImg()));
+  view()->addSubview(photoView_);
+
+  bottomView_ = ui::View::make<ui::View>({0, bounds.size.height - kBarHeight, 320, kBarHeight});
+  auto background = ui::View::make<ui::ImageView>({0, 0, 320, kBarHeight});
+  background->setImage(ui::Image::named("pic_bg"));
+  bottomView_->addSubview(background);
+  auto addButton = [&](double x, double width, const char* normal, const char* hit,
+                       void (SVPhotoOperateViewController::*action)()) {
+    auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    button->setFrame({x, 0, width, 20});
+    button->setCenter({x + width / 2, 21});
+    button->setImage(ui::Image::named(normal), ui::ControlStateNormal);
+    button->setImage(ui::Image::named(hit), ui::ControlStateHighlighted);
+    onTouchUpInside(button, screen, action);
+    bottomView_->addSubview(button);
+    return button;
+  };
+  buttonOfTsk_ = addButton(0, 106.5, "camera_normal.png", "camera_hit.png",
+                           &SVPhotoOperateViewController::doTsk);
+  buttonOfTuya_ =
+      addButton(106.5, 106.5, "tuya_normal", "tuya_hit", &SVPhotoOperateViewController::doTuya);
+  buttonOfSend_ = addButton(213, 107, "fasong_normal_tsk.png", "fasong_hit_tsk.png",
+                            &SVPhotoOperateViewController::doSend);
+  bottomView_->setHidden(type == kHiddenBarType);
+  view()->addSubview(bottomView_);
+}
+
+void SVPhotoOperateViewController::viewDidLayoutSubviews() {
+  SVUIViewController::viewDidLayoutSubviews();
+  const ui::Rect bounds = view()->bounds();
+  photoView_->setFrame(bounds);
+  bottomView_->setFrame({0, bounds.size.height - kBarHeight, 320, kBarHeight});
+}
+
+void SVPhotoOperateViewController::postSend(const std::string& path, const std::string& kind,
+                                            const std::string& duration) {
+  rt::Json payload = {{"filePath", path}, {"type", kind}};
+  if (!duration.empty()) payload["duration"] = duration;
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      kSendNotification, SVBoxedValue::create(payload), {{"type", "imagePreview"}});
+}
+
+void SVPhotoOperateViewController::doSend() {
+  if (localImg().empty()) return;
+  postSend(localImg(), "1", "");
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVPhotoOperateViewController::doReturn() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(false);
+}
+
+void SVPhotoOperateViewController::doTsk() { openGraffiti(0); }
+
+void SVPhotoOperateViewController::doTuya() { openGraffiti(1); }
+
+void SVPhotoOperateViewController::openGraffiti(int graffitiType) {
+  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
+  auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
+  auto navigation = navigationController();
+  if (!inputs || !navigation) return;
+  inputs->type = graffitiType;
+  inputs->delegate = std::static_pointer_cast<GraffitiViewDelegate>(self());
+  inputs->previewImage = previewImageAt(localImg());
+  navigation->pushViewController(screen, true);
+}
+
+void SVPhotoOperateViewController::returnBelow() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto& stack = navigation->viewControllers();
+  navigation->popToViewController(stack[stack.size() - 3], true);
+}
+
+void SVPhotoOperateViewController::toSendGraffiti(ui::ViewController&, int64_t duration,
+                                                  const std::string& videoFilePath) {
+  auto navigation = navigationController();
+  if (!navigation || navigation->viewControllers().size() <= 2) return;
+  postSend(videoFilePath, "3", std::to_string(duration));
+  returnBelow();
+}
+
+void SVPhotoOperateViewController::toSendGraffiti(ui::ViewController&,
+                                                  const std::string& imageFilePath) {
+  auto navigation = navigationController();
+  if (!navigation || navigation->viewControllers().size() <= 2) return;
+  postSend(imageFilePath, "1", "");
+  returnBelow();
+}
+
+void SVPhotoOperateViewController::showMenusSheet() {
+  const bool favourite = !localImg().empty() && storedFavorites(favoritePath()) > 0;
+  menuSheet_ = ui::ActionSheet::create(
+      "", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消",
+      favourite ? kRemoveFavorite : "",
+      favourite ? std::vector<std::string>{"分享到朋友圈", "保存到相册"}
+                : std::vector<std::string>{kAddFavorite, "分享到朋友圈", "保存到相册"});
+  auto window = ui::Window::keyWindow();
+  menuSheet_->showInView(window ? std::static_pointer_cast<ui::View>(window) : view());
+}
+
+void SVPhotoOperateViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet,
+                                                                   long buttonIndex) {
+  if (&sheet != menuSheet_.get()) return;
+  switch (buttonIndex) {
+    case 0:
+      addFavouite(sheet.buttonTitleAtIndex(0) == kAddFavorite);
+      break;
+    case 1: {
+      auto composer = std::dynamic_pointer_cast<ui::ViewController>(
+          rt::ClassRegistry::shared().create(FriendZoneShareInputs::kClassName));
+      auto* inputs = dynamic_cast<FriendZoneShareInputs*>(composer.get());
+      auto navigation = navigationController();
+      if (!inputs || !navigation) break;
+      inputs->hiddenBtnSelect = true;
+      inputs->shareImage = previewImageAt(localImg());
+      navigation->pushViewController(composer, true);
+      break;
+    }
+    case 2:
+      // No photo album on this platform: a picture that loads is reported as
+      // not saved, as a refused album is.
+      if (previewImageAt(localImg())) {
+        SVUIAlertView::create("提示", "相册不可用，可能在‘隐私->照片’中未授权", nullptr, "确定")
+            ->show();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void SVPhotoOperateViewController::addFavouite(bool add) {
+  const std::string path = favoritePath();
+  if (add) {
+    const std::size_t before = storedFavorites(path);
+    auto favorite = std::make_shared<Favorite>();
+    favorite->contentType = 1;
+    favorite->filePath = path;
+    SVSqliteMgr::sharedInstance()->addTableObject(favorite);
+    if (storedFavorites(path) > before) {
+      (void)showErrorWithTitle("收藏成功", true);
+    } else {
+      (void)showErrorWithTitle("收藏失败", true);
+    }
+  } else if (auto favourites = SVSqliteMgr::sharedInstance()->querFavoriteByType(1)) {
+    for (const auto& favorite : *favourites) {
+      if (favorite->filePath == path) {
+        SVSqliteMgr::sharedInstance()->deleteFavoriteId(favorite->autoID);
+        break;
+      }
+    }
+  }
+  rt::NotificationCenter::defaultCenter().postNotificationName(kFavoriteChangeNotification);
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+// SVArticleModel: one article of an articles message: title, description, picture and article
+// addresses. Archived with the runtime's keyed archiver under the keys named like the fields; a key
+// missing from an archive decodes as empty or 0. A plain value; one thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/storage/KeyedArchiver.h"
+
+class SVArticleModel : public rt::Codable {
+ public:
+  static constexpr const char* kClassName = "SVArticleModel";
+  std::string className() const override { return kClassName; }
+  std::string description() const override;
+  void encodeWithCoder(rt::KeyedArchiver& coder) const override;
+  void initWithCoder(rt::KeyedUnarchiver& coder) override;
+  bool operator==(const SVArticleModel& other) const;
+
+  std::string strTitle;
+  std::string strDescription;
+  std::string strPicUrl;
+  std::string strContentUrl;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+// SVChatMsgTextInfoModel: the content of a text message (content type 0).
+// Archived with the runtime's keyed archiver under the keys named like the
+// fields; a key missing from an archive decodes as empty or 0. A plain value;
+// one thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/storage/KeyedArchiver.h"
+
+class SVChatMsgTextInfoModel : public rt::Codable {
+ public:
+  static constexpr const char* kClassName = "SVChatMsgTextInfoModel";
+  std::string className() const override { return kClassName; }
+  std::string description() const override;
+  void encodeWithCoder(rt::KeyedArchiver& coder) const override;
+  void initWithCoder(rt::KeyedUnarchiver& coder) override;
+  bool operator==(const SVChatMsgTextInfoModel& other) const;
+
+  std::string strContent;
+};

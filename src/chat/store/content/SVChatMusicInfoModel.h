@@ -1,0 +1,28 @@
+#pragma once
+
+// SVChatMusicInfoModel: the content of a music message (content type 7).
+// Archived with the runtime's keyed archiver under the keys named like the
+// fields; a key missing from an archive decodes as empty or 0. A plain value;
+// one thread at a time.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/runtime/storage/KeyedArchiver.h"
+
+class SVChatMusicInfoModel : public rt::Codable {
+ public:
+  static constexpr const char* kClassName = "SVChatMusicInfoModel";
+  std::string className() const override { return kClassName; }
+  std::string description() const override;
+  void encodeWithCoder(rt::KeyedArchiver& coder) const override;
+  void initWithCoder(rt::KeyedUnarchiver& coder) override;
+  bool operator==(const SVChatMusicInfoModel& other) const;
+
+  std::string strDescription;
+  std::string strTitle;
+  std::string strHQMusicUrl;
+  std::string strMusicURL;
+  std::string strThumbPicUrl;
+};

@@ -1,0 +1,488 @@
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "chat/screens/ChatScreens.h"
+#include "chat/screens/ConversationScreenInputs.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SVChatDB.h"
+#include "foundation/session/CurrentUser.h"
+#include "im/session/LinkStatus.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/views/Button.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVDiscussionMember.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelGroupInfo.h"
+#include "relations/model/SVModelPublic.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+// Stands in for the conversation screen: records what it was given.
+class FakeChatScreen : public ui::ViewController, public ConversationScreenInputs {
+ public:
+  std::string className() const override { return "SVChatViewController"; }
+};
+
+// Stands in for the drawing screen and the contacts picker.
+class FakeDrawingScreen : public ui::ViewController {};
+class FakeContactPicker : public ui::ViewController, public ContactPickerInputs {};
+
+using Rows = SVKPRecentlyMainViewController::SessionList;
+
+std::shared_ptr<SessionHistory> row(int32_t userId, int32_t kind, int64_t modify,
+                                    int32_t pinned = 0) {
+  auto r = std::make_shared<SessionHistory>();
+  r->userId = userId;
+  r->sessionType = kind;
+  r->modifyTime = modify;
+  r->institutionId = pinned;
+  return r;
+}
+
+std::vector<int32_t> idsOf(const Rows& rows) {
+  std::vector<int32_t> ids;
+  for (const auto& r : rows) ids.push_back(r->userId);
+  return ids;
+}
+
+TEST(RecentListArrangement, PinnedFirstAndTheSubscriptionsFoldedIntoOneRowByTime) {
+  struct Case {
+    const char* what;
+    Rows rows;  // as the store answers: newest change first
+    std::vector<int32_t> shown;
+  };
+  const std::vector<Case> cases = {
+      {"only subscriptions: one folder row", {row(71, 7, 50), row(72, 7, 40)}, {71}},
+      {"pinned rows, then the folder last",
+       {row(1, 0, 90, 1), row(71, 7, 80), row(2, 0, 70, 1)},
+       {1, 2, 71}},
+      {"newer unpinned rows come before the folder",
+       {row(1, 0, 90), row(2, 0, 80), row(71, 7, 50), row(3, 0, 40)},
+       {1, 2, 71, 3}},
+      {"an equal time stays before the folder",
+       {row(71, 7, 60), row(1, 0, 60), row(2, 0, 10)},
+       {1, 71, 2}},
+      {"a pinned subscription is still folded", {row(71, 7, 90, 1), row(1, 0, 80, 1)}, {1, 71}},
+      {"nothing", {}, {}},
+  };
+  for (const auto& c : cases) {
+    Rows subscriptions;
+    EXPECT_EQ(idsOf(SVKPRecentlyMainViewController::arrangeRows(c.rows, subscriptions)), c.shown)
+        << c.what;
+  }
+  Rows subscriptions;
+  (void)SVKPRecentlyMainViewController::arrangeRows({row(71, 7, 50), row(1, 0, 45), row(72, 7, 40)},
+                                                    subscriptions);
+  EXPECT_EQ(idsOf(subscriptions), (std::vector<int32_t>{71, 72}));
+}
+
+TEST(RecentListArrangement, ADiscussionIsNamedFromItsOtherMembers) {
+  using Members = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(
+      SVKPRecentlyMainViewController::discussionName({{"5", "A"}, {"6", "B"}, {"7", "C"}}, "5"),
+      "B、C");
+  EXPECT_EQ(SVKPRecentlyMainViewController::discussionName({{"5", "A"}}, "5"), "A")
+      << "a single member, even me";
+  EXPECT_EQ(SVKPRecentlyMainViewController::discussionName(Members{}, "5"), std::nullopt);
+}
+
+class SVKPRecentlyMainViewControllerTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    registerChatScreens();
+    rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
+      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeChatScreen>());
+    });
+    me_ = CurrentUser::currentUserId().value_or("");
+    ASSERT_FALSE(me_.empty());
+  }
+
+  std::shared_ptr<SessionHistory> stored(int32_t userId, int32_t kind, int64_t modify,
+                                         const std::string& name = "", int32_t unread = 0,
+                                         int32_t pinned = 0) {
+    auto r = row(userId, kind, modify, pinned);
+    r->userName = name;
+    r->unreadMsg = unread;
+    r->msgContent = "hello " + std::to_string(userId);
+    (void)r->toInsertSql();
+    EXPECT_NE(r->autoID, 0);
+    return r;
+  }
+  // The main list as the shell makes it, shown and read.
+  std::shared_ptr<SVKPRecentlyMainViewController> showList(std::size_t rows) {
+    auto made = std::dynamic_pointer_cast<SVKPRecentlyMainViewController>(
+        rt::ClassRegistry::shared().create("SVKPRecentlyMainViewController"));
+    EXPECT_TRUE(made);
+    show(made);
+    EXPECT_TRUE(pumpUntil([&] { return made->tableArray->size() == rows; }))
+        << made->tableArray->size();
+    made->tableView()->layoutIfNeeded();
+    return made;
+  }
+  std::shared_ptr<TableMenuCell> cellAt(const std::shared_ptr<SVKPRecentlyMainViewController>& list,
+                                        int row) {
+    return std::dynamic_pointer_cast<TableMenuCell>(
+        list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
+  }
+  std::shared_ptr<FakeChatScreen> opened() {
+    return std::dynamic_pointer_cast<FakeChatScreen>(navigation->topViewController());
+  }
+  static std::vector<std::string> buttonTitles(const std::shared_ptr<TableMenuCell>& cell) {
+    std::vector<std::string> titles;
+    for (const auto& view : cell->menuView()->subviews()) {
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
+        titles.push_back(button->currentTitle());
+    }
+    return titles;
+  }
+
+  std::string me_;
+};
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ListsTheConversationsWithTheFolderRowAndTheirCells) {
+  rt::UserDefaults::standard().setBool("SubscriptionTip", true);
+  stored(7, 0, 300, "null", 2);  // a stored name "null" is no name
+  stored(9001, 7, 250, "Daily", 4);
+  stored(8, 0, 200, "Bob", 0, 1);
+  stored(9002, 7, 100, "Weekly", 1);
+  auto list = showList(3);
+  EXPECT_EQ(idsOf(*list->tableArray), (std::vector<int32_t>{8, 7, 9001}));
+  EXPECT_EQ(idsOf(*list->subcriptionAccoutsArr()), (std::vector<int32_t>{9001, 9002}));
+  EXPECT_FALSE(list->view()->viewWithTag(SVKPRecentlyMainViewController::kEmptyOverlayTag));
+
+  auto pinned = cellAt(list, 0);
+  ASSERT_TRUE(pinned);
+  EXPECT_EQ(pinned->title()->text(), "Bob");
+  EXPECT_EQ(pinned->cellView()->backgroundColor(), ui::Color::rgb255(234, 240, 243));
+  EXPECT_EQ(pinned->contentText()->frame(), (ui::Rect{64.5, 40.5, 251, 15}));
+  EXPECT_EQ(buttonTitles(pinned), (std::vector<std::string>{"更多", "删除"}));
+  auto friendCell = cellAt(list, 1);
+  EXPECT_EQ(friendCell->title()->text(), "7");
+  EXPECT_EQ(friendCell->badgeView()->badgeCount(), 2);
+  EXPECT_EQ(friendCell->cellView()->backgroundColor(), ui::Color::whiteColor());
+  auto folder = cellAt(list, 2);
+  EXPECT_EQ(folder->title()->text(), "订阅号");
+  EXPECT_EQ(folder->contentText()->text(), "Daily:hello 9001");
+  EXPECT_EQ(folder->badgeView()->badgeCount(), RecentBadgeView::kDot) << "a dot, never a number";
+  EXPECT_EQ(buttonTitles(folder), (std::vector<std::string>{"删除"}));
+  EXPECT_EQ(folder->headImageView()->image()->name(), "SVKPPubsub");
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, AnEmptyListShowsTheOverlayUntilAConversationArrives) {
+  auto list = showList(0);
+  ASSERT_TRUE(pumpUntil([&] { return list->isEmptyList(); }));
+  auto overlay = list->view()->viewWithTag(SVKPRecentlyMainViewController::kEmptyOverlayTag);
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->frame(), list->tableView()->frame());
+
+  stored(7, 0, 10, "Ann");
+  rt::NotificationCenter::defaultCenter().postNotificationName(SessionHistory::kChangeNotification);
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->size() == 1; }));
+  EXPECT_FALSE(list->isEmptyList());
+  EXPECT_FALSE(list->view()->viewWithTag(SVKPRecentlyMainViewController::kEmptyOverlayTag));
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClassName) {
+  stored(7, 0, 300, "Ann");
+  stored(300, 1, 200, "Group");
+  stored(9001, 6, 100, "Service");
+  auto list = showList(3);
+
+  touch->tapView(cellAt(list, 0)->title());
+  rt::RunLoop::main().drain();
+  auto chat = opened();
+  ASSERT_TRUE(chat) << "the friend's conversation opens";
+  EXPECT_EQ(chat->chatType, 0);
+  EXPECT_EQ(rt::stringValue(chat->toUserInfo->toDictionary()["userId"]), "7");
+  EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+
+  touch->tapView(cellAt(list, 1)->title());
+  rt::RunLoop::main().drain();
+  chat = opened();
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->chatType, 1);
+  EXPECT_EQ(chat->chatModel, ConversationScreenInputs::kTargetFromId)
+      << "a group the relation store lacks";
+  EXPECT_EQ(rt::stringValue(chat->toGroupInfo->toDictionary()["groupId"]), "300");
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+
+  auto account = SVModelPublic::createWithDictionary(
+      {{"publicId", "9001"}, {"publicName", "Service"}, {"type", "1"}});
+  ASSERT_TRUE(SVListDB::shareListDB()->insertPublicWithPublic(account));
+  touch->tapView(cellAt(list, 2)->title());
+  rt::RunLoop::main().drain();
+  chat = opened();
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->chatType, 6);
+  EXPECT_EQ(chat->chatModel, ConversationScreenInputs::kKnownTarget);
+  EXPECT_EQ(rt::stringValue(chat->publicModel->toDictionary()["publicId"]), "9001");
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, TheFolderOpensTheSubscriptionSubListAndClearsItsDot) {
+  rt::UserDefaults::standard().setBool("SubscriptionTip", true);
+  stored(9001, 7, 250, "Daily", 3);
+  stored(9002, 7, 100, "Weekly");
+  auto list = showList(1);
+  touch->tapView(cellAt(list, 0)->title());
+  rt::RunLoop::main().drain();
+  auto sub =
+      std::dynamic_pointer_cast<SVKPRecentlyMainViewController>(navigation->topViewController());
+  ASSERT_TRUE(sub);
+  EXPECT_FALSE(rt::UserDefaults::standard().boolForKey("SubscriptionTip"));
+  EXPECT_EQ(sub->title(), "订阅号");
+  EXPECT_TRUE(sub->isSubscriptionAccounts);
+  EXPECT_EQ(sub->tableArray, list->subcriptionAccoutsArr())
+      << "the sub-list shares the main list's rows";
+  sub->tableView()->layoutIfNeeded();
+  auto first = cellAt(sub, 0);
+  EXPECT_EQ(first->title()->text(), "Daily");
+  EXPECT_EQ(first->badgeView()->badgeCount(), 3);
+
+  touch->tapView(first->title());
+  rt::RunLoop::main().drain();
+  auto chat = opened();
+  ASSERT_TRUE(chat);
+  EXPECT_EQ(chat->chatType, 7);
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(sub->tableArray->front()->unreadMsg, 0) << "coming back clears the row last opened";
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest,
+       ASwipeOpensTheMenuFromThirtyPointsAndATapThenOnlyClosesIt) {
+  stored(7, 0, 300, "Ann");
+  stored(8, 0, 200, "Bob");
+  auto list = showList(2);
+  auto cell = cellAt(list, 0);
+  const ui::Point c = ui::TouchSimulator::centerOf(cell);
+
+  touch->pan(c, {c.x - 29, c.y});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(cell->cellView()->frame().origin.x, 0);
+  EXPECT_EQ(cell->cellState(), TableMenuCell::kClosed);
+  EXPECT_FALSE(list->cellIOpen);
+
+  touch->pan(c, {c.x - 30, c.y});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(cell->cellView()->frame().origin.x, -160);
+  EXPECT_EQ(cell->cellState(), TableMenuCell::kOpen);
+  EXPECT_EQ(list->cellIOpen, cell);
+
+  touch->tapView(cellAt(list, 1)->title());
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->topViewController(), list) << "the tap only closed the menu";
+  EXPECT_EQ(cell->cellView()->frame().origin.x, 0);
+  EXPECT_FALSE(list->cellIOpen);
+
+  // A drag of another cell closes the one left open.
+  touch->pan(c, {c.x - 100, c.y});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(cell->cellView()->frame().origin.x, -160) << "never further left than the menu";
+  auto other = cellAt(list, 1);
+  const ui::Point o = ui::TouchSimulator::centerOf(other);
+  touch->pan(o, {o.x - 50, o.y});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(cell->cellView()->frame().origin.x, 0);
+  EXPECT_EQ(other->cellView()->frame().origin.x, -160);
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest,
+       TheDeleteButtonHidesTheRowAndTheLastOneBringsTheOverlay) {
+  auto kept = stored(7, 0, 300, "Ann", 2);
+  auto list = showList(1);
+  auto cell = cellAt(list, 0);
+  const ui::Point c = ui::TouchSimulator::centerOf(cell);
+  touch->pan(c, {c.x - 100, c.y});
+  rt::RunLoop::main().drain();
+  auto remove = std::dynamic_pointer_cast<ui::Button>(cell->menuView()->viewWithTag(1));
+  ASSERT_TRUE(remove);
+  touch->tapView(remove);
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(list->tableArray->empty());
+  EXPECT_TRUE(list->isEmptyList());
+  auto stored = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(7, 0));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->isHidden, 1);
+  EXPECT_EQ(stored->unreadMsg, 0);
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, TheRowSheetMarksUnreadAndPins) {
+  stored(7, 0, 300, "Ann");
+  stored(8, 0, 200, "Bob");
+  auto list = showList(2);
+  auto second = list->tableArray->at(1);
+  list->menuChooseIndex(second, 0);
+  auto sheet = list->actionSheetView();
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->tag(), SVKPRecentlyMainViewController::kRowSheetTag);
+  EXPECT_EQ(sheet->buttonTitles(), (std::vector<std::string>{"标为未读", "置顶聊天", "取消"}));
+  rt::Clock::shared().setManual(true);
+  rt::Clock::shared().setWallTime(rt::Clock::WallTime(std::chrono::seconds(1700000000)));
+  ASSERT_TRUE(sheet->tapButtonWithTitle("标为未读"));
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->front()->userId == 8; }))
+      << "moved to the top";
+  EXPECT_EQ(list->tableArray->front()->unreadMsg, 1);
+  EXPECT_FALSE(list->actionSheetView());
+
+  list->menuChooseIndex(list->tableArray->at(1), 0);
+  ASSERT_TRUE(list->actionSheetView()->tapButtonWithTitle("置顶聊天"));
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->front()->userId == 7; }));
+  EXPECT_EQ(list->tableArray->front()->institutionId, 1);
+  rt::Clock::shared().setManual(false);
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, TheLinkStateShowsInTheNavigationBar) {
+  auto list = showList(0);
+  LinkStatus::post("正在链接", "1");
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->statusNum, "1");
+  EXPECT_EQ(list->linkStatusLabel()->text(), "正在链接");
+  LinkStatus::post("链接成功", "2");
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->linkStatusLabel()->text(), "");
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, AnUnnamedDiscussionIsNamedFromItsMembersAndWrittenBack) {
+  auto members = std::make_shared<SVDiscussionMembers>();
+  members->addObject(rt::Json{{"userId", me_}, {"userName", "Me"}, {"groupId", "501"}});
+  members->addObject(rt::Json{{"userId", "61"}, {"userName", "B"}, {"groupId", "501"}});
+  members->addObject(rt::Json{{"userId", "62"}, {"userName", "C"}, {"groupId", "501"}});
+  ASSERT_TRUE(SVListDB::shareListDB()->insertDiscussionMembersWithDiscussionMembers(members));
+  stored(501, 2, 100);
+  auto list = showList(1);
+  const std::string name = list->tableArray->front()->userName;
+  EXPECT_TRUE(name == "B、C" || name == "C、B") << name;
+  auto row = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(501, 2));
+  EXPECT_EQ(row->userName, name);
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, AGroupRenameIsWrittenToItsConversation) {
+  stored(300, 1, 100, "Old");
+  auto list = showList(1);
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      "Modify_GroupNmae", nullptr, {{"qunId", 300}, {"sessionType", "1"}, {"qunName", "New"}});
+  auto row = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(300, 1));
+  EXPECT_EQ(row->userName, "New");
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, SendingToSeveralReceiversStoresACopyForEach) {
+  auto list = showList(0);
+  const std::string package = (rt::Home::shared().documents() / "mediaCache" / "x.svpk").string();
+  auto drawing = SVKPRecentlyMainViewController::graffitiMessage(65'500, package);
+  EXPECT_EQ(drawing->contentType, 3);
+  EXPECT_EQ(drawing->mediaDuration, 65);
+  EXPECT_EQ(drawing->msgContent, "视频文件\n时间01:05");
+  EXPECT_EQ(drawing->chatMsgMediaInfo.strMediaName, "mediaCache/x.svpk")
+      << "named as a drawing package";
+  EXPECT_EQ(rt::intValue(rt::Json(me_)), drawing->userId);
+  list->sendToMoreUserForfriend({"71", "72"}, drawing, 0);
+  auto first = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(71, 0));
+  auto second = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(72, 0));
+  ASSERT_TRUE(first && second);
+  for (const auto& conversation : {first, second}) {
+    auto page = SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 0);
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->size(), 1u);
+    auto m = std::dynamic_pointer_cast<MessageData>(page->front());
+    EXPECT_EQ(m->contentType, 3) << "stored as a drawing";
+    EXPECT_EQ(m->msgSendStatus, 3);
+    EXPECT_EQ(m->chatMsgMediaInfo.lMediaDuration, 65);
+  }
+  EXPECT_EQ(drawing->sessionID, 0) << "the template itself is not filed under any receiver";
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromTheRelationStore) {
+  ASSERT_TRUE(SVListDB::shareListDB()->insertFriendWithFriend(
+      SVFriendModel::createWithDictionary({{"userId", "77"},
+                                           {"groupId", "-2"},
+                                           {"groupOrClassType", 0},
+                                           {"userName", "Ann"},
+                                           {"avatar", "http://a"}})));
+  ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
+      SVModelGroupInfo::createWithDictionary({{"groupId", "300"}, {"groupName", "Class trip"}})));
+  auto fromFriend = SVTextChatMessaegModel::create();
+  fromFriend->setMessageID("n-1");
+  fromFriend->fromUserID = 77;
+  fromFriend->setToUserID(static_cast<uint32_t>(rt::intValue(rt::Json(me_))));
+  fromFriend->messageType = 1001;
+  fromFriend->content = "hi";
+  fromFriend->setCreateTime(1700000000);
+  auto inGroup = SVTextChatMessaegModel::create();
+  inGroup->setMessageID("n-2");
+  inGroup->fromUserID = 78;
+  inGroup->groupID = 300;
+  inGroup->groupType = 1;
+  inGroup->messageType = 1001;
+  inGroup->content = "all";
+  inGroup->setCreateTime(1700000001);
+  std::atomic<int> kept{0};
+  for (const auto& model : {fromFriend, inGroup}) {
+    SVCHChatDbOperation::sharedOperation()->storeReceived(model,
+                                                          [&](bool ok) { kept += ok ? 1 : 0; });
+  }
+  ASSERT_TRUE(pumpUntil([&] { return kept == 2; }));
+
+  auto friendRow = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(77, 0));
+  ASSERT_TRUE(friendRow);
+  EXPECT_EQ(friendRow->userName, "Ann");
+  EXPECT_EQ(friendRow->avatar, "http://a");
+  auto message = std::dynamic_pointer_cast<MessageData>(
+      SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, friendRow->autoID, 0)->front());
+  EXPECT_EQ(message->userName, "Ann");
+  auto groupRow = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(300, 1));
+  ASSERT_TRUE(groupRow);
+  EXPECT_EQ(groupRow->userName, "Class trip");
+  auto groupMessage = std::dynamic_pointer_cast<MessageData>(
+      SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, groupRow->autoID, 0)->front());
+  EXPECT_EQ(groupMessage->userName, "")
+      << "a member the relation store lacks: no name, stored all the same";
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ADrawingGoesToTheReceiversPickedAsADrawingEach) {
+  rt::ClassRegistry::shared().registerClass(ContactPickerInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeContactPicker>());
+  });
+  auto list = showList(0);
+  auto drawing = show(ui::ViewController::make<FakeDrawingScreen>());
+  const std::string package = (rt::Home::shared().documents() / "mediaCache" / "y.svpk").string();
+  list->toSendGraffiti(*drawing, 4'294'967'296LL + 3'000, package);  // the low 32 bits hold 3 s
+  rt::RunLoop::main().drain();
+  auto picker = std::dynamic_pointer_cast<FakeContactPicker>(navigation->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->type, 6);
+  ASSERT_TRUE(picker->result);
+  picker->result(2, {"70000001", "70000002"});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->topViewController(), list);
+  for (int32_t classId : {70000001, 70000002}) {
+    auto conversation = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(classId, 4));
+    ASSERT_TRUE(conversation) << classId << ": filed as a class conversation";
+    auto m = std::dynamic_pointer_cast<MessageData>(
+        SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 0)->front());
+    EXPECT_EQ(m->contentType, 3);
+    EXPECT_EQ(m->mediaDuration, 3);
+    EXPECT_EQ(m->chatMsgMediaInfo.strMediaName, "mediaCache/y.svpk");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "chat/screens/preview/SVPhotoOperateViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "chat/media/SVChatHelper.h"
+#include "foundation/model/SVModels.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
+#include "platform/runtime/app/Home.h"
+#include "tests/chat/store/ChatStoreTestSupport.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+// Stands in for the drawing screen.
+class FakeGraffitiScreen : public ui::ViewController, public GraffitiScreenInputs {};
+
+class SVPhotoOperateViewControllerTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    rt::ClassRegistry::shared().registerClass(GraffitiScreenInputs::kClassName, [] {
+      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeGraffitiScreen>());
+    });
+    picture_ = SVChatHelper::getDocumentImageFilePath();
+    ASSERT_TRUE(SVChatHelper::writeImage(ui::Image::create(40, 30), picture_));
+  }
+  std::shared_ptr<SVPhotoOperateViewController> preview() {
+    auto screen = ui::ViewController::make<SVPhotoOperateViewController>();
+    screen->photos = {picture_};
+    return show(screen);
+  }
+  std::string relative() const {
+    return picture_.substr(rt::Home::shared().documents().string().size() + 1);
+  }
+
+  std::string picture_;
+};
+
+TEST_F(SVPhotoOperateViewControllerTest, SendPostsThePictureAndLeaves) {
+  ChatPostings postings({SVPhotoOperateViewController::kSendNotification});
+  auto screen = preview();
+  const double height = screen->view()->bounds().size.height;
+  EXPECT_EQ(screen->bottomView()->frame(), (ui::Rect{0, height - 42, 320, 42}));
+  EXPECT_EQ(screen->buttonOfSend()->frame(), (ui::Rect{213, 11, 107, 20}));
+  touch->tapView(screen->buttonOfSend());
+  rt::RunLoop::main().drain();
+  auto sent = postings.heard(SVPhotoOperateViewController::kSendNotification);
+  ASSERT_EQ(sent.size(), 1u);
+  auto payload = std::dynamic_pointer_cast<SVBoxedValue>(sent[0].object);
+  ASSERT_TRUE(payload);
+  EXPECT_EQ(payload->value, (rt::Json{{"filePath", picture_}, {"type", "1"}}));
+  EXPECT_EQ(sent[0].userInfo, (rt::Json{{"type", "imagePreview"}}));
+  EXPECT_EQ(navigation->topViewController(), root);
+}
+
+TEST_F(SVPhotoOperateViewControllerTest, AGraffitiResultIsSentOnlyWithAScreenBelowThePreview) {
+  ChatPostings postings({SVPhotoOperateViewController::kSendNotification});
+  auto screen = preview();
+  touch->tapView(screen->buttonOfTsk());
+  rt::RunLoop::main().drain();
+  auto drawing = std::dynamic_pointer_cast<FakeGraffitiScreen>(navigation->topViewController());
+  ASSERT_TRUE(drawing);
+  EXPECT_EQ(drawing->type, 0);
+  ASSERT_TRUE(drawing->previewImage);
+  EXPECT_EQ(drawing->previewImage->pixelWidth(), 40);
+
+  drawing->delegate.lock()->toSendGraffiti(*drawing, 5'000'000'000'123LL, "/d/x.svpk");
+  rt::RunLoop::main().drain();
+  auto sent = postings.heard(SVPhotoOperateViewController::kSendNotification);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(std::dynamic_pointer_cast<SVBoxedValue>(sent[0].object)->value,
+            (rt::Json{{"filePath", "/d/x.svpk"}, {"type", "3"}, {"duration", "5000000000123"}}));
+  EXPECT_EQ(navigation->topViewController(), root)
+      << "the drawing screen and the preview both leave";
+
+  // With the preview second on its stack, a result is dropped.
+  navigation->setViewControllers({screen});
+  rt::RunLoop::main().drain();
+  screen->toSendGraffiti(*drawing, "/d/y.jpg");
+  EXPECT_EQ(postings.heard(SVPhotoOperateViewController::kSendNotification).size(), 1u);
+}
+
+TEST_F(SVPhotoOperateViewControllerTest, AFavouriteIsReportedOnlyOnceStoredAndCanBeRemoved) {
+  ChatPostings postings({SVPhotoOperateViewController::kFavoriteChangeNotification});
+  auto screen = preview();
+  screen->showMenusSheet();
+  ASSERT_TRUE(screen->menuSheet());
+  EXPECT_EQ(screen->menuSheet()->buttonTitles(),
+            (std::vector<std::string>{"保存到收藏夹", "分享到朋友圈", "保存到相册", "取消"}));
+  ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("保存到收藏夹"));
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(screen->progress());
+  EXPECT_EQ(screen->progress()->labelText(), "收藏成功");
+  auto stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(relative());
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ(stored->front()->contentType, 1);
+  EXPECT_EQ(postings.heard(SVPhotoOperateViewController::kFavoriteChangeNotification).size(), 1u);
+
+  screen->showMenusSheet();
+  EXPECT_EQ(screen->menuSheet()->buttonTitles(),
+            (std::vector<std::string>{"从收藏夹中移除", "分享到朋友圈", "保存到相册", "取消"}));
+  ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("从收藏夹中移除"));
+  rt::RunLoop::main().drain();
+  stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(relative());
+  EXPECT_TRUE(!stored || stored->empty());
+  EXPECT_EQ(postings.heard(SVPhotoOperateViewController::kFavoriteChangeNotification).size(), 2u);
+}
+
+TEST_F(SVPhotoOperateViewControllerTest, AFavouriteThatCannotBeStoredIsNotReportedAsSaved) {
+  auto screen = preview();
+  // The other store lets its user go: nothing can be written.
+  SVSqliteMgr::sharedInstance()->clearSharedInstance();
+  screen->addFavouite(true);
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(screen->progress());
+  EXPECT_EQ(screen->progress()->labelText(), "收藏失败");
+}
+
+TEST_F(SVPhotoOperateViewControllerTest, SavingToTheAlbumReportsThatThereIsNone) {
+  auto screen = preview();
+  screen->showMenusSheet();
+  ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("保存到相册"));
+  rt::RunLoop::main().drain();
+  auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts[0]->title(), "提示");
+  EXPECT_EQ(alerts[0]->message(), "相册不可用，可能在‘隐私->照片’中未授权");
+}
+
+}  // namespace
