@@ -4,6 +4,7 @@
 #include "relations/chain/SVChainDataController.h"
 #include "relations/legacy/SVMenberDBController.h"
 #include "relations/list/RelationStoreFacade.h"
+#include "relations/list/SVListDB.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/notice/SVNotificationModel.h"
 
@@ -15,4 +16,15 @@ void registerRelationsClasses() {
   SVChainDataController::installUserListRefreshMaker();
   installRelationStore();
   installRelationDBLookups();
+}
+
+void installRelationShellHooks(RelationShellHooks hooks) {
+  auto setFlag = std::move(hooks.setHasFetchRelation);
+  if (!setFlag) {
+    SVChainDataController::setRelationFetchFlagHook(nullptr);
+    SVListDB::setRelationFetchFlagHook(nullptr);
+    return;
+  }
+  SVChainDataController::setRelationFetchFlagHook([setFlag] { setFlag(true); });
+  SVListDB::setRelationFetchFlagHook([setFlag] { setFlag(false); });
 }
