@@ -7,12 +7,16 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/notice/SVNotificationModel.h"
+#include "relations/school/SVClassInfo.h"
+#include "relations/school/SchoolInfoModel.h"
 
 void registerRelationsClasses() {
   auto& registry = rt::ClassRegistry::shared();
   registry.registerClass<SVNotificationModel>("SVNotificationModel");
   registry.registerClass<SVNotificationModels>("SVNotificationModels");
   registry.registerClass<SVModelDiscussInfo>("SVModelDiscussInfo");
+  registry.registerClass<SVClassInfo>("SVClassInfo");
+  registry.registerClass<SchoolInfoModel>("SchoolInfoModel");
   SVChainDataController::installUserListRefreshMaker();
   installRelationStore();
   installRelationDBLookups();
