@@ -1,6 +1,8 @@
 #include "relations/RelationsRegistry.h"
 
 #include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/Queue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/legacy/SVMenberDBController.h"
 #include "relations/list/RelationStoreFacade.h"
@@ -29,6 +31,14 @@ void installRelationShellHooks(RelationShellHooks hooks) {
     SVListDB::setRelationFetchFlagHook(nullptr);
     return;
   }
-  SVChainDataController::setRelationFetchFlagHook([setFlag] { setFlag(true); });
-  SVListDB::setRelationFetchFlagHook([setFlag] { setFlag(false); });
+  // The shell's flag is main-queue state: a call from another thread goes there.
+  auto onMain = [setFlag](bool fetched) {
+    if (rt::isMainThread()) {
+      setFlag(fetched);
+    } else {
+      rt::mainQueue()->async([setFlag, fetched] { setFlag(fetched); });
+    }
+  };
+  SVChainDataController::setRelationFetchFlagHook([onMain] { onMain(true); });
+  SVListDB::setRelationFetchFlagHook([onMain] { onMain(false); });
 }

@@ -16,7 +16,8 @@ void registerRelationsClasses();
 // relation-fetch flag ("hasFetchRelation"). The synchroniser sets it (true)
 // at its first reply; the relation store clears it (false) when it starts a
 // new file. The shell installs it once at start-up; nullptr removes it.
-// Thread-safe; the setter may be called from the synchroniser's queue.
+// Thread-safe; the setter always runs on the main queue (at once when the
+// change happens there, else posted to it).
 struct RelationShellHooks {
   std::function<void(bool fetched)> setHasFetchRelation;
 };
