@@ -9,7 +9,12 @@ RequestResult SVURContactRequestDataAn::dataAnalysisCutomerActionWithDictionary(
   (void)type;
   if (!dict) return RequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoReplyMessage, kNoReplyCode));
   const rt::Json& errcode = rt::valueForKey(*dict, "errcode");
-  if (rt::intValue(errcode) != 0 || rt::intValue(rt::valueForKey(*dict, "ret")) != 0) {
+  const rt::Json& ret = rt::valueForKey(*dict, "ret");
+  // A reply without the envelope is no success, whatever its body says.
+  if (errcode.is_null() && ret.is_null()) {
+    return RequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoEnvelopeMessage, kNoEnvelopeCode));
+  }
+  if (rt::intValue(errcode) != 0 || rt::intValue(ret) != 0) {
     return RequestResult::error(SVNetWorkError::networkErrorWithMessage(rt::valueForKey(*dict, "msg"), errcode));
   }
   if (anClass.kind() == AnswerClass::Kind::Dictionary) return RequestResult::dictionary(*dict);

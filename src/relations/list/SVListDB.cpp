@@ -15,6 +15,12 @@
 
 namespace {
 
+// Statements the store's connection keeps prepared (its distinct statements
+// number a few dozen).
+constexpr size_t kListStatementCache = 64;
+constexpr const char* kListIndexSql =
+    "CREATE INDEX IF NOT EXISTS t_user_info_list ON t_user_info (groupId, groupOrClassType)";
+
 std::mutex& listFlagHookMutex() {
   static std::mutex mutex;
   return mutex;
@@ -71,6 +77,24 @@ SVTableModelClass rowClassOfList(const SVModels& list) {
   return nullptr;
 }
 
+// Creates, inserts and deletes read only the class's statement from the
+// model they are given: one model per class and thread serves every row.
+template <typename T>
+std::shared_ptr<SVTableModel> listWriter() {
+  thread_local const std::shared_ptr<SVTableModel> probe = svMakeTableModel<T>();
+  return probe;
+}
+
+SVTableModelClass listWriterOf(SVTableModelClass modelClass) {
+  if (modelClass == svMakeTableModel<SVFriendModel>) return listWriter<SVFriendModel>;
+  if (modelClass == svMakeTableModel<SVModelGroupInfo>) return listWriter<SVModelGroupInfo>;
+  if (modelClass == svMakeTableModel<SVModelClassInfo>) return listWriter<SVModelClassInfo>;
+  if (modelClass == svMakeTableModel<SVModelDiscussInfo>) return listWriter<SVModelDiscussInfo>;
+  if (modelClass == svMakeTableModel<SVDiscussionMember>) return listWriter<SVDiscussionMember>;
+  if (modelClass == svMakeTableModel<SVModelPublic>) return listWriter<SVModelPublic>;
+  return modelClass;
+}
+
 }  // namespace
 
 std::shared_ptr<SVListDB> SVListDB::shareListDB() { return SharedInstance<SVListDB>::get(); }
@@ -95,10 +119,17 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
         svMakeTableModel<SVModelDiscussInfo>, svMakeTableModel<SVDiscussionMember>, svMakeTableModel<SVModelPublic>}) {
     (void)queryModelWithModelClass(modelClass, kQueryCreate, rt::Json::object(), false);
   }
+  // Lists are read, replaced and deleted by their id and type; without an
+  // index each of those scans every person of every list. The tables stay
+  // as they are.
+  (void)withOpenConnection(operateLock(), db(), false, [](SQLiteConnection& connection) {
+    return connection.executeUpdate(kListIndexSql);
+  });
   return true;
 }
 
 bool SVListDB::openForWork(SQLiteConnection& connection) {
+  if (connection.isOpen()) return true;  // kept open, already set up
   return connection.open() && connection.executeStatements("PRAGMA synchronous=NORMAL");
 }
 
@@ -107,8 +138,7 @@ bool SVListDB::inBatchOnThisThread() const { return tlsListBatchStore == this; }
 void SVListDB::releaseUser() {
   {
     std::lock_guard guard(operateLock());
-    if (keeper_) keeper_->close();
-    keeper_.reset();
+    closeKeptConnections();
   }
   OwnConnectionDB::releaseUser();
 }
@@ -121,13 +151,24 @@ bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
                             [&](SQLiteConnection& connection) { return connection.executeUpdate(*sql); });
 }
 
+void SVListDB::closeKeptConnections() {
+  if (keeper_) keeper_->close();
+  keeper_.reset();
+  // The working connection stays open between operations; a file about to be
+  // replaced or left must not keep a handle (its last close would checkpoint
+  // into, or remove, the log files of whatever file takes the path next).
+  if (auto connection = db()) {
+    connection->setKeepsOpen(false);
+    connection->close();
+  }
+}
+
 bool SVListDB::bindVersion(const std::filesystem::path& path) {
   const std::string version = rt::Bundle::main().version();
   bool wiped = false;
   {
     std::lock_guard guard(operateLock());
-    if (keeper_) keeper_->close();
-    keeper_.reset();
+    closeKeptConnections();
     auto connection = SQLiteConnection::connectionWithPath(path);
     if (!connection->open()) return false;
     std::optional<std::string> stored;
@@ -152,8 +193,16 @@ bool SVListDB::bindVersion(const std::filesystem::path& path) {
         connection->executeUpdate("CREATE TABLE IF NOT EXISTS t_database_version (version varchar primary key NOT NULL)") &&
         connection->executeUpdate("INSERT OR REPLACE INTO t_database_version (version) values(?)", {version});
     connection->close();
+    if (!ok) {
+      setDb(connection);
+      return false;
+    }
+    // The store works on this file until the next binding: it stays open
+    // (SQLite reads the schema once) and keeps its statements prepared.
+    connection->setKeepsOpen(true);
+    connection->setStatementCacheCapacity(kListStatementCache);
+    connection->setOwnerSerialises(true);  // every use runs under the store's lock
     setDb(connection);
-    if (!ok) return false;
     // A read makes the idle connection join the log, so the others' closes
     // do not find themselves last and checkpoint.
     keeper_ = SQLiteConnection::connectionWithPath(path);
@@ -180,7 +229,10 @@ bool SVListDB::bindVersion(const std::filesystem::path& path) {
 
 ModelQueryResult SVListDB::runOnOpen(SQLiteConnection& connection, SVTableModelClass modelClass, int queryType,
                                        const rt::Json& params) {
-  if (queryType != kQueryUpdate) return ModelQueryBuilder::run(connection, modelClass, queryType, params, listBuilderOptions());
+  if (queryType != kQueryUpdate) {
+    if (queryType != kQuerySelect) modelClass = listWriterOf(modelClass);
+    return ModelQueryBuilder::run(connection, modelClass, queryType, params, listBuilderOptions());
+  }
   auto model = modelClass ? modelClass() : nullptr;
   if (!model) return ModelQueryResult::flag(false);
   model->initWithDictionary(params);

@@ -14,15 +14,19 @@
 // friends or family list keeps the child-location binding (type 10) of
 // family members still on the list.
 //
-// The file is kept in write-ahead-log mode with normal syncing, and one idle
-// connection stays open while the store is bound, so a statement that closes
-// the file does not checkpoint it: commits then cost no disk sync each, which
-// a synchronisation of a hundred lists depends on. performBatch runs many
-// operations of one thread in one transaction (the notice centre's batches).
+// The file is kept in write-ahead-log mode with normal syncing. While the
+// store is bound its working connection stays open, with its statements
+// prepared and SQLite's own per-call locking off (every use holds
+// operateLock), and one idle connection stays open beside it, so no close
+// checkpoints the file: commits then cost no disk sync each, which a
+// synchronisation of a hundred lists depends on. Person lists are found by
+// an index on (groupId, groupOrClassType) beside the unchanged tables.
+// performBatch runs many operations of one thread in one transaction (the
+// notice centre's batches).
 //
 // One process-wide instance (shareListDB); create() makes throw-away stores.
 // Every statement and every batch holds operateLock (not re-entrant: batched
-// statements skip it) and opens and closes the file. Thread-safe; failures
+// statements skip it). Thread-safe; failures
 // are NO, nullptr or an empty list as each operation says.
 
 #include <filesystem>
@@ -191,6 +195,8 @@ class SVListDB : public OwnConnectionDB {
   ModelQueryResult runOnOpen(SQLiteConnection& connection, SVTableModelClass modelClass, int queryType,
                                const rt::Json& params);
   bool bindVersion(const std::filesystem::path& path);
+  // Closes the idle and the working connection (the lock held by the caller).
+  void closeKeptConnections();
   // Opens the connection for work (normal syncing of the log).
   static bool openForWork(SQLiteConnection& connection);
   bool inBatchOnThisThread() const;

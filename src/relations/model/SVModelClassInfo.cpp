@@ -125,3 +125,8 @@ std::weak_ordering SVModelClassInfo::compare(const SVURKeyModelDelegate& other, 
   const int order = mine.compare(theirs);
   return order < 0 ? std::weak_ordering::less : order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }
+
+std::shared_ptr<SchoolModel> SVModelClassInfo::schoolModel() const {
+  if (!school || !school->is_object()) return nullptr;
+  return SchoolModel::createWithDictionary(*school);
+}

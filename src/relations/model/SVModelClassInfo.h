@@ -12,6 +12,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/pinyin/SVURKeyModelDelegate.h"
 #include "relations/model/RelationRowModel.h"
+#include "relations/school/SchoolModel.h"
 
 class SVModelClassInfo : public RelationRowModel, public SVURKeyModelDelegate {
  public:
@@ -51,6 +52,8 @@ class SVModelClassInfo : public RelationRowModel, public SVURKeyModelDelegate {
   SVField classMemberNum;
   SVField createDate;
   SVField school;  // the school's dictionary
+  // The school as its model; nothing without one.
+  std::shared_ptr<SchoolModel> schoolModel() const;
   int32_t updateType = 0;
   SVField memberCount;
   SVField ownerName;

@@ -8,6 +8,7 @@
 // SVMsgDescModels is its list. Plain models; one thread at a time.
 
 #include "foundation/model/SVModels.h"
+#include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -21,10 +22,17 @@ class SVMsgDescModel : public SVModel {
   void initWithDictionary(const rt::Json& dict) override;
   rt::Json toDictionary() const override;
 
-  // Types 101-108: a group (qunType 1) or discussion (qunType 2) record with
-  // groupId = qunId as text; 401-406: a class with classId = qunId as text;
-  // nothing otherwise.
+  // Types 101-108: a group (qunType 1) or else a discussion record; 401-406:
+  // a class; nothing otherwise.
   std::shared_ptr<SVTableModel> toModelWithType(int msgType) const;
+  // groupId = qunId as text (none without qunId), name, avatar, verifyMsg, action.
+  std::shared_ptr<SVModelGroupInfo> toGroupModel() const;
+  // groupId = qunId as text, name, avatar, action.
+  std::shared_ptr<SVModelDiscussInfo> toDiscussModel() const;
+  // classId and groupId = qunId as text, name, avatar.
+  std::shared_ptr<SVModelClassInfo> toClassModel() const;
+  // verifyMsg, action and relationRole = role.
+  std::shared_ptr<SVFriendModel> toFriendModel() const;
   // "verifyMsg" when not empty.
   std::optional<std::string> verifyMessage() const;
 

@@ -3,6 +3,9 @@
 #include "foundation/model/SVFieldTable.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "relations/model/SVDiscussionMember.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/notice/SVMsgDescModel.h"
 
 namespace {
 
@@ -90,4 +93,65 @@ std::shared_ptr<SVTableModel> SVNotificationModel::getModelFromFMResultSet(
   handleResult = row->intForColumn("handleResult");
   msgTime = row->doubleForColumn("msgTime");
   return self();
+}
+
+std::shared_ptr<SVMsgDescModel> SVNotificationModel::msgDescModelOfDictionary(const rt::Json& dict, int /*type*/) {
+  if (!dict.is_object()) return nullptr;
+  return SVMsgDescModel::createWithDictionary(dict);
+}
+
+std::shared_ptr<SVModels> SVNotificationModel::reoptModelsOfArray(const rt::Json& array, int type) const {
+  if (!array.is_array()) return nullptr;
+  const auto desc = msgDescModelOfDictionary(msgDesc.value_or(nullptr), type);
+  const SVField listId = desc && desc->qunId ? SVField(rt::Json(rt::stringValue(*desc->qunId))) : SVField();
+  const SVField role = desc ? desc->role : SVField();
+  if (type >= 102 && type <= 108 && !(desc && desc->qunType == 1)) {
+    auto members = make<SVDiscussionMembers>();
+    for (const auto& entry : array) {
+      if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(members->addValueWithDictionary(entry))) {
+        member->groupId = listId;
+      }
+    }
+    return members;
+  }
+  auto people = make<SVFriendModels>();
+  const bool known = (type >= 102 && type <= 108) || (type >= 401 && type <= 406) || (type >= 501 && type <= 503) ||
+                     (type >= 901 && type <= 903);
+  if (!known) return nullptr;
+  for (const auto& entry : array) {
+    auto person = std::dynamic_pointer_cast<SVFriendModel>(people->addValueWithDictionary(entry));
+    if (!person) continue;
+    if (type <= 108) {
+      person->groupId = listId;
+      person->groupOrClassType = 1;
+    } else if (type <= 406) {
+      person->userRole = role;
+      person->groupId = listId;
+      person->groupOrClassType = 4;
+    } else if (type <= 503) {
+      person->groupId = rt::Json(SVFriendModel::kFriendsList);
+      person->groupOrClassType = 0;
+    } else {
+      person->relationRole = role;
+      person->groupId = rt::Json(SVFriendModel::kFamilyList);
+      person->groupOrClassType = 0;
+    }
+  }
+  return people;
+}
+
+std::shared_ptr<SVModels> SVNotificationModel::optModelsOfArray(const rt::Json& array, int type) const {
+  return reoptModelsOfArray(array, type);
+}
+
+std::shared_ptr<SVMsgDescModel> SVNotificationModel::msgDescModel() const {
+  return msgDescModelOfDictionary(msgDesc.value_or(nullptr), rt::intValue(msgType.value_or(nullptr)));
+}
+
+std::shared_ptr<SVModels> SVNotificationModel::reoptModels() const {
+  return reoptModelsOfArray(reoptUsers.value_or(nullptr), rt::intValue(msgType.value_or(nullptr)));
+}
+
+std::shared_ptr<SVModels> SVNotificationModel::optModels() const {
+  return optModelsOfArray(optUsers.value_or(nullptr), rt::intValue(msgType.value_or(nullptr)));
 }

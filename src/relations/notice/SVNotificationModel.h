@@ -2,15 +2,18 @@
 
 // One relation notification (a friend, family, group or class request or its
 // outcome) as the notification store keeps it in t_notification_info, and its
-// list SVNotificationModels. The description and the member lists stay the
-// dictionaries and arrays the server sent until the relation models that read
-// them by msgType join this area. Registered by class name (the store makes
-// both by name). Plain models; one thread at a time.
+// list SVNotificationModels. The description and the people lists are kept
+// as the dictionaries and arrays the server sent (what the store writes);
+// msgDescModel, reoptModels and optModels give them as models, the people
+// typed by the notice type. Registered by class name (the store makes both
+// by name). Plain models; one thread at a time.
 
 #include <optional>
 
 #include "foundation/model/SVModels.h"
 #include "foundation/model/profile/SVTableModel.h"
+
+class SVMsgDescModel;
 
 class SVNotificationModel : public SVTableModel {
  public:
@@ -39,6 +42,20 @@ class SVNotificationModel : public SVTableModel {
   // Texts as text, the flags as booleans, handleResult as an int, msgTime as a
   // double, and the three JSON columns parsed (a bare fragment too).
   std::shared_ptr<SVTableModel> getModelFromFMResultSet(const SQLiteResultSet* row) override;
+
+  // The description as its model; nothing for no dictionary. The type is not used.
+  static std::shared_ptr<SVMsgDescModel> msgDescModelOfDictionary(const rt::Json& dict, int type);
+  // The people of an array typed by the notice type and this notice's
+  // description: 102-108 SVFriendModels in group qunId, list type 1, when
+  // qunType is 1, else SVDiscussionMembers of discussion qunId; 401-406
+  // SVFriendModels with userRole = role, class qunId, list type 4; 501-503
+  // SVFriendModels in "-2"; 901-903 SVFriendModels with relationRole = role
+  // in "-1" (list type 0 both). Nothing for no array or any other type.
+  std::shared_ptr<SVModels> reoptModelsOfArray(const rt::Json& array, int type) const;
+  std::shared_ptr<SVModels> optModelsOfArray(const rt::Json& array, int type) const;
+  std::shared_ptr<SVMsgDescModel> msgDescModel() const;
+  std::shared_ptr<SVModels> reoptModels() const;
+  std::shared_ptr<SVModels> optModels() const;
 
   SVField reoptUsers;  // array of member dictionaries
   SVField optUsers;    // array of member dictionaries

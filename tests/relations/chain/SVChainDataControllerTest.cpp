@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "foundation/store/SVNotificationDB.h"
 #include "platform/net/http/HttpRequestQueue.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -267,6 +269,35 @@ TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
   controller->requestGroupList(true);
   waitFor([&] { return delegate->succeeded == 1; });
   EXPECT_TRUE(store->queryGroupInfoByGroupId("4"));
+}
+
+}  // namespace chain_test
+
+namespace chain_test {
+
+TEST_F(SVChainDataControllerTest, TheShellsRelationFetchFlagIsSetByTheFirstReplyAndClearedByANewStoreFile) {
+  std::atomic<int> sets{0};
+  std::atomic<bool> fetched{false};
+  installRelationShellHooks({[&](bool value) {
+    fetched = value;
+    ++sets;
+  }});
+  seedWorld();
+  EXPECT_FALSE(fetched);
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] { return finished.posted.size() == 1; });
+  EXPECT_TRUE(fetched);
+  EXPECT_GE(sets.load(), 1);
+
+  // Another user's store is a new file: the next activation syncs again.
+  ASSERT_TRUE(store->createDatabaseWithUserId("4343"));
+  EXPECT_FALSE(fetched);
+
+  installRelationShellHooks({});
+  const int before = sets;
+  ASSERT_TRUE(store->createDatabaseWithUserId("4344"));
+  EXPECT_EQ(sets.load(), before) << "a removed hook is not called";
 }
 
 }  // namespace chain_test

@@ -136,7 +136,7 @@ TEST_F(SVURContactDatasControllerTest, AReplyThatIsNoJsonObjectIsTheServerError1
   EXPECT_EQ(answer.error->code(), 10001);
 }
 
-TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeWithMissingKeysCountingAsZero) {
+TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeAndRefusesAReplyWithoutOne) {
   struct Case {
     const char* name;
     std::optional<rt::Json> reply;
@@ -148,7 +148,8 @@ TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeWithMissingKeysCountingAsZer
       {"no reply", std::nullopt, true, 10001, "服务器出错"},
       {"errcode", rt::Json{{"ret", 1}, {"errcode", 4113}, {"msg", "已绑定"}}, true, 4113, "已绑定"},
       {"ret only", rt::Json{{"ret", "2"}, {"msg", "失败"}}, true, 0, "失败"},
-      {"no keys", rt::Json::object(), false, 0, ""},
+      {"no envelope", rt::Json{{"data", rt::Json::array()}}, true, 99999, "服务器出错"},
+      {"errcode only, zero", rt::Json{{"errcode", 0}}, false, 0, ""},
       {"success", rt::Json{{"ret", 0}, {"errcode", "0"}, {"msg", ""}, {"data", nullptr}}, false, 0, ""},
   };
   const auto& analyser = *SVURContactRequestDataAn::analyserClass();
@@ -176,6 +177,14 @@ TEST(SVURContactRequestHandleTest, SendsTheClientIdAlwaysAndTheTokenOnlyWhileThe
 
   EXPECT_EQ(handle.requestURLWithType(5), "http://api.example:8087/v2/user/saveusermobile");
   EXPECT_EQ(handle.requestURLWithType(99), "http://api.example:8087");
+  EXPECT_EQ(handle.requestURLWithType(55), "http://api.example:8087");
+  // Types sharing a path, and the table's ends.
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(9), SVURContactRequestHandle::pathForType(10));
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(19), SVURContactRequestHandle::pathForType(20));
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(0), SVURContactRequestHandle::pathForType(34));
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(7), "/friendscircle/getusernewmsg");
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(54), "/v3/notice/refuse");
+  EXPECT_EQ(SVURContactRequestHandle::pathForType(-1), std::nullopt);
   EXPECT_FALSE(handle.paramsWithURL(std::nullopt, {{"mobile", "1"}}));
 
   auto description = handle.paramsWithURL(std::string("u"), {{"mobile", "13800138000"}});

@@ -99,4 +99,18 @@ TEST_F(SVVerifyRequestTest, ReloadsReplaceTheGroupsWithoutTheUserAndTheFamily) {
   EXPECT_EQ(changes[1]->groupInfoArray[0]->memberArray[0]->userID, 7);
 }
 
+TEST_F(SVVerifyRequestTest, ManyAnswersInFlightAreEachHandledOnceWhileRepliesComeBackOnTheirQueue) {
+  // Requests are recorded on the main queue while earlier replies are taken
+  // off the same tables on the reply queue.
+  constexpr int kAnswers = 40;
+  for (int id = 1000; id < 1000 + kAnswers; ++id) {
+    routes->addNotice(id);
+    verify->sendAgreeOrDisagreeRequestWithType(1, legacyNotice(id, 4, "501"));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return answers.size() == static_cast<size_t>(kAnswers); }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(answers.size(), static_cast<size_t>(kAnswers));
+  EXPECT_EQ(verify->pendingCount(), 0u);
+}
+
 }  // namespace verify_test

@@ -79,3 +79,112 @@ TEST_F(SVNotificationModelTest, DictionaryHoldsOnlyWhatIsSet) {
 }
 
 }  // namespace
+
+#include "platform/runtime/values/JsonValue.h"
+#include "relations/model/SVDiscussionMember.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/notice/SVMsgDescModel.h"
+
+namespace {
+
+TEST(SVNotificationModelTypingTest, PeopleAreTypedByTheNoticeTypeAndTheDescription) {
+  struct Case {
+    int type;
+    rt::Json desc;
+    bool discussion;   // discussion members instead of people
+    const char* list;  // groupId of every element
+    int listType;
+    const char* userRole;
+    const char* relationRole;
+  };
+  const std::vector<Case> cases{
+      {105, {{"qunType", 1}, {"qunId", 3001}}, false, "3001", 1, nullptr, nullptr},
+      {105, {{"qunType", 2}, {"qunId", 3001}}, true, "3001", 0, nullptr, nullptr},
+      {103, {{"qunId", "3002"}}, true, "3002", 0, nullptr, nullptr},
+      {403, {{"qunId", 801}, {"role", 2}}, false, "801", 4, "2", nullptr},
+      {501, rt::Json::object(), false, "-2", 0, nullptr, nullptr},
+      {901, {{"role", 102}}, false, "-1", 0, nullptr, "102"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << " " << c.desc.dump());
+    auto notice = SVNotificationModel::createWithDictionary(
+        {{"msgId", "n"}, {"msgType", c.type}, {"msgDesc", c.desc},
+         {"optUsers", rt::Json::array({{{"userId", "7"}, {"userName", "李雷"}}, {{"userId", "8"}}})},
+         {"reoptUsers", rt::Json::array({{{"userId", "9"}}})}});
+    const auto opt = notice->optModels();
+    const auto reopt = notice->reoptModels();
+    ASSERT_TRUE(opt);
+    ASSERT_TRUE(reopt);
+    ASSERT_EQ(opt->count(), 2u);
+    ASSERT_EQ(reopt->count(), 1u);
+    for (const auto& item : opt->items()) {
+      if (c.discussion) {
+        auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
+        ASSERT_TRUE(member);
+        EXPECT_EQ(member->groupId, rt::Json(c.list));
+        continue;
+      }
+      auto person = std::dynamic_pointer_cast<SVFriendModel>(item);
+      ASSERT_TRUE(person);
+      EXPECT_EQ(person->groupId, rt::Json(c.list));
+      EXPECT_EQ(person->groupOrClassType, c.listType);
+      if (c.userRole) {
+        EXPECT_EQ(rt::stringValue(person->userRole.value_or(nullptr)), c.userRole);
+      }
+      if (c.relationRole) {
+        EXPECT_EQ(rt::stringValue(person->relationRole.value_or(nullptr)), c.relationRole);
+      }
+    }
+    EXPECT_EQ(std::dynamic_pointer_cast<SVTableModel>(opt->items()[0])->userId, rt::Json("7"));
+  }
+}
+
+TEST(SVNotificationModelTypingTest, TypesWithoutPeopleAndMissingArraysGiveNothing) {
+  auto created = SVNotificationModel::createWithDictionary(
+      {{"msgId", "n"}, {"msgType", 101}, {"msgDesc", {{"qunType", 1}, {"qunId", 5}}},
+       {"optUsers", rt::Json::array({{{"userId", "7"}}})}});
+  EXPECT_FALSE(created->optModels()) << "a group creation has no people";
+  ASSERT_TRUE(created->msgDescModel());
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVModelGroupInfo>(created->msgDescModel()->toModelWithType(101)))
+      << "but it still names its group";
+  EXPECT_FALSE(created->reoptModels()) << "no array";
+  EXPECT_FALSE(created->msgDescModel()->toModelWithType(777));
+
+  auto unknown = SVNotificationModel::createWithDictionary(
+      {{"msgId", "u"}, {"msgType", 700}, {"optUsers", rt::Json::array({{{"userId", "7"}}})}});
+  EXPECT_FALSE(unknown->optModels());
+  EXPECT_FALSE(unknown->msgDescModel());
+}
+
+TEST(SVMsgDescModelTest, TurnsIntoTheRecordItConcerns) {
+  auto desc = SVMsgDescModel::createWithDictionary(
+      {{"qunId", 77}, {"qunName", "英语角"}, {"qunAvatar", "a.png"}, {"qunType", 3}, {"role", 102},
+       {"action", 1}, {"verifyMsg", "你好"}});
+  auto info = desc->toClassModel();
+  EXPECT_EQ(info->classId, rt::Json("77"));
+  EXPECT_EQ(info->groupId, rt::Json("77"));
+  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(desc->toModelWithType(104));
+  ASSERT_TRUE(discussion) << "any qunType but 1 is a discussion";
+  EXPECT_EQ(discussion->groupId, rt::Json("77"));
+  EXPECT_EQ(discussion->action, 1);
+  auto group = desc->toGroupModel();
+  EXPECT_EQ(group->verifyMsg, rt::Json("你好"));
+  EXPECT_EQ(group->groupName, rt::Json("英语角"));
+  auto person = desc->toFriendModel();
+  EXPECT_EQ(person->relationRole, rt::Json(102));
+  EXPECT_EQ(person->verifyMsg, rt::Json("你好"));
+  EXPECT_EQ(person->action, 1);
+
+  auto none = SVMsgDescModel::createWithDictionary(rt::Json::object());
+  EXPECT_FALSE(none->toClassModel()->classId) << "no qunId, no id";
+
+  // The description is written with its keys in a fixed order after the base keys.
+  std::vector<std::string> keys;
+  const rt::Json written = desc->toDictionary();
+  for (const auto& [key, value] : written.items()) keys.push_back(key);
+  const std::vector<std::string> tail{"qunName", "verifyMsg", "qunId", "role", "action", "qunAvatar", "qunType"};
+  ASSERT_GE(keys.size(), tail.size());
+  EXPECT_EQ(std::vector<std::string>(keys.end() - static_cast<long>(tail.size()), keys.end()), tail);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/RelationContactRoutes.h"
 
 namespace backend {
 
@@ -36,7 +37,8 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
     return ApiReply::ok(routes->friendsReply(call.user->userId, -1));
   });
   backend.addApiRoute("GET", "/v2/friends/refresh_my_friends", [routes](ApiCall& call) {
-    const auto since = relationNumberParam(call.http, "time");
+    auto since = relationNumberParam(call.http, "time");
+    if (!since) since = relationNumberParam(call.http, "modifyTime");
     if (!since) return ApiReply::failure(kErrcodeBadRequest, "time must be a number");
     return ApiReply::ok(routes->friendsReply(call.user->userId, *since));
   });
@@ -89,6 +91,7 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
     return ApiReply::ok(
         routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time), static_cast<int>(*count)));
   });
+  RelationContactRoutes::install(backend, routes);
   return routes;
 }
 

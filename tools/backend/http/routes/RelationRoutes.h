@@ -3,7 +3,8 @@
 // The relation calls of the stand-in, on the API host (GET, OAuth checked),
 // each answering the lists of the OAuth query's user:
 //   "/v2/friends/get_my_friends"      data: [friend entries]
-//   "/v2/friends/refresh_my_friends"  data: [friends changed after "time"] (400 without a number)
+//   "/v2/friends/refresh_my_friends"  data: [friends changed after "time" (or "modifyTime")]
+//                                     (400 without a number)
 //   "/v2/familys/get_my_familys"      data: [family entries]
 //   "/v2/classes/mine"                data: [classes]
 //   "/v2/classes/members"             data: [members of "classid"]
@@ -21,9 +22,10 @@
 //       how many newer notices remain after this page. With
 //       setNoticeResync(true) it answers errcode 405 (the client must start
 //       over with the full lists).
-// Tests and the run command fill the lists; addDemoRelations gives two
-// users a small world of friends, family, a class, a group, a discussion,
-// accounts and notices.
+// install() also adds the contact calls over the same world
+// (RelationContactRoutes). Tests and the run command fill the lists;
+// addDemoRelations gives two users a small world of friends, family, a
+// class, a group, a discussion, accounts and notices.
 //
 // Made by install(), shared with the routes; thread-safe (routes run on
 // server threads).
@@ -74,6 +76,8 @@ class RelationRoutes {
   rt::Json noticePage(std::int64_t ownerId, std::int64_t time, int count) const;
 
  private:
+  friend class RelationContactRoutes;  // the contact calls answer from the same world
+
   struct Friend {
     rt::Json entry;
     double changedAt = 0;
@@ -99,6 +103,7 @@ class RelationRoutes {
   std::map<std::string, rt::Json> discussionMembers_;
   std::map<int, rt::Json> publics_;
   std::map<std::string, rt::Json> menus_;
+  int discussionsMade_ = 0;
   bool noticeResync_ = false;
   int noticePageLimit_ = 0;
 };

@@ -68,10 +68,17 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
         return ApiReply::ok(searchMatching(r.classes_, "schoolId", *http.param("schoolId")));
       }));
   add("GET", "/v2/familys/apply", {"familyUserId"}, empty);
-  add("GET", "/v2/classes/single", {"classId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
-        rt::Json info = r.find(r.classes_, "classId", *http.param("classId"));
-        return info.is_null() ? ApiReply::failure(kErrcodeBadRequest, "no such class") : ApiReply::ok(info);
-      }));
+  // The relation search names the class "classId", the contact table "classid".
+  backend.addApiRoute("GET", "/v2/classes/single", [weak](ApiCall& call) {
+    auto id = call.http.param("classId");
+    if (!id || id->empty()) id = call.http.param("classid");
+    if (!id || id->empty()) return ApiReply::failure(kErrcodeBadRequest, "missing classId");
+    auto self = weak.lock();
+    if (!self) return ApiReply::failure(500, "gone");
+    std::lock_guard<std::mutex> guard(self->mutex_);
+    rt::Json info = self->find(self->classes_, "classId", *id);
+    return info.is_null() ? ApiReply::failure(kErrcodeBadRequest, "no such class") : ApiReply::ok(info);
+  });
   add("GET", "/v2/groups/campusgroups", {"schoolId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
         return ApiReply::ok(searchMatching(r.groups_, "schoolId", *http.param("schoolId")));
       }));
