@@ -25,7 +25,7 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
   return all;
 }
 
-const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net"};
+const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/device"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -51,6 +51,7 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/runtime"] = {};
   t["platform/ui"] = {"platform/runtime"};
   t["platform/net"] = {"platform/runtime"};
+  t["platform/device"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
