@@ -35,7 +35,7 @@ const FloorSet kImSession = layeringUnion({kImModules, {"im/session"}});
 const FloorSet kImCenter = layeringUnion({kImSession, {"im/center"}});
 const FloorSet kIm = layeringUnion({kImCenter, {"im/root"}});
 // The data side of the feature areas; an area's screens are "<area>/screens".
-const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me"};
+const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me", "apps"};
 const FloorSet kBelowAreas = layeringUnion({kPlatform, {"foundation", "proto"}, kIm, {"request"}});
 FloorSet layeringScreens() {
   FloorSet screens;
@@ -43,7 +43,7 @@ FloorSet layeringScreens() {
   return screens;
 }
 const FloorSet kScreens = layeringScreens();
-const FloorSet kApp{"app/events", "app/account", "app/shell"};
+const FloorSet kApp{"app/events", "app/account", "app/shell", "app/tabbar", "app/update", "app/welcome"};
 
 // floor -> the floors it may include (its own always allowed).
 std::map<std::string, FloorSet> layeringTable() {
@@ -77,7 +77,9 @@ std::map<std::string, FloorSet> layeringTable() {
   const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});
-  t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account"}});
+  // The shell's pieces: the tab bar, the update check and the welcome pages.
+  for (const char* piece : {"app/tabbar", "app/update", "app/welcome"}) t[piece] = belowApp;
+  t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account", "app/tabbar", "app/update", "app/welcome"}});
   t["tools/pinyin"] = {};
   t["tools/backend"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
   t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});
