@@ -30,6 +30,11 @@ class Application {
 
   static Application& shared();
 
+  // The system version the client runs as ("8.0": the layouts of version 7
+  // on); tests set an older one.
+  const std::string& systemVersion() const { return systemVersion_; }
+  void setSystemVersion(std::string version) { systemVersion_ = std::move(version); }
+
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
@@ -49,6 +54,7 @@ class Application {
   void expireBackgroundTasks();
 
  private:
+  std::string systemVersion_ = "8.0";
   bool idleTimerDisabled_ = false;
   ApplicationState state_ = ApplicationState::Inactive;
   URLOpener opener_;
