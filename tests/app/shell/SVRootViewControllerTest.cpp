@@ -8,7 +8,11 @@
 #include "app/events/SVNotifacationCerter.h"
 #include "app/tabbar/WTabbar.h"
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/SVConlectionStatus.h"
 #include "common/navigation/SVNavRootController.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "common/navigation/TabReselectTarget.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/input/TouchSimulator.h"
@@ -282,6 +286,32 @@ TEST_F(SVRootTabsTest, RecentScreenComesByClassNameAndScrollsToTopWhenTappedAgai
   tapTab(1);
   EXPECT_EQ(recent->scrolledToTop, 1);
   EXPECT_EQ(root->selectedIndex(), 1);
+}
+
+TEST_F(SVRootTabsTest, StudyDeskAndContactsShowTheConnectionStateInTheirBars) {
+  show(SVRootViewController::create());
+  auto statusOf = [&](int tab) -> std::shared_ptr<SVConlectionStatus> {
+    auto item = tabRoot(tab)->navigationItem()->leftBarButtonItem();
+    return item ? std::dynamic_pointer_cast<SVConlectionStatus>(item->customView()) : nullptr;
+  };
+  rt::NotificationCenter::defaultCenter().postNotificationName("tcpLinkStatus", nullptr,
+                                                               {{"title", "正在链接"}, {"status", "1"}});
+  rt::RunLoop::main().drain();
+  for (int tab : {0, 2}) {
+    auto status = statusOf(tab);
+    ASSERT_NE(status, nullptr) << tab;
+    EXPECT_EQ(status->lableContent()->text(), "正在连接...");
+  }
+  EXPECT_EQ(statusOf(3), nullptr) << "the discover screen shows no connection state";
+
+  auto bar = root->navDKDesk()->navigationBar();
+  ASSERT_EQ(bar->leftItemViews().size(), 1u);
+  EXPECT_EQ(bar->leftItemViews()[0], statusOf(0)) << "shown in the desk's bar";
+
+  rt::NotificationCenter::defaultCenter().postNotificationName("tcpLinkStatus", nullptr,
+                                                               {{"title", "链接成功"}, {"status", "2"}});
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(statusOf(0)->lableContent()->isHidden());
 }
 
 TEST_F(SVRootTabsTest, LoginScreenReturnsTheTabsToTheStudyDesk) {
