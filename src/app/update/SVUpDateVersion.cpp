@@ -12,6 +12,8 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
@@ -30,9 +32,15 @@ struct UpdateXmlDocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
 };
 
+// The static file host set in place of the web host; forgotten at a reset.
 std::optional<std::string>& upgradeBaseURLOverride() {
-  static std::optional<std::string> base;
-  return base;
+  struct UpgradeBaseSlot {
+    std::optional<std::string> base;
+    rt::ResetHook hook{[this] { base.reset(); }};
+  };
+  auto& slot = rt::untilExit<UpgradeBaseSlot>();
+  slot.hook.arm();
+  return slot.base;
 }
 
 std::string trimmedBlanks(const std::string& text) {

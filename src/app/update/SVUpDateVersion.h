@@ -71,7 +71,8 @@ class SVUpDateVersion : public rt::Object, public net::HttpRequestDelegate, publ
   void setLocalVersion(std::string version) { localVersion_ = std::move(version); }
   std::int64_t localVersionForInteger() const { return versionForInteger(localVersion_); }
 
-  // The document's address: the static file host (the web host unless set) and the path.
+  // The document's address: the static file host (the web host unless set;
+  // a setting lasts until the singletons are reset) and the path.
   static std::string getUpgradeUrl();
   static void setUpgradeBaseURL(std::optional<std::string> baseURL);
   static std::filesystem::path appDocumentDir();

@@ -125,7 +125,6 @@ TEST(SVAppDelegateTest, FirstActivationChecksForUpdatesAndShowsTheWelcomePagesOn
   EXPECT_EQ(welcomes(), 2);
   ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return checker->kelpaUpRequest() == nullptr; },
                                            std::chrono::seconds(10)));
-  SVUpDateVersion::setUpgradeBaseURL(std::nullopt);
 }
 
 TEST(SVAppDelegateTest, LifecycleMovesTheApplicationStateAndStopsTheBackgroundRunner) {
@@ -162,6 +161,7 @@ TEST(SVAppDelegateTest, DeviceTokenIsStoredAsLowerCaseHexDigits) {
 
 TEST(SVAppDelegateTest, ActivationRestartsRelationsOnlyWithIMSessionAndUnfetchedRelations) {
   shell_test::registerFakeLoginScreen();
+  SVUpDateVersion::setUpgradeBaseURL("http://127.0.0.1:9");  // the update check finds nothing there
   auto app = SVAppDelegate::sharedAppDelegate();
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());
   auto root = app->rootViewController();
