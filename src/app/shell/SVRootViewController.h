@@ -89,6 +89,7 @@ class SVRootViewController : public ui::TabBarController,
   // Makes the login data controller, with this screen its delegate.
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
 
   // The login gate, passed once at launch with the application delegate.
   void userLogin(const std::shared_ptr<rt::Object>& sender);
