@@ -7,6 +7,8 @@
 #include "platform/device/Application.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "tools/backend/http/HttpFaults.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/modal/AlertView.h"
@@ -206,6 +208,44 @@ TEST_F(SVUpDateVersionStandInTest, TheDefaultDocumentAnnouncesNothingAndAFailedF
   second->UpDate();
   ASSERT_TRUE(pumpUntil([&] { return second->kelpaUpRequest() == nullptr; }));
   EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr);
+}
+
+TEST_F(SVUpDateVersionStandInTest, TimeOutsAreTriedAgainThreeTimesThenTheCheckEnds) {
+  rt::Clock::shared().setManual(true);
+  const std::string path = backend::UpdateDocumentRoutes::kDocumentPath;
+  server->putResource(path, documentOf(documentFields("2.0.0006", "2.0.0001")));
+  auto attempts = [&] { return server->log().entriesFor(path).size(); };
+  auto timeOut = [&](std::size_t attempt) {
+    ASSERT_TRUE(pumpUntil([&] { return attempts() >= attempt; })) << "attempt " << attempt;
+    rt::Clock::shared().advance(std::chrono::seconds(31));
+    rt::RunLoop::main().drain();
+  };
+
+  // Two time-outs, then the document comes: the prompt shows.
+  server->faults().inject(backend::HttpFault::Delay, path, 2);
+  auto checker = SVUpDateVersion::create();
+  checker->setLocalVersion("2.0.0005");
+  checker->UpDate();
+  timeOut(1);
+  timeOut(2);
+  ASSERT_TRUE(pumpUntil([&] { return checker->kelpaUpRequest() == nullptr; }));
+  EXPECT_EQ(attempts(), 3u);
+  auto alert = ui::AlertView::topVisibleAlert();
+  ASSERT_NE(alert, nullptr);
+  alert->dismissWithClickedButtonIndex(1, false);
+  server->faults().clear();
+
+  // Four time-outs: three tries again, then nothing.
+  server->faults().inject(backend::HttpFault::Delay, path, 4);
+  auto patient = SVUpDateVersion::create();
+  patient->setLocalVersion("2.0.0005");
+  patient->UpDate();
+  for (std::size_t attempt = 4; attempt <= 7; ++attempt) timeOut(attempt);
+  EXPECT_EQ(patient->kelpaUpRequest(), nullptr);
+  EXPECT_EQ(attempts(), 7u);
+  EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr);
+  server->faults().clear();
+  rt::Clock::shared().setManual(false);
 }
 
 }  // namespace
