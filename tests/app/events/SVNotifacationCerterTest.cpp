@@ -6,6 +6,8 @@
 
 #include "foundation/FoundationRegistry.h"
 #include "foundation/cache/SVCachedModel.h"
+#include "foundation/schema/SVUserInfoTabel.h"
+#include "tests/support/ScreenTest.h"
 #include "foundation/model/account/SVModelInfo.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -102,6 +104,19 @@ TEST(SVNotifacationCerterTest, RelationAndSchoolEventsAreRepostedWithoutObject) 
     EXPECT_EQ(counter.objects[0], nullptr);
   }
 
+}
+
+// A user signed in through the stand-in, so that the profile table exists.
+class SVNotifacationCerterSignedInTest : public screen_test::ScreenTest {};
+
+TEST_F(SVNotifacationCerterSignedInTest, RegisterErrorEmptiesTheProfileTable) {
+  ASSERT_TRUE(SVUserInfoTabel().doUserInfoInsert({{"userId", "10001"}, {"realName", "李雷"}}));
+  ASSERT_TRUE(SVUserInfoTabel().selectUserInfo().has_value());
+  SVNotifacationCerter::SObject()->addNotificationWithName("REGITER_ERROR");
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  // The table belongs to the user's folder, which outlives the stored record.
+  SVUserController::SObject()->addCurrentUserId(std::to_string(pupil.userId));
+  EXPECT_FALSE(SVUserInfoTabel().selectUserInfo().has_value());
 }
 
 }  // namespace
