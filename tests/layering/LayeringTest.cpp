@@ -25,7 +25,8 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
   return all;
 }
 
-const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media"};
+const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media",
+                         "platform/device"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -35,7 +36,7 @@ const FloorSet kImSession = layeringUnion({kImModules, {"im/session"}});
 const FloorSet kImCenter = layeringUnion({kImSession, {"im/center"}});
 const FloorSet kIm = layeringUnion({kImCenter, {"im/root"}});
 // The data side of the feature areas; an area's screens are "<area>/screens".
-const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me"};
+const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me", "apps"};
 const FloorSet kBelowAreas = layeringUnion({kPlatform, {"foundation", "proto"}, kIm, {"request"}});
 FloorSet layeringScreens() {
   FloorSet screens;
@@ -43,7 +44,7 @@ FloorSet layeringScreens() {
   return screens;
 }
 const FloorSet kScreens = layeringScreens();
-const FloorSet kApp{"app/events", "app/account", "app/shell"};
+const FloorSet kApp{"app/events", "app/account", "app/shell", "app/tabbar", "app/update", "app/welcome"};
 
 // floor -> the floors it may include (its own always allowed).
 std::map<std::string, FloorSet> layeringTable() {
@@ -52,6 +53,7 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/ui"] = {"platform/runtime"};
   t["platform/net"] = {"platform/runtime"};
   t["platform/media"] = {"platform/runtime"};
+  t["platform/device"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
@@ -78,7 +80,9 @@ std::map<std::string, FloorSet> layeringTable() {
   const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});
-  t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account"}});
+  // The shell's pieces: the tab bar, the update check and the welcome pages.
+  for (const char* piece : {"app/tabbar", "app/update", "app/welcome"}) t[piece] = belowApp;
+  t["app/shell"] = layeringUnion({belowApp, {"app/events", "app/account", "app/tabbar", "app/update", "app/welcome"}});
   t["tools/pinyin"] = {};
   t["tools/backend"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
   t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});

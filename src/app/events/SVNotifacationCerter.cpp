@@ -1,33 +1,41 @@
 #include "app/events/SVNotifacationCerter.h"
 
+#include <functional>
+#include <map>
+
 #include "foundation/cache/SVCachedModel.h"
+#include "foundation/schema/SVUserInfoTabel.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/session/SVController.h"
+#include "request/session/SVUserController.h"
 
 void SVNotifacationCerter::addNotificationWithName(const std::string& name,
                                                    const std::shared_ptr<rt::Object>& objects) {
-  if (name == kStartApp) {
-    doStartAppEvent(objects);
-  } else if (name == kUserRelation) {
-    doReletion(objects);
-  } else if (name == kUserLogout) {
-    doUserLogout(objects);
-  } else if (name == kSelectSchool) {
-    doSelectSchool(objects);
-  }
+  using Handler = void (SVNotifacationCerter::*)(const std::shared_ptr<rt::Object>&);
+  static const std::map<std::string, Handler> kEventHandlers = {
+      {kStartApp, &SVNotifacationCerter::doStartAppEvent},
+      {kUserLogin, &SVNotifacationCerter::doUserLogin},
+      {kUserLogout, &SVNotifacationCerter::doUserLogout},
+      {kUserRelation, &SVNotifacationCerter::doReletion},
+      {kSelectSchool, &SVNotifacationCerter::doSelectSchool},
+      {kRegisterError, &SVNotifacationCerter::doLoingRegedit},
+      {kSetDeviceToken, &SVNotifacationCerter::doSetDiviceToken},
+      {kClearMemory, &SVNotifacationCerter::doClearMemory},
+  };
+  auto found = kEventHandlers.find(name);
+  if (found != kEventHandlers.end()) (this->*found->second)(objects);
 }
 
 void SVNotifacationCerter::doStartAppEvent(const std::shared_ptr<rt::Object>& /*object*/) {
-  auto settings = SVController::SObject();
-  const auto marker = settings->SVFirstStart();
-  if (!marker || marker->empty()) {
-    settings->doShockRemind(true);
-    settings->doSoundRemind(true);
-    settings->doGroupmessageRemind(true);
-  }
-  // Made on first use, the notice centre observes the IM core's relation notices.
-  SVNotificationCenter::sharedInstance();
+  // Turns the reminders on and records the first start only once, so a user
+  // who switched a reminder off keeps it off at the next start.
+  SVController::SObject()->applyFirstStartDefaults();
+  SVNotificationCenter::sharedInstance()->addNotification();
+}
+
+void SVNotifacationCerter::doUserLogin(const std::shared_ptr<rt::Object>& object) {
+  rt::NotificationCenter::defaultCenter().postNotificationName(kUserLogin, object);
 }
 
 void SVNotifacationCerter::doReletion(const std::shared_ptr<rt::Object>& /*object*/) {
@@ -42,3 +50,12 @@ void SVNotifacationCerter::doUserLogout(const std::shared_ptr<rt::Object>& /*obj
 void SVNotifacationCerter::doSelectSchool(const std::shared_ptr<rt::Object>& /*object*/) {
   rt::NotificationCenter::defaultCenter().postNotificationName(kSelectSchool);
 }
+
+void SVNotifacationCerter::doLoingRegedit(const std::shared_ptr<rt::Object>& /*object*/) {
+  SVUserInfoTabel().deleteUserInfoTable();
+  SVUserController::SObject()->removeUserDatas();
+}
+
+void SVNotifacationCerter::doSetDiviceToken(const std::shared_ptr<rt::Object>& /*object*/) {}
+
+void SVNotifacationCerter::doClearMemory(const std::shared_ptr<rt::Object>& /*object*/) {}

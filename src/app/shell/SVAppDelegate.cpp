@@ -1,10 +1,22 @@
 #include "app/shell/SVAppDelegate.h"
 
-#include <fmt/format.h>
+#include <cstdlib>
 
 #include "app/account/SVUserLoginViewController.h"
 #include "app/events/SVNotifacationCerter.h"
+#include "app/events/SVPushNotificationController.h"
+#include "app/shell/BackgroundRunner.h"
+#include "app/shell/NdUncaughtExceptionHandler.h"
 #include "app/shell/SVRootViewController.h"
+#include "app/update/SVUpDateVersion.h"
+#include "app/welcome/SVKelpaWellcomView.h"
+#include "common/navigation/SVNavRootController.h"
+#include "platform/device/Application.h"
+#include "platform/device/LocationAuthorization.h"
+#include "platform/device/PushRegistration.h"
+#include "platform/device/UsageStatistics.h"
+#include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/time/Date.h"
 #include "chat/ChatServices.h"
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
@@ -53,30 +65,95 @@ void SVAppDelegate::installAreas() {
 }
 
 std::string SVAppDelegate::deviceTokenText(std::string_view deviceToken) {
+  const std::string description = SVPushNotificationController::deviceTokenDescription(deviceToken);
+  if (description.size() < 2) return "";
   std::string text;
-  text.reserve(deviceToken.size() * 2);
-  for (unsigned char byte : deviceToken) text += fmt::format("{:02x}", byte);
+  for (char c : description.substr(1, description.size() - 2)) {
+    if (c != ' ' && c != '\t' && c != '\n') text += c;
+  }
   return text;
+}
+
+namespace {
+
+double systemVersionNumber() { return std::strtod(device::Application::shared().systemVersion().c_str(), nullptr); }
+
+}  // namespace
+
+bool SVAppDelegate::willFinishLaunchingWithOptions(const rt::Json& /*launchOptions*/) { return true; }
+
+void SVAppDelegate::startPlatformServices() {
+  auto& app = device::Application::shared();
+  if (systemVersionNumber() >= 8) {
+    app.setIdleTimerDisabled(true);
+    auto& location = device::LocationAuthorization::shared();
+    location.requestAlwaysAuthorization();
+    location.requestWhenInUseAuthorization();
+  }
+  auto& statistics = device::UsageStatistics::defaultInstance();
+  statistics.setEnabledLogCrashes(true);
+  statistics.setChannelId(kStatisticsChannel);
+  statistics.setLogStrategy(0);
+  statistics.setLogSendInterval(1);
+  statistics.setSendsOnlyOverWifi(false);
+  statistics.setSessionResumeInterval(30);
+  statistics.startWithAppId(kStatisticsAppId);
+}
+
+void SVAppDelegate::registerForRemoteNotifications() {
+  auto& push = device::PushRegistration::shared();
+  std::weak_ptr<SVAppDelegate> weak = std::static_pointer_cast<SVAppDelegate>(shared_from_this());
+  push.setHandlers({
+      [weak](const std::string& token) {
+        if (auto app = weak.lock()) app->didRegisterForRemoteNotificationsWithDeviceToken(token);
+      },
+      [weak](const rt::Status& error) {
+        if (auto app = weak.lock()) app->didFailToRegisterForRemoteNotificationsWithError(error);
+      },
+      [weak](const rt::Json& userInfo) {
+        if (auto app = weak.lock()) app->didReceiveRemoteNotification(userInfo);
+      },
+  });
+  constexpr unsigned kBadgeSoundAlert =
+      device::kNotificationTypeBadge | device::kNotificationTypeSound | device::kNotificationTypeAlert;
+  if (systemVersionNumber() >= 8.0) {
+    push.registerUserNotificationSettings(kBadgeSoundAlert);
+    push.registerForRemoteNotifications();
+  } else {
+    push.registerForRemoteNotificationTypes(kBadgeSoundAlert);
+  }
 }
 
 bool SVAppDelegate::didFinishLaunchingWithOptions(const rt::Json& /*launchOptions*/) {
   installAreas();
+  startPlatformServices();
   SVKPManager::sharedInstance()->initializeWithAppkey(kClientID, kClientKey, kTerminalType);
+  NdUncaughtExceptionHandler::setDefaultHandler();
+  registerForRemoteNotifications();
+  device::Application::shared().setIdleTimerDisabled(true);
 
   window_ = ui::Window::create();
   root_ = SVRootViewController::create();
-  navController_ = ui::NavigationController::create(root_);
+  navController_ = SVNavRootController::create(root_);
   navController_->setNavigationBarHidden(true);
   window_->setRootViewController(navController_);
+  window_->setBackgroundColor(ui::Color::whiteColor());
   window_->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
 
   root_->userLogin(shared_from_this());
   window_->makeKeyAndVisible();
+  SVUserInfoSingenton::shareUserInfo();
   SVNotifacationCerter::SObject()->addNotificationWithName(SVNotifacationCerter::kStartApp);
   return true;
 }
 
 void SVAppDelegate::applicationDidBecomeActive() {
+  device::Application::shared().setApplicationState(device::ApplicationState::Active);
+  if (!kelpaUpdateVersion_) {
+    kelpaUpdateVersion_ = SVUpDateVersion::create();
+    kelpaUpdateVersion_->UpDate();
+  }
+  showWelcomeIfVersionChanged();
   if (SVKPManager::sharedInstance()->accessToken().empty()) return;
   if (!hasFetchRelation_ && root_) {
     if (auto relations = root_->relationController()) relations->stopRequest();
@@ -85,12 +162,45 @@ void SVAppDelegate::applicationDidBecomeActive() {
   SVChatMessageCenter::sharedInstance()->requestQueryMessage();
 }
 
+void SVAppDelegate::showWelcomeIfVersionChanged() {
+  auto& defaults = rt::UserDefaults::standard();
+  const std::string version = rt::Bundle::main().version();
+  if (defaults.stringForKey(kWelcomeVersionKey) == version) return;
+  defaults.setString(kWelcomeVersionKey, version);
+  defaults.synchronize();
+  if (!window_) return;
+  auto welcome = ui::View::make<SVKelpaWellcomView>(window_->bounds());
+  welcome->setBackgroundColor(ui::Color::clear());
+  window_->addSubview(welcome);
+}
+
+void SVAppDelegate::applicationWillResignActive() {
+  device::Application::shared().setApplicationState(device::ApplicationState::Inactive);
+}
+
 void SVAppDelegate::applicationDidEnterBackground() {
+  device::Application::shared().setApplicationState(device::ApplicationState::Background);
+  device::UsageStatistics::defaultInstance().applicationDidEnterBackground(rt::Date::now().timeIntervalSince1970());
   hasFetchRelation_ = false;
 }
 
+void SVAppDelegate::applicationWillEnterForeground() {
+  device::Application::shared().setApplicationState(device::ApplicationState::Inactive);
+  device::UsageStatistics::defaultInstance().applicationWillEnterForeground(rt::Date::now().timeIntervalSince1970());
+  BackgroundRunner::shared().stop();
+}
+
 void SVAppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(std::string_view deviceToken) {
+  SVPushNotificationController::SObject()->setDeviceToken(deviceToken);
   auto& defaults = rt::UserDefaults::standard();
   defaults.setString(kDeviceTokenKey, deviceTokenText(deviceToken));
   defaults.synchronize();
+}
+
+void SVAppDelegate::didFailToRegisterForRemoteNotificationsWithError(const rt::Status& error) {
+  SVPushNotificationController::SObject()->failToRegisterRemote(error);
+}
+
+void SVAppDelegate::didReceiveRemoteNotification(const rt::Json& userInfo) {
+  SVPushNotificationController::SObject()->responsePushMessage(userInfo);
 }

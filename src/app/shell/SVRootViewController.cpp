@@ -8,6 +8,18 @@
 #include <vector>
 
 #include "common/alerts/SVMessage.h"
+#include "apps/screens/SVMDHonmeViewController.h"
+#include "app/tabbar/WTabbar.h"
+#include "common/base/SVUIViewController.h"
+#include "common/navigation/SVNavRootController.h"
+#include "common/navigation/TabReselectTarget.h"
+#include "friendzone/notify/SVFDNewMsgNotify.h"
+#include "friendzone/screens/SVFDFindViewController.h"
+#include "location/SVUserInfoSingenton.h"
+#include "me/screens/SVMSSettingVC.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "relations/legacy/SVVerifyRequest.h"
+#include "relations/screens/SVURContactViewController.h"
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "app/events/SVNotifacationCerter.h"
@@ -62,6 +74,7 @@ void SVRootViewController::init() {
   using Handler = std::function<void(SVRootViewController&, const rt::Notification&)>;
   const std::vector<std::pair<std::string, Handler>> handlers = {
       {SVNotifacationCerter::kUserLogout, [](auto& root, const auto&) { root.doHiddenLoginView(nullptr); }},
+      {kUserLogin, [](auto& root, const auto&) { root.doLoginSuccess(); }},
       {kRequestSchool, [](auto& root, const auto&) { root.doRequestSchool(); }},
       {SVNotifacationCerter::kUserRelation, [](auto& root, const auto&) { root.doUserRelation(); }},
       {SVNotifacationCerter::kSelectSchool, [](auto& root, const auto&) { root.selectSchool(); }},
@@ -71,7 +84,48 @@ void SVRootViewController::init() {
   for (const auto& [name, handler] : handlers)
     rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, rt::weakCallback(weak, handler));
   isLogin_ = false;
+  buildTabs();
+}
+
+std::shared_ptr<ui::ViewController> SVRootViewController::makeRecentlyScreen() {
+  auto made = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(kRecentlyViewControllerClass));
+  if (made) {
+    made->init();
+    return made;
+  }
+  return ui::ViewController::make<SVUIViewController>();
+}
+
+void SVRootViewController::buildTabs() {
+  auto desk = ui::ViewController::make<SVMDHonmeViewController>();
+  navDKDesk_ = SVNavRootController::create(desk);
+  desk->setTitle("学习书桌");
+  // Loading the view here runs viewDidLoad before the other tabs exist.
   view()->setBackgroundColor(ui::Color::black());
+
+  recenControl_ = makeRecentlyScreen();
+  navRTRecently_ = SVNavRootController::create(recenControl_);
+  recenControl_->setTitle("莱帕");
+  auto contacts = ui::ViewController::make<SVURContactViewController>();
+  contacts->setType(SVURContactViewController::kTypeTab);
+  navCTRelation_ = SVNavRootController::create(contacts);
+  contacts->setTitle("通讯录");
+  auto find = ui::ViewController::make<SVFDFindViewController>();
+  navFdFind_ = SVNavRootController::create(find);
+  find->setTitle("发现");
+  auto me = ui::ViewController::make<SVMSSettingVC>();
+  navSTSetting_ = SVNavRootController::create(me);
+  me->setTitle("我");
+
+  setViewControllers({navDKDesk_, navRTRecently_, navCTRelation_, navFdFind_, navSTSetting_}, true);
+  setSelectedIndex(kTabDesk);
+  view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
+
+  tabbar_ = ui::View::make<WTabbar>(ui::Rect{0, 0, 320, 49});
+  tabbar_->setDelegate(std::static_pointer_cast<WTabbarDelegate>(self()));
+  tabBar()->addSubview(tabbar_);
+  tabBar()->setClipsToBounds(false);
 }
 
 void SVRootViewController::viewDidLoad() {
@@ -79,6 +133,37 @@ void SVRootViewController::viewDidLoad() {
   datasController_ = SVLoginDataController::create();
   datasController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>(self()));
   view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
+  SVVerifyRequest::shareVerifyRequest();
+  for (const auto& subview : tabBar()->subviews()) subview->setHidden(true);
+}
+
+std::shared_ptr<ui::NavigationController> SVRootViewController::tabNavigation(int index) const {
+  switch (index) {
+    case kTabDesk: return navDKDesk_;
+    case kTabRecently: return navRTRecently_;
+    case kTabContacts: return navCTRelation_;
+    case kTabFind: return navFdFind_;
+    case kTabMe: return navSTSetting_;
+    default: return nullptr;
+  }
+}
+
+bool SVRootViewController::SVToolbar(WTabbar& toolbar, const std::shared_ptr<WTabItem>& /*button*/, int buttonIndex) {
+  if (auto navigation = tabNavigation(buttonIndex)) {
+    setSelectedIndex(buttonIndex);
+    if (buttonIndex == kTabRecently && lastSelectIndex_ == kTabRecently) {
+      if (auto recent = std::dynamic_pointer_cast<TabReselectTarget>(recenControl_)) recent->doRootMainViewClick();
+    }
+    navigation->popToRootViewControllerAnimated(false);
+  }
+  toolbar.setSeletedIndex(selectedIndex());
+  lastSelectIndex_ = buttonIndex;
+  return true;
+}
+
+void SVRootViewController::doLoginSuccess() {
+  SVUserInfoSingenton::shareUserInfo();
+  SVFDNewMsgNotify::getInstance();
 }
 
 void SVRootViewController::viewWillAppear(bool animated) {
@@ -107,7 +192,10 @@ void SVRootViewController::userLogin(const std::shared_ptr<rt::Object>& sender) 
 
 void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& sender) {
   if (!std::dynamic_pointer_cast<SVAppDelegate>(sender)) removeUserData();
-  setSelectedIndex(0);
+  if (tabbar_ && SVToolbar(*tabbar_, nullptr, tabbar_->seletedIndex())) {
+    tabbar_->setSeletedIndex(kTabDesk);
+    setSelectedIndex(kTabDesk);
+  }
   auto navigation = rootNavigation();
   if (!navigation) return;
   auto made = rt::ClassRegistry::shared().create(kLoginViewControllerClass);

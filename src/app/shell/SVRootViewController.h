@@ -2,7 +2,16 @@
 
 // SVRootViewController: the application's root screen (a tab bar controller,
 // the only initial screen of the root navigation controller) and its login
-// gate. At launch it logs the stored user in again through its own
+// gate. Its five tabs, each in an SVNavRootController, under the custom tab
+// bar WTabbar (laid over the platform tab bar):
+//   0 "学习书桌"  SVMDHonmeViewController
+//   1 "莱帕"      "SVKPRecentlyMainViewController", made by class name; a plain
+//                 SVUIViewController titled "莱帕" while no such class is registered
+//   2 "通讯录"    SVURContactViewController in its tab mode (3)
+//   3 "发现"      SVFDFindViewController
+//   4 "我"        SVMSSettingVC
+// Every tap on the bar shows the tab's root screen; tapping the chat tab
+// again tells its screen (when it is a TabReselectTarget) to scroll to the top. At launch it logs the stored user in again through its own
 // SVLoginDataController, or pushes the login screen. It asks for the user's
 // schools after a login ("REQUEST_SCHOOL", request 102) and keeps the chosen
 // school consistent with them, starts the relation synchronisation on
@@ -36,8 +45,10 @@
 #include "platform/ui/modal/AlertView.h"
 #include "request/core/SVRequestControllerDelegate.h"
 #include "request/user/UserListRefreshOperation.h"
+#include "app/tabbar/WTabbarDelegate.h"
 
 class SVChainDataController;
+class WTabbar;
 class SVLoginDataController;
 namespace ui {
 class NavigationController;
@@ -46,7 +57,8 @@ class NavigationController;
 class SVRootViewController : public ui::TabBarController,
                              public SVRequestControllerDelegate,
                              public ui::AlertViewDelegate,
-                             public SVChainDataControllerDelegate {
+                             public SVChainDataControllerDelegate,
+                             public WTabbarDelegate {
  public:
   static constexpr long kTagLoginFailed = 88888;
   static constexpr long kTagSelect = 88889;
@@ -57,19 +69,27 @@ class SVRootViewController : public ui::TabBarController,
   static constexpr const char* kForceLogoutFormat =
       "您的账号于{}在其他地方登录，登录设备是{}。如果不是你本人的操作，你的密码很有可能已泄露，建议前往莱帕网官网修改密码";
   static constexpr const char* kLoginViewControllerClass = "SVUserLoginViewController";
+  static constexpr const char* kRecentlyViewControllerClass = "SVKPRecentlyMainViewController";
+  static constexpr int kTabDesk = 0;
+  static constexpr int kTabRecently = 1;
+  static constexpr int kTabContacts = 2;
+  static constexpr int kTabFind = 3;
+  static constexpr int kTabMe = 4;
 
   static constexpr const char* kRequestSchool = "REQUEST_SCHOOL";
   static constexpr const char* kUserForceLogout = "USER_FORCE_LOGOUT";
+  static constexpr const char* kUserLogin = "USER_LOGIN";
 
   static std::shared_ptr<SVRootViewController> create() { return make<SVRootViewController>(); }
   ~SVRootViewController() override;
   std::string className() const override { return "SVRootViewController"; }
 
-  // Registers the observers.
+  // Registers the observers, then builds the five tabs and the custom bar.
   void init() override;
   // Makes the login data controller, with this screen its delegate.
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::LightContent; }
 
   // The login gate, passed once at launch with the application delegate.
   void userLogin(const std::shared_ptr<rt::Object>& sender);
@@ -80,6 +100,9 @@ class SVRootViewController : public ui::TabBarController,
   // released, relation synchronisation detached, relations marked unfetched.
   void removeUserData();
 
+  // "USER_LOGIN": the location work from the saved settings, then the
+  // friend zone's new-message watch.
+  void doLoginSuccess();
   void doRequestSchool();
   void doUserRelation();
   void selectSchool();
@@ -97,12 +120,24 @@ class SVRootViewController : public ui::TabBarController,
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
+  // The custom bar's question before a tab is selected: switches to the tab's
+  // root screen and answers yes.
+  bool SVToolbar(WTabbar& toolbar, const std::shared_ptr<WTabItem>& button, int buttonIndex) override;
   // The relation synchronisation finished.
   void refreshUserListOperationRefreshSucceed(const std::shared_ptr<UserListRefreshOperation>& operation) override;
 
   const std::shared_ptr<SVLoginDataController>& datasController() const { return datasController_; }
   const std::shared_ptr<SVChainDataController>& relationController() const { return relationController_; }
   bool isLogin() const { return isLogin_; }
+  const std::shared_ptr<WTabbar>& tabbar() const { return tabbar_; }
+  const std::shared_ptr<WTabbar>& wTabbar() const { return tabbar_; }
+  const std::shared_ptr<ui::NavigationController>& navDKDesk() const { return navDKDesk_; }
+  const std::shared_ptr<ui::NavigationController>& navRTRecently() const { return navRTRecently_; }
+  const std::shared_ptr<ui::NavigationController>& navCTRelation() const { return navCTRelation_; }
+  const std::shared_ptr<ui::NavigationController>& navFdFind() const { return navFdFind_; }
+  const std::shared_ptr<ui::NavigationController>& navSTSetting() const { return navSTSetting_; }
+  const std::shared_ptr<ui::ViewController>& recenControl() const { return recenControl_; }
+  int lastSelectIndex() const { return lastSelectIndex_; }
 
  private:
   std::shared_ptr<SVRootViewController> self();
@@ -110,8 +145,20 @@ class SVRootViewController : public ui::TabBarController,
   std::shared_ptr<ui::NavigationController> rootNavigation() const;
   void storeSchools(const RequestResult& result);
   void showLoginScreenFromAlert();
+  void buildTabs();
+  // The recent-conversation screen by class name, else a plain screen.
+  static std::shared_ptr<ui::ViewController> makeRecentlyScreen();
+  std::shared_ptr<ui::NavigationController> tabNavigation(int index) const;
 
   std::shared_ptr<SVLoginDataController> datasController_;
   std::shared_ptr<SVChainDataController> relationController_;
   bool isLogin_ = false;
+  std::shared_ptr<WTabbar> tabbar_;
+  std::shared_ptr<ui::NavigationController> navDKDesk_;
+  std::shared_ptr<ui::NavigationController> navRTRecently_;
+  std::shared_ptr<ui::NavigationController> navCTRelation_;
+  std::shared_ptr<ui::NavigationController> navFdFind_;
+  std::shared_ptr<ui::NavigationController> navSTSetting_;
+  std::shared_ptr<ui::ViewController> recenControl_;
+  int lastSelectIndex_ = 0;
 };

@@ -8,6 +8,7 @@
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/session/CredentialStore.h"
 
 namespace {
 
@@ -49,10 +50,41 @@ void SVUserController::installSessionHooks() {
 
 void SVUserController::init() { installSessionHooks(); }
 
-void SVUserController::addUserInfo(const std::shared_ptr<SVModelUser>& user) { storeRecord(kUserInfoKey, user); }
+void SVUserController::addUserInfo(const std::shared_ptr<SVModelUser>& user) {
+  if (!user) {
+    storeRecord(kUserInfoKey, user);
+    CredentialStore::removePassword();
+    return;
+  }
+  rt::Json record = user->toDictionary();
+  const auto password = fieldText(user->password);
+  if (record.is_object()) record.erase("password");
+  // The password goes to the owner-only credential file before the record
+  // names the user, so a record never points at another user's password.
+  if (password) {
+    CredentialStore::savePassword(fieldText(user->userId).value_or(""), *password);
+  } else {
+    CredentialStore::removePassword();
+  }
+  rt::UserDefaults::standard().setObject(kUserInfoKey, record);
+  synchronize();
+}
 
 std::shared_ptr<SVModelUser> SVUserController::returnSelectUser() const {
-  return SVModelUser::createWithDictionary(rt::UserDefaults::standard().dictionaryForKey(kUserInfoKey));
+  auto& defaults = rt::UserDefaults::standard();
+  rt::Json record = defaults.dictionaryForKey(kUserInfoKey);
+  const std::string userId = rt::stringValue(rt::valueForKey(record, "userId"));
+  if (record.is_object() && record.contains("password")) {
+    // A record of an older version still holds the password: move it out.
+    if (CredentialStore::savePassword(userId, rt::stringValue(record["password"]))) {
+      record.erase("password");
+      defaults.setObject(kUserInfoKey, record);
+      synchronize();
+    }
+  }
+  auto user = SVModelUser::createWithDictionary(record);
+  if (auto password = CredentialStore::passwordForUser(userId)) user->password = *password;
+  return user;
 }
 
 std::optional<std::string> SVUserController::getCurrentUserId() const {
@@ -106,6 +138,7 @@ bool SVUserController::removeUserDatas() {
   defaults.removeObjectForKey(kUserInfoKey);
   defaults.removeObjectForKey(kLoginInfoKey);
   synchronize();
+  CredentialStore::removePassword();
   return true;
 }
 

@@ -2,15 +2,18 @@
 
 // SVUserController: the session store proper, the device-wide record of who
 // is signed in. In the user defaults it keeps the signed-in user's account
-// record (user id and the password as typed), the token record, the request
+// record (the user id; the password as typed goes to the owner-only
+// CredentialStore file, never to the defaults, and is read back into the
+// record), the token record, the request
 // parameters sent while the IM session has no access token, the account name
 // last typed, and the push device token; it creates the per-user folder tree
 // Documents/<user id>.db/...; and it reaches the signed-in user's profile row
 // in the user store. Logging out removes the account and token records only.
 //
 // The defaults file is readable by its owner alone (rt::UserDefaults writes
-// it 0600) and rt::Log masks passwords and tokens, since the record holds the
-// password in plain text; nothing here logs a value.
+// it 0600) and rt::Log masks passwords and tokens; a password found in the
+// defaults record (written by an older version) is moved to the credential
+// file when the record is next read. Nothing here logs a value.
 //
 // It also tells the foundation who is signed in: the first SObject (and
 // installSessionHooks, for start-up) installs the CurrentUser provider that

@@ -2,7 +2,22 @@
 
 #include <gtest/gtest.h>
 
+#include "app/shell/BackgroundRunner.h"
+#include "app/shell/NdUncaughtExceptionHandler.h"
 #include "app/shell/SVRootViewController.h"
+#include "app/update/SVUpDateVersion.h"
+#include "app/welcome/SVKelpaWellcomView.h"
+#include "common/navigation/SVNavRootController.h"
+#include "platform/device/Application.h"
+#include "platform/device/LocationAuthorization.h"
+#include "platform/device/PushRegistration.h"
+#include "platform/device/UsageStatistics.h"
+#include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/time/Date.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -37,6 +52,102 @@ TEST(SVAppDelegateTest, LaunchBuildsWindowRegistersClientAndShowsLoginWithoutSto
   EXPECT_TRUE(settings->doShockRemind()) << "START_APP was raised";
 }
 
+TEST(SVAppDelegateTest, LaunchStartsThePlatformServicesAndHandsTheDeviceTokenToTheIMCore) {
+  shell_test::registerFakeLoginScreen();
+  auto app = SVAppDelegate::sharedAppDelegate();
+  EXPECT_TRUE(app->willFinishLaunchingWithOptions());
+  ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+
+  EXPECT_TRUE(device::Application::shared().isIdleTimerDisabled());
+  EXPECT_EQ(device::LocationAuthorization::shared().requests(), (std::vector<std::string>{"always", "whenInUse"}));
+  const auto& statistics = device::UsageStatistics::defaultInstance();
+  EXPECT_EQ(statistics.appId(), "b3e05da84e");
+  EXPECT_TRUE(statistics.settings().logCrashes);
+  EXPECT_EQ(statistics.settings().channelId, "other store");
+  EXPECT_DOUBLE_EQ(statistics.settings().logSendInterval, 1);
+  EXPECT_FALSE(statistics.settings().sendsOnlyOverWifi);
+  EXPECT_DOUBLE_EQ(statistics.settings().sessionResumeInterval, 30);
+  EXPECT_NE(NdUncaughtExceptionHandler::getHandler(), nullptr) << "the crash report writer is installed";
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVNavRootController>(app->navController()));
+  EXPECT_EQ(app->window()->backgroundColor(), ui::Color::rgb255(37, 45, 59));
+
+  // The push registration answers on the next turn; its token reaches the
+  // defaults the IM core's token report reads.
+  EXPECT_EQ(device::PushRegistration::shared().notificationTypes(), 7u);
+  EXPECT_FALSE(rt::UserDefaults::standard().stringForKey("devices_toke").has_value());
+  rt::RunLoop::main().drain();
+  const auto token = device::PushRegistration::shared().deviceToken();
+  ASSERT_TRUE(token.ok());
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey("devices_toke"), SVAppDelegate::deviceTokenText(*token));
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey("SV#deviceToken"), SVAppDelegate::deviceTokenText(*token));
+  EXPECT_EQ(SVAppDelegate::deviceTokenText(*token).size(), 64u);
+}
+
+TEST(SVAppDelegateTest, OlderSystemsSkipTheIdleTimerAtFirstAndTheLocationPermission) {
+  shell_test::registerFakeLoginScreen();
+  device::Application::shared().setSystemVersion("7.1");
+  auto app = SVAppDelegate::sharedAppDelegate();
+  ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+  EXPECT_TRUE(device::LocationAuthorization::shared().requests().empty());
+  EXPECT_TRUE(device::Application::shared().isIdleTimerDisabled()) << "switched off on every version afterwards";
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(rt::UserDefaults::standard().stringForKey("devices_toke").has_value());
+}
+
+TEST(SVAppDelegateTest, FirstActivationChecksForUpdatesAndShowsTheWelcomePagesOnce) {
+  shell_test::registerFakeLoginScreen();
+  SVUpDateVersion::setUpgradeBaseURL("http://127.0.0.1:9");  // nothing listens: the check ends silently
+  auto app = SVAppDelegate::sharedAppDelegate();
+  ASSERT_TRUE(app->didFinishLaunchingWithOptions());
+  auto welcomes = [&] {
+    int count = 0;
+    for (const auto& view : app->window()->subviews()) count += view->className() == "SVKelpaWellcomView";
+    return count;
+  };
+
+  app->applicationDidBecomeActive();
+  auto checker = app->kelpaUpdateVersion();
+  ASSERT_NE(checker, nullptr);
+  EXPECT_NE(checker->kelpaUpRequest(), nullptr) << "the check runs";
+  EXPECT_EQ(welcomes(), 1);
+  EXPECT_EQ(app->window()->subviews().back()->className(), "SVKelpaWellcomView") << "on top";
+  EXPECT_EQ(app->window()->subviews().back()->backgroundColor(), ui::Color::clear());
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey("kelpa_version"), rt::Bundle::main().version());
+  EXPECT_EQ(device::Application::shared().applicationState(), device::ApplicationState::Active);
+
+  app->applicationDidBecomeActive();
+  EXPECT_EQ(app->kelpaUpdateVersion(), checker) << "one check per process";
+  EXPECT_EQ(welcomes(), 1);
+
+  // An update changes the version: the pages show once more.
+  rt::UserDefaults::standard().setString("kelpa_version", "1.9.0000");
+  app->applicationDidBecomeActive();
+  EXPECT_EQ(welcomes(), 2);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return checker->kelpaUpRequest() == nullptr; },
+                                           std::chrono::seconds(10)));
+}
+
+TEST(SVAppDelegateTest, LifecycleMovesTheApplicationStateAndStopsTheBackgroundRunner) {
+  auto app = SVAppDelegate::sharedAppDelegate();
+  app->applicationWillResignActive();
+  EXPECT_EQ(device::Application::shared().applicationState(), device::ApplicationState::Inactive);
+  app->setHasFetchRelation(true);
+  app->applicationDidEnterBackground();
+  EXPECT_EQ(device::Application::shared().applicationState(), device::ApplicationState::Background);
+  EXPECT_FALSE(app->hasFetchRelation());
+
+  // The background task's expiry holds the main loop turning until the
+  // application comes back.
+  auto& runner = BackgroundRunner::shared();
+  runner.run();
+  rt::mainQueue()->async([app] { app->applicationWillEnterForeground(); });
+  device::Application::shared().expireBackgroundTasks();
+  EXPECT_FALSE(runner.holding());
+  EXPECT_EQ(device::Application::shared().backgroundTaskCount(), 0u);
+  EXPECT_EQ(device::Application::shared().applicationState(), device::ApplicationState::Inactive);
+  app->applicationWillTerminate();
+}
+
 TEST(SVAppDelegateTest, DeviceTokenIsStoredAsLowerCaseHexDigits) {
   std::string token;
   for (int i = 0; i < 32; ++i) token.push_back(static_cast<char>(i * 8 + 7));
@@ -50,6 +161,7 @@ TEST(SVAppDelegateTest, DeviceTokenIsStoredAsLowerCaseHexDigits) {
 
 TEST(SVAppDelegateTest, ActivationRestartsRelationsOnlyWithIMSessionAndUnfetchedRelations) {
   shell_test::registerFakeLoginScreen();
+  SVUpDateVersion::setUpgradeBaseURL("http://127.0.0.1:9");  // the update check finds nothing there
   auto app = SVAppDelegate::sharedAppDelegate();
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());
   auto root = app->rootViewController();
@@ -66,6 +178,38 @@ TEST(SVAppDelegateTest, ActivationRestartsRelationsOnlyWithIMSessionAndUnfetched
   EXPECT_FALSE(app->hasFetchRelation());
   app->applicationDidBecomeActive();
   EXPECT_NE(root->relationController(), nullptr);
+}
+
+// The crash report file, with the clock at a known time.
+class CrashReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    rt::Clock::shared().setManual(true);
+    // 2015-02-28 10:00:05 in Shanghai.
+    rt::Clock::shared().setWallTime(std::chrono::system_clock::time_point(std::chrono::seconds(1425088805)));
+  }
+  void TearDown() override { rt::Clock::shared().setManual(false); }
+  static std::filesystem::path reportFile() { return rt::Home::shared().documents() / "Exception" / "Exception.txt"; }
+  static std::string reportText() { return rt::Files::readAll(reportFile()).valueOr(""); }
+};
+
+TEST_F(CrashReportTest, EachCrashAppendsAReportBeginningWithTwoLineFeeds) {
+  NdUncaughtExceptionHandler::setDefaultHandler();
+  const device::ExceptionReport first{"NSRangeException", "index 3 beyond bounds", {"0 kelpa main", "1 libc start"}};
+  ASSERT_TRUE(device::UncaughtException::raiseForTesting(first));
+  ASSERT_TRUE(device::UncaughtException::raiseForTesting({"std::bad_alloc", "out of memory", {}}));
+  EXPECT_EQ(reportText(),
+            "\n\n=============异常崩溃报告=============时间:2015-02-28 10:00:05\nname:\nNSRangeException\nreason:\n"
+            "index 3 beyond bounds\ncallStackSymbols:\n0 kelpa main\n1 libc start"
+            "\n\n=============异常崩溃报告=============时间:2015-02-28 10:00:05\nname:\nstd::bad_alloc\nreason:\n"
+            "out of memory\ncallStackSymbols:\n");
+}
+
+TEST_F(CrashReportTest, AFolderLeftWithoutItsFileStillGetsTheReport) {
+  ASSERT_TRUE(rt::Files::createDirectories(reportFile().parent_path()).ok());
+  ASSERT_FALSE(rt::Files::exists(reportFile()));
+  EXPECT_TRUE(NdUncaughtExceptionHandler::writeReport({"n", "r", {"f"}}));
+  EXPECT_NE(reportText().find("name:\nn\nreason:\nr"), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,18 @@
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "app/events/SVNotifacationCerter.h"
+#include "app/tabbar/WTabbar.h"
+#include "common/base/SVUIViewController.h"
+#include "common/navigation/SVConlectionStatus.h"
+#include "common/navigation/SVNavRootController.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "common/navigation/TabReselectTarget.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/views/Window.h"
+#include "relations/screens/SVURContactViewController.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -156,6 +168,163 @@ TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
   SVNotifacationCerter::SObject()->addNotificationWithName("USER_LOGOUT");
   EXPECT_TRUE(topIsLoginScreen(navigation));
   EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+}
+
+// A stand-in of the recent-conversation screen, registered under its class name.
+class FakeRecentlyViewController : public SVUIViewController, public TabReselectTarget {
+ public:
+  std::string className() const override { return "SVKPRecentlyMainViewController"; }
+  void init() override {
+    SVUIViewController::init();
+    ++inits;
+  }
+  void doRootMainViewClick() override { ++scrolledToTop; }
+  int inits = 0;
+  int scrolledToTop = 0;
+};
+
+// The root screen in a window, driven by touches on its tab bar.
+class SVRootTabsTest : public ::testing::Test {
+ protected:
+  void show(const std::shared_ptr<SVRootViewController>& shown) {
+    root = shown;
+    navigation = SVNavRootController::create(root);
+    navigation->setNavigationBarHidden(true);
+    window = ui::Window::create();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    touch = std::make_unique<ui::TouchSimulator>(window);
+    rt::RunLoop::main().drain();
+  }
+  void tapTab(int index) {
+    const auto center = root->tabbar()->menuItems()[static_cast<std::size_t>(index)]->convertPointToView(
+        ui::Point{32, 24}, nullptr);
+    auto hit = touch->tap(center);
+    ASSERT_TRUE(hit) << "nothing under tab " << index;
+    rt::RunLoop::main().drain();
+  }
+  std::shared_ptr<ui::ViewController> tabRoot(int index) const {
+    auto tab = std::dynamic_pointer_cast<ui::NavigationController>(root->viewControllers()[static_cast<std::size_t>(index)]);
+    return tab ? tab->viewControllers().front() : nullptr;
+  }
+  void TearDown() override {
+    touch.reset();
+    window.reset();
+    rt::RunLoop::main().drain();
+  }
+
+  std::shared_ptr<SVRootViewController> root;
+  std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::Window> window;
+  std::unique_ptr<ui::TouchSimulator> touch;
+};
+
+TEST_F(SVRootTabsTest, FiveTabsInTheirOwnStacksUnderTheCustomBar) {
+  // The class registry outlives a test: a factory that makes nothing stands
+  // for a recent list that is not there.
+  rt::ClassRegistry::shared().registerClass("SVKPRecentlyMainViewController", [] { return nullptr; });
+  show(SVRootViewController::create());
+  ASSERT_EQ(root->viewControllers().size(), 5u);
+  const std::vector<std::pair<std::string, std::string>> tabs = {
+      {"SVMDHonmeViewController", "学习书桌"}, {"SVUIViewController", "莱帕"}, {"SVURContactViewController", "通讯录"},
+      {"SVFDFindViewController", "发现"},       {"SVMSSettingVC", "我"}};
+  for (std::size_t i = 0; i < tabs.size(); ++i) {
+    SCOPED_TRACE(tabs[i].second);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SVNavRootController>(root->viewControllers()[i]));
+    auto screen = tabRoot(static_cast<int>(i));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(screen->className(), tabs[i].first) << "without a recent-list class, a plain screen";
+    EXPECT_EQ(screen->title(), tabs[i].second);
+  }
+  EXPECT_EQ(std::dynamic_pointer_cast<SVURContactViewController>(tabRoot(2))->type(), 3);
+  EXPECT_EQ(root->recenControl(), tabRoot(1));
+  EXPECT_EQ(root->navRTRecently(), root->viewControllers()[1]);
+  EXPECT_EQ(root->selectedIndex(), 0);
+  ASSERT_TRUE(root->tabbar());
+  EXPECT_EQ(root->tabbar(), root->wTabbar());
+  EXPECT_EQ(root->tabbar()->frame(), (ui::Rect{0, 0, 320, 49}));
+  EXPECT_EQ(root->tabbar()->superview(), root->tabBar());
+  EXPECT_FALSE(root->tabBar()->clipsToBounds());
+  EXPECT_EQ(root->view()->backgroundColor(), ui::Color::rgb255(37, 45, 59));
+}
+
+TEST_F(SVRootTabsTest, TappingTabsSwitchesAndAlwaysShowsTheTabsRootScreen) {
+  show(SVRootViewController::create());
+  tapTab(3);
+  EXPECT_EQ(root->selectedIndex(), 3);
+  EXPECT_EQ(root->tabbar()->seletedIndex(), 3);
+  EXPECT_EQ(root->lastSelectIndex(), 3);
+  EXPECT_TRUE(tabRoot(3)->isOnScreen());
+
+  // A screen pushed inside the tab: the next tap on it shows its root again.
+  auto pushed = ui::ViewController::create();
+  root->navFdFind()->pushViewController(pushed, false);
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(root->navFdFind()->viewControllers().size(), 2u);
+  tapTab(3);
+  EXPECT_EQ(root->navFdFind()->viewControllers().size(), 1u);
+
+  root->navSTSetting()->pushViewController(ui::ViewController::create(), false);
+  tapTab(4);
+  EXPECT_EQ(root->selectedIndex(), 4);
+  EXPECT_EQ(root->navSTSetting()->viewControllers().size(), 1u);
+}
+
+TEST_F(SVRootTabsTest, RecentScreenComesByClassNameAndScrollsToTopWhenTappedAgain) {
+  rt::ClassRegistry::shared().registerClass<FakeRecentlyViewController>("SVKPRecentlyMainViewController");
+  show(SVRootViewController::create());
+  auto recent = std::dynamic_pointer_cast<FakeRecentlyViewController>(root->recenControl());
+  ASSERT_TRUE(recent) << "made by its class name";
+  EXPECT_EQ(recent->inits, 1);
+  EXPECT_EQ(recent->title(), "莱帕");
+
+  tapTab(1);
+  EXPECT_EQ(recent->scrolledToTop, 0) << "the first tap only selects";
+  tapTab(1);
+  EXPECT_EQ(recent->scrolledToTop, 1);
+  tapTab(0);
+  tapTab(1);
+  EXPECT_EQ(recent->scrolledToTop, 1);
+  EXPECT_EQ(root->selectedIndex(), 1);
+}
+
+TEST_F(SVRootTabsTest, StudyDeskAndContactsShowTheConnectionStateInTheirBars) {
+  show(SVRootViewController::create());
+  auto statusOf = [&](int tab) -> std::shared_ptr<SVConlectionStatus> {
+    auto item = tabRoot(tab)->navigationItem()->leftBarButtonItem();
+    return item ? std::dynamic_pointer_cast<SVConlectionStatus>(item->customView()) : nullptr;
+  };
+  rt::NotificationCenter::defaultCenter().postNotificationName("tcpLinkStatus", nullptr,
+                                                               {{"title", "正在链接"}, {"status", "1"}});
+  rt::RunLoop::main().drain();
+  for (int tab : {0, 2}) {
+    auto status = statusOf(tab);
+    ASSERT_NE(status, nullptr) << tab;
+    EXPECT_EQ(status->lableContent()->text(), "正在连接...");
+  }
+  EXPECT_EQ(statusOf(3), nullptr) << "the discover screen shows no connection state";
+
+  auto bar = root->navDKDesk()->navigationBar();
+  ASSERT_EQ(bar->leftItemViews().size(), 1u);
+  EXPECT_EQ(bar->leftItemViews()[0], statusOf(0)) << "shown in the desk's bar";
+
+  rt::NotificationCenter::defaultCenter().postNotificationName("tcpLinkStatus", nullptr,
+                                                               {{"title", "链接成功"}, {"status", "2"}});
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(statusOf(0)->lableContent()->isHidden());
+}
+
+TEST_F(SVRootTabsTest, LoginScreenReturnsTheTabsToTheStudyDesk) {
+  shell_test::registerFakeLoginScreen();
+  show(SVRootViewController::create());
+  tapTab(2);
+  root->navCTRelation()->pushViewController(ui::ViewController::create(), false);
+  rt::RunLoop::main().drain();
+  root->doHiddenLoginView(nullptr);
+  EXPECT_EQ(root->selectedIndex(), 0);
+  EXPECT_EQ(root->tabbar()->seletedIndex(), 0);
+  EXPECT_EQ(root->navCTRelation()->viewControllers().size(), 1u) << "the tab that showed is back at its root";
+  EXPECT_TRUE(topIsLoginScreen(navigation));
 }
 
 // The school request against the stand-in, and what the root screen makes of its reply.

@@ -25,7 +25,7 @@ std::shared_ptr<SVModelUser> userRecord(const std::string& userId, const std::st
   return user;
 }
 
-TEST(SVUserControllerTest, RecordRoundTripsAsSixStringsUnderItsKey) {
+TEST(SVUserControllerTest, RecordRoundTripsWithThePasswordKeptApartFromTheDefaults) {
   auto store = SVUserController::SObject();
   EXPECT_FALSE(store->getCurrentUserId());
   store->addUserInfo(userRecord("10001", "pa&ss word"));
@@ -36,8 +36,8 @@ TEST(SVUserControllerTest, RecordRoundTripsAsSixStringsUnderItsKey) {
                       {"scope", ""},
                       {"client_id", ""},
                       {"grant_type", ""},
-                      {"password", "pa&ss word"},
-                      {"userId", "10001"}}));
+                      {"userId", "10001"}}))
+      << "no password in the user defaults";
   auto back = store->returnSelectUser();
   EXPECT_EQ(back->userId, "10001");
   EXPECT_EQ(back->password, "pa&ss word");
@@ -47,6 +47,37 @@ TEST(SVUserControllerTest, RecordRoundTripsAsSixStringsUnderItsKey) {
   store->addCurrentUserId("10002");
   EXPECT_EQ(store->getCurrentUserId(), "10002");
   EXPECT_EQ(store->returnSelectUser()->password, "pa&ss word") << "the rest of the record is kept";
+}
+
+TEST(SVUserControllerTest, PasswordFileIsTheOwnersAloneAndGoesWithTheLogout) {
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "secret-pw"));
+  const auto file = rt::Home::shared().library() / "Credentials" / "account.plist";
+  struct stat info {};
+  ASSERT_EQ(::stat(file.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  ASSERT_EQ(::stat(file.parent_path().c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(rt::Home::shared().root())) {
+    if (!entry.is_regular_file() || entry.path() == file) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    EXPECT_EQ(bytes.str().find("secret-pw"), std::string::npos) << entry.path();
+  }
+
+  EXPECT_TRUE(store->removeUserDatas());
+  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(store->returnSelectUser()->password);
+}
+
+TEST(SVUserControllerTest, PasswordOfAnOlderRecordMovesOutOfTheDefaults) {
+  rt::UserDefaults::standard().setObject(
+      "SV#SVUSERINFO", rt::Json{{"__className", "SVModelUser"}, {"userId", "10001"}, {"password", "old-pw"}});
+  auto store = SVUserController::SObject();
+  EXPECT_EQ(store->returnSelectUser()->password, "old-pw");
+  EXPECT_FALSE(rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO").contains("password"));
+  EXPECT_EQ(store->returnSelectUser()->password, "old-pw") << "still there for the automatic login";
 }
 
 TEST(SVUserControllerTest, LogoutRemovesOnlyTheAccountAndTokenRecords) {

@@ -5,6 +5,7 @@
 #include "tools/backend/http/FileRoutes.h"
 #include "tools/backend/http/OAuthCheck.h"
 #include "tools/backend/http/routes/AccountScreenRoutes.h"
+#include "tools/backend/http/routes/UpdateDocumentRoutes.h"
 
 namespace backend {
 
@@ -34,6 +35,7 @@ rt::Status HttpBackend::startServices() {
   installAccountRoutes(*this);
   installFileRoutes(*this);
   AccountScreenRoutes::install(*this);
+  UpdateDocumentRoutes::install(*this);
   for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
                                resources_.get()}) {
     if (auto status = service->start(config_.host); !status.ok()) {
