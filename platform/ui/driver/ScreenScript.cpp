@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -154,6 +155,7 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
     return {true, text};
   }
   if (command == "tap") return tap(rest);
+  if (command == "tap-at") return tapAt(rest);
   if (command == "field") return tapField(rest);
   if (command == "wait") return waitFor(rest, true);
   if (command == "gone") return waitFor(rest, false);
@@ -166,7 +168,7 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   if (command == "swipe") return swipe(rest);
   if (command == "back") return back();
   if (command == "png") return png(rest);
-  return failure(fmt::format("unknown command \"{}\" (tree, tap, field, type, return, swipe, back, button, idle, wait, gone, "
+  return failure(fmt::format("unknown command \"{}\" (tree, tap, tap-at, field, type, return, swipe, back, button, idle, wait, gone, "
                              "tabs, open-tabs, png, background, foreground, quit)",
                              command));
 }
@@ -185,6 +187,19 @@ ScreenScript::Outcome ScreenScript::tap(const std::string& target) {
   TouchSimulator(window).tap(centre);
   rt::RunLoop::main().drain();
   return {true, fmt::format("tapped {} at {:g},{:g}", view->className(), centre.x, centre.y)};
+}
+
+ScreenScript::Outcome ScreenScript::tapAt(const std::string& point) {
+  auto window = window_.lock();
+  std::istringstream in(point);
+  double x = 0;
+  double y = 0;
+  std::string extra;
+  if (!(in >> x >> y) || (in >> extra)) return failure("tap-at takes a point: tap-at <x> <y>");
+  if (!window->bounds().containsPoint(Point{x, y})) return failure(fmt::format("{:g},{:g} is off the screen", x, y));
+  TouchSimulator(window).tap(Point{x, y});
+  rt::RunLoop::main().drain();
+  return {true, fmt::format("tapped at {:g},{:g}", x, y)};
 }
 
 ScreenScript::Outcome ScreenScript::type(const std::string& text) {

@@ -8,6 +8,7 @@
 //
 //   tree                      the view tree, with alerts and sheets on top
 //   tap <tag> | tap <text>    taps the centre of the view (a number is a tag)
+//   tap-at <x> <y>            taps the screen at a point (views with no tag or text)
 //   field <n>                 taps the n-th visible text field or text view (from 1)
 //   type <text>               types into the first responder
 //   return                    the return key of the focused text field
@@ -69,6 +70,7 @@ class ScreenScript {
 
  private:
   Outcome tap(const std::string& target);
+  Outcome tapAt(const std::string& point);
   Outcome tapField(const std::string& number);
   Outcome waitFor(const std::string& text, bool shown);
   Outcome tabs();

@@ -18,6 +18,7 @@
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/time/Date.h"
 #include "chat/ChatServices.h"
+#include "chat/screens/ChatScreens.h"
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
 #include "foundation/helpers/SVCommonServe.h"
@@ -52,9 +53,11 @@ void SVAppDelegate::installAreas() {
   // The root screen makes the login screen by this name, then runs its init.
   rt::ClassRegistry::shared().registerClass<SVUserLoginViewController>(SVRootViewController::kLoginViewControllerClass);
   installChatStore();
+  registerChatScreens();
   installFriendZoneServices();
   installLocationServices();
   installRelationNoticeCenter();
+  installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();
   SVCommonServe::installMainWindowProvider([] { return sharedAppDelegate()->window(); });

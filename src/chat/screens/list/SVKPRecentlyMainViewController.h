@@ -31,6 +31,7 @@
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/TabReselectTarget.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/modal/ActionSheet.h"
@@ -42,7 +43,8 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public KPTouchDelegate,
                                        public menuActionDelegate,
                                        public ui::ActionSheetDelegate,
-                                       public GraffitiViewDelegate {
+                                       public GraffitiViewDelegate,
+                                       public TabReselectTarget {
  public:
   using SessionList = std::vector<std::shared_ptr<SessionHistory>>;
   static constexpr const char* kClassName = "SVKPRecentlyMainViewController";
@@ -84,7 +86,7 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void changeTcpLinkStatus(const rt::Notification& notification);
   void Modify(const rt::Notification& notification);
   void getNoRecentEvent();
-  void doRootMainViewClick() { tableviewScrollViewToTop(); }
+  void doRootMainViewClick() override { tableviewScrollViewToTop(); }
   void tableviewScrollViewToTop();
   void clickLeftButton();
   void postBadgeCntChangeNotification();
