@@ -39,8 +39,14 @@
 
 namespace backend {
 
+// How a hostile message store answers offline queries: the same page again
+// (acknowledgements change nothing), or pages without messages; both still
+// count messages waiting.
+enum class OfflineStall { kNone, kSamePage, kEmptyPages };
+
 struct ImFaults {
   bool refuseConnections = false;
+  OfflineStall offlineStall = OfflineStall::kNone;
   std::optional<uint64_t> cutAfterBytes;      // bytes written per connection
   std::optional<uint32_t> cutAtCommand;       // a request command id
   std::optional<uint32_t> delayReplyCommand;  // an outgoing command id
