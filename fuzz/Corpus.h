@@ -14,10 +14,12 @@
 namespace fuzz_corpus {
 
 // __FILE__ may be relative to the build folder the compiler ran in (ccache
-// rewrites paths so); it is then looked up from the working folder upward.
+// rewrites paths so); then fuzz/corpus/<name> is looked up from the working
+// folder upward.
 inline std::filesystem::path folder(const std::string& name) {
-  const auto relative = std::filesystem::path(__FILE__).parent_path() / "corpus" / name;
-  if (relative.is_absolute()) return relative;
+  const auto here = std::filesystem::path(__FILE__).parent_path() / "corpus" / name;
+  if (here.is_absolute()) return here;
+  const auto relative = std::filesystem::path("fuzz") / "corpus" / name;
   std::error_code ec;
   auto base = std::filesystem::current_path(ec);
   for (int up = 0; up < 8 && !base.empty(); ++up, base = base.parent_path()) {

@@ -172,6 +172,7 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
     stored.content = *ChatMessageCoder::encode(*m);
     directory.saveMessage(stored);
   }
+  directory.joinGroup(kUserID, 5);
   backend::ImStoredMessage group;
   group.senderUserId = 99;
   group.groupId = 5;

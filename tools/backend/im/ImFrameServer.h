@@ -123,6 +123,10 @@ class ImFrameServer {
   void on(wire::CommandId command, Handler handler) { on(wire::value(command), std::move(handler)); }
   void on(uint32_t command, Handler handler);
 
+  // The connection limits of the service (LoopbackServer).
+  void setLimits(LoopbackLimits limits) { loopback_.setLimits(limits); }
+  uint64_t limitedCount() const { return loopback_.limitedCount(); }
+
   void setFaults(ImFaults faults);
   ImFaults faults() const;
 

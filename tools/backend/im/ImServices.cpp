@@ -188,7 +188,11 @@ void installMessageStore(ImBackend& backend) {
       ids = pages->last[{r.session().userId, group}];
     }
     if (store.faults().offlineStall == OfflineStall::kNone) {
-      for (const auto& id : ids) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+      // A user marks read only what was addressed to them.
+      const uint32_t user = r.session().userId;
+      for (const auto& id : ids) {
+        if (directory.isAddressedTo(id, user)) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+      }
     }
     wire::changeMessageStatusAck ack;
     ack.set_dwresult(0);
