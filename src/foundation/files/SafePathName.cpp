@@ -23,8 +23,3 @@ std::optional<fs::path> SafePathName::relativePath(std::string_view key) {
   }
   return relative;
 }
-
-std::optional<fs::path> SafePathName::child(const fs::path& folder, std::string_view name) {
-  if (!isSafeSegment(name)) return std::nullopt;
-  return folder / fs::path(std::string(name));
-}

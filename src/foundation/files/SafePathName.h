@@ -22,6 +22,4 @@ class SafePathName {
   static bool isSafeSegment(std::string_view name);
   // A relative path of safe segments joined by "/".
   static std::optional<std::filesystem::path> relativePath(std::string_view key);
-  // folder joined with the single safe segment `name`; nothing otherwise.
-  static std::optional<std::filesystem::path> child(const std::filesystem::path& folder, std::string_view name);
 };
