@@ -5,6 +5,7 @@
 
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVMediaMessage.h"
+#include "foundation/files/SafePathName.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -53,7 +54,7 @@ std::shared_ptr<MessageData> asMessage(const SVChatDB::Row& row) { return std::d
 std::shared_ptr<SVChatDB> SVChatDB::shareChatDB() { return SharedInstance<SVChatDB>::get(); }
 
 bool SVChatDB::createDataBaseWithUserID(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   const std::filesystem::path folder = directory().value_or(storeFolder(userId));
   if (!ensureFolder(folder)) return false;
   setDatabase(SQLiteConnection::connectionWithPath(folder / ("chat_" + userId + ".sqlite")));

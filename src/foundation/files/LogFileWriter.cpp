@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/files/PrivateFiles.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -111,7 +112,7 @@ bool LogFileWriter::prepare(const std::filesystem::path& file) {
   std::lock_guard<std::mutex> guard(mutex_);
   if (file == path_) return true;
   if (rt::Files::exists(file)) return true;
-  if (!rt::Files::createFile(file, "").ok()) return rt::Files::exists(file);
+  if (!PrivateFiles::makeFile(file)) return false;  // owner-only: the log holds private traffic
   pruneLogFolder(file, maxFiles_);
   return true;
 }
@@ -147,7 +148,7 @@ void LogFileWriter::setRotationLimits(std::uint64_t maxFileBytes, std::size_t ma
 
 bool LogFileWriter::openLocked(const std::filesystem::path& file) {
   closeLocked();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) {
     rt::Log::warn("request log {} cannot be opened", file.filename().string());
     return false;

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <set>
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/ResetHook.h"
@@ -83,7 +84,7 @@ SVFileMange::SVFileMange() : strUserID_(CurrentUser::currentUserId()) {}
 SVFileMange::Path SVFileMange::createFileDir(std::string_view /*unused*/) {
   const Path documents = rt::Home::shared().documents();
   auto folder = userFolder();
-  if (folder && !rt::Files::exists(*folder) && rt::Files::createDirectories(*folder).ok()) {
+  if (folder && !rt::Files::exists(*folder) && PrivateFiles::makeFolder(*folder)) {
     for (const char* area : kAreas) {
       if (!rt::Files::exists(*folder / area)) static_cast<void>(rt::Files::createDirectories(*folder / area));
     }

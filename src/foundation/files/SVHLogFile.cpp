@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "foundation/files/LogFileWriter.h"
+#include "foundation/files/PrivateFiles.h"
+#include "foundation/files/SafePathName.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/UntilExit.h"
@@ -65,11 +67,12 @@ std::optional<std::filesystem::path> SVHLogFile::applicationDocumentsDirectory(s
   } else {
     fileName = CurrentUser::currentUserId().value_or("(null)");
   }
+  if (!SafePathName::isSafeSegment(fileName)) return std::nullopt;
   const std::string date = LogClockText::shared().now().first;
   const std::filesystem::path folder = rt::Home::shared().documents() / kLogFolderName;
   const std::filesystem::path path = folder / (fileName + "_" + date + "_Log.txt");
   if (LogFileWriter::shared().prepare(path)) return path;
-  if (!rt::Files::createDirectories(folder).ok()) return std::nullopt;
+  if (!PrivateFiles::makeFolder(folder)) return std::nullopt;
   if (LogFileWriter::shared().prepare(path)) return path;
   return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "foundation/files/SVIndexsManager.h"
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
@@ -48,7 +49,8 @@ std::shared_ptr<const SVIndexsManager::Binding> SVIndexsManager::makeBinding(con
   binding->userId = userId;
   binding->folder = imageFolderForUser(userId);
   binding->indexPath = binding->folder / kIndexFileName;
-  if (!rt::Files::exists(binding->folder)) static_cast<void>(rt::Files::createDirectories(binding->folder));
+  static_cast<void>(PrivateFiles::makeFolder(binding->folder.parent_path()));  // the user's folder
+  static_cast<void>(PrivateFiles::makeFolder(binding->folder));
   if (!rt::Files::exists(binding->indexPath)) createIndexSchema(binding->indexPath);
   binding->db = SQLiteConnection::connectionWithPath(binding->indexPath);
   return binding;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/files/SafePathName.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
@@ -56,6 +57,7 @@ void SVStoreZoneData::codeArrayWithData(std::string_view data, const std::filesy
 
 std::optional<std::filesystem::path> SVStoreZoneData::getDetailPathWithType(int type, std::string_view userId) {
   if (type < kClassZone || type > kSchoolInfo) return std::nullopt;
+  if (!SafePathName::isSafeSegment(userId)) return std::nullopt;
   const std::filesystem::path folder = createDirectory();
   return std::filesystem::path(fmt::format(fmt::runtime(kFileFormats[type]), folder.string(), userId));
 }

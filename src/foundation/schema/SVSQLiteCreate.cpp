@@ -1,5 +1,6 @@
 #include "foundation/schema/SVSQLiteCreate.h"
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Bundle.h"
@@ -20,6 +21,11 @@ std::optional<std::filesystem::path> SVSQLiteCreate::currentDatabasePath() {
 bool SVSQLiteCreate::createDatasbase() { return SVSQLiteCreate().doInitializtion(); }
 
 bool SVSQLiteCreate::doInitializtion() {
+  // The user's folder (made by the session) is owner-only, also when an older
+  // run made it wider.
+  if (auto path = currentDatabasePath(); path && rt::Files::isDirectory(path->parent_path())) {
+    static_cast<void>(PrivateFiles::makeFolder(path->parent_path()));
+  }
   if (isExist()) return true;
   if (createDatabase()) {
     std::vector<std::string> lines;
@@ -42,7 +48,10 @@ bool SVSQLiteCreate::createDatabase() {
   auto path = currentDatabasePath();
   auto source = rt::Bundle::main().pathForResource("KELPA", "sqlite");
   if (!path || !source) return false;
-  return rt::Files::copyItem(*source, *path).ok();
+  // A copy would take the template's mode; the user's copy is owner-only from
+  // its first byte.
+  auto bytes = rt::Files::readAll(*source);
+  return bytes.ok() && rt::Files::writeAtomically(*path, *bytes, PrivateFiles::kFileMode).ok();
 }
 
 std::optional<std::vector<std::string>> SVSQLiteCreate::queryWithFile(

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "foundation/files/SafePathName.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -43,6 +44,8 @@ std::optional<std::string> CurrentUser::currentUserId() {
   if (!provider) return std::nullopt;
   // Called outside the lock: the provider may itself reach the user defaults.
   std::optional<std::string> id = (*provider)();
-  if (id && id->empty()) return std::nullopt;
+  // An id that would leave its folder names nobody: no store or folder is
+  // ever made from it.
+  if (id && !SafePathName::isSafeSegment(*id)) return std::nullopt;
   return id;
 }

@@ -19,6 +19,7 @@ class CurrentUser {
   using Provider = std::function<std::optional<std::string>()>;
 
   static void installProvider(Provider provider);
-  // The provider's answer; nothing without a provider or for an empty id.
+  // The provider's answer; nothing without a provider or for an id that is
+  // no safe path segment (SafePathName): empty, "..", with a "/", ...
   static std::optional<std::string> currentUserId();
 };

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "foundation/files/PrivateFiles.h"
+
 std::shared_ptr<SQLiteConnection> SQLiteConnection::connectionWithPath(std::filesystem::path path) {
   return std::make_shared<SQLiteConnection>(std::move(path));
 }
@@ -17,6 +19,10 @@ SQLiteConnection::~SQLiteConnection() {
 
 bool SQLiteConnection::open() {
   if (handle_) return true;
+  // A new file is made owner-only before SQLite sees it: SQLite would make it
+  // 0644, and its -wal and -shm files take the mode of the database file.
+  // A failure here leaves the open to report it.
+  (void)PrivateFiles::makeFile(path_);
   sqlite3* db = nullptr;
   int rc =
       sqlite3_open_v2(path_.c_str(), &db,

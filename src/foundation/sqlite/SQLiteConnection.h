@@ -35,8 +35,9 @@ class SQLiteConnection {
 
   const std::filesystem::path& path() const { return path_; }
 
-  // Opens the file, creating it when missing (its folder must exist). Opening an
-  // open connection succeeds at once.
+  // Opens the file, creating it owner-only (0600, and so its -wal and -shm
+  // files) when missing; its folder must exist. Opening an open connection
+  // succeeds at once.
   bool open();
   // Closes the file; statements still held by result sets keep it alive until
   // they are gone. Closing a closed connection succeeds. While the connection

@@ -1,5 +1,7 @@
 #include "foundation/store/SVDB.h"
 
+#include "foundation/files/PrivateFiles.h"
+#include "foundation/files/SafePathName.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 
@@ -16,15 +18,15 @@ std::filesystem::path SVDB::storeFolder(const std::string& userId) {
 }
 
 bool SVDB::deleteUser(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   std::filesystem::path folder = storeFolder(userId);
   if (!rt::Files::exists(folder)) return false;
   return rt::Files::removeItem(folder).ok();
 }
 
 bool SVDB::ensureFolder(const std::filesystem::path& folder) {
-  if (rt::Files::isDirectory(folder)) return true;
-  return rt::Files::createDirectories(folder).ok();
+  // The user's stores hold private messages: their folder is owner-only.
+  return PrivateFiles::makeFolder(folder);
 }
 
 bool SVDB::executeUpdata(const std::string& sql) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -36,7 +37,7 @@ const ModelQueryBuilder::Options& SVNotificationDB::builderOptions() {
 }
 
 bool SVNotificationDB::createDatabaseWithUserId(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   std::filesystem::path folder = storeFolder(userId);
   if (!ensureFolder(folder)) return false;
   std::filesystem::path path = folder / ("notification_" + userId + ".sqlite");

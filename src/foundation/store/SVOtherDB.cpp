@@ -1,5 +1,6 @@
 #include "foundation/store/SVOtherDB.h"
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/store/rows/RowValues.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -16,7 +17,7 @@ constexpr const char* kLastNoticeSql =
 std::shared_ptr<SVOtherDB> SVOtherDB::shareOtherDB() { return SharedInstance<SVOtherDB>::get(); }
 
 bool SVOtherDB::createDataBaseWithUserID(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   std::filesystem::path folder = directory().value_or(storeFolder(userId));
   if (!ensureFolder(folder)) return false;
   setDatabase(SQLiteConnection::connectionWithPath(folder / ("other_" + userId + ".sqlite")));

@@ -1,5 +1,6 @@
 #include "foundation/store/SVSqliteMgr.h"
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/store/SVNotificationDB.h"
 #include "foundation/store/SVUserDB.h"
 #include "foundation/support/SharedInstance.h"
@@ -53,6 +54,7 @@ std::shared_ptr<RelationEventInterface> SVSqliteMgr::relationEvents() const {
 }
 
 void SVSqliteMgr::createUser(const std::string& userId) {
+  if (!SafePathName::isSafeSegment(userId)) return;  // no store outside its folder
   (void)SVUserDB::sharedInstance()->createUserInfoDatabase(userId);
   (void)relations()->createDatabaseWithUserId(userId);
   (void)chat()->createUser(userId);

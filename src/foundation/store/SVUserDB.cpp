@@ -1,12 +1,13 @@
 #include "foundation/store/SVUserDB.h"
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/support/SharedInstance.h"
 
 std::shared_ptr<SVUserDB> SVUserDB::sharedInstance() { return SharedInstance<SVUserDB>::get(); }
 
 bool SVUserDB::createUserInfoDatabase(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   std::filesystem::path folder = storeFolder(userId);
   if (!ensureFolder(folder)) return false;
   std::filesystem::path path = folder / ("user_" + userId + ".sqlite");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "foundation/files/PrivateFiles.h"
 #include "im/center/ChatFileTransferAdapter.h"
 #include "im/file/FileReference.h"
 #include "im/message/ChatContentKinds.h"
@@ -193,13 +194,25 @@ void SVChatMessageCenter::responeSaveMessage(int32_t result, uint64_t uniqueID, 
 
 // Offline messages.
 
-void SVChatMessageCenter::requestQueryMessage() {
-  chatMessageModule_->requestQueryMessage(kQueryUserID, 2, 0, kQueryPageSize, 0, wire::value(CommandId::GetMessage));
+void SVChatMessageCenter::requestQueryMessage() { startQuery(false); }
+
+void SVChatMessageCenter::requestQueryGroupMessage() { startQuery(true); }
+
+void SVChatMessageCenter::startQuery(bool group) {
+  // The reset reaches the main queue before the first reply can.
+  auto reset = [center = shared_from_this(), group] { center->seenInQuery_[group ? 1 : 0].clear(); };
+  if (rt::mainQueue()->isCurrent()) {
+    reset();
+  } else {
+    rt::mainQueue()->async(reset);
+  }
+  queryNextPage(group);
 }
 
-void SVChatMessageCenter::requestQueryGroupMessage() {
-  chatMessageModule_->requestQueryMessage(kQueryUserID, 2, 0, kQueryPageSize, 0,
-                                          wire::value(CommandId::GetGroupMessage));
+void SVChatMessageCenter::queryNextPage(bool group) {
+  chatMessageModule_->requestQueryMessage(
+      kQueryUserID, 2, 0, kQueryPageSize, 0,
+      wire::value(group ? CommandId::GetGroupMessage : CommandId::GetMessage));
 }
 
 void SVChatMessageCenter::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
@@ -211,6 +224,15 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
                                                int32_t mainCommand, const std::vector<std::string>& requestMessageIDs) {
   rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseQueryMessage");
   const bool group = mainCommand == wire::value(CommandId::GetGroupMessageAck);
+  auto& seen = seenInQuery_[group ? 1 : 0];
+  bool broughtNew = false;
+  for (const auto& id : requestMessageIDs) {
+    if (!id.empty() && seen.insert(id).second) broughtNew = true;
+  }
+  if (messageCount != 0 && !broughtNew) {
+    endStalledQuery(group, mainCommand);
+    return;
+  }
   if (messageCount == 0 && !group) requestQueryGroupMessage();
   notify([result, messages, messageCount, mainCommand, group](SVChatMessageCenterDelegate& d) {
     if (group) {
@@ -242,6 +264,22 @@ void SVChatMessageCenter::responseQueryMessage(int32_t result, const Models& mes
   });
 }
 
+void SVChatMessageCenter::endStalledQuery(bool group, int32_t mainCommand) {
+  rt::Log::error("offline {} query ended: the store counts messages waiting but brought none new",
+                 group ? "group" : "personal");
+  seenInQuery_[group ? 1 : 0].clear();
+  if (!group) requestQueryGroupMessage();
+  notify([group, mainCommand](SVChatMessageCenterDelegate& d) {
+    if (group) {
+      d.requestQunQueryMessageAck(kErrorQueryStalled, {}, 0, mainCommand);
+    } else {
+      d.requestQueryMessageAck(kErrorQueryStalled, {}, 0, mainCommand);
+    }
+  });
+  // The keeper hears the query end; an empty page is acknowledged by nobody.
+  if (offlinePageKeeper_) offlinePageKeeper_({}, 0, group, [](bool) {});
+}
+
 void SVChatMessageCenter::setOfflinePageKeeper(OfflinePageKeeper keeper) {
   if (!rt::mainQueue()->isCurrent()) {
     rt::mainQueue()->async([center = shared_from_this(), keeper = std::move(keeper)]() mutable {
@@ -256,9 +294,9 @@ void SVChatMessageCenter::responseChangeMessageStatus(int32_t result, uint32_t d
   rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseChangeMessageStatus");
   if (result != 0 || ddwid64 != kOfflineBatchMarker) return;
   if (mainCommand == wire::value(CommandId::ChangeGroupMessageStatusAck)) {
-    requestQueryGroupMessage();
+    queryNextPage(true);
   } else if (mainCommand == wire::value(CommandId::ChangeMessageStatusAck)) {
-    requestQueryMessage();
+    queryNextPage(false);
   }
 }
 
@@ -306,6 +344,8 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
     fail(kErrorBadReference);
     return;
   }
+  // The user's media folder is owner-only: it holds private pictures and voices.
+  static_cast<void>(PrivateFiles::makeFolder(FileReference::mediaCacheFolder(static_cast<uint32_t>(model->toUserID()))));
   std::error_code ec;
   std::filesystem::create_directories(place->folder, ec);
   std::filesystem::create_directories(place->file.parent_path(), ec);

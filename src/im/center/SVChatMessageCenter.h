@@ -12,6 +12,12 @@
 // starts the group pages. With an offline page keeper set, a page is
 // acknowledged only after the keeper reports it kept; a page it could not keep
 // is not acknowledged (the server keeps offering it, and the query stops).
+// A page that brings no message id not seen since the query began (an empty
+// page, or the same page again) while the store still counts messages
+// waiting ends that query: the listeners hear its ack with
+// kErrorQueryStalled and no messages, the keeper hears an empty last page,
+// and nothing is acknowledged, so a store that never moves on cannot keep the
+// client querying.
 //
 // Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
 // pending queue only once their upload succeeded; the others enter it at once
@@ -33,6 +39,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +82,7 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   static constexpr int32_t kErrorNoSendRoad = -5;
   static constexpr int32_t kErrorNoFileTransfer = -2;
   static constexpr int32_t kErrorBadReference = 1;
+  static constexpr int32_t kErrorQueryStalled = -6;
   static constexpr uint32_t kQueryPageSize = 10;
   static constexpr uint32_t kQueryUserID = 100200;
   static constexpr uint32_t kOfflineBatchMarker = 10086;
@@ -112,6 +120,7 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   // No caller: kept because the file and thumbnail downloads are offered to the chat screens.
   void fileDown(const std::shared_ptr<SVChatMessaegModel>& model);
   void fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model);
+  // Each starts a query from its first page (any thread).
   void requestQueryMessage();
   void requestQueryGroupMessage();
   void requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status, uint32_t ddwid64,
@@ -145,8 +154,14 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   std::shared_ptr<SVChatMessageOperation> takeSend(uint64_t uniqueID);
   void download(const Model& model, const std::string& reference, bool thumbnail);
   void notify(std::function<void(SVChatMessageCenterDelegate&)> call);
+  // The next page of a running query, and the start of a new one.
+  void queryNextPage(bool group);
+  void startQuery(bool group);
+  void endStalledQuery(bool group, int32_t mainCommand);
 
   OfflinePageKeeper offlinePageKeeper_;  // main thread
+  // The message ids each running query (personal, group) has brought.
+  std::set<std::string> seenInQuery_[2];  // main thread
   std::shared_ptr<SVMessageModule> chatMessageModule_;
   std::shared_ptr<SVChatMessageQueue> chatMessageQueue_;
   rt::MulticastDelegate<SVChatMessageCenterDelegate> multicastDelegate_;

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/files/SafePathName.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 
@@ -29,20 +30,7 @@ std::string FileReference::format(std::string_view host, uint32_t port, std::str
 }
 
 std::optional<fs::path> FileReference::relativePathForKey(std::string_view key) {
-  if (key.empty() || key.front() == '/' || key.find('\\') != std::string_view::npos ||
-      key.find('\0') != std::string_view::npos)
-    return std::nullopt;
-  fs::path relative;
-  size_t start = 0;
-  while (start <= key.size()) {
-    size_t end = key.find('/', start);
-    if (end == std::string_view::npos) end = key.size();
-    const std::string_view segment = key.substr(start, end - start);
-    if (segment.empty() || segment == "." || segment == "..") return std::nullopt;
-    relative /= fs::path(std::string(segment));
-    start = end + 1;
-  }
-  return relative;
+  return SafePathName::relativePath(key);
 }
 
 std::optional<fs::path> FileReference::pathInFolder(const fs::path& folder, std::string_view key) {

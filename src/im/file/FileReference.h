@@ -3,10 +3,9 @@
 // FileReference: the file-service reference that an upload produces and
 // chat messages carry, "host:port|file key", and the one place where a file
 // key becomes a local path. A key comes from the wire (a peer's message), so
-// it is used as a path only when it stays inside the folder it is meant for:
-// relative, made of plain segments (no "", "." or ".." segment, no "\" and no
-// zero byte). Everything else is refused, never cleaned up into some other
-// path.
+// it is used as a path only when SafePathName (src/foundation/files) finds it
+// a relative path of plain segments; everything else is refused, never
+// cleaned up into some other path.
 //
 // A value type; the static operations are stateless and thread-safe. A
 // reference or key that does not fit gives no value.

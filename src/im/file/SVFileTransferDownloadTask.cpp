@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/helpers/MyMD5.h"
 #include "im/core/tcp/Md5Util.h"
 #include "im/core/tcp/SVCorePacket.h"
@@ -92,7 +93,7 @@ void SVFileTransferDownloadTask::downloadFileResponse(const std::shared_ptr<SVCo
 bool SVFileTransferDownloadTask::openTemporaryFile() {
   temporaryPath_ = temporaryPathForKey(model_->key);
   std::error_code ec;
-  fs::create_directories(temporaryPath_.parent_path(), ec);
+  static_cast<void>(PrivateFiles::makeFolder(temporaryPath_.parent_path()));  // downloads in progress
   fs::remove(temporaryPath_, ec);
   // The bytes already held come first, so that the finished temporary file is
   // the whole file.

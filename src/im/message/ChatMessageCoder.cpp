@@ -10,6 +10,11 @@ rt::Status noSendForm(int32_t contentType) {
                            "content type " + std::to_string(contentType) + " has no send form");
 }
 
+rt::Status noMessageId() {
+  return rt::Status::Error(std::string(ChatMessageCoder::kDomain), ChatMessageCoder::kNoMessageId,
+                           "a message without an id is refused");
+}
+
 wire::ArticleList articleList(const std::vector<SVArticle>& articles) {
   wire::ArticleList list;
   for (const auto& a : articles) {
@@ -220,6 +225,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::decode(std::st
 
 rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromStoredMessage(
     const wire::messageContent& message) {
+  if (message.strmessageid().empty()) return noMessageId();
   auto decoded = decode(message.bytemsgcontent(), Source::kStored);
   if (!decoded.ok()) return decoded.status();
   auto model = *decoded;
@@ -238,6 +244,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromStoredMess
 }
 
 rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromPushMessage(const SVTranspondMessage& message) {
+  if (message.messageID.empty()) return noMessageId();
   auto decoded = decode(message.messageContent, Source::kPush);
   if (!decoded.ok()) return decoded.status();
   auto model = *decoded;

@@ -11,7 +11,9 @@
 //
 // Class operations only; thread-safe as long as the model is not shared while
 // it is encoded. Failures are rt::Status values: ChatContent's for bytes, and
-// the domain kDomain for a content type without a send form.
+// the domain kDomain for a content type without a send form and for a listed
+// or pushed message without an id (kNoMessageId): such a message could be
+// neither told apart from others nor acknowledged, so it is refused.
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +28,7 @@
 class ChatMessageCoder {
  public:
   static constexpr std::string_view kDomain = "ChatMessageCoder";
-  enum Code : long { kNoSendForm = 1 };
+  enum Code : long { kNoSendForm = 1, kNoMessageId = 2 };
 
   // The preview text of a content type; empty for kinds that keep their own.
   static std::string previewText(int32_t contentType);

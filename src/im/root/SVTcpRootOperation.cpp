@@ -211,7 +211,7 @@ void SVTcpRootOperation::acknowledge(const std::vector<std::string>& messageIDs,
 
 void SVTcpRootOperation::receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model,
                                             uint32_t /*mainCommand*/) {
-  if (!model) return;
+  if (!model || model->messageID().empty()) return;  // never stored, and nothing to acknowledge
   const bool acknowledged = model->contextType != kSystemLineContentType;
   const std::vector<std::string> ids{model->messageID()};
   const int32_t command = model->groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/model/me/SVModelDiscussInfos.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/store/SVUserDB.h"
@@ -107,7 +108,7 @@ void SVListDB::setRelationFetchFlagHook(std::function<void()> clearFlag) {
 }
 
 bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
-  if (userId.empty()) return false;
+  if (!SafePathName::isSafeSegment(userId)) return false;
   const std::filesystem::path folder = directory().value_or(storeFolder(userId));
   if (!ensureFolder(folder)) return false;
   const std::filesystem::path path = folder / fileNameWithUserId(userId);

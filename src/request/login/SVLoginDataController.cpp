@@ -1,6 +1,7 @@
 #include "request/login/SVLoginDataController.h"
 
 #include "foundation/files/SVFileMange.h"
+#include "foundation/files/SafePathName.h"
 #include "foundation/model/account/SVModelUser.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/schema/SVSQLiteCreate.h"
@@ -203,6 +204,13 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
   if (!reply) {
     // Decoded into something else: as good as no result.
     failedRequestDatas(request, userInfo, std::nullopt);
+    return;
+  }
+  if (!SafePathName::isSafeSegment(idText(reply->userId))) {
+    // The id names the user's folders and files: one that would leave them
+    // fails the login before anything is written.
+    failure_ = true;
+    reportFailure(SVNetWorkError::networkErrorWithMessage(kUnsafeUserIdMessage, kUnsafeUserIdCode));
     return;
   }
   rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();

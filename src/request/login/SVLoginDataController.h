@@ -66,6 +66,10 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // The login connection closed cleanly before the IM login answered.
   static constexpr const char* kDisconnectMessage = "当前网络不可用,请检查你的网络设置。是否重新登录？";
   static constexpr long kDisconnectCode = 88889;
+  // The profile reply named a user id that cannot name the user's folders
+  // (empty, "..", with a "/", ...): nothing is set up.
+  static constexpr const char* kUnsafeUserIdMessage = "服务器返回的用户ID无效,无法登录";
+  static constexpr const char* kUnsafeUserIdCode = "44445";
 
   static constexpr const char* kRequestSchoolNotification = "REQUEST_SCHOOL";
   static constexpr const char* kUserRelationEvent = "USER_RELATION";

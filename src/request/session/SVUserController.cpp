@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVUserDB.h"
 #include "foundation/support/SharedInstance.h"
@@ -89,7 +90,7 @@ std::shared_ptr<SVModelUser> SVUserController::returnSelectUser() const {
 
 std::optional<std::string> SVUserController::getCurrentUserId() const {
   auto id = fieldText(returnSelectUser()->userId);
-  if (id && id->empty()) return std::nullopt;
+  if (id && !SafePathName::isSafeSegment(*id)) return std::nullopt;  // never names a folder
   return id;
 }
 

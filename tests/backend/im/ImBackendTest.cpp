@@ -2,16 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/core/tcp/SVCorePacket.h"
+#include "im/core/tcp/SVCoreParser.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "proto/Getserverlistproto.pb.h"
+#include "proto/MessageStore.pb.h"
 
 namespace {
 
@@ -150,6 +159,134 @@ TEST_F(ImBackendTest, PushesReachTheUsersAuthenticatedConnections) {
   EXPECT_TRUE(client->waitFor("recv:2504"));
 }
 
+// A plain TCP connection to a service, whose reads wait at most five seconds.
+class RawConnection {
+ public:
+  explicit RawConnection(uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    timeval bound{5, 0};
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~RawConnection() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+  // Whether the server ended the connection (within the bound).
+  bool closedByServer() {
+    char byte;
+    const ssize_t n = ::recv(fd_, &byte, 1, 0);
+    return n == 0 || (n < 0 && errno == ECONNRESET);
+  }
+  // Whether it is still open now, without waiting.
+  bool stillOpen() {
+    char byte;
+    const ssize_t n = ::recv(fd_, &byte, 1, MSG_DONTWAIT);
+    return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+};
+
+// The head of a frame announcing a long payload, and only part of it.
+std::string partialFrame(size_t sent) {
+  auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
+  const std::string frame = SVCoreParser::frameWithPayload(*packet, std::string(4096, 'x'));
+  return frame.substr(0, sent);
+}
+
+TEST_F(ImBackendTest, ConnectionsPastALimitAreClosed) {
+  auto& im = backend_->imServer();
+  {
+    SCOPED_TRACE("more connections than allowed");
+    im.setLimits({.maxConnections = 2});
+    RawConnection first(im.port()), second(im.port());
+    ASSERT_TRUE(first.connected() && second.connected());
+    ASSERT_TRUE(first.send(partialFrame(30)) && second.send(partialFrame(30)));
+    RawConnection third(im.port());
+    EXPECT_TRUE(third.closedByServer());
+    EXPECT_TRUE(first.stillOpen());
+    EXPECT_TRUE(second.stillOpen());
+  }
+  {
+    SCOPED_TRACE("a partial frame past the buffer limit");
+    im.setLimits({.maxBufferedBytes = 1024});
+    RawConnection holder(im.port());
+    ASSERT_TRUE(holder.send(partialFrame(900)));
+    EXPECT_TRUE(holder.stillOpen());
+    RawConnection hog(im.port());
+    ASSERT_TRUE(hog.send(partialFrame(2000)));
+    EXPECT_TRUE(hog.closedByServer());
+  }
+  {
+    SCOPED_TRACE("a silent connection");
+    im.setLimits({.idleTimeout = 50ms});
+    RawConnection silent(im.port());
+    ASSERT_TRUE(silent.connected());
+    EXPECT_TRUE(silent.closedByServer());
+  }
+  EXPECT_EQ(im.limitedCount(), 3u);
+}
+
+// What the message store takes from an authenticated connection: the sender
+// is the session's user, and only messages addressed to that user are marked.
+TEST_F(ImBackendTest, TheMessageStoreTrustsOnlyTheSession) {
+  auto& directory = backend_->directory();
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), client, true, token_.accessToken);
+  ASSERT_TRUE(client->waitFor("auth"));
+
+  wire::saveMessageReq save;
+  save.add_dwacceptors(8);
+  save.set_dwfromappid(1);
+  save.set_dwtoappid(1);
+  save.set_dwsenderuserid(999);  // a claim the store ignores
+  save.set_cneedpushmessage(0);
+  save.set_cneedsend2myself(0);
+  save.set_dwmessagetype(1001);
+  auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
+  packet->setDataModel(std::make_shared<wire::saveMessageReq>(save));
+  channel->sendPacket(packet);
+  ASSERT_TRUE(client->waitFor("recv:5001"));
+  ASSERT_EQ(directory.messages().size(), 1u);
+  EXPECT_EQ(directory.messages()[0].senderUserId, 7u);
+
+  backend::ImStoredMessage toOther;
+  toOther.senderUserId = 9;
+  toOther.acceptors = {8};
+  backend::ImStoredMessage toMe = toOther;
+  toMe.acceptors = {7};
+  backend::ImStoredMessage otherGroup = toOther;
+  otherGroup.acceptors = {};
+  otherGroup.groupId = 70000002;
+  backend::ImStoredMessage myGroup = otherGroup;
+  myGroup.groupId = 70000001;
+  directory.joinGroup(7, 70000001);
+  const std::vector<std::string> ids = {directory.saveMessage(toOther), directory.saveMessage(toMe),
+                                        directory.saveMessage(otherGroup), directory.saveMessage(myGroup)};
+  for (auto command : {CommandId::ChangeMessageStatus, CommandId::ChangeGroupMessageStatus}) {
+    wire::changeMessageStatusReq status;
+    for (const auto& id : ids) status.add_strmessageid(id);
+    status.set_status(2);
+    status.set_ddwid64(0);
+    auto change = SVCorePacket::packetWithType(wire::value(command));
+    change->setDataModel(std::make_shared<wire::changeMessageStatusReq>(status));
+    channel->sendPacket(change);
+  }
+  ASSERT_TRUE(client->waitFor("recv:5003"));
+  ASSERT_TRUE(client->waitFor("recv:5009"));
+  std::map<std::string, bool> read;
+  for (const auto& m : directory.messages()) read[m.messageID] = m.read;
+  EXPECT_FALSE(read[ids[0]]) << "someone else's personal message";
+  EXPECT_TRUE(read[ids[1]]) << "addressed to the user";
+  EXPECT_FALSE(read[ids[2]]) << "a group the user is not in";
+  EXPECT_TRUE(read[ids[3]]) << "the user's group";
+}
+
 TEST(ImDirectoryTest, TokensBelongToTheirClient) {
   backend::ImDirectory directory;
   directory.addUser({1, "a", "p"});
@@ -184,7 +321,9 @@ TEST(ImDirectoryTest, OfflinePagesFollowAddressingReadStateAndStoreOrder) {
   const std::string c = save(2, {4, 1}, 0);
   const std::string g1 = save(2, {}, 9);
   save(1, {}, 9);      // the reader's own group message
+  save(2, {}, 10);     // a group the reader is not in
   const std::string g2 = save(3, {}, 9);
+  directory.joinGroup(1, 9);
 
   auto ids = [](const backend::ImDirectory::OfflinePage& page) {
     std::vector<std::string> out;
@@ -217,7 +356,9 @@ TEST(ImDirectoryTest, OfflinePagesFollowAddressingReadStateAndStoreOrder) {
   ASSERT_TRUE(directory.updateMessage(a, [](backend::ImStoredMessage& m) { m.read = false; }));
   check({{false, false, 10, {a, b, c}, 3}}, "a unread again");
   EXPECT_EQ(directory.offlineMessages(7, false, true, 10).waiting, 0u);
-  EXPECT_EQ(directory.offlineMessages(7, true, false, 10).waiting, 2u) << "every unread group message";
+  EXPECT_EQ(directory.offlineMessages(7, true, false, 10).waiting, 0u) << "in no group: no group message";
+  directory.joinGroup(7, 10);
+  EXPECT_EQ(directory.offlineMessages(7, true, false, 10).waiting, 1u) << "only its group's";
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class ChatReceiveFaultTest : public ChatCenterFixture {
   }
 
   void seedOffline(int personal, int group) {
+    backend_->directory().joinGroup(kUserID, 70000001);
     for (int i = 0; i < personal + group; ++i) {
       backend::ImStoredMessage stored;
       stored.senderUserId = 90 + i % 5;

@@ -76,10 +76,10 @@ TEST_F(SVSqliteMgrTest, CreateUserBindsEveryStoreInOrder) {
   for (const char* file : {"user_1001.sqlite", "other_1001.sqlite", "notification_1001.sqlite"}) {
     EXPECT_TRUE(std::filesystem::exists(folder / file)) << file;
   }
-  // An empty id is refused by this area's stores, yet every step runs.
+  // An id that cannot name a folder binds no store at all.
   log_.clear();
-  facade_->createUser("");
-  EXPECT_EQ(log_, (Log{"relations ", "chat ", "events "}));
+  for (const char* refused : {"", "..", "../1001", "/1001"}) facade_->createUser(refused);
+  EXPECT_TRUE(log_.empty());
   EXPECT_EQ(SVUserDB::sharedInstance()->databasePath(), folder / "user_1001.sqlite");
 }
 

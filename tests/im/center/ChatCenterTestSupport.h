@@ -17,7 +17,8 @@
 
 // Events: "timeout:<uniqueID>", "sent:<uniqueID>:<messageID>" ("sent:nil" without
 // a model), "failed:<uniqueID>:<code>" ("failed:nil:<code>"), "page:<command>:<models>:<count>",
-// "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>", "http:<messageType>".
+// "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>", "http:<messageType>",
+// "stalled:<command>" (a query ended by kErrorQueryStalled).
 // The ids of the offline models heard are kept in order.
 class CenterRecorder : public SVChatMessageCenterDelegate {
  public:
@@ -29,11 +30,11 @@ class CenterRecorder : public SVChatMessageCenterDelegate {
   void sendChatMessageFailed(const Model& m, int32_t code) override {
     log.add("failed:" + id(m) + ":" + std::to_string(code));
   }
-  void requestQueryMessageAck(int32_t, const Models& models, uint32_t count, int32_t command) override {
-    page(models, count, command);
+  void requestQueryMessageAck(int32_t result, const Models& models, uint32_t count, int32_t command) override {
+    page(result, models, count, command);
   }
-  void requestQunQueryMessageAck(int32_t, const Models& models, uint32_t count, int32_t command) override {
-    page(models, count, command);
+  void requestQunQueryMessageAck(int32_t result, const Models& models, uint32_t count, int32_t command) override {
+    page(result, models, count, command);
   }
   void requestNotification(const std::string&, const std::string& messageID, int32_t) override {
     log.add("notice:" + messageID);
@@ -49,7 +50,11 @@ class CenterRecorder : public SVChatMessageCenterDelegate {
   EventLog log;
 
  private:
-  void page(const Models& models, uint32_t count, int32_t command) {
+  void page(int32_t result, const Models& models, uint32_t count, int32_t command) {
+    if (result == SVChatMessageCenter::kErrorQueryStalled) {
+      log.add("stalled:" + std::to_string(command));
+      return;
+    }
     {
       std::lock_guard lock(mutex_);
       for (const auto& m : models) offlineIDs_.push_back(m->messageID());

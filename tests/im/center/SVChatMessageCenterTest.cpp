@@ -172,6 +172,7 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
     stored.content = *ChatMessageCoder::encode(*m);
     directory.saveMessage(stored);
   }
+  directory.joinGroup(kUserID, 5);
   backend::ImStoredMessage group;
   group.senderUserId = 99;
   group.groupId = 5;
@@ -194,6 +195,51 @@ TEST_F(SVChatMessageCenterTest, OfflineLoopFetchesAndMarksEveryPageThenTheGroups
   ASSERT_TRUE(pumpUntil("page:5007:1:1"));
   ASSERT_TRUE(pumpUntil("page:5007:0:0"));
   for (const auto& m : directory.messages()) EXPECT_TRUE(m.read) << m.messageID;
+}
+
+// A store that keeps counting messages waiting but brings nothing new (the
+// same page again, or empty pages) ends each query after the page that
+// brought nothing, with a reported failure, instead of being asked forever.
+TEST_F(SVChatMessageCenterTest, AStoreThatNeverMovesOnEndsEachQueryWithAFailure) {
+  auto& directory = backend_->directory();
+  for (int i = 0; i < 3; ++i) {
+    backend::ImStoredMessage stored;
+    stored.senderUserId = 99;
+    stored.acceptors = {kUserID};
+    stored.messageType = 1001;
+    stored.content = *ChatMessageCoder::encode(*text(100 + i, kUserID));
+    directory.saveMessage(stored);
+  }
+  struct Case {
+    const char* name;
+    backend::OfflineStall stall;
+    size_t personalQueries;  // the first page, and the same page once more
+    size_t groupQueries;     // no group message: the first page is already empty
+  };
+  const Case cases[] = {{"same page", backend::OfflineStall::kSamePage, 2, 1},
+                        {"empty pages", backend::OfflineStall::kEmptyPages, 1, 1}};
+  auto& store = backend_->messageStoreServer();
+  size_t ended = 0;
+  auto heardTimes = [&](const std::string& event, size_t times) {
+    return rt::RunLoop::main().runUntil([&] { return recorder_->log.count(event) >= times; },
+                                        std::chrono::seconds(5));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    backend::ImFaults faults;
+    faults.offlineStall = c.stall;
+    store.setFaults(faults);
+    ++ended;
+    const size_t personal = store.receivedCount(CommandId::GetMessage);
+    const size_t group = store.receivedCount(CommandId::GetGroupMessage);
+    center_->requestQueryMessage();
+    ASSERT_TRUE(heardTimes("stalled:5005", ended));
+    ASSERT_TRUE(heardTimes("stalled:5007", ended));
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(store.receivedCount(CommandId::GetMessage) - personal, c.personalQueries);
+    EXPECT_EQ(store.receivedCount(CommandId::GetGroupMessage) - group, c.groupQueries);
+  }
+  for (const auto& m : directory.messages()) EXPECT_FALSE(m.read);
 }
 
 // A page is acknowledged by its first and last ids (not its extremes), the

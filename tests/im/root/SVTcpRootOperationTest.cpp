@@ -363,6 +363,20 @@ TEST_F(RootAcknowledgeTest, StoresEveryPushAndAcknowledgesAllButSystemLines) {
   EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 2u);
 }
 
+TEST_F(RootAcknowledgeTest, AMessageWithoutAnIdIsNeitherStoredNorAcknowledged) {
+  auto noId = text(0, kUserID);
+  root_->receiveChatMessage(noId, 2002);
+  auto kept = text(0, kUserID);
+  kept->setMessageID("p-1");
+  root_->receiveChatMessage(kept, 2002);
+  ASSERT_TRUE(waitForAcks(1, 0));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 1u);
+  std::lock_guard lock(store_->mutex);
+  ASSERT_EQ(store_->inserted.size(), 1u);
+  EXPECT_EQ(store_->inserted.front()->messageID(), "p-1");
+}
+
 TEST_F(RootAcknowledgeTest, APushTheStoreCannotKeepIsNotAcknowledged) {
   store_->keep = false;
   auto refused = text(0, kUserID);

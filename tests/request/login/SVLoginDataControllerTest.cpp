@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 
 #include "foundation/schema/SVSQLiteCreate.h"
@@ -297,6 +299,45 @@ TEST_F(SVLoginDataControllerTest, TheSchoolReplyComesBackAsSchoolModelsWithTheGi
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->schoolName, rt::Json("实验小学"));
   EXPECT_EQ(first->classList, school["classList"]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SVLoginDataControllerTest, AProfileIdThatWouldLeaveTheHomeFailsTheLoginAndWritesNothingOutside) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-outside-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path outside = pattern;
+  struct RemoveAtEnd {
+    std::filesystem::path path;
+    ~RemoveAtEnd() {
+      std::error_code ignored;
+      std::filesystem::remove_all(path, ignored);
+    }
+  } removeAtEnd{outside};
+  std::string climb;
+  for (int i = 0; i < 24; ++i) climb += "../";
+  // Honoured, each would put the user's files into `outside`, wherever in
+  // the home it is joined.
+  const std::string hostile[] = {(outside / "abs").string(), climb + (outside / "rel").relative_path().string(),
+                                 ".."};
+  for (const auto& id : hostile) {
+    ASSERT_TRUE(server->data().updateProfile(pupil.userId, {{"userId", id}}));
+    delegate->answers.clear();
+    const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+    ASSERT_TRUE(settle(1, *ends, 0)) << id;
+    ASSERT_EQ(delegate->answers.size(), 1u) << id;
+    EXPECT_TRUE(std::filesystem::is_empty(outside)) << id;
+    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << id;
+    const auto& answer = delegate->answers.front();
+    EXPECT_FALSE(answer.finished) << id;
+    ASSERT_TRUE(answer.error.has_value()) << id;
+    EXPECT_EQ(answer.error->domain(), SVLoginDataController::kUnsafeUserIdMessage) << id;
+    EXPECT_EQ(answer.error->code(), 44445) << id;
+  }
 }
 
 }  // namespace

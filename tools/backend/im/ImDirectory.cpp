@@ -110,8 +110,8 @@ std::string ImDirectory::saveMessage(ImStoredMessage message) {
   messages_.push_back(message);
   messageIndex_.emplace(message.messageID, position);
   if (message.groupId != 0) {
-    group_.all.push_back(position);
-    ++groupSent_[message.senderUserId].all;
+    groups_[message.groupId].all.push_back(position);
+    ++groupSent_[{message.groupId, message.senderUserId}].all;
   } else {
     for (uint32_t reader : personalReadersOf(message)) personal_[reader].all.push_back(position);
   }
@@ -135,13 +135,52 @@ bool ImDirectory::updateMessage(const std::string& messageID, const std::functio
   return true;
 }
 
+void ImDirectory::joinGroup(uint32_t userId, uint32_t groupId) {
+  std::lock_guard lock(mutex_);
+  memberships_[userId].insert(groupId);
+}
+
+bool ImDirectory::isAddressedTo(const std::string& messageID, uint32_t userId) const {
+  std::lock_guard lock(mutex_);
+  auto found = messageIndex_.find(messageID);
+  if (found == messageIndex_.end()) return false;
+  const ImStoredMessage& message = messages_[found->second];
+  if (message.senderUserId == userId) return false;
+  if (message.groupId == 0) {
+    return std::find(message.acceptors.begin(), message.acceptors.end(), userId) != message.acceptors.end();
+  }
+  auto groups = memberships_.find(userId);
+  return groups != memberships_.end() && groups->second.contains(message.groupId);
+}
+
 ImDirectory::OfflinePage ImDirectory::offlineMessages(uint32_t userId, bool group, bool includeRead,
                                                       uint32_t maxCount) const {
   std::lock_guard lock(mutex_);
-  if (group) return pageLocked(group_, userId, true, includeRead, maxCount);
-  auto audience = personal_.find(userId);
-  if (audience == personal_.end()) return {};
-  return pageLocked(audience->second, userId, false, includeRead, maxCount);
+  if (!group) {
+    auto audience = personal_.find(userId);
+    if (audience == personal_.end()) return {};
+    return pageLocked(audience->second, 0, userId, false, includeRead, maxCount);
+  }
+  // The messages of the user's groups, in store order, and how many of them
+  // are the user's own.
+  Audience joined;
+  size_t own = 0;
+  auto groups = memberships_.find(userId);
+  if (groups == memberships_.end()) return {};
+  for (uint32_t groupId : groups->second) {
+    auto audience = groups_.find(groupId);
+    if (audience == groups_.end()) continue;
+    if (includeRead) {
+      joined.all.insert(joined.all.end(), audience->second.all.begin(), audience->second.all.end());
+    } else {
+      joined.unread.insert(audience->second.unread.begin(), audience->second.unread.end());
+    }
+    if (auto sent = groupSent_.find({groupId, userId}); sent != groupSent_.end()) {
+      own += includeRead ? sent->second.all : sent->second.unread;
+    }
+  }
+  std::sort(joined.all.begin(), joined.all.end());
+  return pageLocked(joined, own, userId, true, includeRead, maxCount);
 }
 
 std::vector<uint32_t> ImDirectory::personalReadersOf(const ImStoredMessage& message) {
@@ -157,10 +196,11 @@ std::vector<uint32_t> ImDirectory::personalReadersOf(const ImStoredMessage& mess
 void ImDirectory::indexReadLocked(size_t position) {
   const ImStoredMessage& message = messages_[position];
   if (message.groupId != 0) {
-    SentCounts& sent = groupSent_[message.senderUserId];
+    SentCounts& sent = groupSent_[{message.groupId, message.senderUserId}];
+    Audience& audience = groups_[message.groupId];
     if (message.read) {
-      if (group_.unread.erase(position) != 0) --sent.unread;
-    } else if (group_.unread.insert(position).second) {
+      if (audience.unread.erase(position) != 0) --sent.unread;
+    } else if (audience.unread.insert(position).second) {
       ++sent.unread;
     }
     return;
@@ -175,15 +215,11 @@ void ImDirectory::indexReadLocked(size_t position) {
   }
 }
 
-ImDirectory::OfflinePage ImDirectory::pageLocked(const Audience& audience, uint32_t userId, bool skipOwn,
-                                                 bool includeRead, uint32_t maxCount) const {
+ImDirectory::OfflinePage ImDirectory::pageLocked(const Audience& audience, size_t ownWaiting, uint32_t userId,
+                                                 bool skipOwn, bool includeRead, uint32_t maxCount) const {
   OfflinePage page;
-  size_t waiting = includeRead ? audience.all.size() : audience.unread.size();
-  if (skipOwn) {
-    if (auto sent = groupSent_.find(userId); sent != groupSent_.end())
-      waiting -= includeRead ? sent->second.all : sent->second.unread;
-  }
-  page.waiting = static_cast<uint32_t>(waiting);
+  const size_t waiting = includeRead ? audience.all.size() : audience.unread.size();
+  page.waiting = static_cast<uint32_t>(waiting - std::min(waiting, ownWaiting));
   auto collect = [&](const auto& positions) {
     for (size_t position : positions) {
       if (page.messages.size() >= maxCount) break;

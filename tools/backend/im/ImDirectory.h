@@ -11,12 +11,17 @@
 // HTTP side under the user's open id there, and the session check also takes
 // the access token the HTTP side holds for the user.
 //
+// Group messages reach the members of their group only (joinGroup); a user
+// may mark read only messages addressed to them: a personal message among
+// whose acceptors they are, or a group message of a group they belong to.
+//
 // Messages are indexed by id and by who may fetch them, so an offline page
 // costs the page, not the store: fetching n waiting messages takes time linear
 // in n however many are stored.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -91,12 +96,17 @@ class ImDirectory {
   // acceptors and group as saved (the indexes keep them).
   bool updateMessage(const std::string& messageID, const std::function<void(ImStoredMessage&)>& change);
 
+  // Makes the user a member of the group (idempotent).
+  void joinGroup(uint32_t userId, uint32_t groupId);
+  // Whether the message with that id is addressed to the user (not their own).
+  bool isAddressedTo(const std::string& messageID, uint32_t userId) const;
+
   struct OfflinePage {
     std::vector<ImStoredMessage> messages;  // the first ones, in store order
     uint32_t waiting = 0;                   // all that the query matches
   };
   // What the offline query of the user finds: personal messages with the user
-  // among their acceptors (group messages: every one with a group id), less
+  // among their acceptors (group messages: those of the user's groups), less
   // those the user sent, and only unread ones unless `includeRead`.
   OfflinePage offlineMessages(uint32_t userId, bool group, bool includeRead, uint32_t maxCount) const;
 
@@ -117,14 +127,15 @@ class ImDirectory {
   // The distinct acceptors who may fetch a personal message (not its sender).
   static std::vector<uint32_t> personalReadersOf(const ImStoredMessage& message);
   void indexReadLocked(size_t position);
-  OfflinePage pageLocked(const Audience& audience, uint32_t userId, bool skipOwn, bool includeRead,
-                         uint32_t maxCount) const;
+  OfflinePage pageLocked(const Audience& audience, size_t ownWaiting, uint32_t userId, bool skipOwn,
+                         bool includeRead, uint32_t maxCount) const;
 
   std::vector<ImStoredMessage> messages_;
   std::unordered_map<std::string, size_t> messageIndex_;  // id -> first position
   std::unordered_map<uint32_t, Audience> personal_;       // acceptor -> its personal messages
-  Audience group_;                                        // every group message
-  std::unordered_map<uint32_t, SentCounts> groupSent_;    // sender -> its group messages
+  std::unordered_map<uint32_t, Audience> groups_;         // group id -> its messages
+  std::map<std::pair<uint32_t, uint32_t>, SentCounts> groupSent_;  // (group, sender) -> its messages
+  std::unordered_map<uint32_t, std::set<uint32_t>> memberships_;   // user -> the groups joined
   uint64_t nextMessage_ = 1;
 };
 

@@ -39,8 +39,14 @@
 
 namespace backend {
 
+// How a hostile message store answers offline queries: the same page again
+// (acknowledgements change nothing), or pages without messages; both still
+// count messages waiting.
+enum class OfflineStall { kNone, kSamePage, kEmptyPages };
+
 struct ImFaults {
   bool refuseConnections = false;
+  OfflineStall offlineStall = OfflineStall::kNone;
   std::optional<uint64_t> cutAfterBytes;      // bytes written per connection
   std::optional<uint32_t> cutAtCommand;       // a request command id
   std::optional<uint32_t> delayReplyCommand;  // an outgoing command id
@@ -116,6 +122,10 @@ class ImFrameServer {
 
   void on(wire::CommandId command, Handler handler) { on(wire::value(command), std::move(handler)); }
   void on(uint32_t command, Handler handler);
+
+  // The connection limits of the service (LoopbackServer).
+  void setLimits(LoopbackLimits limits) { loopback_.setLimits(limits); }
+  uint64_t limitedCount() const { return loopback_.limitedCount(); }
 
   void setFaults(ImFaults faults);
   ImFaults faults() const;

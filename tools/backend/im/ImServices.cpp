@@ -1,5 +1,6 @@
 #include "tools/backend/im/ImServices.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -138,15 +139,18 @@ void installMessageStore(ImBackend& backend) {
   ImDirectory& directory = backend.directory();
   ImFrameServer& store = backend.messageStoreServer();
 
-  auto query = [&directory, pages](ImRequest& r, bool group) {
+  auto query = [&directory, &store, pages](ImRequest& r, bool group) {
     auto req = r.decode<wire::getMessageReq>();
     if (!req.ok()) return r.closeConnection();
     const uint32_t user = r.session().userId;
     wire::getMessageAck ack;
     ack.set_dwresult(0);
     ack.set_ddwid64(req->ddwid64());
-    const ImDirectory::OfflinePage page =
+    ImDirectory::OfflinePage page =
         directory.offlineMessages(user, group, req->cneedreadedmsg() != 0, req->dwmaxcount());
+    const OfflineStall stall = store.faults().offlineStall;
+    if (stall != OfflineStall::kNone) page.waiting = std::max<uint32_t>(page.waiting, 1);
+    if (stall == OfflineStall::kEmptyPages) page.messages.clear();
     std::vector<std::string> ids;
     ids.reserve(page.messages.size());
     for (const auto& m : page.messages) {
@@ -175,7 +179,7 @@ void installMessageStore(ImBackend& backend) {
   store.on(CommandId::GetMessage, [query](ImRequest& r) { query(r, false); });
   store.on(CommandId::GetGroupMessage, [query](ImRequest& r) { query(r, true); });
 
-  auto status = [&directory, pages](ImRequest& r, bool group) {
+  auto status = [&directory, &store, pages](ImRequest& r, bool group) {
     auto req = r.decode<wire::changeMessageStatusReq>();
     if (!req.ok()) return r.closeConnection();
     std::vector<std::string> ids(req->strmessageid().begin(), req->strmessageid().end());
@@ -183,7 +187,13 @@ void installMessageStore(ImBackend& backend) {
       std::lock_guard lock(pages->mutex);
       ids = pages->last[{r.session().userId, group}];
     }
-    for (const auto& id : ids) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+    if (store.faults().offlineStall == OfflineStall::kNone) {
+      // A user marks read only what was addressed to them.
+      const uint32_t user = r.session().userId;
+      for (const auto& id : ids) {
+        if (directory.isAddressedTo(id, user)) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+      }
+    }
     wire::changeMessageStatusAck ack;
     ack.set_dwresult(0);
     ack.set_ddwid64(req->ddwid64());

@@ -6,7 +6,7 @@
 namespace backend {
 
 LoopbackConnection::LoopbackConnection(asio::io_context& io, asio::ip::tcp::socket socket, uint64_t id)
-    : io_(io), socket_(std::move(socket)), id_(id) {}
+    : idleTimer(io), io_(io), socket_(std::move(socket)), id_(id) {}
 
 void LoopbackConnection::write(std::string bytes) {
   asio::post(io_, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {

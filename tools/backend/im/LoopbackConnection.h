@@ -8,6 +8,7 @@
 // (they hop to the server's I/O thread), the rest is for that thread.
 
 #include <array>
+#include <chrono>
 #include <atomic>
 #include <cstdint>
 #include <deque>
@@ -16,6 +17,7 @@
 #include <string>
 
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/ip/tcp.hpp>
 
 namespace backend {
@@ -36,6 +38,8 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
   // I/O thread: the server sets these.
   std::optional<uint64_t> cutAfterBytes;
   std::string inbound;  // bytes received and not yet consumed by the server
+  std::chrono::steady_clock::time_point lastReceived = std::chrono::steady_clock::now();
+  asio::steady_timer idleTimer;  // the server watches for silence with it
 
  private:
   friend class LoopbackServer;

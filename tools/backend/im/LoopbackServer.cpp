@@ -6,6 +6,8 @@
 
 #include <asio/post.hpp>
 
+#include "platform/runtime/log/Log.h"
+
 namespace backend {
 namespace {
 
@@ -81,6 +83,14 @@ void LoopbackServer::accept() {
       return;
     }
     const uint64_t id = ++accepted_;
+    if (open_ >= limits().maxConnections) {
+      asio::error_code ignored;
+      socket.close(ignored);
+      ++limited_;
+      rt::Log::warn("{}: connection {} refused: {} open already", name_, id, open_.load());
+      accept();
+      return;
+    }
     auto connection = std::make_shared<LoopbackConnection>(io_, std::move(socket), id);
     {
       std::lock_guard lock(faultMutex_);
@@ -89,6 +99,7 @@ void LoopbackServer::accept() {
     connections_[id] = connection;
     ++open_;
     readFrom(connection);
+    watchIdle(connection);
     accept();
   });
 }
@@ -99,13 +110,50 @@ void LoopbackServer::readFrom(const Connection& connection) {
     if (ec || !connection->open_) {
       if (connections_.erase(connection->id())) --open_;
       connection->open_ = false;
+      connection->idleTimer.cancel();
       if (closeHandler_) closeHandler_(connection);
       return;
     }
+    connection->lastReceived = std::chrono::steady_clock::now();
     connection->inbound.append(connection->chunk_.data(), n);
     if (dataHandler_) dataHandler_(connection);
+    if (connection->inbound.size() > limits().maxBufferedBytes) {
+      closeOverLimit(connection, "too many bytes buffered");
+      return;
+    }
     readFrom(connection);
   });
+}
+
+void LoopbackServer::watchIdle(const Connection& connection) {
+  const auto idle = limits().idleTimeout;
+  const auto due = connection->lastReceived + idle;
+  connection->idleTimer.expires_at(due);
+  connection->idleTimer.async_wait([this, connection, idle](const asio::error_code& ec) {
+    if (ec || !connection->open_) return;
+    if (std::chrono::steady_clock::now() - connection->lastReceived >= idle) {
+      closeOverLimit(connection, "idle");
+      return;
+    }
+    watchIdle(connection);
+  });
+}
+
+void LoopbackServer::closeOverLimit(const Connection& connection, const char* why) {
+  ++limited_;
+  rt::Log::warn("{}: closing connection {}: {}", name_, connection->id(), why);
+  connection->inbound.clear();
+  connection->close();
+}
+
+void LoopbackServer::setLimits(LoopbackLimits limits) {
+  std::lock_guard lock(faultMutex_);
+  limits_ = limits;
+}
+
+LoopbackLimits LoopbackServer::limits() const {
+  std::lock_guard lock(faultMutex_);
+  return limits_;
 }
 
 void LoopbackServer::setRefuseConnections(bool refuse) {

@@ -3,7 +3,12 @@
 // backend::LoopbackServer: a TCP server on loopback for tests and the local
 // stand-in, with its own I/O thread. It accepts connections and hands every
 // block of received bytes to a handler; what the handler does with them (echo,
-// frames) is its own. Fault switches: refuse connections (the listening socket
+// frames) is its own. Limits (setLimits): at most maxConnections open at once
+// (a connection beyond them is closed as soon as it is accepted), at most
+// maxBufferedBytes received and not yet consumed per connection, and no
+// connection silent for idleTimeout (real time: no byte received); a
+// connection past a limit is closed and counted (limitedCount). Fault
+// switches: refuse connections (the listening socket
 // is closed, so connects are refused by the system, and reopened on the same
 // port when switched back) and cut every connection after a number of bytes
 // written.
@@ -12,6 +17,7 @@
 // thread. listen() returns a Status; nothing throws.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +36,12 @@
 #include "tools/backend/im/LoopbackConnection.h"
 
 namespace backend {
+
+struct LoopbackLimits {
+  size_t maxConnections = 64;
+  size_t maxBufferedBytes = 1024 * 1024;
+  std::chrono::milliseconds idleTimeout = std::chrono::minutes(5);
+};
 
 class LoopbackServer {
  public:
@@ -56,6 +68,10 @@ class LoopbackServer {
 
   void setRefuseConnections(bool refuse);
   void setCutAfterBytes(std::optional<uint64_t> bytes);
+  void setLimits(LoopbackLimits limits);
+  LoopbackLimits limits() const;
+  // Connections closed because they went past a limit.
+  uint64_t limitedCount() const { return limited_; }
   uint64_t acceptedCount() const { return accepted_; }
   size_t openCount() const;
   void closeAll();
@@ -68,6 +84,8 @@ class LoopbackServer {
   rt::Status openAcceptor();
   void accept();
   void readFrom(const Connection& connection);
+  void watchIdle(const Connection& connection);
+  void closeOverLimit(const Connection& connection, const char* why);
 
   const std::string name_;
   asio::io_context io_;
@@ -80,8 +98,10 @@ class LoopbackServer {
   uint16_t port_ = 0;
   std::atomic<uint64_t> accepted_{0};
   std::atomic<size_t> open_{0};
-  std::mutex faultMutex_;  // guards cutAfterBytes_
+  mutable std::mutex faultMutex_;  // guards cutAfterBytes_ and limits_
   std::optional<uint64_t> cutAfterBytes_;
+  LoopbackLimits limits_;
+  std::atomic<uint64_t> limited_{0};
   std::thread thread_;
 };
 

@@ -65,6 +65,8 @@ ImFrameServer::Handler messageSaveHandler(ImBackend& backend) {
     // Every save is stored anew, as a store that knows nothing of retries
     // would: a client that sent one message twice shows as two.
     ImStoredMessage message = storedFrom(*req);
+    // The sender is who the session proves, whatever the request claims.
+    message.senderUserId = r.session().userId;
     const uint32_t createTime = message.createTime;
     message.messageID = directory.saveMessage(message);
     wire::saveMessageAck ack;

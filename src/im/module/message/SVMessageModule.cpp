@@ -354,6 +354,10 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
   MessageModuleDelegate::Models models;
   std::vector<std::string> ids;
   for (const auto& stored : ack->messages()) {
+    if (stored.strmessageid().empty()) {
+      rt::Log::warn("SVMessageModule: a stored message without an id refused");
+      continue;
+    }
     ids.push_back(stored.strmessageid());
     if (stored.dwmessagetype() == wire::value(wire::MessageType::FriendZoneNotice)) {
       notifyListeners<MessageModuleDelegate>(

@@ -242,6 +242,9 @@ TEST_F(SVNotificationModuleTest, MalformedPushesAreDroppedAndLaterOnesStillRead)
     packet->setDataModel(std::make_shared<wire::pushMessageReq>(makePush({.content = content})));
     cases.push_back({name, packet});
   }
+  auto noId = SVCorePacket::packetWithType(2002);
+  noId->setDataModel(std::make_shared<wire::pushMessageReq>(makePush({.content = textContent(), .messageID = ""})));
+  cases.push_back({"no message id", noId});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(deliver(c.packet), Lines{});
@@ -314,6 +317,17 @@ TEST_F(SVNotificationModuleStreamTest, ServerPushesReachTheListenerOnItsQueue) {
   }
   EXPECT_EQ(listener_->log.events().size(), 3u);
   EXPECT_TRUE(stream_->isConnected());
+}
+
+// A chat push without a message id could be neither told apart nor
+// acknowledged: it is refused, each time, and the next push still arrives.
+TEST_F(SVNotificationModuleStreamTest, APushWithoutAnIdIsRefused) {
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(push(makePush({.content = textContent("no id"), .messageID = "", .acceptors = {kUserID}})), 1u);
+  }
+  ASSERT_EQ(push(makePush({.content = textContent("hello"), .messageID = "m-2", .acceptors = {kUserID}})), 1u);
+  EXPECT_TRUE(listener_->log.waitFor("chat 2002 m-2"));
+  EXPECT_EQ(listener_->log.events(), std::vector<std::string>{"chat 2002 m-2"});
 }
 
 }  // namespace
