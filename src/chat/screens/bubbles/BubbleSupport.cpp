@@ -1,5 +1,6 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
@@ -102,6 +103,11 @@ double BubbleSupport::number(const rt::Json& model, const char* key) {
 }
 
 ui::Size BubbleSupport::measure(const std::string& text, const ui::Font& font, ui::Size bound) {
+  // "Unbounded" is the largest float on the phone; the metrics count lines in
+  // an int, so a bound past any real text stands in for it.
+  constexpr double kUnbounded = 1e7;
+  bound.width = std::min(bound.width, kUnbounded);
+  bound.height = std::min(bound.height, kUnbounded);
   return ui::TextMetrics::sizeOfText(text, font, bound);
 }
 

@@ -7,6 +7,7 @@
 // class name. Main thread only.
 
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "platform/ui/views/Label.h"
 
 class SVChatText : public SVChatContentBaseView {
  public:

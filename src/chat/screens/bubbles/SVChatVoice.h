@@ -11,6 +11,7 @@
 // Main thread only; the player and the file service report on the main queue.
 
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "platform/ui/views/Label.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 
 namespace ui {
