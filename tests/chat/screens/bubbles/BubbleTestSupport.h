@@ -97,7 +97,13 @@ class BubbleTest : public screen_test::ScreenTest {
     if (!view) return nullptr;
     view->setType(type);
     view->setMessage(m);
-    if (onScreen) host->view()->addSubview(view);
+    if (onScreen) {
+      // Below the navigation bar, so that touches reach the bubble.
+      auto slot = ui::View::create({{0, nextSlotY_}, {320, view->frame().size.height}});
+      nextSlotY_ += view->frame().size.height;
+      slot->addSubview(view);
+      host->view()->addSubview(slot);
+    }
     return std::dynamic_pointer_cast<T>(view);
   }
 
@@ -114,6 +120,7 @@ class BubbleTest : public screen_test::ScreenTest {
 
  private:
   int32_t nextId_ = 100;
+  double nextSlotY_ = 70;
 };
 
 }  // namespace bubble_test
