@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kCardWidth = 280;
-constexpr double kInner = 260;
+constexpr double kArticleCardWidth = 280;
+constexpr double kArticleInner = 260;
 
 std::shared_ptr<ui::Label> broadcastLabel(const std::string& text, const ui::Font& font, const ui::Color& color) {
   auto label = ui::Label::create();
@@ -57,7 +57,7 @@ void SVChatBroadcast::setMessage(const std::shared_ptr<MessageData>& message) {
 
 void SVChatBroadcast::loadContent(const rt::Json& article) {
   const double width = BubbleSupport::screenWidth();
-  card_ = ui::View::create({{20, 8}, {kCardWidth, 40}});
+  card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
   card_->setBackgroundColor(ui::Color::whiteColor());
   card_->layer().setCornerRadius(5);
   card_->setUserInteractionEnabled(true);
@@ -87,19 +87,19 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
   auto date = broadcastLabel(" " + SVCommonServe::getTimeStringWith(static_cast<double>(message_->creatTime), "yyyy.MM.dd"),
                              ui::Font::systemFont(11), ui::Color::rgb255(118, 118, 118));
   date->setNumberOfLines(1);
-  date->setFrame({{w + 10, y1 + 5}, {kInner - w, 20}});
+  date->setFrame({{w + 10, y1 + 5}, {kArticleInner - w, 20}});
   card_->addSubview(date);
   const double y2 = y1 + 25;
-  card_->addSubview(broadcastLine({{10, y2 - 0.5}, {kInner, 0.5}}, ui::Color::clear()));
+  card_->addSubview(broadcastLine({{10, y2 - 0.5}, {kArticleInner, 0.5}}, ui::Color::clear()));
 
   imageView_ = ui::ImageView::create(ui::Image::named(kDefaultImage));
-  imageView_->setFrame({{10, y2 + 5}, {kInner, 180}});
+  imageView_->setFrame({{10, y2 + 5}, {kArticleInner, 180}});
   imageView_->setUserInteractionEnabled(true);
   imageView_->setContentMode(ui::ContentMode::Center);
   imageView_->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
   const std::string picture = BubbleSupport::text(article, "strPicUrl");
   if (picture.empty()) {
-    imageView_->setFrame({{10, y2 + 5}, {kInner, 0}});
+    imageView_->setFrame({{10, y2 + 5}, {kArticleInner, 0}});
   } else if (picture.starts_with("http")) {
     BubbleServices::imageLoader().loadImage(imageView_, picture, kDefaultImage);
   } else {
@@ -119,35 +119,35 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
   description->setClipsToBounds(true);
   const ui::Size descriptionSize = BubbleSupport::measure(
       description->text(), description->font(),
-      {kInner, message_->contentType == 13 ? std::numeric_limits<double>::max() : 100.0});
+      {kArticleInner, message_->contentType == 13 ? std::numeric_limits<double>::max() : 100.0});
   description->setFrame({{10, y2 + p + 5}, descriptionSize});
   card_->addSubview(description);
   const double y3 = y2 + p + descriptionSize.height + 5;
 
-  card_->addSubview(broadcastLine({{10, y3 + 5 - 0.5}, {kInner, 0.5}}, ui::Color::rgb255(200, 199, 204)));
+  card_->addSubview(broadcastLine({{10, y3 + 5 - 0.5}, {kArticleInner, 0.5}}, ui::Color::rgb255(200, 199, 204)));
   auto more = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  more->setFrame({{10, y3 + 5}, {kInner, 30}});
+  more->setFrame({{10, y3 + 5}, {kArticleInner, 30}});
   more->setTitle("阅读全文", ui::ControlStateNormal);
   more->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
   more->setImage(ui::Image::named("notification_turn.png"), ui::ControlStateNormal);
   onTouchUpInside(more, std::static_pointer_cast<SVChatBroadcast>(shared_from_this()), &SVChatBroadcast::readMoreInformation);
   card_->addSubview(more);
 
-  card_->setFrame({{20, 8}, {kCardWidth, y3 + 35}});
+  card_->setFrame({{20, 8}, {kArticleCardWidth, y3 + 35}});
   setFrame({{0, 0}, {width, y3 + 35 + 16}});
 }
 
 void SVChatBroadcast::loadContentOfmoreContent() {
   const rt::Json list = articles();
   const double width = BubbleSupport::screenWidth();
-  card_ = ui::View::create({{20, 8}, {kCardWidth, 40}});
+  card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
   card_->setBackgroundColor(ui::Color::whiteColor());
   card_->layer().setCornerRadius(5);
   addSubview(card_);
   std::weak_ptr<SVChatBroadcast> weak = std::static_pointer_cast<SVChatBroadcast>(shared_from_this());
 
   auto cover = ui::ImageView::create(ui::Image::named(kDefaultImage));
-  cover->setFrame({{10, 5}, {kInner, 120}});
+  cover->setFrame({{10, 5}, {kArticleInner, 120}});
   cover->setUserInteractionEnabled(true);
   cover->setContentMode(ui::ContentMode::Center);
   cover->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
@@ -164,9 +164,9 @@ void SVChatBroadcast::loadContentOfmoreContent() {
   strip->setAlpha(0.8);
   cover->addSubview(strip);
   auto coverTitle = broadcastLabel(BubbleSupport::text(list[0], "strTitle"), ui::Font::systemFont(14), ui::Color::whiteColor());
-  const double h = BubbleSupport::measure(coverTitle->text(), coverTitle->font(), {kInner, 40}).height;
+  const double h = BubbleSupport::measure(coverTitle->text(), coverTitle->font(), {kArticleInner, 40}).height;
   coverTitle->setFrame({{5, 5}, {250, h}});
-  strip->setFrame({{0, 110 - h}, {kInner, h + 10}});
+  strip->setFrame({{0, 110 - h}, {kArticleInner, h + 10}});
   strip->addSubview(coverTitle);
 
   double y = 125;
@@ -182,14 +182,14 @@ void SVChatBroadcast::loadContentOfmoreContent() {
     double rowHeight = 60;
     auto rowTitle = broadcastLabel(BubbleSupport::text(article, "strTitle"), ui::Font::systemFont(15), ui::Color::black());
     rowTitle->setFrame({{5, 5}, {200, 50}});
-    const double m = BubbleSupport::measure(rowTitle->text(), rowTitle->font(), {kInner, 100}).height;
+    const double m = BubbleSupport::measure(rowTitle->text(), rowTitle->font(), {kArticleInner, 100}).height;
     if (m >= 50) {
       rowTitle->setFrame({{5, 5}, {200, m}});
       rowHeight = m + 10;
     }
-    row->setFrame({{10, y}, {kInner, rowHeight}});
+    row->setFrame({{10, y}, {kArticleInner, rowHeight}});
     row->addSubview(rowTitle);
-    if (i + 1 < list.size()) row->addSubview(broadcastLine({{0, rowHeight - 0.5}, {kInner, 0.5}}, ui::Color::rgb255(239, 241, 243)));
+    if (i + 1 < list.size()) row->addSubview(broadcastLine({{0, rowHeight - 0.5}, {kArticleInner, 0.5}}, ui::Color::rgb255(239, 241, 243)));
     auto thumbnail = ui::ImageView::create(ui::Image::named(kDefaultImage));
     thumbnail->setFrame({{210, 5}, {50, 50}});
     thumbnail->setBackgroundColor(ui::Color::clear());
@@ -203,7 +203,7 @@ void SVChatBroadcast::loadContentOfmoreContent() {
     card_->addSubview(row);
     y += rowHeight;
   }
-  card_->setFrame({{20, 8}, {kCardWidth, y}});
+  card_->setFrame({{20, 8}, {kArticleCardWidth, y}});
   setFrame({{0, 0}, {width, y + 16}});
 }
 

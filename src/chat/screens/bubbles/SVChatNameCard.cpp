@@ -10,7 +10,7 @@
 namespace {
 
 constexpr ui::EdgeInsets kLinkCaps{24, 18, 11, 24};
-constexpr double kThumbnail = 65;
+constexpr double kLinkThumbnail = 65;
 
 }  // namespace
 
@@ -41,8 +41,8 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
     container = inner;
   }
   const double x = own ? 10 : 15;
-  const double descriptionX = own ? kThumbnail + 15 : kThumbnail + 20;
-  const double descriptionWidth = own ? bw - kThumbnail - 30 : bw - kThumbnail - 25;
+  const double descriptionX = own ? kLinkThumbnail + 15 : kLinkThumbnail + 20;
+  const double descriptionWidth = own ? bw - kLinkThumbnail - 30 : bw - kLinkThumbnail - 25;
 
   auto title = ui::Label::create({{x, 5}, {bw - 20, 30}});
   title->setTextColor(ui::Color::black());
@@ -58,7 +58,7 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   container->addSubview(title);
   const double thumbY = title->frame().origin.y + title->frame().size.height + 7;
   auto thumbnail = ui::ImageView::create(ui::Image::named("link@2x"));
-  thumbnail->setFrame({{x, thumbY}, {kThumbnail, kThumbnail}});
+  thumbnail->setFrame({{x, thumbY}, {kLinkThumbnail, kLinkThumbnail}});
   BubbleServices::imageLoader().loadImage(thumbnail, BubbleSupport::text(link, "strThumbPicUrl"), "link@2x");
   container->addSubview(thumbnail);
 
@@ -69,11 +69,11 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   description->setBackgroundColor(ui::Color::clear());
   description->setText(about.empty() ? kHint : about);
   description->setTextColor(about.empty() ? ui::Color::blue() : ui::Color::gray());
-  const double h = BubbleSupport::measure(description->text(), description->font(), {bw - 20, kThumbnail}).height;
+  const double h = BubbleSupport::measure(description->text(), description->font(), {bw - 20, kLinkThumbnail}).height;
   description->setFrame({{descriptionX, thumbY}, {descriptionWidth, h}});
   container->addSubview(description);
 
-  double bubbleHeight = thumbY + kThumbnail + 5;
+  double bubbleHeight = thumbY + kLinkThumbnail + 5;
   if (own) {
     inner->setFrame({inner->frame().origin, {inner->frame().size.width, bubbleHeight}});
     bubbleHeight += 6;
