@@ -156,6 +156,20 @@ TEST_F(VoiceBubbleTest, MissingReceivedVoiceIsFetchedThenPlays) {
   EXPECT_EQ(overlayTime(), "00:01");
 }
 
+TEST_F(VoiceBubbleTest, UndecodableFileGivesNoPlayerAndTheOverlayGoesAtTheFirstUpdate) {
+  auto m = voice("broken", 3, true, /*missing=*/true);
+  ASSERT_TRUE(rt::Files::writeAtomically(rt::Home::shared().documents() / "mediaCache/broken", "not an mp3").ok());
+  auto view = build<SVChatVoice>(m);
+  tapBalloon(view);
+  auto& single = VoiceSingle::singleObject();
+  EXPECT_FALSE(single.voicePlay);
+  EXPECT_TRUE(single.imageView);
+  EXPECT_TRUE(files->full.empty());
+  advance(300ms);
+  EXPECT_FALSE(single.imageView);
+  EXPECT_EQ(single.lastPath, "");
+}
+
 TEST_F(VoiceBubbleTest, StopNoticeStopsThePlayerAndLongPressOffersDelete) {
   auto view = build<SVChatVoice>(voice("a", 4, true));
   tapBalloon(view);
