@@ -54,6 +54,9 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/net"] = {"platform/runtime"};
   t["platform/media"] = {"platform/runtime"};
   t["platform/device"] = {"platform/runtime"};
+
+  // The audio player stand-in (decodes MP3, plays on the runtime clock).
+  t["platform/audio"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
@@ -77,6 +80,7 @@ std::map<std::string, FloorSet> layeringTable() {
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
+  t["chat/screens"].insert("platform/audio");  // the voice bubbles' shared player
   const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});

@@ -1,0 +1,260 @@
+#include "chat/screens/bubbles/SVChatBroadcast.h"
+
+#include <limits>
+
+#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/bubbles/BubbleSupport.h"
+#include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "common/base/ControlActions.h"
+#include "foundation/helpers/SVCommonServe.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+
+namespace {
+
+constexpr double kArticleCardWidth = 280;
+constexpr double kArticleInner = 260;
+
+std::shared_ptr<ui::Label> broadcastLabel(const std::string& text, const ui::Font& font, const ui::Color& color) {
+  auto label = ui::Label::create();
+  label->setText(text);
+  label->setFont(font);
+  label->setTextColor(color);
+  label->setBackgroundColor(ui::Color::clear());
+  label->setNumberOfLines(0);
+  return label;
+}
+
+std::shared_ptr<ui::View> broadcastLine(const ui::Rect& frame, const ui::Color& color) {
+  auto line = ui::View::create(frame);
+  line->setBackgroundColor(color);
+  return line;
+}
+
+}  // namespace
+
+rt::Json SVChatBroadcast::articles() const {
+  if (!message_) return rt::Json::array();
+  const rt::Json& list = rt::valueForKey(message_->chatArticles, "arrArticlesArray");
+  return list.is_array() ? list : rt::Json::array();
+}
+
+void SVChatBroadcast::setMessage(const std::shared_ptr<MessageData>& message) {
+  message_ = message;
+  if (statusView_) statusView_->setHidden(true);  // no badge on article cards
+  const rt::Json list = articles();
+  if (list.size() == 1 || (message && message->contentType == 13 && !list.empty())) {
+    loadContent(list[0]);
+  } else if (list.size() > 1) {
+    loadContentOfmoreContent();
+  } else {
+    // No article to show (type 4 rows carry none): an empty row, nothing to open.
+    setFrame({{0, 0}, {BubbleSupport::screenWidth(), 0}});
+  }
+}
+
+void SVChatBroadcast::loadContent(const rt::Json& article) {
+  const double width = BubbleSupport::screenWidth();
+  card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
+  card_->setBackgroundColor(ui::Color::whiteColor());
+  card_->layer().setCornerRadius(5);
+  card_->setUserInteractionEnabled(true);
+  card_->setClipsToBounds(true);
+  addSubview(card_);
+  std::weak_ptr<SVChatBroadcast> weak = std::static_pointer_cast<SVChatBroadcast>(shared_from_this());
+  card_->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer& r) {
+    if (r.state() != ui::GestureRecognizerState::Ended) return;
+    if (auto self = weak.lock()) self->readMoreInformation();
+  }));
+  addBubbleRecognizers(card_, false);
+
+  auto title = broadcastLabel(BubbleSupport::text(article, "strTitle"), ui::Font::boldSystemFont(17), ui::Color::black());
+  const ui::Size titleSize = BubbleSupport::measure(title->text(), title->font(), {270, 50});
+  title->setFrame({{10, 5}, titleSize});
+  card_->addSubview(title);
+  const double y1 = 5 + titleSize.height;
+
+  double w = 0;
+  if (message_->contentType == 13) {
+    auto sender = broadcastLabel(BubbleSupport::senderName(*message_), ui::Font::systemFont(13), ui::Color::blue());
+    sender->setNumberOfLines(1);
+    w = BubbleSupport::measure(sender->text(), sender->font(), {std::numeric_limits<double>::max(), 20}).width;
+    sender->setFrame({{10, y1 + 5}, {w, 20}});
+    card_->addSubview(sender);
+  }
+  auto date = broadcastLabel(" " + SVCommonServe::getTimeStringWith(static_cast<double>(message_->creatTime), "yyyy.MM.dd"),
+                             ui::Font::systemFont(11), ui::Color::rgb255(118, 118, 118));
+  date->setNumberOfLines(1);
+  date->setFrame({{w + 10, y1 + 5}, {kArticleInner - w, 20}});
+  card_->addSubview(date);
+  const double y2 = y1 + 25;
+  card_->addSubview(broadcastLine({{10, y2 - 0.5}, {kArticleInner, 0.5}}, ui::Color::clear()));
+
+  imageView_ = ui::ImageView::create(ui::Image::named(kDefaultImage));
+  imageView_->setFrame({{10, y2 + 5}, {kArticleInner, 180}});
+  imageView_->setUserInteractionEnabled(true);
+  imageView_->setContentMode(ui::ContentMode::Center);
+  imageView_->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
+  const std::string picture = BubbleSupport::text(article, "strPicUrl");
+  if (picture.empty()) {
+    imageView_->setFrame({{10, y2 + 5}, {kArticleInner, 0}});
+  } else if (picture.starts_with("http")) {
+    BubbleServices::imageLoader().loadImage(imageView_, picture, kDefaultImage);
+  } else {
+    std::shared_ptr<ui::Image> image = BubbleSupport::imageAtPath(BubbleSupport::documentsPath(picture));
+    if (!image) {
+      if (auto cache = getMediaCachePath(picture)) image = BubbleSupport::imageAtPath(BubbleSupport::documentsPath(*cache));
+    }
+    imageView_->setImage(image ? image : ui::Image::named(kDefaultImage));
+  }
+  imageView_->setClipsToBounds(true);
+  card_->addSubview(imageView_);
+  const double p = imageView_->frame().size.height + 5;
+
+  auto description = broadcastLabel(BubbleSupport::text(article, "strDescription"),
+                                    message_->contentType == 13 ? textFont() : ui::Font::systemFont(15),
+                                    message_->contentType == 13 ? ui::Color::black() : ui::Color::rgb255(118, 118, 118));
+  description->setClipsToBounds(true);
+  const ui::Size descriptionSize = BubbleSupport::measure(
+      description->text(), description->font(),
+      {kArticleInner, message_->contentType == 13 ? std::numeric_limits<double>::max() : 100.0});
+  description->setFrame({{10, y2 + p + 5}, descriptionSize});
+  card_->addSubview(description);
+  const double y3 = y2 + p + descriptionSize.height + 5;
+
+  card_->addSubview(broadcastLine({{10, y3 + 5 - 0.5}, {kArticleInner, 0.5}}, ui::Color::rgb255(200, 199, 204)));
+  auto more = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  more->setFrame({{10, y3 + 5}, {kArticleInner, 30}});
+  more->setTitle("阅读全文", ui::ControlStateNormal);
+  more->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+  more->setImage(ui::Image::named("notification_turn.png"), ui::ControlStateNormal);
+  onTouchUpInside(more, std::static_pointer_cast<SVChatBroadcast>(shared_from_this()), &SVChatBroadcast::readMoreInformation);
+  card_->addSubview(more);
+
+  card_->setFrame({{20, 8}, {kArticleCardWidth, y3 + 35}});
+  setFrame({{0, 0}, {width, y3 + 35 + 16}});
+}
+
+void SVChatBroadcast::loadContentOfmoreContent() {
+  const rt::Json list = articles();
+  const double width = BubbleSupport::screenWidth();
+  card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
+  card_->setBackgroundColor(ui::Color::whiteColor());
+  card_->layer().setCornerRadius(5);
+  addSubview(card_);
+  std::weak_ptr<SVChatBroadcast> weak = std::static_pointer_cast<SVChatBroadcast>(shared_from_this());
+
+  auto cover = ui::ImageView::create(ui::Image::named(kDefaultImage));
+  cover->setFrame({{10, 5}, {kArticleInner, 120}});
+  cover->setUserInteractionEnabled(true);
+  cover->setContentMode(ui::ContentMode::Center);
+  cover->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
+  cover->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer& r) {
+    if (r.state() != ui::GestureRecognizerState::Ended) return;
+    if (auto self = weak.lock(); self && !hideVisibleMenu()) self->clickContentModel(self->articles()[0]);
+  }));
+  BubbleServices::imageLoader().loadImage(cover, BubbleSupport::text(list[0], "strPicUrl"), kDefaultImage);
+  cover->setClipsToBounds(true);
+  card_->addSubview(cover);
+
+  auto strip = ui::ImageView::create(nullptr);
+  strip->setBackgroundColor(ui::Color::black());
+  strip->setAlpha(0.8);
+  cover->addSubview(strip);
+  auto coverTitle = broadcastLabel(BubbleSupport::text(list[0], "strTitle"), ui::Font::systemFont(14), ui::Color::whiteColor());
+  const double h = BubbleSupport::measure(coverTitle->text(), coverTitle->font(), {kArticleInner, 40}).height;
+  coverTitle->setFrame({{5, 5}, {250, h}});
+  strip->setFrame({{0, 110 - h}, {kArticleInner, h + 10}});
+  strip->addSubview(coverTitle);
+
+  double y = 125;
+  for (std::size_t i = 1; i < list.size(); ++i) {
+    const rt::Json& article = list[i];
+    auto row = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    row->setBackgroundColor(ui::Color::clear());
+    row->setTag(static_cast<long>(i - 1));
+    const int tag = static_cast<int>(i - 1);
+    row->addTarget(this, [weak, tag](ui::Control&) {
+      if (auto self = weak.lock()) self->tapContent(tag);
+    }, ui::ControlEventTouchUpInside);
+    double rowHeight = 60;
+    auto rowTitle = broadcastLabel(BubbleSupport::text(article, "strTitle"), ui::Font::systemFont(15), ui::Color::black());
+    rowTitle->setFrame({{5, 5}, {200, 50}});
+    const double m = BubbleSupport::measure(rowTitle->text(), rowTitle->font(), {kArticleInner, 100}).height;
+    if (m >= 50) {
+      rowTitle->setFrame({{5, 5}, {200, m}});
+      rowHeight = m + 10;
+    }
+    row->setFrame({{10, y}, {kArticleInner, rowHeight}});
+    row->addSubview(rowTitle);
+    if (i + 1 < list.size()) row->addSubview(broadcastLine({{0, rowHeight - 0.5}, {kArticleInner, 0.5}}, ui::Color::rgb255(239, 241, 243)));
+    auto thumbnail = ui::ImageView::create(ui::Image::named(kDefaultImage));
+    thumbnail->setFrame({{210, 5}, {50, 50}});
+    thumbnail->setBackgroundColor(ui::Color::clear());
+    thumbnail->setUserInteractionEnabled(true);
+    BubbleServices::imageLoader().loadImage(thumbnail, BubbleSupport::text(article, "strPicUrl"), kDefaultImage);
+    thumbnail->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak, tag](ui::GestureRecognizer& r) {
+      if (r.state() != ui::GestureRecognizerState::Ended) return;
+      if (auto self = weak.lock()) self->tapContent(tag);
+    }));
+    row->addSubview(thumbnail);
+    card_->addSubview(row);
+    y += rowHeight;
+  }
+  card_->setFrame({{20, 8}, {kArticleCardWidth, y}});
+  setFrame({{0, 0}, {width, y + 16}});
+}
+
+void SVChatBroadcast::readMoreInformation() {
+  if (hideVisibleMenu()) return;
+  const rt::Json list = articles();
+  if (!list.empty()) clickContentModel(list[0]);
+}
+
+void SVChatBroadcast::tapContent(int tag) {
+  if (hideVisibleMenu()) return;
+  const rt::Json list = articles();
+  const std::size_t at = static_cast<std::size_t>(tag) + 1;
+  if (at < list.size()) clickContentModel(list[at]);
+}
+
+void SVChatBroadcast::clickContentModel(const rt::Json& article) {
+  auto from = std::static_pointer_cast<ui::View>(shared_from_this());
+  if (message_ && message_->contentType == 13) {
+    BubbleServices::openPage(from, kBroadcastPageClass, {{"contenttype", 0}, {"messageAutoID", message_->autoID}});
+    return;
+  }
+  rt::Json item = {{"url", BubbleSupport::text(article, "strContentUrl")},
+                   {"thumbnail", BubbleSupport::text(article, "strPicUrl")},
+                   {"localThumbnail", BubbleSupport::text(article, "strDescription")}};
+  BubbleServices::openPage(from, kLinkPageClass,
+                           {{"titile", BubbleSupport::text(article, "strTitle")}, {"type", 4},
+                            {"urlList", rt::Json::array({item})}});
+}
+
+void SVChatBroadcast::showMenu(ui::GestureRecognizer& recognizer) {
+  if (recognizer.state() != ui::GestureRecognizerState::Began) return;
+  showEditMenu(card_, {{"删除", "clickMenuItem1:"}});
+}
+
+bool SVChatBroadcast::canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>& /*sender*/) const {
+  return action == "clickMenuItem1:" || action == "clickMenuItem2:" || action == "clickMenuItem3:";
+}
+
+void SVChatBroadcast::performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) {
+  if (action == "clickMenuItem1:") deleteMessageFromChat();
+  else if (action != "clickMenuItem2:" && action != "clickMenuItem3:") SVChatContentBaseView::performAction(action, sender);
+}
+
+std::optional<std::string> SVChatBroadcast::getMediaCachePath(const std::string& reference) {
+  if (reference.empty()) return std::nullopt;
+  const auto colon = reference.find(':');
+  const auto bar = reference.find('|');
+  if (colon == std::string::npos || bar == std::string::npos) return std::nullopt;
+  // The key names a file inside the user's cache folder, never a path out of it.
+  const std::string key = reference.substr(bar + 1);
+  if (key.empty() || key == "." || key == ".." || key.find('/') != std::string::npos) return std::nullopt;
+  return "/mediaCache/" + std::to_string(BubbleSupport::currentUserId()) + "/" + key;
+}

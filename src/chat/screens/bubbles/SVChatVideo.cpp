@@ -1,0 +1,171 @@
+#include "chat/screens/bubbles/SVChatVideo.h"
+
+#include <cstdlib>
+
+#include "chat/media/SVChatHelper.h"
+#include "chat/pipeline/SVChatModelTransform.h"
+#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/bubbles/BubbleSupport.h"
+#include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "common/base/SVUIViewController.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
+#include "platform/runtime/crypto/Random.h"
+#include "platform/ui/views/Label.h"
+
+namespace {
+
+constexpr ui::EdgeInsets kOwnVideoCaps{24, 18, 11, 24};
+constexpr ui::EdgeInsets kOtherVideoCaps{24, 25, 11, 18};
+
+bool videoIsFavourite(const std::string& path) {
+  const auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
+  return found && !found->empty();
+}
+
+void videoStoreFavourite(const std::string& path, const std::string& title, int64_t seconds) {
+  auto row = std::make_shared<Favorite>();
+  row->contentType = 3;
+  row->filePath = path;
+  row->fileName = title;
+  row->fileSize = static_cast<int>(static_cast<int32_t>(seconds));
+  SVSqliteMgr::sharedInstance()->addTableObject(row);
+}
+
+}  // namespace
+
+int32_t& SVChatVideo::pendingFavouriteId() {
+  static int32_t pending = 0;
+  return pending;
+}
+
+void SVChatVideo::initWithFrame(const ui::Rect& frame) {
+  SVChatContentBaseView::initWithFrame(frame);
+  BubbleServices::fileService().addDelegate(std::static_pointer_cast<SVChatVideo>(shared_from_this()));
+}
+
+void SVChatVideo::setMessage(const std::shared_ptr<MessageData>& message) {
+  auto avatar = getHeadImageViewWithMessage(message);
+  if (!message) return;
+  statusView_->showStatusWithMessage(message);
+  const bool own = BubbleSupport::isOwn(*message);
+  const double width = BubbleSupport::screenWidth();
+  const ui::Font font = ui::Font::systemFont(13);
+  const double t = BubbleSupport::measure(message->msgContent, font, {80, 40}).width;
+  avatar->setFrame({{own ? width - 50 : 10, 8}, {kAvatarSide, kAvatarSide}});
+  bubble_ = ui::ImageView::create(
+      own ? BubbleSupport::bubbleImage("chatto_bg_normal", kOwnVideoCaps)
+          : BubbleSupport::bubbleImage("chatfrom_bg_normal", kOtherVideoCaps),
+      own ? BubbleSupport::bubbleImage("chatto_bg_pressed", kOwnVideoCaps)
+          : BubbleSupport::bubbleImage("chatfrom_bg_pressed", kOtherVideoCaps));
+  bubble_->setFrame({{own ? width - (t + 124) : 54, 8}, {t + 70, 60}});
+  bubble_->setUserInteractionEnabled(true);
+  auto icon = ui::ImageView::create(ui::Image::named("photo_default.png"));
+  icon->setFrame({{own ? 5.0 : 13.0, 7.5}, {42, 44}});
+  bubble_->addSubview(icon);
+  auto label = ui::Label::create({{own ? 50.0 : 60.0, 7.5}, {t, 40}});
+  label->setText(message->msgContent);
+  label->setFont(font);
+  label->setTextColor(own ? ui::Color::whiteColor() : ui::Color::black());
+  label->setNumberOfLines(0);
+  label->setLineBreakMode(ui::LineBreakMode::WordWrap);
+  label->setBackgroundColor(ui::Color::clear());
+  bubble_->addSubview(label);
+  setFrame({{0, 0}, {width, std::max(avatar->frame().size.height, bubble_->frame().size.height) + 16}});
+  placeBadge(bubble_->frame(), own);
+  finishSideLayout(bubble_, avatar);
+  addBubbleRecognizers(bubble_, true);
+  addSubview(avatar);
+  addSubview(bubble_);
+}
+
+void SVChatVideo::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
+  if (!message_) return;
+  if (message_->isRead == 0) {
+    message_->isRead = 1;
+    SVSqliteMgr::sharedInstance()->updateMessage(message_);
+    statusView_->showStatusWithMessage(message_);
+  }
+  if (hideVisibleMenu()) return;
+  stopPlayVoiceWhenTapOther();
+  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kViewerPageClass,
+                           {{"autoID", message_->autoID}, {"sessionID", message_->sessionID},
+                            {"strMediaName", BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName")}});
+}
+
+void SVChatVideo::showMenu(ui::GestureRecognizer& recognizer) {
+  if (recognizer.state() == ui::GestureRecognizerState::Began) {
+    bubble_->setHighlighted(true);
+    showEditMenu(bubble_, {{"收藏", "clickMenuItem1:"}, {"删除", "clickMenuItem2:"}});
+  } else if (recognizer.state() == ui::GestureRecognizerState::Ended) {
+    bubble_->setHighlighted(false);
+  }
+}
+
+bool SVChatVideo::canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>& /*sender*/) const {
+  return action == "clickMenuItem1:" || action == "clickMenuItem2:";
+}
+
+void SVChatVideo::performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) {
+  if (action == "clickMenuItem1:") favourite();
+  else if (action == "clickMenuItem2:") deleteMessageFromChat();
+  else SVChatContentBaseView::performAction(action, sender);
+}
+
+void SVChatVideo::showDone() {
+  if (auto screen = std::dynamic_pointer_cast<SVUIViewController>(viewController()))
+    screen->showErrorWithTitle(kFavouriteDone, true);
+}
+
+void SVChatVideo::favourite() {
+  if (!message_) return;
+  pendingFavouriteId() = message_->autoID;
+  const std::string path = BubbleSupport::documentsPath(BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName"));
+  if (videoIsFavourite(path)) {
+    showDone();
+    return;
+  }
+  if (BubbleSupport::fileExists(path)) {
+    const std::string title = message_->userName.empty() ? std::to_string(message_->userId) : message_->userName;
+    videoStoreFavourite(path, title, static_cast<int64_t>(BubbleSupport::number(message_->chatMsgMediaInfo, "lMediaDuration")));
+    showDone();
+    return;
+  }
+  downloadThumbnailWithMessage(message_);
+}
+
+void SVChatVideo::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message) {
+  videobool_ = true;
+  const rt::Json& media = message->chatMsgMediaInfo;
+  if (!SVChatHelper::getHostAndPortAndKeyWithString(BubbleSupport::text(media, "strMediaUrl"))) return;
+  auto model = SVMediaChatMessageModel::create(3);
+  model->mediaName = BubbleSupport::text(media, "strMediaName");
+  model->mediaDuration = static_cast<uint64_t>(BubbleSupport::number(media, "lMediaDuration"));
+  model->thumbMediaURL = BubbleSupport::text(media, "strThumbMediaUrl");
+  model->mediaURL = BubbleSupport::text(media, "strMediaUrl");
+  model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
+  model->appID = SVChatModelTransform::kAppID;
+  model->fromUserID = message->userId;
+  model->setToUserID(BubbleSupport::currentUserId());
+  model->fromTerminalType = SVChatModelTransform::kTerminalType;
+  model->appPWD = SVChatModelTransform::kAppPassword;
+  model->uniqueID = static_cast<uint64_t>(static_cast<int64_t>(message->autoID));
+  model->messageType = message->msgType;
+  BubbleServices::fileService().fileDown(model);
+}
+
+void SVChatVideo::fileDownSuccessed(const Model& model) {
+  if (!model || !videobool_) return;
+  auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model);
+  const int32_t autoID = static_cast<int32_t>(model->uniqueID);
+  if (media && autoID == pendingFavouriteId()) {
+    const std::string path = BubbleSupport::documentsPath(media->mediaName);
+    if (!videoIsFavourite(path)) {
+      const int32_t random = static_cast<int32_t>(rt::randomUInt32());
+      videoStoreFavourite(path, std::to_string(std::llabs(static_cast<long long>(random))),
+                          static_cast<int64_t>(media->mediaDuration));
+      showDone();
+    }
+  }
+  videobool_ = false;
+}

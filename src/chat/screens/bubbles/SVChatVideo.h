@@ -1,0 +1,43 @@
+#pragma once
+
+// SVChatVideo: a drawing recording (content type 3): a balloon with a picture
+// icon and the message text beside the avatar, the unread mark until it is
+// opened. A tap opens the recording viewer (by class name); a long press
+// offers "收藏" (a favourite; a package missing on the device is fetched
+// first, and only the recording last chosen in any bubble is stored) and
+// "删除". Main thread only.
+
+#include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "im/center/SVChatMessageCenterDelegate.h"
+
+class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDelegate {
+ public:
+  static constexpr const char* kViewerPageClass = "SVVideoPreviewViewController";
+  static constexpr const char* kFavouriteDone = "收藏成功";
+
+  // The autoID of the recording last chosen for a favourite, process-wide.
+  static int32_t& pendingFavouriteId();
+
+  std::string className() const override { return "SVChatVideo"; }
+  void initWithFrame(const ui::Rect& frame) override;
+  void setMessage(const std::shared_ptr<MessageData>& message) override;
+  double getContentCellHeight() override { return frame().size.height; }
+  bool canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) const override;
+  void performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) override;
+  void downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message);
+  void fileDownSuccessed(const Model& model) override;
+  void favourite();
+
+  const std::shared_ptr<ui::ImageView>& bubble() const { return bubble_; }
+  bool isWaitingForDownload() const { return videobool_; }
+
+ protected:
+  void showMenu(ui::GestureRecognizer& recognizer) override;
+  void bubbleSingleClick(ui::GestureRecognizer& recognizer) override;
+
+ private:
+  void showDone();
+
+  std::shared_ptr<ui::ImageView> bubble_;
+  bool videobool_ = false;
+};

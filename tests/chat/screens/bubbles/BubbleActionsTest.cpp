@@ -1,0 +1,316 @@
+// Taps and menus of the bubbles: the pages of later areas they open by class
+// name (and with which arguments), copy, forward, delete and favourites.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "chat/media/SVChatFilePathOperation.h"
+#include "chat/screens/bubbles/SVChatBroadcast.h"
+#include "chat/screens/bubbles/SVChatCard.h"
+#include "chat/screens/bubbles/SVChatLocation.h"
+#include "chat/screens/bubbles/SVChatNameCard.h"
+#include "chat/screens/bubbles/SVChatPicture.h"
+#include "chat/screens/bubbles/SVChatText.h"
+#include "chat/screens/bubbles/SVChatVideo.h"
+#include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/modal/MenuController.h"
+#include "platform/ui/modal/Pasteboard.h"
+#include "tests/chat/screens/bubbles/BubbleTestSupport.h"
+
+namespace {
+
+using bubble_test::BubbleTest;
+
+class BubbleActionsTest : public BubbleTest {
+ protected:
+  void SetUp() override {
+    BubbleTest::SetUp();
+    rt::Clock::shared().setManual(true);
+    std::filesystem::create_directories(rt::Home::shared().documents() / "mediaCache");
+  }
+  void tap(const std::shared_ptr<ui::View>& view) {
+    touch->tapView(view);
+    rt::RunLoop::main().drain();
+  }
+  void longPress(const std::shared_ptr<ui::View>& view) {
+    touch->longPress(view->convertPointToView({view->bounds().size.width / 2, 10}, nullptr), 0.5);
+    rt::RunLoop::main().drain();
+  }
+  static std::vector<std::string> menuTitles() {
+    std::vector<std::string> titles;
+    for (const auto& item : ui::MenuController::sharedMenuController().menuItems()) titles.push_back(item.title);
+    return titles;
+  }
+  std::shared_ptr<rt::Object> observe(const char* name, const std::function<void()>& action) {
+    std::shared_ptr<rt::Object> seen;
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [&](const rt::Notification& n) { seen = n.object; });
+    action();
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    return seen;
+  }
+  static void writeFile(const std::string& relative, const std::string& bytes) {
+    const std::string path = BubbleSupport::documentsPath(relative);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(rt::Files::writeAtomically(path, bytes).ok());
+  }
+  static size_t favourites(const std::string& path) {
+    auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
+    return found ? found->size() : 0;
+  }
+};
+
+TEST_F(BubbleActionsTest, AvatarOpensTheProfileOfTheRightKind) {
+  struct Case {
+    bool own;
+    int msgType;
+    int informationType;
+  };
+  for (const auto& c : std::vector<Case>{{false, 1001, 0}, {false, 1005, 8}, {true, 1001, 0}}) {
+    auto m = message(0, c.own, "hi");
+    m->msgType = c.msgType;
+    auto view = build<SVChatText>(m);
+    std::shared_ptr<ui::ImageView> avatar;
+    for (const auto& sub : view->subviews())
+      if (auto image = std::dynamic_pointer_cast<ui::ImageView>(sub); image && image != view->bubble()) avatar = image;
+    ASSERT_TRUE(avatar);
+    const bool resigned = observe(SVChatContentBaseView::kResignKeyboardNotification, [&] { tap(avatar); }) == nullptr;
+    auto page = topPage();
+    ASSERT_TRUE(page) << c.msgType;
+    EXPECT_EQ(page->className(), "SVURInformationVC");
+    EXPECT_EQ(page->arguments["informationType"], c.informationType);
+    if (c.informationType == 0) {
+      EXPECT_EQ(page->arguments["userId"], std::to_string(m->userId));
+    }
+    EXPECT_EQ(page->arguments.contains("isMe"), c.own);
+    EXPECT_TRUE(resigned);
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+TEST_F(BubbleActionsTest, TextMenuCopiesForwardsAndDeletes) {
+  auto m = message(0, false, "看这个[微笑] http://kelpa.example/a");
+  auto view = build<SVChatText>(m);
+  longPress(view->bubble());
+  EXPECT_EQ(menuTitles(), (std::vector<std::string>{"复制", "转发", "删除"}));
+  EXPECT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("复制"));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), m->msgContent);
+  longPress(view->bubble());
+  EXPECT_EQ(observe(SVChatContentBaseView::kForwardNotification,
+                    [] { ui::MenuController::sharedMenuController().tapMenuItem("转发"); }),
+            m);
+  longPress(view->bubble());
+  EXPECT_EQ(observe(SVChatContentBaseView::kDeleteNotification,
+                    [] { ui::MenuController::sharedMenuController().tapMenuItem("删除"); }),
+            m);
+  // The link in the text opens the in-app browser with the address as written.
+  view->openLink("http://kelpa.example/a");
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVHomeworkShowViewController");
+  EXPECT_EQ(page->arguments["urlString"], "http://kelpa.example/a");
+}
+
+TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
+  struct Case {
+    std::string id;
+    int informationType;
+    const char* idKey;
+  };
+  for (const auto& c : std::vector<Case>{{"12345", 0, "userId"}, {"1234", 8, "publicId"}, {"", 8, "publicId"}}) {
+    auto m = message(10, false);
+    m->chatCard = {{"strUserId", c.id}, {"strUserName", "韩梅梅"}, {"strAvatar", "http://a/b.png"}};
+    auto view = build<SVChatCard>(m);
+    tap(view->bubble());
+    auto page = topPage();
+    ASSERT_TRUE(page) << c.id;
+    EXPECT_EQ(page->className(), "SVURInformationVC");
+    EXPECT_EQ(page->arguments["informationType"], c.informationType);
+    EXPECT_EQ(page->arguments[c.idKey], c.id);
+    if (c.informationType == 8) {
+      EXPECT_EQ(page->arguments["type"], "1");
+    }
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
+  auto article = [](const std::string& n) {
+    return rt::Json{{"strTitle", "t" + n}, {"strDescription", "d" + n}, {"strPicUrl", ""}, {"strContentUrl", "http://a/" + n}};
+  };
+  auto list = rt::Json{{"arrArticlesArray", rt::Json::array({article("0"), article("1"), article("2")})}};
+  auto articles = message(5, false);
+  articles->chatArticles = list;
+  auto cover = build<SVChatBroadcast>(articles);
+  // The second row opens the third article.
+  cover->tapContent(1);
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVFZLinkViewContrller");
+  EXPECT_EQ(page->arguments["titile"], "t2");
+  EXPECT_EQ(page->arguments["type"], 4);
+  EXPECT_EQ(page->arguments["urlList"][0]["url"], "http://a/2");
+  navigation->popViewControllerAnimated(false);
+
+  auto broadcast = message(13, false);
+  broadcast->chatArticles = list;
+  auto single = build<SVChatBroadcast>(broadcast);
+  tap(single->card());
+  page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVMoveBrowContenntViewController");
+  EXPECT_EQ(page->arguments["contenttype"], 0);
+  navigation->popViewControllerAnimated(false);
+
+  // While the edit menu shows, a tap only hides it.
+  longPress(single->card());
+  EXPECT_TRUE(ui::MenuController::sharedMenuController().isMenuVisible());
+  EXPECT_EQ(menuTitles(), std::vector<std::string>{"删除"});
+  single->readMoreInformation();
+  EXPECT_FALSE(ui::MenuController::sharedMenuController().isMenuVisible());
+  EXPECT_FALSE(topPage());
+  // A cache name never leaves the user's folder.
+  EXPECT_FALSE(SVChatBroadcast::getMediaCachePath("h:1|../../x"));
+  EXPECT_FALSE(SVChatBroadcast::getMediaCachePath("no-separators"));
+  EXPECT_EQ(SVChatBroadcast::getMediaCachePath("h:1|key"), "/mediaCache/" + std::to_string(own) + "/key");
+}
+
+TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
+  auto link = message(8, true);
+  link->chatLinkInfo = {{"strTitle", "Kelpa"}, {"strDescription", "about"}, {"strThumbPicUrl", "http://t"}, {"strLinkURL", "http://k/1"}};
+  tap(build<SVChatNameCard>(link)->bubble());
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVFZLinkViewContrller");
+  EXPECT_EQ(page->arguments["urlList"][0]["url"], "http://k/1");
+  navigation->popViewControllerAnimated(false);
+
+  for (const std::string& url : {std::string("http://notice/1"), std::string()}) {
+    auto notice = message(14, false);
+    notice->chatWork = {{"strTitle", "作业"}, {"strDescription", "d"}, {"strContentUrl", url}, {"lPublishTime", 0}};
+    tap(build<SVChatWorkNotioceView>(notice)->backImage());
+    page = topPage();
+    ASSERT_TRUE(page) << url;
+    EXPECT_EQ(page->className(), url.empty() ? "SVMoveBrowContenntViewController" : "SVWorkNoticWebViewController");
+    EXPECT_EQ(page->arguments["title"], "作业");
+    if (url.empty()) {
+      EXPECT_EQ(page->arguments["contenttype"], 1);
+    }
+    navigation->popViewControllerAnimated(false);
+  }
+
+  // A stored place opens nothing; one just sent from here opens the position screen.
+  auto place = message(6, true);
+  place->chatLocation = {{"strLebel", "北京"}, {"dLatitude", 39.9}, {"dLongitude", 116.4}};
+  auto stored = build<SVChatLocation>(place);
+  tap(stored->bubble());
+  EXPECT_FALSE(topPage());
+  stored->setInfodic(rt::Json{{"toUserId", "8"}});
+  tap(stored->bubble());
+  page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVCPWarningLocation");
+  EXPECT_EQ(page->arguments["address"], "北京");
+  EXPECT_EQ(page->arguments["userId"], own);
+  EXPECT_EQ(page->arguments["time"], place->creatTime);
+}
+
+TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {
+  auto rows = std::make_shared<SVChatContentBaseView::Rows>();
+  std::shared_ptr<MessageData> tapped;
+  for (int row = 0; row < 10; ++row) {
+    auto m = message(row == 2 || row == 5 || row == 9 ? 1 : 0, false, "x");
+    m->chatMsgMediaInfo = {{"strMediaName", "mediaCache/p" + std::to_string(row)}, {"strMediaUrl", "h:1|k" + std::to_string(row)}};
+    rows->push_back(m);
+    if (row == 5) tapped = m;
+  }
+  writeFile("mediaCache/p5", "not a picture");
+  auto view = build<SVChatPicture>(tapped);
+  view->setDataArray(rows);
+  view->setIndex(5);
+  tap(view->bubble());
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVPhotoOperateViewController");
+  EXPECT_EQ(page->arguments["photos"].size(), 3u);
+  EXPECT_EQ(page->arguments["currentPhotoIndex"], 1);
+  // The unreadable stored thumbnail is deleted and fetched again.
+  EXPECT_FALSE(std::filesystem::exists(rt::Home::shared().documents() / "mediaCache/p5"));
+  ASSERT_EQ(files->thumbnails.size(), 1u);
+  EXPECT_EQ(files->thumbnails[0]->uniqueID, static_cast<uint64_t>(tapped->autoID));
+}
+
+TEST_F(BubbleActionsTest, PictureCopyAndFavouriteAfterTheFullDownload) {
+  auto m = message(1, false);
+  m->chatMsgMediaInfo = {{"strMediaName", "mediaCache/thumb"}, {"strMediaUrl", "10.1.1.1:8080|bigkey"}, {"strThumbMediaUrl", ""}};
+  auto view = build<SVChatPicture>(m);
+  longPress(view->bubble());
+  EXPECT_EQ(menuTitles(), (std::vector<std::string>{"复制", "收藏", "删除"}));
+  ui::MenuController::sharedMenuController().tapMenuItem("复制");
+  EXPECT_EQ(SVChatPicture::copiedChatMessage(), m);
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "");
+  ASSERT_EQ(files->full.size(), 1u);  // the full-size file is not cached yet
+
+  // Favourite: the full picture is fetched, then stored once.
+  longPress(view->bubble());
+  ui::MenuController::sharedMenuController().tapMenuItem("收藏");
+  ASSERT_EQ(files->full.size(), 2u);
+  const auto cache = SVChatPicture::getMediaCachePath("10.1.1.1:8080|bigkey");
+  ASSERT_TRUE(cache);
+  writeFile(*cache, std::string(64, 'x'));  // the download's file
+  const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(*m).value_or("");
+  ASSERT_FALSE(path.empty());
+  EXPECT_EQ(favourites(path), 0u);
+  files->succeed(files->full.back());
+  EXPECT_EQ(favourites(path), 1u);
+  files->succeed(files->full.back());
+  EXPECT_EQ(favourites(path), 1u);
+}
+
+TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
+  auto a = message(3, false, "视频文件\n时间00:12");
+  a->chatMsgMediaInfo = {{"strMediaName", "mediaCache/a.svpk"}, {"strMediaUrl", "h:1|a"}, {"lMediaDuration", 12}};
+  auto b = message(3, false, "视频文件\n时间00:20");
+  b->chatMsgMediaInfo = {{"strMediaName", "mediaCache/b.svpk"}, {"strMediaUrl", "h:1|b"}, {"lMediaDuration", 20}};
+  auto viewA = build<SVChatVideo>(a);
+  auto viewB = build<SVChatVideo>(b);
+  viewA->favourite();
+  viewB->favourite();
+  ASSERT_EQ(files->full.size(), 2u);
+  const std::string pathA = (rt::Home::shared().documents() / "mediaCache/a.svpk").string();
+  const std::string pathB = (rt::Home::shared().documents() / "mediaCache/b.svpk").string();
+  // A's package arrives first: A is no longer pending, and every flag clears.
+  files->succeed(files->full[0]);
+  EXPECT_EQ(favourites(pathA), 0u);
+  EXPECT_FALSE(viewA->isWaitingForDownload());
+  EXPECT_FALSE(viewB->isWaitingForDownload());
+  files->succeed(files->full[1]);
+  EXPECT_EQ(favourites(pathB), 0u);
+
+  // A package on the device is stored at once with the sender's name.
+  writeFile("mediaCache/b.svpk", "package");
+  viewB->favourite();
+  auto stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(pathB);
+  ASSERT_TRUE(stored && stored->size() == 1u);
+  EXPECT_EQ((*stored)[0]->fileName, "李雷");
+  EXPECT_EQ((*stored)[0]->fileSize, 20);
+  EXPECT_EQ((*stored)[0]->contentType, 3);
+  viewB->favourite();
+  EXPECT_EQ(favourites(pathB), 1u);
+
+  // A tap on an unread recording clears the mark and opens the viewer.
+  tap(viewA->bubble());
+  EXPECT_EQ(a->isRead, 1);
+  auto page = topPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->className(), "SVVideoPreviewViewController");
+  EXPECT_EQ(page->arguments["autoID"], a->autoID);
+}
+
+}  // namespace

@@ -1,0 +1,126 @@
+#pragma once
+
+// Fixture of the message-bubble tests: a signed-in user (the screen fixture),
+// a host screen whose view shows the bubbles under test, a chat file service
+// that records its requests, and pages of later areas registered by class
+// name that record the arguments they were opened with.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/bubbles/BubbleSupport.h"
+#include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "chat/store/MessageData.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "tests/support/ScreenTest.h"
+
+namespace bubble_test {
+
+// Records the downloads asked of the file service; the test answers them.
+class RecordingFileService : public ChatFileService {
+ public:
+  void addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate) override {
+    delegates.push_back(std::move(delegate));
+  }
+  void fileDown(const std::shared_ptr<SVChatMessaegModel>& model) override { full.push_back(model); }
+  void fileDownThumbnail(const std::shared_ptr<SVChatMessaegModel>& model) override { thumbnails.push_back(model); }
+  // Reports a finished download to every live delegate.
+  void succeed(const std::shared_ptr<SVChatMessaegModel>& model) {
+    for (const auto& weak : delegates)
+      if (auto delegate = weak.lock()) delegate->fileDownSuccessed(model);
+  }
+
+  std::vector<std::weak_ptr<SVChatMessageCenterDelegate>> delegates;
+  std::vector<std::shared_ptr<SVChatMessaegModel>> full;
+  std::vector<std::shared_ptr<SVChatMessaegModel>> thumbnails;
+};
+
+// A page of a later area: remembers its class name and arguments.
+class RecordedPage : public ui::ViewController, public BubblePageArguments {
+ public:
+  explicit RecordedPage(std::string name) : name_(std::move(name)) {}
+  std::string className() const override { return name_; }
+  void takeBubbleArguments(const rt::Json& arguments) override { this->arguments = arguments; }
+  rt::Json arguments;
+
+ private:
+  std::string name_;
+};
+
+class BubbleTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    files = std::make_shared<RecordingFileService>();
+    BubbleServices::setFileService(files);
+    for (const char* page : {"SVURInformationVC", "SVHomeworkShowViewController", "SVPhotoOperateViewController",
+                             "SVVideoPreviewViewController", "SVMoveBrowContenntViewController",
+                             "SVFZLinkViewContrller", "SVCPWarningLocation", "SVWorkNoticWebViewController"}) {
+      const std::string name = page;
+      rt::ClassRegistry::shared().registerClass(name, [name] {
+        return std::static_pointer_cast<rt::Object>(std::make_shared<RecordedPage>(name));
+      });
+    }
+    host = show(ui::ViewController::create());
+    own = BubbleSupport::currentUserId();
+    ASSERT_NE(own, 0);
+  }
+
+  // A message of a content kind, from the signed-in user or someone else.
+  std::shared_ptr<MessageData> message(int contentType, bool fromSelf, const std::string& content = "") {
+    auto m = std::make_shared<MessageData>();
+    m->autoID = ++nextId_;
+    m->contentType = contentType;
+    m->userId = fromSelf ? own : 4242;
+    m->userName = fromSelf ? "" : "李雷";
+    m->msgType = 1001;
+    m->msgContent = content;
+    m->msgSendStatus = 1;
+    m->creatTime = 1412152205;
+    return m;
+  }
+
+  // Measures the row as the screen does, then builds the visible view.
+  template <typename T = SVChatContentBaseView>
+  std::shared_ptr<T> build(const std::shared_ptr<MessageData>& m, int type = 0, bool onScreen = true) {
+    auto measurer = SVChatContentBaseView::create();
+    measurer->setType(type);
+    measurer->setMessage(m);
+    rowHeight = measurer->getContentCellHeight();
+    auto view = SVChatContentBaseView::viewForContentType(m->contentType, {{0, 0}, {320, 40}});
+    if (!view) return nullptr;
+    view->setType(type);
+    view->setMessage(m);
+    if (onScreen) {
+      // Below the navigation bar, so that touches reach the bubble.
+      auto slot = ui::View::create({{0, nextSlotY_}, {320, view->frame().size.height}});
+      nextSlotY_ += view->frame().size.height;
+      slot->addSubview(view);
+      host->view()->addSubview(slot);
+    }
+    return std::dynamic_pointer_cast<T>(view);
+  }
+
+  // The page pushed last, when it is one of the recorded ones.
+  std::shared_ptr<RecordedPage> topPage() {
+    rt::RunLoop::main().drain();
+    return std::dynamic_pointer_cast<RecordedPage>(navigation->topViewController());
+  }
+
+  std::shared_ptr<RecordingFileService> files;
+  std::shared_ptr<ui::ViewController> host;
+  int32_t own = 0;
+  double rowHeight = 0;
+
+ private:
+  int32_t nextId_ = 100;
+  double nextSlotY_ = 70;
+};
+
+}  // namespace bubble_test

@@ -1,0 +1,92 @@
+#include "platform/audio/AudioPlayer.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "tests/platform/audio/Mp3Fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct FinishRecorder : audio::AudioPlayerDelegate {
+  void audioPlayerDidFinishPlaying(audio::AudioPlayer& /*player*/, bool successfully) override {
+    ++finishes;
+    lastSuccess = successfully;
+  }
+  int finishes = 0;
+  bool lastSuccess = false;
+};
+
+class AudioPlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { rt::Clock::shared().setManual(true); }
+  static void advance(rt::Clock::Duration d) {
+    rt::Clock::shared().advance(d);
+    rt::RunLoop::main().drain();
+  }
+};
+
+TEST_F(AudioPlayerTest, DecodesTheMp3AndKnowsItsLength) {
+  auto player = audio::AudioPlayer::initWithData(mp3_fixture::toneMp3(2.0));
+  ASSERT_TRUE(player.ok()) << player.status().toString();
+  EXPECT_EQ((*player)->sampleRate(), 16000);
+  EXPECT_EQ((*player)->channels(), 1);
+  // LAME adds encoder delay and padding: the decoded tone is a little longer.
+  EXPECT_NEAR((*player)->duration(), 2.0, 0.15);
+  EXPECT_FALSE((*player)->isPlaying());
+  EXPECT_EQ((*player)->currentTime(), 0);
+}
+
+TEST_F(AudioPlayerTest, DataThatIsNoMp3MakesNoPlayer) {
+  for (const std::string& bytes : {std::string(), std::string("RIFF....WAVEfmt "), std::string(4096, '\0')}) {
+    auto player = audio::AudioPlayer::initWithData(bytes);
+    EXPECT_FALSE(player.ok()) << bytes.size();
+    EXPECT_EQ(player.status().domain(), audio::AudioPlayer::kErrorDomain);
+  }
+  EXPECT_FALSE(audio::AudioPlayer::initWithContentsOfFile("/no/such/voice").ok());
+}
+
+TEST_F(AudioPlayerTest, PositionFollowsTheClockStopKeepsItAndPlayResumes) {
+  auto made = audio::AudioPlayer::initWithData(mp3_fixture::toneMp3(3.0));
+  ASSERT_TRUE(made.ok());
+  auto player = *made;
+  auto recorder = std::make_shared<FinishRecorder>();
+  player->setDelegate(recorder);
+
+  player->play();
+  EXPECT_TRUE(player->isPlaying());
+  advance(1200ms);
+  EXPECT_NEAR(player->currentTime(), 1.2, 1e-6);
+  player->stop();
+  advance(5s);  // stopped: no progress and no finish
+  EXPECT_NEAR(player->currentTime(), 1.2, 1e-6);
+  EXPECT_EQ(recorder->finishes, 0);
+
+  player->play();
+  advance(1s);
+  EXPECT_NEAR(player->currentTime(), 2.2, 1e-6);
+  advance(5s);
+  EXPECT_EQ(recorder->finishes, 1);
+  EXPECT_TRUE(recorder->lastSuccess);
+  EXPECT_FALSE(player->isPlaying());
+  EXPECT_DOUBLE_EQ(player->currentTime(), player->duration());
+
+  // Played to the end, a new play starts from the beginning.
+  player->play();
+  advance(500ms);
+  EXPECT_NEAR(player->currentTime(), 0.5, 1e-6);
+}
+
+TEST_F(AudioPlayerTest, AReleasedPlayerCallsNoDelegate) {
+  auto recorder = std::make_shared<FinishRecorder>();
+  {
+    auto player = *audio::AudioPlayer::initWithData(mp3_fixture::toneMp3(0.5));
+    player->setDelegate(recorder);
+    player->play();
+  }
+  advance(2s);
+  EXPECT_EQ(recorder->finishes, 0);
+}
+
+}  // namespace
