@@ -54,7 +54,6 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/net"] = {"platform/runtime"};
   t["platform/media"] = {"platform/runtime"};
   t["platform/device"] = {"platform/runtime"};
-
   // The audio player stand-in (decodes MP3, plays on the runtime clock).
   t["platform/audio"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
