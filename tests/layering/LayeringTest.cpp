@@ -25,7 +25,7 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
   return all;
 }
 
-const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net"};
+const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/camera"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -53,6 +53,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/net"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
+  // The camera and photo-album stand-ins hand pictures over as ui images.
+  t["platform/camera"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
   t["proto"] = {"platform/runtime"};
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});
