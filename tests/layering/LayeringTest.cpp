@@ -71,7 +71,7 @@ std::map<std::string, FloorSet> layeringTable() {
   // The relations' older user list and verification requests start and
   // listen to the older TCP stack.
   t["relations"].insert("im/legacy");
-  t["common"] = layeringUnion({kPlatform, {"foundation", "request"}});
+  t["common"] = layeringUnion({kPlatform, {"foundation", "request"}, kIm});
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
