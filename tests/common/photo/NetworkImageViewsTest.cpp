@@ -46,9 +46,8 @@ TEST_F(NetworkImageViewsTest, AReusedCellShowsItsNewAddressWhileTheOldOneIsOnlyC
   auto cell = ui::View::make<SVFZPhotoView>({0, 0, 200, 200});
   cell->setImageURLForURL(a);
   cell->setImageURLForURL(b);
-  ASSERT_TRUE(pumpUntil([&] { return SVFZPhotoView::cache().objectForKey(b) != nullptr; }));
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(cell->imageView()->image()->size(), (ui::Size{200, 50}));
+  ASSERT_TRUE(pumpUntil([&] { return cell->imageView()->image()->size() == ui::Size{200, 50}; }));
+  EXPECT_NE(SVFZPhotoView::cache().objectForKey(b), nullptr);
   EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*cell->imageView()->image())));
   server->faults().clear();
   // A's picture, fitted after the cell moved on to B: cached, not shown.

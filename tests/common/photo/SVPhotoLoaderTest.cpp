@@ -132,8 +132,8 @@ TEST_F(SVPhotoLoaderTest, AtMostFourDownloadsAtOnceAndOneFailureCancelsNothing) 
                               : pictures->putPicture(name, photo_test::colouredPng(ui::Color::green()))));
     loader->pushRequestWithURL(jobs.back());
   }
-  ASSERT_TRUE(pumpUntil([&] { return server->log().size() >= 4; }));
-  EXPECT_EQ(loader->runningCount(), 4);
+  rt::RunLoop::main().drain();  // every push has reached the loader
+  ASSERT_TRUE(pumpUntil([&] { return server->log().size() >= 4 && loader->runningCount() == 4; }));
   EXPECT_EQ(loader->waitingCount(), 5u);
   EXPECT_EQ(server->log().size(), 4u);
 

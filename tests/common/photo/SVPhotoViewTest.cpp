@@ -63,7 +63,7 @@ TEST_F(SVPhotoViewTest, TwoViewsOfOneAddressShareTheDownload) {
   v1->setImageURLForURL(url);
   ASSERT_TRUE(pumpUntil([&] { return server->log().size() >= 1; }));
   v2->setImageURLForURL(url);
-  rt::RunLoop::main().drain();
+  ASSERT_TRUE(pumpUntil([&] { return !s2->seen.empty(); }));
   EXPECT_EQ(s2->seen, std::vector<int>{SVPhotoView::kJoined});
   server->faults().clear();
   ASSERT_TRUE(pumpUntil([&] { return has(*s1, SVPhotoView::kShown) && has(*s2, SVPhotoView::kShown); }));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/model/SVModels.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
 #include "tests/common/photo/PhotoTestSupport.h"
