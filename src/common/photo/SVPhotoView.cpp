@@ -3,6 +3,7 @@
 #include "common/photo/SVPhotoLoader.h"
 #include "foundation/files/SVPhotosManager.h"
 #include "im/session/SVKPManager.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/Image.h"
@@ -35,6 +36,29 @@ void SVPhotoView::setActivityView(const std::shared_ptr<ui::ActivityIndicatorVie
   addSubview(view);
 }
 
+void SVPhotoView::setProgressView(const std::shared_ptr<SVPhotoProgressView>& view) {
+  if (progressView_) progressView_->removeFromSuperview();
+  progressView_ = view;
+  if (view) addSubview(view);
+}
+
+void SVPhotoView::adoptRequest() {
+  if (!progressView_ || !imageURL_) return;
+  auto request = SVPhotoLoader::SObject()->requestForURL(imageURL_->absoluteString());
+  if (!request) return;
+  progressView_->setProgress(0);
+  progressView_->setHidden(false);
+  std::weak_ptr<SVPhotoProgressView> weak = progressView_;
+  request->setDownloadProgressBlock([weak](net::HttpRequest&, std::int64_t done, std::int64_t total) {
+    if (auto progress = weak.lock(); progress && total > 0) progress->setProgress(static_cast<double>(done) / total);
+  });
+}
+
+void SVPhotoView::detachProgress() {
+  if (!progressView_ || !imageURL_) return;
+  progressView_->setHidden(true);
+}
+
 void SVPhotoView::changeStatus(int status) {
   if (auto delegate = delegate_.lock()) delegate->SVPhotoViewChangeStatus(*this, status);
 }
@@ -63,6 +87,7 @@ void SVPhotoView::setImageURLForURL(const std::string& url) {
     auto loader = SVPhotoLoader::SObject();
     loader->addObserver(std::static_pointer_cast<SVPhotoLoaderObserver>(self), job);
     if (loader->requestForURL(job->absoluteString())) {
+      self->adoptRequest();
       self->changeStatus(kJoined);
     } else {
       loader->pushRequestWithURL(job);
@@ -102,16 +127,21 @@ bool SVPhotoView::isCurrentJob(const rt::Notification& notification) const {
   return notification.userInfo["request"].value("fileName", "") == imageURL_->fileName();
 }
 
-void SVPhotoView::SVPhotoLoaderDidStart(const rt::Notification& /*notification*/) {}
+void SVPhotoView::SVPhotoLoaderDidStart(const rt::Notification& notification) {
+  if (isCurrentJob(notification)) adoptRequest();
+}
 
 void SVPhotoView::SVPhotoLoaderDidFailed(const rt::Notification& notification) {
   if (!isCurrentJob(notification)) return;
+  detachProgress();
+  if (progressView_) progressView_->setProgress(0);
   if (activityView_) activityView_->stopAnimating();
   changeStatus(kFailed);
 }
 
 void SVPhotoView::SVPhotoLoaderDidFinished(const rt::Notification& notification) {
   if (!isCurrentJob(notification)) return;
+  detachProgress();
   if (activityView_) activityView_->stopAnimating();
   auto job = imageURL_;
   std::weak_ptr<SVPhotoView> weak = std::static_pointer_cast<SVPhotoView>(shared_from_this());

@@ -21,6 +21,7 @@
 
 #include "common/photo/SVNSURL.h"
 #include "common/photo/SVPhotoLoaderObserver.h"
+#include "common/photo/SVPhotoProgressView.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -51,6 +52,9 @@ class SVPhotoView : public ui::View, public SVPhotoLoaderObserver {
   const std::shared_ptr<ui::ImageView>& imageView() const { return imageView_; }
   const std::shared_ptr<ui::ActivityIndicatorView>& activityView() const { return activityView_; }
   void setActivityView(const std::shared_ptr<ui::ActivityIndicatorView>& view);
+  // Shown while the view's download runs, following its bytes; placed by the caller.
+  const std::shared_ptr<SVPhotoProgressView>& progressView() const { return progressView_; }
+  void setProgressView(const std::shared_ptr<SVPhotoProgressView>& view);
 
   virtual void setImageURLForURL(const std::string& url);
   virtual void setImageURLForURL(const std::string& url, const std::string& imgname);
@@ -76,4 +80,9 @@ class SVPhotoView : public ui::View, public SVPhotoLoaderObserver {
   std::shared_ptr<SVNSURL> imageURL_;
   std::shared_ptr<ui::ImageView> imageView_;
   std::shared_ptr<ui::ActivityIndicatorView> activityView_;
+  std::shared_ptr<SVPhotoProgressView> progressView_;
+
+  // Shows the download's progress on the progress view.
+  void adoptRequest();
+  void detachProgress();
 };

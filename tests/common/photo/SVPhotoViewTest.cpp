@@ -38,10 +38,15 @@ TEST_F(SVPhotoViewTest, DownloadsAndShowsThePictureThenServesItFromTheStore) {
   auto statuses = std::make_shared<Statuses>();
   auto view = photoView(statuses);
   EXPECT_EQ(view->imageView()->image()->name(), "default_image.jpg");
+  auto progress = ui::View::make<SVPhotoProgressView>({0, 0, 20, 20});
+  view->setProgressView(progress);
   view->setImageURLForURL(url);
   ASSERT_TRUE(pumpUntil([&] { return has(*statuses, SVPhotoView::kShown); }));
   EXPECT_EQ(statuses->seen, (std::vector<int>{SVPhotoView::kPushed, SVPhotoView::kShown}));
   EXPECT_TRUE(photo_test::isRed(shown(*view)));
+  // The indicator followed the bytes to the end and went away.
+  EXPECT_DOUBLE_EQ(progress->progress(), 1.0);
+  EXPECT_TRUE(progress->isHidden());
 
   // Stored now: shown without a request, the delegate hears only 3.
   auto again = std::make_shared<Statuses>();
