@@ -26,7 +26,7 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
 }
 
 const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media",
-                         "platform/device"};
+                         "platform/device", "platform/camera"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -58,6 +58,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/audio"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
+  // The camera and photo-album stand-ins hand pictures over as ui images.
+  t["platform/camera"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;
   t["proto"] = {"platform/runtime"};
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});
@@ -74,8 +76,9 @@ std::map<std::string, FloorSet> layeringTable() {
   // The relations' older user list and verification requests start and
   // listen to the older TCP stack.
   t["relations"].insert("im/legacy");
-  // Common reads the IM session (client id, tokens) for the shared URL helpers.
-  t["common"] = layeringUnion({kPlatform, {"foundation", "request", "im/session"}});
+  // Common reads the IM layers: the session (client id, tokens) for the shared
+  // URL helpers, the message centre and file transfer for chat pictures.
+  t["common"] = layeringUnion({kPlatform, {"foundation", "request"}, kIm});
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});

@@ -1,0 +1,66 @@
+#pragma once
+
+// CaptureSession: the stand-in of the phone's camera capture. A session has
+// at most one camera input, which attaches only while the camera is available
+// (CaptureSession::setCameraAvailable; a refused permission reads the same),
+// and one frame output: while the session runs with its input, every frame
+// the camera captures goes to the output's handler on the output's queue.
+// Frames come from captureFrame() (an image, or a picture file), which is what
+// the camera "sees": the run command and tests feed it.
+//
+// Shared (create()); thread-safe (one mutex). Failures are values (false,
+// rt::Status).
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "platform/runtime/core/Status.h"
+#include "platform/runtime/dispatch/Queue.h"
+
+namespace ui {
+class Image;
+}
+
+namespace camera {
+
+class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
+ public:
+  using FrameHandler = std::function<void(const std::shared_ptr<ui::Image>& frame)>;
+
+  static std::shared_ptr<CaptureSession> create();
+  // Whether the device has a camera the application may use; true unless set
+  // (a reset makes it true again).
+  static bool cameraAvailable();
+  static void setCameraAvailable(bool available);
+  // The sessions running now with an input (what the camera feeds).
+  static std::vector<std::shared_ptr<CaptureSession>> runningSessions();
+
+  bool canAddInput() const;
+  bool addInput();
+  void removeInput();
+  bool hasInput() const;
+
+  void setFrameHandler(FrameHandler handler, std::shared_ptr<rt::Queue> queue);
+  void removeOutput();
+  bool hasOutput() const;
+
+  void startRunning();
+  void stopRunning();
+  bool isRunning() const;
+
+  // One frame seen by the camera: handed to the output when the session runs
+  // with its input and output; false when it went nowhere.
+  bool captureFrame(const std::shared_ptr<ui::Image>& frame);
+  rt::Status captureFrameFromFile(const std::filesystem::path& path);
+
+ private:
+  mutable std::mutex mutex_;  // guards everything below
+  bool input_ = false;
+  bool running_ = false;
+  FrameHandler handler_;
+  std::shared_ptr<rt::Queue> queue_;
+};
+
+}  // namespace camera

@@ -1,0 +1,109 @@
+#include "platform/camera/PhotoLibrary.h"
+
+#include <cstdio>
+
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/graphics/Image.h"
+
+namespace camera {
+
+namespace {
+
+struct PhotoLibrarySlot {
+  PhotoLibrary library;
+};
+
+struct PhotoLibraryHook {
+  rt::ResetHook hook{[] { rt::untilExit<PhotoLibrarySlot>().library.reset(); }};
+};
+
+}  // namespace
+
+PhotoLibrary& PhotoLibrary::shared() {
+  rt::untilExit<PhotoLibraryHook>().hook.arm();
+  return rt::untilExit<PhotoLibrarySlot>().library;
+}
+
+void PhotoLibrary::reset() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  available_ = true;
+  saved_ = 0;
+  shown_ = 0;
+  nextPick_.reset();
+}
+bool PhotoLibrary::isAvailable() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return available_;
+}
+
+void PhotoLibrary::setAvailable(bool available) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  available_ = available;
+}
+
+std::filesystem::path PhotoLibrary::albumFolder() const { return rt::Home::shared().root() / "Media" / "DCIM"; }
+
+void PhotoLibrary::writeImageToSavedPhotosAlbum(const std::shared_ptr<ui::Image>& image, SaveCompletion completion) {
+  rt::Status status;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!available_) {
+      status = rt::Status::Error(kErrorDomain, kUnavailable, "the photo album is not available");
+    } else if (!image) {
+      status = rt::Status::Error(kErrorDomain, kWriteFailed, "no picture");
+    } else {
+      std::error_code error;
+      std::filesystem::create_directories(albumFolder(), error);
+      char name[32];
+      std::snprintf(name, sizeof name, "IMG_%04d.png", saved_ + 1);
+      status = image->writePng((albumFolder() / name).string());
+      if (status.ok()) ++saved_;
+    }
+  }
+  if (completion) rt::mainQueue()->async([completion, status] { completion(status); });
+}
+
+std::vector<std::filesystem::path> PhotoLibrary::savedPhotos() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::vector<std::filesystem::path> photos;
+  char name[32];
+  for (int i = 1; i <= saved_; ++i) {
+    std::snprintf(name, sizeof name, "IMG_%04d.png", i);
+    photos.push_back(albumFolder() / name);
+  }
+  return photos;
+}
+
+void PhotoLibrary::scriptPick(std::filesystem::path picture) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  nextPick_ = std::move(picture);
+}
+
+void PhotoLibrary::scriptCancel() {
+  std::lock_guard<std::mutex> guard(mutex_);
+  nextPick_.reset();
+}
+
+void PhotoLibrary::pickImage(PickCompletion completion) {
+  std::shared_ptr<ui::Image> picked;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ++shown_;
+    if (available_ && nextPick_) {
+      auto image = ui::Image::imageWithContentsOfFile(nextPick_->string());
+      if (image.ok()) picked = image.value();
+    }
+    nextPick_.reset();
+  }
+  if (completion) rt::mainQueue()->async([completion, picked] { completion(picked); });
+}
+
+int PhotoLibrary::pickerShownCount() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return shown_;
+}
+
+}  // namespace camera

@@ -1,0 +1,66 @@
+#pragma once
+
+// PhotoLibrary: the stand-in of the phone's photo album and its picker.
+//   - Saving: writeImageToSavedPhotosAlbum() writes the picture as a PNG file
+//     under <home>/Media/DCIM ("IMG_0001.png", "IMG_0002.png", ...) and calls
+//     back on the main queue with the outcome; savedPhotos() lists the files.
+//   - Picking: pickImage() stands for the picker the user answers. What the
+//     user picks is scripted (scriptPick with a picture file, or scriptCancel);
+//     the answer comes on the main queue: the picture, or nullptr when the
+//     user cancels or nothing was scripted.
+//   - isAvailable(): whether the application may use the album (settable, to
+//     play a refused permission); unavailable, saving fails and picking
+//     cancels.
+// Process-wide (shared()), reset between tests; thread-safe.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/runtime/core/Status.h"
+
+namespace ui {
+class Image;
+}
+
+namespace camera {
+
+class PhotoLibrary {
+ public:
+  using SaveCompletion = std::function<void(const rt::Status& status)>;
+  using PickCompletion = std::function<void(const std::shared_ptr<ui::Image>& image)>;
+
+  static constexpr const char* kErrorDomain = "PhotoLibrary";
+  enum Code : long { kUnavailable = 1, kWriteFailed = 2 };
+
+  static PhotoLibrary& shared();
+
+  bool isAvailable() const;
+  void setAvailable(bool available);
+
+  void writeImageToSavedPhotosAlbum(const std::shared_ptr<ui::Image>& image, SaveCompletion completion);
+  std::vector<std::filesystem::path> savedPhotos() const;
+
+  void scriptPick(std::filesystem::path picture);
+  void scriptCancel();
+  void pickImage(PickCompletion completion);
+  // How many times the picker was shown.
+  int pickerShownCount() const;
+
+  // Back to the state of a new run (available, nothing saved or scripted).
+  void reset();
+
+ private:
+  std::filesystem::path albumFolder() const;
+
+  mutable std::mutex mutex_;  // guards everything below
+  bool available_ = true;
+  int saved_ = 0;
+  int shown_ = 0;
+  std::optional<std::filesystem::path> nextPick_;
+};
+
+}  // namespace camera

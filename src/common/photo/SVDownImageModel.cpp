@@ -1,0 +1,76 @@
+#include "common/photo/SVDownImageModel.h"
+
+#include <filesystem>
+
+#include "foundation/helpers/SVCommonServe.h"
+#include "im/file/FileReference.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Random.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Screen.h"
+
+std::string SVDownImageModel::getRoot() {
+  const auto root = rt::Home::shared().documents() / "mediaCache";
+  std::error_code error;
+  std::filesystem::create_directories(root, error);
+  return root.string();
+}
+
+std::string SVDownImageModel::getUrl(const std::optional<std::string>& name) {
+  return getRoot() + "/" + name.value_or("");
+}
+
+std::string SVDownImageModel::getThumbUrl(const std::optional<std::string>& name) {
+  return getRoot() + "/" + name.value_or("") + ".thumb";
+}
+
+std::shared_ptr<SVDownImageModel> SVDownImageModel::ImageUploadWithData(const std::vector<std::string>& datas,
+                                                                        const std::vector<std::string>& exts) {
+  auto batch = std::make_shared<SVDownImageModel>();
+  const double scale = ui::Screen::mainScreen().scale();
+  for (std::size_t i = 0; i < datas.size() && i < exts.size(); ++i) {
+    const std::string name = rt::uuidString() + "." + exts[i];
+    (void)rt::Files::writeAtomically(getUrl(name), datas[i]);
+    if (auto picture = ui::Image::imageWithData(datas[i], scale); picture.ok()) {
+      const auto& image = picture.value();
+      const ui::Size size = image->size();
+      std::shared_ptr<ui::Image> thumb;
+      if (datas.size() == 1) {
+        if (size.height > 0) thumb = image->scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
+      } else {
+        thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
+      }
+      if (thumb) {
+        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::writeAtomically(getThumbUrl(name), jpeg.value());
+      }
+    }
+    batch->ipArray.push_back(name);
+    batch->mapUrls[name] = false;
+  }
+  return batch;
+}
+
+std::optional<std::string> SVDownImageModel::getPath(const std::string& reference) {
+  if (reference.empty()) return std::nullopt;
+  auto parsed = FileReference::parse(reference);
+  auto userId = SVCommonServe::getCurrentUserId();
+  if (!parsed || !userId) return std::nullopt;
+  std::uint32_t uid = 0;
+  try {
+    uid = static_cast<std::uint32_t>(std::stoul(*userId));
+  } catch (...) {
+    return std::nullopt;
+  }
+  auto place = FileReference::mediaCachePlace(uid, parsed->key, false);
+  if (!place) return std::nullopt;
+  std::error_code error;
+  std::filesystem::create_directories(place->folder, error);
+  return place->file.string();
+}
+
+void SVDownImageModel::setNetUrl(const std::string& url, const std::string& path) {
+  if (url.empty()) return;
+  mapUrls[path] = url;
+  ++countComplete;
+}

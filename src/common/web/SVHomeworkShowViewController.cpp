@@ -1,0 +1,162 @@
+#include "common/web/SVHomeworkShowViewController.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "common/base/ControlActions.h"
+#include "common/web/CompetitionService.h"
+#include "common/web/SystemBrowser.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+
+namespace {
+
+std::string browserLowered(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+  return text;
+}
+
+}  // namespace
+
+SVHomeworkShowViewController::~SVHomeworkShowViewController() {
+  if (webView_) webView_->setDelegate(nullptr);
+}
+
+std::string SVHomeworkShowViewController::pageAddressFor(const std::string& text, bool notEncodeUrl) {
+  const std::string lower = browserLowered(text);
+  if (lower.starts_with("http://") || lower.starts_with("ftp://") || lower.starts_with("https://")) {
+    if (notEncodeUrl || text.find("oauth/jump") != std::string::npos) return text;
+    return rt::percentEscape(text, rt::kUrlLegalCharacters);
+  }
+  return rt::percentEscape("http://" + text, rt::kUrlLegalCharacters);
+}
+
+void SVHomeworkShowViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  auto self = std::static_pointer_cast<SVHomeworkShowViewController>(shared_from_this());
+  setTitle(topViewTitle);
+  setBarTitle(topViewTitle);
+  setBarLeftTarget(self, &SVHomeworkShowViewController::clickLeftButton);
+  if (!hiddenSafairButton) {
+    std::weak_ptr<SVHomeworkShowViewController> weak = self;
+    navigationItem()->setRightBarButtonItem(
+        ui::BarButtonItem::create(kSafariTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+          if (auto alive = weak.lock()) alive->clickRightButton();
+        }));
+  }
+
+  auto root = view();
+  root->setClipsToBounds(true);
+  const ui::Rect bounds = root->bounds();
+  webView_ = ui::WebView::create({0, 64, bounds.size.width, bounds.size.height - 64});
+  webView_->setAllowsInlineMediaPlayback(true);
+  webView_->setScalesPageToFit(true);
+  webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
+  root->addSubview(webView_);
+
+  indicator_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
+  indicator_->setCenter({bounds.size.width / 2, bounds.size.height / 2});
+  indicator_->setHidden(true);
+  root->addSubview(indicator_);
+
+  // Keeps the address shown; never on screen.
+  urlTextField_ = ui::View::make<ui::TextField>({0, -100, 10, 10});
+
+  if (!urlString.empty()) {
+    const std::string lower = browserLowered(urlString);
+    const bool hasScheme =
+        lower.starts_with("http://") || lower.starts_with("ftp://") || lower.starts_with("https://");
+    const std::string page = pageAddressFor(urlString, notEncodeUrl);
+    if (hasScheme) urlString = page;
+    webView_->loadRequest(ui::URLRequest::requestWithURL(page));
+  }
+  urlTextField_->setText(urlString);
+}
+
+std::string SVHomeworkShowViewController::urlText() const { return urlTextField_ ? urlTextField_->text() : urlString; }
+
+void SVHomeworkShowViewController::clickLeftButton() {
+  if (contentType == 1 && !competitionCompelete_) {
+    auto alert = ui::AlertView::create("提示", "是否退出竞赛",
+                                       std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "取消",
+                                       {"确定"});
+    alert->show();
+    return;
+  }
+  leave();
+}
+
+void SVHomeworkShowViewController::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, long buttonIndex) {
+  if (buttonIndex == 1) leave();
+}
+
+void SVHomeworkShowViewController::leave() {
+  if (webView_) webView_->setDelegate(nullptr);
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVHomeworkShowViewController::clickRightButton() { anotherShowButtonAction(); }
+
+void SVHomeworkShowViewController::anotherShowButtonAction() { SystemBrowser::openURL(urlText()); }
+
+bool SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const ui::URLRequest& request,
+                                           ui::WebViewNavigationType /*type*/) {
+  auto address = rt::percentUnescape(request.url);
+  if (!address) return true;
+  const auto at = address->find(kCompetitionScheme);
+  if (at == std::string::npos) return true;
+  // Only a running competition page may end an attempt.
+  if (contentType != 1 || competitionCompelete_) return false;
+  const std::string json = address->substr(at + std::string(kCompetitionScheme).size());
+  rt::Json result = rt::Json::parse(json, nullptr, false);
+  if (result.is_discarded() || !result.is_object()) result = rt::Json::object();
+  competitionResult_ = result;
+  competitionCompelete_ = true;
+  if (auto service = CompetitionService::installed()) {
+    service->consumeAChangeOfCompetition(competitionId);
+    service->showCompetitionResult(result);
+  }
+  return false;
+}
+
+void SVHomeworkShowViewController::webViewDidStartLoad(ui::WebView& /*webView*/) {
+  indicator_->setHidden(false);
+  indicator_->startAnimating();
+}
+
+void SVHomeworkShowViewController::webViewDidFinishLoad(ui::WebView& webView) {
+  urlTextField_->setText(webView.request().url);
+  stopIndicator();
+}
+
+void SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const rt::Status& /*error*/) { stopIndicator(); }
+
+void SVHomeworkShowViewController::stopIndicator() {
+  indicator_->stopAnimating();
+  indicator_->setHidden(true);
+}
+
+void SVHomeworkShowViewController::showCompetitionButtomOperaterPan() {
+  const auto& screen = ui::Screen::mainScreen();
+  const double width = screen.bounds().size.width;
+  const double height = screen.bounds().size.height;
+  bottomBar_ = ui::View::make<ui::ImageView>({0, height - 44, width, 44});
+  bottomBar_->setImage(ui::Image::named("competition_answer_bottombtnbg.png"));
+  bottomBar_->setUserInteractionEnabled(true);
+  auto button = ui::Button::create({100, 7, 121, 30});
+  button->setTitle("错题泰思科", ui::ControlStateNormal);
+  button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
+  button->setBackgroundImage(ui::Image::named("competition_wrong_question_share_nor.png"), ui::ControlStateNormal);
+  button->setBackgroundImage(ui::Image::named("competition_wrong_question_share_sel.png"),
+                             ui::ControlStateHighlighted);
+  bottomBar_->addSubview(button);
+  view()->addSubview(bottomBar_);
+}

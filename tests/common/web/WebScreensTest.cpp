@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include "common/web/CompetitionService.h"
+#include "common/web/SVHomeworkShowViewController.h"
+#include "common/web/SVWorkNoticWebViewController.h"
+#include "common/web/SystemBrowser.h"
+#include "foundation/helpers/SVCommonServe.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
+#include "platform/ui/views/Button.h"
+#include "request/graph/SVRequestHelper.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+class Competitions : public CompetitionService {
+ public:
+  void consumeAChangeOfCompetition(std::int64_t compId) override { consumed.push_back(compId); }
+  void showCompetitionResult(const rt::Json& result) override { results.push_back(result); }
+  std::vector<std::int64_t> consumed;
+  std::vector<rt::Json> results;
+};
+
+class WebScreensTest : public screen_test::ScreenTest {
+ protected:
+  std::shared_ptr<SVHomeworkShowViewController> browser(const std::string& url, std::int32_t contentType = 0) {
+    auto screen = ui::ViewController::make<SVHomeworkShowViewController>();
+    screen->urlString = url;
+    screen->topViewTitle = "作业";
+    screen->contentType = contentType;
+    screen->competitionId = 77;
+    return show(screen);
+  }
+  static bool tapBack(ui::ViewController& screen) {
+    auto item = screen.navigationItem()->leftBarButtonItem();
+    auto button = item ? std::dynamic_pointer_cast<ui::Button>(item->customView()) : nullptr;
+    if (!button) return false;
+    const bool tapped = button->tap();
+    rt::RunLoop::main().drain();
+    return tapped;
+  }
+};
+
+TEST_F(WebScreensTest, TheBrowserFixesAddressesAndShowsTheLoad) {
+  struct Case {
+    std::string given;
+    bool notEncode;
+    std::string loaded;
+    std::string kept;
+  };
+  const std::vector<Case> cases{
+      {"www.example.com/a b", false, "http://www.example.com/a%20b", "www.example.com/a b"},
+      {"HTTP://Example.com/中", false, "HTTP://Example.com/%E4%B8%AD", "HTTP://Example.com/%E4%B8%AD"},
+      {"http://h/oauth/jump?x=a b", false, "http://h/oauth/jump?x=a b", "http://h/oauth/jump?x=a b"},
+      {"https://h/a b", true, "https://h/a b", "https://h/a b"},
+  };
+  for (const auto& c : cases) {
+    auto screen = ui::ViewController::make<SVHomeworkShowViewController>();
+    screen->urlString = c.given;
+    screen->notEncodeUrl = c.notEncode;
+    show(screen);
+    ASSERT_FALSE(screen->webView()->loads().empty()) << c.given;
+    EXPECT_EQ(screen->webView()->loads().front().request.url, c.loaded) << c.given;
+    EXPECT_EQ(screen->urlString, c.kept) << c.given;
+    EXPECT_EQ(screen->webView()->frame(), (ui::Rect{0, 64, 320, screen->view()->bounds().size.height - 64}));
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+
+  auto screen = browser("http://pages/start.html");
+  EXPECT_EQ(screen->navigationItem()->title(), "作业");
+  EXPECT_TRUE(screen->activityIndicator()->isHidden());  // the load finished on the main queue
+  screen->webView()->clickLink("http://pages/next.html");
+  EXPECT_FALSE(screen->activityIndicator()->isHidden());
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(screen->activityIndicator()->isHidden());
+  EXPECT_EQ(screen->urlText(), "http://pages/next.html");
+
+  // "使用safari" opens the page shown in the system browser.
+  auto safari = screen->navigationItem()->rightBarButtonItem();
+  ASSERT_NE(safari, nullptr);
+  EXPECT_EQ(safari->title(), "使用safari");
+  safari->action()(*safari);
+  EXPECT_EQ(SystemBrowser::openedURLs(), std::vector<std::string>{"http://pages/next.html"});
+}
+
+TEST_F(WebScreensTest, OnlyARunningCompetitionPageEndsAnAttempt) {
+  auto competitions = std::make_shared<Competitions>();
+  CompetitionService::install(competitions);
+  const std::string result = R"({"compId":77,"myScore":90,"currScore":80,"isUp":1})";
+  const std::string link = std::string("selvar_jingsai://") + rt::percentEscape(result, rt::kUrlQueryValueCharacters);
+
+  // An ordinary page cannot spend an attempt.
+  auto page = browser("http://pages/news.html");
+  page->webView()->clickLink(link);
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(competitions->consumed.empty());
+  EXPECT_FALSE(page->competitionCompelete());
+  EXPECT_EQ(page->webView()->request().url, "http://pages/news.html");
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+
+  auto quiz = browser("http://pages/quiz.html", 1);
+  // Leaving a running competition asks first; "取消" stays.
+  ASSERT_TRUE(tapBack(*quiz));
+  auto alert = ui::AlertView::topVisibleAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->message(), "是否退出竞赛");
+  alert->tapButtonAtIndex(0);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->topViewController(), quiz);
+
+  quiz->webView()->clickLink(link);
+  quiz->webView()->clickLink(link);  // a second end is not counted again
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(competitions->consumed, std::vector<std::int64_t>{77});
+  ASSERT_EQ(competitions->results.size(), 1u);
+  EXPECT_EQ(competitions->results[0]["myScore"], 90);
+  EXPECT_TRUE(quiz->competitionCompelete());
+  EXPECT_EQ(quiz->webView()->request().url, "http://pages/quiz.html");  // refused, no navigation
+
+  // Finished: leaving asks nothing.
+  ASSERT_TRUE(tapBack(*quiz));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr);
+  EXPECT_NE(navigation->topViewController(), quiz);
+}
+
+TEST_F(WebScreensTest, TheNoticePageOpensSignedInThroughTheJumpAddress) {
+  SVRequestHelper::installGraphSession();
+  EXPECT_EQ(SVWorkNoticWebViewController::barTitleFor("六个字的标题"), "六个字的标题");
+  EXPECT_EQ(SVWorkNoticWebViewController::barTitleFor("七个字的长标题"), "七个字的长标...");
+
+  auto notice = ui::ViewController::make<SVWorkNoticWebViewController>();
+  notice->setUrl("http://school/notice?id=5&kind=a b");
+  notice->setNoticeTitle("七个字的长标题");
+  show(notice);
+  EXPECT_EQ(notice->navigationItem()->title(), "七个字的长标...");
+  ASSERT_EQ(notice->webView()->loads().size(), 1u);
+  const std::string loaded = notice->webView()->loads()[0].request.url;
+  EXPECT_EQ(loaded, SVCommonServe::getLoginJumpUrlStringWithUrl("http://school/notice?id=5&kind=a b").value());
+  EXPECT_NE(loaded.find("oauth/jump?" + SVRequestHelper::getTokenETCString() + "&callback="), std::string::npos);
+  EXPECT_NE(loaded.find("callback=http%3A%2F%2Fschool%2Fnotice%3Fid%3D5%26kind%3Da%20b"), std::string::npos)
+      << loaded;
+  EXPECT_TRUE(notice->action()->isHidden());  // finished
+  EXPECT_FALSE(SVWorkNoticWebViewController::networkActivityIndicatorVisible());
+  ASSERT_TRUE(tapBack(*notice));
+  EXPECT_NE(navigation->topViewController(), notice);
+}
+
+}  // namespace
