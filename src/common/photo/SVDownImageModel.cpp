@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include <fmt/format.h>
+
 #include "foundation/helpers/SVCommonServe.h"
 #include "im/file/FileReference.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Random.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Screen.h"
@@ -31,10 +34,16 @@ std::shared_ptr<SVDownImageModel> SVDownImageModel::ImageUploadWithData(const st
   const double scale = ui::Screen::mainScreen().scale();
   for (std::size_t i = 0; i < datas.size() && i < exts.size(); ++i) {
     const std::string name = rt::uuidString() + "." + exts[i];
-    (void)rt::Files::writeAtomically(getUrl(name), datas[i]);
+    if (exts[i].empty()) continue;
+    if (!rt::Files::writeAtomically(getUrl(name), datas[i]).ok()) {
+      rt::Log::warn("picture of the batch not written: {}", getUrl(name));
+      continue;
+    }
+    std::string pixels = "_0x0";
     if (auto picture = ui::Image::imageWithData(datas[i], scale); picture.ok()) {
       const auto& image = picture.value();
       const ui::Size size = image->size();
+      pixels = fmt::format("_{}x{}", image->pixelWidth(), image->pixelHeight());
       std::shared_ptr<ui::Image> thumb;
       if (datas.size() == 1) {
         if (size.height > 0) thumb = image->scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
@@ -45,6 +54,7 @@ std::shared_ptr<SVDownImageModel> SVDownImageModel::ImageUploadWithData(const st
         if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::writeAtomically(getThumbUrl(name), jpeg.value());
       }
     }
+    batch->thumbUrls.push_back(pixels);
     batch->ipArray.push_back(name);
     batch->mapUrls[name] = false;
   }
@@ -70,7 +80,12 @@ std::optional<std::string> SVDownImageModel::getPath(const std::string& referenc
 }
 
 void SVDownImageModel::setNetUrl(const std::string& url, const std::string& path) {
-  if (url.empty()) return;
+  if (url.empty() || !mapUrls.contains(path)) return;
+  if (isNotUploaded(path)) ++countComplete;
   mapUrls[path] = url;
-  ++countComplete;
+}
+
+bool SVDownImageModel::isNotUploaded(const std::string& name) const {
+  const auto entry = mapUrls.find(name);
+  return entry != mapUrls.end() && !entry->is_string();
 }

@@ -1,9 +1,8 @@
-#include "chat/broadcast/SVBroadUploadImage.h"
+#include "common/photo/SVBroadUploadImage.h"
 
 #include <filesystem>
 
-#include "chat/broadcast/SVDownImageModel.h"
-#include "chat/store/MessageData.h"
+#include "common/photo/SVDownImageModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/file/FileReference.h"
 #include "im/file/SVFileTransfer.h"

@@ -1,4 +1,4 @@
-#include "chat/broadcast/SVBroadUploadImage.h"
+#include "common/photo/SVBroadUploadImage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "chat/broadcast/SVDownImageModel.h"
+#include "common/photo/SVDownImageModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/file/FileReference.h"
 #include "im/file/SVFileTransfer.h"
@@ -15,6 +15,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Screen.h"
 #include "tests/im/core/SocketTestSupport.h"
 #include "tools/backend/im/ImFileService.h"
 
@@ -93,8 +94,9 @@ TEST_F(SVBroadUploadImageTest, BatchWritesEachPictureWithItsThumbnail) {
   EXPECT_EQ(SVDownImageModel::getUrl(batch->ipArray[0]),
             (rt::Home::shared().documents() / "mediaCache" / batch->ipArray[0]).string());
   EXPECT_EQ(broadcastReadFile(SVDownImageModel::getUrl(batch->ipArray[0])), datas[0]);
-  // Several pictures: 70 by 70 thumbnails.
-  auto thumbnail = ui::Image::imageWithContentsOfFile(SVDownImageModel::getThumbUrl(batch->ipArray[0]));
+  // Several pictures: 70 by 70 thumbnails (in points, at the screen's scale).
+  auto thumbnail = ui::Image::imageWithData(broadcastReadFile(SVDownImageModel::getThumbUrl(batch->ipArray[0])),
+                                            ui::Screen::mainScreen().scale());
   ASSERT_TRUE(thumbnail.ok());
   EXPECT_EQ(thumbnail.value()->size(), (ui::Size{70, 70}));
   EXPECT_TRUE(batch->isNotUploaded(batch->ipArray[0]));
@@ -102,7 +104,8 @@ TEST_F(SVBroadUploadImageTest, BatchWritesEachPictureWithItsThumbnail) {
 
   // One picture: 100 points high, its aspect kept.
   auto single = SVDownImageModel::ImageUploadWithData({datas[0]}, {"jpg"});
-  auto small = ui::Image::imageWithContentsOfFile(SVDownImageModel::getThumbUrl(single->ipArray[0]));
+  auto small = ui::Image::imageWithData(broadcastReadFile(SVDownImageModel::getThumbUrl(single->ipArray[0])),
+                                        ui::Screen::mainScreen().scale());
   ASSERT_TRUE(small.ok());
   EXPECT_EQ(small.value()->size(), (ui::Size{200, 100}));
 
@@ -154,10 +157,10 @@ TEST_F(SVBroadUploadImageTest, UploadsThePhotosOneAfterAnotherToTheFileService) 
                                                          "success:" + batch->ipArray[2]}));
   ASSERT_EQ(files_->files().size(), 3u);
   for (std::size_t i = 0; i < 3; ++i) {
-    const auto address = batch->mapUrls.at(batch->ipArray[i]);
-    ASSERT_TRUE(address);
-    const auto reference = FileReference::parse(*address);
-    ASSERT_TRUE(reference) << *address;
+    const auto& address = batch->mapUrls.at(batch->ipArray[i]);
+    ASSERT_TRUE(address.is_string());
+    const auto reference = FileReference::parse(address.get<std::string>());
+    ASSERT_TRUE(reference) << address;
     EXPECT_EQ(reference->host, files_->fileServer().host());
     EXPECT_EQ(reference->port, files_->fileServer().port());
     const auto stored = files_->file(reference->key);
@@ -248,7 +251,7 @@ TEST_F(SVBroadUploadImageTest, ACutUploadIsResumedByTheNextCall) {
   uploader_->uploadImg(batch);
   ASSERT_TRUE(pumpUntil([&] { return batch->isComplete() || recorder_->events.size() > 2; }));
   ASSERT_TRUE(batch->isComplete());
-  const auto reference = FileReference::parse(*batch->mapUrls.at(batch->ipArray[0]));
+  const auto reference = FileReference::parse(batch->mapUrls.at(batch->ipArray[0]).get<std::string>());
   ASSERT_TRUE(reference);
   EXPECT_EQ(files_->file(reference->key)->bytes, data);
 }
