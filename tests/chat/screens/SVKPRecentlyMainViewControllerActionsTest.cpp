@@ -24,6 +24,8 @@ namespace recent_actions_test {
 // Stand-ins for the screens of other areas that the top menu opens.
 class PickerScreen : public ui::ViewController, public ContactPickerInputs {};
 class DrawingScreen : public ui::ViewController, public GraffitiScreenInputs {};
+class CameraScreen : public ui::ViewController, public CameraScreenInputs {};
+class ComposerScreen : public ui::ViewController, public FriendZoneShareInputs {};
 class PlainScreen : public ui::ViewController {
  public:
   std::string className() const override { return name; }
@@ -184,7 +186,6 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
          EXPECT_TRUE(drawing->showCamera);
          EXPECT_EQ(drawing->delegate.lock(), std::static_pointer_cast<GraffitiViewDelegate>(list));
        }},
-      {4, nullptr, {}},
   };
   for (const auto& c : cases) {
     touch->tapView(plusButton(list));
@@ -205,6 +206,45 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
     }
     EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.index;
     c.check(*top);
+    navigation->popToViewController(list, false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+TEST_F(RecentListActionsTest, APhotoFromTheCameraGoesToTheFriendZoneComposer) {
+  auto& registry = rt::ClassRegistry::shared();
+  registry.registerClass(CameraScreenInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<CameraScreen>());
+  });
+  registry.registerClass(FriendZoneShareInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<ComposerScreen>());
+  });
+  auto list = showList(0);
+  for (const bool taken : {true, false}) {
+    touch->tapView(plusButton(list));
+    rt::RunLoop::main().drain();
+    touch->tapView(list->menu()->btnArray().at(4));
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(navigation->topViewController(), list) << "the camera is presented, not pushed";
+    auto camera = std::dynamic_pointer_cast<CameraScreen>(navigation->presentedViewController());
+    ASSERT_TRUE(camera) << taken;
+    auto delegate = camera->delegate.lock();
+    ASSERT_EQ(delegate, std::static_pointer_cast<CameraDelgate>(list));
+
+    auto photo = ui::Image::named("photo");
+    if (taken) {
+      delegate->captureFinish(*camera, photo, 0);
+    } else {
+      delegate->didFinishedPickUpWithCameraViewController(*camera, photo);
+    }
+    rt::RunLoop::main().drain();
+    EXPECT_FALSE(navigation->presentedViewController()) << taken << ": the camera is dismissed";
+    auto composer = std::dynamic_pointer_cast<ComposerScreen>(navigation->topViewController());
+    ASSERT_TRUE(composer) << taken;
+    EXPECT_EQ(composer->shareImage, photo);
+    EXPECT_EQ(composer->shareContent, "");
+    EXPECT_EQ(composer->hiddenBtnSelect, taken) << "no class-circle choice for a photo just taken";
+    EXPECT_TRUE(composer->hidesBottomBarWhenPushed());
     navigation->popToViewController(list, false);
     rt::RunLoop::main().drain();
   }

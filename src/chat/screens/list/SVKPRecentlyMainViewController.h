@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
+#include "chat/screens/list/CameraScreenInputs.h"
 #include "chat/screens/list/KPTouchTableView.h"
 #include "chat/screens/list/TableMenuCell.h"
 #include "chat/store/MessageData.h"
@@ -54,6 +55,7 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public ui::ActionSheetDelegate,
                                        public GraffitiViewDelegate,
                                        public SVCXTopMenuDelegate,
+                                       public CameraDelgate,
                                        public SVRequestControllerDelegate {
  public:
   using SessionList = std::vector<std::shared_ptr<SessionHistory>>;
@@ -118,8 +120,8 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
 
   // Top menu. The "+" button shows it, or closes it when shown; its items
   // (0 start a discussion, 1 add a friend, 2 scan a code, 3 draw) push the
-  // screen registered under their class name. Taking a photo to share (4)
-  // does nothing: the camera's screen is not built.
+  // screen registered under their class name; 4 presents the camera, whose
+  // photo goes to the friend-zone composer.
   static constexpr const char* kAddFriendClassName = "SVURAddFriendVC";
   static constexpr const char* kScannerClassName = "SVCustomIos7ViewController";
   static constexpr int kStartDiscussion = 1;
@@ -128,6 +130,14 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void doRightBarClick();
   void onBtnTouch(int index) override;
   const std::shared_ptr<SVCXTopMenu>& menu() const { return menu_; }
+
+  // The camera's photo: the camera is dismissed at once and then the
+  // friend-zone composer is pushed with the photo (and, for a photo just
+  // taken, no class-circle choice).
+  void captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,
+                     int orientation) override;
+  void didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                 const std::shared_ptr<ui::Image>& image) override;
 
   // Swipe menu: 1 hides the row (the folder row hides every subscription
   // row), 0 opens the row's sheet (tag 10086 for a public account: unfollow;
@@ -185,6 +195,9 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void dismissTopMenu();
   void pushByClassName(const char* name, const std::function<bool(ui::ViewController&)>& prepare);
   void unfollow(const std::shared_ptr<SessionHistory>& session);
+  void presentCamera();
+  void shareToFriendZone(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,
+                         bool hiddenBtnSelect);
   // Removes the shown row at `it` with the fade animation.
   void removeRow(SessionList::iterator it);
   void openSubscriptions();

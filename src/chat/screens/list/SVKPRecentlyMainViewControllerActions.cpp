@@ -83,10 +83,58 @@ void SVKPRecentlyMainViewController::onBtnTouch(int index) {
       });
       break;
     }
+    case 4:
+      presentCamera();
+      break;
     default:
-      // 4, the photo to share, needs the camera screen, which is not built.
       break;
   }
+}
+
+void SVKPRecentlyMainViewController::presentCamera() {
+  auto camera = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(CameraScreenInputs::kClassName));
+  auto* inputs = dynamic_cast<CameraScreenInputs*>(camera.get());
+  if (!inputs) {
+    rt::Log::warn("recent list: no screen is registered as {}", CameraScreenInputs::kClassName);
+    return;
+  }
+  inputs->delegate = std::static_pointer_cast<CameraDelgate>(self());
+  camera->setHidesBottomBarWhenPushed(true);
+  presentViewController(camera, true);
+}
+
+void SVKPRecentlyMainViewController::captureFinish(ui::ViewController& camera,
+                                                   const std::shared_ptr<ui::Image>& image, int) {
+  shareToFriendZone(camera, image, true);
+}
+
+void SVKPRecentlyMainViewController::didFinishedPickUpWithCameraViewController(
+    ui::ViewController& camera, const std::shared_ptr<ui::Image>& image) {
+  shareToFriendZone(camera, image, false);
+}
+
+void SVKPRecentlyMainViewController::shareToFriendZone(ui::ViewController& camera,
+                                                       const std::shared_ptr<ui::Image>& image,
+                                                       bool hiddenBtnSelect) {
+  auto composer = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(FriendZoneShareInputs::kClassName));
+  auto* inputs = dynamic_cast<FriendZoneShareInputs*>(composer.get());
+  if (inputs) {
+    inputs->shareContent.clear();
+    inputs->shareImage = image;
+    if (hiddenBtnSelect) inputs->hiddenBtnSelect = true;
+    composer->setHidesBottomBarWhenPushed(true);
+  } else {
+    rt::Log::warn("recent list: no screen is registered as {}", FriendZoneShareInputs::kClassName);
+    composer = nullptr;
+  }
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  camera.dismissViewControllerAnimated(false, [weak, composer] {
+    auto list = weak.lock();
+    if (!list || !composer) return;
+    if (auto navigation = list->navigationController()) navigation->pushViewController(composer, true);
+  });
 }
 
 void SVKPRecentlyMainViewController::pushByClassName(
