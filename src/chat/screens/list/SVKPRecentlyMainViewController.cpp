@@ -7,6 +7,7 @@
 #include "chat/pipeline/SVChatDataOperation.h"
 #include "chat/screens/ConversationScreenInputs.h"
 #include "chat/store/SVCHChatDbOperation.h"
+#include "common/base/ControlActions.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -83,6 +84,12 @@ void SVKPRecentlyMainViewController::viewDidLoad() {
     navigationItem()->setTitleView(linkStatusLabel_);
     changeTcpLinkStatus(rt::Notification{
         LinkStatus::kNotificationName, nullptr, {{"status", statusNum}, {"title", statusTitle}}});
+    auto add = ui::Button::buttonWithType(ui::ButtonType::Custom);
+    add->setFrame({0, 0, 44, 44});
+    add->setImage(ui::Image::named("menu_add_normal@2x"), ui::ControlStateNormal);
+    add->setImage(ui::Image::named("menu_add_press@2x"), ui::ControlStateHighlighted);
+    onTouchUpInside(add, self(), &SVKPRecentlyMainViewController::doRightBarClick);
+    navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(add));
   }
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
   rt::NotificationCenter::defaultCenter().addObserver(this, kModifyGroupName, nullptr,
@@ -112,6 +119,7 @@ void SVKPRecentlyMainViewController::viewWillAppear(bool animated) {
 
 void SVKPRecentlyMainViewController::viewWillDisappear(bool animated) {
   removeObserver();
+  dismissTopMenu();
   closeOpenMenu();
   SVUIViewController::viewWillDisappear(animated);
 }
@@ -467,156 +475,4 @@ void SVKPRecentlyMainViewController::tableviewScrollViewToTop() {
   if (tableArray->empty()) return;
   tableView_->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(target, 0),
                                      ui::TableViewScrollPosition::Top, true);
-}
-
-// --- row actions ------------------------------------------------------------------
-
-void SVKPRecentlyMainViewController::menuChooseIndex(const std::shared_ptr<SessionHistory>& session,
-                                                     int menuIndexNum) {
-  if (!session) return;
-  if (menuIndexNum == 1) {
-    auto it = std::find(tableArray->begin(), tableArray->end(), session);
-    if (it == tableArray->end()) return;
-    auto navigation = navigationController();
-    const bool folder =
-        session->sessionType == 7 && navigation && navigation->viewControllers().size() == 1;
-    bool hidden = false;
-    if (folder) {
-      for (const auto& row : *subcriptionAccoutsArr_) hidden = row->hiddenInView();
-    } else {
-      hidden = session->hiddenInView();
-    }
-    if (hidden) {
-      const int row = static_cast<int>(it - tableArray->begin());
-      tableArray->erase(it);
-      cellIOpen = nullptr;
-      tableView_->deleteRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)},
-                                         ui::TableViewRowAnimation::Fade);
-      if (tableArray->empty() && !isSubscriptionAccounts) setIsEmptyList(true);
-    }
-    rt::mainQueue()->async(
-        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
-    return;
-  }
-  if (menuIndexNum != 0 || session->sessionType == 6 || session->sessionType == 7) return;
-  auto sheet = ui::ActionSheet::create(
-      "", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消", "",
-      {session->unreadMsg > 0 ? "标为已读" : "标为未读",
-       session->institutionId == 1 ? "取消置顶" : "置顶聊天"});
-  sheet->setTag(kRowSheetTag);
-  if (actionSheetView_) actionSheetView_->removeFromSuperview();
-  actionSheetView_ = sheet;
-  auto window = ui::Window::keyWindow();
-  sheet->showInView(window ? std::static_pointer_cast<ui::View>(window) : view());
-  currentSession_ = session;
-}
-
-void SVKPRecentlyMainViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet,
-                                                                     long buttonIndex) {
-  if (&sheet != actionSheetView_.get() || !currentSession_ || sheet.tag() != kRowSheetTag) return;
-  if (buttonIndex == 0) {
-    (void)currentSession_->readOrUnReadSeesion();
-    rt::mainQueue()->async(
-        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
-  } else if (buttonIndex == 1) {
-    if (currentSession_->setOrCancelTopSession()) readSessionTable();
-  }
-}
-
-void SVKPRecentlyMainViewController::actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet,
-                                                                          long) {
-  if (&sheet != actionSheetView_.get()) return;
-  actionSheetView_->removeFromSuperview();
-  actionSheetView_ = nullptr;
-  currentSession_ = nullptr;
-}
-
-void SVKPRecentlyMainViewController::sendToMoreUserForfriend(
-    const std::vector<std::string>& receivers, const std::shared_ptr<MessageData>& message,
-    int kind) {
-  if (receivers.empty() || !message) return;
-  auto operation = SVChatDataOperation::create();
-  const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-      rt::Clock::shared().wallNow().time_since_epoch());
-  for (const auto& receiver : receivers) {
-    // Each receiver's row is a message of its own: the send side stores and
-    // updates the object it is given.
-    auto copy = message->mutableCopy();
-    copy->creatTime = now.count();
-    copy->userId = me;
-    copy->msgSendStatus = 3;
-    operation->sendMsgWith(
-        copy, {{"toUserId", receiver}, {"qunType", kind == 2 ? "4" : "0"}, {"groupId", receiver}});
-  }
-}
-
-namespace {
-
-std::shared_ptr<MessageData> recentOutgoing(int32_t contentType) {
-  auto message = std::make_shared<MessageData>();
-  message->msgType = 1001;
-  message->contentType = contentType;
-  message->creatTime = std::chrono::duration_cast<std::chrono::seconds>(
-                           rt::Clock::shared().wallNow().time_since_epoch())
-                           .count();
-  message->userId = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
-  return message;
-}
-
-}  // namespace
-
-std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
-    int64_t durationMs, const std::string& videoFilePath) {
-  auto message = recentOutgoing(3);
-  const auto seconds =
-      static_cast<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(durationMs)) / 1000);
-  message->mediaDuration = seconds;
-  message->msgContent = "视频文件\n时间" + SVChatHelper::convertTimeToStr(seconds);
-  // A drawing package keeps the drawing's name, as a single send stores it.
-  message->chatMsgMediaInfo.strMediaName =
-      SVChatHelper::confirmVideoFilepathWithPath(videoFilePath);
-  message->chatMsgMediaInfo.lMediaDuration = seconds;
-  return message;
-}
-
-std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
-    const std::string& imageFilePath) {
-  auto message = recentOutgoing(1);
-  message->msgContent = "[图片]";
-  message->chatMsgMediaInfo.strMediaName =
-      SVChatHelper::confirmImageFilepathWithPath(imageFilePath).value_or("");
-  message->chatMsgMediaInfo.iMediaSize = 100;
-  return message;
-}
-
-void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
-                                                    const std::string& videoFilePath) {
-  pickReceivers(screen,
-                [duration, videoFilePath] { return graffitiMessage(duration, videoFilePath); });
-}
-
-void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen,
-                                                    const std::string& imageFilePath) {
-  pickReceivers(screen, [imageFilePath] { return graffitiMessage(imageFilePath); });
-}
-
-void SVKPRecentlyMainViewController::pickReceivers(
-    ui::ViewController& screen, std::function<std::shared_ptr<MessageData>()> makeMessage) {
-  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
-  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
-  auto navigation = screen.navigationController();
-  if (!inputs || !navigation) return;
-  inputs->type = ContactPickerInputs::kChooseReceivers;
-  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
-  inputs->result = [weak, makeMessage = std::move(makeMessage)](
-                       int kind, const std::vector<std::string>& ids) {
-    auto list = weak.lock();
-    if (!list) return;
-    list->sendToMoreUserForfriend(ids, makeMessage(), kind);
-    if (auto stack = list->navigationController()) stack->popToViewController(list, true);
-  };
-  picker->setHidesBottomBarWhenPushed(true);
-  navigation->pushViewController(picker, true);
 }

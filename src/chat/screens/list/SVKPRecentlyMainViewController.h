@@ -15,27 +15,38 @@
 // queue. An empty list shows an overlay (tag 12530) whose button switches to
 // the contacts tab. A tap on a row opens the conversation screen by class
 // name (ConversationScreenInputs) or the sub-list; a tap while a swipe menu is
-// open only closes the menu. The navigation bar shows the IM link state.
+// open only closes the menu. The navigation bar shows the IM link state and
+// the "+" button of the top menu, whose items open screens of other areas by
+// class name (OpenedScreenInputs). The swipe menu's first button opens a sheet:
+// unfollowing for a public account (kinds 6 and 7), read state and pinning
+// for the rest; an unfollowed account's conversation is dropped from the
+// chat store once the server has agreed.
 //
 // Made with ui::ViewController::make<SVKPRecentlyMainViewController>(); main
 // thread only; store failures show as an empty list.
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
+#include "chat/screens/list/CameraScreenInputs.h"
 #include "chat/screens/list/KPTouchTableView.h"
 #include "chat/screens/list/TableMenuCell.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/TabReselectTarget.h"
+#include "common/popup/SVCXTopMenu.h"
+#include "request/core/SVRequestControllerDelegate.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Label.h"
+
+class SVURContactDatasController;
 
 class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public ui::TableViewDataSource,
@@ -44,6 +55,9 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public menuActionDelegate,
                                        public ui::ActionSheetDelegate,
                                        public GraffitiViewDelegate,
+                                       public SVCXTopMenuDelegate,
+                                       public CameraDelgate,
+                                       public SVRequestControllerDelegate,
                                        public TabReselectTarget {
  public:
   using SessionList = std::vector<std::shared_ptr<SessionHistory>>;
@@ -106,13 +120,45 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void tableViewTouchesEnded(ui::TableView& tableView, const ui::TouchSet& touches,
                              const std::shared_ptr<ui::Event>& event) override;
 
+  // Top menu. The "+" button shows it, or closes it when shown; its items
+  // (0 start a discussion, 1 add a friend, 2 scan a code, 3 draw) push the
+  // screen registered under their class name; 4 presents the camera, whose
+  // photo goes to the friend-zone composer.
+  static constexpr const char* kAddFriendClassName = "SVURAddFriendVC";
+  static constexpr const char* kScannerClassName = "SVCustomIos7ViewController";
+  static constexpr int kStartDiscussion = 1;
+  static constexpr double kTopMenuInset = 144;
+  static const rt::Json& topMenuItems();
+  void doRightBarClick();
+  void onBtnTouch(int index) override;
+  const std::shared_ptr<SVCXTopMenu>& menu() const { return menu_; }
+
+  // The camera's photo: the camera is dismissed at once and then the
+  // friend-zone composer is pushed with the photo (and, for a photo just
+  // taken, no class-circle choice).
+  void captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,
+                     int orientation) override;
+  void didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                 const std::shared_ptr<ui::Image>& image) override;
+
   // Swipe menu: 1 hides the row (the folder row hides every subscription
-  // row), 0 opens the row's sheet (tag 1008611: read / unread, pin / unpin).
+  // row), 0 opens the row's sheet (tag 10086 for a public account: unfollow;
+  // tag 1008611 otherwise: read / unread, pin / unpin).
   static constexpr long kRowSheetTag = 1008611;
+  static constexpr long kPublicSheetTag = 10086;
+  static constexpr const char* kUnfollowFailed = "取消关注失败";
   void menuChooseIndex(const std::shared_ptr<SessionHistory>& session, int menuIndexNum) override;
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
   void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet, long buttonIndex) override;
   const std::shared_ptr<ui::ActionSheet>& actionSheetView() const { return actionSheetView_; }
+  void removeSheetView();
+  // The unfollow's answer: the account leaves the relation store and the
+  // first of its conversations that the chat store drops leaves the list.
+  // A failure shows "取消关注失败" and changes nothing.
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                          const RequestResult& result) override;
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                          const std::optional<rt::Status>& error) override;
   // A drawing recording (content type 3) or an annotated picture (1) sent to
   // each receiver as a copy of its own: "qunType" 4 when `kind` is 2 (a
   // class), else 0.
@@ -148,6 +194,14 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void addObserver();
   void removeObserver();
   void closeOpenMenu();
+  void dismissTopMenu();
+  void pushByClassName(const char* name, const std::function<bool(ui::ViewController&)>& prepare);
+  void unfollow(const std::shared_ptr<SessionHistory>& session);
+  void presentCamera();
+  void shareToFriendZone(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,
+                         bool hiddenBtnSelect);
+  // Removes the shown row at `it` with the fade animation.
+  void removeRow(SessionList::iterator it);
   void openSubscriptions();
   void pickReceivers(ui::ViewController& screen,
                      std::function<std::shared_ptr<MessageData>()> makeMessage);
@@ -159,6 +213,9 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   std::shared_ptr<ui::Label> linkStatusLabel_;
   std::shared_ptr<SessionHistory> currentSession_;
   std::shared_ptr<ui::ActionSheet> actionSheetView_;
+  std::shared_ptr<SVCXTopMenu> menu_;
+  // Sends the unfollows; kept so that answers outlive the sheet.
+  std::shared_ptr<SVURContactDatasController> contactController_;
   std::shared_ptr<SessionList> subcriptionAccoutsArr_ = std::make_shared<SessionList>();
   bool shouldJoin_ = false;
   std::shared_ptr<rt::Queue> enumerate_;

@@ -1,5 +1,7 @@
 #include "chat/screens/publicmenu/SVPublicSubMenuView.h"
 
+#include "platform/ui/views/Label.h"
+
 std::shared_ptr<SVPublicSubMenuView> SVPublicSubMenuView::create(
     const ui::Rect& frame, const std::shared_ptr<SVPublicMenu>& menu) {
   auto view = ui::View::make<SVPublicSubMenuView>(frame);

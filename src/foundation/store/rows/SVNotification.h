@@ -7,8 +7,11 @@
 // and writes these rows through the other store. A plain record; one thread at
 // a time.
 
+#include <memory>
 #include <optional>
 #include <string>
+
+#include "platform/runtime/core/Json.h"
 
 #include "foundation/store/TableObject.h"
 
@@ -21,7 +24,19 @@ class SVNotification : public TableObject {
       "varchar(1000),isRead integer default(0),msgUrl varchar(100),isDeal integer "
       "default(5),lastReadTag integer default(1) ,reserve varchar(500));";
 
+  // A row filled from a notice dictionary; nothing when `dict` is no object.
+  static std::shared_ptr<SVNotification> createWithDictionary(const rt::Json& dict);
+
   std::string className() const override { return "SVNotification"; }
+
+  // msgID from "msgId" and msgTitle from "msgTitle" (a text, or a number as
+  // its decimal text), msgType from the integer value of "msgType"; then
+  // msgDesc, msgTime, sendUserInfo and receiveUserInfo hold the JSON text of
+  // the array or object under "msgDesc", "msgTime", "sendUserInfo" and
+  // "receiveUserInfo" (a text that already is such JSON is kept as it is).
+  // Any other value leaves its field unset. False, reading nothing, when
+  // `dict` is no object.
+  bool initWithDictionary(const rt::Json& dict);
 
   std::optional<std::string> createTableSql() const override { return kCreateTableSql; }
   // The columns added after the table's first version.

@@ -1,0 +1,29 @@
+#pragma once
+
+// The camera screen that the recent list presents to take a photo to share,
+// opened by class name ("CameraViewController") like the other screens of
+// OpenedScreenInputs, and the results it reports. Main thread only.
+
+#include <memory>
+
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Image.h"
+
+// Results of the camera screen: a photo taken (with the device orientation
+// it was taken in) or one picked from the library.
+class CameraDelgate {
+ public:
+  virtual ~CameraDelgate() = default;
+  virtual void captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,
+                             int orientation) = 0;
+  virtual void didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                         const std::shared_ptr<ui::Image>& image) = 0;
+};
+
+class CameraScreenInputs {
+ public:
+  static constexpr const char* kClassName = "CameraViewController";
+  virtual ~CameraScreenInputs() = default;
+
+  std::weak_ptr<CameraDelgate> delegate;
+};

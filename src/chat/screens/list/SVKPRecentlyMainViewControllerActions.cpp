@@ -1,0 +1,360 @@
+// The recent list's actions: the top menu, the swipe menu's buttons and
+// their sheets, unfollowing a public account, and sending what the drawing
+// screen made to several receivers.
+
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "chat/media/SVChatHelper.h"
+#include "chat/pipeline/SVChatDataOperation.h"
+#include "chat/store/SVChatDB.h"
+#include "common/base/ControlActions.h"
+#include "foundation/session/CurrentUser.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Window.h"
+#include "relations/contact/SVURContactDatasController.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVModelPublic.h"
+
+// --- top menu ---------------------------------------------------------------------
+
+const rt::Json& SVKPRecentlyMainViewController::topMenuItems() {
+  static const rt::Json items = rt::Json::array({
+      {{"icon", "xiala_1"}, {"title", "发起讨论组"}},
+      {{"icon", "xiala_2"}, {"title", "添加朋友"}},
+      {{"icon", "xiala_3"}, {"title", "扫一扫"}},
+      {{"icon", "xiala_4"}, {"title", "泰思科答疑"}},
+      {{"icon", "xiala_5"}, {"title", "拍照分享"}},
+  });
+  return items;
+}
+
+void SVKPRecentlyMainViewController::doRightBarClick() {
+  if (menu_ && menu_->isShow()) {
+    dismissTopMenu();
+    return;
+  }
+  menu_ = ui::ViewController::make<SVCXTopMenu>();
+  menu_->setType(SVCXTopMenu::kIconMenu);
+  menu_->setArrayText(topMenuItems());
+  menu_->setDelegate(std::static_pointer_cast<SVCXTopMenuDelegate>(self()));
+  menu_->showInView(view(), {view()->frame().size.width - kTopMenuInset, 0});
+}
+
+void SVKPRecentlyMainViewController::dismissTopMenu() {
+  if (!menu_) return;
+  if (menu_->isShow()) menu_->dismiss();
+  menu_ = nullptr;
+}
+
+void SVKPRecentlyMainViewController::onBtnTouch(int index) {
+  switch (index) {
+    case 0:
+      pushByClassName(ContactPickerInputs::kClassName, [](ui::ViewController& screen) {
+        auto* inputs = dynamic_cast<ContactPickerInputs*>(&screen);
+        if (inputs) inputs->type = kStartDiscussion;
+        return inputs != nullptr;
+      });
+      break;
+    case 1:
+      pushByClassName(kAddFriendClassName, [](ui::ViewController& screen) {
+        screen.setTitle("添加朋友");
+        return true;
+      });
+      break;
+    case 2:
+      pushByClassName(kScannerClassName, [](ui::ViewController&) { return true; });
+      break;
+    case 3: {
+      std::weak_ptr<GraffitiViewDelegate> delegate = std::static_pointer_cast<GraffitiViewDelegate>(self());
+      pushByClassName(GraffitiScreenInputs::kClassName, [delegate](ui::ViewController& screen) {
+        auto* inputs = dynamic_cast<GraffitiScreenInputs*>(&screen);
+        if (!inputs) return false;
+        inputs->delegate = delegate;
+        inputs->showCamera = true;
+        return true;
+      });
+      break;
+    }
+    case 4:
+      presentCamera();
+      break;
+    default:
+      break;
+  }
+}
+
+void SVKPRecentlyMainViewController::presentCamera() {
+  auto camera = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(CameraScreenInputs::kClassName));
+  auto* inputs = dynamic_cast<CameraScreenInputs*>(camera.get());
+  if (!inputs) {
+    rt::Log::warn("recent list: no screen is registered as {}", CameraScreenInputs::kClassName);
+    return;
+  }
+  inputs->delegate = std::static_pointer_cast<CameraDelgate>(self());
+  camera->setHidesBottomBarWhenPushed(true);
+  presentViewController(camera, true);
+}
+
+void SVKPRecentlyMainViewController::captureFinish(ui::ViewController& camera,
+                                                   const std::shared_ptr<ui::Image>& image, int) {
+  shareToFriendZone(camera, image, true);
+}
+
+void SVKPRecentlyMainViewController::didFinishedPickUpWithCameraViewController(
+    ui::ViewController& camera, const std::shared_ptr<ui::Image>& image) {
+  shareToFriendZone(camera, image, false);
+}
+
+void SVKPRecentlyMainViewController::shareToFriendZone(ui::ViewController& camera,
+                                                       const std::shared_ptr<ui::Image>& image,
+                                                       bool hiddenBtnSelect) {
+  auto composer = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(FriendZoneShareInputs::kClassName));
+  auto* inputs = dynamic_cast<FriendZoneShareInputs*>(composer.get());
+  if (inputs) {
+    inputs->shareContent.clear();
+    inputs->shareImage = image;
+    if (hiddenBtnSelect) inputs->hiddenBtnSelect = true;
+    composer->setHidesBottomBarWhenPushed(true);
+  } else {
+    rt::Log::warn("recent list: no screen is registered as {}", FriendZoneShareInputs::kClassName);
+    composer = nullptr;
+  }
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  camera.dismissViewControllerAnimated(false, [weak, composer] {
+    auto list = weak.lock();
+    if (!list || !composer) return;
+    if (auto navigation = list->navigationController()) navigation->pushViewController(composer, true);
+  });
+}
+
+void SVKPRecentlyMainViewController::pushByClassName(
+    const char* name, const std::function<bool(ui::ViewController&)>& prepare) {
+  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+  if (!screen || !prepare(*screen)) {
+    rt::Log::warn("recent list: no screen is registered as {}", name);
+    return;
+  }
+  screen->setHidesBottomBarWhenPushed(true);
+  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+}
+
+// --- row actions ------------------------------------------------------------------
+
+void SVKPRecentlyMainViewController::removeRow(SessionList::iterator it) {
+  const int row = static_cast<int>(it - tableArray->begin());
+  tableArray->erase(it);
+  cellIOpen = nullptr;
+  tableView_->deleteRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)},
+                                     ui::TableViewRowAnimation::Fade);
+  // The sub-list never shows the overlay: its button leads to the contacts tab.
+  if (tableArray->empty() && !isSubscriptionAccounts) setIsEmptyList(true);
+}
+
+void SVKPRecentlyMainViewController::menuChooseIndex(const std::shared_ptr<SessionHistory>& session,
+                                                     int menuIndexNum) {
+  if (!session) return;
+  if (menuIndexNum == 1) {
+    auto it = std::find(tableArray->begin(), tableArray->end(), session);
+    if (it == tableArray->end()) return;
+    auto navigation = navigationController();
+    const bool folder =
+        session->sessionType == 7 && navigation && navigation->viewControllers().size() == 1;
+    bool hidden = false;
+    if (folder) {
+      for (const auto& row : *subcriptionAccoutsArr_) hidden = row->hiddenInView();
+    } else {
+      hidden = session->hiddenInView();
+    }
+    if (hidden) removeRow(it);
+    rt::mainQueue()->async(
+        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+    return;
+  }
+  if (menuIndexNum != 0) return;
+  std::shared_ptr<ui::ActionSheet> sheet;
+  auto delegate = std::static_pointer_cast<ui::ActionSheetDelegate>(self());
+  if (session->sessionType == 6 || session->sessionType == 7) {
+    sheet = ui::ActionSheet::create("取消后将不再收到其下发的消息", delegate, "取消", "取消关注");
+    sheet->setTag(kPublicSheetTag);
+  } else {
+    sheet = ui::ActionSheet::create(
+        "", delegate, "取消", "",
+        {session->unreadMsg > 0 ? "标为已读" : "标为未读",
+         session->institutionId == 1 ? "取消置顶" : "置顶聊天"});
+    sheet->setTag(kRowSheetTag);
+  }
+  if (actionSheetView_) actionSheetView_->removeFromSuperview();
+  actionSheetView_ = sheet;
+  auto window = ui::Window::keyWindow();
+  sheet->showInView(window ? std::static_pointer_cast<ui::View>(window) : view());
+  currentSession_ = session;
+}
+
+void SVKPRecentlyMainViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet,
+                                                                     long buttonIndex) {
+  if (&sheet != actionSheetView_.get() || !currentSession_) return;
+  if (sheet.tag() == kPublicSheetTag) {
+    if (buttonIndex == 0) unfollow(currentSession_);
+    return;
+  }
+  if (sheet.tag() != kRowSheetTag) return;
+  if (buttonIndex == 0) {
+    (void)currentSession_->readOrUnReadSeesion();
+    rt::mainQueue()->async(
+        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+  } else if (buttonIndex == 1) {
+    if (currentSession_->setOrCancelTopSession()) readSessionTable();
+  }
+}
+
+void SVKPRecentlyMainViewController::actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet,
+                                                                          long) {
+  if (&sheet != actionSheetView_.get()) return;
+  removeSheetView();
+  currentSession_ = nullptr;
+}
+
+void SVKPRecentlyMainViewController::removeSheetView() {
+  if (!actionSheetView_) return;
+  actionSheetView_->removeFromSuperview();
+  actionSheetView_ = nullptr;
+}
+
+// --- unfollowing a public account -------------------------------------------------
+
+void SVKPRecentlyMainViewController::unfollow(const std::shared_ptr<SessionHistory>& session) {
+  if (!contactController_) {
+    contactController_ = SVURContactDatasController::create();
+    contactController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self()));
+  }
+  // Service accounts are stored as type 1, subscriptions as 2.
+  auto account = SVListDB::shareListDB()->queryPublicWithPublicId(std::to_string(session->userId),
+                                                                  session->sessionType == 6 ? 1 : 2);
+  contactController_->cancelConcernPublicCode(session->userId,
+                                              account ? account->toDictionary() : rt::Json());
+}
+
+void SVKPRecentlyMainViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                                        const rt::Json& userInfo, const RequestResult&) {
+  if (!userInfo.is_object()) return;  // an account the relation store did not hold
+  auto account = SVModelPublic::createWithDictionary(userInfo);
+  auto accounts = std::make_shared<SVModelPublics>();
+  accounts->addObject(account);
+  if (!SVListDB::shareListDB()->deletePublicsWithPublics(accounts))
+    rt::Log::warn("recent list: the unfollowed account stays in the relation store");
+  const int32_t publicId = rt::intValue(account->publicId.value_or(nullptr));
+  for (auto it = tableArray->begin(); it != tableArray->end(); ++it) {
+    if ((*it)->userId != publicId) continue;
+    if (!SVChatDB::shareChatDB()->dropMessageAndSessionDataWithSessionId((*it)->autoID)) continue;
+    removeRow(it);
+    // Its unread messages left with it: the badge is counted again.
+    rt::mainQueue()->async(
+        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+    return;
+  }
+}
+
+void SVKPRecentlyMainViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                                        const rt::Json&, const std::optional<rt::Status>&) {
+  showErrorWithTitle(kUnfollowFailed, true);
+}
+
+void SVKPRecentlyMainViewController::sendToMoreUserForfriend(
+    const std::vector<std::string>& receivers, const std::shared_ptr<MessageData>& message,
+    int kind) {
+  if (receivers.empty() || !message) return;
+  auto operation = SVChatDataOperation::create();
+  const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+      rt::Clock::shared().wallNow().time_since_epoch());
+  for (const auto& receiver : receivers) {
+    // Each receiver's row is a message of its own: the send side stores and
+    // updates the object it is given.
+    auto copy = message->mutableCopy();
+    copy->creatTime = now.count();
+    copy->userId = me;
+    copy->msgSendStatus = 3;
+    operation->sendMsgWith(
+        copy, {{"toUserId", receiver}, {"qunType", kind == 2 ? "4" : "0"}, {"groupId", receiver}});
+  }
+}
+
+namespace {
+
+std::shared_ptr<MessageData> recentOutgoing(int32_t contentType) {
+  auto message = std::make_shared<MessageData>();
+  message->msgType = 1001;
+  message->contentType = contentType;
+  message->creatTime = std::chrono::duration_cast<std::chrono::seconds>(
+                           rt::Clock::shared().wallNow().time_since_epoch())
+                           .count();
+  message->userId = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+  return message;
+}
+
+}  // namespace
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    int64_t durationMs, const std::string& videoFilePath) {
+  auto message = recentOutgoing(3);
+  const auto seconds =
+      static_cast<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(durationMs)) / 1000);
+  message->mediaDuration = seconds;
+  message->msgContent = "视频文件\n时间" + SVChatHelper::convertTimeToStr(seconds);
+  // A drawing package keeps the drawing's name, as a single send stores it.
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmVideoFilepathWithPath(videoFilePath);
+  message->chatMsgMediaInfo.lMediaDuration = seconds;
+  return message;
+}
+
+std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
+    const std::string& imageFilePath) {
+  auto message = recentOutgoing(1);
+  message->msgContent = "[图片]";
+  message->chatMsgMediaInfo.strMediaName =
+      SVChatHelper::confirmImageFilepathWithPath(imageFilePath).value_or("");
+  message->chatMsgMediaInfo.iMediaSize = 100;
+  return message;
+}
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                                                    const std::string& videoFilePath) {
+  pickReceivers(screen,
+                [duration, videoFilePath] { return graffitiMessage(duration, videoFilePath); });
+}
+
+void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen,
+                                                    const std::string& imageFilePath) {
+  pickReceivers(screen, [imageFilePath] { return graffitiMessage(imageFilePath); });
+}
+
+void SVKPRecentlyMainViewController::pickReceivers(
+    ui::ViewController& screen, std::function<std::shared_ptr<MessageData>()> makeMessage) {
+  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
+  auto navigation = screen.navigationController();
+  if (!inputs || !navigation) return;
+  inputs->type = ContactPickerInputs::kChooseReceivers;
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  inputs->result = [weak, makeMessage = std::move(makeMessage)](
+                       int kind, const std::vector<std::string>& ids) {
+    auto list = weak.lock();
+    if (!list) return;
+    list->sendToMoreUserForfriend(ids, makeMessage(), kind);
+    if (auto stack = list->navigationController()) stack->popToViewController(list, true);
+  };
+  picker->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(picker, true);
+}
