@@ -35,18 +35,20 @@ std::shared_ptr<ui::View> broadcastLine(const ui::Rect& frame, const ui::Color& 
 
 }  // namespace
 
-rt::Json SVChatBroadcast::articles() const {
-  if (!message_) return rt::Json::array();
-  const rt::Json& list = rt::valueForKey(message_->chatArticles, "arrArticlesArray");
-  return list.is_array() ? list : rt::Json::array();
+std::vector<std::shared_ptr<SVArticleModel>> SVChatBroadcast::articles() const {
+  std::vector<std::shared_ptr<SVArticleModel>> list;
+  if (!message_) return list;
+  for (const auto& article : message_->chatArticles.arrArticlesArray)
+    if (article) list.push_back(article);  // a missing item is not shown
+  return list;
 }
 
 void SVChatBroadcast::setMessage(const std::shared_ptr<MessageData>& message) {
   message_ = message;
   if (statusView_) statusView_->setHidden(true);  // no badge on article cards
-  const rt::Json list = articles();
+  const auto list = articles();
   if (list.size() == 1 || (message && message->contentType == 13 && !list.empty())) {
-    loadContent(list[0]);
+    loadContent(*list[0]);
   } else if (list.size() > 1) {
     loadContentOfmoreContent();
   } else {
@@ -55,7 +57,7 @@ void SVChatBroadcast::setMessage(const std::shared_ptr<MessageData>& message) {
   }
 }
 
-void SVChatBroadcast::loadContent(const rt::Json& article) {
+void SVChatBroadcast::loadContent(const SVArticleModel& article) {
   const double width = BubbleSupport::screenWidth();
   card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
   card_->setBackgroundColor(ui::Color::whiteColor());
@@ -70,7 +72,7 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
   }));
   addBubbleRecognizers(card_, false);
 
-  auto title = broadcastLabel(BubbleSupport::text(article, "strTitle"), ui::Font::boldSystemFont(17), ui::Color::black());
+  auto title = broadcastLabel(article.strTitle, ui::Font::boldSystemFont(17), ui::Color::black());
   const ui::Size titleSize = BubbleSupport::measure(title->text(), title->font(), {270, 50});
   title->setFrame({{10, 5}, titleSize});
   card_->addSubview(title);
@@ -97,7 +99,7 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
   imageView_->setUserInteractionEnabled(true);
   imageView_->setContentMode(ui::ContentMode::Center);
   imageView_->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
-  const std::string picture = BubbleSupport::text(article, "strPicUrl");
+  const std::string picture = article.strPicUrl;
   if (picture.empty()) {
     imageView_->setFrame({{10, y2 + 5}, {kArticleInner, 0}});
   } else if (picture.starts_with("http")) {
@@ -113,7 +115,7 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
   card_->addSubview(imageView_);
   const double p = imageView_->frame().size.height + 5;
 
-  auto description = broadcastLabel(BubbleSupport::text(article, "strDescription"),
+  auto description = broadcastLabel(article.strDescription,
                                     message_->contentType == 13 ? textFont() : ui::Font::systemFont(15),
                                     message_->contentType == 13 ? ui::Color::black() : ui::Color::rgb255(118, 118, 118));
   description->setClipsToBounds(true);
@@ -138,7 +140,7 @@ void SVChatBroadcast::loadContent(const rt::Json& article) {
 }
 
 void SVChatBroadcast::loadContentOfmoreContent() {
-  const rt::Json list = articles();
+  const auto list = articles();
   const double width = BubbleSupport::screenWidth();
   card_ = ui::View::create({{20, 8}, {kArticleCardWidth, 40}});
   card_->setBackgroundColor(ui::Color::whiteColor());
@@ -153,9 +155,12 @@ void SVChatBroadcast::loadContentOfmoreContent() {
   cover->setBackgroundColor(ui::Color::rgb255(217, 217, 217));
   cover->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer& r) {
     if (r.state() != ui::GestureRecognizerState::Ended) return;
-    if (auto self = weak.lock(); self && !hideVisibleMenu()) self->clickContentModel(self->articles()[0]);
+    if (auto self = weak.lock(); self && !hideVisibleMenu()) {
+      const auto list = self->articles();
+      if (!list.empty()) self->clickContentModel(*list[0]);
+    }
   }));
-  BubbleServices::imageLoader().loadImage(cover, BubbleSupport::text(list[0], "strPicUrl"), kDefaultImage);
+  BubbleServices::imageLoader().loadImage(cover, list[0]->strPicUrl, kDefaultImage);
   cover->setClipsToBounds(true);
   card_->addSubview(cover);
 
@@ -163,7 +168,7 @@ void SVChatBroadcast::loadContentOfmoreContent() {
   strip->setBackgroundColor(ui::Color::black());
   strip->setAlpha(0.8);
   cover->addSubview(strip);
-  auto coverTitle = broadcastLabel(BubbleSupport::text(list[0], "strTitle"), ui::Font::systemFont(14), ui::Color::whiteColor());
+  auto coverTitle = broadcastLabel(list[0]->strTitle, ui::Font::systemFont(14), ui::Color::whiteColor());
   const double h = BubbleSupport::measure(coverTitle->text(), coverTitle->font(), {kArticleInner, 40}).height;
   coverTitle->setFrame({{5, 5}, {250, h}});
   strip->setFrame({{0, 110 - h}, {kArticleInner, h + 10}});
@@ -171,7 +176,7 @@ void SVChatBroadcast::loadContentOfmoreContent() {
 
   double y = 125;
   for (std::size_t i = 1; i < list.size(); ++i) {
-    const rt::Json& article = list[i];
+    const SVArticleModel& article = *list[i];
     auto row = ui::Button::buttonWithType(ui::ButtonType::Custom);
     row->setBackgroundColor(ui::Color::clear());
     row->setTag(static_cast<long>(i - 1));
@@ -180,7 +185,7 @@ void SVChatBroadcast::loadContentOfmoreContent() {
       if (auto self = weak.lock()) self->tapContent(tag);
     }, ui::ControlEventTouchUpInside);
     double rowHeight = 60;
-    auto rowTitle = broadcastLabel(BubbleSupport::text(article, "strTitle"), ui::Font::systemFont(15), ui::Color::black());
+    auto rowTitle = broadcastLabel(article.strTitle, ui::Font::systemFont(15), ui::Color::black());
     rowTitle->setFrame({{5, 5}, {200, 50}});
     const double m = BubbleSupport::measure(rowTitle->text(), rowTitle->font(), {kArticleInner, 100}).height;
     if (m >= 50) {
@@ -194,7 +199,7 @@ void SVChatBroadcast::loadContentOfmoreContent() {
     thumbnail->setFrame({{210, 5}, {50, 50}});
     thumbnail->setBackgroundColor(ui::Color::clear());
     thumbnail->setUserInteractionEnabled(true);
-    BubbleServices::imageLoader().loadImage(thumbnail, BubbleSupport::text(article, "strPicUrl"), kDefaultImage);
+    BubbleServices::imageLoader().loadImage(thumbnail, article.strPicUrl, kDefaultImage);
     thumbnail->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak, tag](ui::GestureRecognizer& r) {
       if (r.state() != ui::GestureRecognizerState::Ended) return;
       if (auto self = weak.lock()) self->tapContent(tag);
@@ -209,28 +214,28 @@ void SVChatBroadcast::loadContentOfmoreContent() {
 
 void SVChatBroadcast::readMoreInformation() {
   if (hideVisibleMenu()) return;
-  const rt::Json list = articles();
-  if (!list.empty()) clickContentModel(list[0]);
+  const auto list = articles();
+  if (!list.empty()) clickContentModel(*list[0]);
 }
 
 void SVChatBroadcast::tapContent(int tag) {
   if (hideVisibleMenu()) return;
-  const rt::Json list = articles();
+  const auto list = articles();
   const std::size_t at = static_cast<std::size_t>(tag) + 1;
-  if (at < list.size()) clickContentModel(list[at]);
+  if (at < list.size()) clickContentModel(*list[at]);
 }
 
-void SVChatBroadcast::clickContentModel(const rt::Json& article) {
+void SVChatBroadcast::clickContentModel(const SVArticleModel& article) {
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
   if (message_ && message_->contentType == 13) {
     BubbleServices::openPage(from, kBroadcastPageClass, {{"contenttype", 0}, {"messageAutoID", message_->autoID}});
     return;
   }
-  rt::Json item = {{"url", BubbleSupport::text(article, "strContentUrl")},
-                   {"thumbnail", BubbleSupport::text(article, "strPicUrl")},
-                   {"localThumbnail", BubbleSupport::text(article, "strDescription")}};
+  rt::Json item = {{"url", article.strContentUrl},
+                   {"thumbnail", article.strPicUrl},
+                   {"localThumbnail", article.strDescription}};
   BubbleServices::openPage(from, kLinkPageClass,
-                           {{"titile", BubbleSupport::text(article, "strTitle")}, {"type", 4},
+                           {{"titile", article.strTitle}, {"type", 4},
                             {"urlList", rt::Json::array({item})}});
 }
 

@@ -7,7 +7,11 @@
 // broadcast viewer, any other in the in-app link viewer (both by class
 // name). No avatar and no badge. Main thread only.
 
+#include <memory>
+#include <vector>
+
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "chat/store/content/SVArticleModel.h"
 
 namespace ui {
 class Button;
@@ -25,11 +29,11 @@ class SVChatBroadcast : public SVChatContentBaseView {
   bool canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) const override;
   void performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) override;
 
-  // The articles of the message (arrArticlesArray).
-  rt::Json articles() const;
+  // The articles of the message (arrArticlesArray), without missing items.
+  std::vector<std::shared_ptr<SVArticleModel>> articles() const;
   void readMoreInformation();
   void tapContent(int tag);
-  void clickContentModel(const rt::Json& article);
+  void clickContentModel(const SVArticleModel& article);
   // "/mediaCache/<user>/<key>" of a media reference, or nothing.
   static std::optional<std::string> getMediaCachePath(const std::string& reference);
 
@@ -40,7 +44,7 @@ class SVChatBroadcast : public SVChatContentBaseView {
   void showMenu(ui::GestureRecognizer& recognizer) override;
 
  private:
-  void loadContent(const rt::Json& article);
+  void loadContent(const SVArticleModel& article);
   void loadContentOfmoreContent();
 
   std::shared_ptr<ui::View> card_;

@@ -38,21 +38,21 @@ void SVChatCard::setMessage(const std::shared_ptr<MessageData>& message) {
   card->setBackgroundColor(ui::Color::whiteColor());
   card->layer().setCornerRadius(5);
   bubble_->addSubview(card);
-  const rt::Json& shared = message->chatCard;
+  const SVChatCardModel& shared = message->chatCard;
   auto heading = cardLabel({{10, 0}, {50, 20}}, "名片", ui::Font::systemFont(10));
   heading->setNumberOfLines(1);
   card->addSubview(heading);
   auto rule = ui::View::create({{10, 20}, {150, 0.5}});
   rule->setBackgroundColor(ui::Color::rgb255(223, 223, 223));
   card->addSubview(rule);
-  card->addSubview(cardLabel({{70, 30}, {80, 30}}, BubbleSupport::text(shared, "strUserName"), ui::Font::systemFont(15)));
-  card->addSubview(cardLabel({{70, 60}, {80, 30}}, BubbleSupport::text(shared, "strUserId"), ui::Font::systemFont(own ? 12 : 15)));
+  card->addSubview(cardLabel({{70, 30}, {80, 30}}, shared.strUserName, ui::Font::systemFont(15)));
+  card->addSubview(cardLabel({{70, 60}, {80, 30}}, shared.strUserId, ui::Font::systemFont(own ? 12 : 15)));
   auto face = ui::ImageView::create(ui::Image::named(kAvatarPlaceholder));
   face->setFrame({{10, 30.5}, {55, 55}});
   face->setBackgroundColor(own ? ui::Color::red() : ui::Color::clear());
   face->layer().setCornerRadius(3);
   face->setClipsToBounds(true);
-  BubbleServices::imageLoader().loadImage(face, BubbleSupport::text(shared, "strAvatar"), kAvatarPlaceholder);
+  BubbleServices::imageLoader().loadImage(face, shared.strAvatar, kAvatarPlaceholder);
   card->addSubview(face);
   setFrame({{0, 0}, {width, 116}});
   placeBadge(bubble_->frame(), true);
@@ -64,10 +64,10 @@ void SVChatCard::setMessage(const std::shared_ptr<MessageData>& message) {
 
 void SVChatCard::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_) return;
-  const rt::Json& shared = message_->chatCard;
-  const std::string id = BubbleSupport::text(shared, "strUserId");
-  const std::string name = BubbleSupport::text(shared, "strUserName");
-  const std::string face = BubbleSupport::text(shared, "strAvatar");
+  const SVChatCardModel& shared = message_->chatCard;
+  const std::string id = shared.strUserId;
+  const std::string name = shared.strUserName;
+  const std::string face = shared.strAvatar;
   rt::Json arguments;
   if (rt::utf16Length(id) > 4)
     arguments = {{"informationType", 0}, {"userId", id}, {"userName", name}, {"avatar", face}};

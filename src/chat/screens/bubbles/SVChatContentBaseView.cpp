@@ -161,7 +161,7 @@ double SVChatContentBaseView::getContentCellHeight() {
 
 ui::Rect SVChatContentBaseView::getTheViewRectWithMessage(const std::shared_ptr<MessageData>& message) {
   if (!message) return {};
-  const std::string path = BubbleSupport::documentsPath(BubbleSupport::text(message->chatMsgMediaInfo, "strMediaName"));
+  const std::string path = BubbleSupport::documentsPath(message->chatMsgMediaInfo.strMediaName);
   ui::Size size;
   switch (message->contentType) {
     case 0: {

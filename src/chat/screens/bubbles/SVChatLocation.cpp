@@ -20,7 +20,7 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
   statusView_->showStatusWithMessage(message);
   const bool own = BubbleSupport::isOwn(*message);
   const double width = BubbleSupport::screenWidth();
-  const rt::Json& place = message->chatLocation;
+  const SVChatLocationModel& place = message->chatLocation;
   avatar->setFrame({{own ? width - 50 : 10, 8}, {kAvatarSide, kAvatarSide}});
   bubble_ = ui::ImageView::create(
       BubbleSupport::bubbleImage(own ? "chatto_bg_normal" : "chatfrom_bg_normal_pic", kLocationCaps),
@@ -36,7 +36,7 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
   std::shared_ptr<ui::ImageView> strip = ui::ImageView::create(nullptr);
   if (own) {
     mapView_->setFrame({{4, 4}, {b.width - 16, b.height - 8}});
-    auto snapshot = BubbleSupport::imageAtPath(BubbleSupport::documentsPath(BubbleSupport::text(place, "strMapImagePath")));
+    auto snapshot = BubbleSupport::imageAtPath(BubbleSupport::documentsPath(place.strMapImagePath));
     mapView_->setImage(snapshot ? snapshot : ui::Image::named("mapImage"));
     strip->setFrame({{0, b.height - 24}, {b.width - 16, 20}});
   } else {
@@ -47,8 +47,8 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
     if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(loader)) {
       takes->takeBubbleArguments({{"messageId", message->msgID},
                                   {"userId", std::to_string(message->userId)},
-                                  {"latitude", BubbleSupport::number(place, "dLatitude")},
-                                  {"longitude", BubbleSupport::number(place, "dLongitude")}});
+                                  {"latitude", place.dLatitude},
+                                  {"longitude", place.dLongitude}});
     }
     strip->setFrame({{0, b.height - 24}, {b.width - 12, 20}});
   }
@@ -61,7 +61,7 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
   label->setBackgroundColor(ui::Color::clear());
   label->setFont(ui::Font::systemFont(12));
   label->setTextColor(ui::Color::whiteColor());
-  label->setText(BubbleSupport::text(place, "strLebel"));
+  label->setText(place.strLebel);
   strip->addSubview(label);
   if (!own) {
     auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
@@ -81,13 +81,13 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
 void SVChatLocation::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_ || !infodic_) return;
   const std::string name = BubbleSupport::senderName(*message_);
-  const rt::Json& place = message_->chatLocation;
+  const SVChatLocationModel& place = message_->chatLocation;
   BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kPositionPageClass,
-                           {{"latitude", BubbleSupport::number(place, "dLatitude")},
-                            {"longitude", BubbleSupport::number(place, "dLongitude")},
+                           {{"latitude", place.dLatitude},
+                            {"longitude", place.dLongitude},
                             {"userId", message_->userId},
                             {"userName", name == "(nill)" ? std::to_string(message_->userId) : name},
-                            {"address", BubbleSupport::text(place, "strLebel")},
+                            {"address", place.strLebel},
                             {"time", message_->creatTime}});
 }
 

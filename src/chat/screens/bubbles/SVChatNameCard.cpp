@@ -22,7 +22,7 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   const bool own = BubbleSupport::isOwn(*message);
   const double width = BubbleSupport::screenWidth();
   // Only link content is shown; a music row's link content is the empty one.
-  const rt::Json link = message->contentType == 8 ? message->chatLinkInfo : rt::Json::object();
+  const SVChatLinkInfoModel link = message->contentType == 8 ? message->chatLinkInfo : SVChatLinkInfoModel();
   avatar->setFrame({{own ? width - 50 : 10, 8}, {kAvatarSide, kAvatarSide}});
   bubble_ = ui::ImageView::create(
       BubbleSupport::bubbleImage(own ? "chatto_bg_normal" : "chatfrom_bg_normal.png", kLinkCaps),
@@ -49,7 +49,7 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   title->setNumberOfLines(0);
   title->setBackgroundColor(ui::Color::clear());
   title->setFont(ui::Font::systemFont(17));
-  title->setText(BubbleSupport::text(link, "strTitle"));
+  title->setText(link.strTitle);
   const ui::Size unbounded{bw - 20, std::numeric_limits<double>::max()};
   if (BubbleSupport::measure(title->text(), title->font(), unbounded).height > 30) {
     title->setFont(ui::Font::systemFont(14));
@@ -59,10 +59,10 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   const double thumbY = title->frame().origin.y + title->frame().size.height + 7;
   auto thumbnail = ui::ImageView::create(ui::Image::named("link@2x"));
   thumbnail->setFrame({{x, thumbY}, {kLinkThumbnail, kLinkThumbnail}});
-  BubbleServices::imageLoader().loadImage(thumbnail, BubbleSupport::text(link, "strThumbPicUrl"), "link@2x");
+  BubbleServices::imageLoader().loadImage(thumbnail, link.strThumbPicUrl, "link@2x");
   container->addSubview(thumbnail);
 
-  const std::string about = BubbleSupport::text(link, "strDescription");
+  const std::string about = link.strDescription;
   auto description = ui::Label::create();
   description->setFont(ui::Font::systemFont(12));
   description->setNumberOfLines(0);
@@ -89,12 +89,12 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
 
 void SVChatNameCard::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_) return;
-  const rt::Json link = message_->contentType == 8 ? message_->chatLinkInfo : rt::Json::object();
-  rt::Json item = {{"url", BubbleSupport::text(link, "strLinkURL")},
-                   {"thumbnail", BubbleSupport::text(link, "strThumbPicUrl")},
-                   {"localThumbnail", BubbleSupport::text(link, "strDescription")}};
+  const SVChatLinkInfoModel link = message_->contentType == 8 ? message_->chatLinkInfo : SVChatLinkInfoModel();
+  rt::Json item = {{"url", link.strLinkURL},
+                   {"thumbnail", link.strThumbPicUrl},
+                   {"localThumbnail", link.strDescription}};
   BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kLinkPageClass,
-                           {{"titile", BubbleSupport::text(link, "strTitle")}, {"type", 4},
+                           {{"titile", link.strTitle}, {"type", 4},
                             {"urlList", rt::Json::array({item})}});
 }
 

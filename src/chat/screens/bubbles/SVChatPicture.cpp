@@ -60,9 +60,9 @@ void SVChatPicture::setMessage(const std::shared_ptr<MessageData>& message) {
           : BubbleSupport::bubbleImage("chatfrom_bg_normal_pic2", kOtherPictureCaps));
   bubble_->setUserInteractionEnabled(true);
 
-  const rt::Json& media = message->chatMsgMediaInfo;
-  const std::string name = BubbleSupport::text(media, "strMediaName");
-  const std::string url = BubbleSupport::text(media, "strMediaUrl");
+  const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
+  const std::string name = media.strMediaName;
+  const std::string url = media.strMediaUrl;
   ui::Size size;
   pictureView_ = ui::ImageView::create(nullptr);
   pictureView_->setClipsToBounds(true);
@@ -122,7 +122,7 @@ void SVChatPicture::showImagePreviewWithCurrentIndex(int index, const std::share
   isdownBigImageForcollect_ = false;
   if (message_) {
     const std::string stored =
-        BubbleSupport::documentsPath(BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName"));
+        BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName);
     if (!BubbleSupport::imageAtPath(stored)) {
       std::error_code ec;
       std::filesystem::remove(stored, ec);
@@ -134,8 +134,8 @@ void SVChatPicture::showImagePreviewWithCurrentIndex(int index, const std::share
   for (std::size_t row = 0; rows && row < rows->size(); ++row) {
     auto picture = std::dynamic_pointer_cast<MessageData>((*rows)[row]);
     if (picture && picture->contentType == 1) {
-      const std::string name = BubbleSupport::text(picture->chatMsgMediaInfo, "strMediaName");
-      const std::string url = BubbleSupport::text(picture->chatMsgMediaInfo, "strMediaUrl");
+      const std::string name = picture->chatMsgMediaInfo.strMediaName;
+      const std::string url = picture->chatMsgMediaInfo.strMediaUrl;
       std::string local = BubbleSupport::documentsPath(name);
       std::string low;
       if (local.ends_with("bigImage")) {
@@ -178,7 +178,7 @@ void SVChatPicture::performAction(const std::string& action, const std::shared_p
 void SVChatPicture::copyPicture() {
   copiedChatMessage() = message_;
   if (!message_) return;
-  const std::string url = BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaUrl");
+  const std::string url = message_->chatMsgMediaInfo.strMediaUrl;
   if (!isFromSelf() && !url.starts_with("http://")) {
     const auto cache = getMediaCachePath(url);
     if (!cache || !BubbleSupport::fileExists(BubbleSupport::documentsPath(*cache))) downloadThumbnailWithMessage(message_, 1);
@@ -202,12 +202,12 @@ void SVChatPicture::favourite() {
     showDone();
     return;
   }
-  const std::string url = BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaUrl");
+  const std::string url = message_->chatMsgMediaInfo.strMediaUrl;
   if (isFromSelf()) {
     if (!url.empty()) downloadThumbnailWithMessage(message_, 1);
     else storeIfExist(*message_);
   } else if (url.starts_with("http:")) {
-    if (BubbleSupport::fileExists(BubbleSupport::documentsPath(BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName"))))
+    if (BubbleSupport::fileExists(BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName)))
       storeIfExist(*message_);
   } else {
     const auto cache = getMediaCachePath(url);
@@ -236,13 +236,13 @@ bool SVChatPicture::storeFavourite(const MessageData& message) {
 
 void SVChatPicture::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message, int mode) {
   if (!message || (mode != 1 && mode != 2)) return;
-  const rt::Json& media = message->chatMsgMediaInfo;
-  if (!SVChatHelper::getHostAndPortAndKeyWithString(BubbleSupport::text(media, "strMediaUrl"))) return;
+  const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
+  if (!SVChatHelper::getHostAndPortAndKeyWithString(media.strMediaUrl)) return;
   auto model = SVMediaChatMessageModel::create(1);
-  model->mediaName = BubbleSupport::text(media, "strMediaName");
-  model->mediaDuration = static_cast<uint64_t>(BubbleSupport::number(media, "lMediaDuration"));
-  model->thumbMediaURL = BubbleSupport::text(media, "strThumbMediaUrl");
-  model->mediaURL = BubbleSupport::text(media, "strMediaUrl");
+  model->mediaName = media.strMediaName;
+  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
+  model->thumbMediaURL = media.strThumbMediaUrl;
+  model->mediaURL = media.strMediaUrl;
   model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
   model->appID = SVChatModelTransform::kAppID;
   model->fromUserID = message->userId;
@@ -267,9 +267,9 @@ void SVChatPicture::fileDownSuccessed(const Model& model) {
   rebuilt.userId = model->fromUserID;
   rebuilt.contentType = model->contextType;
   if (media) {
-    rebuilt.chatMsgMediaInfo = {{"strThumbMediaUrl", media->thumbMediaURL},
-                                {"strMediaUrl", media->mediaURL},
-                                {"strMediaName", media->mediaName}};
+    rebuilt.chatMsgMediaInfo.strThumbMediaUrl = media->thumbMediaURL;
+    rebuilt.chatMsgMediaInfo.strMediaUrl = media->mediaURL;
+    rebuilt.chatMsgMediaInfo.strMediaName = media->mediaName;
   }
   if (rebuilt.autoID != autoId_) return;
   const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(rebuilt).value_or("");

@@ -90,7 +90,7 @@ void SVChatVideo::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   stopPlayVoiceWhenTapOther();
   BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kViewerPageClass,
                            {{"autoID", message_->autoID}, {"sessionID", message_->sessionID},
-                            {"strMediaName", BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName")}});
+                            {"strMediaName", message_->chatMsgMediaInfo.strMediaName}});
 }
 
 void SVChatVideo::showMenu(ui::GestureRecognizer& recognizer) {
@@ -120,14 +120,14 @@ void SVChatVideo::showDone() {
 void SVChatVideo::favourite() {
   if (!message_) return;
   pendingFavouriteId() = message_->autoID;
-  const std::string path = BubbleSupport::documentsPath(BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName"));
+  const std::string path = BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName);
   if (videoIsFavourite(path)) {
     showDone();
     return;
   }
   if (BubbleSupport::fileExists(path)) {
     const std::string title = message_->userName.empty() ? std::to_string(message_->userId) : message_->userName;
-    videoStoreFavourite(path, title, static_cast<int64_t>(BubbleSupport::number(message_->chatMsgMediaInfo, "lMediaDuration")));
+    videoStoreFavourite(path, title, static_cast<int64_t>(message_->chatMsgMediaInfo.lMediaDuration));
     showDone();
     return;
   }
@@ -136,13 +136,13 @@ void SVChatVideo::favourite() {
 
 void SVChatVideo::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message) {
   videobool_ = true;
-  const rt::Json& media = message->chatMsgMediaInfo;
-  if (!SVChatHelper::getHostAndPortAndKeyWithString(BubbleSupport::text(media, "strMediaUrl"))) return;
+  const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
+  if (!SVChatHelper::getHostAndPortAndKeyWithString(media.strMediaUrl)) return;
   auto model = SVMediaChatMessageModel::create(3);
-  model->mediaName = BubbleSupport::text(media, "strMediaName");
-  model->mediaDuration = static_cast<uint64_t>(BubbleSupport::number(media, "lMediaDuration"));
-  model->thumbMediaURL = BubbleSupport::text(media, "strThumbMediaUrl");
-  model->mediaURL = BubbleSupport::text(media, "strMediaUrl");
+  model->mediaName = media.strMediaName;
+  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
+  model->thumbMediaURL = media.strThumbMediaUrl;
+  model->mediaURL = media.strMediaUrl;
   model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
   model->appID = SVChatModelTransform::kAppID;
   model->fromUserID = message->userId;

@@ -44,7 +44,7 @@ void SVChatVoice::initWithFrame(const ui::Rect& frame) {
 SVChatVoice::~SVChatVoice() { rt::cancelPreviousPerformRequests(this); }
 
 std::string SVChatVoice::voicePath() const {
-  return message_ ? BubbleSupport::documentsPath(BubbleSupport::text(message_->chatMsgMediaInfo, "strMediaName"))
+  return message_ ? BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName)
                   : std::string();
 }
 
@@ -269,12 +269,12 @@ void SVChatVoice::stopVoice() {
 
 void SVChatVoice::downFileWithMessageData(const std::shared_ptr<MessageData>& message, int /*index*/) {
   voicebool_ = true;
-  const rt::Json& media = message->chatMsgMediaInfo;
+  const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
   auto model = SVMediaChatMessageModel::create(2);
-  model->mediaName = BubbleSupport::text(media, "strMediaName");
-  model->mediaDuration = static_cast<uint64_t>(BubbleSupport::number(media, "lMediaDuration"));
-  model->mediaURL = BubbleSupport::text(media, "strMediaUrl");
-  model->thumbMediaURL = BubbleSupport::text(media, "strThumbMediaUrl");
+  model->mediaName = media.strMediaName;
+  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
+  model->mediaURL = media.strMediaUrl;
+  model->thumbMediaURL = media.strThumbMediaUrl;
   model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
   model->appID = SVChatModelTransform::kAppID;
   model->fromUserID = message->userId;
@@ -293,9 +293,9 @@ void SVChatVoice::fileDownSuccessed(const Model& model) {
   rebuilt.userId = model->fromUserID;
   rebuilt.contentType = model->contextType;
   if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) {
-    rebuilt.chatMsgMediaInfo = {{"strThumbMediaUrl", media->thumbMediaURL},
-                                {"strMediaUrl", media->mediaURL},
-                                {"strMediaName", media->mediaName}};
+    rebuilt.chatMsgMediaInfo.strThumbMediaUrl = media->thumbMediaURL;
+    rebuilt.chatMsgMediaInfo.strMediaUrl = media->mediaURL;
+    rebuilt.chatMsgMediaInfo.strMediaName = media->mediaName;
   }
   if (rebuilt.autoID == message_->autoID) messageVoiceDownloadSuccessed(rebuilt);
 }
@@ -303,7 +303,7 @@ void SVChatVoice::fileDownSuccessed(const Model& model) {
 void SVChatVoice::messageVoiceDownloadSuccessed(const MessageData& rebuilt) {
   if (rebuilt.contentType != 2) return;
   auto& single = VoiceSingle::singleObject();
-  const std::string path = BubbleSupport::documentsPath(BubbleSupport::text(rebuilt.chatMsgMediaInfo, "strMediaName"));
+  const std::string path = BubbleSupport::documentsPath(rebuilt.chatMsgMediaInfo.strMediaName);
   std::erase(single.downVoiceArray, path);
   if (single.lastPath != path) return;
   if (single.voicePlay && single.voicePlay->isPlaying()) single.voicePlay->stop();

@@ -34,7 +34,7 @@ void SVChatWorkNotioceView::setMessage(const std::shared_ptr<MessageData>& messa
   message_ = message;
   msg_ = message;
   if (statusView_) statusView_->setHidden(true);  // the card has no badge
-  const rt::Json& notice = message->chatWork;
+  const SVChatWorkNoticeModel& notice = message->chatWork;
   constexpr double kMax = std::numeric_limits<double>::max();
   backImage_ = ui::ImageView::create(nullptr);
   backImage_->setFrame({{20, 8}, {280, 200}});
@@ -51,7 +51,7 @@ void SVChatWorkNotioceView::setMessage(const std::shared_ptr<MessageData>& messa
   addBubbleRecognizers(backImage_, false);
   const double cardWidth = 280;
 
-  auto title = noticeLabel(BubbleSupport::text(notice, "strTitle"), ui::Font::systemFont(15), ui::Color::black());
+  auto title = noticeLabel(notice.strTitle, ui::Font::systemFont(15), ui::Color::black());
   title->setTextAlignment(ui::TextAlignment::Center);
   title->setNumberOfLines(0);
   const double titleHeight = getTextSize(title->font(), title->text(), {cardWidth - 20, kMax}).height;
@@ -63,7 +63,7 @@ void SVChatWorkNotioceView::setMessage(const std::shared_ptr<MessageData>& messa
   sender->setFrame({{5, titleHeight + 5}, {senderWidth, 20}});
   backImage_->addSubview(sender);
 
-  auto time = noticeLabel(SVCommonServe::getTimeStringWith(BubbleSupport::number(notice, "lPublishTime"), "yyyy-MM-dd HH:mm:ss"),
+  auto time = noticeLabel(SVCommonServe::getTimeStringWith(static_cast<double>(notice.lPublishTime), "yyyy-MM-dd HH:mm:ss"),
                           ui::Font::systemFont(11), ui::Color::gray());
   double timeWidth = getTextSize(time->font(), time->text(), {kMax, 20}).width;
   const double limit = cardWidth - senderWidth - 5;
@@ -71,7 +71,7 @@ void SVChatWorkNotioceView::setMessage(const std::shared_ptr<MessageData>& messa
   time->setFrame({{senderWidth + 10, titleHeight + 5}, {timeWidth, 20}});
   backImage_->addSubview(time);
 
-  auto description = noticeLabel(BubbleSupport::text(notice, "strDescription"), ui::Font::systemFont(13), ui::Color::black());
+  auto description = noticeLabel(notice.strDescription, ui::Font::systemFont(13), ui::Color::black());
   description->setNumberOfLines(0);
   const double descriptionHeight = getTextSize(description->font(), description->text(), {cardWidth - 10, kMax}).height;
   description->setFrame({{5, titleHeight + 20 + 5}, {cardWidth - 10, descriptionHeight}});
@@ -84,9 +84,9 @@ void SVChatWorkNotioceView::setMessage(const std::shared_ptr<MessageData>& messa
 
 void SVChatWorkNotioceView::tapClick() {
   if (!msg_) return;
-  const rt::Json& notice = msg_->chatWork;
-  const std::string url = BubbleSupport::text(notice, "strContentUrl");
-  const std::string title = BubbleSupport::text(notice, "strTitle");
+  const SVChatWorkNoticeModel& notice = msg_->chatWork;
+  const std::string url = notice.strContentUrl;
+  const std::string title = notice.strTitle;
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
   if (!url.empty())
     BubbleServices::openPage(from, kWebPageClass, {{"url", url}, {"title", title}});

@@ -124,7 +124,7 @@ TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
   };
   for (const auto& c : std::vector<Case>{{"12345", 0, "userId"}, {"1234", 8, "publicId"}, {"", 8, "publicId"}}) {
     auto m = message(10, false);
-    m->chatCard = {{"strUserId", c.id}, {"strUserName", "韩梅梅"}, {"strAvatar", "http://a/b.png"}};
+    m->chatCard = cardModel(c.id, "韩梅梅", "http://a/b.png");
     auto view = build<SVChatCard>(m);
     tap(view->bubble());
     auto page = topPage();
@@ -142,9 +142,9 @@ TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
 
 TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
   auto article = [](const std::string& n) {
-    return rt::Json{{"strTitle", "t" + n}, {"strDescription", "d" + n}, {"strPicUrl", ""}, {"strContentUrl", "http://a/" + n}};
+    return articleModel("t" + n, "d" + n, "", "http://a/" + n);
   };
-  auto list = rt::Json{{"arrArticlesArray", rt::Json::array({article("0"), article("1"), article("2")})}};
+  const auto list = articlesModel({article("0"), article("1"), article("2")});
   auto articles = message(5, false);
   articles->chatArticles = list;
   auto cover = build<SVChatBroadcast>(articles);
@@ -183,7 +183,7 @@ TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
 
 TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
   auto link = message(8, true);
-  link->chatLinkInfo = {{"strTitle", "Kelpa"}, {"strDescription", "about"}, {"strThumbPicUrl", "http://t"}, {"strLinkURL", "http://k/1"}};
+  link->chatLinkInfo = linkModel("Kelpa", "about", "http://t", "http://k/1");
   tap(build<SVChatNameCard>(link)->bubble());
   auto page = topPage();
   ASSERT_TRUE(page);
@@ -193,7 +193,7 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
 
   for (const std::string& url : {std::string("http://notice/1"), std::string()}) {
     auto notice = message(14, false);
-    notice->chatWork = {{"strTitle", "作业"}, {"strDescription", "d"}, {"strContentUrl", url}, {"lPublishTime", 0}};
+    notice->chatWork = noticeModel("作业", "d", 0, url);
     tap(build<SVChatWorkNotioceView>(notice)->backImage());
     page = topPage();
     ASSERT_TRUE(page) << url;
@@ -207,7 +207,7 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
 
   // A stored place opens nothing; one just sent from here opens the position screen.
   auto place = message(6, true);
-  place->chatLocation = {{"strLebel", "北京"}, {"dLatitude", 39.9}, {"dLongitude", 116.4}};
+  place->chatLocation = locationModel("北京", 39.9, 116.4);
   auto stored = build<SVChatLocation>(place);
   tap(stored->bubble());
   EXPECT_FALSE(topPage());
@@ -226,7 +226,7 @@ TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {
   std::shared_ptr<MessageData> tapped;
   for (int row = 0; row < 10; ++row) {
     auto m = message(row == 2 || row == 5 || row == 9 ? 1 : 0, false, "x");
-    m->chatMsgMediaInfo = {{"strMediaName", "mediaCache/p" + std::to_string(row)}, {"strMediaUrl", "h:1|k" + std::to_string(row)}};
+    m->chatMsgMediaInfo = mediaModel("mediaCache/p" + std::to_string(row), "h:1|k" + std::to_string(row));
     rows->push_back(m);
     if (row == 5) tapped = m;
   }
@@ -248,7 +248,7 @@ TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {
 
 TEST_F(BubbleActionsTest, PictureCopyAndFavouriteAfterTheFullDownload) {
   auto m = message(1, false);
-  m->chatMsgMediaInfo = {{"strMediaName", "mediaCache/thumb"}, {"strMediaUrl", "10.1.1.1:8080|bigkey"}, {"strThumbMediaUrl", ""}};
+  m->chatMsgMediaInfo = mediaModel("mediaCache/thumb", "10.1.1.1:8080|bigkey");
   auto view = build<SVChatPicture>(m);
   longPress(view->bubble());
   EXPECT_EQ(menuTitles(), (std::vector<std::string>{"复制", "收藏", "删除"}));
@@ -275,9 +275,9 @@ TEST_F(BubbleActionsTest, PictureCopyAndFavouriteAfterTheFullDownload) {
 
 TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
   auto a = message(3, false, "视频文件\n时间00:12");
-  a->chatMsgMediaInfo = {{"strMediaName", "mediaCache/a.svpk"}, {"strMediaUrl", "h:1|a"}, {"lMediaDuration", 12}};
+  a->chatMsgMediaInfo = mediaModel("mediaCache/a.svpk", "h:1|a", 12);
   auto b = message(3, false, "视频文件\n时间00:20");
-  b->chatMsgMediaInfo = {{"strMediaName", "mediaCache/b.svpk"}, {"strMediaUrl", "h:1|b"}, {"lMediaDuration", 20}};
+  b->chatMsgMediaInfo = mediaModel("mediaCache/b.svpk", "h:1|b", 20);
   auto viewA = build<SVChatVideo>(a);
   auto viewB = build<SVChatVideo>(b);
   viewA->favourite();

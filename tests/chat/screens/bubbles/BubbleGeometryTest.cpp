@@ -137,7 +137,7 @@ TEST_F(BubbleGeometryTest, PictureSizeComesFromTheThumbnailOnDisk) {
 
   // Own picture stored as "bigImage": measured by its "smallImage" file.
   auto mine = message(1, true);
-  mine->chatMsgMediaInfo = {{"strMediaName", "mediaCache/7--2014-10-01-08-30-05_bigImage"}, {"strMediaUrl", ""}};
+  mine->chatMsgMediaInfo = mediaModel("mediaCache/7--2014-10-01-08-30-05_bigImage", "");
   auto ownView = build<SVChatPicture>(mine);
   EXPECT_EQ(ownView->pictureView()->frame(), Rect({2, 2}, {100, 75}));
   EXPECT_EQ(ownView->bubble()->frame(), Rect({151, 8}, {111, 79}));
@@ -146,19 +146,19 @@ TEST_F(BubbleGeometryTest, PictureSizeComesFromTheThumbnailOnDisk) {
 
   // Someone else's 200 x 300 thumbnail on a scale-2 screen: 100 x 150.
   auto theirs = message(1, false);
-  theirs->chatMsgMediaInfo = {{"strMediaName", "mediaCache/received"}, {"strMediaUrl", "10.0.0.1:80|k1"}};
+  theirs->chatMsgMediaInfo = mediaModel("mediaCache/received", "10.0.0.1:80|k1");
   auto otherView = build<SVChatPicture>(theirs);
   EXPECT_EQ(otherView->pictureView()->frame(), Rect({9, 2}, {100, 150}));
   EXPECT_EQ(otherView->bubble()->frame(), Rect({54, 8}, {111, 154}));
 
   // A web picture is 100 x 150 whatever was measured; a missing file gives the placeholder's size.
   auto web = message(1, false);
-  web->chatMsgMediaInfo = {{"strMediaName", "mediaCache/nothing_bigImage"}, {"strMediaUrl", "http://pics/1.jpg"}};
+  web->chatMsgMediaInfo = mediaModel("mediaCache/nothing_bigImage", "http://pics/1.jpg");
   auto webView = build<SVChatPicture>(web);
   EXPECT_EQ(webView->pictureView()->frame(), Rect({9, 2}, {100, 150}));
   EXPECT_EQ(webView->bubble()->frame(), Rect({54, 8}, {111, 154}));
   auto missing = message(1, false);
-  missing->chatMsgMediaInfo = {{"strMediaName", "mediaCache/none"}, {"strMediaUrl", "h:1|k"}};
+  missing->chatMsgMediaInfo = mediaModel("mediaCache/none", "h:1|k");
   auto missingView = build<SVChatPicture>(missing);
   EXPECT_EQ(missingView->pictureView()->frame().size, ui::Image::named(SVChatContentBaseView::kPicturePlaceholder)->size());
 }
@@ -181,9 +181,9 @@ TEST_F(BubbleGeometryTest, FixedCardsAndTheirGroupHeights) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto m = message(c.kind, c.own, c.kind == 3 ? "视频文件\n时间00:12" : "");
-    m->chatLocation = {{"strLebel", "北京"}, {"dLatitude", 39.9}, {"dLongitude", 116.4}};
-    m->chatCard = {{"strUserId", "12345"}, {"strUserName", "韩梅梅"}, {"strAvatar", ""}};
-    m->chatLinkInfo = {{"strTitle", "Kelpa"}, {"strDescription", "a page"}, {"strThumbPicUrl", ""}, {"strLinkURL", "http://k"}};
+    m->chatLocation = locationModel("北京", 39.9, 116.4);
+    m->chatCard = cardModel("12345", "韩梅梅");
+    m->chatLinkInfo = linkModel("Kelpa", "a page", "", "http://k");
     auto view = build(m, c.type);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->frame().size.height, c.height);
@@ -200,7 +200,7 @@ TEST_F(BubbleGeometryTest, FixedCardsAndTheirGroupHeights) {
 
 TEST_F(BubbleGeometryTest, LinkTitleTooTallForOneLineShrinksAndPushesTheRestDown) {
   auto m = message(8, false);
-  m->chatLinkInfo = {{"strTitle", "The quick brown fox jumps over the lazy dog once more"}, {"strDescription", ""}};
+  m->chatLinkInfo = linkModel("The quick brown fox jumps over the lazy dog once more", "");
   auto view = build<SVChatNameCard>(m);
   std::shared_ptr<ui::Label> title, hint;
   for (const auto& sub : view->bubble()->subviews())
@@ -218,12 +218,11 @@ TEST_F(BubbleGeometryTest, LinkTitleTooTallForOneLineShrinksAndPushesTheRestDown
 TEST_F(BubbleGeometryTest, WorkNoticeCardGrowsWithTitleAndDescription) {
   auto m = message(14, false);
   // A 2-character title is one line (18); 21 characters at 13 wrap in 270 (32).
-  m->chatWork = {{"strTitle", "作业"}, {"strDescription", std::string("一二三四五六七八九十一二三四五六七八九十一")},
-                 {"lPublishTime", 1412152205}, {"strContentUrl", ""}};
+  m->chatWork = noticeModel("作业", "一二三四五六七八九十一二三四五六七八九十一", 1412152205);
   auto view = build<SVChatWorkNotioceView>(m);
   EXPECT_EQ(view->backImage()->frame(), Rect({20, 8}, {280, 80}));
   EXPECT_EQ(rowHeight, 96);
-  m->chatWork["strDescription"] = "";
+  m->chatWork.strDescription = "";
   EXPECT_EQ(build<SVChatWorkNotioceView>(m)->frame().size.height, 18 + 46);
   // Another content type leaves the view empty.
   auto other = SVChatWorkNotioceView::make<SVChatWorkNotioceView>({{0, 0}, {320, 100}});
@@ -241,18 +240,18 @@ TEST_F(BubbleGeometryTest, InfoLinePillIsCentred) {
 
 TEST_F(BubbleGeometryTest, ArticleCardsSingleAndCoverWithRows) {
   auto article = [](const std::string& title, const std::string& picture) {
-    return rt::Json{{"strTitle", title}, {"strDescription", "描述"}, {"strPicUrl", picture}, {"strContentUrl", "http://a"}};
+    return articleModel(title, "描述", picture, "http://a");
   };
   auto single = message(5, false);
-  single->chatArticles = {{"arrArticlesArray", rt::Json::array({article("标题", "")})}};
+  single->chatArticles = articlesModel({article("标题", "")});
   auto noPicture = build<SVChatBroadcast>(single);
   EXPECT_EQ(noPicture->card()->frame(), Rect({20, 8}, {280, 113}));
   EXPECT_EQ(noPicture->imageView()->frame().size.height, 0);
-  single->chatArticles = {{"arrArticlesArray", rt::Json::array({article("标题", "http://p.jpg")})}};
+  single->chatArticles = articlesModel({article("标题", "http://p.jpg")});
   EXPECT_EQ(build<SVChatBroadcast>(single)->frame().size.height, 129 + 180);
 
   auto three = message(5, false);
-  three->chatArticles = {{"arrArticlesArray", rt::Json::array({article("a", ""), article("b", ""), article("c", "")})}};
+  three->chatArticles = articlesModel({article("a", ""), article("b", ""), article("c", "")});
   auto cover = build<SVChatBroadcast>(three);
   EXPECT_EQ(cover->card()->frame(), Rect({20, 8}, {280, 245}));
   EXPECT_EQ(rowHeight, 261);

@@ -19,7 +19,7 @@ using bubble_test::BubbleTest;
 class BubbleRenderTest : public BubbleTest {};
 
 TEST_F(BubbleRenderTest, ColumnOfCellsRendersEveryKind) {
-  auto article = rt::Json{{"strTitle", "期中考试安排"}, {"strDescription", "请家长查看"}, {"strPicUrl", ""}, {"strContentUrl", "http://a"}};
+  auto article = articleModel("期中考试安排", "请家长查看", "", "http://a");
   std::vector<std::shared_ptr<rt::Object>> rows;
   rows.push_back(ChatDateRow::create(1412152205));
   auto add = [&](int kind, bool fromSelf, const std::string& content, const std::function<void(MessageData&)>& fill = {}) {
@@ -30,16 +30,16 @@ TEST_F(BubbleRenderTest, ColumnOfCellsRendersEveryKind) {
   add(-1, false, "以上是历史消息");
   add(0, true, "你好 😀 [微笑]");
   add(0, false, "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十");
-  add(1, false, "", [](MessageData& m) { m.chatMsgMediaInfo = {{"strMediaName", "mediaCache/none"}, {"strMediaUrl", "h:1|k"}}; });
+  add(1, false, "", [](MessageData& m) { m.chatMsgMediaInfo = mediaModel("mediaCache/none", "h:1|k"); });
   add(2, true, "00:05");
   add(2, false, "00:19");
   add(3, false, "视频文件\n时间00:12");
-  add(5, false, "", [&](MessageData& m) { m.chatArticles = {{"arrArticlesArray", rt::Json::array({article})}}; });
-  add(6, true, "", [](MessageData& m) { m.chatLocation = {{"strLebel", "北京市海淀区"}}; });
-  add(8, false, "", [](MessageData& m) { m.chatLinkInfo = {{"strTitle", "Kelpa"}, {"strDescription", "家校沟通"}}; });
-  add(10, true, "", [](MessageData& m) { m.chatCard = {{"strUserId", "12345"}, {"strUserName", "韩梅梅"}}; });
+  add(5, false, "", [&](MessageData& m) { m.chatArticles = articlesModel({article}); });
+  add(6, true, "", [](MessageData& m) { m.chatLocation = locationModel("北京市海淀区"); });
+  add(8, false, "", [](MessageData& m) { m.chatLinkInfo = linkModel("Kelpa", "家校沟通"); });
+  add(10, true, "", [](MessageData& m) { m.chatCard = cardModel("12345", "韩梅梅"); });
   add(14, false, "", [](MessageData& m) {
-    m.chatWork = {{"strTitle", "数学作业"}, {"strDescription", "完成第三章练习"}, {"lPublishTime", 1412152205}};
+    m.chatWork = noticeModel("数学作业", "完成第三章练习", 1412152205);
   });
 
   auto column = ui::View::create();

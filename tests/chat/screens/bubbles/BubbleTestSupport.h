@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chat/screens/bubbles/BubbleServices.h"
@@ -23,6 +25,69 @@
 namespace bubble_test {
 
 // Records the downloads asked of the file service; the test answers them.
+// Content models for the fixtures, filled with the fields a bubble reads.
+inline SVChatMsgMediaInfoModel mediaModel(const std::string& name, const std::string& url, int64_t duration = 0,
+                                          const std::string& thumbnail = "") {
+  SVChatMsgMediaInfoModel media;
+  media.strMediaName = name;
+  media.strMediaUrl = url;
+  media.lMediaDuration = duration;
+  media.strThumbMediaUrl = thumbnail;
+  return media;
+}
+
+inline SVChatLocationModel locationModel(const std::string& label, double latitude = 0, double longitude = 0) {
+  SVChatLocationModel place;
+  place.strLebel = label;
+  place.dLatitude = latitude;
+  place.dLongitude = longitude;
+  return place;
+}
+
+inline SVChatCardModel cardModel(const std::string& id, const std::string& name, const std::string& avatar = "") {
+  SVChatCardModel card;
+  card.strUserId = id;
+  card.strUserName = name;
+  card.strAvatar = avatar;
+  return card;
+}
+
+inline SVChatLinkInfoModel linkModel(const std::string& title, const std::string& description,
+                                     const std::string& thumbnail = "", const std::string& url = "") {
+  SVChatLinkInfoModel link;
+  link.strTitle = title;
+  link.strDescription = description;
+  link.strThumbPicUrl = thumbnail;
+  link.strLinkURL = url;
+  return link;
+}
+
+inline SVChatWorkNoticeModel noticeModel(const std::string& title, const std::string& description, int64_t published,
+                                         const std::string& url = "") {
+  SVChatWorkNoticeModel notice;
+  notice.strTitle = title;
+  notice.strDescription = description;
+  notice.lPublishTime = published;
+  notice.strContentUrl = url;
+  return notice;
+}
+
+inline std::shared_ptr<SVArticleModel> articleModel(const std::string& title, const std::string& description,
+                                                    const std::string& picture, const std::string& url) {
+  auto article = std::make_shared<SVArticleModel>();
+  article->strTitle = title;
+  article->strDescription = description;
+  article->strPicUrl = picture;
+  article->strContentUrl = url;
+  return article;
+}
+
+inline SVChatArticlesModel articlesModel(std::vector<std::shared_ptr<SVArticleModel>> list) {
+  SVChatArticlesModel articles;
+  articles.arrArticlesArray = std::move(list);
+  return articles;
+}
+
 class RecordingFileService : public ChatFileService {
  public:
   void addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate) override {

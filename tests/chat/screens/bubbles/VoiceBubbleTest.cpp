@@ -30,8 +30,7 @@ class VoiceBubbleTest : public BubbleTest {
   // A voice message whose file (seconds long) is on disk unless `missing`.
   std::shared_ptr<MessageData> voice(const std::string& name, double seconds, bool fromSelf, bool missing = false) {
     auto m = message(2, fromSelf, "00:0" + std::to_string(static_cast<int>(seconds)));
-    m->chatMsgMediaInfo = {{"strMediaName", "mediaCache/" + name}, {"strMediaUrl", "127.0.0.1:9|" + name},
-                           {"strThumbMediaUrl", ""}, {"lMediaDuration", seconds}};
+    m->chatMsgMediaInfo = mediaModel("mediaCache/" + name, "127.0.0.1:9|" + name, static_cast<int64_t>(seconds));
     if (!missing) writeVoice(name, seconds);
     return m;
   }
