@@ -22,8 +22,10 @@ class RelationScreenTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    routes = backend::RelationSearchRoutes::install(*server);
+    if (installsSearchRoutes()) routes = backend::RelationSearchRoutes::install(*server);
   }
+  // The group screens' stand-in routes take a path of the search routes.
+  virtual bool installsSearchRoutes() const { return true; }
 
   // Taps the left bar button (a custom view) of `screen`.
   void tapLeftBar(const std::shared_ptr<ui::ViewController>& screen) {

@@ -1,0 +1,15 @@
+#include "relations/screens/data/GroupRequestsHandle.h"
+
+#include "request/core/RequestHosts.h"
+
+std::optional<std::string> GroupRequestsHandle::requestURLWithType(std::int32_t type) const {
+  const char* path = nullptr;
+  switch (type) {
+    case kCreateGroup: path = "/v2/groups/create"; break;
+    case kSchoolGroups: path = "/v2/groups/get_school_groups"; break;
+    case kGroupInfo: path = "/v2/groups/get_group_info"; break;
+    case kJoinGroup: path = "/v2/groups/join"; break;
+    default: return std::nullopt;
+  }
+  return RequestHosts::current().apiBaseURL() + path;
+}
