@@ -23,8 +23,8 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelGroupInfo.h"
-#include "relations/screens/data/GroupRequestsDataController.h"
-#include "relations/screens/data/GroupRequestsHandle.h"
+#include "relations/screens/data/ScreenRequestsDataController.h"
+#include "relations/screens/data/ScreenRequestsHandle.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "relations/search/SVURGroupCreateParam.h"
@@ -131,7 +131,7 @@ void SVURNewGroupViewController::viewDidLoad() {
     if (auto form = weakSelf.lock()) form->clickCreateSuccess();
   }, ui::ControlEventTouchUpInside);
 
-  datasController_ = GroupRequestsDataController::create();
+  datasController_ = ScreenRequestsDataController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURNewGroupViewController>()));
 }
 
@@ -295,7 +295,7 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
   hide(true);
   if (!request) return;
   auto group = result.objectAs<SVModelGroupInfo>();
-  if (request->type() == GroupRequestsHandle::kCreateGroup) {
+  if (request->type() == ScreenRequestsHandle::kCreateGroup) {
     if (!group) return;
     SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     if (!groupField(group->groupAvatar).empty()) {
@@ -306,7 +306,7 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
     }
     showWaitingWithTitle(kWaiting, markView(), true);
     datasController_->requestGroupInfo(rt::intValue(group->groupId.value_or(rt::Json(0))));
-  } else if (request->type() == GroupRequestsHandle::kGroupInfo) {
+  } else if (request->type() == ScreenRequestsHandle::kGroupInfo) {
     if (!group) return;
     if (!groupField(group->groupAvatar).empty()) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     storeOwnerOf(group);

@@ -26,7 +26,7 @@
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class GroupRequestsDataController;
+class ScreenRequestsDataController;
 class SVModelGroupInfo;
 
 namespace ui {
@@ -104,7 +104,7 @@ class SVURNewGroupViewController : public SVUIViewController,
   std::optional<std::string> areaCode_;
   std::string largeCode_ = "0";
   std::string check_ = "2";
-  std::shared_ptr<GroupRequestsDataController> datasController_;
+  std::shared_ptr<ScreenRequestsDataController> datasController_;
   std::shared_ptr<ui::Label> typeLabel_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::TextField> groupName_;

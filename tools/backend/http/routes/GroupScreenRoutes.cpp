@@ -73,6 +73,11 @@ std::shared_ptr<GroupScreenRoutes> GroupScreenRoutes::install(HttpBackend& backe
     rt::Json group = r.groupWithId(call.http.param("groupId").value_or(""));
     return group.is_null() ? ApiReply::failure(404, "群不存在") : ApiReply::ok(group);
   });
+  for (const char* path : {"/v3/notice/agree", "/v3/notice/refuse"}) {
+    add("GET", path, {"noticeId"}, [](GroupScreenRoutes& r, ApiCall&) {
+      return r.noticeFailure_ ? ApiReply::failure(r.noticeFailure_, "已处理") : ApiReply::ok();
+    });
+  }
   return routes;
 }
 
@@ -86,6 +91,11 @@ rt::Json GroupScreenRoutes::groupWithId(const std::string& groupId) const {
 void GroupScreenRoutes::addGroup(rt::Json group) {
   std::lock_guard<std::mutex> guard(mutex_);
   groups_.push_back(std::move(group));
+}
+
+void GroupScreenRoutes::setNoticeFailure(long errcode) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  noticeFailure_ = errcode;
 }
 
 void GroupScreenRoutes::setAvatarOnCreate(bool avatar) {

@@ -7,6 +7,7 @@
 //   GET  "/v2/groups/get_school_groups" "schoolId", "page", "pageSize": that page of the school's groups
 //   GET  "/v2/groups/get_group_info"    "groupId": the group, with an avatar (errcode 404 when unknown)
 //   GET  "/v2/groups/join"              "groupId", "userId": the group (errcode 404 when unknown)
+//   GET  "/v3/notice/agree", "/v3/notice/refuse" "noticeId": {} (or the errcode of setNoticeFailure)
 // A missing parameter answers errcode 400. The creation route takes the path
 // of the older creation record, so a stand-in installs one of the two.
 //
@@ -31,6 +32,8 @@ class GroupScreenRoutes {
   void addGroup(rt::Json group);  // with "groupId", "schoolId", "groupName"
   // Whether a created group already carries its avatar in the creation reply.
   void setAvatarOnCreate(bool avatar);
+  // The errcode the notice answers fail with (0: they succeed).
+  void setNoticeFailure(long errcode);
 
  private:
   rt::Json groupWithId(const std::string& groupId) const;
@@ -39,6 +42,7 @@ class GroupScreenRoutes {
   rt::Json groups_ = rt::Json::array();
   int nextGroupId_ = 9001;
   bool avatarOnCreate_ = false;
+  long noticeFailure_ = 0;
 };
 
 }  // namespace backend

@@ -1,14 +1,16 @@
-#include "relations/screens/data/GroupRequestsHandle.h"
+#include "relations/screens/data/ScreenRequestsHandle.h"
 
 #include "request/core/RequestHosts.h"
 
-std::optional<std::string> GroupRequestsHandle::requestURLWithType(std::int32_t type) const {
+std::optional<std::string> ScreenRequestsHandle::requestURLWithType(std::int32_t type) const {
   const char* path = nullptr;
   switch (type) {
     case kCreateGroup: path = "/v2/groups/create"; break;
     case kSchoolGroups: path = "/v2/groups/get_school_groups"; break;
     case kGroupInfo: path = "/v2/groups/get_group_info"; break;
     case kJoinGroup: path = "/v2/groups/join"; break;
+    case kAgreeNotice: path = "/v3/notice/agree"; break;
+    case kRefuseNotice: path = "/v3/notice/refuse"; break;
     default: return std::nullopt;
   }
   return RequestHosts::current().apiBaseURL() + path;

@@ -1,9 +1,11 @@
 #pragma once
 
-// GroupRequestsDataController: the data controller of the group screens
-// (handle GroupRequestsHandle, the contact analyser): create a group, list a
-// school's groups by page, read a group's information and join a group. The
-// answers are SVModelGroupInfo (a list of them for the school's groups);
+// ScreenRequestsDataController: the data controller of the relation screens'
+// own requests (handle ScreenRequestsHandle, the contact analyser): create a
+// group, list a school's groups by page, read a group's information, join a
+// group, agree to or refuse a relation notice. The group answers are
+// SVModelGroupInfo (a list of them for the school's groups), the notice
+// answers the reply dictionary;
 // failures carry the reply's "msg" as the error's domain. Replies and
 // failures reach the delegate on the main queue, told apart by type.
 //
@@ -15,12 +17,12 @@
 
 #include "request/core/SVHTTPRequestCon.h"
 
-class GroupRequestsDataController : public SVHTTPRequestCon {
+class ScreenRequestsDataController : public SVHTTPRequestCon {
  public:
-  static std::shared_ptr<GroupRequestsDataController> create() {
-    return SVRequestController::make<GroupRequestsDataController>();
+  static std::shared_ptr<ScreenRequestsDataController> create() {
+    return SVRequestController::make<ScreenRequestsDataController>();
   }
-  std::string className() const override { return "GroupRequestsDataController"; }
+  std::string className() const override { return "ScreenRequestsDataController"; }
   void init() override;
 
   // Type 14 with the creation form's fields.
@@ -32,4 +34,7 @@ class GroupRequestsDataController : public SVHTTPRequestCon {
   // Type 23: "groupId", "userId" and "verifymsg" when there is one.
   void requestJoinGroup(int groupId, int userId, const std::optional<std::string>& verifymsg,
                         const rt::Json& userInfo = nullptr);
+  // Types 53 and 54: "noticeId"; the user info comes back with the answer.
+  void agreeNoticeId(const std::string& noticeId, const rt::Json& userinfo);
+  void refuseNoticeId(const std::string& noticeId, const rt::Json& userinfo);
 };
