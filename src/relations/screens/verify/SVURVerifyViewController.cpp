@@ -19,6 +19,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
+#include "relations/screens/data/ScreenRequestsDataController.h"
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/search/SVURUserInfoModel.h"
 #include "request/core/SVRequestConnection.h"
@@ -55,9 +56,11 @@ ui::Color verifyBackground() { return ui::Color::rgb255(236, 236, 236); }
 }  // namespace
 
 SVURVerifyViewController::~SVURVerifyViewController() {
-  if (dataController_) {
-    dataController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    dataController_->cancelRequests();
+  for (const std::shared_ptr<SVHTTPRequestCon>& controller :
+       {std::shared_ptr<SVHTTPRequestCon>(dataController_), std::shared_ptr<SVHTTPRequestCon>(groupController_)}) {
+    if (!controller) continue;
+    controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+    controller->cancelRequests();
   }
 }
 
@@ -108,6 +111,8 @@ void SVURVerifyViewController::viewDidLoad() {
 
   dataController_ = SVURSearchRelationDataController::create();
   dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURVerifyViewController>()));
+  groupController_ = ScreenRequestsDataController::create();
+  groupController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURVerifyViewController>()));
 
   auto tap = ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer&) {
     if (auto screen = weak.lock()) screen->view()->endEditing(true);
@@ -124,8 +129,11 @@ void SVURVerifyViewController::viewWillDisappear(bool animated) {
     if (std::find(stack.begin(), stack.end(), self<SVURVerifyViewController>()) != stack.end()) return;
   }
   // Leaving for good: nothing may answer a screen that has gone.
-  dataController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-  dataController_->cancelRequests();
+  for (const std::shared_ptr<SVHTTPRequestCon>& controller :
+       {std::shared_ptr<SVHTTPRequestCon>(dataController_), std::shared_ptr<SVHTTPRequestCon>(groupController_)}) {
+    controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+    controller->cancelRequests();
+  }
   sourceInfo_.reset();
 }
 
@@ -286,7 +294,9 @@ void SVURVerifyViewController::clickRightButton() {
   } else if (addRelationType_ == kBindFamily) {
     showErrorWithTitle(kChooseRelation, true);
   } else if (addRelationType_ == kJoinGroup) {
-    dataController_->joinGroupWithGroupId(rt::intValue(rt::valueForKey(info, "groupId")), message, nullptr);
+    const auto me = SVUserController::SObject()->getCurrentUserId();
+    groupController_->requestJoinGroup(rt::intValue(rt::valueForKey(info, "groupId")),
+                                       rt::intValue(rt::Json(me.value_or("0"))), message);
   }
 }
 

@@ -7,7 +7,8 @@
 // "发送" sends one request; the outcome shows in an alert ("发送成功" closes
 // the screen, as does the server's "child not in the class" answer).
 //
-// The message travels as typed: the request layer escapes it once.
+// The message travels as typed: the request layer escapes it once. A group
+// join goes to "/v2/groups/join" with the signed-in user's id.
 //
 // Made with ui::ViewController::make<SVURVerifyViewController>(), then
 // setAddRelationType, setSourceInfo, setDelegate and push. Owned by the
@@ -28,6 +29,7 @@
 #include "relations/screens/verify/SVAddRelationViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
+class ScreenRequestsDataController;
 class SVURSearchRelationDataController;
 class SVURUserInfoModel;
 class SVModelClassInfo;
@@ -116,6 +118,7 @@ class SVURVerifyViewController : public SVUIViewController,
   std::vector<std::string> codeArray_;
   std::optional<std::string> RelationType_;
   std::shared_ptr<SVURSearchRelationDataController> dataController_;
+  std::shared_ptr<ScreenRequestsDataController> groupController_;  // the group join
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> messageView_;
   std::shared_ptr<ui::TextView> textView_;
