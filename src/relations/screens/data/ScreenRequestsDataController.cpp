@@ -39,3 +39,13 @@ void ScreenRequestsDataController::refuseNoticeId(const std::string& noticeId, c
   (void)doGetRequest({{"noticeId", noticeId}}, AnswerClass::dictionary(), ScreenRequestsHandle::kRefuseNotice,
                      userinfo);
 }
+
+void ScreenRequestsDataController::bindFamily(const std::string& userId, int relationRole, const std::string& verifyMsg) {
+  (void)doGetRequest({{"userId", userId}, {"relationRole", relationRole}, {"verifyMsg", verifyMsg}},
+                     AnswerClass::dictionary(), ScreenRequestsHandle::kBindFamily);
+}
+
+void ScreenRequestsDataController::addFriend(const std::string& userId, const std::string& verifyMsg) {
+  (void)doGetRequest({{"userId", userId}, {"verifyMsg", verifyMsg}}, AnswerClass::dictionary(),
+                     ScreenRequestsHandle::kAddFriend);
+}

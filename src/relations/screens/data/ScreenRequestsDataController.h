@@ -34,6 +34,10 @@ class ScreenRequestsDataController : public SVHTTPRequestCon {
   // Type 23: "groupId", "userId" and "verifymsg" when there is one.
   void requestJoinGroup(int groupId, int userId, const std::optional<std::string>& verifymsg,
                         const rt::Json& userInfo = nullptr);
+  // Type 29: "userId", "relationRole", "verifyMsg".
+  void bindFamily(const std::string& userId, int relationRole, const std::string& verifyMsg);
+  // Type 37: "userId", "verifyMsg" (no answer).
+  void addFriend(const std::string& userId, const std::string& verifyMsg);
   // Types 53 and 54: "noticeId"; the user info comes back with the answer.
   void agreeNoticeId(const std::string& noticeId, const rt::Json& userinfo);
   void refuseNoticeId(const std::string& noticeId, const rt::Json& userinfo);

@@ -70,6 +70,7 @@ std::shared_ptr<GroupScreenRoutes> GroupScreenRoutes::install(HttpBackend& backe
     return group.is_null() ? ApiReply::failure(404, "群不存在") : ApiReply::ok(group);
   });
   add("GET", "/v2/groups/join", {"groupId", "userId"}, [](GroupScreenRoutes& r, ApiCall& call) {
+    if (r.joinFailure_) return ApiReply::failure(r.joinFailure_, "加群失败");
     rt::Json group = r.groupWithId(call.http.param("groupId").value_or(""));
     return group.is_null() ? ApiReply::failure(404, "群不存在") : ApiReply::ok(group);
   });
@@ -78,6 +79,8 @@ std::shared_ptr<GroupScreenRoutes> GroupScreenRoutes::install(HttpBackend& backe
       return r.noticeFailure_ ? ApiReply::failure(r.noticeFailure_, "已处理") : ApiReply::ok();
     });
   }
+  add("GET", "/v2/familys/bind", {"userId", "relationRole"}, [](GroupScreenRoutes&, ApiCall&) { return ApiReply::ok(); });
+  add("GET", "/v2/friends/join", {"userId"}, [](GroupScreenRoutes&, ApiCall&) { return ApiReply::ok(); });
   return routes;
 }
 
@@ -91,6 +94,11 @@ rt::Json GroupScreenRoutes::groupWithId(const std::string& groupId) const {
 void GroupScreenRoutes::addGroup(rt::Json group) {
   std::lock_guard<std::mutex> guard(mutex_);
   groups_.push_back(std::move(group));
+}
+
+void GroupScreenRoutes::setJoinFailure(long errcode) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  joinFailure_ = errcode;
 }
 
 void GroupScreenRoutes::setNoticeFailure(long errcode) {

@@ -8,6 +8,8 @@
 //   GET  "/v2/groups/get_group_info"    "groupId": the group, with an avatar (errcode 404 when unknown)
 //   GET  "/v2/groups/join"              "groupId", "userId": the group (errcode 404 when unknown)
 //   GET  "/v3/notice/agree", "/v3/notice/refuse" "noticeId": {} (or the errcode of setNoticeFailure)
+//   GET  "/v2/familys/bind" "userId", "relationRole"; "/v2/friends/join" "userId": {}
+//   A join of a group the test set with setJoinFailure fails with that errcode.
 // A missing parameter answers errcode 400. The creation route takes the path
 // of the older creation record, so a stand-in installs one of the two.
 //
@@ -34,6 +36,7 @@ class GroupScreenRoutes {
   void setAvatarOnCreate(bool avatar);
   // The errcode the notice answers fail with (0: they succeed).
   void setNoticeFailure(long errcode);
+  void setJoinFailure(long errcode);
 
  private:
   rt::Json groupWithId(const std::string& groupId) const;
@@ -43,6 +46,7 @@ class GroupScreenRoutes {
   int nextGroupId_ = 9001;
   bool avatarOnCreate_ = false;
   long noticeFailure_ = 0;
+  long joinFailure_ = 0;
 };
 
 }  // namespace backend
