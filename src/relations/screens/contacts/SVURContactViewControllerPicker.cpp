@@ -174,7 +174,8 @@ void SVURContactViewController::finishRequestDatas(const std::shared_ptr<SVReque
     if (!discussion) return;
     auto queue = rt::SerialQueue::create("discussionQueue");
     std::weak_ptr<SVURContactViewController> weak = self();
-    queue->async([discussion, reply, weak] {
+    // The block keeps its queue alive until it has run.
+    queue->async([queue, discussion, reply, weak] {
       auto fresh = SVModel::make<SVDiscussionMembers>();
       if (reply)
         for (const auto& item : *reply)
