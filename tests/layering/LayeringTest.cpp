@@ -25,7 +25,7 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
   return all;
 }
 
-const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media"};
+const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media", "platform/contacts"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -52,6 +52,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/ui"] = {"platform/runtime"};
   t["platform/net"] = {"platform/runtime"};
   t["platform/media"] = {"platform/runtime"};
+  // The address book and SMS composer stand-ins.
+  t["platform/contacts"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   t["foundation"] = kPlatform;

@@ -75,7 +75,17 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
   add("POST", "/v2/user/search/mobile", {}, [](RelationRoutes&, ApiCall& call) {
     return ApiReply::ok({{"mobile", call.user->profile.value("mobile", rt::Json(""))}});
   });
-  add("POST", "/v2/user/getmobiles", {"mobile"}, [](RelationRoutes&, ApiCall& call) {
+  add("POST", "/v2/user/getmobiles", {"mobile"}, [](RelationRoutes& r, ApiCall& call) {
+    // The phone book's lookup (terminal type 2): every registered user among
+    // the numbers, as a list in "data".
+    if (call.http.queryValue("termtype") == std::optional<std::string>("2")) {
+      rt::Json found = rt::Json::array();
+      for (const auto& mobile : contactIds(*call.http.param("mobile"))) {
+        auto known = r.registeredMobiles_.find(mobile);
+        if (known != r.registeredMobiles_.end()) found.push_back(known->second);
+      }
+      return ApiReply::ok(found);
+    }
     if (call.user->profile.value("mobile", rt::Json("")) != rt::Json(*call.http.param("mobile"))) {
       return ApiReply::failure(kErrcodeBadRequest, "nobody holds that number");
     }
