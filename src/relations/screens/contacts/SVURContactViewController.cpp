@@ -288,12 +288,12 @@ std::optional<double> SVURContactViewController::heightForHeaderInSection(ui::Ta
   return section % 2 == 1 ? 0 : 20;
 }
 
-std::shared_ptr<ui::View> SVURContactViewController::viewForHeaderInSection(ui::TableView& tableView, int section) {
+std::shared_ptr<ui::View> SVURContactViewController::viewForHeaderInSection(ui::TableView&, int section) {
   if (section == 0) return searchController_ && searchController_->isShow() ? nullptr : searchBar_;
   if (section % 2 == 1) return nullptr;
   const std::size_t key = static_cast<std::size_t>(section / 2 - 1);
   if (key >= keys_.size()) return nullptr;
-  auto header = ui::View::make<SVURContactSectionView>({0, 0, tableView.bounds().size.width > 0 ? 320.0 : 320.0, 20});
+  auto header = ui::View::make<SVURContactSectionView>({0, 0, 320, 20});
   header->setTitle(keys_[key]);
   return header;
 }

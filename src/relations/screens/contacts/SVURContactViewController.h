@@ -194,5 +194,4 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   std::shared_ptr<SVSelectUserScrollView> selectScrollView_;
   std::shared_ptr<ui::Button> commitBtn_;
   std::vector<std::pair<std::string, std::string>> optNotices_;
-  std::shared_ptr<ui::View> searchHeader_;
 };

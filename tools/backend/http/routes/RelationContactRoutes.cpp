@@ -76,11 +76,18 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
     return ApiReply::ok({{"mobile", call.user->profile.value("mobile", rt::Json(""))}});
   });
   add("POST", "/v2/user/getmobiles", {"mobile"}, [](RelationRoutes& r, ApiCall& call) {
-    // The phone book's lookup (terminal type 2): every registered user among
-    // the numbers, as a list in "data".
-    if (call.http.queryValue("termtype") == std::optional<std::string>("2")) {
+    // The phone book's lookup asks many numbers (or one the phone-book
+    // registry knows): every registered user among them, as a list in "data".
+    // The contact table's own lookup asks one number of the caller's.
+    const std::string asked = *call.http.param("mobile");
+    const auto numbers = contactIds(asked);
+    const bool phoneBook = asked.find(',') != std::string::npos ||
+                           std::any_of(numbers.begin(), numbers.end(), [&r](const std::string& mobile) {
+                             return r.registeredMobiles_.count(mobile) > 0;
+                           });
+    if (phoneBook) {
       rt::Json found = rt::Json::array();
-      for (const auto& mobile : contactIds(*call.http.param("mobile"))) {
+      for (const auto& mobile : numbers) {
         auto known = r.registeredMobiles_.find(mobile);
         if (known != r.registeredMobiles_.end()) found.push_back(known->second);
       }
