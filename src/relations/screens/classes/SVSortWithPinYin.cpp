@@ -21,10 +21,10 @@ std::optional<std::string> SVSortWithPinYin::getFirstLetterWithSchool(const std:
 }
 
 SVSortWithPinYin::Sorted SVSortWithPinYin::sortArrayUsePinYinWithArray(const rt::Json& list) const {
-  std::map<std::string, std::vector<SchoolInfoModel>> byKey;
+  std::map<std::string, std::vector<SchoolPickerRow>> byKey;
   if (list.is_array()) {
     for (const auto& item : list) {
-      SchoolInfoModel school{rt::stringValue(rt::valueForKey(item, "schoolId")),
+      SchoolPickerRow school{rt::stringValue(rt::valueForKey(item, "schoolId")),
                              rt::stringValue(rt::valueForKey(item, "schoolName"))};
       if (school.schoolName.empty() || school.schoolId.empty()) continue;
       auto initial = getFirstLetterWithSchool(school.schoolName);
@@ -36,7 +36,7 @@ SVSortWithPinYin::Sorted SVSortWithPinYin::sortArrayUsePinYinWithArray(const rt:
   }
   UErrorCode status = U_ZERO_ERROR;
   std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
-  auto before = [&](const SchoolInfoModel& a, const SchoolInfoModel& b) {
+  auto before = [&](const SchoolPickerRow& a, const SchoolPickerRow& b) {
     if (!collator || U_FAILURE(status)) return a.schoolName < b.schoolName;
     UErrorCode compared = U_ZERO_ERROR;
     return collator->compareUTF8(a.schoolName, b.schoolName, compared) == UCOL_LESS;

@@ -15,7 +15,8 @@
 
 #include "platform/runtime/core/Json.h"
 
-struct SchoolInfoModel {
+// One school of the picker: what a row shows and what choosing it passes on.
+struct SchoolPickerRow {
   std::string schoolId;
   std::string schoolName;
 };
@@ -24,7 +25,7 @@ class SVSortWithPinYin {
  public:
   struct Sorted {
     std::vector<std::string> keys;
-    std::vector<std::vector<SchoolInfoModel>> sections;
+    std::vector<std::vector<SchoolPickerRow>> sections;
   };
 
   // Sort type 0: `list` holds school dictionaries ("schoolId", "schoolName").

@@ -74,7 +74,7 @@ class SVURSlectSchoolViewController : public SVUIViewController,
                           const std::optional<rt::Status>& error) override;
 
   const std::vector<std::string>& titleArray() const { return titleArray_; }
-  const std::vector<std::vector<SchoolInfoModel>>& schoolArray() const { return schoolArray_; }
+  const std::vector<std::vector<SchoolPickerRow>>& schoolArray() const { return schoolArray_; }
   const std::shared_ptr<ui::TextField>& searchField() const { return searchField_; }
   const std::shared_ptr<ui::Button>& areaButton() const { return areaButton_; }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
@@ -88,7 +88,7 @@ class SVURSlectSchoolViewController : public SVUIViewController,
   int whichFromFlag_ = 0;
   std::string schoolName_;
   std::vector<std::string> titleArray_;
-  std::vector<std::vector<SchoolInfoModel>> schoolArray_;
+  std::vector<std::vector<SchoolPickerRow>> schoolArray_;
   std::shared_ptr<SVURSearchRelationDataController> datasController_;
   std::shared_ptr<ui::TextField> searchField_;
   std::shared_ptr<ui::Button> areaButton_;
