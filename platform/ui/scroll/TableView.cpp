@@ -1,8 +1,10 @@
 #include "platform/ui/scroll/TableView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/log/Log.h"
+#include "platform/ui/input/Touch.h"
 
 namespace ui {
 
@@ -630,6 +632,19 @@ bool TableView::tapRow(const IndexPath& path) {
   if (d) d->didSelectRowAtIndexPath(*this, *target);
   return true;
 }
+
+void TableView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>&) {
+  touchedRow_.reset();
+  if (touches.size() == 1) touchedRow_ = indexPathForRowAtPoint(touches.front()->locationInView(selfPtr()));
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>&) {
+  const auto began = std::exchange(touchedRow_, std::nullopt);
+  if (!began || touches.size() != 1) return;
+  if (indexPathForRowAtPoint(touches.front()->locationInView(selfPtr())) == began) tapRow(*began);
+}
+
+void TableView::touchesCancelled(const TouchSet&, const std::shared_ptr<Event>&) { touchedRow_.reset(); }
 
 bool TableView::tapAccessoryButton(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);

@@ -26,7 +26,9 @@
 // animation kind is recorded).
 //
 // Test drivers (tapRow, simulateSwipeToDelete, tapDeleteConfirmation, ...)
-// call the delegate and data source as a user's touches would.
+// call the delegate and data source as a user's touches would. A finger
+// that goes down and lifts on the same row (touches the cell passes on, not
+// taken over by a pan) taps it as tapRow does.
 //
 // Created with TableView::create(frame, style) or make<T>(frame, style)
 // (initWithFrame(frame, style)); owned by its superview. Main thread only.
@@ -243,6 +245,9 @@ class TableView : public ScrollView {
   bool tapSectionIndexTitle(int index);
 
   void layoutSubviews() override;
+  void touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
 
  protected:
   void contentOffsetDidChange() override;
@@ -285,6 +290,7 @@ class TableView : public ScrollView {
   double widthForContent() const { return bounds().size.width; }
 
   TableViewStyle style_ = TableViewStyle::Plain;
+  std::optional<IndexPath> touchedRow_;  // where the finger now down went down
   std::weak_ptr<TableViewDataSource> dataSource_;
 
   double rowHeight_ = kDefaultRowHeight;
