@@ -633,18 +633,26 @@ bool TableView::tapRow(const IndexPath& path) {
   return true;
 }
 
-void TableView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>&) {
+// Rows are tapped here; the touches still go on up the responder chain.
+void TableView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) {
   touchedRow_.reset();
   if (touches.size() == 1) touchedRow_ = indexPathForRowAtPoint(touches.front()->locationInView(selfPtr()));
+  ScrollView::touchesBegan(touches, event);
 }
 
-void TableView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>&) {
+void TableView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  auto guard = shared_from_this();
   const auto began = std::exchange(touchedRow_, std::nullopt);
-  if (!began || touches.size() != 1) return;
-  if (indexPathForRowAtPoint(touches.front()->locationInView(selfPtr())) == began) tapRow(*began);
+  if (began && touches.size() == 1 &&
+      indexPathForRowAtPoint(touches.front()->locationInView(selfPtr())) == began)
+    tapRow(*began);
+  ScrollView::touchesEnded(touches, event);
 }
 
-void TableView::touchesCancelled(const TouchSet&, const std::shared_ptr<Event>&) { touchedRow_.reset(); }
+void TableView::touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  touchedRow_.reset();
+  ScrollView::touchesCancelled(touches, event);
+}
 
 bool TableView::tapAccessoryButton(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
