@@ -1,10 +1,9 @@
 #include "platform/ui/scroll/TableView.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/runtime/log/Log.h"
-#include "platform/ui/input/Touch.h"
+#include "platform/ui/scroll/TableRowTouches.h"
 
 namespace ui {
 
@@ -24,6 +23,7 @@ void TableView::initWithFrame(const Rect& frame, TableViewStyle style) {
   style_ = style;
   ScrollView::initWithFrame(frame);
   setAlwaysBounceVertical(true);
+  rowTouches_ = TableRowTouches::attach(selfPtr());
   if (style == TableViewStyle::Grouped) {
     sectionHeaderHeight_ = kGroupedSectionHeight;
     sectionFooterHeight_ = kGroupedSectionHeight;
@@ -635,22 +635,23 @@ bool TableView::tapRow(const IndexPath& path) {
 
 // Rows are tapped here; the touches still go on up the responder chain.
 void TableView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) {
-  touchedRow_.reset();
-  if (touches.size() == 1) touchedRow_ = indexPathForRowAtPoint(touches.front()->locationInView(selfPtr()));
+  rowTouches_->touchesBegan(touches);
   ScrollView::touchesBegan(touches, event);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  rowTouches_->touchesMoved(touches);
+  ScrollView::touchesMoved(touches, event);
 }
 
 void TableView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) {
   auto guard = shared_from_this();
-  const auto began = std::exchange(touchedRow_, std::nullopt);
-  if (began && touches.size() == 1 &&
-      indexPathForRowAtPoint(touches.front()->locationInView(selfPtr())) == began)
-    tapRow(*began);
+  rowTouches_->touchesEnded(touches);
   ScrollView::touchesEnded(touches, event);
 }
 
 void TableView::touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) {
-  touchedRow_.reset();
+  rowTouches_->touchesCancelled();
   ScrollView::touchesCancelled(touches, event);
 }
 
@@ -684,6 +685,12 @@ void TableView::setEditing(bool editing, bool animated) {
                               : TableViewCellEditingStyle::Delete);
     cell->setEditing(editing && canEditRow(path), animated);
   }
+}
+
+bool TableView::canSwipeToDelete(const IndexPath& path) {
+  if (!layout_.contains(path) || editing_ || deleteConfirmation_ || !canEditRow(path)) return false;
+  auto d = delegate();
+  return !d || d->editingStyleForRowAtIndexPath(*this, path) == TableViewCellEditingStyle::Delete;
 }
 
 bool TableView::simulateSwipeToDelete(const IndexPath& path) {

@@ -27,7 +27,10 @@ struct TouchModel : TableViewDataSource, TableViewDelegate {
   std::shared_ptr<PullRefreshView> header;
   int pulls = 0;
 
+  bool editable = false;
+
   int numberOfRowsInSection(TableView&, int) override { return 40; }
+  bool canEditRowAtIndexPath(TableView&, const IndexPath&) override { return editable; }
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& table, const IndexPath& path) override {
     auto cell = table.dequeueReusableCellWithIdentifier("c");
     if (!cell) cell = TableViewCell::create(TableViewCellStyle::Default, "c");
@@ -172,6 +175,22 @@ TEST_F(ScrollTouchFixture, ASubviewsSwipeInTheFingersDirectionWinsOverThePan) {
   EXPECT_EQ(swipes, 1);
   EXPECT_DOUBLE_EQ(table->contentOffset().y, 0) << "pulled down at the top, it comes back";
   EXPECT_EQ(model->calls.front(), "begin") << "a downward drag is the table's";
+}
+
+TEST_F(ScrollTouchFixture, ALeftSwipeAcrossADeletableRowShowsItsDeleteButton) {
+  const Point c = rowCentre(3);
+  touch.swipe({c.x + 100, c.y}, {c.x - 100, c.y});
+  EXPECT_FALSE(table->deleteConfirmationIndexPath()) << "rows that cannot be edited keep the swipe out";
+
+  model->editable = true;
+  touch.swipe({c.x + 100, c.y}, {c.x - 100, c.y});
+  EXPECT_EQ(table->deleteConfirmationIndexPath(), IndexPath({0, 3}));
+  EXPECT_TRUE(table->cellForRowAtIndexPath({0, 3})->showingDeleteConfirmation());
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, 0);
+
+  touch.tap(rowCentre(8));
+  EXPECT_FALSE(table->deleteConfirmationIndexPath()) << "a tap elsewhere only hides the button";
+  EXPECT_TRUE(model->calls.empty());
 }
 
 TEST_F(ScrollTouchFixture, APullDownPastTheTriggerRefreshesAndAShortOneDoesNot) {
