@@ -109,6 +109,8 @@ class GestureRecognizer : public rt::Object {
   // `view`'s space (nullptr: the window).
   virtual Point locationInView(const std::shared_ptr<View>& view) const;
   std::size_t numberOfTouches() const { return touches_.size(); }
+  // The touches it tracks that are still down.
+  const TouchSet& touches() const { return touches_; }
   Point locationOfTouch(std::size_t index, const std::shared_ptr<View>& view) const;
 
   // --- Delivery (the touch simulator and View) ---------------------------------

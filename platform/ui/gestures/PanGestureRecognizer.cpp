@@ -32,9 +32,18 @@ void PanGestureRecognizer::touchesMoved(const TouchSet&, const std::shared_ptr<E
   Point now = locationInView(nullptr);
   double t = latestTimestamp();
   double dt = t - lastTime_;
-  if (dt > 0) velocity_ = {(now.x - current_.x) / dt, (now.y - current_.y) / dt};
-  current_ = now;
-  lastTime_ = t;
+  if (now == current_) {
+    // A report of the finger where it already was (a window repeats the
+    // release point) keeps the velocity unless the finger rested a while.
+    if (dt > kRestSeconds) {
+      velocity_ = {};
+      lastTime_ = t;
+    }
+  } else {
+    if (dt > 0) velocity_ = {(now.x - current_.x) / dt, (now.y - current_.y) / dt};
+    current_ = now;
+    lastTime_ = t;
+  }
   if (state() == GestureRecognizerState::Possible) {
     if (trackedTouches().size() < static_cast<std::size_t>(minimumTouches_)) return;
     if (std::hypot(now.x - origin_.x, now.y - origin_.y) >= kHysteresis)

@@ -5,7 +5,8 @@
 // kHysteresis points from where they went down, reports Changed as they move
 // and Ended when they lift. The translation counts from the touch-down point
 // (setTranslation moves that reference); the velocity is that of the last
-// move, in points per second of the touches' timestamps. Owned by its view;
+// move, in points per second of the touches' timestamps (a move to the same
+// place within kRestSeconds leaves it; a longer rest zeroes it). Owned by its view;
 // main thread only.
 
 #include <limits>
@@ -17,6 +18,7 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
  public:
   static constexpr double kHysteresis = 10;
+  static constexpr double kRestSeconds = 0.1;
 
   std::string className() const override { return "PanGestureRecognizer"; }
 

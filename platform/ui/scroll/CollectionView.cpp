@@ -1,9 +1,11 @@
 #include "platform/ui/scroll/CollectionView.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/scroll/CollectionViewFlowLayout.h"
 
 namespace ui {
@@ -477,6 +479,26 @@ void CollectionView::selectItemAtIndexPath(const std::optional<IndexPath>& path,
 }
 
 void CollectionView::deselectItemAtIndexPath(const IndexPath& path, bool) { deselectItem(path); }
+
+void CollectionView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  touchedItem_.reset();
+  if (touches.size() == 1) touchedItem_ = indexPathForItemAtPoint(touches.front()->locationInView(selfPtr()));
+  ScrollView::touchesBegan(touches, event);
+}
+
+void CollectionView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  auto guard = shared_from_this();
+  const auto began = std::exchange(touchedItem_, std::nullopt);
+  if (began && touches.size() == 1 &&
+      indexPathForItemAtPoint(touches.front()->locationInView(selfPtr())) == began)
+    tapItem(*began);
+  ScrollView::touchesEnded(touches, event);
+}
+
+void CollectionView::touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  touchedItem_.reset();
+  ScrollView::touchesCancelled(touches, event);
+}
 
 bool CollectionView::tapItem(const IndexPath& path) {
   ensureLoaded();

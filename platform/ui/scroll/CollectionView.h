@@ -145,6 +145,12 @@ class CollectionView : public ScrollView {
   // item selected before (shouldDeselect, didDeselect; single selection),
   // didSelect. With multiple selection a tap on a selected item deselects it.
   bool tapItem(const IndexPath& path);
+  // A finger that goes down and lifts on the same item (touches the cell
+  // passes on, not taken over by a pan) taps it as tapItem does; the touches
+  // still go on up the responder chain.
+  void touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
 
   // Called by the layout's invalidateLayout().
   void layoutWasInvalidated();
@@ -195,6 +201,7 @@ class CollectionView : public ScrollView {
   bool allowsSelection_ = true;
   bool allowsMultipleSelection_ = false;
   std::set<IndexPath> selected_;
+  std::optional<IndexPath> touchedItem_;  // where the finger now down went down
 };
 
 }  // namespace ui

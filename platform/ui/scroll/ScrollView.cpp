@@ -4,12 +4,80 @@
 #include <cmath>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
+#include "platform/ui/gestures/SwipeGestureRecognizer.h"
+#include "platform/ui/input/Touch.h"
 
 namespace ui {
 
 void ScrollView::initWithFrame(const Rect& frame) {
   View::initWithFrame(frame);
   setClipsToBounds(true);
+  std::weak_ptr<rt::Object> weak = weak_from_this();
+  pan_ = GestureRecognizer::make<PanGestureRecognizer>(this, [weak](GestureRecognizer& recognizer) {
+    if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
+      self->handlePan(static_cast<PanGestureRecognizer&>(recognizer));
+  });
+  addGestureRecognizer(pan_);
+}
+
+// --- Touches ---------------------------------------------------------------------
+
+void ScrollView::handlePan(PanGestureRecognizer& pan) {
+  using S = GestureRecognizerState;
+  auto guard = shared_from_this();
+  // The finger's travel in the space the content moves against.
+  const auto space = superview();
+  switch (pan.state()) {
+    case S::Began:
+      if (!beginDragging()) return;
+      [[fallthrough]];
+    case S::Changed: {
+      const Point t = pan.translationInView(space);
+      pan.setTranslation(PointZero, space);
+      dragBy(t);
+      return;
+    }
+    case S::Ended: {
+      const Point v = pan.velocityInView(space);
+      endDragging({-v.x, -v.y});
+      return;
+    }
+    case S::Cancelled:
+      endDragging();
+      return;
+    default:
+      return;
+  }
+}
+
+bool ScrollView::gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const {
+  if (&recognizer != pan_.get()) return View::gestureRecognizerShouldBegin(recognizer);
+  if (!scrollEnabled_) return false;
+  const Point t = pan_->translationInView(superview());
+  const bool horizontal = std::abs(t.x) > std::abs(t.y);
+  const bool alongAxis = horizontal ? canScrollHorizontally() : canScrollVertically();
+  if (!alongAxis) return false;
+  return !subviewSwipeAccepts(*pan_, t);
+}
+
+bool ScrollView::subviewSwipeAccepts(const PanGestureRecognizer& pan, Point translation) const {
+  SwipeGestureRecognizerDirection direction = 0;
+  if (std::abs(translation.x) > std::abs(translation.y))
+    direction = translation.x > 0 ? SwipeGestureRecognizerDirectionRight : SwipeGestureRecognizerDirectionLeft;
+  else
+    direction = translation.y > 0 ? SwipeGestureRecognizerDirectionDown : SwipeGestureRecognizerDirectionUp;
+  for (const auto& touch : pan.touches()) {
+    for (const auto& r : touch->gestureRecognizers()) {
+      auto swipe = std::dynamic_pointer_cast<SwipeGestureRecognizer>(r);
+      if (!swipe || !swipe->isEnabled() || swipe->state() != GestureRecognizerState::Possible) continue;
+      auto owner = swipe->view();
+      if (owner && owner.get() != this && owner->isDescendantOfView(this) &&
+          (swipe->direction() & direction))
+        return true;
+    }
+  }
+  return false;
 }
 
 void ScrollView::setBounds(const Rect& bounds) {

@@ -2,9 +2,18 @@
 
 // ScrollView: a view whose bounds origin is the scroll position (contentOffset)
 // over a content area of contentSize, with insets, paging, bouncing and zoom,
-// and the scroll delegate of the platform. Nothing moves by itself: tests and
-// the screens drive it through setContentOffset and the drag, pinch and
-// status-bar drivers, which call the delegate in the platform's order.
+// and the scroll delegate of the platform. It follows a finger: its pan
+// recogniser (panGestureRecognizer) begins once a touch on it or on a subview
+// has moved past the pan's threshold along an axis it can scroll, cancels the
+// subviews' touches and runs the same drag sequence as the drag drivers
+// (translation one to one, release velocity in points per second). A tap is
+// not a pan, so taps on cells and buttons inside keep working. Inner
+// recognisers come first: an inner pan that begins (a cell's horizontal
+// swipe menu, an inner scroll view along its own axis) wins, and a pending
+// swipe recogniser of a subview that accepts the finger's direction makes
+// the pan give way. Tests and screens can also drive it through
+// setContentOffset and the drag, pinch and status-bar drivers, which call
+// the delegate in the platform's order.
 //
 // The drag model is deterministic: the content follows the finger one to one
 // (no rubber-band resistance when pulled past an edge; past an edge only when
@@ -24,6 +33,7 @@
 
 namespace ui {
 
+class PanGestureRecognizer;
 class ScrollView;
 
 // The scroll delegate. Every operation is optional (default bodies).
@@ -145,6 +155,12 @@ class ScrollView : public View {
   bool isZooming() const { return zooming_; }
   bool isZoomBouncing() const { return false; }
 
+  // The pan that drags the content; owned by this view.
+  std::shared_ptr<PanGestureRecognizer> panGestureRecognizer() const { return pan_; }
+  // Declines its own pan across the axes it cannot scroll and in favour of a
+  // subview's swipe in the finger's direction; agrees to anything else.
+  bool gestureRecognizerShouldBegin(const GestureRecognizer& recognizer) const override;
+
   // --- Test drivers ----------------------------------------------------------
   // A finger drag moving the content by `translation` (positive y pulls the
   // content down), then released with `velocity` (in content offset terms:
@@ -174,6 +190,8 @@ class ScrollView : public View {
   bool canScrollVertically() const;
 
  private:
+  void handlePan(PanGestureRecognizer& pan);
+  bool subviewSwipeAccepts(const PanGestureRecognizer& pan, Point translation) const;
   Point restingOffset(Point offset, Point velocity) const;
   Point pagedOffset(Point offset, Point velocity) const;
   void applyZoomScale(double scale, const std::shared_ptr<View>& zoomView);
@@ -208,6 +226,7 @@ class ScrollView : public View {
   bool decelerating_ = false;
   bool zooming_ = false;
   Point dragStartOffset_;
+  std::shared_ptr<PanGestureRecognizer> pan_;
 };
 
 }  // namespace ui

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/runtime/log/Log.h"
+#include "platform/ui/scroll/TableRowTouches.h"
 
 namespace ui {
 
@@ -22,6 +23,7 @@ void TableView::initWithFrame(const Rect& frame, TableViewStyle style) {
   style_ = style;
   ScrollView::initWithFrame(frame);
   setAlwaysBounceVertical(true);
+  rowTouches_ = TableRowTouches::attach(selfPtr());
   if (style == TableViewStyle::Grouped) {
     sectionHeaderHeight_ = kGroupedSectionHeight;
     sectionFooterHeight_ = kGroupedSectionHeight;
@@ -631,6 +633,28 @@ bool TableView::tapRow(const IndexPath& path) {
   return true;
 }
 
+// Rows are tapped here; the touches still go on up the responder chain.
+void TableView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  rowTouches_->touchesBegan(touches);
+  ScrollView::touchesBegan(touches, event);
+}
+
+void TableView::touchesMoved(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  rowTouches_->touchesMoved(touches);
+  ScrollView::touchesMoved(touches, event);
+}
+
+void TableView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  auto guard = shared_from_this();
+  rowTouches_->touchesEnded(touches);
+  ScrollView::touchesEnded(touches, event);
+}
+
+void TableView::touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  rowTouches_->touchesCancelled();
+  ScrollView::touchesCancelled(touches, event);
+}
+
 bool TableView::tapAccessoryButton(const IndexPath& path) {
   auto cell = cellForRowAtIndexPath(path);
   if (!cell) return false;
@@ -661,6 +685,12 @@ void TableView::setEditing(bool editing, bool animated) {
                               : TableViewCellEditingStyle::Delete);
     cell->setEditing(editing && canEditRow(path), animated);
   }
+}
+
+bool TableView::canSwipeToDelete(const IndexPath& path) {
+  if (!layout_.contains(path) || editing_ || deleteConfirmation_ || !canEditRow(path)) return false;
+  auto d = delegate();
+  return !d || d->editingStyleForRowAtIndexPath(*this, path) == TableViewCellEditingStyle::Delete;
 }
 
 bool TableView::simulateSwipeToDelete(const IndexPath& path) {

@@ -26,7 +26,11 @@
 // animation kind is recorded).
 //
 // Test drivers (tapRow, simulateSwipeToDelete, tapDeleteConfirmation, ...)
-// call the delegate and data source as a user's touches would.
+// call the delegate and data source as a user's touches would. A finger
+// that goes down and lifts on the same row (touches the cell passes on, not
+// taken over by a pan) taps it as tapRow does, and a leftward swipe across
+// a row the data source lets be deleted swipes it as simulateSwipeToDelete
+// does (other rows do not take the swipe).
 //
 // Created with TableView::create(frame, style) or make<T>(frame, style)
 // (initWithFrame(frame, style)); owned by its superview. Main thread only.
@@ -52,6 +56,8 @@
 #include "platform/ui/scroll/VisibleElements.h"
 
 namespace ui {
+
+class TableRowTouches;
 
 enum class TableViewStyle { Plain = 0, Grouped = 1 };
 enum class TableViewScrollPosition { None = 0, Top = 1, Middle = 2, Bottom = 3 };
@@ -225,6 +231,8 @@ class TableView : public ScrollView {
   // enters editing mode and the row's cell shows its delete button titled by
   // titleForDeleteConfirmationButton. False when refused.
   bool simulateSwipeToDelete(const IndexPath& path);
+  // Whether simulateSwipeToDelete would show the row's delete button.
+  bool canSwipeToDelete(const IndexPath& path);
   // In editing mode, a tap on a row's editing control: Delete shows the
   // delete button as a swipe does; Insert commits the insertion at once.
   bool tapEditingControl(const IndexPath& path);
@@ -243,6 +251,10 @@ class TableView : public ScrollView {
   bool tapSectionIndexTitle(int index);
 
   void layoutSubviews() override;
+  void touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesMoved(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesCancelled(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
 
  protected:
   void contentOffsetDidChange() override;
@@ -285,6 +297,7 @@ class TableView : public ScrollView {
   double widthForContent() const { return bounds().size.width; }
 
   TableViewStyle style_ = TableViewStyle::Plain;
+  std::shared_ptr<TableRowTouches> rowTouches_;
   std::weak_ptr<TableViewDataSource> dataSource_;
 
   double rowHeight_ = kDefaultRowHeight;

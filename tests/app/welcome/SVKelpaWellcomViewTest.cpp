@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/AnimationRecorder.h"
 #include "platform/ui/views/Window.h"
@@ -73,6 +74,47 @@ TEST_F(SVKelpaWellcomViewTest, TheLastPagesButtonFadesTheViewOutAndFreesTheScree
   rt::RunLoop::main().drain();
   EXPECT_EQ(welcome->superview(), nullptr);
   EXPECT_EQ(touch->tap(ui::Point{160, 330}), below);
+}
+
+// A finger pages the pictures as the drag drivers do; the dots follow and
+// the last page's button dismisses the view.
+TEST_F(SVKelpaWellcomViewTest, FingerSwipesPageToTheLastPictureWhoseButtonDismisses) {
+  auto scroll = welcome->wellcomScrollVew();
+  EXPECT_NE(touch->tap(ui::Point{153, 516}), welcome->wellcomeButton()) << "not on the first page";
+  EXPECT_DOUBLE_EQ(welcome->alpha(), 1);
+
+  for (int page = 1; page <= 3; ++page) {
+    touch->swipe(ui::Point{270, 300}, ui::Point{50, 300});
+    rt::RunLoop::main().drain();
+    EXPECT_DOUBLE_EQ(scroll->contentOffset().x, page * 320.0);
+    EXPECT_EQ(welcome->pageControl()->currentPage(), page);
+  }
+  touch->swipe(ui::Point{270, 300}, ui::Point{50, 300});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(welcome->pageControl()->currentPage(), 3) << "no page after the last";
+
+  touch->swipe(ui::Point{50, 300}, ui::Point{270, 300});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(welcome->pageControl()->currentPage(), 2) << "back one page";
+  touch->swipe(ui::Point{270, 300}, ui::Point{50, 300});
+  rt::RunLoop::main().drain();
+
+  EXPECT_EQ(touch->tap(ui::Point{153, 516}), welcome->wellcomeButton());
+  EXPECT_DOUBLE_EQ(welcome->alpha(), 0);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(welcome->superview(), nullptr);
+}
+
+// The terminal driver's swipes and point tap, as the demo script uses them.
+TEST_F(SVKelpaWellcomViewTest, ScreenScriptSwipesLeftThroughThePagesAndTapsTheButton) {
+  ui::ScreenScript script(window);
+  for (int page = 1; page <= 3; ++page) {
+    ASSERT_TRUE(script.execute("swipe left").ok);
+    EXPECT_EQ(welcome->pageControl()->currentPage(), page);
+  }
+  ASSERT_TRUE(script.execute("tap-at 153 516").ok);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(welcome->superview(), nullptr);
 }
 
 }  // namespace

@@ -141,8 +141,24 @@ TEST(PanGesture, ReportsTranslationAndVelocity) {
   pan->setTranslation(PointZero, s.view);
   s.fingers.moveTo({130, 110});
   EXPECT_EQ(pan->translationInView(s.view), PointMake(10, 0));
+  // A window repeats the release point just before the lift: the flick keeps its speed.
+  const Point flick = pan->velocityInView(s.view);
+  EXPECT_GT(flick.x, 0);
+  s.fingers.pause(0.01);
+  s.fingers.moveTo({130, 110});
+  EXPECT_EQ(pan->velocityInView(s.view), flick);
   s.fingers.touchesUp();
-  EXPECT_EQ(s.joined(), "pan began, pan changed, pan ended");
+  EXPECT_EQ(s.joined(), "pan began, pan changed, pan changed, pan ended");
+
+  // A finger that rested before lifting has no speed left.
+  s.fingers.touchDown({100, 100});
+  s.fingers.pause(0.05);
+  s.fingers.moveTo({140, 100});
+  s.fingers.pause(0.5);
+  s.fingers.moveTo({140, 100});
+  EXPECT_EQ(pan->velocityInView(s.view), PointZero);
+  s.fingers.touchesUp();
+  s.log.clear();
 
   s.view->setTransform(AffineTransform::makeScale(2, 2));
   translations.clear();

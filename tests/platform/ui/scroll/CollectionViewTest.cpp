@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/scroll/CollectionViewDelegateFlowLayout.h"
 #include "platform/ui/scroll/CollectionViewFlowLayout.h"
+#include "platform/ui/views/Window.h"
 
 namespace ui {
 namespace {
@@ -187,6 +189,21 @@ TEST_F(GridFixture, TapsSelectAndDeselect) {
   EXPECT_FALSE(view->tapItem({0, 2}));
   EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 4}}));
   EXPECT_FALSE(view->tapItem({1, 0})) << "no such item";
+
+  // Fingers: a tap on an item selects it, a drag across items selects nothing.
+  grid->refuseSelection = false;
+  grid->log.clear();
+  auto window = Window::create();
+  window->makeKeyAndVisible();
+  window->addSubview(view);
+  view->setContentSize({320, 1000});
+  TouchSimulator touch(window);
+  touch.tapView(view->cellForItemAtIndexPath({0, 2}));
+  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 2}}));
+  const Point from = TouchSimulator::centerOf(view->cellForItemAtIndexPath({0, 0}));
+  touch.pan(from, {from.x, from.y - 60});
+  EXPECT_EQ(view->indexPathsForSelectedItems(), (std::vector<IndexPath>{{0, 2}}));
+  EXPECT_DOUBLE_EQ(view->contentOffset().y, 60);
 }
 
 TEST_F(GridFixture, ItemUpdatesAreCheckedAgainstTheDataSource) {
