@@ -67,7 +67,6 @@ void SVAudioRecordingView::touchesBegan(const ui::TouchSet& touches, const std::
   hasLastRecord_ = true;
   lastRecordTime_ = now;
   saveAudio_ = true;
-  selfWhileRecording_ = self();
 
   audioRecord_ = QVAudioRecord::create();
   audioRecord_->setFilePath(filePath);
@@ -138,7 +137,6 @@ void SVAudioRecordingView::report(bool finished, double duration) {
   auto keep = self();
   recording_ = false;
   if (auto d = delegate.lock()) d->SVAudioRecodingFinish(*this, finished, duration);
-  selfWhileRecording_.reset();
 }
 
 void SVAudioRecordingView::discardRecording() {

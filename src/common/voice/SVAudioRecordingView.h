@@ -17,7 +17,9 @@
 //
 // Made with make<SVAudioRecordingView>(frame); main thread only, except the
 // final stop of a kept recording, which runs on a high-priority global queue
-// before the report returns to the main queue. The delegate is held weakly.
+// before the report returns to the main queue; that stop keeps the view
+// alive until its report. Destroying the view ends a running recording as
+// stopDealRemain(false) does. The delegate is held weakly.
 
 #include <memory>
 #include <string>
@@ -94,6 +96,4 @@ class SVAudioRecordingView : public ui::View {
   std::shared_ptr<QVAudioRecord> audioRecord_;
   std::shared_ptr<SVAudioRecordStateShowView> stateView_;
   std::shared_ptr<rt::Timer> refreshStateTimer_;
-  // Keeps the view alive until the end of a press has been reported.
-  std::shared_ptr<SVAudioRecordingView> selfWhileRecording_;
 };
