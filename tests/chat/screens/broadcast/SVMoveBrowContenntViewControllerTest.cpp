@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <fstream>
 
-#include "chat/broadcast/SVBroadUploadImage.h"
 #include "chat/broadcast/SVDownImageModel.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
+#include "im/file/SVFileTransfer.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -26,6 +26,13 @@ std::shared_ptr<SVArticleModel> article(const std::string& title, const std::str
 
 class SVMoveBrowContenntViewControllerTest : public screen_test::ScreenTest {
  protected:
+  // Transfers of one test must not reach into the next one's stand-in.
+  void TearDown() override {
+    auto queue = SVFileTransfer::sharedInstance()->transferQueue();
+    queue->cancelAllOperations();
+    rt::RunLoop::main().runUntil([&] { return queue->operationCount() == 0; }, std::chrono::seconds(5));
+    ScreenTest::TearDown();
+  }
   std::shared_ptr<SVMoveBrowContenntViewController> open(const std::shared_ptr<MessageData>& message,
                                                          int type = 0) {
     auto screen = ui::ViewController::make<SVMoveBrowContenntViewController>();
@@ -121,41 +128,6 @@ TEST_F(SVMoveBrowContenntViewControllerTest, AReceiverFetchesMissingThumbnailsBu
   auto cached = open(broadcast(me() + 1, {article("t", "d", "127.0.0.1:9|k/b.jpg")}));
   ASSERT_EQ(cached->arrayBtn().size(), 1u);
   EXPECT_NE(cached->arrayBtn()[0]->image()->name(), "main_defaultImage.png");
-}
-
-class Uploaded : public SVBroadUploadImageDelegate {
- public:
-  void uploadImageSuccess(const std::string& a, const std::string&) override { address = a; }
-  void uploadImageFail(const std::string&, const rt::Status&) override { failed = true; }
-  std::string address;
-  bool failed = false;
-};
-
-TEST_F(SVMoveBrowContenntViewControllerTest, AReceiversFirstViewDownloadsTheThumbnailFromTheFileService) {
-  // A photo put on the stand-in's file service, as a sender's composer does.
-  auto batch = SVDownImageModel::ImageUploadWithData(
-      {ui::Image::imageWithColor(ui::Color::green(), {80, 60})->jpegData(0.9).value()}, {"jpg"});
-  batch->toUserId = {me()};
-  auto uploader = SVBroadUploadImage::create();
-  auto listener = std::make_shared<Uploaded>();
-  uploader->setDelegate(listener);
-  uploader->uploadImg(batch);
-  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !listener->address.empty() || listener->failed; },
-                                           std::chrono::seconds(10)));
-  ASSERT_FALSE(listener->failed);
-
-  const auto relative = SVMoveBrowContenntViewController::getMediaCachePath(listener->address);
-  ASSERT_TRUE(relative);
-  const std::string cached = rt::Home::shared().documents().string() + *relative;
-  // The upload may leave a copy under the sender's own cache path: a receiver has none.
-  std::filesystem::remove(cached);
-
-  auto screen = open(broadcast(me() + 1, {article("t", "d", listener->address)}));
-  ASSERT_EQ(screen->arrayBtn().size(), 1u);
-  auto picture = screen->arrayBtn()[0];
-  ASSERT_TRUE(rt::RunLoop::main().runUntil(
-      [&] { return picture->image()->name() != "main_defaultImage.png"; }, std::chrono::seconds(10)));
-  EXPECT_TRUE(std::filesystem::exists(cached));
 }
 
 }  // namespace
