@@ -1,5 +1,6 @@
 #include "common/richtext/SVTextUrlRun.h"
 
+#include "platform/runtime/text/Regex.h"
 #include "platform/ui/text/AttributedString.h"
 
 namespace {

@@ -1,0 +1,544 @@
+#include "chat/screens/broadcast/SVMoveBrowViewController.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "chat/screens/OpenedScreenInputs.h"
+#include "chat/store/MessageData.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SessionHistory.h"
+#include "chat/store/content/SVArticleModel.h"
+#include "common/base/ControlActions.h"
+#include "common/emotion/EmoticonTable.h"
+#include "common/helpers/SVFDNoteView.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/text/Utf16.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/ImageCodec.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/views/Screen.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+constexpr double kFaceSlide = 0.314;
+
+int64_t broadcastNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+std::shared_ptr<SVMoveBrowViewController> SVMoveBrowViewController::self() {
+  return std::static_pointer_cast<SVMoveBrowViewController>(shared_from_this());
+}
+
+void SVMoveBrowViewController::init() {
+  SVUIViewController::init();
+  upload_ = SVBroadUploadImage::create();
+  upload_->setDelegate(self());
+}
+
+int SVMoveBrowViewController::CompareMaxSize(int64_t bytes) {
+  const int64_t d = bytes - kTargetBytes;
+  if (d > kToleranceBytes) return 1;
+  if (d < -kToleranceBytes) return -1;
+  return 0;
+}
+
+std::string SVMoveBrowViewController::getImageData(const ui::Image& image, double max, double min,
+                                                   const JpegEncoder& encoder) {
+  auto encode = [&](double q) {
+    if (encoder) return encoder(image, q);
+    auto data = ui::ImageCodec::encodeJpeg(image, q);
+    return data.ok() ? *data : std::string();
+  };
+  std::string data = encode(max);
+  if (CompareMaxSize(static_cast<int64_t>(data.size())) <= 0) return data;
+  data = encode(min);
+  if (CompareMaxSize(static_cast<int64_t>(data.size())) > 0) return data;
+  // Halving between the qualities; capped, keeping the last JPEG that is not
+  // too big (the minimum's, else the last too-small one).
+  std::string best = data;
+  for (int step = 0; step < kMaxQualitySteps; ++step) {
+    const double q = (max + min) * 0.5;
+    std::string mid = encode(q);
+    const int c = CompareMaxSize(static_cast<int64_t>(mid.size()));
+    if (c == 0) return mid;
+    if (c > 0) {
+      max = q;
+    } else {
+      min = q;
+      best = std::move(mid);
+    }
+  }
+  return best;
+}
+
+std::shared_ptr<ui::Image> SVMoveBrowViewController::scaleImage(const std::shared_ptr<ui::Image>& image,
+                                                                ui::Size size) {
+  if (!image) return nullptr;
+  const ui::Size own = image->size();
+  if (own == size) return image;
+  ui::Size target = own;
+  if (own.width >= size.width || own.height >= size.height) {
+    if (own.width / own.height > size.width / size.height)
+      target = {size.width, own.height * size.width / own.width};
+    else
+      target = {own.width * size.height / own.height, size.height};
+  }
+  auto scaled = image->scaledToSize(target);
+  return scaled ? scaled : image;
+}
+
+void SVMoveBrowViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  const double W = ui::Screen::mainScreen().bounds().size.width;
+  const double H = ui::Screen::mainScreen().bounds().size.height;
+  auto me = self();
+  setBarTitle("移动广播");
+  setBarLeftTarget(me, &SVMoveBrowViewController::back, std::string("学习书桌"));
+  auto send = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  send->setFrame({0, 0, 50, 30});
+  send->setTitle("发送", ui::ControlStateNormal);
+  onTouchUpInside<SVMoveBrowViewController>(send, me, &SVMoveBrowViewController::sendbtn);
+  navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(send));
+
+  scrollView_ = ui::View::make<ui::ScrollView>({0, 64, W, H - 64});
+  scrollView_->setBackgroundColor(ui::Color::rgb255(235, 235, 241));
+  scrollView_->setShowsHorizontalScrollIndicator(false);
+  scrollView_->setAlwaysBounceVertical(true);
+  view()->addSubview(scrollView_);
+
+  titleImageView_ = ui::View::make<ui::ImageView>({0, 12, W, 45});
+  titleImageView_->setImage(ui::Image::named("SVPublishHomework_fabu"));
+  titleImageView_->setUserInteractionEnabled(true);
+  scrollView_->addSubview(titleImageView_);
+  titleField_ = ui::View::make<ui::TextField>({10, 0, W, 45});
+  titleField_->setPlaceholder("标题");
+  titleField_->setBackgroundColor(ui::Color::clear());
+  titleImageView_->addSubview(titleField_);
+
+  decriImageView_ = ui::View::make<ui::ImageView>({0, 12 + 45 + 12, W, 130});
+  decriImageView_->setImage(ui::Image::named("SVPublishHomework_fabu")->resizableImage({10, 10, 10, 10}));
+  decriImageView_->setUserInteractionEnabled(true);
+  scrollView_->addSubview(decriImageView_);
+  decriTextView_ = ui::TextView::create({0, 0, W, 100});
+  decriTextView_->setBackgroundColor(ui::Color::clear());
+  decriTextView_->setFont(ui::Font::systemFont(14));
+  decriTextView_->setDelegate(me);
+  decriImageView_->addSubview(decriTextView_);
+  decriLabel_ = ui::View::make<ui::Label>({10, 0, 150, 30});
+  decriLabel_->setText("内容");
+  decriLabel_->setTextColor(ui::Color::rgb255(212, 212, 215));
+  decriLabel_->setFont(ui::Font::systemFont(17));
+  decriLabel_->setUserInteractionEnabled(false);
+  decriImageView_->addSubview(decriLabel_);
+  faceButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  faceButton_->setFrame({10, 103, 24, 24});
+  faceButton_->setImage(ui::Image::named("svfz_send_magic"), ui::ControlStateNormal);
+  onTouchUpInside<SVMoveBrowViewController>(faceButton_, me, &SVMoveBrowViewController::faceBtn);
+  decriImageView_->addSubview(faceButton_);
+  cameraButton_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  cameraButton_->setFrame({50, 103, 24, 24});
+  cameraButton_->setImage(ui::Image::named("svfz_send_camera"), ui::ControlStateNormal);
+  onTouchUpInside<SVMoveBrowViewController>(cameraButton_, me, &SVMoveBrowViewController::camera);
+  decriImageView_->addSubview(cameraButton_);
+
+  const double gridY = decriImageView_->frame().origin.y + 130 + 10;
+  photoGrid_ = ui::View::make<ui::View>({0, gridY, W, 60});
+  photoGrid_->setBackgroundColor(ui::Color::whiteColor());
+  photoGrid_->setClipsToBounds(true);
+  scrollView_->addSubview(photoGrid_);
+  addPicLabel_ = ui::View::make<ui::Label>({100, 30, 100, 30});
+  addPicLabel_->setText("添加相片");
+  addPicLabel_->setTextColor(ui::Color::gray());
+  addPicLabel_->setFont(ui::Font::systemFont(18));
+  addPicLabel_->setUserInteractionEnabled(false);
+  photoGrid_->addSubview(addPicLabel_);
+
+  selectBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  selectBtn_->setFrame({0, gridY + 60 + 10, W, 45});
+  selectBtn_->setBackgroundColor(ui::Color::whiteColor());
+  onTouchUpInside<SVMoveBrowViewController>(selectBtn_, me, &SVMoveBrowViewController::btnSelect);
+  label_ = ui::View::make<ui::Label>({10, 0, 250, 45});
+  label_->setText("发送给:");
+  label_->setTextColor(ui::Color::black());
+  label_->setFont(ui::Font::systemFont(17));
+  label_->setUserInteractionEnabled(false);
+  selectBtn_->addSubview(label_);
+  auto arrow = ui::View::make<ui::ImageView>({290, 15, 15, 20});
+  arrow->setImage(ui::Image::named("right_arrow.png"));
+  selectBtn_->addSubview(arrow);
+  scrollView_->addSubview(selectBtn_);
+
+  createEmptyBtn();
+  layoutGrid();
+
+  faceView_ = ui::View::make<SVFaceDisPlayView>({0, H, W, 216});
+  faceView_->setDelegate(me);
+  faceView_->setSendbuttonTitle("完成");
+  faceView_->setBackgroundColor(ui::Color::whiteColor());
+  view()->addSubview(faceView_);
+}
+
+void SVMoveBrowViewController::viewWillAppear(bool animated) {
+  SVUIViewController::viewWillAppear(animated);
+  if (!arrayId_.empty())
+    label_->setText("发送给: 已选择(" + std::to_string(arrayId_.size()) + ")");
+  auto& center = rt::NotificationCenter::defaultCenter();
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
+  center.addObserver(this, kResultNotification, nullptr, [weak](const rt::Notification& n) {
+    if (auto screen = weak.lock()) screen->clearMarkView(n);
+  });
+  center.addObserver(this, ui::UITextViewTextDidChangeNotification, nullptr, [weak](const rt::Notification&) {
+    if (auto screen = weak.lock(); screen && !screen->decriLabel_->text().empty())
+      screen->decriLabel_->setHidden(true);
+  });
+  center.addObserver(this, ui::UIKeyboardWillShowNotification, nullptr, [weak](const rt::Notification&) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    auto panel = screen->faceView_;
+    const double H = ui::Screen::mainScreen().bounds().size.height;
+    ui::View::animateWithDuration(kFaceSlide, [panel, H] {
+      ui::Rect f = panel->frame();
+      panel->setFrame({f.origin.x, H, f.size.width, f.size.height});
+    });
+  });
+}
+
+void SVMoveBrowViewController::viewWillDisappear(bool animated) {
+  SVUIViewController::viewWillDisappear(animated);
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// --- Photos -------------------------------------------------------------------
+
+void SVMoveBrowViewController::createEmptyBtn() {
+  auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  button->setBackgroundImage(ui::Image::named("SVFZfriendZone_add_normal.png"), ui::ControlStateNormal);
+  button->setTag(kAddButtonTag);
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
+  button->addTarget(this, [weak](ui::Control& control) {
+    if (auto screen = weak.lock()) screen->onPickImageBtnTouch(static_cast<ui::Button&>(control));
+  }, ui::ControlEventTouchUpInside);
+  arrayBtn_.push_back(button);
+}
+
+void SVMoveBrowViewController::layoutGrid() {
+  const auto shown = photoGrid_->subviews();
+  for (const auto& sub : shown)
+    if (sub != addPicLabel_) sub->removeFromSuperview();
+  for (std::size_t i = 0; i < arrayBtn_.size(); ++i) {
+    auto& button = arrayBtn_[i];
+    button->setFrame({16 + 76.0 * static_cast<double>(i % 4), 16 + 92.0 * static_cast<double>(i / 4), 60, 60});
+    if (i + 1 < arrayBtn_.size()) button->setTag(static_cast<long>(i));
+    photoGrid_->addSubview(button);
+  }
+  photoGrid_->bringSubviewToFront(addPicLabel_);
+  const std::size_t n = arrayBtn_.size();
+  const double height = n >= 9 ? 276 : 92.0 * static_cast<double>((n + 3) / 4);
+  ui::Rect grid = photoGrid_->frame();
+  photoGrid_->setFrame({grid.origin.x, grid.origin.y, grid.size.width, height});
+  ui::Rect row = selectBtn_->frame();
+  selectBtn_->setFrame({row.origin.x, grid.origin.y + height + 10, row.size.width, row.size.height});
+  scrollView_->setContentSize({scrollView_->frame().size.width, selectBtn_->frame().origin.y + 45 + 10});
+  addPicLabel_->setHidden(!imageArray_.empty());
+}
+
+void SVMoveBrowViewController::addPhoto(const std::shared_ptr<ui::Image>& photo) {
+  if (!photo || static_cast<int>(imageArray_.size()) >= kMaxPhotos) return;
+  auto fitted = scaleImage(photo, ui::Screen::mainScreen().bounds().size);
+  imageArray_.push_back(fitted);
+  arrayBtn_.back()->setBackgroundImage(fitted, ui::ControlStateNormal);
+  createEmptyBtn();
+  layoutGrid();
+  decriTextView_->resignFirstResponder();
+}
+
+void SVMoveBrowViewController::onDelete(std::size_t index) {
+  if (index >= imageArray_.size() || index + 1 >= arrayBtn_.size()) return;
+  imageArray_.erase(imageArray_.begin() + static_cast<long>(index));
+  arrayBtn_[index]->removeFromSuperview();
+  arrayBtn_.erase(arrayBtn_.begin() + static_cast<long>(index));
+  layoutGrid();
+}
+
+void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
+  if (button.tag() == kAddButtonTag) {
+    if (static_cast<int>(imageArray_.size()) == kMaxPhotos) {
+      showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
+      return;
+    }
+    // The album picker belongs to the post composer's area, not built yet.
+    showMessage("相册不可用");
+    return;
+  }
+}
+
+void SVMoveBrowViewController::camera() {
+  if (static_cast<int>(imageArray_.size()) >= kMaxPhotos) {
+    showMessage("图片选择已超过上限");
+    return;
+  }
+  // This platform has no camera.
+  showMessage("摄像头不可用");
+}
+
+void SVMoveBrowViewController::showMessage(const std::string& text) {
+  SVFDNoteView::showMsgInView(view(), text, {view()->bounds().size.width / 2, 220});
+}
+
+// --- Emoticons ----------------------------------------------------------------
+
+void SVMoveBrowViewController::faceBtn() {
+  if (titleField_->isEditing()) return;
+  decriTextView_->resignFirstResponder();
+  auto panel = faceView_;
+  const double H = ui::Screen::mainScreen().bounds().size.height;
+  ui::View::animateWithDuration(kFaceSlide, [panel, H] {
+    ui::Rect f = panel->frame();
+    panel->setFrame({f.origin.x, H - f.size.height, f.size.width, f.size.height});
+  });
+}
+
+void SVMoveBrowViewController::clickFaceSendButton() {
+  auto panel = faceView_;
+  const double H = ui::Screen::mainScreen().bounds().size.height;
+  ui::View::animateWithDuration(kFaceSlide, [panel, H] {
+    ui::Rect f = panel->frame();
+    panel->setFrame({f.origin.x, H, f.size.width, f.size.height});
+  });
+}
+
+void SVMoveBrowViewController::intputFaceCodeStr(const std::string& code) {
+  if (!decriLabel_->text().empty()) decriLabel_->setText("");
+  if (locationIndex_ == 0) locationIndex_ = decriTextView_->selectedRange().location;
+  std::u16string text = rt::toUtf16(decriTextView_->text());
+  const std::u16string inserted = rt::toUtf16(code);
+  const std::size_t at = std::min(locationIndex_, text.size());
+  text.insert(at, inserted);
+  willChange_ = true;
+  decriTextView_->setText(rt::fromUtf16(text));
+  willChange_ = false;
+  locationIndex_ = at + inserted.size();
+}
+
+void SVMoveBrowViewController::clickFaceDeleteButton() {
+  decriTextView_->setText(EmoticonTable::deleteBackward(decriTextView_->text()));
+}
+
+void SVMoveBrowViewController::textViewDidBeginEditing(ui::TextView& view) {
+  locationIndex_ = view.selectedRange().location;
+}
+
+bool SVMoveBrowViewController::textView(ui::TextView&, rt::Range range, const std::string&) {
+  locationIndex_ = range.location;
+  return true;
+}
+
+void SVMoveBrowViewController::textViewDidChangeSelection(ui::TextView& view) {
+  if (willChange_) return;
+  locationIndex_ = view.selectedRange().location;
+  view.scrollRangeToVisible({rt::toUtf16(view.text()).size(), 0});
+}
+
+// --- Receivers ----------------------------------------------------------------
+
+void SVMoveBrowViewController::btnSelect() {
+  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
+  auto navigation = navigationController();
+  if (!inputs || !navigation) return;
+  inputs->type = 8;
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
+  inputs->result = [weak](int kind, const std::vector<std::string>& ids) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->sendType_ = kind;
+    screen->arrayId_.clear();
+    for (const auto& id : ids) {
+      try {
+        screen->arrayId_.push_back(std::stoll(id));
+      } catch (const std::exception&) {
+        screen->arrayId_.push_back(0);
+      }
+    }
+    if (auto stack = screen->navigationController()) stack->popToViewController(screen, true);
+  };
+  navigation->pushViewController(picker, true);
+}
+
+// --- Sending ------------------------------------------------------------------
+
+void SVMoveBrowViewController::back() {
+  if (blo_) return;
+  if (!imageArray_.empty() && !titleField_->text().empty() && !decriTextView_->text().empty()) {
+    abandonAlert_ = ui::AlertView::create("提示", "确定要放弃发送吗?", self(), "否", {"是"});
+    abandonAlert_->show();
+    return;
+  }
+  closeOnce();
+}
+
+void SVMoveBrowViewController::closeOnce() {
+  if (closed_) return;
+  closed_ = true;
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVMoveBrowViewController::sendbtn() {
+  if (titleField_->text().empty() || decriTextView_->text().empty() || arrayId_.empty()) {
+    ui::AlertView::create("提示", kEmptyFieldsMessage, nullptr, "确定")->show();
+    return;
+  }
+  if (blo_) return;
+  blo_ = true;
+  showWaitingWithTitle("发送中...", markView(), true);
+  isUploadImage_ = true;
+  if (imageArray_.empty()) {
+    sendMessage();
+    return;
+  }
+  std::vector<std::string> datas;
+  std::vector<std::string> exts;
+  for (const auto& photo : imageArray_) {
+    datas.push_back(getImageData(*photo, 1.0, 0.0));
+    exts.push_back("jpg");
+  }
+  imgModel_ = SVDownImageModel::ImageUploadWithData(datas, exts);
+  imgModel_->toUserId = arrayId_;
+  upload_->uploadImg(imgModel_);
+}
+
+void SVMoveBrowViewController::uploadImageSuccess(const std::string& address, const std::string& userData) {
+  if (!imgModel_) return;
+  imgModel_->setNetUrl(address, userData);
+  if (imgModel_->isComplete())
+    sendMessage();
+  else
+    upload_->uploadImg(imgModel_);
+}
+
+void SVMoveBrowViewController::uploadImageFail(const std::string&, const rt::Status&) {
+  failAlert_ = ui::AlertView::create("提示", "发送失败!", self(), "取消", {"重发"});
+  failAlert_->show();
+}
+
+void SVMoveBrowViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) {
+  if (&alert == abandonAlert_.get()) {
+    if (buttonIndex == 1) closeOnce();
+  } else if (&alert == failAlert_.get()) {
+    if (buttonIndex == 1 && imgModel_)
+      upload_->uploadImg(imgModel_);
+    else if (buttonIndex == 0)
+      closeOnce();
+  }
+}
+
+std::vector<SVArticle> SVMoveBrowViewController::getArticeArray() const {
+  std::vector<SVArticle> out;
+  const std::string title = titleField_->text();
+  const std::string text = decriTextView_->text();
+  if (imgModel_ && !imgModel_->mapUrls.empty()) {
+    for (const auto& [name, address] : imgModel_->mapUrls) {
+      SVArticle article;
+      if (out.empty()) {
+        article.title = title;
+        article.description = text;
+      }
+      article.pictureURL = address.value_or("");
+      out.push_back(article);
+    }
+  } else {
+    out.push_back({title, text, "", ""});
+  }
+  return out;
+}
+
+void SVMoveBrowViewController::sendMessage() {
+  sendMessageArray_.clear();
+  sendMessageArray_.reserve(arrayId_.size());
+  const std::string title = titleField_->text();
+  const std::string text = decriTextView_->text();
+  const int32_t me = static_cast<int32_t>(std::strtoll(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
+
+  auto row = std::make_shared<MessageData>();
+  row->msgSendStatus = 3;
+  row->msgType = kMessageType;
+  row->contentType = kContentType;
+  row->msgContent = title;
+  row->userName = SVUserController::SObject()->getUserName().value_or("");
+  row->creatTime = broadcastNow();
+  row->userId = me;
+  auto addArticle = [&](const std::string& pic) {
+    auto article = std::make_shared<SVArticleModel>();
+    article->strTitle = title;
+    article->strDescription = text;
+    article->strPicUrl = pic;
+    row->chatArticles.arrArticlesArray.push_back(article);
+  };
+  if (imgModel_ && !imgModel_->mapUrls.empty())
+    for (const auto& entry : imgModel_->mapUrls) addArticle(entry.first);
+  else
+    addArticle("");
+  auto conversation = SVCHChatDbOperation::sharedOperation()->configSessionHistoryWithMessageFromMe(
+      row.get(), kBroadcastPeer, kBroadcastPeer);
+  if (conversation) {
+    if (conversation->autoID == 0) conversation->insertIntoDatabase();
+    conversation->updataDatabase();
+    row->sessionID = conversation->autoID;
+  }
+  SVSqliteMgr::sharedInstance()->addTableObject(row);
+  sentRow_ = row;
+
+  auto model = SVArticlesChatMessageModel::create(kContentType);
+  model->articles = getArticeArray();
+  if (sendType_ == 1) {
+    model->groupID = 0;
+    model->groupType = 0;
+  } else {
+    model->groupID = static_cast<int32_t>(arrayId_.front());
+    model->groupType = 4;
+  }
+  for (int64_t id : arrayId_) model->acceptors.push_back(static_cast<uint32_t>(id));
+  model->fromAppID = model->toAppID = 2001;
+  model->appID = 2001;
+  model->appPWD = "804172";
+  model->fromUserID = me;
+  model->fromTerminalType = 2;
+  model->uniqueID = static_cast<uint64_t>(row->autoID);
+  model->messageType = row->msgType;
+  model->setCreateTime(static_cast<double>(row->creatTime));
+  sendMessageArray_.push_back(model);
+  SVChatMessageCenter::sharedInstance()->sendChatMessage(model);
+  // The screen goes; the result is still recorded on the stored row.
+  std::weak_ptr<MessageData> weakRow = row;
+  rt::NotificationCenter::defaultCenter().addObserver(
+      row.get(), kResultNotification, nullptr, [weakRow](const rt::Notification& n) {
+        auto stored = weakRow.lock();
+        if (!stored || stored->msgSendStatus != 3) return;
+        const bool ok = n.userInfo.is_object() && n.userInfo.value("hasSuccess", "") == "1";
+        stored->msgSendStatus = ok ? 1 : 2;
+        (void)stored->toUpdateSql();
+        rt::NotificationCenter::defaultCenter().removeObserver(stored.get());
+      });
+  closeOnce();
+}
+
+void SVMoveBrowViewController::clearMarkView(const rt::Notification& notification) {
+  const bool ok = notification.userInfo.is_object() && notification.userInfo.value("hasSuccess", "") == "1";
+  showErrorWithTitle(ok ? "发送成功" : "发送失败", markView(), true);
+  closeOnce();
+}

@@ -1,0 +1,219 @@
+#include "chat/screens/broadcast/SVMoveBrowViewController.h"
+
+#include <gtest/gtest.h>
+
+#include "chat/screens/OpenedScreenInputs.h"
+#include "chat/store/MessageData.h"
+#include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
+#include "chat/store/content/SVArticleModel.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Screen.h"
+#include "im/file/SVFileTransfer.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+class FakePicker : public ui::ViewController, public ContactPickerInputs {};
+
+class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
+ protected:
+  // Transfers of one test must not reach into the next one's stand-in.
+  void TearDown() override {
+    auto queue = SVFileTransfer::sharedInstance()->transferQueue();
+    queue->cancelAllOperations();
+    rt::RunLoop::main().runUntil([&] { return queue->operationCount() == 0; }, std::chrono::seconds(5));
+    ScreenTest::TearDown();
+  }
+  void SetUp() override {
+    ScreenTest::SetUp();
+    rt::ClassRegistry::shared().registerClass<FakePicker>(ContactPickerInputs::kClassName);
+    composer = show(ui::ViewController::make<SVMoveBrowViewController>());
+  }
+  void tap(const std::shared_ptr<ui::View>& view) {
+    touch->tapView(view);
+    rt::RunLoop::main().drain();
+  }
+  void chooseReceivers(int kind, const std::vector<std::string>& ids) {
+    tap(composer->selectBtn());
+    auto picker = std::dynamic_pointer_cast<FakePicker>(navigation->topViewController());
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->type, 8);
+    picker->result(kind, ids);
+    rt::RunLoop::main().drain();
+    ASSERT_EQ(navigation->topViewController(), composer);
+  }
+  void fill(const std::string& title, const std::string& text) {
+    composer->titleField()->setText(title);
+    composer->decriTextView()->setText(text);
+  }
+  // The stored broadcasts, newest first.
+  std::vector<std::shared_ptr<MessageData>> storedBroadcasts() {
+    std::vector<std::shared_ptr<MessageData>> out;
+    auto conversation = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(8, 8));
+    if (!conversation) return out;
+    auto rows = SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 10);
+    if (rows)
+      for (const auto& row : *rows) out.push_back(std::dynamic_pointer_cast<MessageData>(row));
+    return out;
+  }
+  std::size_t savedOnServer() {
+    return im->imServer().receivedCount(wire::CommandId::SaveMessage) +
+           im->messageStoreServer().receivedCount(wire::CommandId::SaveMessage);
+  }
+
+  std::shared_ptr<SVMoveBrowViewController> composer;
+};
+
+TEST_F(SVMoveBrowViewControllerTest, ThePageShowsItsInputsGridAndReceiverRow) {
+  EXPECT_EQ(composer->titleField()->placeholder(), "标题");
+  EXPECT_EQ(composer->decriLabel()->text(), "内容");
+  EXPECT_EQ(composer->label()->text(), "发送给:");
+  EXPECT_FALSE(composer->addPicLabel()->isHidden());
+  ASSERT_EQ(composer->arrayBtn().size(), 1u);
+  EXPECT_EQ(composer->arrayBtn()[0]->tag(), 1000);
+  EXPECT_EQ(composer->arrayBtn()[0]->frame(), (ui::Rect{16, 16, 60, 60}));
+  EXPECT_EQ(composer->photoGrid()->frame().size.height, 92);
+  EXPECT_EQ(composer->selectBtn()->frame().origin.y, composer->photoGrid()->frame().origin.y + 92 + 10);
+  const double H = ui::Screen::mainScreen().bounds().size.height;
+  EXPECT_EQ(composer->faceView()->frame().origin.y, H);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, NinePhotosFillThreeRowsAndDeletingRetagsTheRest) {
+  for (int i = 0; i < 9; ++i) composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 40}));
+  EXPECT_TRUE(composer->addPicLabel()->isHidden());
+  ASSERT_EQ(composer->arrayBtn().size(), 10u);
+  EXPECT_EQ(composer->photoGrid()->frame().size.height, 276);
+  auto add = composer->arrayBtn().back();
+  EXPECT_EQ(add->tag(), 1000);
+  EXPECT_EQ(add->frame().origin, (ui::Point{16 + 76, 16 + 2 * 92}));
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 40}));
+  EXPECT_EQ(composer->imageArray().size(), 9u) << "no tenth photo";
+
+  composer->onDelete(3);
+  EXPECT_EQ(composer->imageArray().size(), 8u);
+  ASSERT_EQ(composer->arrayBtn().size(), 9u);
+  for (std::size_t i = 0; i + 1 < composer->arrayBtn().size(); ++i) EXPECT_EQ(composer->arrayBtn()[i]->tag(), static_cast<long>(i));
+  EXPECT_EQ(composer->arrayBtn().back()->tag(), 1000);
+  EXPECT_EQ(composer->photoGrid()->frame().size.height, 276);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, MissingTitleTextOrReceiversOnlyAlert) {
+  fill("标题一", "");
+  chooseReceivers(1, {"70000001"});
+  tap(composer->navigationItem()->rightBarButtonItem()->customView());
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->title(), "提示");
+  EXPECT_EQ(ui::AlertView::visibleAlerts().front()->message(), "标题和详情以及接收者均不能为空!");
+  EXPECT_TRUE(storedBroadcasts().empty());
+  EXPECT_EQ(navigation->topViewController(), composer);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSentOnce) {
+  fill("春游", "明天/微笑");
+  chooseReceivers(2, {"70000001"});
+  EXPECT_EQ(composer->label()->text(), "发送给: 已选择(1)");
+  EXPECT_EQ(composer->sendType(), 2);
+  EXPECT_EQ(composer->arrayId(), (std::vector<int64_t>{70000001}));
+  const std::size_t before = savedOnServer();
+  auto send = composer->navigationItem()->rightBarButtonItem()->customView();
+  tap(send);
+  composer->sendbtn();  // a second tap
+  rt::RunLoop::main().drain();
+
+  ASSERT_EQ(composer->sendMessageArray().size(), 1u);
+  auto model = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(composer->sendMessageArray()[0]);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->contextType, 13);
+  EXPECT_EQ(model->articles, (std::vector<SVArticle>{{"春游", "明天/微笑", "", ""}}));
+  EXPECT_EQ(model->groupID, 70000001);
+  EXPECT_EQ(model->groupType, 4);
+  EXPECT_EQ(model->acceptors, (std::vector<uint32_t>{70000001}));
+  EXPECT_EQ(model->messageType, 1009);
+  EXPECT_EQ(model->appPWD, "804172");
+
+  auto rows = storedBroadcasts();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0]->contentType, 13);
+  EXPECT_EQ(rows[0]->msgType, 1009);
+  EXPECT_EQ(rows[0]->msgContent, "春游");
+  ASSERT_EQ(rows[0]->chatArticles.arrArticlesArray.size(), 1u);
+  EXPECT_EQ(rows[0]->chatArticles.arrArticlesArray[0]->strPicUrl, "");
+  EXPECT_EQ(model->uniqueID, static_cast<uint64_t>(rows[0]->autoID));
+  EXPECT_NE(navigation->topViewController(), composer) << "the composer closed";
+
+  // The stand-in takes the message; its acknowledgement moves the row from sending to sent.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return savedOnServer() > before; }, std::chrono::seconds(5)));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { auto r = storedBroadcasts(); return !r.empty() && r[0]->msgSendStatus != 3; }, std::chrono::seconds(10)));
+  EXPECT_EQ(storedBroadcasts()[0]->msgSendStatus, 1);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, TheJpegSizeWindowAndItsCappedSearch) {
+  auto image = ui::Image::imageWithColor(ui::Color::red(), {4, 4});
+  struct Case {
+    const char* label;
+    std::function<int64_t(double)> size;
+    int64_t expected;
+    int maxEncodings;
+  };
+  const int64_t edge = 21278720;
+  const Case cases[] = {
+      {"full quality at the window's top edge", [&](double) { return edge; }, edge, 1},
+      {"one byte over: the minimum quality, then the search", [&](double q) { return q == 1.0 ? edge + 1 : 21000000; }, 21000000, 3},
+      {"minimum still too big", [&](double) { return 30000000; }, 30000000, 2},
+      // 0.5, 0.75, 0.625, 0.5625, then 0.53125 gives 21,250,000.
+      {"halving finds the window", [&](double q) { return static_cast<int64_t>(q * 40000000); }, 21250000, 7},
+      {"a search that never lands stops", [&](double q) { return q >= 0.5 ? 25000000 : 1000; }, 1000, 14},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    int encodings = 0;
+    const std::string data = SVMoveBrowViewController::getImageData(*image, 1.0, 0.0, [&](const ui::Image&, double q) {
+      ++encodings;
+      return std::string(static_cast<std::size_t>(c.size(q)), 'j');
+    });
+    EXPECT_EQ(static_cast<int64_t>(data.size()), c.expected);
+    EXPECT_LE(encodings, c.maxEncodings);
+  }
+  EXPECT_EQ(SVMoveBrowViewController::CompareMaxSize(20971520 - 307200), 0);
+  EXPECT_EQ(SVMoveBrowViewController::CompareMaxSize(20971520 - 307201), -1);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, EmoticonsInsertAtTheCaretAndDeleteWholeAtTheEnd) {
+  composer->decriTextView()->setText("ab");
+  composer->decriTextView()->setSelectedRange({0, 0});
+  composer->intputFaceCodeStr("/微笑");  // the caret is at 0
+  EXPECT_EQ(composer->decriTextView()->text(), "/微笑ab");
+  EXPECT_EQ(composer->decriLabel()->text(), "");
+  composer->intputFaceCodeStr("/大哭");
+  EXPECT_EQ(composer->decriTextView()->text(), "/微笑/大哭ab");
+  const std::pair<std::string, std::string> deletes[] = {
+      {"xx/微笑", "xx"}, {"xx/微笑a", "xx/微笑"}, {"xx/", "xx"}, {"", ""}};
+  for (const auto& [before, after] : deletes) {
+    composer->decriTextView()->setText(before);
+    composer->clickFaceDeleteButton();
+    EXPECT_EQ(composer->decriTextView()->text(), after) << before;
+  }
+}
+
+TEST_F(SVMoveBrowViewControllerTest, LeavingWithPhotosTitleAndTextAsksFirst) {
+  fill("t", "d");
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {20, 20}));
+  composer->back();
+  ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
+  auto alert = ui::AlertView::visibleAlerts().front();
+  EXPECT_EQ(alert->message(), "确定要放弃发送吗?");
+  alert->tapButtonAtIndex(0);  // 否
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->topViewController(), composer);
+  composer->back();
+  ui::AlertView::visibleAlerts().front()->tapButtonAtIndex(1);  // 是
+  rt::RunLoop::main().drain();
+  EXPECT_NE(navigation->topViewController(), composer);
+}
+
+}  // namespace
