@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "chat/broadcast/SVDownImageModel.h"
+#include "common/photo/SVDownImageModel.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/file/FileReference.h"

@@ -452,13 +452,13 @@ std::vector<SVArticle> SVMoveBrowViewController::getArticeArray() const {
   const std::string title = titleField_->text();
   const std::string text = decriTextView_->text();
   if (imgModel_ && !imgModel_->mapUrls.empty()) {
-    for (const auto& [name, address] : imgModel_->mapUrls) {
+    for (const auto& entry : imgModel_->mapUrls.items()) {
       SVArticle article;
       if (out.empty()) {
         article.title = title;
         article.description = text;
       }
-      article.pictureURL = address.value_or("");
+      article.pictureURL = entry.value().is_string() ? entry.value().get<std::string>() : "";
       out.push_back(article);
     }
   } else {
@@ -490,7 +490,7 @@ void SVMoveBrowViewController::sendMessage() {
     row->chatArticles.arrArticlesArray.push_back(article);
   };
   if (imgModel_ && !imgModel_->mapUrls.empty())
-    for (const auto& entry : imgModel_->mapUrls) addArticle(entry.first);
+    for (const auto& entry : imgModel_->mapUrls.items()) addArticle(entry.key());
   else
     addArticle("");
   auto conversation = SVCHChatDbOperation::sharedOperation()->configSessionHistoryWithMessageFromMe(

@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "chat/broadcast/SVBroadUploadImage.h"
-#include "chat/broadcast/SVDownImageModel.h"
+#include "common/photo/SVBroadUploadImage.h"
+#include "common/photo/SVDownImageModel.h"
 #include "common/base/SVUIViewController.h"
 #include "common/emotion/SVFaceDisPlayView.h"
 #include "im/message/SVChatMessaegModel.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "chat/broadcast/SVDownImageModel.h"
+#include "common/photo/SVDownImageModel.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
