@@ -2,7 +2,11 @@
 
 #include "foundation/session/CurrentUser.h"
 #include "foundation/support/SharedInstance.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/values/JsonValue.h"
 
 std::shared_ptr<SVUserInfoSingenton> SVUserInfoSingenton::shareUserInfo() {
@@ -58,3 +62,44 @@ std::optional<rt::Json> SVUserInfoSingenton::lastLocationMessage() const {
   std::lock_guard lock(mutex_);
   return lastMessage_;
 }
+
+void SVUserInfoSingenton::doWorkFromSetting() {
+  std::weak_ptr<SVUserInfoSingenton> weak = weak_from_this();
+  rt::performAfterDelay(weak, "getMapSet", std::chrono::milliseconds(1000), [weak] {
+    if (auto self = weak.lock()) self->getMapSet();
+  });
+}
+
+std::filesystem::path SVUserInfoSingenton::getSaveMapSettingPath() const {
+  const auto me = CurrentUser::currentUserId();
+  if (!me || me->empty() || me->find_first_not_of("0123456789") != std::string::npos) return {};
+  return rt::Home::shared().documents() / (*me + "_mapSetting.plist");
+}
+
+void SVUserInfoSingenton::getMapSet() {
+  engineStarted_ = true;
+  const auto path = getSaveMapSettingPath();
+  std::error_code ec;
+  if (path.empty() || !std::filesystem::exists(path, ec)) return;
+  auto settings = rt::PropertyList::readFile(path);
+  if (!settings.ok()) {
+    rt::Log::warn("SVUserInfoSingenton: unreadable map settings {}", path.string());
+    return;
+  }
+  if (!settings->is_object() || settings->empty()) return;
+  auto flag = [&](const char* key) {
+    auto it = settings->find(key);
+    return it != settings->end() && it->is_boolean() && it->get<bool>();
+  };
+  setAllowSendMessage(flag("message"));
+  setAllowSendWarning(flag("warning"));
+  setAutoSendLocation(!flag("private"));
+}
+
+bool SVUserInfoSingenton::engineStarted() const { return engineStarted_; }
+bool SVUserInfoSingenton::allowSendMessage() const { return allowSendMessage_; }
+bool SVUserInfoSingenton::allowSendWarning() const { return allowSendWarning_; }
+bool SVUserInfoSingenton::autoSendLocation() const { return autoSendLocation_; }
+void SVUserInfoSingenton::setAllowSendMessage(bool allow) { allowSendMessage_ = allow; }
+void SVUserInfoSingenton::setAllowSendWarning(bool allow) { allowSendWarning_ = allow; }
+void SVUserInfoSingenton::setAutoSendLocation(bool autoSend) { autoSendLocation_ = autoSend; }

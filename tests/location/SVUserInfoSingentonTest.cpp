@@ -3,7 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "foundation/session/CurrentUser.h"
+#include <filesystem>
+#include <fstream>
+
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/PropertyList.h"
 
 namespace {
 
@@ -60,3 +68,95 @@ TEST_F(LocationPushTest, IgnoresOtherActionsOwnEventsAndBadContent) {
 }
 
 }  // namespace
+
+// The saved map settings: applied one second after doWorkFromSetting, read
+// from the signed-in user's map-settings file.
+class MapSettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    rt::Clock::shared().setManual(true);
+    singleton = SVUserInfoSingenton::shareUserInfo();
+  }
+  void writeSettings(const rt::Json& settings) {
+    ASSERT_TRUE(rt::PropertyList::writeFile(rt::Home::shared().documents() / "42_mapSetting.plist", settings).ok());
+  }
+  // doWorkFromSetting, then the clock moved by `elapsed` and the main queue run.
+  void workAfter(std::chrono::milliseconds elapsed) {
+    singleton->doWorkFromSetting();
+    rt::RunLoop::main().drain();
+    rt::Clock::shared().advance(elapsed);
+    rt::RunLoop::main().drain();
+  }
+  std::shared_ptr<SVUserInfoSingenton> singleton;
+};
+
+TEST_F(MapSettingsTest, SavedSettingsApplyOneSecondLater) {
+  EXPECT_EQ(singleton->getSaveMapSettingPath(), rt::Home::shared().documents() / "42_mapSetting.plist");
+  writeSettings({{"message", true}, {"warning", false}, {"private", false}});
+  workAfter(std::chrono::milliseconds(999));
+  EXPECT_FALSE(singleton->engineStarted()) << "nothing before the second is up";
+  EXPECT_FALSE(singleton->autoSendLocation());
+  rt::Clock::shared().advance(std::chrono::milliseconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(singleton->engineStarted());
+  EXPECT_TRUE(singleton->allowSendMessage());
+  EXPECT_FALSE(singleton->allowSendWarning());
+  EXPECT_TRUE(singleton->autoSendLocation()) << "auto-send is the opposite of private";
+
+  writeSettings({{"message", false}, {"warning", true}, {"private", true}});
+  workAfter(std::chrono::seconds(1));
+  EXPECT_FALSE(singleton->allowSendMessage());
+  EXPECT_TRUE(singleton->allowSendWarning());
+  EXPECT_FALSE(singleton->autoSendLocation());
+}
+
+TEST_F(MapSettingsTest, MissingEmptyOrBrokenFilesApplyNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> bytes;  // none: no file
+  };
+  const std::vector<Case> cases = {
+      {"no file", std::nullopt},
+      {"empty dictionary", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><dict/></plist>)"},
+      {"not a property list", "garbage"},
+      {"an array", R"(<?xml version="1.0" encoding="UTF-8"?><plist version="1.0"><array><true/></array></plist>)"},
+  };
+  const auto path = rt::Home::shared().documents() / "42_mapSetting.plist";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    singleton->setAllowSendMessage(true);
+    singleton->setAutoSendLocation(true);
+    std::filesystem::remove(path);
+    if (c.bytes) {
+      std::filesystem::create_directories(path.parent_path());
+      std::ofstream(path) << *c.bytes;
+    }
+    workAfter(std::chrono::seconds(1));
+    EXPECT_TRUE(singleton->engineStarted()) << "the engine starts even without settings";
+    EXPECT_TRUE(singleton->allowSendMessage()) << "nothing applied";
+    EXPECT_TRUE(singleton->autoSendLocation());
+  }
+}
+
+TEST_F(MapSettingsTest, NoSignedInUserHasNoSettingsFile) {
+  CurrentUser::installProvider([] { return std::optional<std::string>(); });
+  EXPECT_TRUE(singleton->getSaveMapSettingPath().empty());
+  CurrentUser::installProvider([] { return std::optional<std::string>("../x"); });
+  EXPECT_TRUE(singleton->getSaveMapSettingPath().empty()) << "an id never leaves the documents folder";
+  workAfter(std::chrono::seconds(1));
+  EXPECT_TRUE(singleton->engineStarted());
+  EXPECT_FALSE(singleton->autoSendLocation());
+}
+
+TEST_F(MapSettingsTest, PendingWorkIsDroppedWithTheSingleton) {
+  writeSettings({{"message", true}, {"warning", true}, {"private", false}});
+  singleton->doWorkFromSetting();
+  std::weak_ptr<SVUserInfoSingenton> weak = singleton;
+  singleton.reset();
+  rt::Singletons::resetAll();
+  EXPECT_TRUE(weak.expired());
+  rt::Clock::shared().setManual(true);
+  rt::Clock::shared().advance(std::chrono::seconds(2));
+  rt::RunLoop::main().drain();  // nothing left to run, and no crash
+}

@@ -147,7 +147,7 @@ bool SVAppDelegate::didFinishLaunchingWithOptions(const rt::Json& /*launchOption
 
   root_->userLogin(shared_from_this());
   window_->makeKeyAndVisible();
-  SVUserInfoSingenton::shareUserInfo();
+  SVUserInfoSingenton::shareUserInfo()->doWorkFromSetting();
   SVNotifacationCerter::SObject()->addNotificationWithName(SVNotifacationCerter::kStartApp);
   return true;
 }

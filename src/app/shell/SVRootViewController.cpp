@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/alerts/SVFZAlertView.h"
 #include "common/alerts/SVMessage.h"
 #include "apps/screens/SVMDHonmeViewController.h"
 #include "app/tabbar/WTabbar.h"
@@ -14,6 +15,7 @@
 #include "common/navigation/SVNavRootController.h"
 #include "common/navigation/TabReselectTarget.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
+#include "friendzone/poll/SVFDNewMessage.h"
 #include "friendzone/screens/SVFDFindViewController.h"
 #include "location/SVUserInfoSingenton.h"
 #include "me/screens/SVMSSettingVC.h"
@@ -162,7 +164,8 @@ bool SVRootViewController::SVToolbar(WTabbar& toolbar, const std::shared_ptr<WTa
 }
 
 void SVRootViewController::doLoginSuccess() {
-  SVUserInfoSingenton::shareUserInfo();
+  SVUserInfoSingenton::shareUserInfo()->doWorkFromSetting();
+  SVFDNewMessage::getInstance()->check();
   SVFDNewMsgNotify::getInstance();
 }
 
@@ -267,7 +270,14 @@ void SVRootViewController::doForceToLogout(const rt::Json& userInfo) {
 }
 
 void SVRootViewController::showReloginUI() {
-  SVMessage::showAlertViewWithTag(kTagRelogin, NSStringExtension::_tr("温馨提示"), {}, kLoginFailedMessage, self());
+  std::weak_ptr<SVRootViewController> weak = self();
+  SVFZAlertView::showWithTitle(
+      NSStringExtension::_tr("温馨提示"), kLoginFailedMessage,
+      [weak](long buttonIndex) {
+        auto root = weak.lock();
+        if (root && buttonIndex == 0) root->showLoginScreenFromAlert();
+      },
+      "确定");
 }
 
 void SVRootViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
@@ -324,7 +334,6 @@ void SVRootViewController::alertViewClickedButtonAtIndex(ui::AlertView& alert, l
     case kTagNotSignedIn:
     case kTagLoginFailed:
     case kTagForceLogout:
-    case kTagRelogin:
       showLoginScreenFromAlert();
       break;
     case kTagSelect:

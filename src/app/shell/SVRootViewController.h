@@ -17,14 +17,18 @@
 // school consistent with them, starts the relation synchronisation on
 // "USER_RELATION", closes the school chooser on "SELECT_SCHOOL", removes the
 // user's data and shows the login screen on "USER_LOGOUT", and warns of a
-// forced logout ("USER_FORCE_LOGOUT") after removing the user's data.
+// forced logout ("USER_FORCE_LOGOUT") after removing the user's data. After
+// each login ("USER_LOGIN") it has the saved location settings applied, polls
+// for new friend-zone and class-circle items and makes the friend-zone notice
+// store.
 //
 // Failures of its login data controller end in the alerts below; their
 // buttons lead to the login screen (kTagSelect's second button keeps the
 // stored user):
 //   88888 one button, "温馨提示" / "登陆失败,请重新登陆!"  (code 88888 or 44444)
 //   88889 two buttons, "提示" / the error's domain      (signed in, not 101)
-//   0     one button, "温馨提示" / "登陆失败,请重新登陆!"  (signed in, 101)
+//   none  one button, "温馨提示" / "登陆失败,请重新登陆!"  (signed in, 101; an
+//         SVFZAlertView whose block holds the controller weakly)
 //   210   two buttons, "温馨提示" / "登陆失败,请重新登陆!"  (nobody signed in, 101 or 102)
 //   99999 one button, "警告" / the forced-logout text
 //
@@ -64,7 +68,6 @@ class SVRootViewController : public ui::TabBarController,
   static constexpr long kTagSelect = 88889;
   static constexpr long kTagNotSignedIn = 210;
   static constexpr long kTagForceLogout = 99999;
-  static constexpr long kTagRelogin = 0;
   static constexpr const char* kLoginFailedMessage = "登陆失败,请重新登陆!";
   static constexpr const char* kForceLogoutFormat =
       "您的账号于{}在其他地方登录，登录设备是{}。如果不是你本人的操作，你的密码很有可能已泄露，建议前往莱帕网官网修改密码";

@@ -19,6 +19,7 @@
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "im/session/SVKPManager.h"
+#include "location/SVUserInfoSingenton.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
@@ -50,6 +51,18 @@ TEST(SVAppDelegateTest, LaunchBuildsWindowRegistersClientAndShowsLoginWithoutSto
   EXPECT_EQ(stack[0], app->rootViewController());
   EXPECT_TRUE(shell_test::topIsLoginScreen(app->navController()));
   EXPECT_TRUE(settings->doShockRemind()) << "START_APP was raised";
+}
+
+TEST(SVAppDelegateTest, LaunchAppliesTheSavedLocationSettingsOneSecondLater) {
+  shell_test::registerFakeLoginScreen();
+  rt::Clock::shared().setManual(true);
+  ASSERT_TRUE(SVAppDelegate::sharedAppDelegate()->didFinishLaunchingWithOptions());
+  rt::RunLoop::main().drain();
+  auto location = SVUserInfoSingenton::shareUserInfo();
+  EXPECT_FALSE(location->engineStarted());
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(location->engineStarted());
 }
 
 TEST(SVAppDelegateTest, LaunchStartsThePlatformServicesAndHandsTheDeviceTokenToTheIMCore) {

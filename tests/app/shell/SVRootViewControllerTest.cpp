@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "common/alerts/SVMessage.h"
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
@@ -18,6 +20,9 @@
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
+#include "location/SVUserInfoSingenton.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -100,7 +105,11 @@ TEST_F(SVRootViewControllerTest, LoginFailuresShowTheirAlerts) {
     EXPECT_EQ(alert->title(), c.title);
     EXPECT_EQ(alert->message(), c.message);
     EXPECT_EQ(alert->buttonTitles(), c.buttons);
-    EXPECT_EQ(alert->delegate().get(), static_cast<ui::AlertViewDelegate*>(root.get()));
+    if (c.tag == 0) {
+      EXPECT_EQ(alert->className(), "SVFZAlertView") << "the relogin alert answers its own block";
+    } else {
+      EXPECT_EQ(alert->delegate().get(), static_cast<ui::AlertViewDelegate*>(root.get()));
+    }
     alert->dismissWithClickedButtonIndex(0, false);
     SVUserController::SObject()->removeUserDatas();
   }
@@ -114,7 +123,7 @@ TEST_F(SVRootViewControllerTest, AlertButtonsLeadToLoginScreenExceptCancelOfTheQ
   };
   const std::vector<Case> cases = {
       {88888, "确定", true}, {88889, "确定", true}, {88889, "取消", false}, {210, "取消", true},
-      {210, "确定", true},  {99999, "确定", true}, {0, "确定", true},
+      {210, "确定", true},  {99999, "确定", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.tag) + " " + c.button);
@@ -130,6 +139,64 @@ TEST_F(SVRootViewControllerTest, AlertButtonsLeadToLoginScreenExceptCancelOfTheQ
     EXPECT_EQ(SVAppDelegate::sharedAppDelegate()->hasFetchRelation(), !c.loginScreen);
   }
   rt::RunLoop::main().drain();
+}
+
+TEST_F(SVRootViewControllerTest, ReloginAlertLeadsToLoginScreenAndHoldsTheControllerWeakly) {
+  shell_test::signInRecord("1001");
+  SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(true);
+  root->failedRequestDatas(requestOfType(101), nullptr, rt::Status::Error("x", 5, ""));
+  auto alert = ui::AlertView::topVisibleAlert();
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->className(), "SVFZAlertView");
+  EXPECT_EQ(alert->title(), "温馨提示");
+  EXPECT_EQ(alert->message(), SVRootViewController::kLoginFailedMessage);
+  EXPECT_EQ(alert->buttonTitles(), std::vector<std::string>{"确定"});
+  EXPECT_FALSE(topIsLoginScreen(navigation));
+  ASSERT_TRUE(alert->tapButtonWithTitle("确定"));
+  EXPECT_TRUE(topIsLoginScreen(navigation));
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << "the user's data is removed first";
+  EXPECT_FALSE(SVAppDelegate::sharedAppDelegate()->hasFetchRelation());
+  rt::RunLoop::main().drain();
+
+  // The alert does not keep the controller alive.
+  root->showReloginUI();
+  auto pending = ui::AlertView::topVisibleAlert();
+  ASSERT_NE(pending, nullptr);
+  std::weak_ptr<SVRootViewController> weak = root;
+  navigation.reset();
+  root.reset();
+  EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(pending->tapButtonWithTitle("确定")) << "a tap after the controller went away does nothing";
+  rt::RunLoop::main().drain();
+}
+
+// A successful login, against the back-end stand-in.
+class RootLoginTest : public request_test::StandInTest, public RootFixture {};
+
+TEST_F(RootLoginTest, LoginStartsTheLocationSettingsAndPollsForNewFriendZoneItems) {
+  signIn();
+  server->addApiRoute("GET", "/friendscircle/querynewmsg",
+                      [](backend::ApiCall&) { return backend::ApiReply::ok({{"existNewMsg", "2"}}); });
+  server->addApiRoute("POST", "/v2/t/new", [](backend::ApiCall&) { return backend::ApiReply::ok(); });
+  std::vector<rt::Json> dots;
+  rt::NotificationCenter::defaultCenter().addObserver(
+      &dots, "EVENT_NEW_FZMSG_NOTIFY", nullptr, [&dots](const rt::Notification& note) { dots.push_back(note.userInfo); });
+  rt::Clock::shared().setManual(true);
+
+  rt::NotificationCenter::defaultCenter().postNotificationName("USER_LOGIN");
+  ASSERT_TRUE(pumpUntil([&] { return dots.size() >= 2; }));
+  EXPECT_EQ(dots.back(), "2");
+  std::vector<std::string> paths;
+  for (const auto& call : server->log().entries()) paths.push_back(call.path);
+  std::sort(paths.begin(), paths.end());
+  EXPECT_EQ(paths, (std::vector<std::string>{"/friendscircle/querynewmsg", "/v2/t/new"}));
+
+  auto location = SVUserInfoSingenton::shareUserInfo();
+  EXPECT_FALSE(location->engineStarted());
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(location->engineStarted());
+  rt::NotificationCenter::defaultCenter().removeObserver(&dots);
 }
 
 TEST_F(SVRootViewControllerTest, ForcedLogoutRemovesDataThenWarnsWithDateAndTerminal) {
