@@ -277,7 +277,8 @@ void SVKPRecentlyMainViewController::setIsEmptyList(bool empty) {
   label->setUserInteractionEnabled(false);
   button->addSubview(label);
   cover->addSubview(button);
-  view()->addSubview(cover);
+  // Just above the list: an open top menu stays over it when the list empties.
+  view()->insertSubviewAboveSubview(cover, tableView_);
 }
 
 void SVKPRecentlyMainViewController::getNoRecentEvent() {

@@ -59,9 +59,14 @@ SVURContactViewController::~SVURContactViewController() {
   if (selectView_) selectView_->removeFromSuperview();
 }
 
+void SVURContactViewController::init() {
+  SVBaseRefreshViewController::init();
+  linkStatus_ = std::make_unique<ConnectionStateRelay>(navigationItem());
+}
+
 void SVURContactViewController::viewDidLoad() {
   SVBaseRefreshViewController::viewDidLoad();
-  if (type == kTypeTab) linkStatus_ = std::make_unique<ConnectionStateRelay>(navigationItem());
+  if (type != kTypeTab) linkStatus_.reset();
   auto me = self();
   const ui::Size screen = ui::Screen::mainScreen().bounds().size;
   view()->setBackgroundColor(kContactGround);

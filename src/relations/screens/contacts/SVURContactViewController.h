@@ -66,6 +66,7 @@ class SVURContactViewController : public SVBaseRefreshViewController,
 
   ~SVURContactViewController() override;
   std::string className() const override { return kClassName; }
+  void init() override;
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
 
@@ -197,6 +198,7 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   std::shared_ptr<SVSelectUserScrollView> selectScrollView_;
   std::shared_ptr<ui::Button> commitBtn_;
   std::vector<std::pair<std::string, std::string>> optNotices_;
-  // The IM connection state in the bar of the contacts tab.
+  // The IM connection state in the bar of the contacts tab (dropped when the
+  // view loads in a picker mode, whose bar has buttons of its own).
   std::unique_ptr<ConnectionStateRelay> linkStatus_;
 };
