@@ -148,6 +148,10 @@ TEST_F(SVURNewGroupViewControllerTest, NamesAndDescriptionsWithForbiddenCharacte
     }
   }
   EXPECT_EQ(callsTo("/v2/groups/create").size(), 1u);
+  // The accepted form's creation runs to its end, so no request is left in flight.
+  ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr && lastAlert()->message() == "创建群成功"; }));
+  lastAlert()->tapButtonAtIndex(0);
+  rt::RunLoop::main().drain();
   EXPECT_TRUE(SVURNewGroupViewController::isIncludeSpecialCharact("《书》"));
   EXPECT_FALSE(SVURNewGroupViewController::isIncludeSpecialCharact("Grade 3, class 2!"));
 }
