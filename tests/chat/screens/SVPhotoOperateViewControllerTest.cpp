@@ -6,6 +6,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/support/ScreenTest.h"
@@ -118,15 +119,53 @@ TEST_F(SVPhotoOperateViewControllerTest, AFavouriteThatCannotBeStoredIsNotReport
   EXPECT_EQ(screen->progress()->labelText(), "收藏失败");
 }
 
-TEST_F(SVPhotoOperateViewControllerTest, SavingToTheAlbumReportsThatThereIsNone) {
-  auto screen = preview();
+TEST_F(SVPhotoOperateViewControllerTest, SavingToTheAlbumStoresThePictureOrReportsTheRefusal) {
+  auto& album = camera::PhotoLibrary::shared();
+  album.reset();
+  struct Case {
+    bool available;
+    std::size_t saved;
+    const char* message;
+  };
+  const Case cases[] = {{true, 1, "保存图片到相册成功"},
+                        {false, 0, "相册不可用，可能在‘隐私->照片’中未授权"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    album.reset();
+    album.setAvailable(c.available);
+    for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    auto screen = preview();
+    screen->showMenusSheet();
+    ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("保存到相册"));
+    rt::RunLoop::main().drain();
+    auto alerts = ui::AlertView::visibleAlerts();
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0]->title(), "提示");
+    EXPECT_EQ(alerts[0]->message(), c.message);
+    auto saved = album.savedPhotos();
+    ASSERT_EQ(saved.size(), c.saved);
+    if (c.saved) {
+      auto stored = ui::Image::imageWithContentsOfFile(saved[0].string());
+      ASSERT_TRUE(stored.ok());
+      EXPECT_EQ(stored.value()->pixelWidth(), 40);
+      EXPECT_EQ(stored.value()->pixelHeight(), 30);
+    }
+    navigation->popToViewController(root, false);
+    rt::RunLoop::main().drain();
+  }
+  album.reset();
+}
+
+TEST_F(SVPhotoOperateViewControllerTest, APictureThatCannotBeReadIsNotSaved) {
+  camera::PhotoLibrary::shared().reset();
+  auto screen = ui::ViewController::make<SVPhotoOperateViewController>();
+  screen->photos = {picture_ + ".missing"};
+  show(screen);
   screen->showMenusSheet();
   ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("保存到相册"));
   rt::RunLoop::main().drain();
-  auto alerts = ui::AlertView::visibleAlerts();
-  ASSERT_EQ(alerts.size(), 1u);
-  EXPECT_EQ(alerts[0]->title(), "提示");
-  EXPECT_EQ(alerts[0]->message(), "相册不可用，可能在‘隐私->照片’中未授权");
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_TRUE(camera::PhotoLibrary::shared().savedPhotos().empty());
 }
 
 }  // namespace

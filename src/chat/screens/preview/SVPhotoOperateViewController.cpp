@@ -5,6 +5,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -186,11 +187,15 @@ void SVPhotoOperateViewController::actionSheetClickedButtonAtIndex(ui::ActionShe
       break;
     }
     case 2:
-      // No photo album on this platform: a picture that loads is reported as
-      // not saved, as a refused album is.
-      if (previewImageAt(localImg())) {
-        SVUIAlertView::create("提示", "相册不可用，可能在‘隐私->照片’中未授权", nullptr, "确定")
-            ->show();
+      if (auto picture = previewImageAt(localImg())) {
+        camera::PhotoLibrary::shared().writeImageToSavedPhotosAlbum(
+            picture, [](const rt::Status& status) {
+              SVUIAlertView::create("提示",
+                                    status.ok() ? "保存图片到相册成功"
+                                                : "相册不可用，可能在‘隐私->照片’中未授权",
+                                    nullptr, "确定")
+                  ->show();
+            });
       }
       break;
     default:

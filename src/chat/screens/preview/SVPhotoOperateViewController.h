@@ -12,8 +12,8 @@
 // path, "type": "1" picture or "3" drawing recording, "duration": the
 // recording's milliseconds in decimal}, user info {"type": "imagePreview"}.
 // Adding a favourite says "收藏成功" only once the row is stored, else
-// "收藏失败"; either way "FAVARITE_CHANGE" is posted. This platform has no
-// photo album, so saving reports it as unavailable.
+// "收藏失败"; either way "FAVARITE_CHANGE" is posted. Saving writes the
+// picture to the photo album and says whether the album took it.
 //
 // Made with ui::ViewController::make<SVPhotoOperateViewController>() and
 // pushed; main thread only.
