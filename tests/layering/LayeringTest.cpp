@@ -26,7 +26,7 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
 }
 
 const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media",
-                         "platform/device", "platform/camera"};
+                         "platform/device", "platform/camera", "platform/contacts"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -56,6 +56,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/device"] = {"platform/runtime"};
   // The audio player stand-in (decodes MP3, plays on the runtime clock).
   t["platform/audio"] = {"platform/runtime"};
+  // The address book and SMS composer stand-ins.
+  t["platform/contacts"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   // The camera and photo-album stand-ins hand pictures over as ui images.

@@ -31,6 +31,7 @@
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/screens/contacts/ContactsScreens.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVLoginDataController.h"
@@ -57,6 +58,7 @@ void SVAppDelegate::installAreas() {
   installFriendZoneServices();
   installLocationServices();
   installRelationNoticeCenter();
+  registerContactsScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();

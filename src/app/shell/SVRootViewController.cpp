@@ -19,7 +19,7 @@
 #include "me/screens/SVMSSettingVC.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "relations/legacy/SVVerifyRequest.h"
-#include "relations/screens/SVURContactViewController.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
 #include "app/account/SVSelectSchoolViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "app/events/SVNotifacationCerter.h"
@@ -108,7 +108,7 @@ void SVRootViewController::buildTabs() {
   navRTRecently_ = SVNavRootController::create(recenControl_);
   recenControl_->setTitle("莱帕");
   auto contacts = ui::ViewController::make<SVURContactViewController>();
-  contacts->setType(SVURContactViewController::kTypeTab);
+  contacts->type = SVURContactViewController::kTypeTab;
   navCTRelation_ = SVNavRootController::create(contacts);
   contacts->setTitle("通讯录");
   auto find = ui::ViewController::make<SVFDFindViewController>();

@@ -1,9 +1,322 @@
 #include "relations/screens/SVAddressBookViewController.h"
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "foundation/helpers/NSStringExtension.h"
+#include "foundation/model/legacy/SVJsonData.h"
+#include "foundation/pinyin/PinyinInitial.h"
+#include "im/session/SVKPManager.h"
+#include "platform/contacts/MessageComposer.h"
+#include "platform/net/http/FormDataRequest.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "platform/runtime/text/Utf16.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
+#include "relations/screens/contacts/ContactsScreenInputs.h"
+#include "request/core/RequestHosts.h"
+#include "request/graph/SVRequestHelper.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+constexpr double kBookHeaderHeight = 30;
+constexpr double kBookRowHeight = 55;
+
+bool bookNameLess(const SVAddressBookPerson& a, const SVAddressBookPerson& b) { return a.name < b.name; }
+
+std::string bookQueryValue(const std::string& value) { return rt::percentEscape(value, "-._"); }
+
+}  // namespace
+
+std::shared_ptr<SVAddressBookViewController> SVAddressBookViewController::self() {
+  return std::static_pointer_cast<SVAddressBookViewController>(shared_from_this());
+}
+
+SVAddressBookViewController::~SVAddressBookViewController() {
+  for (const auto& request : requestArray_) {
+    request->setDelegate({});
+    request->cancel();
+  }
+}
 
 void SVAddressBookViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
-  view()->setBackgroundColor(ui::Color::whiteColor());
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  tableView_ = ui::TableView::create({0, 64, screen.width, screen.height - 64});
+  tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self()));
+  tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self()));
+  tableView_->setSectionIndexBackgroundColor(ui::Color::clear());
+  auto header = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  header->setFrame({0, 0, screen.width, 50});
+  header->setImage(ui::Image::named("shouji.png"), ui::ControlStateNormal);
+  header->setImage(ui::Image::named("shouji.png"), ui::ControlStateHighlighted);
+  header->setImageEdgeInsets({0, -250, 0, 0});
+  auto label = ui::View::make<ui::Label>({80, 0, screen.width - 80, 50});
+  label->setFont(ui::Font::boldSystemFont(16));
+  label->setTextColor(ui::Color::black());
+  label->setText("我的手机");
+  auto arrow = ui::View::make<ui::ImageView>({label->frame().size.width - 35, 18.5, 9, 13});
+  arrow->setImage(ui::Image::named("addFriend_turn.png"));
+  label->addSubview(arrow);
+  header->addSubview(label);
+  tableView_->setTableHeaderView(header);
+  view()->addSubview(tableView_);
+  view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
   setTitle(NSStringExtension::_tr(kTitle));
+  setBarLeftTarget(self(), &SVAddressBookViewController::pressLeftBtn);
+  loadDataFromAddressBook();
+}
+
+void SVAddressBookViewController::loadDataFromAddressBook() {
+  std::weak_ptr<SVAddressBookViewController> weak = self();
+  contacts::AddressBook::shared().requestAccess([weak](bool granted) {
+    rt::mainQueue()->async([weak, granted] {
+      auto screen = weak.lock();
+      if (!screen) return;
+      if (granted)
+        screen->getDataFromSystemAddressBook();
+      else
+        screen->showRefusal();
+    });
+  });
+}
+
+void SVAddressBookViewController::showRefusal() {
+  auto alert = ui::AlertView::create(kRefusedTitle, kRefusedMessage, nullptr, "取消", {"确定"});
+  alert->setTag(100);
+  alert->show();
+}
+
+std::optional<SVAddressBookPerson> SVAddressBookViewController::personFrom(const contacts::Person& person) {
+  SVAddressBookPerson contact;
+  contact.name = person.lastName + person.firstName;
+  for (const auto& phone : person.phones) {
+    contact.phoneNumber = phone.number;
+    if (phone.label == contacts::AddressBook::kMobileLabel) break;
+  }
+  if (contact.name.empty()) contact.name = contact.phoneNumber;
+  contact.shortPhoneNumber = getShortPhoneNumber(contact.phoneNumber);
+  if (contact.shortPhoneNumber.empty()) return std::nullopt;
+  return contact;
+}
+
+void SVAddressBookViewController::getDataFromSystemAddressBook() {
+  auto& book = contacts::AddressBook::shared();
+  if (book.authorizationStatus() != contacts::AuthorizationStatus::Authorized) {
+    showRefusal();
+    return;
+  }
+  originPersonData_.clear();
+  std::vector<contacts::Person> people;
+  if (!book.copyAllPeople(people)) return;
+  for (const auto& person : people)
+    if (auto contact = personFrom(person)) originPersonData_.push_back(std::move(*contact));
+  sendRequest();
+}
+
+std::string SVAddressBookViewController::getShortPhoneNumber(const std::string& number) {
+  std::string digits;
+  for (char c : number)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+std::optional<std::string> SVAddressBookViewController::getFirstStrWith(const std::string& name) {
+  if (name.empty()) return std::nullopt;
+  const std::u16string units = rt::toUtf16(name);
+  if (units.empty()) return std::nullopt;
+  const char16_t first = units[0];
+  if ((first >= u'a' && first <= u'z') || (first >= u'A' && first <= u'Z'))
+    return std::string(1, static_cast<char>(std::toupper(static_cast<int>(first))));
+  const char initial = hanziPinyinInitial(first);
+  if (initial >= 'a' && initial <= 'z') return std::string(1, static_cast<char>(initial - 'a' + 'A'));
+  return std::string("#");
+}
+
+std::vector<SVAddressBookPersonGroup> SVAddressBookViewController::sortArrayUsePinYinWithArray(
+    const std::vector<SVAddressBookPerson>& people) {
+  std::map<std::string, std::vector<SVAddressBookPerson>> byKey;
+  for (const auto& person : people)
+    if (auto key = getFirstStrWith(person.name)) byKey[*key].push_back(person);
+  std::vector<SVAddressBookPersonGroup> groups;
+  std::optional<SVAddressBookPersonGroup> hash;
+  for (auto& [key, members] : byKey) {
+    std::stable_sort(members.begin(), members.end(), bookNameLess);
+    SVAddressBookPersonGroup group{0, key, members};
+    if (key == "#")
+      hash = std::move(group);
+    else
+      groups.push_back(std::move(group));
+  }
+  if (hash) groups.push_back(std::move(*hash));
+  return groups;
+}
+
+std::vector<SVAddressBookPersonGroup> SVAddressBookViewController::parserUserInfo(
+    const std::vector<std::shared_ptr<SVFriendModel>>& users, const std::vector<SVAddressBookPerson>& people,
+    const std::function<bool(const std::string& userId)>& isFriend) {
+  std::map<std::string, std::shared_ptr<SVFriendModel>> byMobile;
+  for (const auto& user : users)
+    if (user && user->mobile) byMobile[relations::textOf(user->mobile)] = user;
+  std::vector<SVAddressBookPerson> rest = people;
+  std::vector<SVAddressBookPerson> notAdded;
+  std::vector<SVAddressBookPerson> added;
+  for (std::size_t i = rest.size(); i-- > 0;) {
+    auto found = byMobile.find(rest[i].shortPhoneNumber);
+    if (found == byMobile.end()) continue;
+    rest[i].userInfo = found->second;
+    (isFriend(relations::textOf(found->second->userId)) ? added : notAdded).push_back(rest[i]);
+    rest.erase(rest.begin() + static_cast<long>(i));
+  }
+  std::stable_sort(notAdded.begin(), notAdded.end(), bookNameLess);
+  std::stable_sort(added.begin(), added.end(), bookNameLess);
+  std::vector<SVAddressBookPersonGroup> groups;
+  if (!notAdded.empty()) groups.push_back({1, kNotAdded, notAdded});
+  for (auto& group : sortArrayUsePinYinWithArray(rest)) groups.push_back(std::move(group));
+  if (!added.empty()) groups.push_back({2, kAdded, added});
+  return groups;
+}
+
+void SVAddressBookViewController::sendRequest() {
+  if (isRequest_) return;
+  showWaitingWithTitle("加载中...", true);
+  std::string joined;
+  for (const auto& person : originPersonData_) joined += (joined.empty() ? "" : ",") + person.shortPhoneNumber;
+  auto manager = SVKPManager::sharedInstance();
+  const std::string url = RequestHosts::current().apiBaseURL() + kLookupPath +
+                          "?access_token=" + bookQueryValue(manager->accessToken()) +
+                          "&openid=" + bookQueryValue(manager->openID()) +
+                          "&client_id=" + std::to_string(manager->clientID()) +
+                          "&scope=all&oauth_version=2.0&termtype=2";
+  auto request = net::FormDataRequest::requestWithURL(url);
+  request->setPostValue("mobile", joined);
+  SVRequestHelper::setHttpRequestHead(*request);
+  request->setDelegate(std::static_pointer_cast<net::HttpRequestDelegate>(self()));
+  requestArray_.push_back(request);
+  isRequest_ = true;
+  request->startAsynchronous();
+}
+
+void SVAddressBookViewController::requestFinished(net::HttpRequest& request) {
+  auto reply = SVJsonData::jsonDataWithJsonString(request.responseString());
+  if (reply && reply->succeed() && reply->data && reply->data->is_array()) {
+    std::vector<std::shared_ptr<SVFriendModel>> users;
+    for (const auto& entry : *reply->data)
+      if (entry.is_object()) users.push_back(SVFriendModel::createWithDictionary(entry));
+    auto store = SVListDB::shareListDB();
+    dataSource_ = parserUserInfo(users, originPersonData_,
+                                 [store](const std::string& id) { return store && store->isFriendWithUserID(id); });
+    tableView_->reloadData();
+  }
+  isRequest_ = false;
+  hide(true);
+}
+
+void SVAddressBookViewController::requestFailed(net::HttpRequest&) {
+  hide(true);
+  isRequest_ = false;
+}
+
+void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& cell, int) {
+  auto path = tableView_->indexPathForCell(std::static_pointer_cast<ui::TableViewCell>(cell.shared_from_this()));
+  if (!path) return;
+  const auto section = static_cast<std::size_t>(path->section);
+  const auto row = static_cast<std::size_t>(path->row);
+  if (section >= dataSource_.size() || row >= dataSource_[section].personArray.size()) return;
+  const auto& group = dataSource_[section];
+  const auto& person = group.personArray[row];
+  if (group.type == 1) {
+    auto screen = std::dynamic_pointer_cast<ui::ViewController>(
+        rt::ClassRegistry::shared().create(ContactsScreenInputs::kInformation));
+    auto navigation = navigationController();
+    if (!screen || !navigation) return;
+    if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) {
+      inputs->type = 10;
+      inputs->model = person.userInfo;
+    }
+    navigation->pushViewController(screen, true);
+  } else if (group.type == 0) {
+    if (!contacts::MessageComposer::canSendText()) return;
+    auto composer = contacts::MessageComposer::create();
+    composer->recipients = {person.phoneNumber};
+    auto me = SVUserController::SObject()->returnUserInfo();
+    std::string body = kInvitation;
+    body.replace(body.find("%@"), 2, me ? relations::textOf(me->realName) : std::string());
+    composer->body = body;
+    // Closed on any result; nothing is recorded.
+    composer->onFinish = [](contacts::MessageComposer&, contacts::MessageComposeResult) {};
+    composer->present();
+  }
+}
+
+void SVAddressBookViewController::pressLeftBtn() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  for (const auto& screen : navigation->viewControllers())
+    if (screen->className() == ContactsScreenInputs::kAddFriend) {
+      navigation->popToViewController(screen, true);
+      return;
+    }
+}
+
+int SVAddressBookViewController::numberOfSectionsInTableView(ui::TableView&) {
+  return static_cast<int>(dataSource_.size());
+}
+
+int SVAddressBookViewController::numberOfRowsInSection(ui::TableView&, int section) {
+  if (section < 0 || static_cast<std::size_t>(section) >= dataSource_.size()) return 0;
+  return static_cast<int>(dataSource_[static_cast<std::size_t>(section)].personArray.size());
+}
+
+std::shared_ptr<ui::TableViewCell> SVAddressBookViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                                      const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<SVAddressBookPersonCell>(
+      tableView.dequeueReusableCellWithIdentifier(SVAddressBookPersonCell::kIdentifier));
+  if (!cell) {
+    cell = ui::TableViewCell::make<SVAddressBookPersonCell>(ui::TableViewCellStyle::Default,
+                                                            SVAddressBookPersonCell::kIdentifier);
+    cell->setDelegate(std::static_pointer_cast<SVAddressBookPersonCellDelegate>(self()));
+  }
+  const auto& group = dataSource_[static_cast<std::size_t>(indexPath.section)];
+  cell->nameLabel()->setText(group.personArray[static_cast<std::size_t>(indexPath.row)].name);
+  cell->setOperatorType(group.type);
+  return cell;
+}
+
+std::vector<std::string> SVAddressBookViewController::sectionIndexTitlesForTableView(ui::TableView&) {
+  std::vector<std::string> titles;
+  for (const auto& group : dataSource_)
+    if (group.type == 0) titles.push_back(group.groupName);
+  return titles;
+}
+
+int SVAddressBookViewController::sectionForSectionIndexTitle(ui::TableView&, const std::string&, int index) {
+  return !dataSource_.empty() && dataSource_[0].type == 1 ? index + 1 : index;
+}
+
+std::optional<double> SVAddressBookViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
+  return kBookRowHeight;
+}
+
+std::optional<double> SVAddressBookViewController::heightForHeaderInSection(ui::TableView&, int) {
+  return kBookHeaderHeight;
+}
+
+std::shared_ptr<ui::View> SVAddressBookViewController::viewForHeaderInSection(ui::TableView& tableView, int section) {
+  const double width = tableView.bounds().size.width;
+  auto header = ui::View::make<ui::View>({0, 0, width, kBookHeaderHeight});
+  header->setBackgroundColor(ui::Color::rgb255(247, 247, 247));
+  auto label = ui::View::make<ui::Label>({15, 0, width - 15, kBookHeaderHeight});
+  label->setTextColor(ui::Color::black());
+  if (section >= 0 && static_cast<std::size_t>(section) < dataSource_.size())
+    label->setText(dataSource_[static_cast<std::size_t>(section)].groupName);
+  header->addSubview(label);
+  return header;
 }

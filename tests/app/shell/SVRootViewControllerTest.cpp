@@ -17,7 +17,7 @@
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
-#include "relations/screens/SVURContactViewController.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -236,7 +236,7 @@ TEST_F(SVRootTabsTest, FiveTabsInTheirOwnStacksUnderTheCustomBar) {
     EXPECT_EQ(screen->className(), tabs[i].first) << "without a recent-list class, a plain screen";
     EXPECT_EQ(screen->title(), tabs[i].second);
   }
-  EXPECT_EQ(std::dynamic_pointer_cast<SVURContactViewController>(tabRoot(2))->type(), 3);
+  EXPECT_EQ(std::dynamic_pointer_cast<SVURContactViewController>(tabRoot(2))->type, 3);
   EXPECT_EQ(root->recenControl(), tabRoot(1));
   EXPECT_EQ(root->navRTRecently(), root->viewControllers()[1]);
   EXPECT_EQ(root->selectedIndex(), 0);

@@ -25,8 +25,14 @@ TEST_F(SVAddressBookViewControllerTest, ShowsItsTitleForTheSignedInUser) {
 // there reaches the panel, not the screen, until the panel is hidden.
 TEST_F(SVAddressBookViewControllerTest, TheWaitPanelTakesTheTouchesBelowTheBarsUntilHidden) {
   auto screen = show(ui::ViewController::make<SVAddressBookViewController>());
+  // The screen's own lookup holds the panel first; it ends with the reply.
+  ASSERT_TRUE(pumpUntil([&] { return !screen->isRequest(); }));
+  rt::RunLoop::main().drain();
   const ui::Point belowTheBars{160, 300};
-  EXPECT_EQ(touch->tap(belowTheBars), screen->view());
+  auto onScreen = [&](const std::shared_ptr<ui::View>& touched) {
+    return touched && (touched == screen->view() || touched->isDescendantOfView(screen->view()));
+  };
+  EXPECT_TRUE(onScreen(touch->tap(belowTheBars)));
 
   auto panel = screen->showWaitingWithTitle("加载中", false);
   ASSERT_NE(panel, nullptr);
@@ -38,7 +44,7 @@ TEST_F(SVAddressBookViewControllerTest, TheWaitPanelTakesTheTouchesBelowTheBarsU
   screen->hide(false);
   rt::RunLoop::main().drain();
   EXPECT_EQ(screen->progress(), nullptr);
-  EXPECT_EQ(touch->tap(belowTheBars), screen->view());
+  EXPECT_TRUE(onScreen(touch->tap(belowTheBars)));
 }
 
 }  // namespace

@@ -25,69 +25,6 @@
 namespace bubble_test {
 
 // Records the downloads asked of the file service; the test answers them.
-// Content models for the fixtures, filled with the fields a bubble reads.
-inline SVChatMsgMediaInfoModel mediaModel(const std::string& name, const std::string& url, int64_t duration = 0,
-                                          const std::string& thumbnail = "") {
-  SVChatMsgMediaInfoModel media;
-  media.strMediaName = name;
-  media.strMediaUrl = url;
-  media.lMediaDuration = duration;
-  media.strThumbMediaUrl = thumbnail;
-  return media;
-}
-
-inline SVChatLocationModel locationModel(const std::string& label, double latitude = 0, double longitude = 0) {
-  SVChatLocationModel place;
-  place.strLebel = label;
-  place.dLatitude = latitude;
-  place.dLongitude = longitude;
-  return place;
-}
-
-inline SVChatCardModel cardModel(const std::string& id, const std::string& name, const std::string& avatar = "") {
-  SVChatCardModel card;
-  card.strUserId = id;
-  card.strUserName = name;
-  card.strAvatar = avatar;
-  return card;
-}
-
-inline SVChatLinkInfoModel linkModel(const std::string& title, const std::string& description,
-                                     const std::string& thumbnail = "", const std::string& url = "") {
-  SVChatLinkInfoModel link;
-  link.strTitle = title;
-  link.strDescription = description;
-  link.strThumbPicUrl = thumbnail;
-  link.strLinkURL = url;
-  return link;
-}
-
-inline SVChatWorkNoticeModel noticeModel(const std::string& title, const std::string& description, int64_t published,
-                                         const std::string& url = "") {
-  SVChatWorkNoticeModel notice;
-  notice.strTitle = title;
-  notice.strDescription = description;
-  notice.lPublishTime = published;
-  notice.strContentUrl = url;
-  return notice;
-}
-
-inline std::shared_ptr<SVArticleModel> articleModel(const std::string& title, const std::string& description,
-                                                    const std::string& picture, const std::string& url) {
-  auto article = std::make_shared<SVArticleModel>();
-  article->strTitle = title;
-  article->strDescription = description;
-  article->strPicUrl = picture;
-  article->strContentUrl = url;
-  return article;
-}
-
-inline SVChatArticlesModel articlesModel(std::vector<std::shared_ptr<SVArticleModel>> list) {
-  SVChatArticlesModel articles;
-  articles.arrArticlesArray = std::move(list);
-  return articles;
-}
-
 class RecordingFileService : public ChatFileService {
  public:
   void addDelegate(std::weak_ptr<SVChatMessageCenterDelegate> delegate) override {
@@ -135,6 +72,69 @@ class BubbleTest : public screen_test::ScreenTest {
     host = show(ui::ViewController::create());
     own = BubbleSupport::currentUserId();
     ASSERT_NE(own, 0);
+  }
+
+  // Content models for the fixtures, filled with the fields a bubble reads.
+  static SVChatMsgMediaInfoModel mediaModel(const std::string& name, const std::string& url, int64_t duration = 0,
+                                            const std::string& thumbnail = "") {
+    SVChatMsgMediaInfoModel media;
+    media.strMediaName = name;
+    media.strMediaUrl = url;
+    media.lMediaDuration = duration;
+    media.strThumbMediaUrl = thumbnail;
+    return media;
+  }
+
+  static SVChatLocationModel locationModel(const std::string& label, double latitude = 0, double longitude = 0) {
+    SVChatLocationModel place;
+    place.strLebel = label;
+    place.dLatitude = latitude;
+    place.dLongitude = longitude;
+    return place;
+  }
+
+  static SVChatCardModel cardModel(const std::string& id, const std::string& name, const std::string& avatar = "") {
+    SVChatCardModel card;
+    card.strUserId = id;
+    card.strUserName = name;
+    card.strAvatar = avatar;
+    return card;
+  }
+
+  static SVChatLinkInfoModel linkModel(const std::string& title, const std::string& description,
+                                       const std::string& thumbnail = "", const std::string& url = "") {
+    SVChatLinkInfoModel link;
+    link.strTitle = title;
+    link.strDescription = description;
+    link.strThumbPicUrl = thumbnail;
+    link.strLinkURL = url;
+    return link;
+  }
+
+  static SVChatWorkNoticeModel noticeModel(const std::string& title, const std::string& description, int64_t published,
+                                           const std::string& url = "") {
+    SVChatWorkNoticeModel notice;
+    notice.strTitle = title;
+    notice.strDescription = description;
+    notice.lPublishTime = published;
+    notice.strContentUrl = url;
+    return notice;
+  }
+
+  static std::shared_ptr<SVArticleModel> articleModel(const std::string& title, const std::string& description,
+                                                      const std::string& picture, const std::string& url) {
+    auto article = std::make_shared<SVArticleModel>();
+    article->strTitle = title;
+    article->strDescription = description;
+    article->strPicUrl = picture;
+    article->strContentUrl = url;
+    return article;
+  }
+
+  static SVChatArticlesModel articlesModel(std::vector<std::shared_ptr<SVArticleModel>> list) {
+    SVChatArticlesModel articles;
+    articles.arrArticlesArray = std::move(list);
+    return articles;
   }
 
   // A message of a content kind, from the signed-in user or someone else.

@@ -75,7 +75,24 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
   add("POST", "/v2/user/search/mobile", {}, [](RelationRoutes&, ApiCall& call) {
     return ApiReply::ok({{"mobile", call.user->profile.value("mobile", rt::Json(""))}});
   });
-  add("POST", "/v2/user/getmobiles", {"mobile"}, [](RelationRoutes&, ApiCall& call) {
+  add("POST", "/v2/user/getmobiles", {"mobile"}, [](RelationRoutes& r, ApiCall& call) {
+    // The phone book's lookup asks many numbers (or one the phone-book
+    // registry knows): every registered user among them, as a list in "data".
+    // The contact table's own lookup asks one number of the caller's.
+    const std::string asked = *call.http.param("mobile");
+    const auto numbers = contactIds(asked);
+    const bool phoneBook = asked.find(',') != std::string::npos ||
+                           std::any_of(numbers.begin(), numbers.end(), [&r](const std::string& mobile) {
+                             return r.registeredMobiles_.count(mobile) > 0;
+                           });
+    if (phoneBook) {
+      rt::Json found = rt::Json::array();
+      for (const auto& mobile : numbers) {
+        auto known = r.registeredMobiles_.find(mobile);
+        if (known != r.registeredMobiles_.end()) found.push_back(known->second);
+      }
+      return ApiReply::ok(found);
+    }
     if (call.user->profile.value("mobile", rt::Json("")) != rt::Json(*call.http.param("mobile"))) {
       return ApiReply::failure(kErrcodeBadRequest, "nobody holds that number");
     }

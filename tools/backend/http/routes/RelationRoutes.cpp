@@ -163,6 +163,11 @@ void RelationRoutes::addNotice(std::int64_t ownerId, rt::Json notice) {
   worlds_[ownerId].notices.push_back(std::move(notice));
 }
 
+void RelationRoutes::addRegisteredMobile(const std::string& mobile, rt::Json user) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  registeredMobiles_[mobile] = std::move(user);
+}
+
 void RelationRoutes::setNoticeResync(bool resync) {
   std::lock_guard<std::mutex> guard(mutex_);
   noticeResync_ = resync;

@@ -66,6 +66,9 @@ class RelationRoutes {
   // A notice record of the owner ("msgTime" orders the pages).
   void addNotice(std::int64_t ownerId, rt::Json notice);
   void setNoticeResync(bool resync);
+  // A registered user's record found by the phone-book lookup under that
+  // mobile number (digits only).
+  void addRegisteredMobile(const std::string& mobile, rt::Json user);
   // Pages hold at most this many notices whatever "count" asks (0: no limit).
   void setNoticePageLimit(int limit);
 
@@ -104,6 +107,7 @@ class RelationRoutes {
   std::map<int, rt::Json> publics_;
   std::map<std::string, rt::Json> menus_;
   int discussionsMade_ = 0;
+  std::map<std::string, rt::Json> registeredMobiles_;
   bool noticeResync_ = false;
   int noticePageLimit_ = 0;
 };

@@ -1,0 +1,254 @@
+// The contact picker's bottom bar and its confirmation: creating or extending
+// a discussion, handing receivers to the opener, binding family members.
+
+#include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/Window.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
+#include "request/core/SVRequestConnection.h"
+
+namespace {
+
+constexpr const char* kPickerCommitSelector = "commitAllChanges";
+constexpr const char* kPickerLocationHome = "SVCPMainController";
+
+std::string pickerTitle(int count) { return count > 0 ? "确定(" + std::to_string(count) + ")" : "确定"; }
+
+std::string pickerFill(const std::string& pattern, const std::string& value) {
+  std::string text = pattern;
+  const auto at = text.find("%@");
+  if (at != std::string::npos) text.replace(at, 2, value);
+  return text;
+}
+
+}  // namespace
+
+int SVURContactViewController::baseCount() const {
+  if (type == 1) return 1;
+  if (type == 2) return members ? static_cast<int>(members->count()) : 0;
+  return 0;
+}
+
+void SVURContactViewController::showSelectView() {
+  auto window = ui::Window::keyWindow();
+  if (!window) return;
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  selectView_ = ui::View::make<ui::View>({0, screen.height - 45, screen.width, 48});
+  selectView_->setBackgroundColor(ui::Color::white(1));
+  selectView_->layer().setBorderWidth(0.5);
+  selectView_->layer().setBorderColor(ui::Color::lightGray());
+  selectScrollView_ = ui::View::make<SVSelectUserScrollView>({0, 0, screen.width - 95, 48});
+  selectScrollView_->setBackgroundColor(ui::Color::clear());
+  selectScrollView_->setSDelegate(std::static_pointer_cast<SelectScrollViewDelegate>(self()));
+  selectView_->addSubview(selectScrollView_);
+  commitBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
+  commitBtn_->setFrame({screen.width - 80, (48 - 26) / 2.0, 61, 26});
+  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu"), ui::ControlStateNormal);
+  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu2"), ui::ControlStateHighlighted);
+  commitBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
+  commitBtn_->setTitleColor(ui::Color::rgb255(0, 121, 255), ui::ControlStateNormal);
+  commitBtn_->setTitleColor(ui::Color::white(1), ui::ControlStateHighlighted);
+  commitBtn_->setTitle(pickerTitle(baseCount()), ui::ControlStateNormal);
+  std::weak_ptr<SVURContactViewController> weak = self();
+  commitBtn_->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto screen = weak.lock()) screen->pressCommitBtn();
+      },
+      ui::ControlEventTouchUpInside);
+  selectView_->addSubview(commitBtn_);
+  window->addSubview(selectView_);
+  window->bringSubviewToFront(selectView_);
+}
+
+void SVURContactViewController::removeTheSelectScrollView() {
+  if (commitBtn_) commitBtn_->removeFromSuperview();
+  if (selectScrollView_) selectScrollView_->removeFromSuperview();
+  if (selectView_) selectView_->removeFromSuperview();
+  commitBtn_.reset();
+  selectScrollView_.reset();
+  selectView_.reset();
+}
+
+void SVURContactViewController::changeMemberCount() {
+  if (!commitBtn_ || !selectScrollView_) return;
+  commitBtn_->setTitle(pickerTitle(selectScrollView_->count() + baseCount()), ui::ControlStateNormal);
+}
+
+void SVURContactViewController::pressCommitBtn() {
+  if (!selectScrollView_ || selectScrollView_->count() == 0) return;
+  rt::cancelPreviousPerformRequests(this, kPickerCommitSelector);
+  std::weak_ptr<SVURContactViewController> weak = self();
+  rt::performAfterDelay(weak, kPickerCommitSelector, std::chrono::milliseconds(300), [weak] {
+    if (auto screen = weak.lock()) screen->commitAllChanges();
+  });
+}
+
+std::vector<std::string> SVURContactViewController::chosenIds() const {
+  std::vector<std::string> ids;
+  if (!selectScrollView_) return ids;
+  for (const auto& item : *selectScrollView_->friends())
+    if (auto person = std::dynamic_pointer_cast<SVFriendModel>(item)) ids.push_back(relations::textOf(person->userId));
+  return ids;
+}
+
+std::string SVURContactViewController::chosenNames() const {
+  std::string names;
+  if (!selectScrollView_) return names;
+  for (const auto& item : *selectScrollView_->friends()) {
+    auto person = std::dynamic_pointer_cast<SVFriendModel>(item);
+    if (!person) continue;
+    if (!names.empty()) names += "、";
+    names += person->userName();
+  }
+  return names;
+}
+
+void SVURContactViewController::commitAllChanges() {
+  const auto ids = chosenIds();
+  auto join = [](const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const auto& part : parts) joined += (joined.empty() ? "" : ",") + part;
+    return joined;
+  };
+  switch (type) {
+    case 1: {
+      showWaitingWithTitle("请稍后...", true);
+      auto all = ids;
+      if (members)
+        for (const auto& item : *members)
+          if (auto member = std::dynamic_pointer_cast<SVTableModel>(item)) all.push_back(relations::textOf(member->userId));
+      rt::UserDefaults::standard().setString(kDiscussionMembersKey, chosenNames());
+      datasController_->disposeDscussionWithUserId(join(all));
+      break;
+    }
+    case 2: {
+      showWaitingWithTitle("请稍后...", true);
+      rt::UserDefaults::standard().setString(kDiscussionMembersKey, chosenNames());
+      datasController_->addDiscussionMemberWithUserId(
+          join(ids), currentDiscussion && currentDiscussion->groupId ? *currentDiscussion->groupId : rt::Json());
+      break;
+    }
+    case 6:
+    case 8:
+      if (ids.empty()) return;
+      if (resendBlock) resendBlock(1, ids);
+      removeTheSelectScrollView();
+      break;
+    case 7: {
+      rt::NotificationCenter::defaultCenter().postNotificationName(kBindUser, nullptr, {{"userIdArray", ids}});
+      if (auto navigation = navigationController())
+        for (const auto& screen : navigation->viewControllers())
+          if (screen->className() == kPickerLocationHome) {
+            navigation->popToViewController(screen, true);
+            break;
+          }
+      removeTheSelectScrollView();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SVURContactViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                                   const rt::Json& userInfo, const RequestResult& result) {
+  const int kind = request ? request->type() : 0;
+  if (kind == SVURContactDatasController::kDiscussionInfoType) {
+    auto discussion = result.objectAs<SVModelDiscussInfo>();
+    if (discussion)
+      rt::globalQueue()->async([discussion] { SVListDB::shareListDB()->insertDiscussionWithDiscussion(discussion); });
+  } else if (kind == SVURContactDatasController::kDiscussionMembersType) {
+    hide(false);
+    // The information reply that led here comes back as the user info.
+    auto discussion = userInfo.is_object() ? SVModelDiscussInfo::createWithDictionary(userInfo) : nullptr;
+    auto reply = result.objectAs<SVDiscussionMembers>();
+    if (!discussion) return;
+    auto queue = rt::SerialQueue::create("discussionQueue");
+    std::weak_ptr<SVURContactViewController> weak = self();
+    // The block keeps its queue alive until it has run.
+    queue->async([queue, discussion, reply, weak] {
+      auto fresh = SVModel::make<SVDiscussionMembers>();
+      if (reply)
+        for (const auto& item : *reply)
+          if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item)) {
+            member->groupId = relations::textOf(discussion->groupId);
+            fresh->items().push_back(member);
+          }
+      SVListDB::shareListDB()->insertDiscussionMembersWithDiscussionMembers(fresh);
+      rt::mainQueue()->async([weak, discussion] {
+        if (auto screen = weak.lock()) screen->discussionStored(discussion);
+      });
+    });
+  } else if (kind == 49) {
+    datasController_->queryDiscussionInformationWithDiscussionId(userInfo);
+  }
+}
+
+void SVURContactViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
+                                                   const std::optional<rt::Status>& error) {
+  hide(false);
+  ui::AlertView::create("错误", error ? error->domain() : std::string(), nullptr, "确定")->show();
+}
+
+void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
+  auto navigation = navigationController();
+  std::shared_ptr<ui::ViewController> below;
+  if (navigation) {
+    const auto& stack = navigation->viewControllers();
+    for (std::size_t i = 1; i < stack.size(); ++i)
+      if (stack[i].get() == this) below = stack[i - 1];
+  }
+  auto* page = below && below->className() == ContactsScreenInputs::kInformation
+                   ? dynamic_cast<ContactsScreenInputs*>(below.get())
+                   : nullptr;
+  if (page && page->type == 7) {
+    addOptNotice(discussion);
+    page->members = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(discussion->groupId));
+    navigation->popToViewController(below, true);
+    removeTheSelectScrollView();
+    return;
+  }
+  if (page && page->type == 9 && page->members && page->members->count() > 0) {
+    auto first = page->members->objectAtIndexAs<SVFriendModel>(0);
+    const std::string stored = rt::UserDefaults::standard().stringForKey(kDiscussionMembersKey).value_or("");
+    if (first) rt::UserDefaults::standard().setString(kDiscussionMembersKey, stored + "、" + first->userName());
+  }
+  if (page && page->type != 9) return;
+  addOptNotice(discussion);
+  pushNewCtroller(discussion);
+}
+
+void SVURContactViewController::addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
+  const std::string names = rt::UserDefaults::standard().stringForKey(kDiscussionMembersKey).value_or("");
+  optNotices_.emplace_back(relations::textOf(discussion->groupId), pickerFill(kInviteTip, names));
+}
+
+void SVURContactViewController::pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
+  pushByName(ContactsScreenInputs::kConversation, relations::textOf(discussion->groupName),
+             [discussion](ContactsScreenInputs& inputs) {
+               inputs.type = 2;
+               inputs.model = discussion;
+             });
+  removeTheSelectScrollView();
+}
+
+void SVURContactViewController::showUserInformationWithUserId(const std::string& userId) {
+  auto person = SVListDB::shareListDB()->queryFriendWithFriendId(userId);
+  if (!person) {
+    person = SVFriendModel::create();
+    person->userId = userId;
+  }
+  pushByName(ContactsScreenInputs::kInformation, "详细信息", [person](ContactsScreenInputs& inputs) {
+    inputs.type = 0;
+    inputs.model = person;
+  });
+}

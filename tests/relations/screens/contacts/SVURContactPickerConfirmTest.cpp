@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "relations/model/RelationValues.h"
+#include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
+
+namespace contacts_test {
+namespace {
+
+using ContactPickerConfirmTest = ContactScreenTest;
+
+// The discussion is created on the stand-in, its information and members are
+// fetched and stored, and its conversation opens with the invitation line.
+TEST_F(ContactPickerConfirmTest, ConfirmingANewDiscussionCreatesItAndOpensItsConversation) {
+  seedFriends({person(classmate.userId, "王小明"), person(7002, "Zoe")});
+  auto screen = open(1);
+  ASSERT_NE(screen, nullptr);
+  tapName(*screen, "王小明");
+  tapName(*screen, "Zoe");
+  EXPECT_EQ(screen->commitBtn()->currentTitle(), "确定(3)");
+  server->log().clear();
+  screen->commitAllChanges();
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey),
+            "王小明、Zoe");
+  ASSERT_TRUE(pumpUntil([&] { return topOpened() != nullptr; }));
+  auto opened = topOpened();
+  EXPECT_EQ(opened->className(), ContactsScreenInputs::kConversation);
+  EXPECT_EQ(opened->type, 2);
+  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->model);
+  ASSERT_NE(discussion, nullptr);
+  const std::string groupId = relations::textOf(discussion->groupId);
+  EXPECT_EQ(screen->selectView(), nullptr);
+  ASSERT_EQ(screen->optNotices().size(), 1u);
+  EXPECT_EQ(screen->optNotices()[0], (std::pair<std::string, std::string>{groupId, "你邀请王小明、Zoe加入讨论组"}));
+
+  const auto calls = server->log().entries();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls[0].path, "/v2/discu/create");
+  EXPECT_EQ(calls[0].form, (backend::HttpFields{{"userIds", std::to_string(classmate.userId) + ",7002"}}));
+  // Stored before the conversation opened: the discussion and its members.
+  EXPECT_NE(SVListDB::shareListDB()->queryDiscussInfoByGroupId(groupId), nullptr);
+  auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(groupId);
+  ASSERT_NE(stored, nullptr);
+  EXPECT_EQ(stored->count(), 3u);
+}
+
+TEST_F(ContactPickerConfirmTest, AFailedRequestShowsTheServersMessageAndKeepsTheChoice) {
+  seedFriends({person(7101, "Amy")});
+  auto unknown = SVModelDiscussInfo::createWithDictionary({{"groupId", "123456"}, {"groupName", "x"}});
+  auto members = SVModel::make<SVDiscussionMembers>();
+  members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
+  auto screen = open(2, [&](SVURContactViewController& s) {
+    s.currentDiscussion = unknown;
+    s.members = members;
+  });
+  ASSERT_NE(screen, nullptr);
+  tapName(*screen, "Amy");
+  EXPECT_EQ(screen->commitBtn()->currentTitle(), "确定(2)");
+  screen->commitAllChanges();
+  ASSERT_TRUE(pumpUntil([] { return ui::AlertView::topVisibleAlert() != nullptr; }));
+  auto alert = ui::AlertView::topVisibleAlert();
+  EXPECT_EQ(alert->title(), "错误");
+  EXPECT_EQ(alert->message(), "no such discussion");
+  EXPECT_EQ(screen->progress(), nullptr);
+  EXPECT_NE(screen->selectView(), nullptr);
+  EXPECT_EQ(screen->selectScrollView()->count(), 1);
+}
+
+TEST_F(ContactPickerConfirmTest, NobodyChosenConfirmsNothing) {
+  std::vector<int> kinds;
+  auto screen = open(8, [&](SVURContactViewController& s) {
+    s.resendBlock = [&](int kind, const std::vector<std::string>&) { kinds.push_back(kind); };
+  });
+  ASSERT_NE(screen, nullptr);
+  rt::Clock::shared().setManual(true);
+  touch->tapView(screen->commitBtn());
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(kinds.empty());
+  EXPECT_NE(screen->selectView(), nullptr);
+}
+
+}  // namespace
+}  // namespace contacts_test
