@@ -37,13 +37,16 @@ std::shared_ptr<SVPhotoOperateViewController> SVPhotoOperateViewController::self
 }
 
 void SVPhotoOperateViewController::init() {
-  SVUIViewController::init();
+  SVIMGPhotoBrowser::init();
   setEdgesForExtendedLayout(ui::RectEdgeNone);
   setExtendedLayoutIncludesOpaqueBars(false);
 }
 
 std::string SVPhotoOperateViewController::localImg() const {
-  return currentPhotoIndex < photos.size() ? photos[currentPhotoIndex] : "";
+  const auto& pictures = photos();
+  return currentPhotoIndex() < pictures.size() && pictures[currentPhotoIndex()]
+             ? pictures[currentPhotoIndex()]->localImg
+             : "";
 }
 
 std::string SVPhotoOperateViewController::favoritePath() const {
@@ -53,7 +56,7 @@ std::string SVPhotoOperateViewController::favoritePath() const {
 }
 
 void SVPhotoOperateViewController::viewDidLoad() {
-  SVUIViewController::viewDidLoad();
+  SVIMGPhotoBrowser::viewDidLoad();
   auto screen = self();
   auto more = ui::Button::buttonWithType(ui::ButtonType::Custom);
   more->setFrame({0, 0, 44, 44});
@@ -63,11 +66,6 @@ void SVPhotoOperateViewController::viewDidLoad() {
   navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(more));
 
   const ui::Rect bounds = view()->bounds();
-  photoView_ = ui::View::make<ui::ImageView>(bounds);
-  photoView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  photoView_->setImage(previewImageAt(localImg()));
-  view()->addSubview(photoView_);
-
   bottomView_ = ui::View::make<ui::View>({0, bounds.size.height - kBarHeight, 320, kBarHeight});
   auto background = ui::View::make<ui::ImageView>({0, 0, 320, kBarHeight});
   background->setImage(ui::Image::named("pic_bg"));
@@ -94,9 +92,8 @@ void SVPhotoOperateViewController::viewDidLoad() {
 }
 
 void SVPhotoOperateViewController::viewDidLayoutSubviews() {
-  SVUIViewController::viewDidLayoutSubviews();
+  SVIMGPhotoBrowser::viewDidLayoutSubviews();
   const ui::Rect bounds = view()->bounds();
-  photoView_->setFrame(bounds);
   bottomView_->setFrame({0, bounds.size.height - kBarHeight, 320, kBarHeight});
 }
 
