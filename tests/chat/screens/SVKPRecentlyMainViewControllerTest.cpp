@@ -414,7 +414,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromThe
                                            {"groupId", "-2"},
                                            {"groupOrClassType", 0},
                                            {"userName", "Ann"},
-                                           {"avatar", "http://a"}})));
+                                           {"avatar", "http://127.0.0.1:9/a.png"}})));
   ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
       SVModelGroupInfo::createWithDictionary({{"groupId", "300"}, {"groupName", "Class trip"}})));
   auto fromFriend = SVTextChatMessaegModel::create();
@@ -443,7 +443,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromThe
       SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(77, 0));
   ASSERT_TRUE(friendRow);
   EXPECT_EQ(friendRow->userName, "Ann");
-  EXPECT_EQ(friendRow->avatar, "http://a");
+  EXPECT_EQ(friendRow->avatar, "http://127.0.0.1:9/a.png");
   auto message = std::dynamic_pointer_cast<MessageData>(
       SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, friendRow->autoID, 0)->front());
   EXPECT_EQ(message->userName, "Ann");

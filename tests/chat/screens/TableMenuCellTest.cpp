@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/store/SessionHistory.h"
+#include "common/photo/SVFZIconLoader.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/ui/views/ImageView.h"
+#include "tests/common/photo/PhotoTestSupport.h"
 
 namespace {
 
@@ -32,6 +36,118 @@ TEST(TableMenuCellDate, TodayYesterdayTheDayBeforeAndOlder) {
     EXPECT_EQ(TableMenuCell::getDate(s.time), s.shown) << s.time;
   }
   clock.setManual(false);
+}
+
+}  // namespace
+
+namespace {
+
+class TableMenuCellAvatarTest : public photo_test::PictureTest {
+ protected:
+  void TearDown() override {
+    SVFZIconLoader::getInstance()->clear();
+    PictureTest::TearDown();
+  }
+  static std::shared_ptr<SessionHistory> row(int32_t userId, int kind, const std::string& avatar) {
+    auto session = std::make_shared<SessionHistory>();
+    session->userId = userId;
+    session->sessionType = kind;
+    session->userName = "王老师";
+    session->avatar = avatar;
+    return session;
+  }
+  std::shared_ptr<TableMenuCell> cell(bool subscription = false) {
+    auto made = ui::TableViewCell::make<TableMenuCell>(ui::TableViewCellStyle::Default, "cell");
+    made->isSubscriptionCell = subscription;
+    return made;
+  }
+  static bool showsNamed(const ui::ImageView& view, const char* name) {
+    auto expected = ui::Image::named(name);
+    return view.image() && view.image()->pngData().value() == expected->pngData().value();
+  }
+  static bool idle() { return SVFZIconLoader::getInstance()->downloadCount() == 0; }
+};
+
+TEST_F(TableMenuCellAvatarTest, AnAddressShowsThePlaceholderThenThePicture) {
+  const std::string red = pictures->putPicture("red.png", photo_test::colouredPng(ui::Color::red()));
+  struct Case {
+    const char* what;
+    bool subscriptionList;
+    int kind;
+  };
+  const Case cases[] = {{"a friend in the main list", false, 0},
+                        {"a subscription account in the sub-list", true, 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shown = cell(c.subscriptionList);
+    shown->setSessionModel(row(1234, c.kind, red));
+    EXPECT_TRUE(showsNamed(*shown->headImageView(), "svfz_icon_header"));
+    ASSERT_TRUE(shown->avatarImageView());
+    EXPECT_EQ(shown->avatarImageView()->superview(), shown->headImageView());
+    ASSERT_TRUE(pumpUntil([&] { return shown->avatarImageView()->image() != nullptr; }));
+    EXPECT_TRUE(photo_test::isRed(photo_test::middleOf(*shown->avatarImageView()->image())));
+    EXPECT_EQ(shown->avatarImageView()->frame(), shown->headImageView()->bounds());
+  }
+}
+
+TEST_F(TableMenuCellAvatarTest, FixedImagesLoadNothing) {
+  const std::string red = pictures->putPicture("red.png", photo_test::colouredPng(ui::Color::red()));
+  struct Case {
+    const char* what;
+    bool subscriptionList;
+    int32_t userId;
+    int kind;
+    const char* image;
+  };
+  const Case cases[] = {
+      {"a teacher", false, 70000001, 0, "SVURContactListTeacher"},
+      {"a group", false, 1234, 1, "SVURContactListGroup_chat@2x"},
+      {"the subscription folder", false, 1234, 7, "SVKPPubsub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto shown = cell(c.subscriptionList);
+    shown->setSessionModel(row(c.userId, c.kind, red));
+    EXPECT_TRUE(showsNamed(*shown->headImageView(), c.image));
+    EXPECT_FALSE(shown->avatarImageView());
+    EXPECT_TRUE(shown->headImageView()->subviews().empty());
+  }
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(server->log().entriesFor("/pictures/red.png").empty());
+}
+
+TEST_F(TableMenuCellAvatarTest, AReusedCellShowsOnlyItsOwnRowsPicture) {
+  server->faults().inject(backend::HttpFault::Delay, "/pictures/a.png");
+  const std::string a = pictures->putPicture("a.png", photo_test::colouredPng(ui::Color::red()));
+  const std::string b = pictures->putPicture("b.png", photo_test::colouredPng(ui::Color::blue()));
+  auto shown = cell();
+  shown->setSessionModel(row(1, 0, a));
+  auto first = shown->avatarImageView();
+  shown->setSessionModel(row(2, 0, b));
+  ASSERT_TRUE(pumpUntil([&] { return shown->avatarImageView()->image() != nullptr; }));
+  EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*shown->avatarImageView()->image())));
+  EXPECT_EQ(first->superview(), nullptr);
+  EXPECT_EQ(shown->headImageView()->subviews().size(), 1u);
+
+  // Reused again for a group while the first row's picture is still on its way.
+  shown->setSessionModel(row(3, 0, a));
+  shown->setSessionModel(row(4, 1, ""));
+  server->faults().clear();
+  ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(showsNamed(*shown->headImageView(), "SVURContactListGroup_chat@2x"));
+  EXPECT_TRUE(shown->headImageView()->subviews().empty());
+  EXPECT_FALSE(shown->avatarImageView());
+}
+
+TEST_F(TableMenuCellAvatarTest, AnAddressThatDoesNotLoadLeavesThePlaceholder) {
+  auto shown = cell();
+  shown->setSessionModel(row(1234, 0, pictures->putPicture("x.png", "") + ".missing"));
+  ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(showsNamed(*shown->headImageView(), "svfz_icon_header"));
+  ASSERT_TRUE(shown->avatarImageView());
+  EXPECT_EQ(shown->avatarImageView()->image(), nullptr);
 }
 
 }  // namespace

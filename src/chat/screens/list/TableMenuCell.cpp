@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "chat/store/SVCHChatDbOperation.h"
+#include "common/photo/SVFZIconLoader.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -82,6 +83,17 @@ void TableMenuCell::setSessionModel(const std::shared_ptr<SessionHistory>& sessi
   configWithCellFrame({0, 0, ui::Screen::mainScreen().bounds().size.width, kRowHeight}, session);
 }
 
+void TableMenuCell::loadAvatar(const std::string& url) {
+  // The picture lands in a view of its own over the placeholder. clearCache
+  // drops that view when the cell shows another row, and the loader holds it
+  // weakly, so a picture that arrives late never reaches the new row.
+  avatarImageView_ = ui::View::make<ui::ImageView>(headImageView_->bounds());
+  avatarImageView_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth |
+                                        ui::ViewAutoresizingFlexibleHeight);
+  headImageView_->addSubview(avatarImageView_);
+  SVFZIconLoader::getInstance()->loadIconUrl(url, avatarImageView_);
+}
+
 void TableMenuCell::configWithCellFrame(const ui::Rect& frame,
                                         const std::shared_ptr<SessionHistory>& session) {
   if (!session) return;
@@ -90,6 +102,7 @@ void TableMenuCell::configWithCellFrame(const ui::Rect& frame,
 }
 
 void TableMenuCell::clearCache() {
+  avatarImageView_.reset();
   for (const auto& subview : std::vector(headImageView_->subviews()))
     subview->removeFromSuperview();
   for (const auto& subview : std::vector(menuView_->subviews())) {
@@ -138,12 +151,14 @@ void TableMenuCell::setItemDataWithSession(const std::shared_ptr<SessionHistory>
   } else if (kind == 1) {
     avatar = ui::Image::named("SVURContactListGroup_chat@2x");
   } else if (kind == 7 && isSubscriptionCell) {
-    avatar = ui::Image::named("svfz_icon_header");  // the placeholder while the address loads
+    avatar = ui::Image::named("svfz_icon_header");
+    loadAvatar(session->avatar);
   } else if (folder) {
     avatar = ui::Image::named("SVKPPubsub");
   } else if (menuCellUsable(session->avatar)) {
     const bool teacher = session->userId >= 70000001 && session->userId <= 79999999;
     avatar = ui::Image::named(teacher ? "SVURContactListTeacher" : "svfz_icon_header");
+    if (!teacher) loadAvatar(session->avatar);
   } else if (kind == 8) {
     avatar = ui::Image::named("yidongguangbo@2x");
   } else if (kind == 9) {

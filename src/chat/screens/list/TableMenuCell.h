@@ -8,7 +8,9 @@
 // tag 1. A drag that ends 30 points or more to the left snaps open, anything
 // less snaps closed; the front view never goes right of its rest position nor
 // further left than the strip. Button taps and the open / closed state go to
-// the menuActionDelegate (the list).
+// the menuActionDelegate (the list). An avatar address shows the placeholder
+// until the icon loader brings the picture, and only while the cell still
+// shows that row.
 //
 // Made by the list with ui::TableViewCell::make<TableMenuCell>(style, id) and
 // reused for any row (setSessionModel rebuilds the avatar and the buttons);
@@ -78,6 +80,9 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   const std::shared_ptr<ui::View>& cellView() const { return cellView_; }
   const std::shared_ptr<ui::View>& menuView() const { return menuView_; }
   const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
+  // The view inside headImageView that receives the row's avatar picture
+  // over the placeholder; nullptr when the row shows a fixed image.
+  const std::shared_ptr<ui::ImageView>& avatarImageView() const { return avatarImageView_; }
   const std::shared_ptr<RecentBadgeView>& badgeView() const { return badgeView_; }
   const std::shared_ptr<ui::Label>& title() const { return title_; }
   const std::shared_ptr<ui::Label>& lastDate() const { return lastDate_; }
@@ -90,6 +95,8 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   std::shared_ptr<TableMenuCell> self();
   double menuWidth() const { return menuCnt_ * kMenuButtonWidth; }
   bool restsOpen() const;
+  // Shows the picture at the address over the placeholder once it loads.
+  void loadAvatar(const std::string& url);
 
   std::shared_ptr<SessionHistory> sessionModel_;
   int cellState_ = kNew;
@@ -97,6 +104,7 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   std::shared_ptr<ui::View> cellView_;
   std::shared_ptr<ui::View> menuView_;
   std::shared_ptr<ui::ImageView> headImageView_;
+  std::shared_ptr<ui::ImageView> avatarImageView_;
   std::shared_ptr<RecentBadgeView> badgeView_;
   std::shared_ptr<ui::Label> title_;
   std::shared_ptr<ui::Label> lastDate_;

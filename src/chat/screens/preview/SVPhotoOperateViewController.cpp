@@ -5,6 +5,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -36,13 +37,16 @@ std::shared_ptr<SVPhotoOperateViewController> SVPhotoOperateViewController::self
 }
 
 void SVPhotoOperateViewController::init() {
-  SVUIViewController::init();
+  SVIMGPhotoBrowser::init();
   setEdgesForExtendedLayout(ui::RectEdgeNone);
   setExtendedLayoutIncludesOpaqueBars(false);
 }
 
 std::string SVPhotoOperateViewController::localImg() const {
-  return currentPhotoIndex < photos.size() ? photos[currentPhotoIndex] : "";
+  const auto& pictures = photos();
+  return currentPhotoIndex() < pictures.size() && pictures[currentPhotoIndex()]
+             ? pictures[currentPhotoIndex()]->localImg
+             : "";
 }
 
 std::string SVPhotoOperateViewController::favoritePath() const {
@@ -52,7 +56,7 @@ std::string SVPhotoOperateViewController::favoritePath() const {
 }
 
 void SVPhotoOperateViewController::viewDidLoad() {
-  SVUIViewController::viewDidLoad();
+  SVIMGPhotoBrowser::viewDidLoad();
   auto screen = self();
   auto more = ui::Button::buttonWithType(ui::ButtonType::Custom);
   more->setFrame({0, 0, 44, 44});
@@ -62,11 +66,6 @@ void SVPhotoOperateViewController::viewDidLoad() {
   navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(more));
 
   const ui::Rect bounds = view()->bounds();
-  photoView_ = ui::View::make<ui::ImageView>(bounds);
-  photoView_->setContentMode(ui::ContentMode::ScaleAspectFit);
-  photoView_->setImage(previewImageAt(localImg()));
-  view()->addSubview(photoView_);
-
   bottomView_ = ui::View::make<ui::View>({0, bounds.size.height - kBarHeight, 320, kBarHeight});
   auto background = ui::View::make<ui::ImageView>({0, 0, 320, kBarHeight});
   background->setImage(ui::Image::named("pic_bg"));
@@ -93,9 +92,8 @@ void SVPhotoOperateViewController::viewDidLoad() {
 }
 
 void SVPhotoOperateViewController::viewDidLayoutSubviews() {
-  SVUIViewController::viewDidLayoutSubviews();
+  SVIMGPhotoBrowser::viewDidLayoutSubviews();
   const ui::Rect bounds = view()->bounds();
-  photoView_->setFrame(bounds);
   bottomView_->setFrame({0, bounds.size.height - kBarHeight, 320, kBarHeight});
 }
 
@@ -186,11 +184,15 @@ void SVPhotoOperateViewController::actionSheetClickedButtonAtIndex(ui::ActionShe
       break;
     }
     case 2:
-      // No photo album on this platform: a picture that loads is reported as
-      // not saved, as a refused album is.
-      if (previewImageAt(localImg())) {
-        SVUIAlertView::create("提示", "相册不可用，可能在‘隐私->照片’中未授权", nullptr, "确定")
-            ->show();
+      if (auto picture = previewImageAt(localImg())) {
+        camera::PhotoLibrary::shared().writeImageToSavedPhotosAlbum(
+            picture, [](const rt::Status& status) {
+              SVUIAlertView::create("提示",
+                                    status.ok() ? "保存图片到相册成功"
+                                                : "相册不可用，可能在‘隐私->照片’中未授权",
+                                    nullptr, "确定")
+                  ->show();
+            });
       }
       break;
     default:

@@ -2,8 +2,8 @@
 
 // SVPhotoOperateViewController: the chat's full-screen picture screen, opened
 // on a picture just taken or picked for the conversation, or on a picture
-// tapped in it. For the picture on screen (photos[currentPhotoIndex], a full
-// path) it sends it to the conversation ("SVChatSendMediaMessage"), opens the
+// tapped in it. An image browser (paging and zooming); for the picture on
+// screen (the localImg of photos()[currentPhotoIndex()], a full path) it sends it to the conversation ("SVChatSendMediaMessage"), opens the
 // drawing screen on it (泰思科 with voice, or a doodle) and sends what that
 // screen makes, and from its menu adds it to or removes it from the
 // favourites, shares it to the friend zone or saves it to the photo album.
@@ -12,23 +12,24 @@
 // path, "type": "1" picture or "3" drawing recording, "duration": the
 // recording's milliseconds in decimal}, user info {"type": "imagePreview"}.
 // Adding a favourite says "收藏成功" only once the row is stored, else
-// "收藏失败"; either way "FAVARITE_CHANGE" is posted. This platform has no
-// photo album, so saving reports it as unavailable.
+// "收藏失败"; either way "FAVARITE_CHANGE" is posted. Saving writes the
+// picture to the photo album and says whether the album took it.
 //
-// Made with ui::ViewController::make<SVPhotoOperateViewController>() and
-// pushed; main thread only.
+// Made with ui::ViewController::make<SVPhotoOperateViewController>(), given
+// setPhotos and setCurrentPhotoIndex, and pushed with showCon(controller, 1);
+// main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
-#include "common/base/SVUIViewController.h"
+#include "common/photo/SVIMGPhotoBrowser.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 
-class SVPhotoOperateViewController : public SVUIViewController,
+class SVPhotoOperateViewController : public SVIMGPhotoBrowser,
                                      public GraffitiViewDelegate,
                                      public ui::ActionSheetDelegate {
  public:
@@ -43,9 +44,6 @@ class SVPhotoOperateViewController : public SVUIViewController,
   // The bottom bar stays at the foot of the view.
   void viewDidLayoutSubviews() override;
 
-  // Full paths of the pictures, and the one on screen.
-  std::vector<std::string> photos;
-  std::size_t currentPhotoIndex = 0;
   int type = 0;  // 8 hides the bottom bar
 
   const std::shared_ptr<ui::View>& bottomView() const { return bottomView_; }
@@ -79,7 +77,6 @@ class SVPhotoOperateViewController : public SVUIViewController,
   void returnBelow();
 
   std::shared_ptr<ui::View> bottomView_;
-  std::shared_ptr<ui::ImageView> photoView_;
   std::shared_ptr<ui::Button> buttonOfTsk_;
   std::shared_ptr<ui::Button> buttonOfTuya_;
   std::shared_ptr<ui::Button> buttonOfSend_;
