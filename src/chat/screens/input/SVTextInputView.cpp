@@ -4,6 +4,7 @@
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
+#include "common/photo/SVIMGPhoto.h"
 #include "common/emotion/EmoticonTable.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -565,8 +566,10 @@ bool SVTextInputView::openPictureScreen(const std::shared_ptr<ui::Image>& image)
   auto navigation = controller ? controller->navigationController() : nullptr;
   if (!navigation) return true;
   auto screen = ui::ViewController::make<SVPhotoOperateViewController>();
-  screen->photos = {path};
-  screen->currentPhotoIndex = 0;
+  auto photo = std::make_shared<SVIMGPhoto>();
+  photo->localImg = path;
+  screen->setPhotos({photo});
+  screen->setCurrentPhotoIndex(0);
   navigation->setNavigationBarHidden(false);
   navigation->pushViewController(screen, true);
   return true;

@@ -381,9 +381,9 @@ TEST_F(SVTextInputViewTest, ACameraPictureIsWrittenAndOpensThePictureScreen) {
   EXPECT_FALSE(host->presentedViewController());
   auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
   ASSERT_TRUE(picture);
-  ASSERT_EQ(picture->photos.size(), 1u);
-  EXPECT_TRUE(std::filesystem::exists(picture->photos[0]));
-  EXPECT_EQ(std::filesystem::path(picture->photos[0]).parent_path().filename(), "mediaCache");
+  ASSERT_EQ(picture->photos().size(), 1u);
+  EXPECT_TRUE(std::filesystem::exists(picture->photos()[0]->localImg));
+  EXPECT_EQ(std::filesystem::path(picture->photos()[0]->localImg).parent_path().filename(), "mediaCache");
 
   // A picture that cannot be written opens nothing; the camera still goes.
   navigation->popViewControllerAnimated(false);
@@ -404,7 +404,7 @@ TEST_F(SVTextInputViewTest, AnAlbumPictureIsScaledToTheScreenBehindACover) {
       [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
       std::chrono::seconds(5)));
   auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
-  auto written = ui::Image::imageWithContentsOfFile(picture->photos.at(0));
+  auto written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
   ASSERT_TRUE(written.ok());
   // 2 * 320 / 160 = 4 and 2 * 568 / 100: the width decides; 640 by 400 pixels.
   EXPECT_EQ((*written)->pixelWidth(), 640);
