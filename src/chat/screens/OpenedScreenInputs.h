@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/navigation/ContactPickerInputs.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -50,14 +51,3 @@ class FriendZoneShareInputs {
   std::shared_ptr<ui::Image> shareImage;
 };
 
-// The contacts picker, "SVURContactViewController"; type 6 chooses receivers
-// and reports the receiver kind (2 a class, else people) and their ids.
-class ContactPickerInputs {
- public:
-  static constexpr const char* kClassName = "SVURContactViewController";
-  static constexpr int kChooseReceivers = 6;
-  virtual ~ContactPickerInputs() = default;
-
-  int type = 0;
-  std::function<void(int kind, const std::vector<std::string>& ids)> result;
-};

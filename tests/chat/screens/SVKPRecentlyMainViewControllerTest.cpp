@@ -469,8 +469,8 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ADrawingGoesToTheReceiversPickedAsADr
   auto picker = std::dynamic_pointer_cast<FakeContactPicker>(navigation->topViewController());
   ASSERT_TRUE(picker);
   EXPECT_EQ(picker->type, 6);
-  ASSERT_TRUE(picker->result);
-  picker->result(2, {"70000001", "70000002"});
+  ASSERT_TRUE(picker->resendBlock);
+  picker->resendBlock(2, {"70000001", "70000002"});
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), list);
   for (int32_t classId : {70000001, 70000002}) {

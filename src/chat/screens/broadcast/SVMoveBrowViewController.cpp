@@ -362,7 +362,7 @@ void SVMoveBrowViewController::btnSelect() {
   if (!inputs || !navigation) return;
   inputs->type = 8;
   std::weak_ptr<SVMoveBrowViewController> weak = self();
-  inputs->result = [weak](int kind, const std::vector<std::string>& ids) {
+  inputs->resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
     auto screen = weak.lock();
     if (!screen) return;
     screen->sendType_ = kind;

@@ -348,7 +348,7 @@ void SVKPRecentlyMainViewController::pickReceivers(
   if (!inputs || !navigation) return;
   inputs->type = ContactPickerInputs::kChooseReceivers;
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
-  inputs->result = [weak, makeMessage = std::move(makeMessage)](
+  inputs->resendBlock = [weak, makeMessage = std::move(makeMessage)](
                        int kind, const std::vector<std::string>& ids) {
     auto list = weak.lock();
     if (!list) return;

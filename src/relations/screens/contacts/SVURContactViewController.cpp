@@ -61,6 +61,7 @@ SVURContactViewController::~SVURContactViewController() {
 
 void SVURContactViewController::init() {
   SVBaseRefreshViewController::init();
+  type = kTypeTab;
   linkStatus_ = std::make_unique<ConnectionStateRelay>(navigationItem());
 }
 

@@ -32,6 +32,7 @@
 
 #include "common/base/SVBaseRefreshViewController.h"
 #include "common/navigation/ConnectionStateRelay.h"
+#include "common/navigation/ContactPickerInputs.h"
 #include "foundation/pinyin/SVURKeyModel.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/ui/modal/AlertView.h"
@@ -48,7 +49,8 @@ class SVURContactViewController : public SVBaseRefreshViewController,
                                   public SVURSearchDisplayControllerDelegate,
                                   public SVChainDataControllerDelegate,
                                   public SVRequestControllerDelegate,
-                                  public SelectScrollViewDelegate {
+                                  public SelectScrollViewDelegate,
+                                  public ContactPickerInputs {
  public:
   static constexpr const char* kClassName = "SVURContactViewController";
   static constexpr const char* kPlaceholder = "请输入姓名或莱帕网ID";
@@ -72,12 +74,11 @@ class SVURContactViewController : public SVBaseRefreshViewController,
 
   static constexpr int kTypeTab = 3;
 
-  // Inputs, set before the view loads.
-  int type = kTypeTab;
+  // Inputs, set before the view loads (with `type` and `resendBlock` of
+  // ContactPickerInputs, which screens of other areas fill).
   std::shared_ptr<SVModelDiscussInfo> currentDiscussion;
   std::shared_ptr<SVDiscussionMembers> members;
   std::vector<std::string> userIdArray;
-  ContactsScreenInputs::ResendBlock resendBlock;
 
   static bool isPickerMode(int mode) { return mode == 1 || mode == 2 || mode == 6 || mode == 7 || mode == 8; }
 

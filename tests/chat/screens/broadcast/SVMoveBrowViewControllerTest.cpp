@@ -41,7 +41,7 @@ class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
     auto picker = std::dynamic_pointer_cast<FakePicker>(navigation->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->type, 8);
-    picker->result(kind, ids);
+    picker->resendBlock(kind, ids);
     rt::RunLoop::main().drain();
     ASSERT_EQ(navigation->topViewController(), composer);
   }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "common/navigation/ContactPickerInputs.h"
+#include "platform/runtime/core/Object.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "relations/model/RelationValues.h"
@@ -79,6 +81,22 @@ TEST_F(ContactPickerConfirmTest, NobodyChosenConfirmsNothing) {
   rt::RunLoop::main().drain();
   EXPECT_TRUE(kinds.empty());
   EXPECT_NE(screen->selectView(), nullptr);
+}
+
+// Screens of other areas (the recent list, the broadcast composer) make the
+// picker by class name and fill it through ContactPickerInputs alone.
+TEST_F(ContactPickerConfirmTest, ThePickerMadeByNameTakesItsInputsThroughTheSharedInterface) {
+  auto made = rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName);
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(made.get());
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(inputs->type, SVURContactViewController::kTypeTab);
+  inputs->type = ContactPickerInputs::kChooseReceivers;
+  inputs->resendBlock = [](int, const std::vector<std::string>&) {};
+  auto* screen = dynamic_cast<SVURContactViewController*>(made.get());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(screen->type, ContactPickerInputs::kChooseReceivers);
+  EXPECT_TRUE(screen->isPickerMode(screen->type));
+  EXPECT_TRUE(static_cast<bool>(screen->resendBlock));
 }
 
 }  // namespace
