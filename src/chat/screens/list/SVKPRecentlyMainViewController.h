@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
-#include "chat/screens/list/CameraScreenInputs.h"
+#include "chat/screens/CameraScreenInputs.h"
 #include "chat/screens/list/KPTouchTableView.h"
 #include "chat/screens/list/TableMenuCell.h"
 #include "chat/store/MessageData.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-// The camera screen that the recent list presents to take a photo to share,
-// opened by class name ("CameraViewController") like the other screens of
-// OpenedScreenInputs, and the results it reports. Main thread only.
+// The camera screen ("CameraViewController") that the recent list and the
+// input bar present by class name, and the results it reports: the receiver
+// dismisses it. Main thread only.
 
 #include <memory>
 
