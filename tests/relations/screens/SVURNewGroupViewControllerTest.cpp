@@ -186,6 +186,10 @@ TEST_F(SVURNewGroupViewControllerTest, ChoicesOfPeriodSizeRuleAndDescriptionAreS
   EXPECT_EQ(field(calls[0], "groupVerify"), "0");
   EXPECT_EQ(field(calls[0], "groupType"), "4");
   EXPECT_EQ(field(calls[0], "groupDesc"), "周末一起做题");
+  // The creation runs to its end, so no request is left in flight.
+  ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr && lastAlert()->message() == "创建群成功"; }));
+  lastAlert()->tapButtonAtIndex(0);
+  rt::RunLoop::main().drain();
 }
 
 TEST_F(SVURNewGroupViewControllerTest, AFailedCreationShowsTheServersMessage) {
