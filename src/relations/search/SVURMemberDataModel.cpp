@@ -1,11 +1,10 @@
 #include "relations/search/SVURMemberDataModel.h"
 
-#include <unicode/ucol.h>
-
 #include <algorithm>
 #include <cctype>
 
 #include "foundation/helpers/NSStringExtension.h"
+#include "platform/runtime/text/Collator.h"
 #include "platform/runtime/text/StringOps.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -25,36 +24,6 @@ std::string memberUpper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return text;
 }
-
-// Compares names as a Chinese reader orders them; byte order when the
-// collator cannot be had.
-class MemberCollator {
- public:
-  MemberCollator() {
-    UErrorCode status = U_ZERO_ERROR;
-    collator_ = ucol_open("zh", &status);
-    if (U_FAILURE(status) && collator_) {
-      ucol_close(collator_);
-      collator_ = nullptr;
-    }
-  }
-  ~MemberCollator() {
-    if (collator_) ucol_close(collator_);
-  }
-  MemberCollator(const MemberCollator&) = delete;
-  MemberCollator& operator=(const MemberCollator&) = delete;
-
-  bool less(const std::string& a, const std::string& b) const {
-    if (!collator_) return a < b;
-    UErrorCode status = U_ZERO_ERROR;
-    const UCollationResult result = ucol_strcollUTF8(collator_, a.data(), static_cast<int32_t>(a.size()), b.data(),
-                                                     static_cast<int32_t>(b.size()), &status);
-    return U_SUCCESS(status) ? result == UCOL_LESS : a < b;
-  }
-
- private:
-  UCollator* collator_ = nullptr;
-};
 
 }  // namespace
 
@@ -78,7 +47,8 @@ SVURMemberDataModels::Sections SVURMemberDataModels::sort() const {
     out.titles.erase(hash);
     out.titles.push_back("#");
   }
-  const MemberCollator collator;
+  // Names as a Chinese reader orders them.
+  const rt::Collator collator("zh");
   for (const auto& title : out.titles) {
     std::vector<Member> section;
     for (const auto& [letter, member] : lettered) {

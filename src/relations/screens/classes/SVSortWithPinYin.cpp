@@ -1,6 +1,5 @@
 #include "relations/screens/classes/SVSortWithPinYin.h"
 
-#include <unicode/coll.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -9,6 +8,7 @@
 #include <memory>
 
 #include "foundation/pinyin/PinyinInitial.h"
+#include "platform/runtime/text/Collator.h"
 #include "platform/runtime/values/JsonValue.h"
 
 std::optional<std::string> SVSortWithPinYin::getFirstLetterWithSchool(const std::string& schoolName) {
@@ -34,12 +34,9 @@ SVSortWithPinYin::Sorted SVSortWithPinYin::sortArrayUsePinYinWithArray(const rt:
       byKey[key].push_back(std::move(school));
     }
   }
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::Collator> collator(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+  const rt::Collator collator("");
   auto before = [&](const SchoolPickerRow& a, const SchoolPickerRow& b) {
-    if (!collator || U_FAILURE(status)) return a.schoolName < b.schoolName;
-    UErrorCode compared = U_ZERO_ERROR;
-    return collator->compareUTF8(a.schoolName, b.schoolName, compared) == UCOL_LESS;
+    return collator.less(a.schoolName, b.schoolName);
   };
   Sorted sorted;
   for (auto& [key, schools] : byKey) {  // upper-case letters, then "#" sorts first in ASCII: moved below
