@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "chat/screens/ChatScreens.h"
-#include "chat/screens/ConversationScreenInputs.h"
+#include "common/navigation/ConversationScreenInputs.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"

@@ -5,7 +5,7 @@
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/pipeline/SVChatDataOperation.h"
-#include "chat/screens/ConversationScreenInputs.h"
+#include "common/navigation/ConversationScreenInputs.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "common/base/ControlActions.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
