@@ -7,6 +7,7 @@
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/store/ChatRelationNames.h"
+#include "chat/store/MemoizedRelationNames.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
@@ -197,13 +198,18 @@ bool SVCHChatDbOperation::filterMessage(const SVChatMessaegModel& model) {
 }
 
 std::shared_ptr<MessageData> SVCHChatDbOperation::convertModelWith(const SVChatMessaegModel& model) {
+  return convertModelWith(model, ChatRelationNames::installed().get());
+}
+
+std::shared_ptr<MessageData> SVCHChatDbOperation::convertModelWith(const SVChatMessaegModel& model,
+                                                                   ChatRelationNames* names) {
   auto row = std::make_shared<MessageData>();
   row->userId = model.fromUserID;
   row->creatTime = static_cast<int64_t>(std::trunc(model.createTime()));
   row->msgType = model.messageType;
   row->contentType = model.contextType;
   row->msgID = model.messageID();
-  if (auto names = ChatRelationNames::installed()) {
+  if (names) {
     row->userName = names->senderName(model.groupType, model.fromUserID, model.groupID);
   }
   convertContent(model, *row);
@@ -270,7 +276,8 @@ bool SVCHChatDbOperation::storeIsBound() {
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 
-std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model) {
+std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model,
+                                                                       ChatRelationNames& names) {
   if (!model) return std::nullopt;
   const auto kind = getMessageTypeWith(*model);
   if (!kind || !filterMessage(*model)) return std::nullopt;
@@ -280,10 +287,8 @@ std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Mod
   SVChatDB::Incoming incoming;
   incoming.kind = *kind;
   incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
-  incoming.message = convertModelWith(*model);
-  if (auto names = ChatRelationNames::installed(); names && incoming.kind != 8 && incoming.kind != 9) {
-    incoming.party = names->conversation(incoming.kind, incoming.counterpart);
-  }
+  incoming.message = convertModelWith(*model, &names);
+  if (incoming.kind != 8 && incoming.kind != 9) incoming.party = names.conversation(incoming.kind, incoming.counterpart);
   incoming.message->dMsgContentData = incoming.message->objectToData();
   return incoming;
 }
@@ -324,6 +329,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   // Offline pages are stored oldest first; live pushes in their order.
   std::vector<SVChatDB::Incoming> batch;
   std::vector<bool> live;
+  MemoizedRelationNames names;
   for (auto& job : jobs) {
     if (!job.live) {
       std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
@@ -331,7 +337,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
       });
     }
     for (const auto& model : job.models) {
-      if (auto incoming = prepareIncoming(model)) {
+      if (auto incoming = prepareIncoming(model, names)) {
         batch.push_back(std::move(*incoming));
         live.push_back(job.live);
       }

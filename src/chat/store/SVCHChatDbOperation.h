@@ -45,6 +45,8 @@
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/dispatch/Queue.h"
 
+class ChatRelationNames;
+
 class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperation> {
  public:
   using Model = std::shared_ptr<SVChatMessaegModel>;
@@ -93,6 +95,8 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   static std::optional<int32_t> getMessageTypeWith(const SVChatMessaegModel& model);
   static bool filterMessage(const SVChatMessaegModel& model);
   static std::shared_ptr<MessageData> convertModelWith(const SVChatMessaegModel& model);
+  // The same, with the sender's name from `names` (none: no name).
+  static std::shared_ptr<MessageData> convertModelWith(const SVChatMessaegModel& model, ChatRelationNames* names);
 
   std::shared_ptr<SessionHistory> getSessionHistoryWithFromId(int32_t id, int32_t kind);
   std::shared_ptr<SessionHistory> createNewSessionHistoryIfNotExistWithFromId(int32_t id, int32_t kind);
@@ -120,7 +124,7 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   void drain();
   void storeJobs(std::vector<Job>& jobs);
   // Kind, filter, ids and conversion; nothing for a message that is dropped.
-  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model);
+  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names);
 
   std::shared_ptr<rt::Queue> queue_;
   std::mutex mutex_;  // guards the fields below

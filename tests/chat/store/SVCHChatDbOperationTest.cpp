@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
+
+#include "chat/store/ChatRelationNames.h"
+
 #include "im/root/SVTcpRootOperation.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 
@@ -142,6 +147,49 @@ TEST_F(PipelineTest, OfflinePagesAreStoredOldestFirstAsTheyArrive) {
   ASSERT_TRUE(posts.pumpUntil(SVCHChatDbOperation::kLoadChatDataNotification, 2));
   rt::RunLoop::main().drain();
   EXPECT_EQ(posts.heard(SVCHChatDbOperation::kLoadChatDataNotification).size(), 2u);
+}
+
+// Relation names are looked up once per sender and conversation in a store
+// step, and a rename in the relation store is seen by the next step.
+TEST_F(PipelineTest, RelationNamesAreLookedUpOncePerStepAndRenamesReachTheNextStep) {
+  struct CountingNames : ChatRelationNames {
+    std::atomic<int> senders{0}, conversations{0};
+    std::mutex mutex;
+    std::string name = "Ann";
+    std::string current() {
+      std::lock_guard lock(mutex);
+      return name;
+    }
+    std::string senderName(int32_t, int32_t from, int32_t) override {
+      ++senders;
+      return current() + "-" + std::to_string(from);
+    }
+    std::optional<Party> conversation(int32_t, int32_t id) override {
+      ++conversations;
+      return Party{current() + "@" + std::to_string(id), ""};
+    }
+  };
+  auto names = std::make_shared<CountingNames>();
+  ChatRelationNames::install(names);
+  std::vector<std::shared_ptr<SVChatMessaegModel>> page;
+  for (int i = 0; i < 30; ++i) page.push_back(text("r-" + std::to_string(i), 7 + i % 3, "hello", 100 + i));
+  std::atomic<int> kept{0};
+  pipeline_->storeOfflinePage(page, 1, false, [&](bool ok) { kept += ok ? 1 : 0; });
+  ASSERT_TRUE(eventually([&] { return kept == 1; }));
+  EXPECT_EQ(names->senders, 3);
+  EXPECT_EQ(names->conversations, 3);
+  EXPECT_EQ(session(8, 0)->userName, "Ann@8");
+  EXPECT_EQ(scalar("select count(*) from t_message_data_2 where userName='Ann-8'"), 10);
+
+  {
+    std::lock_guard lock(names->mutex);
+    names->name = "Bea";
+  }
+  pipeline_->storeOfflinePage({text("r-30", 8, "again", 200)}, 0, false, [&](bool ok) { kept += ok ? 1 : 0; });
+  ASSERT_TRUE(eventually([&] { return kept == 2; }));
+  EXPECT_EQ(names->senders, 4);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_2 where userName='Bea-8'"), 1);
+  ChatRelationNames::install(nullptr);
 }
 
 // The root operation writes a send result into the stored row through the
