@@ -1,7 +1,8 @@
 // The chat store on disk, each figure beside its floor in the same run:
 // - 1,000 received text messages in 10 conversations through the incoming
 //   pipeline (conversion, de-duplication, conversation rows, one durable
-//   commit per store step), against raw SQLite inserts of the same rows into
+//   commit per store step), without and with the senders' names and the
+//   conversations' names read from the relation store, against raw SQLite inserts of the same rows into
 //   the same tables in one transaction with the same journal settings;
 // - the recent list (top 50 with unread counts) and the unread total over
 //   10,000 conversations;
@@ -17,11 +18,15 @@
 #include <vector>
 
 #include "chat/ChatServices.h"
+#include "chat/screens/RelationNamesFromLists.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "relations/RelationsRegistry.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVFriendModel.h"
 
 namespace {
 
@@ -53,12 +58,31 @@ std::vector<std::shared_ptr<SVChatMessaegModel>> receivedMessages(int round) {
   return models;
 }
 
+// The relation store of the current user with the ten senders as friends.
+void relationsWithTheSenders() {
+  auto lists = SVListDB::shareListDB();
+  lists->releaseUser();
+  if (!lists->createDatabaseWithUserId(gUser)) std::abort();
+  for (int c = 0; c < kConversations; ++c) {
+    auto friendModel = SVFriendModel::createWithDictionary({{"userId", std::to_string(100 + c)},
+                                                            {"groupId", SVFriendModel::kFriendsList},
+                                                            {"groupOrClassType", 0},
+                                                            {"userName", "friend " + std::to_string(c)},
+                                                            {"avatar", "http://127.0.0.1:9/a.png"}});
+    if (!lists->insertFriendWithFriend(friendModel)) std::abort();
+  }
+}
+
+// Argument 1: names from the relation store (as the signed-in client does).
 void BM_PipelineThousandReceivedOnDisk(benchmark::State& state) {
   auto pipeline = SVCHChatDbOperation::sharedOperation();
+  const bool withNames = state.range(0) == 1;
+  ChatRelationNames::install(withNames ? std::make_shared<RelationNamesFromLists>() : nullptr);
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     freshStore();
+    if (withNames) relationsWithTheSenders();
     // The conversations exist already (one message each).
     for (int c = 0; c < kConversations; ++c) {
       auto m = SVTextChatMessaegModel::create();
@@ -77,6 +101,12 @@ void BM_PipelineThousandReceivedOnDisk(benchmark::State& state) {
     rt::RunLoop::main().drain();
     state.ResumeTiming();
   }
+  if (withNames) {
+    auto stored = SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(100, 0);
+    auto row = std::dynamic_pointer_cast<SessionHistory>(stored);
+    if (!row || row->userName != "friend 0") state.SkipWithError("the conversation did not take its name");
+  }
+  ChatRelationNames::install(nullptr);
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
@@ -193,7 +223,7 @@ void BM_Latest20Of100000(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RawSqliteThousandInsertsOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RecentListTop50Of10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnreadTotalOf10000)->Unit(benchmark::kMicrosecond);
@@ -205,6 +235,7 @@ int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv, [] {
     bench::freshHome("chat");
     CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+    registerRelationsClasses();
     installChatStore();
   });
 }
