@@ -227,6 +227,13 @@ void SVURNewGroupViewController::didSelectRowAtIndexPath(ui::TableView& tableVie
     auto picker = SVSelectOneView::create(titles, kPeriodPicker);
     picker->setDelegate(delegate);
     view()->addSubview(picker);
+  } else if (indexPath.section == 1 && indexPath.row == 1) {
+    const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+    auto picker = ui::View::make<SVSelectAreaVIew>({{0, 64}, {screen.width, screen.height - 64}});
+    picker->setDelegate(std::static_pointer_cast<SVSelectAreaViewDelegate>(self<SVURNewGroupViewController>()));
+    view()->addSubview(picker);
+    view()->bringSubviewToFront(picker);
+    areaPicker_ = picker;
   } else if (indexPath.section == 1 && indexPath.row == 2) {
     auto picker = SVSelectOneView::create({kNewGroupSizes[0], kNewGroupSizes[1]}, kSizePicker);
     picker->setDelegate(delegate);
@@ -249,6 +256,7 @@ void SVURNewGroupViewController::getAreaStringWithString(const std::string& text
   areaCode_ = areaCode;
   showTextData_[1] = text;
   tableView_->reloadData();
+  if (auto picker = areaPicker_.lock()) picker->storeArea();
 }
 
 void SVURNewGroupViewController::clickIsNeedTesting(ui::Button& button) {
