@@ -23,8 +23,7 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelGroupInfo.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
-#include "relations/screens/data/ScreenRequestsHandle.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "relations/search/SVURGroupCreateParam.h"
@@ -131,7 +130,7 @@ void SVURNewGroupViewController::viewDidLoad() {
     if (auto form = weakSelf.lock()) form->clickCreateSuccess();
   }, ui::ControlEventTouchUpInside);
 
-  datasController_ = ScreenRequestsDataController::create();
+  datasController_ = SVURContactDatasController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURNewGroupViewController>()));
 }
 
@@ -294,7 +293,7 @@ void SVURNewGroupViewController::clickCreateSuccess() {
   param->schoolId = rt::intValue(rt::valueForKey(settings, "svSchoolId"));
   param->groupNote = "0";
   showWaitingWithTitle(kWaiting, markView(), true);
-  datasController_->createGroupWithParam(param->toDictionary());
+  datasController_->createGroup(param, nullptr);
 }
 
 void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
@@ -303,7 +302,7 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
   hide(true);
   if (!request) return;
   auto group = result.objectAs<SVModelGroupInfo>();
-  if (request->type() == ScreenRequestsHandle::kCreateGroup) {
+  if (request->type() == SVURContactDatasController::kCreateGroupType) {
     if (!group) return;
     SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     if (!groupField(group->groupAvatar).empty()) {
@@ -313,8 +312,8 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
       return;
     }
     showWaitingWithTitle(kWaiting, markView(), true);
-    datasController_->requestGroupInfo(rt::intValue(group->groupId.value_or(rt::Json(0))));
-  } else if (request->type() == ScreenRequestsHandle::kGroupInfo) {
+    datasController_->getGroupInfoById(rt::intValue(group->groupId.value_or(rt::Json(0))), nullptr);
+  } else if (request->type() == SVURContactDatasController::kGroupInfoType) {
     if (!group) return;
     if (!groupField(group->groupAvatar).empty()) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     storeOwnerOf(group);

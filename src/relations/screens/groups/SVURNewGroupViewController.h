@@ -27,7 +27,7 @@
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 class SVModelGroupInfo;
 
 namespace ui {
@@ -110,7 +110,7 @@ class SVURNewGroupViewController : public SVUIViewController,
   std::weak_ptr<SVSelectAreaVIew> areaPicker_;
   std::string largeCode_ = "0";
   std::string check_ = "2";
-  std::shared_ptr<ScreenRequestsDataController> datasController_;
+  std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<ui::Label> typeLabel_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::TextField> groupName_;

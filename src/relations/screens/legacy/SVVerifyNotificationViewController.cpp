@@ -56,8 +56,8 @@ const NoticeSection* noticeSection(const std::string& key) {
   return nullptr;
 }
 
-const char* const kHomeworkCellId = "homeworkCell";
-const char* const kVerifyCellId = "verifyCell";
+const char* const kLegacyHomeworkCellId = "homeworkCell";
+const char* const kLegacyVerifyCellId = "verifyCell";
 
 // An address without a web prefix gets "http://".
 std::string noticeAbsoluteUrl(const std::string& url) {
@@ -279,9 +279,9 @@ std::shared_ptr<ui::TableViewCell> SVVerifyNotificationViewController::cellForRo
   const bool last = indexPath.row + 1 == static_cast<int>(rows.size());
   if (key == "0") {
     auto cell = std::dynamic_pointer_cast<SVHomeworkNotificationCell>(
-        tableView.dequeueReusableCellWithIdentifier(kHomeworkCellId));
+        tableView.dequeueReusableCellWithIdentifier(kLegacyHomeworkCellId));
     if (!cell) {
-      cell = SVHomeworkNotificationCell::create(kHomeworkCellId);
+      cell = SVHomeworkNotificationCell::create(kLegacyHomeworkCellId);
       cell->setBackgroundColor(ui::Color::whiteColor());
     }
     cell->setHomeworkNotification(row);
@@ -290,8 +290,8 @@ std::shared_ptr<ui::TableViewCell> SVVerifyNotificationViewController::cellForRo
     return cell;
   }
   auto cell =
-      std::dynamic_pointer_cast<SVVerifyNotificationCell>(tableView.dequeueReusableCellWithIdentifier(kVerifyCellId));
-  if (!cell) cell = SVVerifyNotificationCell::create(kVerifyCellId);
+      std::dynamic_pointer_cast<SVVerifyNotificationCell>(tableView.dequeueReusableCellWithIdentifier(kLegacyVerifyCellId));
+  if (!cell) cell = SVVerifyNotificationCell::create(kLegacyVerifyCellId);
   cell->setBackgroundColor(ui::Color::whiteColor());
   cell->contentView()->setBackgroundColor(ui::Color::whiteColor());
   cell->setNotification(row);
