@@ -153,7 +153,7 @@ TEST_F(SVFZPhotoPagerTest, ZoomLimitsFollowTheBoundsAndThePicture) {
   EXPECT_EQ(view->zoomView()->frame(), view->bounds());
 }
 
-TEST_F(SVFZPhotoPagerTest, DoubleTapZoomsInAndOutAndOnlyASingleTapIsReported) {
+TEST_F(SVFZPhotoPagerTest, DoubleTapZoomsInAndOutOnlyASingleTapIsReportedAndPansAre) {
   auto pager = showPager(pagerPosts({pagerPost(2, "a")}), nullptr);
   auto scroll = shownPage(*pager)->scrollView();
   ASSERT_NE(scroll, nullptr);
@@ -180,6 +180,12 @@ TEST_F(SVFZPhotoPagerTest, DoubleTapZoomsInAndOutAndOnlyASingleTapIsReported) {
   rt::Clock::shared().advance(std::chrono::milliseconds(200));
   rt::RunLoop::main().drain();
   EXPECT_EQ(listener->taps, std::vector<int>{0});
+
+  touch->pan({160, 200}, {160, 320});
+  rt::RunLoop::main().drain();
+  ASSERT_FALSE(listener->pans.empty()) << "a pan on the picture is reported";
+  EXPECT_EQ(listener->pans.front(), 0);
+  EXPECT_EQ(listener->taps.size(), 1u);
 }
 
 TEST_F(SVFZPhotoPagerTest, ResizingKeepsTheZoomOrTheNewMinimum) {
