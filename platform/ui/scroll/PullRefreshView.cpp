@@ -101,9 +101,14 @@ std::string PullRefreshView::textForState(PullRefreshDirection direction, PullRe
   return {};
 }
 
+void PullRefreshView::setTextForState(PullRefreshState state, const std::string& text) {
+  stateTexts_[static_cast<int>(state)] = text;
+}
+
 void PullRefreshView::setState(PullRefreshState state) {
   state_ = state;
-  statusLabel_->setText(textForState(direction_, state));
+  const auto& custom = stateTexts_[static_cast<int>(state)];
+  statusLabel_->setText(custom ? *custom : textForState(direction_, state));
   const bool loading = state == PullRefreshState::Loading;
   if (loading) {
     activityView_->startAnimating();
@@ -158,15 +163,15 @@ void PullRefreshView::refreshScrollViewDidScroll(ScrollView& scrollView) {
   if (state_ == PullRefreshState::NoMore) return;
   const double distance = pullDistance(scrollView);
   if (state_ == PullRefreshState::Loading) {
-    setLoadingInset(scrollView, std::clamp(distance, 0.0, kLoadingInset));
+    setLoadingInset(scrollView, std::clamp(distance, 0.0, loadingInset_));
     return;
   }
   if (!scrollView.isDragging()) return;
   auto owner = delegate();
   const bool loading = owner && owner->refreshIsLoading(*this);
-  if (state_ == PullRefreshState::Pulling && distance < kTriggerDistance && distance > 0 && !loading) {
+  if (state_ == PullRefreshState::Pulling && distance < triggerDistance_ && distance > 0 && !loading) {
     setState(PullRefreshState::Normal);
-  } else if (state_ == PullRefreshState::Normal && distance > kTriggerDistance && !loading) {
+  } else if (state_ == PullRefreshState::Normal && distance > triggerDistance_ && !loading) {
     setState(PullRefreshState::Pulling);
   }
   setLoadingInset(scrollView, 0);
@@ -176,12 +181,12 @@ void PullRefreshView::refreshScrollViewDidEndDragging(ScrollView& scrollView) {
   if (state_ == PullRefreshState::NoMore || state_ == PullRefreshState::Loading) return;
   auto owner = delegate();
   const bool loading = owner && owner->refreshIsLoading(*this);
-  if (pullDistance(scrollView) < kTriggerDistance || loading) {
+  if (pullDistance(scrollView) < triggerDistance_ || loading) {
     if (state_ == PullRefreshState::Pulling) setState(PullRefreshState::Normal);
     return;
   }
   setState(PullRefreshState::Loading);
-  setLoadingInset(scrollView, kLoadingInset);
+  setLoadingInset(scrollView, loadingInset_);
   // Reported last: the owner may finish its load at once.
   if (owner) owner->refreshDidTrigger(*this, direction_);
 }

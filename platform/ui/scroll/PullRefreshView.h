@@ -88,6 +88,15 @@ class PullRefreshView : public View {
   // The texts of each state.
   static std::string textForState(PullRefreshDirection direction, PullRefreshState state);
 
+  // Per-view settings for lists that pull by other distances or name their
+  // states otherwise (the defaults are the constants and texts above).
+  double triggerDistance() const { return triggerDistance_; }
+  void setTriggerDistance(double distance) { triggerDistance_ = distance; }
+  double loadingInset() const { return loadingInset_; }
+  void setLoadingInset(double inset) { loadingInset_ = inset; }
+  // A text of one state in place of textForState's; shown from the next state change.
+  void setTextForState(PullRefreshState state, const std::string& text);
+
  protected:
   std::string descriptionDetails() const override;
 
@@ -100,6 +109,9 @@ class PullRefreshView : public View {
   PullRefreshDirection direction_ = PullRefreshDirection::Down;
   PullRefreshState state_ = PullRefreshState::Normal;
   std::weak_ptr<PullRefreshViewDelegate> delegate_;
+  double triggerDistance_ = kTriggerDistance;
+  double loadingInset_ = kLoadingInset;
+  std::optional<std::string> stateTexts_[4];
   std::shared_ptr<Label> statusLabel_;
   std::shared_ptr<Label> lastUpdatedLabel_;
   std::shared_ptr<ActivityIndicatorView> activityView_;

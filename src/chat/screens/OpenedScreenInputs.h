@@ -12,32 +12,9 @@
 #include <vector>
 
 #include "common/navigation/ContactPickerInputs.h"
+#include "common/navigation/GraffitiScreenInputs.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
-
-// Results of the drawing screen.
-class GraffitiViewDelegate {
- public:
-  virtual ~GraffitiViewDelegate() = default;
-  // A drawing recording: its duration in milliseconds and its package path.
-  virtual void toSendGraffiti(ui::ViewController& screen, int64_t duration,
-                              const std::string& videoFilePath) = 0;
-  // An annotated picture.
-  virtual void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) = 0;
-};
-
-// The drawing screen, "SVGraffitiViewController": type 0 records a drawing
-// with voice over the picture, 1 doodles on it.
-class GraffitiScreenInputs {
- public:
-  static constexpr const char* kClassName = "SVGraffitiViewController";
-  virtual ~GraffitiScreenInputs() = default;
-
-  int type = 0;
-  bool showCamera = false;
-  std::shared_ptr<ui::Image> previewImage;
-  std::weak_ptr<GraffitiViewDelegate> delegate;
-};
 
 // The friend-zone composer, "SVFZSendMsgViewController", with a picture to
 // share and no class-circle choice when hiddenBtnSelect is set.

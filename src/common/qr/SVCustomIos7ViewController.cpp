@@ -3,6 +3,7 @@
 #include "common/base/ControlActions.h"
 #include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
+#include "common/qr/QRResultRouting.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SharedInstance.h"
@@ -11,7 +12,6 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
-#include "platform/runtime/text/Regex.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
@@ -27,9 +27,6 @@ struct QRHosts {
 };
 
 QRHosts& qrHosts() { return *SharedInstance<QRHosts>::get(); }
-
-constexpr const char* kWebAddressPattern =
-    R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|(www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))";
 
 bool qrIsShortScreen() { return ui::Screen::mainScreen().bounds().size.height == 480; }
 
@@ -258,12 +255,9 @@ void SVCustomIos7ViewController::QRlink(const std::string& text) {
     if (auto jump = SVCommonServe::getLoginJumpUrlStringWithUrl(text)) openInBrowser(*jump);
     return;
   }
-  auto pattern = rt::Regex::create(kWebAddressPattern, rt::Regex::CaseInsensitive);
-  if (pattern.ok()) {
-    if (auto match = pattern.value().firstMatch(text)) {
-      openInBrowser(match->text());
-      return;
-    }
+  if (auto address = QRResultRouting::firstWebAddress(text)) {
+    openInBrowser(*address);
+    return;
   }
   resultAlert_ = ui::AlertView::create("扫描结果", text,
                                        std::dynamic_pointer_cast<ui::AlertViewDelegate>(shared_from_this()), "确定");
@@ -288,16 +282,10 @@ void SVCustomIos7ViewController::cardReplied(net::HttpRequest& request) {
   if (progress()) progress()->hide(true);
   if (kelpaRequest_.get() != &request) return;
   kelpaRequest_.reset();
-  const int code = request.responseStatusCode();
-  if (code < 200 || code >= 300) return;
-  const rt::Json reply = rt::Json::parse(request.responseData(), nullptr, false);
-  if (!reply.is_object() || !reply.contains("ret") || reply["ret"] != 0 || !reply.contains("data") ||
-      !reply["data"].is_object())
-    return;
-  const auto& data = reply["data"];
-  const std::string type = data.value("type", "");
-  std::string id;
-  if (data.contains("id")) id = data["id"].is_string() ? data["id"].get<std::string>() : data["id"].dump();
+  const auto card = QRResultRouting::cardFromReply(request);
+  if (!card) return;
+  const std::string& type = card->type;
+  const std::string& id = card->id;
   if (type == "personal") {
     openInformation(type, id, 0, "详细信息");
   } else if (type == "group") {

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "common/base/ControlActions.h"
-#include "common/web/CompetitionService.h"
+#include "common/navigation/ContactPickerInputs.h"
+#include "foundation/helpers/SVCommonServe.h"
+#include "platform/runtime/core/Object.h"
 #include "common/web/SystemBrowser.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -122,7 +124,9 @@ bool SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const ui::U
   competitionCompelete_ = true;
   if (auto service = CompetitionService::installed()) {
     service->consumeAChangeOfCompetition(competitionId);
-    service->showCompetitionResult(result);
+    service->showCompetitionResult(
+        result, competitionId,
+        std::dynamic_pointer_cast<SVCompetitionResultViewDelegate>(shared_from_this()));
   }
   return false;
 }
@@ -157,6 +161,64 @@ void SVHomeworkShowViewController::showCompetitionButtomOperaterPan() {
   button->setBackgroundImage(ui::Image::named("competition_wrong_question_share_nor.png"), ui::ControlStateNormal);
   button->setBackgroundImage(ui::Image::named("competition_wrong_question_share_sel.png"),
                              ui::ControlStateHighlighted);
+  onTouchUpInside(button, std::static_pointer_cast<SVHomeworkShowViewController>(shared_from_this()),
+                  &SVHomeworkShowViewController::sharTSKButtonClick);
   bottomBar_->addSubview(button);
   view()->addSubview(bottomBar_);
+}
+
+void SVHomeworkShowViewController::competitionResulteView(int /*button*/) {
+  if (webView_) webView_->stringByEvaluatingJavaScriptFromString("showResult()");
+  showCompetitionButtomOperaterPan();
+}
+
+void SVHomeworkShowViewController::sharTSKButtonClick() {
+  auto navigation = navigationController();
+  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
+  auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
+  if (!inputs || !navigation) return;
+  inputs->type = 0;
+  inputs->delegate = std::dynamic_pointer_cast<GraffitiViewDelegate>(shared_from_this());
+  inputs->previewImage = SVCommonServe::getImageOfViewContent(webView_);
+  navigation->pushViewController(screen, true);
+}
+
+void SVHomeworkShowViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                                                  const std::string& videoFilePath) {
+  drawing_.videoDuration = static_cast<std::int32_t>(duration / 1000);
+  drawing_.filePath = videoFilePath;
+  drawing_.type = DrawingShareService::kRecording;
+  type = DrawingShareService::kRecording;
+  chooseReceivers(screen);
+}
+
+void SVHomeworkShowViewController::toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) {
+  drawing_.filePath = imageFilePath;
+  drawing_.type = DrawingShareService::kPicture;
+  type = DrawingShareService::kPicture;
+  chooseReceivers(screen);
+}
+
+void SVHomeworkShowViewController::chooseReceivers(ui::ViewController& drawingScreen) {
+  auto navigation = drawingScreen.navigationController();
+  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
+  if (!inputs || !navigation) return;
+  inputs->type = ContactPickerInputs::kChooseReceivers;
+  std::weak_ptr<SVHomeworkShowViewController> weak =
+      std::static_pointer_cast<SVHomeworkShowViewController>(shared_from_this());
+  inputs->resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
+    if (auto browser = weak.lock()) browser->sendToMoreUserForfriend(ids, kind);
+  };
+  navigation->pushViewController(picker, true);
+}
+
+void SVHomeworkShowViewController::sendToMoreUserForfriend(const std::vector<std::string>& receivers, int kind) {
+  if (!receivers.empty()) {
+    if (auto service = DrawingShareService::installed()) service->sendToMoreUserForfriend(receivers, drawing_, kind);
+  }
+  if (auto navigation = navigationController())
+    navigation->popToViewController(std::static_pointer_cast<ui::ViewController>(shared_from_this()), true);
 }

@@ -12,6 +12,11 @@
 // from then on leaves without asking. The scheme is taken only from a
 // competition page whose attempt is still running, so no other page can
 // spend an attempt. Leaving a running competition asks "是否退出竞赛" first.
+// A button of the result panel runs the page's "showResult()" and adds the
+// bottom bar, whose "错题泰思科" opens the drawing screen (by class name) over
+// a snapshot of the page; the drawing then goes through the contacts picker
+// (by class name, choosing receivers) to the installed DrawingShareService,
+// and the navigation returns to the browser.
 //
 // Made with make<SVHomeworkShowViewController>(), configured, pushed. Main
 // thread only. A page that fails to load hides the indicator, nothing more.
@@ -21,6 +26,9 @@
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/GraffitiScreenInputs.h"
+#include "common/web/CompetitionService.h"
+#include "common/web/DrawingShareService.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/web/WebView.h"
@@ -33,7 +41,9 @@ class ImageView;
 
 class SVHomeworkShowViewController : public SVUIViewController,
                                      public ui::WebViewDelegate,
-                                     public ui::AlertViewDelegate {
+                                     public ui::AlertViewDelegate,
+                                     public SVCompetitionResultViewDelegate,
+                                     public GraffitiViewDelegate {
  public:
   static constexpr const char* kCompetitionScheme = "selvar_jingsai://";
   static constexpr const char* kSafariTitle = "使用safari";
@@ -63,6 +73,18 @@ class SVHomeworkShowViewController : public SVUIViewController,
   void clickRightButton();
   void anotherShowButtonAction();
   void showCompetitionButtomOperaterPan();
+  const std::shared_ptr<ui::ImageView>& bottomBar() const { return bottomBar_; }
+  void sharTSKButtonClick();
+  // The drawing to send, as the drawing screen reported it.
+  const DrawingShareService::Drawing& drawing() const { return drawing_; }
+  // Sends the drawing to the receivers (nothing without any) and returns to this screen.
+  void sendToMoreUserForfriend(const std::vector<std::string>& receivers, int kind);
+
+  // SVCompetitionResultViewDelegate
+  void competitionResulteView(int button) override;
+  // GraffitiViewDelegate
+  void toSendGraffiti(ui::ViewController& screen, int64_t duration, const std::string& videoFilePath) override;
+  void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) override;
 
   bool webView(ui::WebView& webView, const ui::URLRequest& request, ui::WebViewNavigationType type) override;
   void webViewDidStartLoad(ui::WebView& webView) override;
@@ -76,6 +98,7 @@ class SVHomeworkShowViewController : public SVUIViewController,
  private:
   void leave();
   void stopIndicator();
+  void chooseReceivers(ui::ViewController& drawingScreen);
 
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<ui::ActivityIndicatorView> indicator_;
@@ -83,4 +106,5 @@ class SVHomeworkShowViewController : public SVUIViewController,
   std::shared_ptr<ui::ImageView> bottomBar_;
   bool competitionCompelete_ = false;
   rt::Json competitionResult_;
+  DrawingShareService::Drawing drawing_;
 };

@@ -32,6 +32,15 @@ class SVURGroupSearchParam;
 
 class SVURContactDatasController : public SVHTTPRequestCon {
  public:
+  // Request types the relation screens tell their replies apart by.
+  static constexpr std::int32_t kCreateGroupType = 14;
+  static constexpr std::int32_t kSchoolGroupsType = 16;
+  static constexpr std::int32_t kGroupInfoType = 21;
+  static constexpr std::int32_t kJoinGroupType = 23;
+  static constexpr std::int32_t kBindFamilyType = 29;
+  static constexpr std::int32_t kAddFriendType = 37;
+  static constexpr std::int32_t kAgreeNoticeType = 53;
+  static constexpr std::int32_t kRefuseNoticeType = 54;
   static constexpr std::int32_t kCreateDiscussionType = 46;
   static constexpr std::int32_t kDiscussionInfoType = 47;
   static constexpr std::int32_t kDiscussionMembersType = 48;

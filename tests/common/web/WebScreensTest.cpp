@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "common/navigation/ContactPickerInputs.h"
+#include "common/navigation/GraffitiScreenInputs.h"
 #include "common/web/CompetitionService.h"
+#include "common/web/DrawingShareService.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "common/web/SVWorkNoticWebViewController.h"
 #include "common/web/SystemBrowser.h"
@@ -10,6 +13,8 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Screen.h"
 #include "request/graph/SVRequestHelper.h"
 #include "tests/support/ScreenTest.h"
 
@@ -18,9 +23,34 @@ namespace {
 class Competitions : public CompetitionService {
  public:
   void consumeAChangeOfCompetition(std::int64_t compId) override { consumed.push_back(compId); }
-  void showCompetitionResult(const rt::Json& result) override { results.push_back(result); }
+  void showCompetitionResult(const rt::Json& result, std::int64_t compId,
+                             const std::weak_ptr<SVCompetitionResultViewDelegate>& delegate) override {
+    results.push_back(result);
+    shownFor.push_back(compId);
+    panelDelegate = delegate;
+  }
   std::vector<std::int64_t> consumed;
   std::vector<rt::Json> results;
+  std::vector<std::int64_t> shownFor;
+  std::weak_ptr<SVCompetitionResultViewDelegate> panelDelegate;
+};
+
+// Stand-ins of the screens the competition's ending opens by class name, and
+// of the chat's sending.
+class DrawingBoard : public ui::ViewController, public GraffitiScreenInputs {};
+class ReceiverPicker : public ui::ViewController, public ContactPickerInputs {};
+class DrawingSends : public DrawingShareService {
+ public:
+  struct Sent {
+    std::vector<std::string> receivers;
+    Drawing drawing;
+    int kind;
+  };
+  void sendToMoreUserForfriend(const std::vector<std::string>& receivers, const Drawing& drawing,
+                               int kind) override {
+    sent.push_back({receivers, drawing, kind});
+  }
+  std::vector<Sent> sent;
 };
 
 class WebScreensTest : public screen_test::ScreenTest {
@@ -126,6 +156,79 @@ TEST_F(WebScreensTest, OnlyARunningCompetitionPageEndsAnAttempt) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr);
   EXPECT_NE(navigation->topViewController(), quiz);
+}
+
+TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceivers) {
+  auto competitions = std::make_shared<Competitions>();
+  CompetitionService::install(competitions);
+  auto sends = std::make_shared<DrawingSends>();
+  DrawingShareService::install(sends);
+  rt::ClassRegistry::shared().registerClass<DrawingBoard>(GraffitiScreenInputs::kClassName);
+  rt::ClassRegistry::shared().registerClass<ReceiverPicker>(ContactPickerInputs::kClassName);
+
+  auto quiz = browser("http://pages/quiz.html", 1);
+  quiz->webView()->clickLink(std::string("selvar_jingsai://") +
+                             rt::percentEscape(R"({"compId":77,"currScore":60})", rt::kUrlQueryValueCharacters));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(competitions->shownFor, std::vector<std::int64_t>{77});
+  auto panel = competitions->panelDelegate.lock();
+  ASSERT_EQ(panel, std::dynamic_pointer_cast<SVCompetitionResultViewDelegate>(quiz));
+  EXPECT_EQ(quiz->bottomBar(), nullptr) << "no bar before the panel's button";
+
+  panel->competitionResulteView(0);
+  const auto& scripts = quiz->webView()->evaluatedScripts();
+  EXPECT_NE(std::find(scripts.begin(), scripts.end(), "showResult()"), scripts.end());
+  ASSERT_NE(quiz->bottomBar(), nullptr);
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  EXPECT_EQ(quiz->bottomBar()->frame(), ui::RectMake(0, screen.height - 44, screen.width, 44));
+  auto share = std::dynamic_pointer_cast<ui::Button>(quiz->bottomBar()->subviews().at(0));
+  ASSERT_NE(share, nullptr);
+  EXPECT_EQ(share->currentTitle(), "错题泰思科");
+  EXPECT_EQ(share->frame(), ui::RectMake(100, 7, 121, 30));
+
+  struct Case {
+    bool recording;
+    std::vector<std::string> receivers;
+    int kind;
+  };
+  for (const Case& c : {Case{true, {"11", "12"}, 2}, Case{false, {"13"}, 0}, Case{false, {}, 0}}) {
+    const std::size_t before = sends->sent.size();
+    touch->tapView(share);
+    rt::RunLoop::main().drain();
+    auto board = std::dynamic_pointer_cast<DrawingBoard>(navigation->topViewController());
+    ASSERT_NE(board, nullptr);
+    EXPECT_EQ(board->type, 0);
+    EXPECT_NE(board->previewImage, nullptr) << "a snapshot of the page";
+    auto drawer = board->delegate.lock();
+    ASSERT_NE(drawer, nullptr);
+    if (c.recording) {
+      drawer->toSendGraffiti(*board, 65400, "/tmp/drawing.pkg");
+    } else {
+      drawer->toSendGraffiti(*board, "/tmp/drawing.png");
+    }
+    rt::RunLoop::main().drain();
+    auto picker = std::dynamic_pointer_cast<ReceiverPicker>(navigation->topViewController());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->type, 6);
+    ASSERT_TRUE(picker->resendBlock);
+    picker->resendBlock(c.kind, c.receivers);
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(navigation->topViewController(), quiz) << "back to the page";
+    if (c.receivers.empty()) {
+      EXPECT_EQ(sends->sent.size(), before) << "no receivers: nothing sent";
+      continue;
+    }
+    ASSERT_EQ(sends->sent.size(), before + 1);
+    const auto& sent = sends->sent.back();
+    EXPECT_EQ(sent.receivers, c.receivers);
+    EXPECT_EQ(sent.kind, c.kind);
+    EXPECT_EQ(sent.drawing.type, c.recording ? 3 : 1);
+    EXPECT_EQ(sent.drawing.filePath, c.recording ? "/tmp/drawing.pkg" : "/tmp/drawing.png");
+    if (c.recording) {
+      EXPECT_EQ(sent.drawing.videoDuration, 65) << "whole seconds";
+    }
+    EXPECT_EQ(quiz->type, c.recording ? 3 : 1);
+  }
 }
 
 TEST_F(WebScreensTest, TheNoticePageOpensSignedInThroughTheJumpAddress) {

@@ -10,6 +10,7 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -187,6 +188,37 @@ TEST_F(SVURNewGroupViewControllerTest, ChoicesOfPeriodSizeRuleAndDescriptionAreS
   EXPECT_EQ(field(calls[0], "groupType"), "4");
   EXPECT_EQ(field(calls[0], "groupDesc"), "周末一起做题");
   // The creation runs to its end, so no request is left in flight.
+  ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr && lastAlert()->message() == "创建群成功"; }));
+  lastAlert()->tapButtonAtIndex(0);
+  rt::RunLoop::main().drain();
+}
+
+TEST_F(SVURNewGroupViewControllerTest, TheAreaRowOpensTheAreaPickerAndItsChoiceIsSentAndKept) {
+  auto form = openForm(2);
+  tapRow(form, 1, 1);
+  auto picker = form->areaPicker();
+  ASSERT_NE(picker, nullptr);
+  const double height = ui::Screen::mainScreen().bounds().size.height;
+  EXPECT_EQ(picker->frame(), ui::RectMake(0, 64, 320, height - 64));
+  EXPECT_EQ(form->view()->subviews().back(), picker) << "over the form";
+  picker->pickerView()->spinTo(1, 0);
+  picker->pickerView()->spinTo(1, 1);
+  const std::string chosen = picker->selectArea();
+  const std::string code = picker->selectCode();
+  ASSERT_FALSE(code.empty());
+
+  touch->tap({160, 120});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(picker->superview(), nullptr) << "the picker closes";
+  EXPECT_EQ(form->showTextData()[1], chosen);
+  const auto stored = SVKelpaUserInformationAndSetting().getUserInformationDictonary()["svAreaCodeSelect"];
+  EXPECT_EQ(stored, (rt::Json{{"provinceIndex", 1}, {"cityIndex", 1}, {"countryIndex", 0}}));
+
+  form->groupName()->setText("兴趣小组");
+  create(form);
+  auto calls = callsTo("/v2/groups/create");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(field(calls[0], "groupArea"), code);
   ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr && lastAlert()->message() == "创建群成功"; }));
   lastAlert()->tapButtonAtIndex(0);
   rt::RunLoop::main().drain();

@@ -20,8 +20,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/legacy/SVVerifyRequest.h"
 #include "relations/list/SVListDB.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
-#include "relations/screens/data/ScreenRequestsHandle.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
@@ -55,7 +54,7 @@ void SVURAddGroupViewController::viewDidLoad() {
     leftCodeString_ = leftCodeArray_[static_cast<std::size_t>(selectIndex_)];
   }
   rightPage_ = "1";
-  datasController_ = ScreenRequestsDataController::create();
+  datasController_ = SVURContactDatasController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURAddGroupViewController>()));
 
   setBarTitle(kTitle);
@@ -109,7 +108,8 @@ void SVURAddGroupViewController::loadSchoolGroupRequestWithType(int type) {
   const rt::Json& school = rt::valueForKey(settings, "svSchoolId");
   if (!school.is_null() && rt::stringValue(school).empty()) return;
   showWaitingWithTitle(kWaiting, markView(), true);
-  datasController_->requestSchoolGroups(rt::intValue(school), rt::intValue(rt::Json(rightPage_)), kPageSize, type);
+  datasController_->searchSchoolGroup(rt::intValue(school), nullptr, rt::intValue(rt::Json(rightPage_)), kPageSize,
+                                     type);
 }
 
 void SVURAddGroupViewController::loadMoreDadaRequest() {
@@ -226,7 +226,8 @@ void SVURAddGroupViewController::joinGroup(const std::optional<std::string>& tex
   showWaitingWithTitle(kWaiting, markView(), true);
   const auto me = SVUserController::SObject()->getCurrentUserId();
   datasController_->requestJoinGroup(addGroupIdOf(*models_[static_cast<std::size_t>(selectIndex_)]),
-                                     rt::intValue(rt::Json(me.value_or("0"))), text);
+                                     rt::intValue(rt::Json(me.value_or("0"))), text ? rt::Json(*text) : rt::Json(),
+                                     nullptr);
 }
 
 void SVURAddGroupViewController::createAnewGroupAndRefresh() {
@@ -249,7 +250,7 @@ void SVURAddGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
                                                     const rt::Json& userInfo, const RequestResult& result) {
   hide(true);
   if (!request) return;
-  if (request->type() == ScreenRequestsHandle::kSchoolGroups) {
+  if (request->type() == SVURContactDatasController::kSchoolGroupsType) {
     std::vector<std::shared_ptr<SVModelGroupInfo>> page;
     if (auto list = result.objectAs<SVModels>()) {
       for (const auto& item : list->items()) {
@@ -277,7 +278,7 @@ void SVURAddGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
       tableView()->reloadData();
       loadMoreDadaFinishedWithType(empty ? kLoadMoreNoMore : kLoadMorePage);
     }
-  } else if (request->type() == ScreenRequestsHandle::kJoinGroup) {
+  } else if (request->type() == SVURContactDatasController::kJoinGroupType) {
     SVMessage::showDeviceSelectWithTag(10, "", {}, kJoined, nullptr);
     SVVerifyRequest::shareVerifyRequest()->reloadAllGroupInfoExceptFriendAndFamily();
   }
@@ -288,5 +289,5 @@ void SVURAddGroupViewController::failedRequestDatas(const std::shared_ptr<SVRequ
   (void)userInfo;
   hide(true);
   SVMessage::showDeviceSelectWithTag(100, kFailedTitle, {}, error ? error->domain() : std::string(), nullptr);
-  if (request && request->type() == ScreenRequestsHandle::kSchoolGroups) loadMoreDadaFinishedWithType(kLoadMoreFailed);
+  if (request && request->type() == SVURContactDatasController::kSchoolGroupsType) loadMoreDadaFinishedWithType(kLoadMoreFailed);
 }

@@ -25,7 +25,7 @@
 #include "relations/screens/verify/SVAddRelationViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 
 namespace ui {
 class Button;
@@ -98,7 +98,7 @@ class SVURAddGroupViewController : public SVRefreshAndLoadMoreViewController,
   std::string leftCodeString_ = "10";
   std::string rightPage_ = "1";
   std::vector<std::shared_ptr<SVModelGroupInfo>> models_;
-  std::shared_ptr<ScreenRequestsDataController> datasController_;
+  std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<ui::View> searchStrip_;
   std::shared_ptr<ui::TextField> searchField_;
 };

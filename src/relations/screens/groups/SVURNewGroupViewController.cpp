@@ -23,8 +23,7 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelGroupInfo.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
-#include "relations/screens/data/ScreenRequestsHandle.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "relations/search/SVURGroupCreateParam.h"
@@ -131,7 +130,7 @@ void SVURNewGroupViewController::viewDidLoad() {
     if (auto form = weakSelf.lock()) form->clickCreateSuccess();
   }, ui::ControlEventTouchUpInside);
 
-  datasController_ = ScreenRequestsDataController::create();
+  datasController_ = SVURContactDatasController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURNewGroupViewController>()));
 }
 
@@ -227,6 +226,13 @@ void SVURNewGroupViewController::didSelectRowAtIndexPath(ui::TableView& tableVie
     auto picker = SVSelectOneView::create(titles, kPeriodPicker);
     picker->setDelegate(delegate);
     view()->addSubview(picker);
+  } else if (indexPath.section == 1 && indexPath.row == 1) {
+    const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+    auto picker = ui::View::make<SVSelectAreaVIew>({{0, 64}, {screen.width, screen.height - 64}});
+    picker->setDelegate(std::static_pointer_cast<SVSelectAreaViewDelegate>(self<SVURNewGroupViewController>()));
+    view()->addSubview(picker);
+    view()->bringSubviewToFront(picker);
+    areaPicker_ = picker;
   } else if (indexPath.section == 1 && indexPath.row == 2) {
     auto picker = SVSelectOneView::create({kNewGroupSizes[0], kNewGroupSizes[1]}, kSizePicker);
     picker->setDelegate(delegate);
@@ -249,6 +255,7 @@ void SVURNewGroupViewController::getAreaStringWithString(const std::string& text
   areaCode_ = areaCode;
   showTextData_[1] = text;
   tableView_->reloadData();
+  if (auto picker = areaPicker_.lock()) picker->storeArea();
 }
 
 void SVURNewGroupViewController::clickIsNeedTesting(ui::Button& button) {
@@ -286,7 +293,7 @@ void SVURNewGroupViewController::clickCreateSuccess() {
   param->schoolId = rt::intValue(rt::valueForKey(settings, "svSchoolId"));
   param->groupNote = "0";
   showWaitingWithTitle(kWaiting, markView(), true);
-  datasController_->createGroupWithParam(param->toDictionary());
+  datasController_->createGroup(param, nullptr);
 }
 
 void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
@@ -295,7 +302,7 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
   hide(true);
   if (!request) return;
   auto group = result.objectAs<SVModelGroupInfo>();
-  if (request->type() == ScreenRequestsHandle::kCreateGroup) {
+  if (request->type() == SVURContactDatasController::kCreateGroupType) {
     if (!group) return;
     SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     if (!groupField(group->groupAvatar).empty()) {
@@ -305,8 +312,8 @@ void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequ
       return;
     }
     showWaitingWithTitle(kWaiting, markView(), true);
-    datasController_->requestGroupInfo(rt::intValue(group->groupId.value_or(rt::Json(0))));
-  } else if (request->type() == ScreenRequestsHandle::kGroupInfo) {
+    datasController_->getGroupInfoById(rt::intValue(group->groupId.value_or(rt::Json(0))), nullptr);
+  } else if (request->type() == SVURContactDatasController::kGroupInfoType) {
     if (!group) return;
     if (!groupField(group->groupAvatar).empty()) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
     storeOwnerOf(group);

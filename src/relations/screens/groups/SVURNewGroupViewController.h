@@ -20,13 +20,14 @@
 #include <string>
 #include <vector>
 
+#include "common/area/SVSelectAreaVIew.h"
 #include "common/base/SVUIViewController.h"
 #include "common/popup/SVSelectOneView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 class SVModelGroupInfo;
 
 namespace ui {
@@ -40,6 +41,7 @@ class SVURNewGroupViewController : public SVUIViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public SVSelectOneViewDelegate,
+                                   public SVSelectAreaViewDelegate,
                                    public SVRequestControllerDelegate {
  public:
   static constexpr const char* kTitle = "创建群";
@@ -68,7 +70,10 @@ class SVURNewGroupViewController : public SVUIViewController,
   void clickCreateSuccess();
   void clickIsNeedTesting(ui::Button& button);
   void getSelectIndex(int index, int withType) override;
-  void getAreaStringWithString(const std::string& text, const std::string& areaCode);
+  // The area picker's choice; the picker then keeps it for its next opening.
+  void getAreaStringWithString(const std::string& text, const std::string& areaCode) override;
+  // The area picker while it is open.
+  std::shared_ptr<SVSelectAreaVIew> areaPicker() const { return areaPicker_.lock(); }
 
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -102,9 +107,10 @@ class SVURNewGroupViewController : public SVUIViewController,
   std::vector<std::string> showTextData_{"学段", "选择地区", "200人"};
   std::optional<std::string> gradeCode_;
   std::optional<std::string> areaCode_;
+  std::weak_ptr<SVSelectAreaVIew> areaPicker_;
   std::string largeCode_ = "0";
   std::string check_ = "2";
-  std::shared_ptr<ScreenRequestsDataController> datasController_;
+  std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<ui::Label> typeLabel_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::TextField> groupName_;

@@ -26,8 +26,7 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/notice/SVNotificationCenter.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
-#include "relations/screens/data/ScreenRequestsHandle.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "request/core/SVRequestConnection.h"
 
 namespace {
@@ -76,7 +75,7 @@ void SVURNewFriendController::viewDidLoad() {
   tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<SVURNewFriendController>()));
   view()->addSubview(tableView_);
 
-  datasController_ = ScreenRequestsDataController::create();
+  datasController_ = SVURContactDatasController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURNewFriendController>()));
 
   emptyLabel_ = ui::Label::create(ui::RectMake(20, (screen.height() - 40) / 2 - 8, 280, 16));
@@ -198,14 +197,14 @@ void SVURNewFriendController::agree(const std::shared_ptr<SVNotificationModel>& 
   const std::string msgId = rt::stringValue(*notice->msgId);
   pending_[msgId] = notice;
   showWaitingWithTitle(kWaiting, markView(), true);
-  datasController_->agreeNoticeId(msgId, msgId);
+  datasController_->agreeNoticeId(rt::Json(msgId), rt::Json(msgId));
 }
 
 void SVURNewFriendController::refuse(const std::shared_ptr<SVNotificationModel>& notice) {
   if (!notice || !notice->msgId) return;
   const std::string msgId = rt::stringValue(*notice->msgId);
   pending_[msgId] = notice;
-  datasController_->refuseNoticeId(msgId, msgId);
+  datasController_->refuseNoticeId(rt::Json(msgId), rt::Json(msgId));
 }
 
 std::shared_ptr<SVNotificationModel> SVURNewFriendController::takePending(const rt::Json& userInfo) {
@@ -294,10 +293,10 @@ void SVURNewFriendController::finishRequestDatas(const std::shared_ptr<SVRequest
   if (!request) return;
   auto notice = takePending(userInfo);
   if (!notice) return;
-  if (request->type() == ScreenRequestsHandle::kAgreeNotice) {
+  if (request->type() == SVURContactDatasController::kAgreeNoticeType) {
     markAnswered(notice, 1, kAccepted);
     applyAgreement(notice);
-  } else if (request->type() == ScreenRequestsHandle::kRefuseNotice) {
+  } else if (request->type() == SVURContactDatasController::kRefuseNoticeType) {
     markAnswered(notice, 2, kIgnored);
   }
 }
@@ -307,7 +306,7 @@ void SVURNewFriendController::failedRequestDatas(const std::shared_ptr<SVRequest
   hide(true);
   auto notice = request ? takePending(userInfo) : nullptr;
   if (notice && error && newFriendAlreadyAnswered(error->code())) {
-    if (request->type() == ScreenRequestsHandle::kRefuseNotice) {
+    if (request->type() == SVURContactDatasController::kRefuseNoticeType) {
       markAnswered(notice, 2, kIgnored);
     } else {
       markAnswered(notice, 1, kAccepted);

@@ -30,7 +30,7 @@
 #include "relations/screens/notice/SVURNewFriendCell.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 
 namespace ui {
 class Label;
@@ -102,7 +102,7 @@ class SVURNewFriendController : public SVUIViewController,
   int noticeType_ = 0;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Label> emptyLabel_;
-  std::shared_ptr<ScreenRequestsDataController> datasController_;
+  std::shared_ptr<SVURContactDatasController> datasController_;
   std::vector<std::shared_ptr<SVNotificationModel>> models_;
   std::map<std::string, std::shared_ptr<SVNotificationModel>> pending_;  // by msgId
 };

@@ -21,8 +21,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/family/SVFamilyDB.h"
 #include "relations/family/SVFamilyModel.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
-#include "relations/screens/data/ScreenRequestsHandle.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/session/SVUserController.h"
 
@@ -78,7 +77,7 @@ void SVURVerifyVC::viewDidLoad() {
       }));
   view()->setBackgroundColor(ui::Color::rgb255(239, 239, 244));
   const ui::Rect screen = ui::Screen::mainScreen().bounds();
-  dataController_ = ScreenRequestsDataController::create();
+  dataController_ = SVURContactDatasController::create();
   dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURVerifyVC>()));
 
   // The offered relations: those that fit both sexes, or all when the person's is unknown.
@@ -264,13 +263,14 @@ void SVURVerifyVC::send() {
   if (verifyType_ == 1 && groupInfo_) {
     auto me = SVUserController::SObject()->getCurrentUserId();
     dataController_->requestJoinGroup(rt::intValue(groupInfo_->groupId.value_or(rt::Json(0))),
-                                      rt::intValue(rt::Json(me.value_or("0"))), message, groupInfo_->toDictionary());
+                                      rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message),
+                                      groupInfo_->toDictionary());
   } else if (verifyType_ == 0 && model_) {
     const std::string userId = model_->userId ? rt::stringValue(*model_->userId) : "";
     if (selection_ == 2) {
-      dataController_->addFriend(userId, message);
+      dataController_->addFriend(rt::Json(userId), rt::Json(message), nullptr, nullptr);
     } else if (selection_ == 1) {
-      dataController_->bindFamily(userId, relationRole_, message);
+      dataController_->bindFamily(rt::Json(userId), relationRole_, rt::Json(message), nullptr);
     } else {
       auto alert = ui::AlertView::create(kHint, "请选择分组", nullptr, "确定", {});
       alert->show();
@@ -291,7 +291,7 @@ void SVURVerifyVC::finishRequestDatas(const std::shared_ptr<SVRequestConnection>
   (void)result;
   if (!request) return;
   switch (request->type()) {
-    case ScreenRequestsHandle::kJoinGroup: {
+    case SVURContactDatasController::kJoinGroupType: {
       const int verify = rt::intValue(rt::valueForKey(userInfo, "groupVerify"));
       if (verify == 0) {
         showAlert(fmt::format("您已成功加入{}", rt::stringValue(rt::valueForKey(userInfo, "groupName"))), true);
@@ -300,8 +300,8 @@ void SVURVerifyVC::finishRequestDatas(const std::shared_ptr<SVRequestConnection>
       }
       break;
     }
-    case ScreenRequestsHandle::kBindFamily:
-    case ScreenRequestsHandle::kAddFriend:
+    case SVURContactDatasController::kBindFamilyType:
+    case SVURContactDatasController::kAddFriendType:
       showAlert("您的申请已发送,等待对方验证", true);
       break;
     default:
@@ -313,11 +313,11 @@ void SVURVerifyVC::failedRequestDatas(const std::shared_ptr<SVRequestConnection>
                                       const std::optional<rt::Status>& error) {
   (void)userInfo;
   const int type = request ? request->type() : 0;
-  if (type == ScreenRequestsHandle::kJoinGroup) {
+  if (type == SVURContactDatasController::kJoinGroupType) {
     const long code = error ? error->code() : 0;
     if (code == 4403) showAlert("该群成员已达到上限", true);
     if (code == 4411) showAlert("您的申请已发送，等待管理员验证", true);
-  } else if (type == ScreenRequestsHandle::kAddFriend) {
+  } else if (type == SVURContactDatasController::kAddFriendType) {
     showAlert(error ? error->domain() : std::string(), false);
   } else {
     showAlert("发送失败,请重新发送", false);

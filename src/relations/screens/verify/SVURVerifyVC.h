@@ -21,7 +21,7 @@
 #include "relations/model/SVModelGroupInfo.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 
 namespace ui {
 class Button;
@@ -89,7 +89,7 @@ class SVURVerifyVC : public SVUIViewController,
   int relationRole_ = 0;
   std::vector<std::string> resultKeyArray_;
   std::vector<std::string> resultValueArray_;
-  std::shared_ptr<ScreenRequestsDataController> dataController_;
+  std::shared_ptr<SVURContactDatasController> dataController_;
   std::shared_ptr<ui::TextField> messageField_;
   std::shared_ptr<ui::Button> familyRow_;
   std::shared_ptr<ui::Button> friendRow_;

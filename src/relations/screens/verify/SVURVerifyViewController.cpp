@@ -19,7 +19,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
-#include "relations/screens/data/ScreenRequestsDataController.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/search/SVURUserInfoModel.h"
 #include "request/core/SVRequestConnection.h"
@@ -111,7 +111,7 @@ void SVURVerifyViewController::viewDidLoad() {
 
   dataController_ = SVURSearchRelationDataController::create();
   dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURVerifyViewController>()));
-  groupController_ = ScreenRequestsDataController::create();
+  groupController_ = SVURContactDatasController::create();
   groupController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURVerifyViewController>()));
 
   auto tap = ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer&) {
@@ -296,7 +296,7 @@ void SVURVerifyViewController::clickRightButton() {
   } else if (addRelationType_ == kJoinGroup) {
     const auto me = SVUserController::SObject()->getCurrentUserId();
     groupController_->requestJoinGroup(rt::intValue(rt::valueForKey(info, "groupId")),
-                                       rt::intValue(rt::Json(me.value_or("0"))), message);
+                                       rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message), nullptr);
   }
 }
 

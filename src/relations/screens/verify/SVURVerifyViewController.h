@@ -29,7 +29,7 @@
 #include "relations/screens/verify/SVAddRelationViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class ScreenRequestsDataController;
+class SVURContactDatasController;
 class SVURSearchRelationDataController;
 class SVURUserInfoModel;
 class SVModelClassInfo;
@@ -118,7 +118,7 @@ class SVURVerifyViewController : public SVUIViewController,
   std::vector<std::string> codeArray_;
   std::optional<std::string> RelationType_;
   std::shared_ptr<SVURSearchRelationDataController> dataController_;
-  std::shared_ptr<ScreenRequestsDataController> groupController_;  // the group join
+  std::shared_ptr<SVURContactDatasController> groupController_;  // the group join
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::View> messageView_;
   std::shared_ptr<ui::TextView> textView_;
