@@ -6,6 +6,7 @@
 
 #include "chat/screens/ChatScreens.h"
 #include "common/navigation/ConversationScreenInputs.h"
+#include "common/web/DrawingShareService.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
@@ -482,6 +483,30 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ADrawingGoesToTheReceiversPickedAsADr
     EXPECT_EQ(m->contentType, 3);
     EXPECT_EQ(m->mediaDuration, 3);
     EXPECT_EQ(m->chatMsgMediaInfo.strMediaName, "mediaCache/y.svpk");
+  }
+}
+
+// The in-app browser's drawings go through the same sender: a recording
+// shared with a class is stored in the class conversation as a drawing, and
+// an annotated picture as a picture.
+TEST_F(SVKPRecentlyMainViewControllerTest, TheBrowsersDrawingsAreStoredForEachReceiverByKind) {
+  auto service = DrawingShareService::installed();
+  ASSERT_TRUE(service) << "installed with the chat screens";
+  const auto media = rt::Home::shared().documents() / "mediaCache";
+  service->sendToMoreUserForfriend({"300"}, {DrawingShareService::kRecording, (media / "c.svpk").string(), 65}, 2);
+  service->sendToMoreUserForfriend({"71"}, {DrawingShareService::kPicture, (media / "p.jpg").string(), 0}, 0);
+  struct Case {
+    int32_t id, kind, contentType, seconds;
+  };
+  for (const Case& c : {Case{300, 4, 3, 65}, Case{71, 0, 1, 0}}) {
+    auto conversation = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(c.id, c.kind));
+    ASSERT_TRUE(conversation) << c.id;
+    auto page = SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 0);
+    ASSERT_TRUE(page && page->size() == 1u) << c.id;
+    auto m = std::dynamic_pointer_cast<MessageData>(page->front());
+    EXPECT_EQ(m->contentType, c.contentType) << c.id;
+    EXPECT_EQ(m->chatMsgMediaInfo.lMediaDuration, c.seconds) << c.id;
   }
 }
 

@@ -5,14 +5,10 @@
 #include "chat/screens/list/SVKPRecentlyMainViewController.h"
 
 #include <algorithm>
-#include <chrono>
 
-#include "chat/media/SVChatHelper.h"
-#include "chat/pipeline/SVChatDataOperation.h"
+#include "chat/screens/list/DrawingSender.h"
 #include "chat/store/SVChatDB.h"
 #include "common/base/ControlActions.h"
-#include "foundation/session/CurrentUser.h"
-#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
@@ -272,60 +268,17 @@ void SVKPRecentlyMainViewController::failedRequestDatas(const std::shared_ptr<SV
 void SVKPRecentlyMainViewController::sendToMoreUserForfriend(
     const std::vector<std::string>& receivers, const std::shared_ptr<MessageData>& message,
     int kind) {
-  if (receivers.empty() || !message) return;
-  auto operation = SVChatDataOperation::create();
-  const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-      rt::Clock::shared().wallNow().time_since_epoch());
-  for (const auto& receiver : receivers) {
-    // Each receiver's row is a message of its own: the send side stores and
-    // updates the object it is given.
-    auto copy = message->mutableCopy();
-    copy->creatTime = now.count();
-    copy->userId = me;
-    copy->msgSendStatus = 3;
-    operation->sendMsgWith(
-        copy, {{"toUserId", receiver}, {"qunType", kind == 2 ? "4" : "0"}, {"groupId", receiver}});
-  }
+  DrawingSender::sendToReceivers(receivers, message, kind);
 }
-
-namespace {
-
-std::shared_ptr<MessageData> recentOutgoing(int32_t contentType) {
-  auto message = std::make_shared<MessageData>();
-  message->msgType = 1001;
-  message->contentType = contentType;
-  message->creatTime = std::chrono::duration_cast<std::chrono::seconds>(
-                           rt::Clock::shared().wallNow().time_since_epoch())
-                           .count();
-  message->userId = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
-  return message;
-}
-
-}  // namespace
 
 std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
     int64_t durationMs, const std::string& videoFilePath) {
-  auto message = recentOutgoing(3);
-  const auto seconds =
-      static_cast<int32_t>(static_cast<int32_t>(static_cast<uint32_t>(durationMs)) / 1000);
-  message->mediaDuration = seconds;
-  message->msgContent = "视频文件\n时间" + SVChatHelper::convertTimeToStr(seconds);
-  // A drawing package keeps the drawing's name, as a single send stores it.
-  message->chatMsgMediaInfo.strMediaName =
-      SVChatHelper::confirmVideoFilepathWithPath(videoFilePath);
-  message->chatMsgMediaInfo.lMediaDuration = seconds;
-  return message;
+  return DrawingSender::recordingMessage(durationMs, videoFilePath);
 }
 
 std::shared_ptr<MessageData> SVKPRecentlyMainViewController::graffitiMessage(
     const std::string& imageFilePath) {
-  auto message = recentOutgoing(1);
-  message->msgContent = "[图片]";
-  message->chatMsgMediaInfo.strMediaName =
-      SVChatHelper::confirmImageFilepathWithPath(imageFilePath).value_or("");
-  message->chatMsgMediaInfo.iMediaSize = 100;
-  return message;
+  return DrawingSender::pictureMessage(imageFilePath);
 }
 
 void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
