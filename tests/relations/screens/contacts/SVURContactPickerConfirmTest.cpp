@@ -25,16 +25,17 @@ TEST_F(ContactPickerConfirmTest, ConfirmingANewDiscussionCreatesItAndOpensItsCon
   screen->commitAllChanges();
   EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey),
             "王小明、Zoe");
-  ASSERT_TRUE(pumpUntil([&] { return topOpened() != nullptr; }));
-  auto opened = topOpened();
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kConversation);
-  EXPECT_EQ(opened->type, 2);
-  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->model);
+  ASSERT_TRUE(pumpUntil([&] { return topConversation() != nullptr; }));
+  auto opened = topConversation();
+  EXPECT_EQ(opened->chatType, 2);
+  EXPECT_EQ(opened->chatModel, ConversationScreenInputs::kKnownTarget);
+  EXPECT_EQ(opened->toUserInfo, nullptr);
+  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->toDiscussInfo);
   ASSERT_NE(discussion, nullptr);
   const std::string groupId = relations::textOf(discussion->groupId);
   EXPECT_EQ(screen->selectView(), nullptr);
-  ASSERT_EQ(screen->optNotices().size(), 1u);
-  EXPECT_EQ(screen->optNotices()[0], (std::pair<std::string, std::string>{groupId, "你邀请王小明、Zoe加入讨论组"}));
+  // The conversation opens with the invitation line already in it.
+  EXPECT_EQ(lastLine(groupId, 2), "你邀请王小明、Zoe加入讨论组");
 
   const auto calls = server->log().entries();
   ASSERT_FALSE(calls.empty());
