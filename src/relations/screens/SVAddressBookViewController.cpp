@@ -30,10 +30,11 @@ namespace {
 constexpr double kBookHeaderHeight = 30;
 constexpr double kBookRowHeight = 55;
 
-// Names in the order a reader of the device's language expects (ICU
-// collation), not by their bytes.
+// Names in the order a reader of the client's language (Chinese) expects:
+// ICU collation, Latin letters whatever their case, not by bytes (the process
+// locale may well be POSIX, whose collation is byte order).
 void bookSortByName(std::vector<SVAddressBookPerson>& people) {
-  const rt::Collator collator("");
+  const rt::Collator collator("zh");
   std::stable_sort(people.begin(), people.end(), [&collator](const SVAddressBookPerson& a, const SVAddressBookPerson& b) {
     return collator.less(a.name, b.name);
   });

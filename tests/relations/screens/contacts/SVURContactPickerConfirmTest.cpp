@@ -2,6 +2,7 @@
 
 #include "common/navigation/ContactPickerInputs.h"
 #include "platform/runtime/core/Object.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "relations/model/RelationValues.h"
@@ -82,6 +83,50 @@ TEST_F(ContactPickerConfirmTest, NobodyChosenConfirmsNothing) {
   rt::RunLoop::main().drain();
   EXPECT_TRUE(kinds.empty());
   EXPECT_NE(screen->selectView(), nullptr);
+}
+
+// Adding people from a discussion's information page: the line goes once into
+// the discussion's conversation, the page gets the stored members and is told
+// to show them, the picker returns to it, and the open conversations are asked
+// to reload.
+TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMembers) {
+  routes->setDiscussions(pupil.userId, rt::Json::array({{{"groupId", "5501"}, {"groupName", "周末"}}}));
+  routes->setDiscussionMembers("5501", rt::Json::array({{{"userId", myId}, {"userName", "me"}, {"role", "3"}}}));
+  seedFriends({person(7101, "Amy")});
+  auto discussion = SVModelDiscussInfo::createWithDictionary({{"groupId", "5501"}, {"groupName", "周末"}});
+  auto members = SVModel::make<SVDiscussionMembers>();
+  members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
+
+  auto conversation = show(ui::ViewController::make<OpenedConversation>());
+  auto page = ui::ViewController::make<OpenedScreen>();
+  page->name = ContactsScreenInputs::kInformation;
+  page->type = 7;
+  show(page);
+  int reloads = 0;
+  rt::NotificationCenter::defaultCenter().addObserver(this, "svloadChatData", nullptr,
+                                                      [&](const rt::Notification&) { ++reloads; });
+  auto screen = open(2, [&](SVURContactViewController& s) {
+    s.currentDiscussion = discussion;
+    s.members = members;
+  });
+  ASSERT_NE(screen, nullptr);
+  tapName(*screen, "Amy");
+  screen->commitAllChanges();
+  ASSERT_TRUE(pumpUntil([&] { return navigation->topViewController() == page; }));
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey), "Amy");
+  EXPECT_EQ(lastLine("5501", 2), "你邀请Amy加入讨论组");
+  auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(5501, 2);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->unreadMsg, 0);  // a system line counts as no unread message
+  ASSERT_NE(page->members, nullptr);
+  EXPECT_EQ(page->members->count(), 2u);
+  EXPECT_EQ(page->membersChanges, 1);
+  EXPECT_EQ(screen->selectView(), nullptr);
+  EXPECT_TRUE(pumpUntil([&] { return reloads > 0; }));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(navigation->viewControllers().size(), 3u);
+  EXPECT_EQ(navigation->viewControllers()[1], conversation);
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // Screens of other areas (the recent list, the broadcast composer) make the
