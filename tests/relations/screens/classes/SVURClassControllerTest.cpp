@@ -2,7 +2,11 @@
 
 #include "foundation/store/SVNotificationDB.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Label.h"
+#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Label.h"
+#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"

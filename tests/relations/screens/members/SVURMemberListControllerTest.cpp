@@ -2,7 +2,11 @@
 
 #include "common/alerts/SVFZAlertView.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Label.h"
+#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "tests/relations/screens/members/MemberListTestSupport.h"
 
 namespace contacts_test {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/views/Label.h"
+#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/model/RelationValues.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tests/relations/screens/members/MemberListTestSupport.h"
