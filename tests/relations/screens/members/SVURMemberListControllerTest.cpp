@@ -36,6 +36,35 @@ TEST_F(MemberListScreenTest, AnEmptyFamilyShowsThePictureUntilAReloadBringsMembe
   EXPECT_EQ(cell->selectImage(), nullptr);
 }
 
+// A pull asks the server for the list; the list shows what was stored.
+TEST_F(MemberListScreenTest, APullFetchesTheListAndShowsIt) {
+  routes->setFamily(pupil.userId, rt::Json::array({{{"userId", 601}, {"userName", "妈妈"}, {"relationRole", 102}}}));
+  routes->setClassMembers("301", rt::Json::array({{{"userId", 701}, {"userName", "Tom"}, {"userRole", 1}}}));
+  struct Case {
+    int kind;
+    std::shared_ptr<SVModel> model;
+    std::string name;
+  };
+  const Case cases[] = {{0, nullptr, "妈妈"}, {1, classInfo("301"), "Tom"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = openList(c.kind, 3, c.model);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(names(*screen).empty());
+    const int before = screen->loadsApplied();
+    screen->refreshRequest();
+    EXPECT_TRUE(screen->isRefreshRequestLoading());
+    ASSERT_TRUE(reloadedList(*screen, before));
+    EXPECT_FALSE(screen->isRefreshRequestLoading());
+    EXPECT_EQ(names(*screen), (std::vector<std::string>{c.name}));
+    if (c.kind == 0) {
+      EXPECT_TRUE(screen->emptyView()->isHidden());
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 // The role menu keeps the members of each item; the role values are taken as
 // integers and a missing group role counts as an ordinary member.
 TEST_F(MemberListScreenTest, TheRoleMenuNarrowsClassAndGroupLists) {
