@@ -11,6 +11,7 @@
 #include "platform/contacts/MessageComposer.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/text/Collator.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -29,7 +30,15 @@ namespace {
 constexpr double kBookHeaderHeight = 30;
 constexpr double kBookRowHeight = 55;
 
-bool bookNameLess(const SVAddressBookPerson& a, const SVAddressBookPerson& b) { return a.name < b.name; }
+// Names in the order a reader of the client's language (Chinese) expects:
+// ICU collation, Latin letters whatever their case, not by bytes (the process
+// locale may well be POSIX, whose collation is byte order).
+void bookSortByName(std::vector<SVAddressBookPerson>& people) {
+  const rt::Collator collator("zh");
+  std::stable_sort(people.begin(), people.end(), [&collator](const SVAddressBookPerson& a, const SVAddressBookPerson& b) {
+    return collator.less(a.name, b.name);
+  });
+}
 
 std::string bookQueryValue(const std::string& value) { return rt::percentEscape(value, "-._"); }
 
@@ -148,7 +157,7 @@ std::vector<SVAddressBookPersonGroup> SVAddressBookViewController::sortArrayUseP
   std::vector<SVAddressBookPersonGroup> groups;
   std::optional<SVAddressBookPersonGroup> hash;
   for (auto& [key, members] : byKey) {
-    std::stable_sort(members.begin(), members.end(), bookNameLess);
+    bookSortByName(members);
     SVAddressBookPersonGroup group{0, key, members};
     if (key == "#")
       hash = std::move(group);
@@ -175,8 +184,8 @@ std::vector<SVAddressBookPersonGroup> SVAddressBookViewController::parserUserInf
     (isFriend(relations::textOf(found->second->userId)) ? added : notAdded).push_back(rest[i]);
     rest.erase(rest.begin() + static_cast<long>(i));
   }
-  std::stable_sort(notAdded.begin(), notAdded.end(), bookNameLess);
-  std::stable_sort(added.begin(), added.end(), bookNameLess);
+  bookSortByName(notAdded);
+  bookSortByName(added);
   std::vector<SVAddressBookPersonGroup> groups;
   if (!notAdded.empty()) groups.push_back({1, kNotAdded, notAdded});
   for (auto& group : sortArrayUsePinYinWithArray(rest)) groups.push_back(std::move(group));

@@ -3,8 +3,9 @@
 // What the contacts screens hand to the relation screens they open by class
 // name through rt::ClassRegistry (the new-relation list, the class, school
 // and group lists, the member list, the public-account lists, the person
-// detail page, the add-friend menu, the conversation screen), so that they
-// do not depend on those screens' headers. A class registered under one of
+// detail page, the add-friend menu), so that they do not depend on those
+// screens' headers; the conversation screen takes ConversationScreenInputs
+// (src/common/navigation) instead. A class registered under one of
 // these names that derives from ContactsScreenInputs receives its fields;
 // others are shown with their title only. Main thread only.
 
@@ -27,7 +28,6 @@ class ContactsScreenInputs {
   static constexpr const char* kServiceList = "SVURServiceController";
   static constexpr const char* kInformation = "SVURInformationVC";
   static constexpr const char* kAddFriend = "SVURAddFriendVC";
-  static constexpr const char* kConversation = "SVChatViewController";
 
   using ResendBlock = std::function<void(int kind, const std::vector<std::string>& ids)>;
 
@@ -46,4 +46,9 @@ class ContactsScreenInputs {
   std::weak_ptr<SVSelectUserScrollView> scrollView;
   std::vector<std::string> userIdArray;
   ResendBlock resendBlock;
+
+  // Told after an opener replaced `members` of a shown screen (the picker
+  // after adding people to a discussion): the relation detail page shows
+  // them again (its header and table). Nothing by default.
+  virtual void membersDidChange() {}
 };

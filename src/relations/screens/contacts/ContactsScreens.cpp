@@ -1,9 +1,22 @@
 #include "relations/screens/contacts/ContactsScreens.h"
 
+#include "relations/screens/classes/SVURClassController.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
+#include "relations/screens/members/SVURMemberListController.h"
+
+namespace {
+
+template <typename T>
+void registerContactsScreen(const char* name) {
+  rt::ClassRegistry::shared().registerClass(name, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<T>());
+  });
+}
+
+}  // namespace
 
 void registerContactsScreens() {
-  rt::ClassRegistry::shared().registerClass(SVURContactViewController::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVURContactViewController>());
-  });
+  registerContactsScreen<SVURContactViewController>(SVURContactViewController::kClassName);
+  registerContactsScreen<SVURMemberListController>(SVURMemberListController::kClassName);
+  registerContactsScreen<SVURClassController>(SVURClassController::kClassName);
 }

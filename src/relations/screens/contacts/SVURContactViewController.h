@@ -158,11 +158,10 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void showUserInformationWithUserId(const std::string& userId) override;
-  // The tip line in the discussion's conversation, and opening it.
+  // The invitation line written into the discussion's conversation (chat
+  // store), and opening that conversation.
   void addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion);
   void pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion);
-  // The tip lines written so far (the chat store takes them when installed).
-  const std::vector<std::pair<std::string, std::string>>& optNotices() const { return optNotices_; }
 
  private:
   std::shared_ptr<SVURContactViewController> self();
@@ -198,7 +197,6 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   std::shared_ptr<ui::View> selectView_;
   std::shared_ptr<SVSelectUserScrollView> selectScrollView_;
   std::shared_ptr<ui::Button> commitBtn_;
-  std::vector<std::pair<std::string, std::string>> optNotices_;
   // The IM connection state in the bar of the contacts tab (dropped when the
   // view loads in a picker mode, whose bar has buttons of its own).
   std::unique_ptr<ConnectionStateRelay> linkStatus_;

@@ -1,6 +1,8 @@
 // The contact picker's bottom bar and its confirmation: creating or extending
 // a discussion, handing receivers to the opener, binding family members.
 
+#include "chat/store/SVCHChatDbOperation.h"
+#include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -12,7 +14,9 @@
 #include "platform/ui/views/Window.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
+#include "relations/screens/notice/SVURNewFriendController.h"
 #include "request/core/SVRequestConnection.h"
 
 namespace {
@@ -211,10 +215,33 @@ void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDi
                    ? dynamic_cast<ContactsScreenInputs*>(below.get())
                    : nullptr;
   if (page && page->type == 7) {
+    // Back to the discussion's information page with its members as stored
+    // now; the conversations below it show the line once they reload.
     addOptNotice(discussion);
-    page->members = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(discussion->groupId));
-    navigation->popToViewController(below, true);
-    removeTheSelectScrollView();
+    const auto stack = navigation->viewControllers();
+    bool conversations = false;
+    for (const auto& screen : stack) {
+      if (dynamic_cast<ConversationScreenInputs*>(screen.get())) {
+        // One line per discussion, however many of its conversations are open.
+        if (!conversations)
+          rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [] {
+            rt::NotificationCenter::defaultCenter().postNotificationName(
+                SVCHChatDbOperation::kLoadChatDataNotification);
+          });
+        conversations = true;
+        continue;
+      }
+      auto* info = screen->className() == ContactsScreenInputs::kInformation
+                       ? dynamic_cast<ContactsScreenInputs*>(screen.get())
+                       : nullptr;
+      if (!info) continue;
+      info->members =
+          SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(discussion->groupId));
+      info->membersDidChange();
+      navigation->popToViewController(screen, true);
+      removeTheSelectScrollView();
+      break;
+    }
     return;
   }
   if (page && page->type == 9 && page->members && page->members->count() > 0) {
@@ -229,15 +256,13 @@ void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDi
 
 void SVURContactViewController::addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
   const std::string names = rt::UserDefaults::standard().stringForKey(kDiscussionMembersKey).value_or("");
-  optNotices_.emplace_back(relations::textOf(discussion->groupId), pickerFill(kInviteTip, names));
+  // Written before the conversation opens, so it opens with the line.
+  SVURNewFriendController::writeOptMessage(pickerFill(kInviteTip, names), relations::textOf(discussion->groupId),
+                                           contacts::kDiscussionChat);
 }
 
 void SVURContactViewController::pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
-  pushByName(ContactsScreenInputs::kConversation, relations::textOf(discussion->groupName),
-             [discussion](ContactsScreenInputs& inputs) {
-               inputs.type = 2;
-               inputs.model = discussion;
-             });
+  contacts::openConversation(navigationController(), contacts::kDiscussionChat, discussion);
   removeTheSelectScrollView();
 }
 

@@ -319,18 +319,21 @@ void SVURNewFriendController::failedRequestDatas(const std::shared_ptr<SVRequest
 
 void SVURNewFriendController::addOptMessageWithString(const std::string& text, const std::string& uid, int type) {
   auto queue = rt::SerialQueue::create("addMsg");
-  queue->async([text, uid, type, queue] {
-    MessageData message;
-    message.userId = rt::intValue(rt::Json(uid));
-    message.creatTime = static_cast<int64_t>(std::time(nullptr));
-    message.msgType = 1001;
-    message.contentType = -1;
-    message.msgSendStatus = 0;
-    message.msgContent = text;
-    auto session = SVCHChatDbOperation::sharedOperation()->updateSessionHistoryWithMessage(message, message.userId, type);
-    if (!session) return;
-    auto row = std::make_shared<MessageData>(message);
-    row->sessionID = session->autoID;
-    SVSqliteMgr::sharedInstance()->addTableObject(row);
-  });
+  queue->async([text, uid, type, queue] { writeOptMessage(text, uid, type); });
+}
+
+bool SVURNewFriendController::writeOptMessage(const std::string& text, const std::string& uid, int type) {
+  MessageData message;
+  message.userId = rt::intValue(rt::Json(uid));
+  message.creatTime = static_cast<int64_t>(std::time(nullptr));
+  message.msgType = 1001;
+  message.contentType = -1;
+  message.msgSendStatus = 0;
+  message.msgContent = text;
+  auto session = SVCHChatDbOperation::sharedOperation()->updateSessionHistoryWithMessage(message, message.userId, type);
+  if (!session) return false;
+  auto row = std::make_shared<MessageData>(message);
+  row->sessionID = session->autoID;
+  SVSqliteMgr::sharedInstance()->addTableObject(row);
+  return true;
 }

@@ -61,6 +61,9 @@ class SVURNewFriendController : public SVUIViewController,
   // Writes a local system line into the conversation of `uid` (type 0
   // friend, 1 group, 2 discussion) on a serial queue of its own; returns at once.
   static void addOptMessageWithString(const std::string& text, const std::string& uid, int type);
+  // The same on the caller's thread; false when the chat store has no
+  // conversation for it (no user signed in, or no chat store installed).
+  static bool writeOptMessage(const std::string& text, const std::string& uid, int type);
 
   void didRefeshFriends();
   void agree(const std::shared_ptr<SVNotificationModel>& notice);

@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SessionHistory.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/ContactsScreens.h"
@@ -26,8 +29,16 @@ namespace contacts_test {
 class OpenedScreen : public ui::ViewController, public ContactsScreenInputs {
  public:
   std::string className() const override { return name; }
+  void membersDidChange() override { ++membersChanges; }
 
   std::string name;
+  int membersChanges = 0;
+};
+
+// Stands for the conversation screen; keeps its target.
+class OpenedConversation : public ui::ViewController, public ConversationScreenInputs {
+ public:
+  std::string className() const override { return ConversationScreenInputs::kClassName; }
 };
 
 class ContactScreenTest : public screen_test::ScreenTest {
@@ -38,7 +49,7 @@ class ContactScreenTest : public screen_test::ScreenTest {
     for (const char* name : {ContactsScreenInputs::kNewFriend, ContactsScreenInputs::kClassList,
                              ContactsScreenInputs::kMemberList, ContactsScreenInputs::kServiceList,
                              ContactsScreenInputs::kInformation, ContactsScreenInputs::kAddFriend,
-                             ContactsScreenInputs::kConversation}) {
+                             "SVURPublicCodeSearchController"}) {
       const std::string className = name;
       rt::ClassRegistry::shared().registerClass(className, [className] {
         auto screen = ui::ViewController::make<OpenedScreen>();
@@ -46,6 +57,9 @@ class ContactScreenTest : public screen_test::ScreenTest {
         return std::static_pointer_cast<rt::Object>(screen);
       });
     }
+    rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
+      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedConversation>());
+    });
     routes = backend::RelationRoutes::install(*server);
     backend::BackendUser account;
     account.userName = "classmate";
@@ -141,6 +155,15 @@ class ContactScreenTest : public screen_test::ScreenTest {
   }
   std::shared_ptr<OpenedScreen> topOpened() {
     return std::dynamic_pointer_cast<OpenedScreen>(navigation->topViewController());
+  }
+  std::shared_ptr<OpenedConversation> topConversation() {
+    return std::dynamic_pointer_cast<OpenedConversation>(navigation->topViewController());
+  }
+  // The last line of a conversation in the chat store ("" when it has none).
+  static std::string lastLine(const std::string& id, int chatType) {
+    auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(
+        static_cast<int32_t>(std::stol(id)), chatType);
+    return session ? session->msgContent : std::string();
   }
 
   std::shared_ptr<backend::RelationRoutes> routes;

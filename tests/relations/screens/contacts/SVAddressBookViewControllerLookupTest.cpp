@@ -43,6 +43,33 @@ class AddressBookLookupTest : public ContactScreenTest {
   }
 };
 
+// Names sort as readers expect, whatever their case, not by their bytes.
+TEST_F(AddressBookLookupTest, SectionsSortNamesByCollationNotByBytes) {
+  auto people = [](std::vector<std::string> names, std::vector<std::string> numbers = {}) {
+    std::vector<SVAddressBookPerson> out;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      out.push_back({names[i], numbers.empty() ? "" : numbers[i], numbers.empty() ? "" : numbers[i], nullptr});
+    return out;
+  };
+  auto namesOf = [](const SVAddressBookPersonGroup& group) {
+    std::vector<std::string> out;
+    for (const auto& person : group.personArray) out.push_back(person.name);
+    return out;
+  };
+  const auto letters = SVAddressBookViewController::sortArrayUsePinYinWithArray(people({"bob", "Bz", "Bea"}));
+  ASSERT_EQ(letters.size(), 1u);
+  EXPECT_EQ(namesOf(letters[0]), (std::vector<std::string>{"Bea", "bob", "Bz"}));
+
+  auto users = std::vector<std::shared_ptr<SVFriendModel>>{
+      SVFriendModel::createWithDictionary({{"userId", "1"}, {"mobile", "11"}}),
+      SVFriendModel::createWithDictionary({{"userId", "2"}, {"mobile", "22"}})};
+  const auto groups = SVAddressBookViewController::parserUserInfo(users, people({"Zoe", "adam"}, {"11", "22"}),
+                                                                  [](const std::string&) { return false; });
+  ASSERT_EQ(groups.size(), 1u);
+  EXPECT_EQ(groups[0].type, 1);
+  EXPECT_EQ(namesOf(groups[0]), (std::vector<std::string>{"adam", "Zoe"}));
+}
+
 TEST_F(AddressBookLookupTest, OneLookupSortsContactsIntoTheThreeKindsOfSections) {
   AddressBook::shared().setPeople({
       {"小明", "王", {{"_$!<Home>!$_", "010-1234"}, {AddressBook::kMobileLabel, "+86 138-0000-0001"}, {"_$!<Work>!$_", "9"}}},

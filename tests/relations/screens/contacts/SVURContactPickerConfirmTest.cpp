@@ -2,6 +2,7 @@
 
 #include "common/navigation/ContactPickerInputs.h"
 #include "platform/runtime/core/Object.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "relations/model/RelationValues.h"
@@ -25,16 +26,17 @@ TEST_F(ContactPickerConfirmTest, ConfirmingANewDiscussionCreatesItAndOpensItsCon
   screen->commitAllChanges();
   EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey),
             "王小明、Zoe");
-  ASSERT_TRUE(pumpUntil([&] { return topOpened() != nullptr; }));
-  auto opened = topOpened();
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kConversation);
-  EXPECT_EQ(opened->type, 2);
-  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->model);
+  ASSERT_TRUE(pumpUntil([&] { return topConversation() != nullptr; }));
+  auto opened = topConversation();
+  EXPECT_EQ(opened->chatType, 2);
+  EXPECT_EQ(opened->chatModel, ConversationScreenInputs::kKnownTarget);
+  EXPECT_EQ(opened->toUserInfo, nullptr);
+  auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->toDiscussInfo);
   ASSERT_NE(discussion, nullptr);
   const std::string groupId = relations::textOf(discussion->groupId);
   EXPECT_EQ(screen->selectView(), nullptr);
-  ASSERT_EQ(screen->optNotices().size(), 1u);
-  EXPECT_EQ(screen->optNotices()[0], (std::pair<std::string, std::string>{groupId, "你邀请王小明、Zoe加入讨论组"}));
+  // The conversation opens with the invitation line already in it.
+  EXPECT_EQ(lastLine(groupId, 2), "你邀请王小明、Zoe加入讨论组");
 
   const auto calls = server->log().entries();
   ASSERT_FALSE(calls.empty());
@@ -81,6 +83,50 @@ TEST_F(ContactPickerConfirmTest, NobodyChosenConfirmsNothing) {
   rt::RunLoop::main().drain();
   EXPECT_TRUE(kinds.empty());
   EXPECT_NE(screen->selectView(), nullptr);
+}
+
+// Adding people from a discussion's information page: the line goes once into
+// the discussion's conversation, the page gets the stored members and is told
+// to show them, the picker returns to it, and the open conversations are asked
+// to reload.
+TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMembers) {
+  routes->setDiscussions(pupil.userId, rt::Json::array({{{"groupId", "5501"}, {"groupName", "周末"}}}));
+  routes->setDiscussionMembers("5501", rt::Json::array({{{"userId", myId}, {"userName", "me"}, {"role", "3"}}}));
+  seedFriends({person(7101, "Amy")});
+  auto discussion = SVModelDiscussInfo::createWithDictionary({{"groupId", "5501"}, {"groupName", "周末"}});
+  auto members = SVModel::make<SVDiscussionMembers>();
+  members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
+
+  auto conversation = show(ui::ViewController::make<OpenedConversation>());
+  auto page = ui::ViewController::make<OpenedScreen>();
+  page->name = ContactsScreenInputs::kInformation;
+  page->type = 7;
+  show(page);
+  int reloads = 0;
+  rt::NotificationCenter::defaultCenter().addObserver(this, "svloadChatData", nullptr,
+                                                      [&](const rt::Notification&) { ++reloads; });
+  auto screen = open(2, [&](SVURContactViewController& s) {
+    s.currentDiscussion = discussion;
+    s.members = members;
+  });
+  ASSERT_NE(screen, nullptr);
+  tapName(*screen, "Amy");
+  screen->commitAllChanges();
+  ASSERT_TRUE(pumpUntil([&] { return navigation->topViewController() == page; }));
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey), "Amy");
+  EXPECT_EQ(lastLine("5501", 2), "你邀请Amy加入讨论组");
+  auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(5501, 2);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->unreadMsg, 0);  // a system line counts as no unread message
+  ASSERT_NE(page->members, nullptr);
+  EXPECT_EQ(page->members->count(), 2u);
+  EXPECT_EQ(page->membersChanges, 1);
+  EXPECT_EQ(screen->selectView(), nullptr);
+  EXPECT_TRUE(pumpUntil([&] { return reloads > 0; }));
+  EXPECT_EQ(reloads, 1);
+  EXPECT_EQ(navigation->viewControllers().size(), 3u);
+  EXPECT_EQ(navigation->viewControllers()[1], conversation);
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 // Screens of other areas (the recent list, the broadcast composer) make the
