@@ -378,7 +378,8 @@ void SVSearchFriendViewController::clickSendButtonWithText(const std::string& te
 void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                       const rt::Json& userInfo, const RequestResult& result) {
   (void)userInfo;
-  hide(true);
+  // At once: a message panel shown below takes its place.
+  hide(false);
   if (!request) return;
   switch (request->type()) {
     case kMayKnowType:
@@ -432,7 +433,8 @@ void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRe
 void SVSearchFriendViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                       const rt::Json& userInfo, const std::optional<rt::Status>& error) {
   (void)userInfo;
-  hide(true);
+  // At once: a message panel shown below takes its place.
+  hide(false);
   if (!request) return;
   switch (request->type()) {
     case kMayKnowType:

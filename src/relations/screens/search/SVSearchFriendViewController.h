@@ -99,7 +99,10 @@ class SVSearchFriendViewController : public SVBaseRefreshViewController,
   void searchBarCancelButtonClicked(SVURSearchBar& bar) override;
 
   void clickAddFriendButton(const std::shared_ptr<SVURMayKonwDataModel>& data, int index) override;
-  // Sends the friend request for the suggestion at lastSelectIndex with `text`.
+  // Sends the friend request for the suggestion at lastSelectIndex with
+  // `text` (as typed: the request layer escapes it once). No caller: the
+  // verification screen sends the request itself; kept as this screen's
+  // answer to the add-relation delegate.
   void clickSendButtonWithText(const std::string& text, int code) override;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,

@@ -145,7 +145,8 @@ void SVURAddFriendViewController::clickSendButtonWithText(const std::string& tex
 void SVURAddFriendViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                      const rt::Json& userInfo, const RequestResult& result) {
   (void)userInfo;
-  hide(true);
+  // At once: a message panel shown below takes its place.
+  hide(false);
   if (!request) return;
   if (request->type() == SVURAddFriendDataController::kSearchByNameType) {
     auto page = result.objectAs<SVURUserInfoModels>();
@@ -171,7 +172,8 @@ void SVURAddFriendViewController::finishRequestDatas(const std::shared_ptr<SVReq
 void SVURAddFriendViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                      const rt::Json& userInfo, const std::optional<rt::Status>& error) {
   (void)userInfo;
-  hide(true);
+  // At once: a message panel shown below takes its place.
+  hide(false);
   SVMessage::showDeviceSelectWithTag(100, kFailedTitle, {}, error ? error->domain() : std::string(), nullptr);
   if (!request) return;
   if (request->type() == SVURAddFriendDataController::kSearchByNameType) {

@@ -69,6 +69,8 @@ class SVURAddFriendViewController : public SVRefreshAndLoadMoreViewController,
 
   void clickAddButtonWithData(const std::shared_ptr<SVURUserInfoModel>& data, int index) override;
   // Sends the friend request for the row at lastSelectIndex with `text`.
+  // No caller: the verification screen sends the request itself; kept as
+  // this screen's answer to the add-relation delegate.
   void clickSendButtonWithText(const std::string& text, int code) override;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,

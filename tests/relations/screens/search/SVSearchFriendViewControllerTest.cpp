@@ -246,4 +246,27 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   rt::RunLoop::main().drain();
 }
 
+// The screen's own friend request sends the message once escaped and
+// reports the answer in the self-hiding panel.
+TEST_F(SVSearchFriendViewControllerTest, ItsOwnFriendRequestSendsTheMessageAsTyped) {
+  auto screen = open();
+  int stranger = -1;
+  for (int row = 0; row < 4 && stranger < 0; ++row) {
+    if (!screen->maybeDataArray()[static_cast<std::size_t>(row)]->isFriend) stranger = row;
+  }
+  ASSERT_GE(stranger, 0);
+  touch->tapView(rowAt(screen, stranger)->eventButton());
+  rt::RunLoop::main().drain();
+  navigation->popToViewController(screen, false);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(screen->lastSelectIndex(), stranger);
+
+  screen->clickSendButtonWithText("你好 & 再见%20", 0);
+  const auto call = callsTo("/v2/friends/members/join").at(0);
+  EXPECT_EQ(field(call, "frienduserId"),
+            relations::textOf(screen->maybeDataArray()[static_cast<std::size_t>(stranger)]->userId));
+  EXPECT_EQ(field(call, "verifymsg"), "你好 & 再见%20");
+  ASSERT_TRUE(waitFor([&] { return screen->progress() && screen->progress()->labelText() == "申请成功"; }));
+}
+
 }  // namespace
