@@ -34,19 +34,19 @@
 
 namespace {
 
-constexpr std::int32_t kMayKnowType = 100;
-constexpr std::int32_t kByNameType = 101;
-constexpr std::int32_t kByAccountType = 102;
-constexpr std::int32_t kFriendRequestType = 103;
-const ui::Color kCaptionColor = ui::Color::rgb255(247, 247, 247);
+constexpr std::int32_t kPeopleMayKnowType = 100;
+constexpr std::int32_t kPeopleByNameType = 101;
+constexpr std::int32_t kPeopleByAccountType = 102;
+constexpr std::int32_t kPeopleFriendRequestType = 103;
+const ui::Color kPeopleCaptionColor = ui::Color::rgb255(247, 247, 247);
 
-bool allDigits(const std::string& text) {
+bool peopleAllDigits(const std::string& text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::shared_ptr<ui::Label> caption(const ui::Rect& frame, const std::string& text) {
+std::shared_ptr<ui::Label> peopleCaption(const ui::Rect& frame, const std::string& text) {
   auto label = ui::Label::create(frame);
-  label->setBackgroundColor(kCaptionColor);
+  label->setBackgroundColor(kPeopleCaptionColor);
   label->setTextColor(ui::Color::rgb255(136, 136, 136));
   label->setFont(ui::Font::systemFont(13));
   label->setText(text);
@@ -104,7 +104,7 @@ void SVSearchFriendViewController::loadSelfView() {
   strip->addSubview(searchBar_);
 
   const auto me = SVUserController::SObject()->getCurrentUserId();
-  myIdLabel_ = caption(ui::RectMake(0, 45, screen.width(), 24), fmt::format("    我的莱帕网ID: {}", me.value_or("")));
+  myIdLabel_ = peopleCaption(ui::RectMake(0, 45, screen.width(), 24), fmt::format("    我的莱帕网ID: {}", me.value_or("")));
   header->addSubview(myIdLabel_);
 
   struct Entry {
@@ -139,7 +139,7 @@ void SVSearchFriendViewController::loadSelfView() {
     y += 48;
   }
 
-  auto mayKnow = caption(ui::RectMake(0, 213, screen.width(), 24), "    可能认识的人");
+  auto mayKnow = peopleCaption(ui::RectMake(0, 213, screen.width(), 24), "    可能认识的人");
   mayKnow->setUserInteractionEnabled(true);
   header->addSubview(mayKnow);
   changeButton_ = ui::Button::create(ui::RectMake(240, 0, 70, 24));
@@ -274,7 +274,7 @@ void SVSearchFriendViewController::clickSearchButton() {
   }
   lastSearchText_ = text;
   showWaitingWithTitle(kWaiting, markView(), true);
-  if (allDigits(text)) {
+  if (peopleAllDigits(text)) {
     dataCtl_->getSearchFriendByUseridWithDictionary({{"userId", text}});
   } else {
     // The name goes as typed: the request layer escapes the query once.
@@ -382,7 +382,7 @@ void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRe
   hide(false);
   if (!request) return;
   switch (request->type()) {
-    case kMayKnowType:
+    case kPeopleMayKnowType:
       ++batchesAnswered_;
       maybeDataArray_.clear();
       checkIfmyFriend(result.objectAs<SVModels>());
@@ -390,7 +390,7 @@ void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRe
       tableView()->reloadData();
       refreshFinish();
       break;
-    case kByNameType: {
+    case kPeopleByNameType: {
       dataArray_.clear();
       if (auto found = result.objectAs<SVModels>()) {
         for (const auto& item : found->items()) {
@@ -409,7 +409,7 @@ void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRe
       }
       break;
     }
-    case kByAccountType:
+    case kPeopleByAccountType:
       dataArray_.clear();
       if (auto person = result.objectAs<SVURUserInfoModel>()) {
         dataArray_.push_back(person);
@@ -418,7 +418,7 @@ void SVSearchFriendViewController::finishRequestDatas(const std::shared_ptr<SVRe
         showErrorWithTitle(kNoMatch, markView(), true);
       }
       break;
-    case kFriendRequestType: {
+    case kPeopleFriendRequestType: {
       const rt::Json& reply = result.dictionary();
       const rt::Json& ret = rt::valueForKey(reply, "ret");
       const bool refused = !ret.is_null() && rt::intValue(ret) != 0;
@@ -437,19 +437,19 @@ void SVSearchFriendViewController::failedRequestDatas(const std::shared_ptr<SVRe
   hide(false);
   if (!request) return;
   switch (request->type()) {
-    case kMayKnowType:
+    case kPeopleMayKnowType:
       ++batchesAnswered_;
       // The previous list stays; the icon stops with the failed batch.
       stopSpinning();
       refreshFinish();
       break;
-    case kByNameType:
+    case kPeopleByNameType:
       SVMessage::showDeviceSelectWithTag(100, kAlertTitle, {}, error ? error->domain() : kSearchFailed, nullptr);
       break;
-    case kByAccountType:
+    case kPeopleByAccountType:
       SVMessage::showDeviceSelectWithTag(100, kAlertTitle, {}, kSearchFailed, nullptr);
       break;
-    case kFriendRequestType:
+    case kPeopleFriendRequestType:
       SVMessage::showDeviceSelectWithTag(100, kAlertTitle, {}, kRequestFailed, nullptr);
       break;
     default:

@@ -30,18 +30,18 @@
 
 namespace {
 
-constexpr std::int32_t kClassByIdType = 13;
-constexpr std::int32_t kJoinOpenGroupType = 23;
-constexpr std::int32_t kPersonByIdType = 102;
-constexpr std::int32_t kGroupByIdType = 118;
-constexpr long kClassButtonTagBase = 3000;
-constexpr const char* kRelationRowId = "LianxiRenCell";
-constexpr const char* kGroupRowId = "groupInfoCell";
-const ui::Color kSelectedRowColor = ui::Color::rgb255(234, 240, 243);
-const ui::Color kActionTitleColor = ui::Color::rgb255(51, 129, 227);
+constexpr std::int32_t kByIdClassType = 13;
+constexpr std::int32_t kByIdJoinGroupType = 23;
+constexpr std::int32_t kByIdPersonType = 102;
+constexpr std::int32_t kByIdGroupType = 118;
+constexpr long kByIdClassButtonTagBase = 3000;
+constexpr const char* kByIdRelationRowId = "LianxiRenCell";
+constexpr const char* kByIdGroupRowId = "groupInfoCell";
+const ui::Color kByIdSelectedRowColor = ui::Color::rgb255(234, 240, 243);
+const ui::Color kByIdActionTitleColor = ui::Color::rgb255(51, 129, 227);
 
 // The value as a whole number, when it is one.
-std::optional<long long> wholeNumberOf(const SVField& field) {
+std::optional<long long> byIdWholeNumberOf(const SVField& field) {
   if (!field || field->is_null()) return std::nullopt;
   const std::string text = rt::stringValue(*field);
   long long value = 0;
@@ -51,7 +51,7 @@ std::optional<long long> wholeNumberOf(const SVField& field) {
 }
 
 // A class id the user typed: decimal digits only, within range.
-std::optional<std::int64_t> classIdOf(const std::string& text) {
+std::optional<std::int64_t> byIdClassIdOf(const std::string& text) {
   if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
     return std::nullopt;
   }
@@ -62,14 +62,14 @@ std::optional<std::int64_t> classIdOf(const std::string& text) {
 }
 
 // Buttons and separator lines (0.5 points high) left from a row's earlier use.
-void removeRowExtras(ui::TableViewCell& cell) {
+void byIdRemoveRowExtras(ui::TableViewCell& cell) {
   const auto subviews = cell.contentView()->subviews();
   for (const auto& view : subviews) {
     if (std::dynamic_pointer_cast<ui::Button>(view) || view->frame().height() == 0.5) view->removeFromSuperview();
   }
 }
 
-std::shared_ptr<ui::Button> actionButton(const ui::Rect& frame, const std::string& title, bool stretched) {
+std::shared_ptr<ui::Button> byIdActionButton(const ui::Rect& frame, const std::string& title, bool stretched) {
   auto button = ui::Button::create(frame);
   auto normal = ui::Image::named("addFriend_bnt_normal1.png");
   auto pushed = ui::Image::named("addFriend_bnt_push.png");
@@ -81,7 +81,7 @@ std::shared_ptr<ui::Button> actionButton(const ui::Rect& frame, const std::strin
   button->setBackgroundImage(pushed, ui::ControlStateHighlighted);
   button->setTitle(title, ui::ControlStateNormal);
   button->titleLabel()->setFont(ui::Font::systemFont(12));
-  button->setTitleColor(kActionTitleColor, ui::ControlStateNormal);
+  button->setTitleColor(kByIdActionTitleColor, ui::ControlStateNormal);
   button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateHighlighted);
   return button;
 }
@@ -223,7 +223,7 @@ void SVURSearchAllTypeRelation::clickSearchButton() {
     showAlert(kAlertTitle, emptyMessageFor(contentType()), 100, false);
     return;
   }
-  if (contentType() == kClass && !classIdOf(text)) {
+  if (contentType() == kClass && !byIdClassIdOf(text)) {
     showAlert(kAlertTitle, kBadClassId, 100, false);
     return;
   }
@@ -233,8 +233,8 @@ void SVURSearchAllTypeRelation::clickSearchButton() {
 
 bool SVURSearchAllTypeRelation::isCurrentUser(const SVField& userId) const {
   const auto me = SVUserController::SObject()->getCurrentUserId();
-  const auto id = wholeNumberOf(userId);
-  return me && id && wholeNumberOf(rt::Json(*me)) == id;
+  const auto id = byIdWholeNumberOf(userId);
+  return me && id && byIdWholeNumberOf(rt::Json(*me)) == id;
 }
 
 void SVURSearchAllTypeRelation::toSearch(const std::string& text) {
@@ -243,7 +243,7 @@ void SVURSearchAllTypeRelation::toSearch(const std::string& text) {
   if (kind == kGroup) {
     relationDC_->doRequestSearchGroupInfoByGroupId(text);
   } else if (kind == kClass) {
-    const auto classId = classIdOf(text);
+    const auto classId = byIdClassIdOf(text);
     if (!classId) {
       hide(true);
       return;
@@ -279,16 +279,16 @@ std::shared_ptr<ui::TableViewCell> SVURSearchAllTypeRelation::cellForRowAtIndexP
                                                                                     const ui::IndexPath& indexPath) {
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (contentType() == kGroup) return groupRow(tableView, row);
-  auto cell = std::dynamic_pointer_cast<SearchRelationRow>(tableView.dequeueReusableCellWithIdentifier(kRelationRowId));
+  auto cell = std::dynamic_pointer_cast<SearchRelationRow>(tableView.dequeueReusableCellWithIdentifier(kByIdRelationRowId));
   if (!cell) {
-    cell = SearchRelationRow::create(kRelationRowId);
+    cell = SearchRelationRow::create(kByIdRelationRowId);
     cell->setBackgroundColor(ui::Color::clear());
     auto selected = ui::View::create(cell->bounds());
-    selected->setBackgroundColor(kSelectedRowColor);
+    selected->setBackgroundColor(kByIdSelectedRowColor);
     cell->setSelectedBackgroundView(selected);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
   }
-  removeRowExtras(*cell);
+  byIdRemoveRowExtras(*cell);
   const bool last = row + 1 == dataArray_.size();
   auto line = ui::ImageView::create(ui::Image::named("line2.png"));
   line->setFrame(last ? ui::RectMake(0, 54, 320, 0.5) : ui::RectMake(65, 54, 320, 0.5));
@@ -316,7 +316,7 @@ void SVURSearchAllTypeRelation::fillPersonRow(ui::TableViewCell& tableCell, std:
   const bool male = person->sex && rt::intValue(*person->sex) != 0;
   cell.dutiesLabel()->setText(male ? "性 别: 男" : "性 别: 女");
   if (isCurrentUser(person->userId) || person->isFriend) return;
-  auto bind = actionButton(ui::RectMake(250, 10, 60, 32), "绑定家人", false);
+  auto bind = byIdActionButton(ui::RectMake(250, 10, 60, 32), "绑定家人", false);
   std::weak_ptr<SVURSearchAllTypeRelation> weak = self<SVURSearchAllTypeRelation>();
   bind->addTarget(this, [weak](ui::Control&) {
     if (auto alive = weak.lock()) alive->clickBindFamilyButton();
@@ -332,12 +332,12 @@ void SVURSearchAllTypeRelation::fillClassRow(ui::TableViewCell& tableCell, std::
   cell.headImage()->setImage(ui::Image::named("class_group.png"));
   cell.nameLabel()->setText(relations::textOf(info->className_));
   cell.dutiesLabel()->setText(relations::textOf(info->classId));
-  auto join = actionButton(ui::RectMake(240, 10, 60, 30), info->isIn ? "已加入" : "加入班级", true);
+  auto join = byIdActionButton(ui::RectMake(240, 10, 60, 30), info->isIn ? "已加入" : "加入班级", true);
   if (info->isIn) {
     join->setEnabled(false);
     join->setAdjustsImageWhenDisabled(false);
   } else {
-    join->setTag(static_cast<long>(row) + kClassButtonTagBase);
+    join->setTag(static_cast<long>(row) + kByIdClassButtonTagBase);
     std::weak_ptr<SVURSearchAllTypeRelation> weak = self<SVURSearchAllTypeRelation>();
     join->addTarget(this, [weak](ui::Control& control) {
       if (auto alive = weak.lock()) alive->clickAddClassButton(control.tag());
@@ -347,15 +347,15 @@ void SVURSearchAllTypeRelation::fillClassRow(ui::TableViewCell& tableCell, std::
 }
 
 std::shared_ptr<ui::TableViewCell> SVURSearchAllTypeRelation::groupRow(ui::TableView& tableView, std::size_t row) {
-  auto cell = std::dynamic_pointer_cast<SVGropDetailInfoCell>(tableView.dequeueReusableCellWithIdentifier(kGroupRowId));
+  auto cell = std::dynamic_pointer_cast<SVGropDetailInfoCell>(tableView.dequeueReusableCellWithIdentifier(kByIdGroupRowId));
   if (!cell) {
-    cell = SVGropDetailInfoCell::create(kGroupRowId);
+    cell = SVGropDetailInfoCell::create(kByIdGroupRowId);
     auto selected = ui::View::create(cell->bounds());
-    selected->setBackgroundColor(kSelectedRowColor);
+    selected->setBackgroundColor(kByIdSelectedRowColor);
     cell->setSelectedBackgroundView(selected);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Gray);
   }
-  removeRowExtras(*cell);
+  byIdRemoveRowExtras(*cell);
   const double width = ui::Screen::mainScreen().bounds().width();
   const bool last = row + 1 == dataArray_.size();
   auto line = ui::View::create(last ? ui::RectMake(0, 53.5, width, 0.5) : ui::RectMake(65, 53.5, width, 0.5));
@@ -424,7 +424,7 @@ void SVURSearchAllTypeRelation::clickBindFamilyButton() {
 }
 
 void SVURSearchAllTypeRelation::clickAddClassButton(long tag) {
-  const long row = tag - kClassButtonTagBase;
+  const long row = tag - kByIdClassButtonTagBase;
   if (row < 0 || static_cast<std::size_t>(row) >= dataArray_.size()) return;
   pushVerify(dataArray_[static_cast<std::size_t>(row)], SVURVerifyViewController::kJoinClass);
 }
@@ -440,8 +440,8 @@ void SVURSearchAllTypeRelation::clickAddGroupButton(long tag) {
   } else if (qunType == 0) {
     showWaitingWithTitle(kWaiting, markView(), true);
     const auto me = SVUserController::SObject()->getCurrentUserId();
-    const auto groupId = wholeNumberOf(group->classId);
-    datasController_->requestJoinGroup(groupId.value_or(0), me ? wholeNumberOf(rt::Json(*me)).value_or(0) : 0,
+    const auto groupId = byIdWholeNumberOf(group->classId);
+    datasController_->requestJoinGroup(groupId.value_or(0), me ? byIdWholeNumberOf(rt::Json(*me)).value_or(0) : 0,
                                        nullptr, nullptr);
   }
 }
@@ -459,16 +459,16 @@ void SVURSearchAllTypeRelation::finishRequestDatas(const std::shared_ptr<SVReque
   if (!request) return;
   auto table = tableView();
   switch (request->type()) {
-    case kClassByIdType: {
+    case kByIdClassType: {
       dataArray_.clear();
       auto info = result.objectAs<SVModelClassInfo>();
       if (!info) break;
       info->isIn = false;
-      if (const auto id = wholeNumberOf(info->classId)) {
+      if (const auto id = byIdWholeNumberOf(info->classId)) {
         if (auto mine = SVListDB::shareListDB()->getAllClassInfos()) {
           for (const auto& item : mine->items()) {
             auto stored = std::dynamic_pointer_cast<SVModelClassInfo>(item);
-            if (stored && wholeNumberOf(stored->classId) == id) info->isIn = true;
+            if (stored && byIdWholeNumberOf(stored->classId) == id) info->isIn = true;
           }
         }
       }
@@ -477,16 +477,16 @@ void SVURSearchAllTypeRelation::finishRequestDatas(const std::shared_ptr<SVReque
       table->reloadData();
       break;
     }
-    case kPersonByIdType: {
+    case kByIdPersonType: {
       dataArray_.clear();
       auto person = result.objectAs<SVURUserInfoModel>();
       if (!person) break;
       person->isFriend = false;
-      if (const auto id = wholeNumberOf(person->userId)) {
+      if (const auto id = byIdWholeNumberOf(person->userId)) {
         if (auto family = SVListDB::shareListDB()->queryFriendsByGroupId("-1", 0)) {
           for (const auto& item : family->items()) {
             auto member = std::dynamic_pointer_cast<SVFriendModel>(item);
-            if (member && wholeNumberOf(member->userId) == id) person->isFriend = true;
+            if (member && byIdWholeNumberOf(member->userId) == id) person->isFriend = true;
           }
         }
       }
@@ -494,7 +494,7 @@ void SVURSearchAllTypeRelation::finishRequestDatas(const std::shared_ptr<SVReque
       table->reloadData();
       break;
     }
-    case kGroupByIdType: {
+    case kByIdGroupType: {
       dataArray_.clear();
       if (auto group = result.objectAs<SVModelClassInfo>()) {
         dataArray_.push_back(group);
@@ -516,7 +516,7 @@ void SVURSearchAllTypeRelation::failedRequestDatas(const std::shared_ptr<SVReque
   hide(true);
   const int kind = contentType();
   // A group lookup that yields no record arrives without an error.
-  if (!error && request && request->type() == kGroupByIdType) {
+  if (!error && request && request->type() == kByIdGroupType) {
     showAlert(kAlertTitle, kNoResult, 101, true);
     return;
   }

@@ -24,9 +24,9 @@
 
 namespace {
 
-constexpr const char* kMayKnowPath = "/v2/search/user/may_know";
-constexpr const char* kByNamePath = "/v2/search/user";
-constexpr const char* kByAccountPath = "/user/info";
+constexpr const char* kPeopleMayKnowPath = "/v2/search/user/may_know";
+constexpr const char* kPeopleByNamePath = "/v2/search/user";
+constexpr const char* kPeopleByAccountPath = "/user/info";
 
 class SVSearchFriendViewControllerTest : public search_screens_test::SearchScreenTest {
  protected:
@@ -53,7 +53,7 @@ class SVSearchFriendViewControllerTest : public search_screens_test::SearchScree
   // Waits until `count` batches were asked for and answered.
   bool batchesAsked(const std::shared_ptr<SVSearchFriendViewController>& screen, int count) {
     return waitFor([&] {
-      return callCount(kMayKnowPath) >= static_cast<std::size_t>(count) && screen->batchesAnswered() >= count;
+      return callCount(kPeopleMayKnowPath) >= static_cast<std::size_t>(count) && screen->batchesAnswered() >= count;
     });
   }
   std::shared_ptr<SVURSearchRelationTableViewCell> rowAt(const std::shared_ptr<SVSearchFriendViewController>& screen,
@@ -120,7 +120,7 @@ TEST_F(SVSearchFriendViewControllerTest, ShowsItsHeaderAndThePeopleTheUserMayKno
 // request for a batch comes from code; it leaves one spin.
 TEST_F(SVSearchFriendViewControllerTest, AskingForAnotherBatchSpinsOnceAndAFailedBatchKeepsTheList) {
   auto screen = open();
-  server->faults().inject(backend::HttpFault::Delay, kMayKnowPath, 1, std::chrono::milliseconds(300));
+  server->faults().inject(backend::HttpFault::Delay, kPeopleMayKnowPath, 1, std::chrono::milliseconds(300));
   touch->tapView(screen->changeButton());
   rt::RunLoop::main().drain();
   auto spin = screen->changContentAnimations().animationForKey("rotationAnimation");
@@ -135,7 +135,7 @@ TEST_F(SVSearchFriendViewControllerTest, AskingForAnotherBatchSpinsOnceAndAFaile
   ASSERT_TRUE(waitFor([&] { return !screen->changContentAnimations().animationForKey("rotationAnimation"); }));
   EXPECT_EQ(screen->maybeDataArray().size(), 4u);
 
-  server->faults().inject(backend::HttpFault::Status500, kMayKnowPath, 1);
+  server->faults().inject(backend::HttpFault::Status500, kPeopleMayKnowPath, 1);
   touch->tapView(screen->changeButton());
   rt::RunLoop::main().drain();
   ASSERT_TRUE(batchesAsked(screen, 4));
@@ -157,12 +157,12 @@ TEST_F(SVSearchFriendViewControllerTest, SearchesByAccountOrNameAndOpensExactMat
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"Li Lei", kByNamePath, "userName", "LiLei", {"1234"}, ""},
-      {"12 34", kByAccountPath, "userId", "1234", {"1234"}, ""},
-      {"王小明", kByNamePath, "userName", "王小明", {"1236"}, ""},
-      {"a1", kByNamePath, "userName", "a1", {"1237"}, ""},
-      {"Li", kByNamePath, "userName", "Li", {}, "搜不到账户"},
-      {"999", kByAccountPath, "userId", "999", {}, "没有搜索到账号"},
+      {"Li Lei", kPeopleByNamePath, "userName", "LiLei", {"1234"}, ""},
+      {"12 34", kPeopleByAccountPath, "userId", "1234", {"1234"}, ""},
+      {"王小明", kPeopleByNamePath, "userName", "王小明", {"1236"}, ""},
+      {"a1", kPeopleByNamePath, "userName", "a1", {"1237"}, ""},
+      {"Li", kPeopleByNamePath, "userName", "Li", {}, "搜不到账户"},
+      {"999", kPeopleByAccountPath, "userId", "999", {}, "没有搜索到账号"},
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(one.typed);
@@ -192,11 +192,11 @@ TEST_F(SVSearchFriendViewControllerTest, SearchesByAccountOrNameAndOpensExactMat
   }
 
   // Nothing but spaces: a message and no request.
-  const std::size_t sent = callCount(kByNamePath) + callCount(kByAccountPath);
+  const std::size_t sent = callCount(kPeopleByNamePath) + callCount(kPeopleByAccountPath);
   search(screen, "   ");
   ASSERT_NE(screen->progress(), nullptr);
   EXPECT_EQ(screen->progress()->labelText(), "请输入搜索内容");
-  EXPECT_EQ(callCount(kByNamePath) + callCount(kByAccountPath), sent);
+  EXPECT_EQ(callCount(kPeopleByNamePath) + callCount(kPeopleByAccountPath), sent);
 }
 
 TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {

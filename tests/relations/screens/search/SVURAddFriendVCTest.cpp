@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr const char* kLookupPath = "/v2/user/get_info";
-constexpr const char* kBoundMobilePath = "/v2/user/search/mobile";
+constexpr const char* kMenuLookupPath = "/v2/user/get_info";
+constexpr const char* kMenuBoundMobilePath = "/v2/user/search/mobile";
 
 class SVURAddFriendVCTest : public search_screens_test::SearchScreenTest {
  protected:
@@ -48,7 +48,7 @@ class SVURAddFriendVCTest : public search_screens_test::SearchScreenTest {
   }
   // Waits for the lookups to reach `count` and the screen to settle.
   bool lookedUp(const std::shared_ptr<SVURAddFriendVC>& screen, std::size_t count) {
-    return waitFor([&] { return callCount(kLookupPath) >= count && !screen->progress(); });
+    return waitFor([&] { return callCount(kMenuLookupPath) >= count && !screen->progress(); });
   }
 };
 
@@ -118,7 +118,7 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
       tapSearch(screen);
     }
     ASSERT_TRUE(lookedUp(screen, ++calls));
-    const auto call = server->log().entriesFor(kLookupPath).back();
+    const auto call = server->log().entriesFor(kMenuLookupPath).back();
     EXPECT_EQ(field(call, "userId"), rt::trimWhitespace(one.typed));
     ASSERT_TRUE(waitFor([&] { return topOpened() != nullptr; }));
     auto page = topOpened();
@@ -145,19 +145,19 @@ TEST_F(SVURAddFriendVCTest, BlankOrUnknownNumbersTellTheUserAndKeepTheText) {
     EXPECT_EQ(lastMessage(), "请输入莱帕号");
     dismissAlerts();
   }
-  EXPECT_EQ(callCount(kLookupPath), 0u);
+  EXPECT_EQ(callCount(kMenuLookupPath), 0u);
 
   // An inner space stays: the number goes as typed between its ends.
   screen->searchTextField()->setText(" 98 76 ");
   tapSearch(screen);
   ASSERT_TRUE(lookedUp(screen, 1));
-  EXPECT_EQ(field(server->log().entriesFor(kLookupPath).back(), "userId"), "98 76");
+  EXPECT_EQ(field(server->log().entriesFor(kMenuLookupPath).back(), "userId"), "98 76");
   EXPECT_EQ(lastMessage(), "请求失败，请稍后重试");
   EXPECT_EQ(screen->searchTextField()->text(), " 98 76 ");
   EXPECT_EQ(top(), screen);
   dismissAlerts();
 
-  server->faults().inject(backend::HttpFault::Status500, kLookupPath, 1);
+  server->faults().inject(backend::HttpFault::Status500, kMenuLookupPath, 1);
   screen->searchTextField()->setText(myId);
   tapSearch(screen);
   ASSERT_TRUE(lookedUp(screen, 2));
@@ -172,7 +172,7 @@ TEST_F(SVURAddFriendVCTest, PhoneContactsFollowTheBoundMobileCheck) {
   tapRow(screen, 0, 1);
   ASSERT_TRUE(waitFor([&] { return topOpened() != nullptr; }));
   EXPECT_EQ(topOpened()->className(), "SVBindPhoneNumberViewController");
-  const auto check = callsTo(kBoundMobilePath).at(0);
+  const auto check = callsTo(kMenuBoundMobilePath).at(0);
   EXPECT_EQ(check.method, "POST");
   navigation->popToViewController(screen, false);
 
@@ -183,9 +183,9 @@ TEST_F(SVURAddFriendVCTest, PhoneContactsFollowTheBoundMobileCheck) {
   navigation->popToViewController(screen, false);
   rt::RunLoop::main().drain();
 
-  server->faults().inject(backend::HttpFault::Status500, kBoundMobilePath, 1);
+  server->faults().inject(backend::HttpFault::Status500, kMenuBoundMobilePath, 1);
   tapRow(screen, 0, 1);
-  ASSERT_TRUE(waitFor([&] { return callCount(kBoundMobilePath) == 3 && !screen->progress(); }));
+  ASSERT_TRUE(waitFor([&] { return callCount(kMenuBoundMobilePath) == 3 && !screen->progress(); }));
   EXPECT_EQ(top(), screen);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
@@ -231,7 +231,7 @@ TEST_F(SVURAddFriendVCTest, TapsOutsideTheRowsCloseTheKeyboardOnly) {
   EXPECT_FALSE(screen->searchTextField()->isFirstResponder());
   EXPECT_EQ(screen->searchTextField()->text(), "12");
   EXPECT_EQ(top(), screen);
-  EXPECT_EQ(callCount(kLookupPath), 0u);
+  EXPECT_EQ(callCount(kMenuLookupPath), 0u);
 
   type(screen, "3");
   EXPECT_TRUE(screen->searchTextField()->isFirstResponder());

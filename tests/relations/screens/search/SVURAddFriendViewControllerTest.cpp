@@ -15,25 +15,25 @@
 
 namespace {
 
-constexpr const char* kSearchPath = "/v2/search/user";
+constexpr const char* kResultsSearchPath = "/v2/search/user";
 // A name with a space, a Chinese name and characters the query escapes:
 // the stand-in must receive each exactly as typed.
-const std::string kName = "Li Lei 李&雷";
+const std::string kResultsName = "Li Lei 李&雷";
 
 class SVURAddFriendViewControllerTest : public search_screens_test::SearchScreenTest {
  protected:
-  // `count` people called kName on the stand-in, the first ten handed over
+  // `count` people called kResultsName on the stand-in, the first ten handed over
   // as the first page as the people search does.
   std::shared_ptr<SVURAddFriendViewController> open(int count) {
     SVURAddFriendViewController::People first;
     for (int i = 0; i < count; ++i) {
-      rt::Json person{{"userId", 600 + i}, {"userName", kName}, {"avatar", "http://a/" + std::to_string(i) + ".png"}};
+      rt::Json person{{"userId", 600 + i}, {"userName", kResultsName}, {"avatar", "http://a/" + std::to_string(i) + ".png"}};
       if (i % 2 == 0) person["realName"] = "李雷" + std::to_string(i);
       routes->addPerson(person);
       if (i < 10) first.push_back(SVURUserInfoModel::makeWithDictionary<SVURUserInfoModel>(person));
     }
     auto screen = ui::ViewController::make<SVURAddFriendViewController>();
-    screen->setLastSearchText(kName);
+    screen->setLastSearchText(kResultsName);
     screen->setGetData(first);
     return show(screen);
   }
@@ -54,7 +54,7 @@ class SVURAddFriendViewControllerTest : public search_screens_test::SearchScreen
     rt::RunLoop::main().drain();
   }
   bool pagesAsked(const std::shared_ptr<SVURAddFriendViewController>& screen, std::size_t count) {
-    return waitFor([&] { return callCount(kSearchPath) >= count && !screen->progress(); });
+    return waitFor([&] { return callCount(kResultsSearchPath) >= count && !screen->progress(); });
   }
 };
 
@@ -80,7 +80,7 @@ TEST_F(SVURAddFriendViewControllerTest, ShowsTheFirstPageWithAnAddButtonForStran
   ASSERT_NE(first->addButton(), nullptr);
   EXPECT_EQ(first->addButton()->titleForState(ui::ControlStateNormal), "加好友");
   EXPECT_EQ(first->addButton()->frame(), ui::RectMake(250, 10, 60, 32));
-  EXPECT_EQ(rowAt(screen, 1)->title()->text(), kName);  // no realName: the user name
+  EXPECT_EQ(rowAt(screen, 1)->title()->text(), kResultsName);  // no realName: the user name
   EXPECT_EQ(rowAt(screen, 1)->addButton(), nullptr);
   EXPECT_EQ(rowAt(screen, 2)->addButton(), nullptr);
   // A row reused for a stranger gets its button back, and one separator only.
@@ -99,8 +99,8 @@ TEST_F(SVURAddFriendViewControllerTest, PagesOnWithTheSearchTextUntilAnEmptyPage
   ASSERT_EQ(screen->dataArray().size(), 10u);
   scrollToEnd(screen);
   ASSERT_TRUE(pagesAsked(screen, 1));
-  const auto call = server->log().entriesFor(kSearchPath).at(0);
-  EXPECT_EQ(field(call, "userName"), kName);
+  const auto call = server->log().entriesFor(kResultsSearchPath).at(0);
+  EXPECT_EQ(field(call, "userName"), kResultsName);
   EXPECT_EQ(field(call, "page"), "2");
   EXPECT_EQ(field(call, "pageSize"), "10");
   EXPECT_EQ(screen->dataArray().size(), 13u);
@@ -108,16 +108,16 @@ TEST_F(SVURAddFriendViewControllerTest, PagesOnWithTheSearchTextUntilAnEmptyPage
 
   scrollToEnd(screen);
   ASSERT_TRUE(pagesAsked(screen, 2));
-  EXPECT_EQ(field(server->log().entriesFor(kSearchPath).at(1), "page"), "3");
+  EXPECT_EQ(field(server->log().entriesFor(kResultsSearchPath).at(1), "page"), "3");
   EXPECT_TRUE(screen->didHaveMoreData());
   EXPECT_EQ(screen->dataArray().size(), 13u);
   scrollToEnd(screen);
-  EXPECT_EQ(callCount(kSearchPath), 2u);
+  EXPECT_EQ(callCount(kResultsSearchPath), 2u);
 }
 
 TEST_F(SVURAddFriendViewControllerTest, AFailedPageIsAskedForAgainFromTheFooter) {
   auto screen = open(13);
-  server->faults().inject(backend::HttpFault::Status500, kSearchPath, 1);
+  server->faults().inject(backend::HttpFault::Status500, kResultsSearchPath, 1);
   scrollToEnd(screen);
   ASSERT_TRUE(pagesAsked(screen, 1));
   ASSERT_NE(lastAlert(), nullptr);
@@ -126,11 +126,11 @@ TEST_F(SVURAddFriendViewControllerTest, AFailedPageIsAskedForAgainFromTheFooter)
   dismissAlerts();
   // Scrolling asks nothing more; the footer's retry asks for page 2 again.
   scrollToEnd(screen);
-  EXPECT_EQ(callCount(kSearchPath), 1u);
+  EXPECT_EQ(callCount(kResultsSearchPath), 1u);
   touch->tapView(screen->tableLoadMoreView());
   rt::RunLoop::main().drain();
   ASSERT_TRUE(pagesAsked(screen, 2));
-  EXPECT_EQ(field(server->log().entriesFor(kSearchPath).at(1), "page"), "2");
+  EXPECT_EQ(field(server->log().entriesFor(kResultsSearchPath).at(1), "page"), "2");
   EXPECT_EQ(screen->dataArray().size(), 13u);
 }
 

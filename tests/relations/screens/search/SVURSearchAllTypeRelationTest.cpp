@@ -21,10 +21,10 @@
 
 namespace {
 
-constexpr const char* kPersonPath = "/user/info";
-constexpr const char* kClassPath = "/v2/classes/single";
-constexpr const char* kGroupPath = "/v2/groups/single";
-constexpr const char* kJoinPath = "/v2/groups/join";
+constexpr const char* kByIdPersonPath = "/user/info";
+constexpr const char* kByIdClassPath = "/v2/classes/single";
+constexpr const char* kByIdGroupPath = "/v2/groups/single";
+constexpr const char* kByIdJoinPath = "/v2/groups/join";
 
 class SVURSearchAllTypeRelationTest : public search_screens_test::SearchScreenTest {
  protected:
@@ -145,7 +145,7 @@ TEST_F(SVURSearchAllTypeRelationTest, RefusesInputThatIsNoIdBeforeSending) {
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
-  EXPECT_EQ(callCount(kPersonPath) + callCount(kClassPath) + callCount(kGroupPath), 0u);
+  EXPECT_EQ(callCount(kByIdPersonPath) + callCount(kByIdClassPath) + callCount(kByIdGroupPath), 0u);
 }
 
 TEST_F(SVURSearchAllTypeRelationTest, FindsAPersonAndOffersToBindThemAsFamily) {
@@ -153,8 +153,8 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAPersonAndOffersToBindThemAsFamily) {
   storeFamily({"501"}, "-2");  // a friend who is not family can still be bound
   auto screen = open(0);
   search(screen, " 5 0 1 ");
-  ASSERT_TRUE(settled(screen, kPersonPath, 1));
-  EXPECT_EQ(field(server->log().entriesFor(kPersonPath).back(), "userId"), "501");
+  ASSERT_TRUE(settled(screen, kByIdPersonPath, 1));
+  EXPECT_EQ(field(server->log().entriesFor(kByIdPersonPath).back(), "userId"), "501");
   EXPECT_EQ(screen->lastSearchText(), "501");
   EXPECT_EQ(screen->searchBar()->text(), "");
   ASSERT_EQ(screen->dataArray().size(), 1u);
@@ -183,7 +183,7 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAPersonAndOffersToBindThemAsFamily) {
 
   // Family already: the same row without the button, and one separator only.
   search(screen, "502");
-  ASSERT_TRUE(settled(screen, kPersonPath, 2));
+  ASSERT_TRUE(settled(screen, kByIdPersonPath, 2));
   row = std::dynamic_pointer_cast<SearchRelationRow>(rowAt(screen, 0));
   EXPECT_EQ(row->dutiesLabel()->text(), "性 别: 女");
   EXPECT_EQ(buttonOf(row), nullptr);
@@ -201,8 +201,8 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAPersonAndOffersToBindThemAsFamily) {
 TEST_F(SVURSearchAllTypeRelationTest, FindsAClassAndOffersToJoinUnlessTheUserIsIn) {
   auto screen = open(1);
   search(screen, "80 1");
-  ASSERT_TRUE(settled(screen, kClassPath, 1));
-  EXPECT_EQ(field(server->log().entriesFor(kClassPath).back(), "classid"), "801");
+  ASSERT_TRUE(settled(screen, kByIdClassPath, 1));
+  EXPECT_EQ(field(server->log().entriesFor(kByIdClassPath).back(), "classid"), "801");
   auto row = std::dynamic_pointer_cast<SearchRelationRow>(rowAt(screen, 0));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->nameLabel()->text(), "三年二班");
@@ -222,7 +222,7 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAClassAndOffersToJoinUnlessTheUserIsI
   ASSERT_TRUE(SVListDB::shareListDB()->insertClassInfoWithClassInfo(
       SVModelClassInfo::createWithDictionary({{"classId", 801}, {"className", "三年二班"}, {"classType", 1}})));
   search(screen, "801");
-  ASSERT_TRUE(settled(screen, kClassPath, 2));
+  ASSERT_TRUE(settled(screen, kByIdClassPath, 2));
   row = std::dynamic_pointer_cast<SearchRelationRow>(rowAt(screen, 0));
   join = buttonOf(row);
   ASSERT_NE(join, nullptr);
@@ -242,7 +242,7 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAClassAndOffersToJoinUnlessTheUserIsI
 TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   auto screen = open(3);
   search(screen, "901");
-  ASSERT_TRUE(settled(screen, kGroupPath, 1));
+  ASSERT_TRUE(settled(screen, kByIdGroupPath, 1));
   auto row = std::dynamic_pointer_cast<SVGropDetailInfoCell>(rowAt(screen, 0));
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->groupNameLabel()->text(), "英语角");
@@ -254,7 +254,7 @@ TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   EXPECT_EQ(join->frame(), ui::RectMake(240, 7, 80, 40));
   touch->tapView(join);
   rt::RunLoop::main().drain();
-  const auto joined = callsTo(kJoinPath).at(0);
+  const auto joined = callsTo(kByIdJoinPath).at(0);
   EXPECT_EQ(field(joined, "groupId"), "901");
   EXPECT_EQ(field(joined, "userId"), myId);
   EXPECT_FALSE(hasField(joined, "verifymsg"));
@@ -262,7 +262,7 @@ TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   EXPECT_EQ(top(), screen);
 
   search(screen, "902");
-  ASSERT_TRUE(settled(screen, kGroupPath, 2));
+  ASSERT_TRUE(settled(screen, kByIdGroupPath, 2));
   touch->tapView(buttonOf(rowAt(screen, 0)));
   rt::RunLoop::main().drain();
   ASSERT_NE(topVerify(), nullptr);
@@ -271,15 +271,15 @@ TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   rt::RunLoop::main().drain();
 
   search(screen, "903");
-  ASSERT_TRUE(settled(screen, kGroupPath, 3));
+  ASSERT_TRUE(settled(screen, kByIdGroupPath, 3));
   EXPECT_TRUE(buttonOf(rowAt(screen, 0))->isHidden());
   // A group stored as the user's own hides the button too.
   ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
       SVModelGroupInfo::createWithDictionary({{"groupId", "902"}, {"groupName", "数学群"}})));
   search(screen, "902");
-  ASSERT_TRUE(settled(screen, kGroupPath, 4));
+  ASSERT_TRUE(settled(screen, kByIdGroupPath, 4));
   EXPECT_TRUE(buttonOf(rowAt(screen, 0))->isHidden());
-  EXPECT_EQ(callCount(kJoinPath), 1u);
+  EXPECT_EQ(callCount(kByIdJoinPath), 1u);
 }
 
 TEST_F(SVURSearchAllTypeRelationTest, UnknownIdsGiveTheNotFoundAlertOfTheirKind) {
@@ -289,9 +289,9 @@ TEST_F(SVURSearchAllTypeRelationTest, UnknownIdsGiveTheNotFoundAlertOfTheirKind)
     std::string path;
     std::string message;
   };
-  const std::vector<Case> cases = {{0, kPersonPath, "亲,你搜索的好友不存在"},
-                                   {1, kClassPath, "亲,你搜索的班级不存在"},
-                                   {3, kGroupPath, "亲,你搜索的群不存在"}};
+  const std::vector<Case> cases = {{0, kByIdPersonPath, "亲,你搜索的好友不存在"},
+                                   {1, kByIdClassPath, "亲,你搜索的班级不存在"},
+                                   {3, kByIdGroupPath, "亲,你搜索的群不存在"}};
   for (const auto& one : cases) {
     SCOPED_TRACE(one.kind);
     auto screen = open(one.kind);
@@ -309,7 +309,7 @@ TEST_F(SVURSearchAllTypeRelationTest, UnknownIdsGiveTheNotFoundAlertOfTheirKind)
   routes->setServerNotFoundReplies(false);
   auto screen = open(0);
   search(screen, "4242");
-  ASSERT_TRUE(settled(screen, kPersonPath, 2));
+  ASSERT_TRUE(settled(screen, kByIdPersonPath, 2));
   EXPECT_EQ(lastAlert()->title(), "请求失败");
   EXPECT_EQ(lastMessage(), "no such user");
 }
