@@ -1,5 +1,6 @@
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -30,6 +31,15 @@ rt::Json searchMatching(const rt::Json& list, const char* key, const std::string
   return out;
 }
 
+// Page `page` (from 1) of `size` entries; past the end an empty page.
+rt::Json searchPage(const rt::Json& list, int page, int size) {
+  if (page < 1 || size < 1) return rt::Json::array();
+  rt::Json out = rt::Json::array();
+  const std::size_t from = static_cast<std::size_t>(page - 1) * static_cast<std::size_t>(size);
+  for (std::size_t i = from; i < list.size() && i < from + static_cast<std::size_t>(size); ++i) out.push_back(list[i]);
+  return out;
+}
+
 }  // namespace
 
 std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend& backend) {
@@ -54,11 +64,13 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
 
   add("GET", "/v2/search/user/may_know", {}, locked([](RelationSearchRoutes& r, const HttpCall&) { return ApiReply::ok(r.people_); }));
   add("GET", "/v2/search/user", {"userName", "page", "pageSize"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
-        return ApiReply::ok(searchMatching(r.people_, "userName", *http.param("userName")));
+        return ApiReply::ok(searchPage(searchMatching(r.people_, "userName", *http.param("userName")),
+                                       std::atoi(http.param("page")->c_str()),
+                                       std::atoi(http.param("pageSize")->c_str())));
       }));
   add("GET", "/user/info", {"userId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
         rt::Json person = r.find(r.people_, "userId", *http.param("userId"));
-        return person.is_null() ? ApiReply::failure(kErrcodeBadRequest, "no such user") : ApiReply::ok(person);
+        return person.is_null() ? r.notFound("no such user", "用户不存在") : ApiReply::ok(person);
       }));
   add("GET", "/v2/friends/members/join", {"frienduserId", "verifymsg", "answer"}, empty);
   add("GET", "/v2/search/school", {"areaCode"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
@@ -77,7 +89,7 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
     if (!self) return ApiReply::failure(500, "gone");
     std::lock_guard<std::mutex> guard(self->mutex_);
     rt::Json info = self->find(self->classes_, "classId", *id);
-    return info.is_null() ? ApiReply::failure(kErrcodeBadRequest, "no such class") : ApiReply::ok(info);
+    return info.is_null() ? self->notFound("no such class", "班级不存在") : ApiReply::ok(info);
   });
   add("GET", "/v2/groups/campusgroups", {"schoolId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
         return ApiReply::ok(searchMatching(r.groups_, "schoolId", *http.param("schoolId")));
@@ -106,8 +118,13 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
   for (const char* path : {"/v2/groups/destroy", "/v2/groups/members/quit"}) add("GET", path, {"groupId"}, empty);
   add("GET", "/v2/groups/single", {"groupId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
         rt::Json group = r.find(r.groups_, "groupId", *http.param("groupId"));
-        if (group.is_null()) return ApiReply::failure(kErrcodeBadRequest, "no such group");
-        return ApiReply::ok({{"classId", group["groupId"]}, {"className", group["groupName"]}, {"owner", "1"}});
+        if (group.is_null()) return r.notFound("no such group", "群不存在");
+        rt::Json reply{{"classId", group["groupId"]}, {"className", group["groupName"]},
+                       {"owner", group.value("owner", rt::Json("1"))}};
+        for (const char* key : {"memberCount", "qunType", "classAvatar"}) {
+          if (group.contains(key)) reply[key] = group[key];
+        }
+        return ApiReply::ok(reply);
       }));
   add("GET", "/v2/classes/members/quit", {"classId"}, empty);
   add("GET", "/v2/classes/members/join", {"classId", "userrole"}, empty);
@@ -134,6 +151,16 @@ void RelationSearchRoutes::addClass(rt::Json info) {
 void RelationSearchRoutes::addGroup(rt::Json group) {
   std::lock_guard<std::mutex> guard(mutex_);
   groups_.push_back(std::move(group));
+}
+
+void RelationSearchRoutes::setServerNotFoundReplies(bool server) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  serverNotFoundReplies_ = server;
+}
+
+ApiReply RelationSearchRoutes::notFound(const std::string& plain, const std::string& server) const {
+  return serverNotFoundReplies_ ? ApiReply::failure(kErrcodeNotFoundOnServer, server)
+                                : ApiReply::failure(kErrcodeBadRequest, plain);
 }
 
 rt::Json RelationSearchRoutes::find(const rt::Json& list, const char* key, const std::string& value) const {
