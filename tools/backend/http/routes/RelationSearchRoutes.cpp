@@ -107,7 +107,12 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
   add("GET", "/v2/groups/single", {"groupId"}, locked([](RelationSearchRoutes& r, const HttpCall& http) {
         rt::Json group = r.find(r.groups_, "groupId", *http.param("groupId"));
         if (group.is_null()) return ApiReply::failure(kErrcodeBadRequest, "no such group");
-        return ApiReply::ok({{"classId", group["groupId"]}, {"className", group["groupName"]}, {"owner", "1"}});
+        rt::Json info{{"classId", group["groupId"]}, {"className", group["groupName"]},
+                      {"owner", group.value("owner", rt::Json("1"))}};
+        for (const char* key : {"classAvatar", "ownerName", "memberCount", "qunType"}) {
+          if (group.contains(key)) info[key] = group[key];
+        }
+        return ApiReply::ok(info);
       }));
   add("GET", "/v2/classes/members/quit", {"classId"}, empty);
   add("GET", "/v2/classes/members/join", {"classId", "userrole"}, empty);

@@ -17,7 +17,10 @@
 //   POST "/v2/groups/create"         "groupName": the creation record
 //   POST "/v2/groups/members"        "groupId": [members]
 //   GET  "/v2/groups/members/join"   "groupId": {"gId", "gType", "gName"}
-//   GET  "/v2/groups/destroy", "/v2/groups/members/quit", "/v2/groups/single" "groupId"
+//   GET  "/v2/groups/destroy", "/v2/groups/members/quit" "groupId"
+//   GET  "/v2/groups/single"         "groupId": {"classId", "className", "owner" (the group's
+//                                    "owner", else "1"), and its "classAvatar", "ownerName",
+//                                    "memberCount", "qunType" when it has them}
 //   GET  "/v2/classes/members/quit", "/v2/classes/members/join" "classId"
 //   GET  "/v2/friends/delete" "frienduserId"; "/v2/familys/delete" "familyUserId"
 //
