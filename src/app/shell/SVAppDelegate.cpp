@@ -31,6 +31,7 @@
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/contacts/ContactsScreens.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/graph/SVRequestHelper.h"
@@ -59,6 +60,7 @@ void SVAppDelegate::installAreas() {
   installLocationServices();
   installRelationNoticeCenter();
   registerContactsScreens();
+  registerAccountScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();
