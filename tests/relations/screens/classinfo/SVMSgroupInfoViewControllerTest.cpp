@@ -112,6 +112,16 @@ TEST_F(SVMSgroupInfoViewControllerTest, LeavingAClassForgetsItAndClosesThePage) 
   EXPECT_EQ(page->addClassButton()->titleForState(ui::ControlStateNormal), "申请加入班级");
   EXPECT_EQ(page->quitGroupButton()->titleForState(ui::ControlStateNormal), "退出班级");
 
+  // A class is joined through the verification page, with the class as its source.
+  touch->tapView(page->addClassButton());
+  rt::RunLoop::main().drain();
+  auto verify = std::dynamic_pointer_cast<SVURVerifyViewController>(navigation->topViewController());
+  ASSERT_NE(verify, nullptr);
+  EXPECT_EQ(verify->addRelationType(), SVURVerifyViewController::kJoinClass);
+  EXPECT_EQ(rt::stringValue(rt::valueForKey(verify->sourceInfo()->toDictionary(), "classId")), "801");
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+
   touch->tapView(page->quitGroupButton());
   ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
   EXPECT_EQ(lastAlert()->title(), "提示");
