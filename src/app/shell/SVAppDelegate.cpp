@@ -31,6 +31,7 @@
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/contacts/ContactsScreens.h"
 #include "relations/screens/search/SearchScreens.h"
 #include "relations/notice/SVNotificationCenter.h"
@@ -61,6 +62,7 @@ void SVAppDelegate::installAreas() {
   installRelationNoticeCenter();
   registerContactsScreens();
   registerSearchScreens();
+  registerAccountScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();

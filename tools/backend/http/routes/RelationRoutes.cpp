@@ -46,8 +46,17 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
   list("/v2/classes/mine", &World::classes);
   list("/v2/groups/get_my_groups", &World::groups);
   list("/v2/discu/get_my_discu", &World::discussions);
+  // The contact table names the class "classid", the class pages "classId".
   backend.addApiRoute("GET", "/v2/classes/members", [routes](ApiCall& call) {
-    return ApiReply::ok(routes->membersOf(routes->classMembers_, relationTextParam(call.http, "classid")));
+    std::string classId = relationTextParam(call.http, "classid");
+    if (classId.empty()) classId = relationTextParam(call.http, "classId");
+    return ApiReply::ok(routes->membersOf(routes->classMembers_, classId));
+  });
+  backend.addApiRoute("GET", "/v2/groups/members", [routes](ApiCall& call) {
+    std::string groupId = relationTextParam(call.http, "groupID");
+    if (groupId.empty()) groupId = relationTextParam(call.http, "groupId");
+    if (groupId.empty()) return ApiReply::failure(kErrcodeBadRequest, "missing groupID");
+    return ApiReply::ok(routes->membersOf(routes->groupMembers_, groupId));
   });
   backend.addApiRoute("GET", "/v2/groups/get_members", [routes](ApiCall& call) {
     return ApiReply::ok(routes->membersOf(routes->groupMembers_, relationTextParam(call.http, "groupId")));

@@ -7,7 +7,8 @@
 //                                     (400 without a number)
 //   "/v2/familys/get_my_familys"      data: [family entries]
 //   "/v2/classes/mine"                data: [classes]
-//   "/v2/classes/members"             data: [members of "classid"]
+//   "/v2/classes/members"             data: [members of "classid" (or "classId")]
+//   "/v2/groups/members"              data: [members of "groupID" (or "groupId")]
 //   "/v2/groups/get_my_groups"        data: [groups]
 //   "/v2/groups/get_members"          data: [members of "groupId"]
 //   "/v2/groups/get_group_info"       data: the group "groupId" (400 when unknown)

@@ -121,7 +121,7 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
         if (group.is_null()) return r.notFound("no such group", "群不存在");
         rt::Json reply{{"classId", group["groupId"]}, {"className", group["groupName"]},
                        {"owner", group.value("owner", rt::Json("1"))}};
-        for (const char* key : {"memberCount", "qunType", "classAvatar"}) {
+        for (const char* key : {"classAvatar", "ownerName", "memberCount", "qunType"}) {
           if (group.contains(key)) reply[key] = group[key];
         }
         return ApiReply::ok(reply);

@@ -20,8 +20,8 @@
 //   GET  "/v2/groups/members/join"   "groupId": {"gId", "gType", "gName"}
 //   GET  "/v2/groups/destroy", "/v2/groups/members/quit" "groupId"
 //   GET  "/v2/groups/single"         "groupId": the group as a class record ("classId", "className",
-//                                    "owner" ("1" unless given), "memberCount", "qunType" and
-//                                    "classAvatar" when given) (400 when unknown)
+//                                    "owner" ("1" unless given), and its "classAvatar", "ownerName",
+//                                    "memberCount", "qunType" when given) (400 when unknown)
 //   GET  "/v2/classes/members/quit", "/v2/classes/members/join" "classId"
 //   GET  "/v2/friends/delete" "frienduserId"; "/v2/familys/delete" "familyUserId"
 // With setServerNotFoundReplies(true) an unknown person, class or group of

@@ -1,0 +1,23 @@
+#pragma once
+
+// QRCodePageInputs: what a class or group page hands to the QR card page
+// ("SVMSQRCodeViewController"), made by class name through rt::ClassRegistry:
+// the id, the avatar address, the name, and the card type (1 a class, 2 a
+// group). The class registered under that name derives from
+// ui::ViewController and from this; the opener fills it before the push.
+// Main thread only.
+
+#include <string>
+
+class QRCodePageInputs {
+ public:
+  static constexpr const char* kClassName = "SVMSQRCodeViewController";
+  static constexpr int kClassCard = 1;
+  static constexpr int kGroupCard = 2;
+  virtual ~QRCodePageInputs() = default;
+
+  std::string userId;
+  std::string avatar;
+  std::string realName;
+  int type = 0;
+};

@@ -1,0 +1,56 @@
+#include "relations/screens/accounts/SVURpublicHistoryViewController.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/web/WebView.h"
+#include "request/core/RequestHosts.h"
+#include "request/session/SVUserController.h"
+
+std::string SVURpublicHistoryViewController::encodeArgument(const std::string& text) {
+  return rt::percentEscape(text, rt::kUrlQueryValueCharacters);
+}
+
+std::string SVURpublicHistoryViewController::historyAddress() const {
+  const auto hosts = RequestHosts::current();
+  auto manager = SVKPManager::sharedInstance();
+  auto user = SVUserController::SObject();
+  auto present = [](const std::string& value) { return value.empty() ? std::nullopt : std::optional(value); };
+  const std::vector<std::pair<const char*, std::optional<std::string>>> entries{
+      {"client_id", std::to_string(manager->clientID())},
+      {"access_token", present(manager->accessToken())},
+      {"termtype", "2"},
+      {"scope", "all"},
+      {"oauth_version", "2.0"},
+      {"openid", present(manager->openID())},
+      {"publicId", model_ && model_->publicId ? std::optional(rt::stringValue(*model_->publicId)) : std::nullopt},
+      {"userId", user->getCurrentUserId()},
+      {"userName", user->getUserName() ? std::optional(encodeArgument(*user->getUserName())) : std::nullopt},
+  };
+  std::string query;
+  for (const auto& [key, value] : entries) {
+    if (!value) continue;
+    query += (query.empty() ? "" : "&") + std::string(key) + "=" + *value;
+  }
+  return "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + kPath + query;
+}
+
+void SVURpublicHistoryViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  webView_ = ui::WebView::create(ui::RectMake(0, 64, 320, screen.height()));
+  view()->addSubview(webView_);
+  webView_->loadRequest(ui::URLRequest::requestWithURL(historyAddress()));
+  setBarTitle(title());
+  setBarLeftTarget(self<SVURpublicHistoryViewController>(), &SVURpublicHistoryViewController::back);
+}
+
+void SVURpublicHistoryViewController::back() {
+  if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
