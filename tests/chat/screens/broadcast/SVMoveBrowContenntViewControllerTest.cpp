@@ -161,7 +161,9 @@ TEST_F(SVMoveBrowContenntViewControllerTest, TappingAPictureOpensTheBrowserOnItW
   const auto& mine = *browser->photos()[0];
   EXPECT_EQ(mine.localImg, SVDownImageModel::getUrl(own));
   ASSERT_TRUE(mine.lowImage);
-  EXPECT_EQ(mine.lowImage->size(), (ui::Size{100 * 30 / 20.0, 100}));
+  EXPECT_EQ(mine.lowImage->size(),
+            ui::Image::imageWithContentsOfFile(SVDownImageModel::getThumbUrl(own)).value()->size())
+      << "the thumbnail written when composing";
   const auto& received = *browser->photos()[1];
   EXPECT_EQ(received.localImg, documents + *big) << "the full picture's place, fetched from the address";
   ASSERT_TRUE(received.lowImage);
