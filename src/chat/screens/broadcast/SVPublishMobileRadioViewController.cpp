@@ -313,7 +313,7 @@ std::shared_ptr<MessageData> SVPublishMobileRadioViewController::updateLastSessi
     conversation->unreadMsg = 0;
     conversation->creatTime = nowSeconds;
     conversation->modifyTime = 0;
-    conversation->insertIntoDatabase();
+    store->addTableObject(conversation);  // with its message table
   }
 
   auto message = std::make_shared<MessageData>();

@@ -259,6 +259,35 @@ TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSent
   EXPECT_EQ(storedBroadcasts()[0]->msgSendStatus, 1);
 }
 
+TEST_F(SVMoveBrowViewControllerTest, PhotosGoUpOneByOneAndTheArticlesPairThem) {
+  fill("展览", "作品");
+  chooseReceivers(1, {"70000002", "70000003"});
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 30}));
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::blue(), {30, 40}));
+  composer->sendbtn();
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !composer->sendMessageArray().empty(); },
+                                           std::chrono::seconds(10)))
+      << "the photos were not uploaded";
+  auto batch = composer->imgModel();
+  ASSERT_TRUE(batch);
+  EXPECT_TRUE(batch->isComplete());
+  EXPECT_EQ(batch->toUserId, (std::vector<int64_t>{70000002, 70000003}));
+  auto model = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(composer->sendMessageArray()[0]);
+  ASSERT_EQ(model->articles.size(), 2u);
+  EXPECT_EQ(model->groupID, 0);
+  EXPECT_EQ(model->articles[0].title, "展览");
+  EXPECT_EQ(model->articles[1].title, "");
+  auto rows = storedBroadcasts();
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0]->chatArticles.arrArticlesArray.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string name = rows[0]->chatArticles.arrArticlesArray[i]->strPicUrl;
+    ASSERT_TRUE(batch->mapUrls.contains(name)) << name;
+    EXPECT_EQ(model->articles[i].pictureURL, batch->mapUrls.at(name).get<std::string>()) << "same photo at the same index";
+    EXPECT_NE(model->articles[i].pictureURL.find('|'), std::string::npos);
+  }
+}
+
 TEST_F(SVMoveBrowViewControllerTest, TheJpegSizeWindowAndItsCappedSearch) {
   auto image = ui::Image::imageWithColor(ui::Color::red(), {4, 4});
   struct Case {
