@@ -21,6 +21,7 @@
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
@@ -504,7 +505,9 @@ void SVMoveBrowViewController::uploadImageSuccess(const std::string& address, co
     upload_->uploadImg(imgModel_);
 }
 
-void SVMoveBrowViewController::uploadImageFail(const std::string&, const rt::Status&) {
+void SVMoveBrowViewController::uploadImageFail(const std::string& name, const rt::Status& error) {
+  rt::Log::warn("broadcast composer: photo {} not uploaded: {} {} {}", name, error.domain(), error.code(),
+                error.message());
   failAlert_ = ui::AlertView::create("提示", "发送失败!", self(), "取消", {"重发"});
   failAlert_->show();
 }

@@ -12,7 +12,9 @@
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
+#include "common/photo/SVBroadUploadImage.h"
 #include "im/file/SVFileTransfer.h"
+#include "im/session/SVKPManager.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -174,6 +176,44 @@ TEST_F(SVMoveBrowContenntViewControllerTest, TappingAPictureOpensTheBrowserOnItW
   }
   EXPECT_EQ(received.reqImage, address);
   EXPECT_EQ(received.chat.fromUserId, me());
+}
+
+class Uploaded : public SVBroadUploadImageDelegate {
+ public:
+  void uploadImageSuccess(const std::string& a, const std::string&) override { address = a; }
+  void uploadImageFail(const std::string&, const rt::Status&) override { failed = true; }
+  std::string address;
+  bool failed = false;
+};
+
+TEST_F(SVMoveBrowContenntViewControllerTest, AReceiversFirstViewDownloadsTheThumbnailFromTheFileService) {
+  // The file service's address arrives after the login.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [] { return SVKPManager::sharedInstance()->fileTransferEnterServerPort() != 0; }, std::chrono::seconds(10)));
+  // A photo put on the stand-in's file service, as a sender's composer does.
+  auto batch = SVDownImageModel::ImageUploadWithData(
+      {ui::Image::imageWithColor(ui::Color::green(), {80, 60})->jpegData(0.9).value()}, {"jpg"});
+  batch->toUserId = {me()};
+  auto uploader = SVBroadUploadImage::create();
+  auto listener = std::make_shared<Uploaded>();
+  uploader->setDelegate(listener);
+  uploader->uploadImg(batch);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !listener->address.empty() || listener->failed; },
+                                           std::chrono::seconds(10)));
+  ASSERT_FALSE(listener->failed);
+
+  const auto relative = SVMoveBrowContenntViewController::getMediaCachePath(listener->address);
+  ASSERT_TRUE(relative);
+  const std::string cached = rt::Home::shared().documents().string() + *relative;
+  // The upload may leave a copy under the sender's own cache path: a receiver has none.
+  std::filesystem::remove(cached);
+
+  auto screen = open(broadcast(me() + 1, {article("t", "d", listener->address)}));
+  ASSERT_EQ(screen->arrayBtn().size(), 1u);
+  auto picture = screen->arrayBtn()[0];
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return picture->image()->name() != "main_defaultImage.png"; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(std::filesystem::exists(cached));
 }
 
 }  // namespace

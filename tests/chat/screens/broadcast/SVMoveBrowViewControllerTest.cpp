@@ -13,6 +13,7 @@
 #include "platform/ui/views/Screen.h"
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "im/file/SVFileTransfer.h"
+#include "im/session/SVKPManager.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/storage/Files.h"
@@ -260,6 +261,9 @@ TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSent
 }
 
 TEST_F(SVMoveBrowViewControllerTest, PhotosGoUpOneByOneAndTheArticlesPairThem) {
+  // The file service's address arrives after the login; an upload before it cannot connect.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [] { return SVKPManager::sharedInstance()->fileTransferEnterServerPort() != 0; }, std::chrono::seconds(10)));
   fill("展览", "作品");
   chooseReceivers(1, {"70000002", "70000003"});
   composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 30}));
