@@ -21,6 +21,7 @@
 #include "chat/screens/ChatScreens.h"
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
+#include "friendzone/screens/FriendZoneScreens.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SharedInstance.h"
 #include "im/center/SVChatMessageCenter.h"
@@ -58,6 +59,7 @@ void SVAppDelegate::installAreas() {
   installChatStore();
   registerChatScreens();
   installFriendZoneServices();
+  registerFriendZoneScreens();
   installLocationServices();
   installRelationNoticeCenter();
   registerContactsScreens();

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "common/photo/SVDownImageModel.h"
+#include "foundation/helpers/MyMD5.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/file/FileReference.h"
@@ -13,6 +14,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Screen.h"
 
@@ -35,6 +37,12 @@ std::optional<std::string> SVMoveBrowContenntViewController::getMediaCachePath(c
   const auto reference = FileReference::parse(address);
   if (!reference || !FileReference::relativePathForKey(reference->key)) return std::nullopt;
   return "/mediaCache/" + std::to_string(contentCurrentUser()) + "/" + reference->key;
+}
+
+std::optional<std::string> SVMoveBrowContenntViewController::getMediaCachePathBigImg(const std::string& address) {
+  const auto reference = FileReference::parse(address);
+  if (!reference || !FileReference::relativePathForKey(reference->key)) return std::nullopt;
+  return "/mediaCache/" + std::to_string(contentCurrentUser()) + "/" + MyMD5::md5(reference->key);
 }
 
 bool SVMoveBrowContenntViewController::isFromMe() const {
@@ -131,6 +139,13 @@ void SVMoveBrowContenntViewController::viewDidLoad() {
     picture->setTag(static_cast<long>(i));
     picture->setUserInteractionEnabled(true);
     picture->setBackgroundColor(ui::Color::clear());
+    std::weak_ptr<SVMoveBrowContenntViewController> weak = me;
+    picture->addGestureRecognizer(
+        ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer& recognizer) {
+          auto screen = weak.lock();
+          auto view = recognizer.view();
+          if (screen && view) screen->btn(view->tag());
+        }));
     picTableView_->addSubview(picture);
     arrayBtn_.push_back(picture);
   }
@@ -180,4 +195,41 @@ void SVMoveBrowContenntViewController::fileDownThumbnail(const std::shared_ptr<S
     });
   };
   SVFileTransfer::sharedInstance()->downloadFile(job);
+}
+
+void SVMoveBrowContenntViewController::btn(long tag) {
+  const auto documents = rt::Home::shared().documents().string();
+  std::vector<std::shared_ptr<SVIMGPhoto>> photos;
+  for (const auto& picture : arrayBtn_) {
+    const std::string address = picture->model ? picture->model->strPicUrl : "";
+    auto photo = std::make_shared<SVIMGPhoto>();
+    // The sender's own copy, named by the address; a name with a path in it is not ours.
+    if (FileReference::relativePathForKey(address)) {
+      photo->localImg = SVDownImageModel::getUrl(address);
+      photo->lowImage = imageAt(SVDownImageModel::getThumbUrl(address));
+    }
+    std::error_code error;
+    if (photo->localImg.empty() || !std::filesystem::exists(photo->localImg, error)) {
+      const auto big = getMediaCachePathBigImg(address);
+      const auto thumb = getMediaCachePath(address);
+      photo->localImg = big ? documents + *big : "";
+      photo->lowImage = thumb ? imageAt(documents + *thumb) : nullptr;
+    }
+    photo->requestType = true;
+    photo->reqImage = address;
+    photo->setSrcImageView(picture);
+    if (messageModel) {
+      photo->chat.fromUserId = messageModel->userId;
+      photo->chat.autoID = static_cast<std::uint64_t>(messageModel->autoID);
+      photo->chat.msgType = messageModel->msgType;
+      photo->chat.contentType = messageModel->contentType;
+    }
+    photo->index = static_cast<int>(picture->tag());
+    photos.push_back(photo);
+  }
+  if (photos.empty() || tag < 0 || static_cast<std::size_t>(tag) >= photos.size()) return;
+  browser_ = ui::ViewController::make<SVIMGPhotoBrowser>();
+  browser_->setPhotos(photos);
+  browser_->setCurrentPhotoIndex(static_cast<unsigned>(tag));
+  browser_->show(0);
 }

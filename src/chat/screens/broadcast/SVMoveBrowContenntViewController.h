@@ -11,6 +11,9 @@
 // file transfer into mediaCache/<user id>/<key>, and shown as they arrive.
 // A peer's file key becomes a path only through FileReference: a key that
 // would leave the media folder is never fetched and keeps its placeholder.
+// Tapping a picture opens the full-screen browser over the window on it,
+// with every picture of the grid: the full file when there is one, else the
+// thumbnail while the full picture is fetched from its address.
 //
 // Made with ui::ViewController::make<SVMoveBrowContenntViewController>(); the
 // opener sets contenttype and messageModel, then pushes it. Main thread only.
@@ -22,6 +25,7 @@
 #include "chat/store/MessageData.h"
 #include "chat/store/content/SVArticleModel.h"
 #include "common/base/SVUIViewController.h"
+#include "common/photo/SVIMGPhotoBrowser.h"
 #include "common/richtext/SVTextAndImageView.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/ImageView.h"
@@ -56,9 +60,14 @@ class SVMoveBrowContenntViewController : public SVUIViewController {
   // "/mediaCache/<user id>/<key>" of a received picture's thumbnail, or
   // nothing (no ":" and "|", or a key that would leave the folder).
   static std::optional<std::string> getMediaCachePath(const std::string& address);
+  // The same with the key's MD5 as file name: where the full picture goes.
+  static std::optional<std::string> getMediaCachePathBigImg(const std::string& address);
   // Shows each picture's thumbnail, downloading those still missing.
   void reloadPictures();
   void retutnView();
+  // A tap on the picture tagged `tag`: the browser, opened on it.
+  void btn(long tag);
+  const std::shared_ptr<SVIMGPhotoBrowser>& browser() const { return browser_; }
 
  private:
   void fileDownThumbnail(const std::shared_ptr<SVBroadImageView>& view);
@@ -71,4 +80,5 @@ class SVMoveBrowContenntViewController : public SVUIViewController {
   std::shared_ptr<ui::ScrollView> scrollView_;
   std::shared_ptr<ui::View> picTableView_;
   std::vector<std::shared_ptr<SVBroadImageView>> arrayBtn_;
+  std::shared_ptr<SVIMGPhotoBrowser> browser_;
 };

@@ -11,13 +11,20 @@
 #include "common/base/ControlActions.h"
 #include "common/emotion/EmoticonTable.h"
 #include "common/helpers/SVFDNoteView.h"
+#include "common/helpers/SVFDUtil.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "im/center/SVChatMessageCenter.h"
+#include "platform/camera/CaptureSession.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/GraphicsContext.h"
@@ -252,13 +259,13 @@ void SVMoveBrowViewController::layoutGrid() {
   ui::Rect row = selectBtn_->frame();
   selectBtn_->setFrame({row.origin.x, grid.origin.y + height + 10, row.size.width, row.size.height});
   scrollView_->setContentSize({scrollView_->frame().size.width, selectBtn_->frame().origin.y + 45 + 10});
-  addPicLabel_->setHidden(!imageArray_.empty());
+  addPicLabel_->setHidden(arrayBtn_.size() > 1 || !imageArray_->empty());
 }
 
 void SVMoveBrowViewController::addPhoto(const std::shared_ptr<ui::Image>& photo) {
-  if (!photo || static_cast<int>(imageArray_.size()) >= kMaxPhotos) return;
+  if (!photo || static_cast<int>(imageArray_->size()) >= kMaxPhotos) return;
   auto fitted = scaleImage(photo, ui::Screen::mainScreen().bounds().size);
-  imageArray_.push_back(fitted);
+  imageArray_->push_back(fitted);
   arrayBtn_.back()->setBackgroundImage(fitted, ui::ControlStateNormal);
   createEmptyBtn();
   layoutGrid();
@@ -266,32 +273,99 @@ void SVMoveBrowViewController::addPhoto(const std::shared_ptr<ui::Image>& photo)
 }
 
 void SVMoveBrowViewController::onDelete(std::size_t index) {
-  if (index >= imageArray_.size() || index + 1 >= arrayBtn_.size()) return;
-  imageArray_.erase(imageArray_.begin() + static_cast<long>(index));
+  if (index + 1 >= arrayBtn_.size()) return;
   arrayBtn_[index]->removeFromSuperview();
   arrayBtn_.erase(arrayBtn_.begin() + static_cast<long>(index));
   layoutGrid();
 }
 
+bool SVMoveBrowViewController::admitsAsset(const AlbumAsset& asset) {
+  return !asset.isVideo || asset.duration >= kMinVideoSeconds;
+}
+
 void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
   if (button.tag() == kAddButtonTag) {
-    if (static_cast<int>(imageArray_.size()) == kMaxPhotos) {
+    if (static_cast<int>(imageArray_->size()) == kMaxPhotos) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
-    // The album picker belongs to the post composer's area, not built yet.
-    showMessage("相册不可用");
+    auto picker = std::dynamic_pointer_cast<ui::ViewController>(
+        rt::ClassRegistry::shared().create(AssetPickerInputs::kClassName));
+    auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
+    if (!inputs) return;
+    inputs->count = static_cast<int>(imageArray_->size());
+    inputs->maximumNumberOfSelection = kMaxPhotos;
+    inputs->showEmptyGroups = false;
+    inputs->selectionFilter = &SVMoveBrowViewController::admitsAsset;
+    inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
+      if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
+    };
+    auto stack = ui::NavigationController::create(picker);
+    auto bar = stack->navigationBar();
+    bar->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
+    ui::TitleTextAttributes title;
+    title.textColor = ui::Color::rgb255(76, 76, 75);
+    bar->setTitleTextAttributes(title);
+    presentViewController(stack, true);
     return;
   }
+  auto browser = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create(PickImageBrowserInputs::kClassName));
+  auto* inputs = dynamic_cast<PickImageBrowserInputs*>(browser.get());
+  auto navigation = navigationController();
+  if (!inputs || !navigation || button.tag() < 0) return;
+  inputs->arrayImage = imageArray_;
+  inputs->index = static_cast<std::size_t>(button.tag());
+  inputs->onDelete = [weak](std::size_t index) {
+    if (auto screen = weak.lock()) screen->onDelete(index);
+  };
+  navigation->pushViewController(browser, true);
+}
+
+void SVMoveBrowViewController::assetPickerControllerDidFinishPickingAssets(const std::vector<AlbumAsset>& assets) {
+  if (assets.empty()) return;
+  for (const auto& asset : assets) {
+    auto thumbnail = asset.thumbnail();
+    if (!thumbnail) continue;
+    arrayBtn_.back()->setBackgroundImage(thumbnail, ui::ControlStateNormal);
+    createEmptyBtn();
+  }
+  layoutGrid();
+  addPicLabel_->setHidden(true);
+  auto add = arrayBtn_.back();
+  add->setEnabled(false);
+  // Decoding is slow: off the main thread; the list itself is only touched on
+  // the main queue, so the photos keep the picking order.
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
+  rt::globalQueue()->async([weak, assets, add] {
+    for (const auto& asset : assets) {
+      auto image = asset.fullScreenImage();
+      if (!image) continue;
+      rt::mainQueue()->async([weak, image] {
+        if (auto screen = weak.lock()) screen->imageArray_->push_back(image);
+      });
+    }
+    rt::mainQueue()->async([add] { add->setEnabled(true); });
+  });
 }
 
 void SVMoveBrowViewController::camera() {
-  if (static_cast<int>(imageArray_.size()) >= kMaxPhotos) {
+  if (static_cast<int>(imageArray_->size()) >= kMaxPhotos) {
     showMessage("图片选择已超过上限");
     return;
   }
-  // This platform has no camera.
-  showMessage("摄像头不可用");
+  if (!camera::CaptureSession::cameraAvailable()) {
+    showMessage("摄像头不可用");
+    return;
+  }
+  // The system picker on the camera source: the user's answer comes back on
+  // the main queue (nothing when cancelled).
+  std::weak_ptr<SVMoveBrowViewController> weak = self();
+  camera::PhotoLibrary::shared().pickImage([weak](const std::shared_ptr<ui::Image>& photo) {
+    auto screen = weak.lock();
+    if (screen && photo) screen->addPhoto(photo);
+  });
 }
 
 void SVMoveBrowViewController::showMessage(const std::string& text) {
@@ -383,7 +457,7 @@ void SVMoveBrowViewController::btnSelect() {
 
 void SVMoveBrowViewController::back() {
   if (blo_) return;
-  if (!imageArray_.empty() && !titleField_->text().empty() && !decriTextView_->text().empty()) {
+  if (!imageArray_->empty() && !titleField_->text().empty() && !decriTextView_->text().empty()) {
     abandonAlert_ = ui::AlertView::create("提示", "确定要放弃发送吗?", self(), "否", {"是"});
     abandonAlert_->show();
     return;
@@ -407,13 +481,13 @@ void SVMoveBrowViewController::sendbtn() {
   blo_ = true;
   showWaitingWithTitle("发送中...", markView(), true);
   isUploadImage_ = true;
-  if (imageArray_.empty()) {
+  if (imageArray_->empty()) {
     sendMessage();
     return;
   }
   std::vector<std::string> datas;
   std::vector<std::string> exts;
-  for (const auto& photo : imageArray_) {
+  for (const auto& photo : *imageArray_) {
     datas.push_back(getImageData(*photo, 1.0, 0.0));
     exts.push_back("jpg");
   }
@@ -431,7 +505,9 @@ void SVMoveBrowViewController::uploadImageSuccess(const std::string& address, co
     upload_->uploadImg(imgModel_);
 }
 
-void SVMoveBrowViewController::uploadImageFail(const std::string&, const rt::Status&) {
+void SVMoveBrowViewController::uploadImageFail(const std::string& name, const rt::Status& error) {
+  rt::Log::warn("broadcast composer: photo {} not uploaded: {} {} {}", name, error.domain(), error.code(),
+                error.message());
   failAlert_ = ui::AlertView::create("提示", "发送失败!", self(), "取消", {"重发"});
   failAlert_->show();
 }

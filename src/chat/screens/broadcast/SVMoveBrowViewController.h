@@ -11,6 +11,11 @@
 // and hands an articles message (content type 13, message type 1009) to the
 // chat message centre, then closes. The first valid "发送" is the only one.
 //
+// Photos come from the album picker ("SVFZAssetPickerController", by class
+// name, presented in a navigation controller) or the camera stand-in; a
+// photo button opens the picked-photo browser on the shared photo list, from
+// which a deleted photo takes its button along.
+//
 // The result notification "moveBroadNotifier" heard while the screen is up
 // shows "发送成功" or "发送失败" and moves the stored row from sending (3) to
 // sent (1) or failed (2), so a broadcast never stays "sending".
@@ -27,6 +32,7 @@
 #include "common/photo/SVDownImageModel.h"
 #include "common/base/SVUIViewController.h"
 #include "common/emotion/SVFaceDisPlayView.h"
+#include "common/navigation/AlbumPickerInputs.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/input/TextField.h"
@@ -83,7 +89,8 @@ class SVMoveBrowViewController : public SVUIViewController,
   const std::shared_ptr<SVFaceDisPlayView>& faceView() const { return faceView_; }
   const std::shared_ptr<ui::Button>& faceButton() const { return faceButton_; }
   const std::shared_ptr<ui::Button>& cameraButton() const { return cameraButton_; }
-  const std::vector<std::shared_ptr<ui::Image>>& imageArray() const { return imageArray_; }
+  // The photo list, shared with the photo browser.
+  const std::vector<std::shared_ptr<ui::Image>>& imageArray() const { return *imageArray_; }
   const std::vector<int64_t>& arrayId() const { return arrayId_; }
   int sendType() const { return sendType_; }
   const std::shared_ptr<SVDownImageModel>& imgModel() const { return imgModel_; }
@@ -95,8 +102,15 @@ class SVMoveBrowViewController : public SVUIViewController,
 
   // Adds a photo as the camera does: fitted to the screen, with its button.
   void addPhoto(const std::shared_ptr<ui::Image>& photo);
-  // The photo browser deleted the photo at `index`.
+  // The photo browser deleted the photo at `index` from the list: its button goes.
   void onDelete(std::size_t index);
+  // The album picker's result: a button per thumbnail at once, the photos
+  // decoded in the background and appended in picking order; the add button
+  // is disabled until the last one is in.
+  void assetPickerControllerDidFinishPickingAssets(const std::vector<AlbumAsset>& assets);
+  // Videos shorter than this are refused by the album picker.
+  static constexpr double kMinVideoSeconds = 5;
+  static bool admitsAsset(const AlbumAsset& asset);
 
   void back();
   void sendbtn();
@@ -142,7 +156,7 @@ class SVMoveBrowViewController : public SVUIViewController,
   std::shared_ptr<ui::Button> selectBtn_;
   std::shared_ptr<ui::Label> label_;
   std::shared_ptr<SVFaceDisPlayView> faceView_;
-  std::vector<std::shared_ptr<ui::Image>> imageArray_;
+  std::shared_ptr<PickImageBrowserInputs::Photos> imageArray_ = std::make_shared<PickImageBrowserInputs::Photos>();
   std::vector<std::shared_ptr<ui::Button>> arrayBtn_;
   std::vector<int64_t> arrayId_;
   int sendType_ = 0;

@@ -9,9 +9,12 @@
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
+#include "common/photo/SVBroadUploadImage.h"
 #include "im/file/SVFileTransfer.h"
+#include "im/session/SVKPManager.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -128,6 +131,89 @@ TEST_F(SVMoveBrowContenntViewControllerTest, AReceiverFetchesMissingThumbnailsBu
   auto cached = open(broadcast(me() + 1, {article("t", "d", "127.0.0.1:9|k/b.jpg")}));
   ASSERT_EQ(cached->arrayBtn().size(), 1u);
   EXPECT_NE(cached->arrayBtn()[0]->image()->name(), "main_defaultImage.png");
+}
+
+TEST_F(SVMoveBrowContenntViewControllerTest, TappingAPictureOpensTheBrowserOnItWithEveryPicture) {
+  // One picture the sender composed (its file and thumbnail in the media
+  // folder) and one received by address, whose thumbnail alone is cached.
+  auto batch = SVDownImageModel::ImageUploadWithData(
+      {ui::Image::imageWithColor(ui::Color::red(), {30, 20})->jpegData(1.0).value()}, {"jpg"});
+  const std::string own = batch->ipArray.at(0);
+  const std::string address = "127.0.0.1:9|k/c.jpg";
+  const auto documents = rt::Home::shared().documents().string();
+  const auto thumb = SVMoveBrowContenntViewController::getMediaCachePath(address);
+  const auto big = SVMoveBrowContenntViewController::getMediaCachePathBigImg(address);
+  ASSERT_TRUE(thumb && big);
+  EXPECT_EQ(*big, "/mediaCache/" + CurrentUser::currentUserId().value_or("") + "/" + rt::md5Hex("k/c.jpg"));
+  std::filesystem::create_directories(std::filesystem::path(documents + *thumb).parent_path());
+  {
+    std::ofstream out(documents + *thumb, std::ios::binary);
+    out << ui::Image::imageWithColor(ui::Color::blue(), {12, 12})->jpegData(0.9).value();
+  }
+  auto screen = open(broadcast(me(), {article("t", "d", own), article("", "", address)}));
+  ASSERT_EQ(screen->arrayBtn().size(), 2u);
+  touch->tapView(screen->arrayBtn()[1]);
+  rt::RunLoop::main().drain();
+
+  auto browser = screen->browser();
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->view()->superview(), window) << "shown over the window";
+  EXPECT_EQ(browser->currentPhotoIndex(), 1u);
+  ASSERT_EQ(browser->photos().size(), 2u);
+  const auto& mine = *browser->photos()[0];
+  EXPECT_EQ(mine.localImg, SVDownImageModel::getUrl(own));
+  ASSERT_TRUE(mine.lowImage);
+  EXPECT_EQ(mine.lowImage->size(),
+            ui::Image::imageWithContentsOfFile(SVDownImageModel::getThumbUrl(own)).value()->size())
+      << "the thumbnail written when composing";
+  const auto& received = *browser->photos()[1];
+  EXPECT_EQ(received.localImg, documents + *big) << "the full picture's place, fetched from the address";
+  ASSERT_TRUE(received.lowImage);
+  EXPECT_EQ(received.lowImage->size(), (ui::Size{12, 12}));
+  for (const auto& photo : browser->photos()) {
+    EXPECT_TRUE(photo->requestType);
+    EXPECT_EQ(photo->srcImageView(), screen->arrayBtn()[static_cast<std::size_t>(photo->index)]);
+  }
+  EXPECT_EQ(received.reqImage, address);
+  EXPECT_EQ(received.chat.fromUserId, me());
+}
+
+class Uploaded : public SVBroadUploadImageDelegate {
+ public:
+  void uploadImageSuccess(const std::string& a, const std::string&) override { address = a; }
+  void uploadImageFail(const std::string&, const rt::Status&) override { failed = true; }
+  std::string address;
+  bool failed = false;
+};
+
+TEST_F(SVMoveBrowContenntViewControllerTest, AReceiversFirstViewDownloadsTheThumbnailFromTheFileService) {
+  // The file service's address arrives after the login.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [] { return SVKPManager::sharedInstance()->fileTransferEnterServerPort() != 0; }, std::chrono::seconds(10)));
+  // A photo put on the stand-in's file service, as a sender's composer does.
+  auto batch = SVDownImageModel::ImageUploadWithData(
+      {ui::Image::imageWithColor(ui::Color::green(), {80, 60})->jpegData(0.9).value()}, {"jpg"});
+  batch->toUserId = {me()};
+  auto uploader = SVBroadUploadImage::create();
+  auto listener = std::make_shared<Uploaded>();
+  uploader->setDelegate(listener);
+  uploader->uploadImg(batch);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !listener->address.empty() || listener->failed; },
+                                           std::chrono::seconds(10)));
+  ASSERT_FALSE(listener->failed);
+
+  const auto relative = SVMoveBrowContenntViewController::getMediaCachePath(listener->address);
+  ASSERT_TRUE(relative);
+  const std::string cached = rt::Home::shared().documents().string() + *relative;
+  // The upload may leave a copy under the sender's own cache path: a receiver has none.
+  std::filesystem::remove(cached);
+
+  auto screen = open(broadcast(me() + 1, {article("t", "d", listener->address)}));
+  ASSERT_EQ(screen->arrayBtn().size(), 1u);
+  auto picture = screen->arrayBtn()[0];
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return picture->image()->name() != "main_defaultImage.png"; }, std::chrono::seconds(10)));
+  EXPECT_TRUE(std::filesystem::exists(cached));
 }
 
 }  // namespace

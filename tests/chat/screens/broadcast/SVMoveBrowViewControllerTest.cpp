@@ -11,7 +11,14 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Screen.h"
+#include "friendzone/screens/FriendZoneScreens.h"
 #include "im/file/SVFileTransfer.h"
+#include "im/session/SVKPManager.h"
+#include "platform/camera/CaptureSession.h"
+#include "platform/camera/PhotoLibrary.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -65,6 +72,19 @@ class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
            im->messageStoreServer().receivedCount(wire::CommandId::SaveMessage);
   }
 
+  static std::shared_ptr<ui::Label> findLabel(const std::shared_ptr<ui::View>& root, const std::string& text) {
+    if (auto label = std::dynamic_pointer_cast<ui::Label>(root); label && label->text() == text) return label;
+    for (const auto& sub : root->subviews())
+      if (auto found = findLabel(sub, text)) return found;
+    return nullptr;
+  }
+  static void collectButtons(const std::shared_ptr<ui::View>& root, std::vector<std::shared_ptr<ui::Button>>& out) {
+    for (const auto& sub : root->subviews()) {
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) out.push_back(button);
+      collectButtons(sub, out);
+    }
+  }
+
   std::shared_ptr<SVMoveBrowViewController> composer;
 };
 
@@ -82,7 +102,7 @@ TEST_F(SVMoveBrowViewControllerTest, ThePageShowsItsInputsGridAndReceiverRow) {
   EXPECT_EQ(composer->faceView()->frame().origin.y, H);
 }
 
-TEST_F(SVMoveBrowViewControllerTest, NinePhotosFillThreeRowsAndDeletingRetagsTheRest) {
+TEST_F(SVMoveBrowViewControllerTest, NinePhotosFillThreeRowsAndTheAddButtonThenOnlyWarns) {
   for (int i = 0; i < 9; ++i) composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 40}));
   EXPECT_TRUE(composer->addPicLabel()->isHidden());
   ASSERT_EQ(composer->arrayBtn().size(), 10u);
@@ -92,13 +112,101 @@ TEST_F(SVMoveBrowViewControllerTest, NinePhotosFillThreeRowsAndDeletingRetagsThe
   EXPECT_EQ(add->frame().origin, (ui::Point{16 + 76, 16 + 2 * 92}));
   composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 40}));
   EXPECT_EQ(composer->imageArray().size(), 9u) << "no tenth photo";
+  tap(add);
+  EXPECT_TRUE(findLabel(composer->view(), "最多选择9张图片"));
+  EXPECT_FALSE(composer->presentedViewController()) << "no album picker";
+  tap(composer->cameraButton());
+  EXPECT_TRUE(findLabel(composer->view(), "图片选择已超过上限"));
+}
 
-  composer->onDelete(3);
-  EXPECT_EQ(composer->imageArray().size(), 8u);
-  ASSERT_EQ(composer->arrayBtn().size(), 9u);
-  for (std::size_t i = 0; i + 1 < composer->arrayBtn().size(); ++i) EXPECT_EQ(composer->arrayBtn()[i]->tag(), static_cast<long>(i));
+TEST_F(SVMoveBrowViewControllerTest, DeletingInTheBrowserTakesPhotoAndButtonAndRetagsTheRest) {
+  registerFriendZoneScreens();
+  const double sides[] = {10, 20, 30, 40};
+  for (double side : sides) composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {side, side}));
+  tap(composer->arrayBtn()[1]);
+  auto browser = std::dynamic_pointer_cast<PickImageBrowserInputs>(navigation->topViewController());
+  ASSERT_TRUE(browser) << "the photo browser is pushed";
+  EXPECT_EQ(browser->index, 1u);
+  auto remove = navigation->topViewController()->navigationItem()->rightBarButtonItem()->customView();
+  tap(remove);  // the 20-point photo
+  ASSERT_EQ(composer->imageArray().size(), 3u);
+  EXPECT_EQ(composer->imageArray()[1]->size().width, 30);
+  ASSERT_EQ(composer->arrayBtn().size(), 4u);
+  for (std::size_t i = 0; i + 1 < composer->arrayBtn().size(); ++i) {
+    EXPECT_EQ(composer->arrayBtn()[i]->tag(), static_cast<long>(i));
+    EXPECT_EQ(composer->arrayBtn()[i]->backgroundImageForState(ui::ControlStateNormal), composer->imageArray()[i]);
+  }
   EXPECT_EQ(composer->arrayBtn().back()->tag(), 1000);
-  EXPECT_EQ(composer->photoGrid()->frame().size.height, 276);
+  for (int i = 0; i < 3; ++i) tap(remove);
+  EXPECT_TRUE(composer->imageArray().empty());
+  EXPECT_EQ(composer->arrayBtn().size(), 1u);
+  EXPECT_FALSE(composer->addPicLabel()->isHidden());
+  EXPECT_EQ(navigation->topViewController(), composer) << "the emptied browser went back";
+}
+
+TEST_F(SVMoveBrowViewControllerTest, AlbumPhotosGetButtonsAtOnceAndJoinTheListInPickingOrder) {
+  registerFriendZoneScreens();
+  // Three album pictures, told apart by their width.
+  const double widths[] = {100, 200, 300};
+  int saved = 0;
+  for (double width : widths)
+    camera::PhotoLibrary::shared().writeImageToSavedPhotosAlbum(
+        ui::Image::imageWithColor(ui::Color::green(), {width, 100}), [&](const rt::Status& s) { saved += s.ok(); });
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return saved == 3; }, std::chrono::seconds(5)));
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {50, 50}));
+
+  tap(composer->arrayBtn().back());
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(composer->presentedViewController());
+  ASSERT_TRUE(stack) << "the album picker is presented in a navigation controller";
+  EXPECT_EQ(stack->navigationBar()->titleTextAttributes().textColor, ui::Color::rgb255(76, 76, 75));
+  ASSERT_TRUE(stack->navigationBar()->backgroundImage());
+  auto picker = std::dynamic_pointer_cast<AssetPickerInputs>(stack->topViewController());
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->count, 1);
+  EXPECT_EQ(picker->maximumNumberOfSelection, 9);
+  EXPECT_FALSE(picker->showEmptyGroups);
+  ASSERT_TRUE(picker->selectionFilter);
+  const struct {
+    AlbumAsset asset;
+    bool admitted;
+  } filter[] = {{{"a.png", false, 0}, true}, {{"v.mov", true, 4.9}, false}, {{"v.mov", true, 5}, true}};
+  for (const auto& c : filter) EXPECT_EQ(picker->selectionFilter(c.asset), c.admitted) << c.asset.duration;
+
+  auto pickerScreen = stack->topViewController();
+  std::vector<std::shared_ptr<ui::Button>> grid;
+  collectButtons(pickerScreen->view(), grid);
+  ASSERT_GE(grid.size(), 3u);
+  tap(grid[2]);
+  tap(grid[0]);
+  tap(pickerScreen->navigationItem()->rightBarButtonItem()->customView());
+  EXPECT_FALSE(composer->presentedViewController()) << "the picker went";
+
+  ASSERT_EQ(composer->arrayBtn().size(), 4u) << "a button per picked photo, then the add button";
+  auto add = composer->arrayBtn().back();
+  EXPECT_EQ(add->tag(), 1000);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return add->isEnabled(); }, std::chrono::seconds(5)));
+  ASSERT_EQ(composer->imageArray().size(), 3u);
+  EXPECT_EQ(composer->imageArray()[1]->size().width, 300) << "picking order";
+  EXPECT_EQ(composer->imageArray()[2]->size().width, 100);
+  EXPECT_TRUE(composer->addPicLabel()->isHidden());
+}
+
+TEST_F(SVMoveBrowViewControllerTest, TheCameraTakesAPhotoOrSaysItIsMissing) {
+  camera::CaptureSession::setCameraAvailable(false);
+  tap(composer->cameraButton());
+  EXPECT_TRUE(findLabel(composer->view(), "摄像头不可用"));
+  EXPECT_EQ(camera::PhotoLibrary::shared().pickerShownCount(), 0);
+
+  camera::CaptureSession::setCameraAvailable(true);
+  const auto file = testing_support::currentTestHome() / "shot.png";
+  ASSERT_TRUE(rt::Files::writeAtomically(file, ui::Image::imageWithColor(ui::Color::blue(), {2000, 1000})->pngData().value()).ok());
+  camera::PhotoLibrary::shared().scriptPick(file);
+  tap(composer->cameraButton());
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !composer->imageArray().empty(); }, std::chrono::seconds(5)));
+  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
+  EXPECT_EQ(composer->imageArray()[0]->size().width, screen.width) << "fitted to the screen";
+  EXPECT_EQ(composer->arrayBtn().size(), 2u);
+  EXPECT_TRUE(composer->addPicLabel()->isHidden());
 }
 
 TEST_F(SVMoveBrowViewControllerTest, MissingTitleTextOrReceiversOnlyAlert) {
@@ -150,6 +258,38 @@ TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSent
   ASSERT_TRUE(rt::RunLoop::main().runUntil(
       [&] { auto r = storedBroadcasts(); return !r.empty() && r[0]->msgSendStatus != 3; }, std::chrono::seconds(10)));
   EXPECT_EQ(storedBroadcasts()[0]->msgSendStatus, 1);
+}
+
+TEST_F(SVMoveBrowViewControllerTest, PhotosGoUpOneByOneAndTheArticlesPairThem) {
+  // The file service's address arrives after the login; an upload before it cannot connect.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [] { return SVKPManager::sharedInstance()->fileTransferEnterServerPort() != 0; }, std::chrono::seconds(10)));
+  fill("展览", "作品");
+  chooseReceivers(1, {"70000002", "70000003"});
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::red(), {40, 30}));
+  composer->addPhoto(ui::Image::imageWithColor(ui::Color::blue(), {30, 40}));
+  composer->sendbtn();
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !composer->sendMessageArray().empty(); },
+                                           std::chrono::seconds(10)))
+      << "the photos were not uploaded";
+  auto batch = composer->imgModel();
+  ASSERT_TRUE(batch);
+  EXPECT_TRUE(batch->isComplete());
+  EXPECT_EQ(batch->toUserId, (std::vector<int64_t>{70000002, 70000003}));
+  auto model = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(composer->sendMessageArray()[0]);
+  ASSERT_EQ(model->articles.size(), 2u);
+  EXPECT_EQ(model->groupID, 0);
+  EXPECT_EQ(model->articles[0].title, "展览");
+  EXPECT_EQ(model->articles[1].title, "");
+  auto rows = storedBroadcasts();
+  ASSERT_EQ(rows.size(), 1u);
+  ASSERT_EQ(rows[0]->chatArticles.arrArticlesArray.size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string name = rows[0]->chatArticles.arrArticlesArray[i]->strPicUrl;
+    ASSERT_TRUE(batch->mapUrls.contains(name)) << name;
+    EXPECT_EQ(model->articles[i].pictureURL, batch->mapUrls.at(name).get<std::string>()) << "same photo at the same index";
+    EXPECT_NE(model->articles[i].pictureURL.find('|'), std::string::npos);
+  }
 }
 
 TEST_F(SVMoveBrowViewControllerTest, TheJpegSizeWindowAndItsCappedSearch) {

@@ -1,0 +1,70 @@
+#pragma once
+
+// What a screen hands to the album picker and the picked-photo browser of the
+// friend zone, which it makes by class name through rt::ClassRegistry, so
+// that screens of other areas need not include the friend-zone screens. The
+// classes registered under these names derive from ui::ViewController and
+// from the matching inputs. Main thread only.
+//
+// AlbumAsset is one item of the phone's album (camera::PhotoLibrary): its
+// file, whether it is a video and how long it lasts. Its pictures are read
+// from the file when asked; an unreadable file gives none.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Image;
+}
+
+struct AlbumAsset {
+  static constexpr double kThumbnailSide = 75;
+
+  std::filesystem::path file;
+  bool isVideo = false;
+  double duration = 0;  // seconds, videos only
+
+  // Square, aspect-filled, kThumbnailSide points.
+  std::shared_ptr<ui::Image> thumbnail() const;
+  // Fitted within the main screen's size, aspect kept.
+  std::shared_ptr<ui::Image> fullScreenImage() const;
+  // Every item of the album, oldest first.
+  static std::vector<AlbumAsset> allAssets();
+};
+
+// "SVFZAssetPickerController": several album items at once. It admits a
+// further item only while selectionFilter (when set) accepts it and count
+// plus the items already picked stay below maximumNumberOfSelection; "完成"
+// reports the picked items in picking order to didFinishPickingAssets and
+// dismisses the picker, which the caller presents inside a navigation
+// controller.
+class AssetPickerInputs {
+ public:
+  static constexpr const char* kClassName = "SVFZAssetPickerController";
+  virtual ~AssetPickerInputs() = default;
+
+  int count = 0;
+  int maximumNumberOfSelection = 0;
+  bool showEmptyGroups = true;
+  std::function<bool(const AlbumAsset&)> selectionFilter;
+  std::function<void(const std::vector<AlbumAsset>&)> didFinishPickingAssets;
+};
+
+// "SVFZPickImageBrowserViewController": pages through the caller's photo list
+// (shared, not copied) from `index`. Deleting a photo removes it from that
+// list and then calls onDelete with its index; the browser pops itself once
+// the list is empty.
+class PickImageBrowserInputs {
+ public:
+  static constexpr const char* kClassName = "SVFZPickImageBrowserViewController";
+  using Photos = std::vector<std::shared_ptr<ui::Image>>;
+  virtual ~PickImageBrowserInputs() = default;
+
+  std::shared_ptr<Photos> arrayImage;
+  std::size_t index = 0;
+  std::function<void(std::size_t index)> onDelete;
+};

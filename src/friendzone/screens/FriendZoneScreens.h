@@ -1,0 +1,7 @@
+#pragma once
+
+// Registers the friend zone's screens that others make by class name with
+// rt::ClassRegistry: the album picker ("SVFZAssetPickerController") and the
+// picked-photo browser ("SVFZPickImageBrowserViewController"). Idempotent;
+// called at start-up by the application shell and by tests.
+void registerFriendZoneScreens();
