@@ -196,14 +196,8 @@ void SVChatViewController::loadChatView() {
       break;
   }
 
-  std::string below;
-  if (auto navigation = navigationController()) {
-    const auto& stack = navigation->viewControllers();
-    for (std::size_t i = 1; i < stack.size(); ++i) {
-      if (stack[i].get() == this) below = stack[i - 1]->title();
-    }
-  }
-  setBarLeftTarget(self(), &SVChatViewController::clickLeftButton, below);
+  // Without a title the back button reads the title of the screen below.
+  setBarLeftTarget(self(), &SVChatViewController::clickLeftButton);
 
   if (readOnly) {
     tableView_->setFrame({0, kBarsHeight, W, H - kBarsHeight});
