@@ -3,6 +3,7 @@
 // and offline messages, resends, clears and renames.
 
 #include <chrono>
+#include <set>
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
@@ -121,10 +122,16 @@ void SVChatViewController::ReceiveaNewMessageNotifier(const std::shared_ptr<Mess
   cancleClickView();
   std::weak_ptr<SVChatViewController> weak = self();
   rt::mainQueue()->async([weak, message] {
-    if (auto screen = weak.lock()) {
-      screen->addTableView(message);
-      screen->tableViewScrollToBottomWithAnimation(true);
+    auto screen = weak.lock();
+    if (!screen) return;
+    // An offline reload may have shown the stored row already.
+    for (const auto& row : *screen->chatDataArray) {
+      auto shown = std::dynamic_pointer_cast<MessageData>(row);
+      if (shown && message->autoID != 0 && shown->autoID == message->autoID && shown->sessionID == message->sessionID)
+        return;
     }
+    screen->addTableView(message);
+    screen->tableViewScrollToBottomWithAnimation(true);
   });
 }
 
@@ -308,15 +315,24 @@ void SVChatViewController::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*
 
 void SVChatViewController::reloadOtherMessages() {
   auto session = dataOperation_->getSessionHistory();
-  std::shared_ptr<MessageData> last;
-  for (auto it = chatDataArray->rbegin(); it != chatDataArray->rend() && !last; ++it)
-    last = std::dynamic_pointer_cast<MessageData>(*it);
-  const int sessionId = last ? last->sessionID : (session ? session->autoID : 0);
+  const int sessionId = session ? session->autoID : 0;
   if (sessionId == 0) return;
-  auto newer = SVSqliteMgr::sharedInstance()->queryRangeMessageAfterAutoID(last ? last->autoID : 0, sessionId);
+  // Rows after the newest row shown. A resent row keeps its place at the end
+  // with a new row id, so the newest is the largest id, and rows shown
+  // already are not shown twice.
+  int newest = 0;
+  std::set<int32_t> shown;
+  for (const auto& row : *chatDataArray) {
+    auto message = std::dynamic_pointer_cast<MessageData>(row);
+    if (!message || message->sessionID != sessionId) continue;
+    shown.insert(message->autoID);
+    newest = std::max(newest, message->autoID);
+  }
+  auto newer = SVSqliteMgr::sharedInstance()->queryRangeMessageAfterAutoID(newest, sessionId);
   if (newer) {
     for (const auto& row : *newer) {
-      if (auto message = std::dynamic_pointer_cast<MessageData>(row)) chatDataArray->push_back(message);
+      auto message = std::dynamic_pointer_cast<MessageData>(row);
+      if (message && shown.insert(message->autoID).second) chatDataArray->push_back(message);
     }
   }
   reloadTableView();
@@ -350,6 +366,8 @@ void SVChatViewController::touchTableView(const rt::Notification& notification) 
   const ui::Rect bar = textInputView_->frame();
   const bool inside = at.x >= bar.origin.x && at.x < bar.origin.x + bar.size.width && at.y >= bar.origin.y &&
                       at.y < bar.origin.y + bar.size.height;
-  const double rest = ui::Screen::mainScreen().bounds().size.height - kBarsHeight - inputTextHeight();
+  // The bar at rest: its strip at the foot of the view (the view runs under
+  // the bars here, so the rest position is H - T).
+  const double rest = ui::Screen::mainScreen().bounds().size.height - inputTextHeight();
   if (!inside && bar.origin.y != rest) textInputView_->growTextViewresignFirstResponder();
 }

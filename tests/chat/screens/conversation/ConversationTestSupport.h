@@ -15,7 +15,9 @@
 
 #include "chat/screens/ChatScreens.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
+#include "chat/screens/bubbles/SVChatTableViewCell.h"
 #include "chat/screens/conversation/SVChatViewController.h"
+#include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "foundation/model/SVModel.h"
@@ -37,6 +39,7 @@ class ConversationTest : public bubble_test::BubbleTest {
  protected:
   void SetUp() override {
     BubbleTest::SetUp();
+    waitForTheLoginsOfflineQuery();
     registerChatScreens();
     rt::Clock::shared().setManual(true);
     rt::Clock::shared().setWallTime(rt::Clock::WallTime(std::chrono::seconds(kNow)));
@@ -44,6 +47,18 @@ class ConversationTest : public bubble_test::BubbleTest {
   void TearDown() override {
     rt::RunLoop::main().drain();
     BubbleTest::TearDown();
+  }
+
+  // The sign-in ends with an offline query whose end reloads open
+  // conversations; it is let finish first, so it does not land amid a test.
+  void waitForTheLoginsOfflineQuery() {
+    const bool asked = im->messageStoreServer().receivedCount(wire::CommandId::GetGroupMessage) > 0;
+    int loads = 0;
+    rt::NotificationCenter::defaultCenter().addObserver(&loads, SVCHChatDbOperation::kLoadChatDataNotification,
+                                                        nullptr, [&loads](const rt::Notification&) { ++loads; });
+    if (!asked) (void)rt::RunLoop::main().runUntil([&] { return loads > 0; }, std::chrono::milliseconds(5000));
+    rt::RunLoop::main().drain();
+    rt::NotificationCenter::defaultCenter().removeObserver(&loads);
   }
 
   static void advance(double seconds) {
