@@ -2,6 +2,7 @@
 
 #include "chat/screens/RelationNamesFromLists.h"
 #include "chat/screens/conversation/SVChatViewController.h"
+#include "chat/screens/conversation/SVVideoPreviewViewController.h"
 #include "chat/screens/list/SVKPRecentlyMainViewController.h"
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
 
@@ -17,5 +18,8 @@ void registerChatScreens() {
   // The picture bubble opens it by name and runs its init itself.
   rt::ClassRegistry::shared().registerClass("SVPhotoOperateViewController", [] {
     return std::static_pointer_cast<rt::Object>(std::make_shared<SVPhotoOperateViewController>());
+  });
+  rt::ClassRegistry::shared().registerClass(SVVideoPreviewViewController::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVVideoPreviewViewController>());
   });
 }

@@ -3,7 +3,8 @@
 // Registers the chat's screens that others make by class name with
 // rt::ClassRegistry: "SVKPRecentlyMainViewController", the recent list of the
 // root screen's second tab, "SVChatViewController", the conversation screen,
-// and "SVPhotoOperateViewController", the picture screen; and installs the relation names the incoming
+// "SVPhotoOperateViewController", the picture screen, and
+// "SVVideoPreviewViewController", the drawing-recording viewer; and installs the relation names the incoming
 // pipeline gives senders and new conversations. Idempotent and thread-safe; called at start-up by
 // the application shell and by tests.
 void registerChatScreens();
