@@ -2,7 +2,9 @@
 
 // Registers the chat's screens that others make by class name with
 // rt::ClassRegistry: "SVKPRecentlyMainViewController", the recent list of the
-// root screen's second tab; and installs the relation names the incoming
+// root screen's second tab, "SVChatViewController", the conversation screen,
+// "SVPhotoOperateViewController", the picture screen, and
+// "SVVideoPreviewViewController", the drawing-recording viewer; and installs the relation names the incoming
 // pipeline gives senders and new conversations. Idempotent and thread-safe; called at start-up by
 // the application shell and by tests.
 void registerChatScreens();

@@ -75,7 +75,10 @@ std::optional<RootSystemLine::Line> RootSystemLine::lineForNotice(const rt::Json
       text = op.userName.empty() ? kind + "名字修改为" + quoted(qunName)
                                  : op.userName + "修改" + kind + "名字为" + quoted(qunName);
       lineType = qunType;
-      if (!group && op.userName.empty()) line.postings.push_back({"changeDiscussName", {{"name", qunName}}});
+      // The discussion's id travels with the name, so only its own screen retitles.
+      if (!group && op.userName.empty())
+        line.postings.push_back({"changeDiscussName",
+                                 {{"name", qunName}, {"qunId", rt::stringValue(rt::valueForKey(desc, "qunId"))}}});
       line.postings.push_back({"Modify_GroupNmae",
                                {{"qunId", rt::longLongValue(rt::valueForKey(desc, "qunId"))},
                                 {"sessionType", group ? "1" : "2"},

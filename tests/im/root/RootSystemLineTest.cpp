@@ -119,7 +119,8 @@ TEST(SystemLine, RenamesPostTheConversationRename) {
   ASSERT_TRUE(unnamed);
   ASSERT_EQ(unnamed->postings.size(), 2u);
   EXPECT_EQ(unnamed->postings[0].name, "changeDiscussName");
-  EXPECT_EQ(unnamed->postings[0].userInfo, (rt::Json{{"name", "Club"}}));
+  EXPECT_EQ(unnamed->postings[0].userInfo, (rt::Json{{"name", "Club"}, {"qunId", "70000123"}}))
+      << "the discussion renamed travels with its name";
   EXPECT_EQ(unnamed->postings[1].name, "Modify_GroupNmae");
   EXPECT_EQ(unnamed->postings[1].userInfo["sessionType"], "2");
 

@@ -9,6 +9,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -40,6 +41,26 @@ void SVPhotoOperateViewController::init() {
   SVIMGPhotoBrowser::init();
   setEdgesForExtendedLayout(ui::RectEdgeNone);
   setExtendedLayoutIncludesOpaqueBars(false);
+}
+
+void SVPhotoOperateViewController::takeBubbleArguments(const rt::Json& arguments) {
+  std::vector<std::shared_ptr<SVIMGPhoto>> pictures;
+  const rt::Json& list = rt::valueForKey(arguments, "photos");
+  if (list.is_array()) {
+    for (const auto& entry : list) {
+      auto photo = std::make_shared<SVIMGPhoto>();
+      photo->localImg = rt::stringValue(rt::valueForKey(entry, "localImg"));
+      photo->lowImage = previewImageAt(rt::stringValue(rt::valueForKey(entry, "lowImage")));
+      photo->requestType = rt::intValue(rt::valueForKey(entry, "requestType")) != 0;
+      photo->reqImage = rt::stringValue(rt::valueForKey(entry, "reqImage"));
+      photo->chat.autoID = static_cast<std::uint64_t>(rt::longLongValue(rt::valueForKey(entry, "autoID")));
+      photo->index = static_cast<int>(pictures.size());
+      pictures.push_back(std::move(photo));
+    }
+  }
+  setPhotos(pictures);
+  const int index = rt::intValue(rt::valueForKey(arguments, "currentPhotoIndex"));
+  if (index >= 0 && static_cast<std::size_t>(index) < pictures.size()) setCurrentPhotoIndex(static_cast<unsigned>(index));
 }
 
 std::string SVPhotoOperateViewController::localImg() const {

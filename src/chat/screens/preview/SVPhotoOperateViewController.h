@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
+#include "chat/screens/bubbles/BubbleServices.h"
 #include "common/photo/SVIMGPhotoBrowser.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Button.h"
@@ -31,7 +32,8 @@
 
 class SVPhotoOperateViewController : public SVIMGPhotoBrowser,
                                      public GraffitiViewDelegate,
-                                     public ui::ActionSheetDelegate {
+                                     public ui::ActionSheetDelegate,
+                                     public BubblePageArguments {
  public:
   static constexpr const char* kSendNotification = "SVChatSendMediaMessage";
   static constexpr const char* kFavoriteChangeNotification = "FAVARITE_CHANGE";
@@ -64,6 +66,9 @@ class SVPhotoOperateViewController : public SVIMGPhotoBrowser,
                       const std::string& videoFilePath) override;
   void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) override;
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
+  // Opened by name from a picture bubble: {"photos": [{"localImg", "lowImage",
+  // "autoID", "requestType", "reqImage"}], "currentPhotoIndex"}.
+  void takeBubbleArguments(const rt::Json& arguments) override;
 
  private:
   std::shared_ptr<SVPhotoOperateViewController> self();

@@ -1,0 +1,628 @@
+#include "chat/screens/conversation/SVChatViewController.h"
+
+#include <chrono>
+
+#include "chat/media/SVChatHelper.h"
+#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/bubbles/ChatDateRow.h"
+#include "chat/screens/bubbles/SVChatTableViewCell.h"
+#include "chat/screens/bubbles/VoiceSingle.h"
+#include "chat/store/SVChatDB.h"
+#include "common/navigation/CustomBarButtonItem.h"
+#include "foundation/helpers/NSStringValidateNSString.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/Window.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVDiscussionMember.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelPublic.h"
+
+namespace {
+
+int64_t conversationNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
+}
+
+rt::Json conversationDict(const std::shared_ptr<ModelObject>& record) {
+  return record ? record->toDictionary() : rt::Json::object();
+}
+
+std::string conversationText(const std::shared_ptr<ModelObject>& record, const char* key) {
+  return rt::stringValue(rt::valueForKey(conversationDict(record), key));
+}
+
+// The name when usable, else the id.
+std::string conversationTitle(const std::shared_ptr<ModelObject>& record, const char* name, const char* id) {
+  const rt::Json dict = conversationDict(record);
+  const rt::Json& value = rt::valueForKey(dict, name);
+  if (NSStringValidateNSString::isAvailableNSString(value)) return rt::stringValue(value);
+  return rt::stringValue(rt::valueForKey(dict, id));
+}
+
+rt::Json conversationModels(const std::shared_ptr<SVModels>& list) {
+  rt::Json array = rt::Json::array();
+  if (!list) return array;
+  for (std::size_t i = 0; i < list->count(); ++i) {
+    if (auto item = list->objectAtIndex(i)) array.push_back(item->toDictionary());
+  }
+  return array;
+}
+
+}  // namespace
+
+SVChatViewController::SVChatViewController() = default;
+
+SVChatViewController::~SVChatViewController() { teardown(); }
+
+std::shared_ptr<SVChatViewController> SVChatViewController::self() {
+  return std::static_pointer_cast<SVChatViewController>(shared_from_this());
+}
+
+void SVChatViewController::init() {
+  if (initialized_) return;  // openers that make it by name may run init again
+  initialized_ = true;
+  SVUIViewController::init();
+  SVChatMessageCenter::sharedInstance()->addDelegate(
+      std::static_pointer_cast<SVChatMessageCenterDelegate>(self()), rt::mainQueue());
+  chatDataArray->reserve(10);
+  voiceDownloadingArray->reserve(10);
+  keyboardHeight_ = 0;
+  voiceAnimationView = ui::View::make<ui::ImageView>(ui::Rect{});
+  lastVoicePath = "lastVocie";
+  dataOperation_ = SVChatDataOperation::create();
+  lastVoicePath = "";
+}
+
+double SVChatViewController::screenWidth() const { return ui::Screen::mainScreen().bounds().size.width; }
+double SVChatViewController::screenHeight() const { return ui::Screen::mainScreen().bounds().size.height; }
+
+double SVChatViewController::inputTextHeight() const {
+  if (!textInputView_ || !textInputView_->textInputControl()) return 0;
+  return textInputView_->textInputControl()->frame().size.height;
+}
+
+std::shared_ptr<ModelObject> SVChatViewController::target() const {
+  switch (chatType) {
+    case 0:
+      return toUserInfo;
+    case 1:
+      return toGroupInfo;
+    case 2:
+      return toDiscussInfo;
+    case 4:
+      return toClassInfo;
+    case 6:
+    case 7:
+      return publicModel;
+    default:
+      return nullptr;
+  }
+}
+
+std::shared_ptr<SVModelPublic> SVChatViewController::publicAccount() const {
+  return std::dynamic_pointer_cast<SVModelPublic>(publicModel);
+}
+
+void SVChatViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  addObservers();
+  loadChatView();
+  loadChatData();
+}
+
+void SVChatViewController::viewWillAppear(bool animated) {
+  if (textInputView_) textInputView_->addObserver();
+  SVUIViewController::viewWillAppear(animated);
+  if (textInputView_) rt::NotificationCenter::defaultCenter().postNotificationName("hidVoiceView");
+}
+
+void SVChatViewController::viewWillDisappear(bool animated) {
+  if (textInputView_) textInputView_->removeObserver();
+  SVUIViewController::viewWillDisappear(animated);
+}
+
+void SVChatViewController::loadChatView() {
+  const double W = screenWidth();
+  const double H = screenHeight();
+  view()->setBackgroundColor(ui::Color::rgb255(229, 229, 229));
+
+  tableView_ = ui::TableView::make<SVTableView>({0, kBarsHeight, W, H - kInputHeight - kBarsHeight},
+                                                ui::TableViewStyle::Plain);
+  tableView_->setDataSource(self());
+  tableView_->setDelegate(self());
+  tableView_->setBackgroundColor(ui::Color::clear());
+  tableView_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  view()->addSubview(tableView_);
+
+  loadingView_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
+  loadingView_->setHidesWhenStopped(true);
+  loadingView_->setFrame({tableView_->frame().size.width / 2, 0, 30, 30});
+
+  auto item = navigationItem();
+  std::weak_ptr<SVChatViewController> weak = self();
+  auto right = [weak] {
+    if (auto screen = weak.lock()) screen->clickRightButton();
+  };
+  const bool readOnly = chatModel == kTargetFromId;
+  const char* personNormal = "gerenliaotian_icon@2x";
+  const char* personPush = "gerenliaotian2_icon@2x";
+  const char* groupNormal = "qunzuliaotian_icon@2x";
+  const char* groupPush = "qunzuliaotian2_icon@2x";
+  auto rightButton = [&](const char* normal, const char* push) {
+    if (!readOnly) CustomBarButtonItem::setBarRightCustomTarget(*item, right, normal, push);
+  };
+  switch (chatType) {
+    case 0:
+      setBarTitle(conversationTitle(toUserInfo, "userName", "userId"));
+      rightButton(personNormal, personPush);
+      break;
+    case 1:
+      setBarTitle(conversationTitle(toGroupInfo, "groupName", "groupId"));
+      rightButton(groupNormal, groupPush);
+      break;
+    case 2:
+      changeDiscussionName();
+      rightButton(groupNormal, groupPush);
+      break;
+    case 4:
+      setBarTitle(conversationTitle(toClassInfo, "className", "classId"));
+      rightButton(groupNormal, groupPush);
+      break;
+    case 6:
+    case 7:
+      setBarTitle(conversationTitle(publicModel, "publicName", "publicId"));
+      rightButton(personNormal, personPush);
+      break;
+    case 8:
+      setBarTitle("移动广播");
+      break;
+    case 9:
+      setBarTitle("校园公告");
+      break;
+    default:
+      break;
+  }
+
+  // Without a title the back button reads the title of the screen below.
+  setBarLeftTarget(self(), &SVChatViewController::clickLeftButton);
+
+  if (readOnly) {
+    tableView_->setFrame({0, kBarsHeight, W, H - kBarsHeight});
+    return;
+  }
+  std::shared_ptr<SVModelPublic> account;
+  if (chatType == 6 || chatType == 7) {
+    auto candidate = publicAccount();
+    const rt::Json menus = candidate && candidate->menus ? *candidate->menus : rt::Json();
+    if (SVPublicMenus::createWithArray(menus.is_null() ? rt::Json::array() : menus)->count() > 0) account = candidate;
+  }
+  textInputView_ = SVTextInputView::create({0, H - kInputHeight, W, SVTextInputView::kInitialHeight},
+                                           account ? 2 : 1, self(), account);
+  if (chatType == 6 || chatType == 7) textInputView_->setBackgroundColor(ui::Color::clear());
+  textInputView_->setDelegate(self());
+  textInputView_->setTableView(tableView_);
+  view()->addSubview(textInputView_);
+}
+
+void SVChatViewController::changeDiscussionName() {
+  const int32_t id = rt::intValue(rt::valueForKey(conversationDict(toDiscussInfo), "groupId"));
+  auto row = std::dynamic_pointer_cast<SessionHistory>(
+      SVSqliteMgr::sharedInstance()->getSessionHisByUIdAndSessType(id, 2));
+  if (row && NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName))) {
+    setBarTitle(row->userName);
+    return;
+  }
+  const rt::Json members = rt::UserDefaults::standard().objectForKey("DiscussionMembers");
+  if (members.is_string()) {
+    setBarTitle(members.get<std::string>());
+  } else {
+    setBarTitle(std::to_string(row ? row->userId : id));
+  }
+}
+
+void SVChatViewController::loadChatData() {
+  std::optional<SVChatHistory> page;
+  {
+    std::lock_guard guard(lock_);
+    chatDataArray->clear();
+    dataOperation_->delegate = std::static_pointer_cast<SVChatDataOperationDelegate>(self());
+    dataOperation_->type = 0;
+    dataOperation_->m_type = 0;
+    switch (chatType) {
+      case 0:
+        dataOperation_->toUserInfo = toUserInfo;
+        dataOperation_->m_type = 1001;
+        break;
+      case 1:
+        dataOperation_->toGroupInfo = toGroupInfo;
+        dataOperation_->m_type = 1001;
+        break;
+      case 2:
+        dataOperation_->toDiscussInfo = toDiscussInfo;
+        dataOperation_->m_type = 1001;
+        break;
+      case 4:
+        dataOperation_->toClassInfo = toClassInfo;
+        dataOperation_->m_type = 1001;
+        break;
+      case 6:
+        dataOperation_->toPublicInfo = publicModel;
+        dataOperation_->m_type = 1004;
+        break;
+      case 7:
+        dataOperation_->toPublicInfo = publicModel;
+        dataOperation_->m_type = 1005;
+        break;
+      case 8:
+        dataOperation_->m_type = 1009;
+        break;
+      case 9:
+        dataOperation_->m_type = 1008;
+        break;
+      default:
+        dataOperation_->type = -1;  // no kind: nothing is loaded
+        break;
+    }
+    if (dataOperation_->type == 0) dataOperation_->type = chatType;
+    page = dataOperation_->type >= 0 ? dataOperation_->getChatHistoryDataWithCnt(kFirstPageCount) : std::nullopt;
+    const std::size_t count = page ? page->size() : 0;
+    if (count < static_cast<std::size_t>(kFirstPageCount) && loadingView_) loadingView_->setFrame({});
+    if (count > 0) {
+      auto rows = rowsOfHistory(*page);
+      chatDataArray->assign(rows->begin(), rows->end());
+      reloadTableView();
+      updateMessageStatus();
+    } else if (tableView_) {
+      tableView_->reloadData();
+    }
+  }
+  if (!chatDataArray->empty() && tableView_ &&
+      tableView_->contentSize().height > tableView_->frame().size.height) {
+    scrollToLastRow(true);
+  }
+}
+
+SVChatHistory SVChatViewController::historyOfRows() const {
+  SVChatHistory history;
+  for (const auto& row : *chatDataArray) {
+    if (auto message = std::dynamic_pointer_cast<MessageData>(row)) {
+      history.push_back({message, 0});
+    } else if (auto date = std::dynamic_pointer_cast<ChatDateRow>(row)) {
+      history.push_back({nullptr, static_cast<int64_t>(date->seconds)});
+    }
+  }
+  return history;
+}
+
+std::shared_ptr<SVChatViewController::Rows> SVChatViewController::rowsOfHistory(const SVChatHistory& history) {
+  auto rows = std::make_shared<Rows>();
+  for (const auto& item : history) {
+    if (item.isDate()) {
+      rows->push_back(ChatDateRow::create(static_cast<double>(item.date)));
+    } else {
+      rows->push_back(item.message);
+    }
+  }
+  return rows;
+}
+
+void SVChatViewController::removoeNotifition() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  observing_ = false;
+}
+
+void SVChatViewController::reloadTableView() {
+  if (!tableView_) return;
+  (void)tableView_->becomeFirstResponder();
+  tableView_->reloadData();
+  tableView_->layoutIfNeeded();
+}
+
+void SVChatViewController::updateMessageStatus() {
+  std::weak_ptr<SVChatViewController> weak = self();
+  rt::performAfterDelay(
+      weak, "scheduledTimer", std::chrono::duration_cast<rt::Clock::Duration>(std::chrono::seconds(5)), [weak] {
+        if (auto screen = weak.lock()) screen->scheduledTimer();
+      });
+}
+
+void SVChatViewController::scheduledTimer() {
+  const int64_t now = conversationNow();
+  for (const auto& row : *chatDataArray) {
+    auto message = std::dynamic_pointer_cast<MessageData>(row);
+    if (!message || message->msgSendStatus != 3 || now - message->creatTime <= kStaleSendingSeconds) continue;
+    message->msgSendStatus = 2;
+    (void)SVSqliteMgr::sharedInstance()->updateMessage(message);
+  }
+}
+
+void SVChatViewController::scrollToLastRow(bool animated) {
+  if (!tableView_ || chatDataArray->empty()) return;
+  tableView_->layoutIfNeeded();
+  tableView_->scrollToRowAtIndexPath(
+      ui::IndexPath::indexPathForRow(static_cast<int>(chatDataArray->size()) - 1, 0),
+      ui::TableViewScrollPosition::Bottom, animated);
+}
+
+void SVChatViewController::keyboardHeightChangedWithHeight(int height, bool isShow) {
+  keyboardHeight_ = height;
+  isKeyboardShow_ = isShow;
+  if (isShow && !chatDataArray->empty() && tableView_ &&
+      tableView_->contentSize().height > tableView_->frame().size.height) {
+    scrollToLastRow(true);
+  }
+}
+
+void SVChatViewController::tableViewScrollToBottomWithAnimation(bool animated) {
+  if (!tableView_ || chatDataArray->empty()) return;
+  tableView_->layoutIfNeeded();
+  const double H = screenHeight();
+  const double W = screenWidth();
+  const double T = inputTextHeight();
+  const double C = tableView_->contentSize().height;
+  const double K = keyboardHeight_;
+  ui::Rect frame = tableView_->frame();
+  if (!isKeyboardShow_) {
+    if (C > H - kBarsHeight - T) scrollToLastRow(animated);
+    return;
+  }
+  if (C >= H - kBarsHeight - T) {
+    const double y = kBarsHeight - (K - kInputHeight + T);
+    if (frame.origin.y != y) {
+      tableView_->setFrame({0, y, W, frame.size.height});
+      scrollToLastRow(false);
+    } else {
+      scrollToLastRow(animated);
+    }
+  } else if (C < H - kBarsHeight - K - T) {
+    tableView_->setFrame({0, kBarsHeight, W, frame.size.height});
+  } else {
+    tableView_->setFrame({0, kBarsHeight - (C - (H - kBarsHeight - K - T)) - kInputHeight, W, frame.size.height});
+    scrollToLastRow(animated);
+  }
+}
+
+// --- Table -------------------------------------------------------------------------------------------
+
+int SVChatViewController::numberOfRowsInSection(ui::TableView& /*tableView*/, int /*section*/) {
+  return static_cast<int>(chatDataArray->size());
+}
+
+double SVChatViewController::heightOfRow(const std::shared_ptr<rt::Object>& row) {
+  auto message = std::dynamic_pointer_cast<MessageData>(row);
+  if (!message) return kDateRowHeight;
+  if (message->contentType == 2) {
+    const bool group = chatType == 1 || chatType == 2 || chatType == 4;
+    const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
+    return group && message->userId != me ? kGroupVoiceRowHeight : kVoiceRowHeight;
+  }
+  auto measure = SVChatContentBaseView::create(ui::Rect{});
+  measure->setType(chatType);
+  measure->setLastVoicePath(lastVoicePath);
+  measure->setVoiceAnimationView(voiceAnimationView);
+  measure->setVoiceDownloadingArray(voiceDownloadingArray);
+  measure->setAvPlay(audioPlayer);
+  measure->setMessage(message);
+  return measure->getContentCellHeight();
+}
+
+std::optional<double> SVChatViewController::heightForRowAtIndexPath(ui::TableView& /*tableView*/,
+                                                                    const ui::IndexPath& indexPath) {
+  if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= chatDataArray->size()) return 0.0;
+  return heightOfRow((*chatDataArray)[static_cast<std::size_t>(indexPath.row)]);
+}
+
+std::shared_ptr<ui::TableViewCell> SVChatViewController::cellForRowAtIndexPath(ui::TableView& tableView,
+                                                                               const ui::IndexPath& indexPath) {
+  auto cell = std::dynamic_pointer_cast<SVChatTableViewCell>(tableView.dequeueReusableCellWithIdentifier(kCellIdentifier));
+  if (!cell) {
+    cell = SVChatTableViewCell::create();
+    cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  }
+  cell->type = chatType;
+  cell->model = (chatType == 0 || chatType == 1 || chatType == 2 || chatType == 4 || chatType == 6 || chatType == 7)
+                    ? std::static_pointer_cast<rt::Object>(target())
+                    : nullptr;
+  cell->chatDataArray = chatDataArray;
+  cell->index = indexPath.row;
+  cell->voiceDownloadingArray = voiceDownloadingArray;
+  cell->audioPlayer = audioPlayer;
+  cell->voiceAnimationView = voiceAnimationView;
+  cell->lastVoicePath = lastVoicePath;
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  cell->setMessage(row < chatDataArray->size() ? (*chatDataArray)[row] : nullptr);
+  return cell;
+}
+
+std::shared_ptr<ui::View> SVChatViewController::viewForHeaderInSection(ui::TableView& /*tableView*/, int /*section*/) {
+  return spinnerInTable_ ? std::static_pointer_cast<ui::View>(loadingView_) : nullptr;
+}
+
+std::optional<double> SVChatViewController::heightForHeaderInSection(ui::TableView& /*tableView*/, int /*section*/) {
+  return spinnerInTable_ && loadingView_ ? loadingView_->frame().size.height : 0.0;
+}
+
+void SVChatViewController::scrollViewWillBeginDragging(ui::ScrollView& /*scrollView*/) {
+  if (textInputView_) textInputView_->growTextViewresignFirstResponder();
+}
+
+void SVChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  if (scrollView.contentOffset().y != 0 || paging_ || chatDataArray->empty()) return;
+  pageOlder();
+}
+
+void SVChatViewController::pageOlder() {
+  paging_ = true;
+  tableView_->setScrollEnabled(false);
+  const std::size_t before = chatDataArray->size();
+  auto operation = dataOperation_;
+  std::weak_ptr<SVChatViewController> weak = self();
+  rt::globalQueue()->async([weak, operation, history = historyOfRows(), before] {
+    auto older = operation->getMoreHistoryWithCurrentData(history);
+    auto rows = older ? rowsOfHistory(*older) : std::make_shared<Rows>();
+    rt::mainQueue()->async([weak, rows, before] {
+      auto screen = weak.lock();
+      if (!screen || !screen->loadingView_) return;
+      if (rows->size() > before) {
+        if (!screen->loadingView_->isAnimating()) screen->loadingView_->startAnimating();
+      } else {
+        if (screen->loadingView_->isAnimating()) screen->loadingView_->stopAnimating();
+        screen->spinnerInTable_ = false;  // nothing older is left
+      }
+      rt::performAfterDelay(weak, std::chrono::duration_cast<rt::Clock::Duration>(
+                                      std::chrono::duration<double>(kPagingDelay)),
+                            [weak, rows, before] {
+                              if (auto later = weak.lock()) later->applyOlderPage(before, rows);
+                            });
+    });
+  });
+}
+
+void SVChatViewController::applyOlderPage(std::size_t before, const std::shared_ptr<Rows>& rows) {
+  const long n = static_cast<long>(rows->size()) - static_cast<long>(before);
+  if (!rows->empty()) chatDataArray->assign(rows->begin(), rows->end());
+  if (n > 0) {
+    reloadTableView();
+    if (tableView_->numberOfRowsInSection(0) - 1 < n) {
+      tableView_->reloadData();
+    } else {
+      tableView_->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(static_cast<int>(n), 0),
+                                         ui::TableViewScrollPosition::Top, false);
+      tableView_->flashScrollIndicators();
+    }
+  } else if (!spinnerInTable_) {
+    tableView_->reloadData();  // the spinner's header goes
+  }
+  if (loadingView_->isAnimating()) loadingView_->stopAnimating();
+  tableView_->setScrollEnabled(true);
+  paging_ = false;
+}
+
+void SVChatViewController::fileDownSuccessed(const SVChatMessageCenterDelegate::Model& model) {
+  if (model && (model->contextType == 1 || model->contextType == 13) && tableView_) tableView_->reloadData();
+}
+
+// --- Leaving -----------------------------------------------------------------------------------------
+
+void SVChatViewController::clickLeftButton() {
+  auto keep = self();
+  stopPlayVoiceWhenTapOther();
+  dataOperation_->releaseNewMsgObserver();
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (publicModel) {
+    navigation->popViewControllerAnimated(true);
+    return;
+  }
+  const auto& stack = navigation->viewControllers();
+  if (!stack.empty() && stack.front()->className() == kRecentListClass) {
+    navigation->popToRootViewControllerAnimated(true);
+    return;
+  }
+  if (popToKelpa_) {
+    if (auto window = ui::Window::keyWindow()) window->setBackgroundColor(ui::Color::whiteColor());
+    auto tabs = navigation->tabBarController();
+    navigation->popToRootViewControllerAnimated(false);
+    if (tabs) tabs->setSelectedIndex(1);  // the conversation list
+    return;
+  }
+  navigation->popViewControllerAnimated(true);
+}
+
+void SVChatViewController::clickRightButton() {
+  rt::Json arguments = rt::Json::object();
+  auto lists = SVListDB::shareListDB();
+  switch (chatType) {
+    case 0:
+      arguments = {{"informationType", 9}, {"model", conversationDict(toUserInfo)}};
+      break;
+    case 1: {
+      const std::string id = conversationText(toGroupInfo, "groupId");
+      arguments = {{"informationType", 6},
+                   {"groupInfo", conversationDict(toGroupInfo)},
+                   {"friends", conversationModels(lists ? lists->queryFriendsByGroupId(id, 1) : nullptr)}};
+      break;
+    }
+    case 2: {
+      const std::string id = conversationText(toDiscussInfo, "groupId");
+      arguments = {{"informationType", 7},
+                   {"discussion", conversationDict(toDiscussInfo)},
+                   {"members", conversationModels(lists ? lists->queryDiscussionMembersWithGroupId(id) : nullptr)}};
+      break;
+    }
+    case 4: {
+      const std::string id = conversationText(toClassInfo, "classId");
+      arguments = {{"informationType", 5},
+                   {"classInfo", conversationDict(toClassInfo)},
+                   {"friends", conversationModels(lists ? lists->queryFriendsByGroupId(id, 4) : nullptr)}};
+      break;
+    }
+    case 6:
+    case 7:
+      arguments = {{"informationType", 8},
+                   {"model", conversationDict(publicModel)},
+                   {"title", conversationText(publicModel, "publicName")}};
+      break;
+    default:
+      return;
+  }
+  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kRelationPageClass));
+  if (!page) return;
+  if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(page)) takes->takeBubbleArguments(arguments);
+  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+}
+
+void SVChatViewController::stopPlayVoiceWhenTapOther() {
+  auto& voice = VoiceSingle::singleObject();
+  if (voice.voicePlay && voice.voicePlay->isPlaying()) voice.voicePlay->stop();
+  if (voice.imageView) {
+    const double played = voice.voicePlay ? voice.voicePlay->currentTime() : 0;
+    for (const auto& sub : voice.imageView->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<ui::Label>(sub)) {
+        label->setText(SVChatHelper::convertTimeToStr(static_cast<int64_t>(played)));
+      } else if (auto image = std::dynamic_pointer_cast<ui::ImageView>(sub)) {
+        image->stopAnimating();
+      }
+    }
+    voice.imageView.reset();
+  }
+  rt::NotificationCenter::defaultCenter().postNotificationName("stopVoicePlaying");
+}
+
+void SVChatViewController::teardown() {
+  toUserInfo.reset();
+  toGroupInfo.reset();
+  toDiscussInfo.reset();
+  toClassInfo.reset();
+  publicModel.reset();
+  if (loadingView_) loadingView_->removeFromSuperview();
+  loadingView_.reset();
+  if (tableView_) {
+    tableView_->setDelegate(nullptr);
+    tableView_->setDataSource(nullptr);
+    tableView_->removeFromSuperview();
+  }
+  tableView_.reset();
+  if (chatDataArray) chatDataArray->clear();
+  if (dataOperation_) dataOperation_->delegate.reset();
+  dataOperation_.reset();
+  if (voiceDownloadingArray) voiceDownloadingArray->clear();
+  audioPlayer.reset();
+  if (textInputView_) textInputView_->teardown();
+  textInputView_.reset();
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  rt::cancelPreviousPerformRequests(this);
+}
