@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/ImageView.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
 
