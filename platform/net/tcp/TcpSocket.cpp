@@ -104,6 +104,7 @@ class TcpSocket::Impl : public std::enable_shared_from_this<Impl> {
     long tag = 0;
     uint64_t id = 0;
     std::shared_ptr<rt::Timer> timer;
+    uint64_t ticket = 0;  // the connect it was asked for
   };
 
   // Caller side.
@@ -139,7 +140,20 @@ class TcpSocket::Impl : public std::enable_shared_from_this<Impl> {
   }
 
   void queueWrite(WriteRequest request) {
+    // A write belongs to the connection it was asked on (or the one being
+    // made): asked while disconnected, or overtaken by an end or a new
+    // connect, it is dropped as the writes cut off by a close are, never
+    // sent at the start of a later connection.
+    request.ticket = connectTicket_;
+    if (state_ == Disconnected) {
+      if (request.timer) request.timer->invalidate();
+      return;
+    }
     IoThread::shared().post([self = shared_from_this(), request = std::move(request)]() mutable {
+      if (request.ticket != self->connectTicket_ || self->state_ == Disconnected) {
+        if (request.timer) request.timer->invalidate();
+        return;
+      }
       request.id = self->nextRequestId_++;
       self->writes_.push_back(std::move(request));
       self->pumpWrites();

@@ -63,6 +63,9 @@ class TcpSocket : public std::enable_shared_from_this<TcpSocket> {
   void readData(double timeout, long tag);  // whatever has arrived, at least one byte
   void readDataToLength(size_t length, double timeout, long tag);
   void readDataToData(std::string separator, double timeout, long tag);  // up to and including it
+  // A write belongs to the connection it is asked on (or the one being made):
+  // asked while disconnected, or overtaken by the end of that connection or a
+  // new connect, it is dropped, never sent on a later connection.
   void writeData(std::string data, double timeout, long tag);
 
   // Closes now, dropping queued reads and writes; reported with no error. The

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -84,8 +85,7 @@ bool chatHelperCopy(const std::string& from, const std::string& to) {
 
 std::filesystem::path SVChatHelper::mediaFolder() {
   const auto folder = rt::Home::shared().documents() / kMediaFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
+  static_cast<void>(PrivateFiles::makeFolder(folder));  // the user's pictures and recordings
   return folder;
 }
 

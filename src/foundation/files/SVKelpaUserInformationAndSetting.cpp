@@ -1,5 +1,6 @@
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
@@ -10,7 +11,7 @@ SVKelpaUserInformationAndSetting::SVKelpaUserInformationAndSetting() { createDir
 
 std::filesystem::path SVKelpaUserInformationAndSetting::createDirectory() {
   const std::filesystem::path folder = rt::Home::shared().documents() / kFolderName;
-  if (!rt::Files::exists(folder)) static_cast<void>(rt::Files::createDirectories(folder));
+  if (!rt::Files::exists(folder)) static_cast<void>(PrivateFiles::makeFolder(folder));  // every user's settings
   return folder;
 }
 

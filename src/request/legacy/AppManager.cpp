@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
@@ -71,5 +72,6 @@ std::string AppManager::analyzeText(const std::string& text) const {
 
 void AppManager::ExceptionLog(const std::string& className, const std::string& selector) {
   const std::string entry = "className:" + className + "  =======  fromSelector:" + selector;
-  (void)rt::Files::writeAtomically(rt::Home::shared().documents() / kExceptionLogFile, entry);
+  // Owner-only from creation: the entry names what the user was doing.
+  (void)rt::Files::writeAtomically(rt::Home::shared().documents() / kExceptionLogFile, entry, PrivateFiles::kFileMode);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "foundation/files/PrivateFiles.h"
 #include "foundation/files/SafePathName.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVUserDB.h"
@@ -184,8 +185,9 @@ std::optional<std::string> SVUserController::createUserDir(std::string_view name
   if (!userId) return std::nullopt;
   std::filesystem::path path = std::filesystem::path(userRootPath()) / (*userId + ".db");
   if (!name.empty()) path /= std::string(name);
-  std::error_code ignored;  // the path is answered whether or not the folder could be made
-  std::filesystem::create_directories(path, ignored);
+  // Owner-only, the user's folder too; the path is answered whether or not
+  // the folder could be made.
+  static_cast<void>(PrivateFiles::makeFolder(path));
   return path.string();
 }
 

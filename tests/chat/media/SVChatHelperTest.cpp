@@ -13,6 +13,7 @@
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/ImageCodec.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ TEST_F(SVChatHelperTest, NewFileNamesNeverRepeatAndKeepTheirSuffixes) {
     names.insert(voice);
   }
   EXPECT_EQ(names.size(), 15u);
+}
+
+// The media folder holds the user's pictures and recordings: owner-only from
+// its creation, whichever call makes it first.
+TEST_F(SVChatHelperTest, TheMediaFolderIsOwnerOnlyWhateverTheUmask) {
+  testing_support::ZeroUmask umask;
+  const std::filesystem::path picture = SVChatHelper::getDocumentImageFilePath();
+  EXPECT_EQ(testing_support::modeOf(picture.parent_path()), 0700u);
+  EXPECT_EQ(picture.parent_path(), SVChatHelper::mediaFolder());
 }
 
 TEST_F(SVChatHelperTest, WritingAPictureReportsWhetherTheJpegWasWritten) {

@@ -7,10 +7,8 @@
 // The child is this test program itself, started with a filter that runs only
 // ChatKillChild.StoresUntilKilled and KELPA_CHAT_KILL_DIR set.
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +28,7 @@
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "im/message/SVChatMessaegModel.h"
-
-extern char** environ;
+#include "tests/chat/store/ChildProcess.h"
 
 namespace {
 
@@ -77,26 +74,11 @@ struct Child {
 Child startChild(const std::filesystem::path& dir, int round) {
   int fds[2];
   if (::pipe(fds) != 0) return {};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  // The read end first: it may be the very number the report goes to.
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], kChildReportFd);
-  if (fds[1] != kChildReportFd) posix_spawn_file_actions_addclose(&actions, fds[1]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back(std::string(kDirVariable) + "=" + dir.string());
-  env.push_back(std::string(kRoundVariable) + "=" + std::to_string(round));
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = "--gtest_filter=ChatKillChild.StoresUntilKilled";
-  char* argv[] = {self.data(), filter.data(), nullptr};
   Child child;
-  if (posix_spawn(&child.pid, self.c_str(), &actions, nullptr, argv, envp.data()) != 0) child.pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
+  child.pid = chat_test::spawnSelf("ChatKillChild.StoresUntilKilled",
+                                   {std::string(kDirVariable) + "=" + dir.string(),
+                                    std::string(kRoundVariable) + "=" + std::to_string(round)},
+                                   {{fds[1], kChildReportFd}}, {fds[0]});
   ::close(fds[1]);
   child.report = fds[0];
   return child;

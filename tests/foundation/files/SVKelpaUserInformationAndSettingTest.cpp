@@ -6,6 +6,7 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
 #include "tests/foundation/StoreTestSupport.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -58,6 +59,14 @@ TEST(SVKelpaUserInformationAndSettingTest, BadDictionariesAndBadFilesLoseNothing
   store_test::signIn(std::nullopt);
   settings.storeUserInformationWithDictionary({{"svSchoolId", "s3"}});
   EXPECT_EQ(settings.getUserInformationDictonary(), rt::Json::object());
+}
+
+// The folder holds every user's settings: owner-only from its creation.
+TEST(SVKelpaUserInformationAndSettingTest, TheFolderIsOwnerOnlyWhateverTheUmask) {
+  testing_support::ZeroUmask umask;
+  store_test::signIn("1001");
+  chooseSchool({{"schoolId", "9"}});
+  EXPECT_EQ(testing_support::modeOf(settingsOf("1001").parent_path()), 0700u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -86,6 +87,17 @@ TEST(AppManagerTest, ExceptionLogReplacesTheFile) {
   auto text = rt::Files::readAll(rt::Home::shared().documents() / "Exception.txt");
   ASSERT_TRUE(text.ok());
   EXPECT_EQ(text.value(), "className:SVChatViewController  =======  fromSelector:viewDidLoad");
+}
+
+// The log names what the user was doing: owner-only from its creation, also
+// when it replaces an older file.
+TEST(AppManagerTest, TheExceptionLogIsOwnerOnlyWhateverTheUmask) {
+  testing_support::ZeroUmask umask;
+  const auto log = rt::Home::shared().documents() / "Exception.txt";
+  AppManager::ExceptionLog("SVFirst", "first:");
+  EXPECT_EQ(testing_support::modeOf(log), 0600u);
+  AppManager::ExceptionLog("SVSecond", "second:");
+  EXPECT_EQ(testing_support::modeOf(log), 0600u);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -146,6 +147,20 @@ TEST(SVUserControllerTest, PerUserFoldersAreMadeUnderDocuments) {
     EXPECT_TRUE(std::filesystem::is_directory(c.expected)) << c.expected;
   }
   EXPECT_EQ(store->createUserDir("voice/x"), (base / "voice/x").string());
+}
+
+// The user's folders hold their pictures, recordings and caches: owner-only
+// from the moment they are made, the user's own folder and nested ones too.
+TEST(SVUserControllerTest, PerUserFoldersAreOwnerOnlyWhateverTheUmask) {
+  testing_support::ZeroUmask umask;
+  auto store = SVUserController::SObject();
+  store->addUserInfo(userRecord("10001", "pw"));
+  const std::filesystem::path base = rt::Home::shared().documents() / "10001.db";
+  ASSERT_TRUE(store->userImagesDic());
+  ASSERT_TRUE(store->userThumbnsDic());
+  ASSERT_TRUE(store->createUserDir("voice/x"));
+  for (const auto& folder : {base, base / "images", base / "thumbns", base / "voice", base / "voice/x"})
+    EXPECT_EQ(testing_support::modeOf(folder), 0700u) << folder;
 }
 
 TEST(SVUserControllerTest, ProfileSwitchesChangeTheStoredRow) {

@@ -100,7 +100,7 @@ void ImFileService::onServiceQuery(ImRequest& request) {
   auto query = request.decode<wire::ServiceEnterReq>();
   if (!query.ok()) return request.closeConnection();
   wire::ServiceEnterAck ack;
-  for (const auto& key : query->keys()) addServer(ack, key, entry_.host(), entry_.port());
+  for (const auto& key : query->keys()) addServer(ack, key, entry_.advertisedHost(), entry_.advertisedPort());
   request.reply(wire::CommandId::FileServiceQueryAck, ack);
 }
 
@@ -108,7 +108,7 @@ void ImFileService::onEnter(ImRequest& request) {
   auto enter = request.decode<wire::ServiceEnterReq>();
   if (!enter.ok()) return request.closeConnection();
   wire::ServiceEnterAck ack;
-  for (const auto& key : enter->keys()) addServer(ack, key, files_.host(), files_.port());
+  for (const auto& key : enter->keys()) addServer(ack, key, files_.advertisedHost(), files_.advertisedPort());
   request.reply(wire::CommandId::FileServerEnterAck, ack);
 }
 

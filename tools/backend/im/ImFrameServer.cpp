@@ -39,6 +39,21 @@ ImFrameServer::~ImFrameServer() {
 
 rt::Status ImFrameServer::listen(const std::string& host, uint16_t port) { return loopback_.listen(host, port); }
 
+void ImFrameServer::advertise(std::string host, uint16_t port) {
+  std::lock_guard lock(mutex_);
+  advertised_.emplace(std::move(host), port);
+}
+
+std::string ImFrameServer::advertisedHost() const {
+  std::lock_guard lock(mutex_);
+  return advertised_ ? advertised_->first : loopback_.host();
+}
+
+uint16_t ImFrameServer::advertisedPort() const {
+  std::lock_guard lock(mutex_);
+  return advertised_ ? advertised_->second : loopback_.port();
+}
+
 void ImFrameServer::on(uint32_t command, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[command] = std::move(handler);

@@ -119,6 +119,11 @@ class ImFrameServer {
   uint16_t port() const { return loopback_.port(); }
   const std::string& host() const { return loopback_.host(); }
   const std::string& name() const { return loopback_.name(); }
+  // The address the other services name this one by when they send clients
+  // to it (a relay standing in front of it in tests); its own until set.
+  void advertise(std::string host, uint16_t port);
+  std::string advertisedHost() const;
+  uint16_t advertisedPort() const;
 
   void on(wire::CommandId command, Handler handler) { on(wire::value(command), std::move(handler)); }
   void on(uint32_t command, Handler handler);
@@ -164,6 +169,7 @@ class ImFrameServer {
   std::vector<ImReceivedFrame> received_;
   std::map<uint64_t, std::pair<LoopbackServer::Connection, ImSession>> sessions_;
   uint16_t nextSession_ = 1;
+  std::optional<std::pair<std::string, uint16_t>> advertised_;  // guarded by mutex_
   LoopbackServer loopback_;  // last: its thread stops before the fields above go
 };
 

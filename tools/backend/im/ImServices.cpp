@@ -60,15 +60,15 @@ void installLogin(ImBackend& backend) {
     }
     r.reply(CommandId::RefreshTokenAck, ack);
   });
-  const std::string host = backend.config().host;
-  const uint16_t imPort = backend.config().imPort;
-  const uint16_t storePort = backend.config().messageStorePort;
-  backend.serverListServer().on(CommandId::ServerList, [host, imPort, storePort](ImRequest& r) {
+  ImFrameServer& im = backend.imServer();
+  ImFrameServer& store = backend.messageStoreServer();
+  backend.serverListServer().on(CommandId::ServerList, [&im, &store](ImRequest& r) {
     wire::getServerListAck ack;
     ack.set_dwresult(0);
-    ack.set_bytestcpconserver(encipher(host + ":" + std::to_string(imPort)));
-    ack.set_bytesmessagestoretcpserver(encipher(host + ":" + std::to_string(storePort)));
-    ack.set_bytesmessagestorehttpserver(encipher(host + ":0"));
+    ack.set_bytestcpconserver(encipher(im.advertisedHost() + ":" + std::to_string(im.advertisedPort())));
+    ack.set_bytesmessagestoretcpserver(
+        encipher(store.advertisedHost() + ":" + std::to_string(store.advertisedPort())));
+    ack.set_bytesmessagestorehttpserver(encipher(store.advertisedHost() + ":0"));
     r.reply(CommandId::ServerListAck, ack);
   });
 }

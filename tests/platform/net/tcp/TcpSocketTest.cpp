@@ -233,4 +233,24 @@ TEST_F(TcpSocketTest, DisconnectAfterWritingDeliversEveryQueuedWriteFirst) {
   EXPECT_EQ(received(big.size() + 4), big + "tail");
 }
 
+// A write asked after its connection ended belongs to no connection: the
+// next connection of the same socket starts with its own bytes only (a peer
+// would take a stale request there for the first of the new connection).
+TEST_F(TcpSocketTest, AWriteAskedAfterTheEndIsNeverSentOnTheNextConnection) {
+  echo_ = false;
+  ASSERT_TRUE(socket_->connect("127.0.0.1", server_.port(), 5).ok());
+  socket_->writeData("first", 5, 1);
+  ASSERT_EQ(received(5), "first");
+  server_.closeAll();
+  ASSERT_TRUE(recorder_->waitFor("end:TcpSocketErrorDomain:7"));
+  socket_->writeData("stale", 5, 2);
+  ASSERT_TRUE(socket_->connect("127.0.0.1", server_.port(), 5).ok());
+  ASSERT_TRUE(recorder_->waitFor("connect"));
+  socket_->writeData("second", 5, 3);
+  ASSERT_TRUE(recorder_->waitFor("write:3"));
+  EXPECT_EQ(received(11), "firstsecond");
+  const auto events = recorder_->events();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "write:2"), 0);
+}
+
 }  // namespace
