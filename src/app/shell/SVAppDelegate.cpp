@@ -32,6 +32,7 @@
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/detail/DetailScreens.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVLoginDataController.h"
@@ -59,6 +60,7 @@ void SVAppDelegate::installAreas() {
   installLocationServices();
   installRelationNoticeCenter();
   registerContactsScreens();
+  registerDetailScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();

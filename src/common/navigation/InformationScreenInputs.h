@@ -18,16 +18,38 @@
 // friends and isMe are taken and not consulted: the page compares user ids.
 // Main thread only.
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 
 class InformationScreenInputs {
  public:
   static constexpr const char* kClassName = "SVURInformationVC";
 
   virtual ~InformationScreenInputs() = default;
+
+  // Makes the page by name, lets `fill` set its inputs (before the page
+  // loads), gives it `title` when not empty, hides the bottom bar and pushes
+  // it, animated. The page, or null without a navigation controller or a
+  // registered page.
+  static std::shared_ptr<ui::ViewController> push(const std::shared_ptr<ui::NavigationController>& navigation,
+                                                  const std::function<void(InformationScreenInputs&)>& fill,
+                                                  const std::string& title = "") {
+    if (!navigation) return nullptr;
+    auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kClassName));
+    if (!page) return nullptr;
+    if (auto* inputs = dynamic_cast<InformationScreenInputs*>(page.get())) fill(*inputs);
+    if (!title.empty()) page->setTitle(title);
+    page->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(page, true);
+    return page;
+  }
 
   int type = 0;
   std::shared_ptr<SVModel> model;

@@ -118,6 +118,17 @@ std::shared_ptr<SVDiscussionMembers> SVURInformationVC::memberList() const {
   return std::dynamic_pointer_cast<SVDiscussionMembers>(members);
 }
 
+void SVURInformationVC::setCard(const std::string& cardType, const std::string& id, int infoType) {
+  type = infoType;
+  if (cardType == "personal") {
+    model = SVFriendModel::createWithDictionary({{"userId", id}});
+  } else if (cardType == "group") {
+    model = SVModelGroupInfo::createWithDictionary({{"groupId", id}});
+  } else if (cardType == "publicnum") {
+    model = SVModelPublic::createWithDictionary({{"publicId", id}});
+  }
+}
+
 void SVURInformationVC::viewDidLoad() {
   SVUIViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::whiteColor());

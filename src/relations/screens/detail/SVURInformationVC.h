@@ -35,6 +35,7 @@
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "common/navigation/LayerAnimation.h"
+#include "common/qr/QRCardDestination.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
@@ -65,6 +66,7 @@ class View;
 
 class SVURInformationVC : public SVUIViewController,
                           public InformationScreenInputs,
+                          public QRCardDestination,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
                           public SVRequestControllerDelegate {
@@ -88,6 +90,8 @@ class SVURInformationVC : public SVUIViewController,
   ~SVURInformationVC() override;
   std::string className() const override { return kClassName; }
   void viewDidLoad() override;
+  // A scanned card: the page type and a record holding the card's id alone.
+  void setCard(const std::string& cardType, const std::string& id, int infoType) override;
 
   // The rows of each section by type (persons by role after loading).
   static std::vector<std::vector<std::string>> titlesForType(int type);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
@@ -30,6 +31,12 @@ class OpenedScreen : public ui::ViewController, public ContactsScreenInputs {
   std::string name;
 };
 
+// Stands for the detail page; keeps what its opener set.
+class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
+ public:
+  std::string className() const override { return kClassName; }
+};
+
 class ContactScreenTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
@@ -37,7 +44,7 @@ class ContactScreenTest : public screen_test::ScreenTest {
     registerContactsScreens();
     for (const char* name : {ContactsScreenInputs::kNewFriend, ContactsScreenInputs::kClassList,
                              ContactsScreenInputs::kMemberList, ContactsScreenInputs::kServiceList,
-                             ContactsScreenInputs::kInformation, ContactsScreenInputs::kAddFriend,
+                             ContactsScreenInputs::kAddFriend,
                              ContactsScreenInputs::kConversation}) {
       const std::string className = name;
       rt::ClassRegistry::shared().registerClass(className, [className] {
@@ -46,6 +53,9 @@ class ContactScreenTest : public screen_test::ScreenTest {
         return std::static_pointer_cast<rt::Object>(screen);
       });
     }
+    rt::ClassRegistry::shared().registerClass(InformationScreenInputs::kClassName, [] {
+      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedInformation>());
+    });
     routes = backend::RelationRoutes::install(*server);
     backend::BackendUser account;
     account.userName = "classmate";
@@ -141,6 +151,9 @@ class ContactScreenTest : public screen_test::ScreenTest {
   }
   std::shared_ptr<OpenedScreen> topOpened() {
     return std::dynamic_pointer_cast<OpenedScreen>(navigation->topViewController());
+  }
+  std::shared_ptr<OpenedInformation> topInformation() {
+    return std::dynamic_pointer_cast<OpenedInformation>(navigation->topViewController());
   }
 
   std::shared_ptr<backend::RelationRoutes> routes;
