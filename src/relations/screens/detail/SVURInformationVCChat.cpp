@@ -106,8 +106,9 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::chatCell(ui::TableView& ta
     toggle->setTag(kSwitchTag);
     cell->addSubview(toggle);
   }
-  for (const auto& sub : cell->contentView()->subviews())
-    if (sub != cell->textLabel()) sub->removeFromSuperview();
+  const auto added = cell->contentView()->subviews();
+  for (const auto& sub : added)
+    if (sub != cell->textLabel() && sub != cell->imageView()) sub->removeFromSuperview();
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
   cell->textLabel()->setText("");
   auto toggle = std::dynamic_pointer_cast<ui::Switch>(cell->viewWithTag(kSwitchTag));

@@ -68,9 +68,11 @@ std::shared_ptr<ui::Label> rowsValueLabel(const ui::Rect& frame, double fontSize
 
 // Removes what an earlier use of a reused cell added to its content view.
 void rowsClear(const std::shared_ptr<ui::TableViewCell>& cell, bool keepStrip) {
-  auto subviews = cell->contentView()->subviews();
-  for (const auto& sub : subviews)
+  const auto subviews = cell->contentView()->subviews();
+  for (const auto& sub : subviews) {
+    if (sub == cell->textLabel() || sub == cell->imageView()) continue;
     if (!(keepStrip && sub->tag() == SVURInformationVC::kAlbumStripTag)) sub->removeFromSuperview();
+  }
   cell->setAccessoryType(ui::TableViewCellAccessoryType::None);
   cell->textLabel()->setText("");
 }
@@ -162,7 +164,8 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::personCell(ui::TableView& 
   }
   rowsClear(cell, true);
   auto strip = std::dynamic_pointer_cast<ui::ScrollView>(cell->contentView()->viewWithTag(kAlbumStripTag));
-  for (const auto& cover : strip->subviews()) cover->removeFromSuperview();
+  const auto covers = strip->subviews();
+  for (const auto& cover : covers) cover->removeFromSuperview();
   strip->setHidden(true);
   const std::string& title = titleArray_[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
   auto titleLabel = rowsTitleLabel(title);
