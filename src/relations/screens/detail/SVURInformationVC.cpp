@@ -10,6 +10,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
@@ -31,7 +32,7 @@
 
 namespace {
 
-const char* informationTitle(int type) {
+const char* detailPageTitle(int type) {
   switch (type) {
     case 0:
     case 1:
@@ -53,8 +54,8 @@ const char* informationTitle(int type) {
   }
 }
 
-const char* kFriendRefresh = "NotificationRefreshFriend";
-const char* kFamilyRefresh = "NotificationRefreshFamily";
+const char* kPageFriendRefresh = "NotificationRefreshFriend";
+const char* kPageFamilyRefresh = "NotificationRefreshFamily";
 
 }  // namespace
 
@@ -135,7 +136,7 @@ void SVURInformationVC::viewDidLoad() {
   titleArray_ = titlesForType(type);
   dataController_ = SVURContactDatasController::create();
   dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURInformationVC>()));
-  setTitle(informationTitle(type));
+  setTitle(detailPageTitle(type));
 
   auto table = std::dynamic_pointer_cast<SVTableModel>(model);
   const bool groupPage = type == 3 && groupRecord();
@@ -189,6 +190,20 @@ void SVURInformationVC::viewDidLoad() {
     if (navigation) navigation->popViewControllerAnimated(true);
   });
   request();
+}
+
+void SVURInformationVC::viewWillAppear(bool animated) {
+  SVUIViewController::viewWillAppear(animated);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, ui::UIKeyboardWillChangeFrameNotification, nullptr, [weak](const rt::Notification& notification) {
+        if (auto page = weak.lock()) page->keyboardWillChangeFrame(notification);
+      });
+}
+
+void SVURInformationVC::viewWillDisappear(bool animated) {
+  SVUIViewController::viewWillDisappear(animated);
+  rt::NotificationCenter::defaultCenter().removeObserver(this, ui::UIKeyboardWillChangeFrameNotification);
 }
 
 void SVURInformationVC::request() {
@@ -406,14 +421,14 @@ void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnec
                                                                          : userInfo),
                                    SVFriendModel::kFamilyList);
       if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-      rt::NotificationCenter::defaultCenter().postNotificationName(kFamilyRefresh);
+      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
       break;
     case 38: {
       const std::string id = rt::stringValue(userInfo);
       listDB->deleteFriendWithFriendId(id);
       dropConversation(id, 0);
       popControllerWithCtl(self<SVURInformationVC>());
-      rt::NotificationCenter::defaultCenter().postNotificationName(kFriendRefresh);
+      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
       break;
     }
     case 43: {
@@ -432,6 +447,9 @@ void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnec
       break;
     case 51:
       quitDiscussionCompleted();
+      break;
+    case 52:
+      renameCompleted(rt::stringValue(userInfo));
       break;
     default:
       break;
@@ -508,8 +526,8 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
       session->avatar = relations::textOf(user->avatar);
       session->updataDatabase();
     }
-    if (listDB->isFamilyWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kFamilyRefresh);
-    if (listDB->isFriendWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kFriendRefresh);
+    if (listDB->isFamilyWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
+    if (listDB->isFriendWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
     rt::mainQueue()->async([weak, user] {
       auto page = weak.lock();
       if (!page) return;

@@ -36,6 +36,7 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "common/navigation/LayerAnimation.h"
 #include "common/qr/QRCardDestination.h"
+#include "me/views/ModifyDelegate.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
@@ -51,6 +52,10 @@ class SVModelGroupInfo;
 class SVModelPublic;
 class SVURContactDatasController;
 class SVURUserInfoButton;
+class SVMSModifyView;
+namespace rt {
+struct Notification;
+}
 
 namespace ui {
 class ActionSheetDelegate;
@@ -69,7 +74,8 @@ class SVURInformationVC : public SVUIViewController,
                           public QRCardDestination,
                           public ui::TableViewDataSource,
                           public ui::TableViewDelegate,
-                          public SVRequestControllerDelegate {
+                          public SVRequestControllerDelegate,
+                          public ModifyDelegate {
  public:
   static constexpr const char* kHint = "温馨提示";
   static constexpr const char* kOk = "确定";
@@ -90,6 +96,8 @@ class SVURInformationVC : public SVUIViewController,
   ~SVURInformationVC() override;
   std::string className() const override { return kClassName; }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   // A scanned card: the page type and a record holding the card's id alone.
   void setCard(const std::string& cardType, const std::string& id, int infoType) override;
 
@@ -149,6 +157,10 @@ class SVURInformationVC : public SVUIViewController,
   void dissolveGroup();
   void quitDiscussion();
   void cancelFoucus(ui::Control& sender);
+  void changeDiscussionName();
+  void commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>& modifyView) override;
+  void keyboardWillChangeFrame(const rt::Notification& notification);
+  const std::shared_ptr<SVMSModifyView>& modifyView() const { return modifyView_; }
   void switchChangeValue(ui::Switch& sender);
 
   // Conversation settings.
@@ -205,6 +217,7 @@ class SVURInformationVC : public SVUIViewController,
   void quitGroupCompleted();
   void dissolveCompleted();
   void quitDiscussionCompleted();
+  void renameCompleted(const std::string& name);
   void followCompleted();
   void popAndRemoveMsgDataWithModel(const std::shared_ptr<SVModelPublic>& account);
   void decideJoin();
@@ -246,4 +259,5 @@ class SVURInformationVC : public SVUIViewController,
   bool joinWaiting_ = false;
   std::map<const ui::View*, LayerAnimations> shakes_;
   std::shared_ptr<ui::ActionSheetDelegate> clearSheetDelegate_;
+  std::shared_ptr<SVMSModifyView> modifyView_;
 };

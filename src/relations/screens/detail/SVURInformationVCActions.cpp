@@ -28,12 +28,17 @@
 #include "relations/screens/detail/SVURInformationVC.h"
 #include "relations/screens/notice/SVURNewFriendController.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
+#include "me/views/SVMSModifyView.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/View.h"
 
 namespace {
 
-constexpr const char* kGroupRefresh = "NotificationRefreshGroup";
-constexpr const char* kActionsFriendRefresh = "NotificationRefreshFriend";
-constexpr const char* kWarning = "警告";
+constexpr const char* kActionsGroupRefresh = "NotificationRefreshGroup";
+constexpr const char* kActionsWarning = "警告";
 
 }  // namespace
 
@@ -191,7 +196,7 @@ void SVURInformationVC::joinCompleted() {
   const std::string id = relations::textOf(group->groupId);
   SVURNewFriendController::addOptMessageWithString("你已加入该群", id, 1);
   SVChainDataController::shareInstance()->requestGroupMembersWithGroupId(id);
-  rt::NotificationCenter::defaultCenter().postNotificationName(kGroupRefresh);
+  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   rt::mainQueue()->async([weak] {
     auto page = weak.lock();
@@ -205,7 +210,7 @@ void SVURInformationVC::joinCompleted() {
 void SVURInformationVC::quitGroup() {
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   SVFZAlertView::showWithTitle(
-      kWarning, "退出群之后,将不再接收该群消息,并对该群聊天记录不做保留,是否继续?",
+      kActionsWarning, "退出群之后,将不再接收该群消息,并对该群聊天记录不做保留,是否继续?",
       [weak](long index) {
         auto page = weak.lock();
         auto group = page ? page->groupRecord() : nullptr;
@@ -225,14 +230,14 @@ void SVURInformationVC::quitGroupCompleted() {
   SVListDB::shareListDB()->deleteGroupInfosWithGroupInfos(list);
   dropConversation(relations::textOf(group->groupId), 1);
   if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
-  rt::NotificationCenter::defaultCenter().postNotificationName(kGroupRefresh);
+  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
   popControllerWithCtl(self<SVURInformationVC>());
 }
 
 void SVURInformationVC::dissolveGroup() {
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   SVFZAlertView::showWithTitle(
-      kWarning, "你正在解散群,是否继续?",
+      kActionsWarning, "你正在解散群,是否继续?",
       [weak](long index) {
         auto page = weak.lock();
         auto group = page ? page->groupRecord() : nullptr;
@@ -259,7 +264,7 @@ void SVURInformationVC::dissolveCompleted() {
         if (row->unreadMsg > 0) rt::NotificationCenter::defaultCenter().postNotificationName("FILE_MESSAGE", nullptr, 0);
         chat->dropMessageAndSessionDataWithSessionId(row->autoID);
       }
-      rt::NotificationCenter::defaultCenter().postNotificationName(kGroupRefresh);
+      rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
     }
   }
   popControllerWithCtl(self<SVURInformationVC>());
@@ -269,7 +274,7 @@ void SVURInformationVC::quitDiscussion() {
   if (!discussion) return;
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   SVFZAlertView::showWithTitle(
-      kWarning, "删除并退出之后,将不再接收讨论组消息,并对该讨论组聊天记录不做保留,是否继续?",
+      kActionsWarning, "删除并退出之后,将不再接收讨论组消息,并对该讨论组聊天记录不做保留,是否继续?",
       [weak](long index) {
         auto page = weak.lock();
         auto info = page ? page->discussionRecord() : nullptr;
@@ -338,4 +343,47 @@ void SVURInformationVC::popAndRemoveMsgDataWithModel(const std::shared_ptr<SVMod
   if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
   dropConversation(relations::textOf(account->publicId), integerOf(account->type) == 1 ? 6 : 7);
   popControllerWithCtl(self<SVURInformationVC>());
+}
+
+void SVURInformationVC::changeDiscussionName() {
+  auto info = discussionRecord();
+  if (!info) return;
+  modifyView_ = SVMSModifyView::create(view()->frame(), SVMSModifyView::kTypeName);
+  modifyView_->setDelegate(std::static_pointer_cast<ModifyDelegate>(self<SVURInformationVC>()));
+  modifyView_->showInView(view(), "修改讨论组名字", relations::textOf(info->groupName));
+}
+
+void SVURInformationVC::keyboardWillChangeFrame(const rt::Notification& notification) {
+  if (!modifyView_ || !modifyView_->mainView() || !modifyView_->superview()) return;
+  const double keyboard = ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::UIKeyboardFrameEndUserInfoKey).height();
+  if (keyboard <= 0) return;
+  auto panel = modifyView_->mainView();
+  const ui::Rect frame = panel->frame();
+  const double screenHeight = ui::Screen::mainScreen().bounds().height();
+  ui::View::animateWithDuration(0.25, [panel, frame, keyboard, screenHeight] {
+    panel->setFrame(ui::RectMake(frame.minX(), screenHeight - (keyboard + 10 + frame.height()), frame.width(),
+                                 frame.height()));
+  });
+}
+
+void SVURInformationVC::commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>&) {
+  auto info = discussionRecord();
+  if (!info || !info->groupId || !values.is_object() || !values.contains("userName")) return;
+  dataController_->changeDiscussionNameWithGroupId(*info->groupId, values["userName"]);
+}
+
+void SVURInformationVC::renameCompleted(const std::string& name) {
+  auto info = discussionRecord();
+  if (!info) return;
+  if (nameLabel_) nameLabel_->setText(name);
+  info->groupName = rt::Json(name);
+  SVListDB::shareListDB()->insertDiscussionWithDiscussion(info);
+  const std::string id = relations::textOf(info->groupId);
+  auto session = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(integerOf(info->groupId)), 2));
+  if (!session) return;
+  session->userName = name;
+  session->updataDatabase();
+  SVURNewFriendController::addOptMessageWithString("你修改讨论组名称为\"" + name + "\"", id, 2);
+  rt::NotificationCenter::defaultCenter().postNotificationName("changeDiscussionName");
 }

@@ -33,9 +33,9 @@
 namespace {
 
 // Reports the tapped button of the clear sheet to the page, by the sheet's tag.
-class ClearSheetDelegate : public ui::ActionSheetDelegate {
+class DetailClearSheetDelegate : public ui::ActionSheetDelegate {
  public:
-  explicit ClearSheetDelegate(std::weak_ptr<SVURInformationVC> page) : page_(std::move(page)) {}
+  explicit DetailClearSheetDelegate(std::weak_ptr<SVURInformationVC> page) : page_(std::move(page)) {}
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long index) override {
     if (auto page = page_.lock()) page->clearSheetClicked(static_cast<int>(sheet.tag()), index);
   }
@@ -44,7 +44,7 @@ class ClearSheetDelegate : public ui::ActionSheetDelegate {
   std::weak_ptr<SVURInformationVC> page_;
 };
 
-std::int64_t chatNow() { return static_cast<std::int64_t>(rt::Date::now().timeIntervalSince1970()); }
+std::int64_t detailChatNow() { return static_cast<std::int64_t>(rt::Date::now().timeIntervalSince1970()); }
 
 }  // namespace
 
@@ -199,7 +199,7 @@ void SVURInformationVC::zhiding(ui::Switch& sender) {
   const int pinned = sender.isOn() ? 1 : 0;
   if (auto session = getSessionHistroyWithChatType(type)) {
     session->institutionId = pinned;
-    session->modifyTime = chatNow();
+    session->modifyTime = detailChatNow();
     session->isHidden = 0;
     session->updataDatabase();
     return;
@@ -237,7 +237,7 @@ void SVURInformationVC::zhiding(ui::Switch& sender) {
   session->unreadMsg = 0;
   session->isHidden = 0;
   session->institutionId = 1;
-  session->creatTime = chatNow();
+  session->creatTime = detailChatNow();
   SVSqliteMgr::sharedInstance()->addTableObject(session);
   session->updataDatabase();
 }
@@ -251,7 +251,7 @@ void SVURInformationVC::alarm(ui::Switch& sender) {
 
 void SVURInformationVC::showActionSheetWithSessionType(int tag) {
   auto sheet = ui::ActionSheet::create("", nullptr, "取消", "清空聊天记录", {});
-  auto delegate = std::make_shared<ClearSheetDelegate>(self<SVURInformationVC>());
+  auto delegate = std::make_shared<DetailClearSheetDelegate>(self<SVURInformationVC>());
   sheet->setDelegate(delegate);
   sheet->setTag(tag);
   clearSheetDelegate_ = delegate;

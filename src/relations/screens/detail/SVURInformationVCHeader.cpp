@@ -44,9 +44,9 @@ const ui::Color kHeaderSecondary = ui::Color::rgb255(214, 231, 246);
 const ui::Color kHeaderDetailsGround = ui::Color::rgb255(235, 235, 241);
 const ui::Color kHeaderLine = ui::Color::rgb255(223, 223, 221);
 constexpr const char* kHeaderPlaceholder = "svfz_icon_header";
-constexpr const char* kShakeKey = "shakeAnimation";
+constexpr const char* kHeaderShakeKey = "shakeAnimation";
 
-std::shared_ptr<ui::Label> headerLabel(const ui::Rect& frame, const ui::Color& color, const ui::Font& font) {
+std::shared_ptr<ui::Label> detailHeaderLabel(const ui::Rect& frame, const ui::Color& color, const ui::Font& font) {
   auto label = ui::Label::create(frame);
   label->setBackgroundColor(ui::Color::clear());
   label->setTextColor(color);
@@ -55,11 +55,11 @@ std::shared_ptr<ui::Label> headerLabel(const ui::Rect& frame, const ui::Color& c
   return label;
 }
 
-ui::Rect gridFrame(std::size_t i) {
+ui::Rect detailGridFrame(std::size_t i) {
   return ui::RectMake(70.0 * static_cast<double>(i % 4) + 25, 95.0 * static_cast<double>(i / 4) + 27, 60, 75);
 }
 
-double gridHeight(std::size_t buttons) {
+double detailGridHeight(std::size_t buttons) {
   const double rows = std::ceil(static_cast<double>(buttons) / 4.0);
   return 75 * rows + 20 * (rows + 1);
 }
@@ -69,7 +69,7 @@ double gridHeight(std::size_t buttons) {
 std::optional<LayerAnimation> SVURInformationVC::shakeAnimationOf(const ui::View& button) const {
   auto found = shakes_.find(&button);
   if (found == shakes_.end()) return std::nullopt;
-  return found->second.animationForKey(kShakeKey);
+  return found->second.animationForKey(kHeaderShakeKey);
 }
 
 std::shared_ptr<ui::View> SVURInformationVC::layoutTableViewHeaderView() {
@@ -112,13 +112,13 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
     const std::string text = relations::textOf(url);
     if (!text.empty()) avatar->setImageURLForURL(text);
   };
-  auto name = headerLabel(ui::RectMake(0, 112, width, 15), ui::Color::whiteColor(), ui::Font::boldSystemFont(15));
+  auto name = detailHeaderLabel(ui::RectMake(0, 112, width, 15), ui::Color::whiteColor(), ui::Font::boldSystemFont(15));
   header->addSubview(name);
-  auto second = headerLabel(ui::RectMake(0, 138, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
+  auto second = detailHeaderLabel(ui::RectMake(0, 138, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
   header->addSubview(second);
 
   if (isPersonPage()) {
-    auto account = headerLabel(ui::RectMake(0, 138, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
+    auto account = detailHeaderLabel(ui::RectMake(0, 138, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
     if (auto friendRecord = person()) {
       load(friendRecord->avatar);
       const std::string userName = relations::textOf(friendRecord->userName_);
@@ -154,7 +154,7 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
       }
       name->setText(relations::textOf(info->className_));
       second->setText(fmt::format("莱帕号:{}", relations::textOf(info->classId)));
-      auto school = headerLabel(ui::RectMake(0, 162, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
+      auto school = detailHeaderLabel(ui::RectMake(0, 162, width, 14), kHeaderSecondary, ui::Font::systemFont(13));
       if (auto schoolModel = info->schoolModel()) school->setText(relations::textOf(schoolModel->schoolName));
       header->addSubview(school);
     }
@@ -212,6 +212,9 @@ std::shared_ptr<ui::View> SVURInformationVC::discussionGrid() {
 
   nameBtn_ = ui::Button::create(ui::RectMake(0, 17, width, 40));
   nameBtn_->setBackgroundColor(ui::Color::whiteColor());
+  nameBtn_->addTarget(this, [weak](ui::Control&) {
+    if (auto page = weak.lock()) page->changeDiscussionName();
+  }, ui::ControlEventTouchUpInside);
   auto caption = ui::Label::create(ui::RectMake(0, 0, 100, 40));
   caption->setText("   讨论组名称");
   caption->setBackgroundColor(ui::Color::clear());
@@ -251,7 +254,7 @@ std::shared_ptr<ui::View> SVURInformationVC::discussionGrid() {
   const std::size_t n = memberCount + 1 + (creator ? 1 : 0);
   const bool owner = isDiscussionOwner(discussion);
   for (std::size_t i = 0; i < n; ++i) {
-    auto button = ui::View::make<SVURUserInfoButton>(gridFrame(i));
+    auto button = ui::View::make<SVURUserInfoButton>(detailGridFrame(i));
     button->setTag(kGridTag + static_cast<int>(i));
     button->setBackgroundColor(ui::Color::clear());
     button->layer().setCornerRadius(10);
@@ -294,7 +297,7 @@ std::shared_ptr<ui::View> SVURInformationVC::discussionGrid() {
       button->iconImage()->setImage(ui::Image::named("sc"));
     }
   }
-  const double height = gridHeight(n);
+  const double height = detailGridHeight(n);
   scrollView_->setContentSize({width, height});
   scrollView_->setFrame(ui::RectMake(0, 57, width, height));
   subview_->setFrame(ui::RectMake(0, 0, width, height + 40 + 33));
@@ -364,7 +367,7 @@ void SVURInformationVC::editButton() {
     shake.autoreverses = true;
     shake.repeatsForever = true;
     shake.removedOnCompletion = false;
-    shakes_[buttonArray_[i].get()].add(kShakeKey, shake);
+    shakes_[buttonArray_[i].get()].add(kHeaderShakeKey, shake);
     if (auto badge = buttonArray_[i]->viewWithTag(kBadgeTag)) badge->setHidden(false);
   }
 }
@@ -375,7 +378,7 @@ void SVURInformationVC::recoverButton() {
   const std::size_t controls = creator ? 2 : 1;
   const std::size_t m = buttonArray_.size() >= controls ? buttonArray_.size() - controls : 0;
   for (std::size_t i = 0; i < m; ++i) {
-    shakes_[buttonArray_[i].get()].remove(kShakeKey);
+    shakes_[buttonArray_[i].get()].remove(kHeaderShakeKey);
     if (auto badge = buttonArray_[i]->viewWithTag(kBadgeTag)) badge->setHidden(true);
   }
 }
@@ -464,12 +467,12 @@ void SVURInformationVC::discussionMemberRemoved(const std::string& userId) {
 void SVURInformationVC::layOutGrid() {
   for (std::size_t i = 0; i < buttonArray_.size(); ++i) {
     buttonArray_[i]->setTag(kGridTag + static_cast<int>(i));
-    buttonArray_[i]->setFrame(gridFrame(i));
+    buttonArray_[i]->setFrame(detailGridFrame(i));
   }
   auto list = memberList();
   const std::size_t n = (list ? list->count() : 0) + 1 + (iAmDiscussionCreatorMember() ? 1 : 0);
   const double width = ui::Screen::mainScreen().bounds().width();
-  const double height = gridHeight(n);
+  const double height = detailGridHeight(n);
   scrollView_->setContentSize({scrollView_->frame().width(), height});
   scrollView_->setFrame(ui::RectMake(scrollView_->frame().minX(), scrollView_->frame().minY(),
                                      scrollView_->frame().width(), height));

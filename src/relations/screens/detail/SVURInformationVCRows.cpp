@@ -35,13 +35,13 @@
 
 namespace {
 
-const ui::Color kRowTitleGrey = ui::Color::rgb255(136, 136, 136);
-const ui::Color kRowGround = ui::Color::rgb255(239, 239, 244);
-const ui::Color kFooterBlue = ui::Color::rgb255(51, 129, 227);
-const ui::Color kFooterRed = ui::Color::rgb255(238, 7, 7);
-constexpr const char* kNoIntroduction = "这个人很懒，什么都没留下~";
-constexpr const char* kNoPost = "这个人很懒，什么都没有留下~";
-constexpr double kRowMinimum = 47;
+const ui::Color kRowsTitleGrey = ui::Color::rgb255(136, 136, 136);
+const ui::Color kRowsGround = ui::Color::rgb255(239, 239, 244);
+const ui::Color kRowsFooterBlue = ui::Color::rgb255(51, 129, 227);
+const ui::Color kRowsFooterRed = ui::Color::rgb255(238, 7, 7);
+constexpr const char* kRowsNoIntroduction = "这个人很懒，什么都没留下~";
+constexpr const char* kRowsNoPost = "这个人很懒，什么都没有留下~";
+constexpr double kRowsMinimum = 47;
 
 ui::Size rowsMeasure(const std::string& text, double fontSize) {
   return ui::TextMetrics::sizeOfText(text, ui::Font::systemFont(fontSize), {210, 0});
@@ -50,7 +50,7 @@ ui::Size rowsMeasure(const std::string& text, double fontSize) {
 std::shared_ptr<ui::Label> rowsTitleLabel(const std::string& title, double fontSize = 14) {
   auto label = ui::Label::create(ui::RectMake(15, 17, 65, 13));
   label->setFont(ui::Font::boldSystemFont(fontSize));
-  label->setTextColor(kRowTitleGrey);
+  label->setTextColor(kRowsTitleGrey);
   label->setBackgroundColor(ui::Color::clear());
   label->setText(title);
   return label;
@@ -112,24 +112,24 @@ std::string SVURInformationVC::introduction() const {
 double SVURInformationVC::measuredRowHeight(const ui::IndexPath& path) {
   const std::size_t section = static_cast<std::size_t>(path.section);
   const std::size_t row = static_cast<std::size_t>(path.row);
-  if (section >= titleArray_.size() || row >= titleArray_[section].size()) return kRowMinimum;
+  if (section >= titleArray_.size() || row >= titleArray_[section].size()) return kRowsMinimum;
   const std::string& title = titleArray_[section][row];
   if (type == 8) {
-    if (section != 0) return kRowMinimum;
+    if (section != 0) return kRowsMinimum;
     auto account = publicRecord();
-    return std::max(kRowMinimum, rowsMeasure(account ? relations::textOf(account->introduce) : "", 13).height + 30);
+    return std::max(kRowsMinimum, rowsMeasure(account ? relations::textOf(account->introduce) : "", 13).height + 30);
   }
   if (isPersonPage() && (person() || roleType_ == 0)) {
-    if (title == "个性签名") return std::max(kRowMinimum, rowsMeasure(introduction(), 14).height + 30);
+    if (title == "个性签名") return std::max(kRowsMinimum, rowsMeasure(introduction(), 14).height + 30);
     if (title == "个人相册") return 88;
   }
   if ((type == 3 || type == 4) && title == "群描述") {
     auto group = groupRecord();
     const std::string description = group ? relations::textOf(group->groupDesc) : std::string();
-    if (!description.empty()) return std::max(kRowMinimum, rowsMeasure(description, 14).height + 30);
+    if (!description.empty()) return std::max(kRowsMinimum, rowsMeasure(description, 14).height + 30);
   }
   if ((type == 5 || type == 6) && section == 0) return 80;
-  return kRowMinimum;
+  return kRowsMinimum;
 }
 
 std::optional<double> SVURInformationVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) {
@@ -141,13 +141,13 @@ std::optional<double> SVURInformationVC::heightForFooterInSection(ui::TableView&
 
 std::shared_ptr<ui::View> SVURInformationVC::viewForHeaderInSection(ui::TableView&, int) {
   auto view = ui::View::create(ui::RectMake(0, 0, ui::Screen::mainScreen().bounds().width(), 0));
-  view->setBackgroundColor(kRowGround);
+  view->setBackgroundColor(kRowsGround);
   return view;
 }
 
 std::shared_ptr<ui::View> SVURInformationVC::viewForFooterInSection(ui::TableView&, int) {
   auto view = ui::View::create(ui::RectMake(0, 0, ui::Screen::mainScreen().bounds().width(), 1));
-  view->setBackgroundColor(kRowGround);
+  view->setBackgroundColor(kRowsGround);
   return view;
 }
 
@@ -184,7 +184,7 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::personCell(ui::TableView& 
       value->setContentMode(ui::ContentMode::Top);
       value->setText(text);
     } else {
-      value->setText(kNoIntroduction);
+      value->setText(kRowsNoIntroduction);
     }
   } else if (title == "朋友圈") {
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -193,7 +193,7 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::personCell(ui::TableView& 
       value->setText(newMsg_);
       value->setFrame(ui::RectMake(93, 17, width - 120, 18));
     } else {
-      value->setText(kNoPost);
+      value->setText(kRowsNoPost);
     }
   } else if (title == "个人相册") {
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
@@ -276,7 +276,7 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::publicCell(ui::TableView& 
   auto toggle = std::dynamic_pointer_cast<ui::Switch>(cell->viewWithTag(kSwitchTag));
   toggle->setHidden(true);
   const std::string& title = titleArray_[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)];
-  cell->textLabel()->setTextColor(kRowTitleGrey);
+  cell->textLabel()->setTextColor(kRowsTitleGrey);
   cell->textLabel()->setFont(ui::Font::boldSystemFont(15));
   cell->textLabel()->setText(title);
   auto account = publicRecord();
@@ -335,28 +335,28 @@ std::shared_ptr<ui::View> SVURInformationVC::layoutTableViewFootView() {
   auto send = [](SVURInformationVC& page, ui::Control&) { page.sendMessage(); };
   if (isPersonPage()) {
     if (isFriend_ || isFamily_) {
-      add("发消息", 10, kFooterBlue, 0, send);
+      add("发消息", 10, kRowsFooterBlue, 0, send);
     } else {
-      add("添加到通讯录", 10, kFooterBlue, 0, [](SVURInformationVC& page, ui::Control&) { page.addFriend(0); });
+      add("添加到通讯录", 10, kRowsFooterBlue, 0, [](SVURInformationVC& page, ui::Control&) { page.addFriend(0); });
     }
     if (isFriend_ && !isFamily_) {
-      add("绑定为家人", 60, kFooterBlue, 2, [](SVURInformationVC& page, ui::Control&) { page.addFriend(2); });
+      add("绑定为家人", 60, kRowsFooterBlue, 2, [](SVURInformationVC& page, ui::Control&) { page.addFriend(2); });
     } else if (isFamily_ && !isFriend_) {
-      add("加为好友", 60, kFooterBlue, 1, [](SVURInformationVC& page, ui::Control&) { page.addFriend(1); });
+      add("加为好友", 60, kRowsFooterBlue, 1, [](SVURInformationVC& page, ui::Control&) { page.addFriend(1); });
     }
   } else if (type == 2 || type == 3 || type == 4) {
     auto info = std::dynamic_pointer_cast<SVModelClassInfo>(model);
     if (info && relations::textOf(info->classType) == "1") return footer;
     if (type == 3 && !isGroupOwner(model) && !isInGroup(model)) {
-      add("加入群", 10, kFooterBlue, 0, [](SVURInformationVC& page, ui::Control&) { page.joinGroup(); });
+      add("加入群", 10, kRowsFooterBlue, 0, [](SVURInformationVC& page, ui::Control&) { page.joinGroup(); });
     } else {
-      add("发消息", 10, kFooterBlue, 0, send);
+      add("发消息", 10, kRowsFooterBlue, 0, send);
     }
   } else if (type == 7) {
-    add("删除并退出", 10, kFooterRed, 0, [](SVURInformationVC& page, ui::Control&) { page.quitDiscussion(); });
+    add("删除并退出", 10, kRowsFooterRed, 0, [](SVURInformationVC& page, ui::Control&) { page.quitDiscussion(); });
   } else if (type == 8) {
     const bool followed = isCancernPublicCode(model);
-    add(followed ? "取消关注" : "添加关注", 10, kFooterRed, followed ? kUnfollowTag : kFollowTag,
+    add(followed ? "取消关注" : "添加关注", 10, kRowsFooterRed, followed ? kUnfollowTag : kFollowTag,
         [](SVURInformationVC& page, ui::Control& sender) { page.cancelFoucus(sender); });
   }
   return footer;

@@ -2,6 +2,8 @@
 
 #include "chat/store/MessageData.h"
 #include "foundation/store/SVSqliteMgr.h"
+#include "me/views/SVMSModifyView.h"
+#include "platform/ui/input/TextField.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/scroll/ScrollView.h"
@@ -235,6 +237,60 @@ TEST_F(SVURInformationVCChatTest, OverlappingRemovalsTakeTheMembersChosen) {
   rt::RunLoop::main().drain();
   EXPECT_FALSE(page->editting());
   EXPECT_FALSE(page->shakeAnimationOf(*page->buttonArray()[1]).has_value());
+}
+
+}  // namespace
+
+namespace {
+
+class DiscussionRenameTest : public SVURInformationVCChatTest {};
+
+// The name bar renames the discussion: the dialog refuses an empty name and a
+// twenty-first character; a new name reaches the store, the bar and, when the
+// discussion has a conversation, the conversation with its info line.
+TEST_F(DiscussionRenameTest, TheNameBarRenamesTheDiscussion) {
+  for (const bool withConversation : {false, true}) {
+    SCOPED_TRACE(withConversation ? "with a conversation" : "without a conversation");
+    server->log().clear();
+    if (withConversation) addConversation("9901", 2, "");
+    int posted = 0;
+    rt::NotificationCenter::defaultCenter().addObserver(this, "changeDiscussionName", nullptr,
+                                                        [&](const rt::Notification&) { ++posted; });
+    auto page = openDiscussion(true, 3);
+    touch->tapView(page->nameBtn());
+    rt::RunLoop::main().drain();
+    auto dialog = page->modifyView();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->textField()->placeholder(), "请输入讨论组名称");
+    touch->tapView(dialog->okButton());
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->message(), "请输入名字");
+    lastAlert()->tapButtonAtIndex(0);
+    dialog->textField()->typeText("一二三四五六七八九十一二三四五六七八九十");
+    dialog->textField()->typeText("多");
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->message(), "名字个数不能超过20位");
+    lastAlert()->tapButtonAtIndex(0);
+    EXPECT_EQ(dialog->textField()->text(), "一二三四五六七八九十一二三四五六七八九十");
+    dialog->textField()->setText("周末学习组");
+    touch->tapView(dialog->okButton());
+    auto call = callsTo("/v2/discu/set_info").at(0);
+    EXPECT_EQ(field(call, "groupId"), "9901");
+    EXPECT_EQ(field(call, "groupName"), "周末学习组");
+    ASSERT_TRUE(waitFor([&] { return page->nameLabel()->text() == "周末学习组"; }));
+    rt::RunLoop::main().drain();
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    EXPECT_EQ(relations::textOf(SVListDB::shareListDB()->queryDiscussInfoByGroupId("9901")->groupName), "周末学习组");
+    EXPECT_EQ(posted, withConversation ? 1 : 0);
+    if (withConversation) {
+      ASSERT_TRUE(waitFor([] {
+        auto session = conversation("9901", 2);
+        return session && session->userName == "周末学习组" && session->msgContent == "你修改讨论组名称为\"周末学习组\"";
+      }));
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
 }
 
 }  // namespace
