@@ -366,7 +366,6 @@ std::shared_ptr<ui::View> SVURInformationVC::layoutTableViewFootView() {
 
 void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& path) {
   tableView.deselectRowAtIndexPath(path, false);
-  auto table = std::dynamic_pointer_cast<SVTableModel>(model);
   auto record = model;
   auto memberList = [&](const char* title, int listType) {
     pushByName(ContactsScreenInputs::kMemberList, [title, listType, record](ui::ViewController& list) {
@@ -430,5 +429,4 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
   } else if (isChatDetails()) {
     chatRowTapped(path);
   }
-  (void)table;
 }
