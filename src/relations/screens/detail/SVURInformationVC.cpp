@@ -489,36 +489,40 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
   queue->async([weak, user, queue] {
     auto listDB = SVListDB::shareListDB();
     const std::string id = relations::textOf(user->userId);
-    if (auto rows = listDB->queryFriendsWithFriendId(id); rows && rows->count() > 0) {
-      for (const auto& item : rows->items()) {
-        auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
-        if (!row) continue;
-        row->realName = user->realName;
-        row->avatar = user->avatar;
-        row->nickName = user->nickName;
-        row->userName_ = user->userName_;
-        row->nameCard = user->nameCard;
-        row->sex = user->sex;
-        row->birthdayType = user->birthdayType;
-        row->birthday = user->birthday;
-        row->nowAddress = user->nowAddress;
-        row->myselfIntroduce = user->myselfIntroduce;
-        row->updateType = user->updateType;
-        row->duties = user->duties;
-        row->mobile = user->mobile;
+    // Read and written back under the store's lock in one transaction, so a
+    // row deleted meanwhile (a friend deleted, family unbound) stays deleted.
+    listDB->performBatch([&] {
+      if (auto rows = listDB->queryFriendsWithFriendId(id); rows && rows->count() > 0) {
+        for (const auto& item : rows->items()) {
+          auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
+          if (!row) continue;
+          row->realName = user->realName;
+          row->avatar = user->avatar;
+          row->nickName = user->nickName;
+          row->userName_ = user->userName_;
+          row->nameCard = user->nameCard;
+          row->sex = user->sex;
+          row->birthdayType = user->birthdayType;
+          row->birthday = user->birthday;
+          row->nowAddress = user->nowAddress;
+          row->myselfIntroduce = user->myselfIntroduce;
+          row->updateType = user->updateType;
+          row->duties = user->duties;
+          row->mobile = user->mobile;
+        }
+        listDB->insertFriendsWithFriends(rows);
       }
-      listDB->insertFriendsWithFriends(rows);
-    }
-    if (auto stored = listDB->queryDiscussionMembersWithDiscussionMemberId(id); stored && stored->count() > 0) {
-      for (const auto& item : stored->items()) {
-        auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
-        if (!member) continue;
-        member->userName = user->userName_;
-        member->avatar = user->avatar;
-        member->updateType = user->updateType;
+      if (auto stored = listDB->queryDiscussionMembersWithDiscussionMemberId(id); stored && stored->count() > 0) {
+        for (const auto& item : stored->items()) {
+          auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
+          if (!member) continue;
+          member->userName = user->userName_;
+          member->avatar = user->avatar;
+          member->updateType = user->updateType;
+        }
+        listDB->insertDiscussionMembersWithDiscussionMembers(stored);
       }
-      listDB->insertDiscussionMembersWithDiscussionMembers(stored);
-    }
+    });
     auto session = std::dynamic_pointer_cast<SessionHistory>(
         SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(id))), 0));
     if (session) {

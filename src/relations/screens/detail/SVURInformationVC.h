@@ -110,6 +110,7 @@ class SVURInformationVC : public SVUIViewController,
   const rt::Json& albums() const { return albums_; }
   bool editting() const { return editting_; }
   const std::shared_ptr<ui::TableView>& mainTableView() const { return mainTableView_; }
+  const std::shared_ptr<SVURContactDatasController>& dataController() const { return dataController_; }
   const std::vector<std::shared_ptr<SVURUserInfoButton>>& buttonArray() const { return buttonArray_; }
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<ui::Button>& nameBtn() const { return nameBtn_; }

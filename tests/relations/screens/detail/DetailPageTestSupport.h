@@ -16,6 +16,7 @@
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "foundation/store/SVSqliteMgr.h"
+#include "platform/net/http/HttpRequestQueue.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -24,6 +25,8 @@
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "relations/chain/SVChainDataController.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
@@ -71,6 +74,25 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
     me = std::to_string(pupil.userId);
     other = std::to_string(classmate.userId);
   }
+  // Lets the requests still out end before the stand-in stops, so none is
+  // left between its queue and the network layer.
+  void TearDown() override {
+    std::vector<std::shared_ptr<SVURInformationVC>> pages;
+    for (const auto& screen : navigation->viewControllers())
+      if (auto page = std::dynamic_pointer_cast<SVURInformationVC>(screen)) pages.push_back(page);
+    for (const auto& weak : opened_)
+      if (auto page = weak.lock()) pages.push_back(page);
+    auto idle = [](const std::shared_ptr<SVRequestController>& controller) {
+      return !controller || !controller->requestQueue() || controller->requestQueue()->requestsCount() == 0;
+    };
+    pumpUntil([&] {
+      for (const auto& page : pages)
+        if (!idle(page->dataController())) return false;
+      return idle(SVChainDataController::shareInstance());
+    });
+    pages.clear();
+    RelationScreenTest::TearDown();
+  }
 
   // A page of `type` given its inputs by `fill`, pushed and loaded.
   std::shared_ptr<SVURInformationVC> open(int type, const std::function<void(SVURInformationVC&)>& fill) {
@@ -78,6 +100,7 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
     page->type = type;
     fill(*page);
     show(page);
+    opened_.push_back(page);
     return page;
   }
   std::shared_ptr<OpenedPage> pushStandIn(const std::string& name) {
@@ -141,6 +164,7 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
   }
 
   std::shared_ptr<backend::RelationRoutes> relations;
+  std::vector<std::weak_ptr<SVURInformationVC>> opened_;
   backend::BackendUser classmate;
   std::string me;
   std::string other;

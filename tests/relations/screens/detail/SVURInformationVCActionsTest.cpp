@@ -58,6 +58,11 @@ TEST_F(SVURInformationVCActionsTest, TheMoreSheetOffersWhatTheRelationAllows) {
     SVListDB::shareListDB()->deleteAllFamily();
     for (const char* list : c.lists) storeFriend(other, "王小明", list);
     auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+    // The fetched person is merged before the next case changes the store.
+    ASSERT_TRUE(waitFor([&] {
+      auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
+      return shown && shown->displayName() == "classmate";
+    }));
     auto titles = moreSheet(page);
     EXPECT_EQ(titles, c.titles);
     // "取消" does nothing.
@@ -129,6 +134,7 @@ TEST_F(SVURInformationVCActionsTest, AJoinWaitsForTheGroupsRuleBeforeSendingAnyt
 
 TEST_F(SVURInformationVCActionsTest, JoiningAnOpenGroupStoresItAndTurnsTheFooter) {
   serveGroup("4002", other, "0");
+  relations->setGroupMembers("4002", rt::Json::array({{{"userId", other}, {"userName", "王小明"}}}));
   bool refreshed = false;
   rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshGroup", nullptr,
                                                       [&](const rt::Notification&) { refreshed = true; });
@@ -145,6 +151,11 @@ TEST_F(SVURInformationVCActionsTest, JoiningAnOpenGroupStoresItAndTurnsTheFooter
   EXPECT_TRUE(refreshed);
   EXPECT_NE(SVListDB::shareListDB()->queryGroupInfoByGroupId("4002"), nullptr);
   EXPECT_EQ(footerTitles(page), std::vector<std::string>{"发消息"});
+  // The group's members are fetched into the store.
+  ASSERT_TRUE(waitFor([] {
+    auto members = SVListDB::shareListDB()->queryFriendsByGroupId("4002", 1);
+    return members && members->count() == 1;
+  }));
 }
 
 // Ownership is the creator's id: a member who shares the creator's name

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "chat/store/MessageData.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "me/views/SVMSModifyView.h"
@@ -166,7 +168,8 @@ TEST_F(SVURInformationVCChatTest, TheGroupRowOpensTheGroupsInformationPage) {
   auto shown = std::dynamic_pointer_cast<SVURInformationVC>(navigation->topViewController());
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->type, 3);
-  EXPECT_EQ(shown->model, page->groupInfo);
+  EXPECT_EQ(field(callsTo("/v2/groups/get_group_info").at(0), "groupId"), "4001");
+  ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));  // the stand-in knows no such group
 }
 
 // The grid of a discussion: its size by role, the edit mode, and removals
@@ -218,8 +221,9 @@ TEST_F(SVURInformationVCChatTest, OverlappingRemovalsTakeTheMembersChosen) {
   touch->tapView(buttons[2]->viewWithTag(SVURInformationVC::kBadgeTag));
   auto calls = callsTo("/v2/discu/del", 2);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(field(calls[0], "userId"), first);
-  EXPECT_EQ(field(calls[1], "userId"), second);
+  // Both are out at once; the stand-in may take them in either order.
+  std::set<std::string> asked{field(calls[0], "userId"), field(calls[1], "userId")};
+  EXPECT_EQ(asked, (std::set<std::string>{first, second}));
   ASSERT_TRUE(waitFor([&] { return page->members->count() == 2; }));
   std::vector<std::string> left;
   for (const auto& item : page->members->items())

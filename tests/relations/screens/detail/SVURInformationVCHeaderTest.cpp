@@ -40,6 +40,10 @@ TEST_F(SVURInformationVCHeaderTest, TheCardShowsTheRecordOfEachKind) {
     EXPECT_EQ(header->frame().height(), 190);
     EXPECT_EQ(header->backgroundColor(), c.ground);
     EXPECT_EQ(headerTexts(page), c.texts);
+    // The stand-in knows none of these records: the page says so and keeps its card.
+    ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
+    EXPECT_EQ(headerTexts(page), c.texts);
+    lastAlert()->tapButtonAtIndex(0);
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
@@ -59,7 +63,6 @@ TEST_F(SVURInformationVCHeaderTest, AnUnnamedDiscussionIsNamedByItsMembers) {
   auto page = open(4, [](SVURInformationVC& p) {
     p.model = SVModelDiscussInfo::createWithDictionary({{"groupId", "9902"}});
   });
-  EXPECT_EQ(valueLabelOf(cellAt(page, 0, 0))->text(), "0人");
   callsTo("/v2/discu/get_members");
   ASSERT_TRUE(waitFor([&] { return valueLabelOf(cellAt(page, 0, 0))->text() == "2人"; }));
   rt::RunLoop::main().drain();

@@ -63,7 +63,11 @@ TEST_F(SVURInformationVCTest, APersonPageTakesItsRowsRequestsAndButtonsFromTheRo
     if (c.posts) {
       EXPECT_EQ(field(callsTo("/friendscircle/getusernewmsg").at(0), "userID"), id);
     }
-    rt::RunLoop::main().drain();
+    // The fetched person is merged before the next case changes the store.
+    ASSERT_TRUE(waitFor([&] {
+      auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
+      return shown && shown->displayName() == (c.self ? "pupil" : "classmate");
+    }));
     EXPECT_EQ(server->log().entriesFor("/v2/albums").size(), c.albums ? 1u : 0u);
     EXPECT_EQ(server->log().entriesFor("/friendscircle/getusernewmsg").size(), c.posts ? 1u : 0u);
     navigation->popToRootViewControllerAnimated(false);
@@ -152,6 +156,12 @@ TEST_F(SVURInformationVCTest, PagesWithoutTheirRecordKindGetNoMoreButtonAndAClas
     p.model = SVModelClassInfo::createWithDictionary({{"classId", "1"}, {"classType", "1"}});
   });
   EXPECT_TRUE(footerTitles(plain).empty());
+  // The stand-in knows no such class: the failure is shown with its message.
+  ASSERT_TRUE(waitFor([] {
+    for (const auto& alert : ui::AlertView::visibleAlerts())
+      if (alert->title() == "温馨提示" && alert->message() == "no such class") return true;
+    return false;
+  }));
 }
 
 // Following an account adds the third section and turns the footer; a failed
