@@ -35,6 +35,7 @@
 #include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/contacts/ContactsScreens.h"
 #include "relations/screens/search/SearchScreens.h"
+#include "relations/screens/detail/DetailScreens.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVLoginDataController.h"
@@ -65,6 +66,7 @@ void SVAppDelegate::installAreas() {
   registerContactsScreens();
   registerSearchScreens();
   registerAccountScreens();
+  registerDetailScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::installSessionHooks();
   SVRequestHelper::installGraphSession();

@@ -28,6 +28,7 @@
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/ui/modal/AlertView.h"
 
 namespace camera {
@@ -44,7 +45,7 @@ class Button;
 
 class SVCustomIos7ViewController : public SVUIViewController, public ui::AlertViewDelegate {
  public:
-  static constexpr const char* kInformationScreenClass = "SVURInformationVC";
+  static constexpr const char* kInformationScreenClass = InformationScreenInputs::kClassName;
   static constexpr const char* kOwnCardScreenClass = "SVMSQRCodeViewController";
   static constexpr double kCardRequestTimeOut = 8;
 

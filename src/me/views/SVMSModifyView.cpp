@@ -19,6 +19,16 @@ constexpr double kFieldHeight = 30;
 constexpr double kButtonHeight = 44;
 constexpr double kFontSize = 16;
 
+// Refuses typing into a name field that already holds the most characters.
+class NameLengthLimit : public ui::TextFieldDelegate {
+ public:
+  bool textField(ui::TextField& field, rt::Range, const std::string& replacement) override {
+    if (replacement.empty() || rt::utf16Length(field.text()) < SVMSModifyView::kMaximumNameLength) return true;
+    ui::AlertView::create(SVMSModifyView::kAlertTitle, SVMSModifyView::kNameTooLong, nullptr, "确定")->show();
+    return false;
+  }
+};
+
 }  // namespace
 
 std::shared_ptr<SVMSModifyView> SVMSModifyView::create(const ui::Rect& frame, int type) {
@@ -65,6 +75,13 @@ void SVMSModifyView::showInView(const std::shared_ptr<ui::View>& view, const std
     oldPwdText_ = makePasswordField(kInset, "新密码,6位以上数字或字母");
     newPwdText_ = makePasswordField(kInset * 2 + kFieldHeight, "确认密码,6位以上数字或字母");
     inputsBottom = newPwdText_->frame().maxY();
+  } else if (type_ == kTypeName) {
+    textField_ = makePasswordField(kInset, "请输入讨论组名称");
+    textField_->setSecureTextEntry(false);
+    nameLimit_ = std::make_shared<NameLengthLimit>();
+    textField_->setDelegate(nameLimit_);
+    if (userInfo.is_string()) textField_->setText(userInfo.get<std::string>());
+    inputsBottom = textField_->frame().maxY();
   } else {
     textField_ = makePasswordField(kInset, "请输入旧密码");
     if (userInfo.is_string()) textField_->setText(userInfo.get<std::string>());
@@ -134,6 +151,12 @@ bool SVMSModifyView::commit() {
       return false;
     }
     result["newPwd"] = second;
+  } else if (type_ == kTypeName) {
+    if (textField_->text().empty()) {
+      refuse(kEnterName);
+      return false;
+    }
+    result["userName"] = textField_->text();
   } else {
     if (textField_->text().empty()) {
       refuse(kEnterPassword);

@@ -8,6 +8,9 @@
 // nothing of requests.
 //
 // Types built here:
+//   0  a name: one plain field, placeholder "请输入讨论组名称"; {"userName":
+//      text}; an empty entry is refused with "请输入名字", and typing into a
+//      field that already holds 20 or more characters with "名字个数不能超过20位".
 //   5  the current password: one secure field; {"password": text}; an empty
 //      entry is refused with "请输入密码".
 //   6  a new password: two secure fields (new, confirmation); {"newPwd":
@@ -32,10 +35,15 @@ class Button;
 class Control;
 class ImageView;
 class TextField;
+class TextFieldDelegate;
 }  // namespace ui
 
 class SVMSModifyView : public ui::View {
  public:
+  static constexpr int kTypeName = 0;
+  static constexpr std::size_t kMaximumNameLength = 20;
+  static constexpr const char* kEnterName = "请输入名字";
+  static constexpr const char* kNameTooLong = "名字个数不能超过20位";
   static constexpr int kTypePassword = 5;
   static constexpr int kTypeNewPassword = 6;
   static constexpr const char* kAlertTitle = "温馨提示";
@@ -78,6 +86,7 @@ class SVMSModifyView : public ui::View {
   void refuse(const std::string& message);
 
   int type_ = 0;
+  std::shared_ptr<ui::TextFieldDelegate> nameLimit_;
   std::weak_ptr<ModifyDelegate> delegate_;
   std::weak_ptr<ui::View> superView_;
   std::shared_ptr<ui::Control> backgroud_;

@@ -242,15 +242,11 @@ void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& c
   const auto& group = dataSource_[section];
   const auto& person = group.personArray[row];
   if (group.type == 1) {
-    auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-        rt::ClassRegistry::shared().create(ContactsScreenInputs::kInformation));
-    auto navigation = navigationController();
-    if (!screen || !navigation) return;
-    if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) {
-      inputs->type = 10;
-      inputs->model = person.userInfo;
-    }
-    navigation->pushViewController(screen, true);
+    auto userInfo = person.userInfo;
+    InformationScreenInputs::push(navigationController(), [userInfo](InformationScreenInputs& inputs) {
+      inputs.type = 10;
+      inputs.model = userInfo;
+    });
   } else if (group.type == 0) {
     if (!contacts::MessageComposer::canSendText()) return;
     auto composer = contacts::MessageComposer::create();

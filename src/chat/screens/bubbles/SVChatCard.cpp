@@ -4,6 +4,8 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "platform/runtime/text/Utf16.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelPublic.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -68,12 +70,18 @@ void SVChatCard::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   const std::string id = shared.strUserId;
   const std::string name = shared.strUserName;
   const std::string face = shared.strAvatar;
-  rt::Json arguments;
-  if (rt::utf16Length(id) > 4)
-    arguments = {{"informationType", 0}, {"userId", id}, {"userName", name}, {"avatar", face}};
+  const bool personCard = rt::utf16Length(id) > 4;
+  std::shared_ptr<SVModel> record;
+  if (personCard)
+    record = SVFriendModel::createWithDictionary({{"userId", id}, {"userName", name}, {"avatar", face}});
   else
-    arguments = {{"informationType", 8}, {"publicId", id}, {"publicName", name}, {"avatar", face}, {"type", "1"}};
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kProfilePageClass, arguments);
+    record = SVModelPublic::createWithDictionary({{"publicId", id}, {"publicName", name}, {"avatar", face}, {"type", "1"}});
+  auto host = BubbleServices::viewControllerOf(std::static_pointer_cast<ui::View>(shared_from_this()));
+  InformationScreenInputs::push(host ? host->navigationController() : nullptr,
+                                [personCard, record](InformationScreenInputs& inputs) {
+                                  inputs.type = personCard ? 0 : 8;
+                                  inputs.model = record;
+                                });
 }
 
 void SVChatCard::showMenu(ui::GestureRecognizer& recognizer) {

@@ -18,6 +18,7 @@
 #include "chat/screens/bubbles/SVChatVoice.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
 #include "im/session/SVKPManager.h"
+#include "relations/model/SVFriendModel.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -100,19 +101,17 @@ void SVChatContentBaseView::tapHeadImageView() {
   ui::MenuController::sharedMenuController().setMenuVisible(false, false);
   stopPlayVoiceWhenTapOther();
   if (message_) {
-    rt::Json arguments = rt::Json::object();
-    if (BubbleSupport::isOwn(*message_)) {
-      arguments["informationType"] = 0;
-      arguments["userId"] = std::to_string(message_->userId);
-      arguments["isMe"] = true;
-    } else if (message_->msgType == 1004 || message_->msgType == 1005) {
-      arguments["informationType"] = 8;
-      arguments["model"] = model_ ? model_->className() : std::string();
-    } else {
-      arguments["informationType"] = 0;
-      arguments["userId"] = std::to_string(message_->userId);
-    }
-    BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kProfilePageClass, arguments);
+    const bool own = BubbleSupport::isOwn(*message_);
+    const bool account = !own && (message_->msgType == 1004 || message_->msgType == 1005);
+    auto record = account ? std::dynamic_pointer_cast<SVModel>(model_)
+                          : SVFriendModel::createWithDictionary({{"userId", std::to_string(message_->userId)}});
+    auto host = BubbleServices::viewControllerOf(std::static_pointer_cast<ui::View>(shared_from_this()));
+    InformationScreenInputs::push(host ? host->navigationController() : nullptr,
+                                  [own, account, record](InformationScreenInputs& inputs) {
+                                    inputs.type = account ? 8 : 0;
+                                    inputs.model = record;
+                                    inputs.isMe = own;
+                                  });
   }
   rt::NotificationCenter::defaultCenter().postNotificationName(kResignKeyboardNotification);
 }

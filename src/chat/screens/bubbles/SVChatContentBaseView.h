@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "chat/store/MessageData.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/views/ImageView.h"
@@ -44,7 +45,7 @@ class SVChatContentBaseView : public ui::View {
   static constexpr const char* kResignKeyboardNotification = "inputKeyBoardResignFirstResponder";
   static constexpr const char* kAvatarPlaceholder = "svfz_icon_header";
   static constexpr const char* kPicturePlaceholder = "chat_image_default.png";
-  static constexpr const char* kProfilePageClass = "SVURInformationVC";
+  static constexpr const char* kProfilePageClass = InformationScreenInputs::kClassName;
   // The font the text bubble measures and draws its text in.
   static ui::Font textFont();
   // Own bubbles: the avatar at (screen width - 50, 8); others' at (10, 8).

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/model/SVModel.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
@@ -26,7 +27,7 @@ class ContactsScreenInputs {
   static constexpr const char* kClassList = "SVURClassController";
   static constexpr const char* kMemberList = "SVURMemberListController";
   static constexpr const char* kServiceList = "SVURServiceController";
-  static constexpr const char* kInformation = "SVURInformationVC";
+  static constexpr const char* kInformation = InformationScreenInputs::kClassName;
   static constexpr const char* kAddFriend = "SVURAddFriendVC";
 
   using ResendBlock = std::function<void(int kind, const std::vector<std::string>& ids)>;

@@ -419,10 +419,10 @@ void SVURContactViewController::tapPerson(const std::shared_ptr<SVFriendModel>& 
   }
   if (person->isMember) return;
   if (type == 3) {
-    pushByName(ContactsScreenInputs::kInformation, "详细信息", [person](ContactsScreenInputs& inputs) {
+    InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
       inputs.type = 0;
       inputs.model = person;
-    });
+    }, "详细信息");
     return;
   }
   if (!isPickerMode(type)) return;

@@ -211,8 +211,8 @@ void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDi
     for (std::size_t i = 1; i < stack.size(); ++i)
       if (stack[i].get() == this) below = stack[i - 1];
   }
-  auto* page = below && below->className() == ContactsScreenInputs::kInformation
-                   ? dynamic_cast<ContactsScreenInputs*>(below.get())
+  auto* page = below && below->className() == InformationScreenInputs::kClassName
+                   ? dynamic_cast<InformationScreenInputs*>(below.get())
                    : nullptr;
   if (page && page->type == 7) {
     // Back to the discussion's information page with its members as stored
@@ -272,8 +272,8 @@ void SVURContactViewController::showUserInformationWithUserId(const std::string&
     person = SVFriendModel::create();
     person->userId = userId;
   }
-  pushByName(ContactsScreenInputs::kInformation, "详细信息", [person](ContactsScreenInputs& inputs) {
+  InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
     inputs.type = 0;
     inputs.model = person;
-  });
+  }, "详细信息");
 }

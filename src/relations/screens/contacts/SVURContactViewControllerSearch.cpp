@@ -128,10 +128,10 @@ void SVURContactViewController::searchTableViewDidSelectRowAtIndexPath(ui::Table
   const auto row = static_cast<std::size_t>(path.row);
   if (section >= searchResults_.size() || row >= searchResults_[section].size()) return;
   auto person = searchResults_[section][row].person;
-  pushByName(ContactsScreenInputs::kInformation, "用户详情", [person](ContactsScreenInputs& inputs) {
+  InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
     inputs.type = 0;
     inputs.model = person;
-  });
+  }, "用户详情");
 }
 
 void SVURContactViewController::starShow() {

@@ -185,7 +185,13 @@ std::shared_ptr<ui::TableViewCell> SVURAddGroupViewController::cellForRowAtIndex
 }
 
 void SVURAddGroupViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  openByName(kGroupPage);
+  if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < models_.size()) {
+    auto group = models_[static_cast<std::size_t>(indexPath.row)];
+    InformationScreenInputs::push(navigationController(), [group](InformationScreenInputs& inputs) {
+      inputs.type = 3;
+      inputs.model = group;
+    });
+  }
   tableView.deselectRowAtIndexPath(indexPath, true);
 }
 

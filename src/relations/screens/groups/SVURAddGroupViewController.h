@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/base/SVRefreshAndLoadMoreViewController.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/screens/verify/SVAddRelationViewDelegate.h"
@@ -44,7 +45,7 @@ class SVURAddGroupViewController : public SVRefreshAndLoadMoreViewController,
   static constexpr const char* kFailedTitle = "请求失败";
   static constexpr const char* kCreatedNotification = "SVCreateANewGroup";
   static constexpr const char* kDissolvedNotification = "dissolveGroup";
-  static constexpr const char* kGroupPage = "SVURInformationVC";
+  static constexpr const char* kGroupPage = InformationScreenInputs::kClassName;
   static constexpr const char* kSearchScreen = "SVURSearchAllTypeRelation";
   static constexpr int kPageSize = 10;
   static constexpr double kRowHeight = 54;

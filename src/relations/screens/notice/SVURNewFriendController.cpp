@@ -184,12 +184,11 @@ void SVURNewFriendController::deleteMsg(const std::shared_ptr<SVNotificationMode
 void SVURNewFriendController::didTapAgreeBtn(const std::shared_ptr<SVNotificationModel>& notice) { agree(notice); }
 
 void SVURNewFriendController::didTapHeadImage(const rt::Json& person) {
-  // The person page belongs to another area: made by name. No shared
-  // interface hands it the person yet, so it opens on its own data.
-  (void)person;
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kPersonPage));
-  if (!page) return;
-  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+  auto shown = SVFriendModel::createWithDictionary(person.is_object() ? person : rt::Json::object());
+  InformationScreenInputs::push(navigationController(), [shown](InformationScreenInputs& inputs) {
+    inputs.type = 0;
+    inputs.model = shown;
+  });
 }
 
 void SVURNewFriendController::agree(const std::shared_ptr<SVNotificationModel>& notice) {

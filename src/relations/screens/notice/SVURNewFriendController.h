@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "relations/notice/SVNotificationModel.h"
@@ -48,7 +49,7 @@ class SVURNewFriendController : public SVUIViewController,
   static constexpr const char* kAccepted = "已接受";
   static constexpr const char* kIgnored = "已忽略";
   static constexpr const char* kErrorTitle = "错误";
-  static constexpr const char* kPersonPage = "SVURInformationVC";
+  static constexpr const char* kPersonPage = InformationScreenInputs::kClassName;
   static constexpr double kRowHeight = 63;
 
   ~SVURNewFriendController() override;

@@ -20,6 +20,9 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/modal/Pasteboard.h"
+#include "relations/model/RelationValues.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelPublic.h"
 #include "tests/chat/screens/bubbles/BubbleTestSupport.h"
 
 namespace {
@@ -82,11 +85,13 @@ TEST_F(BubbleActionsTest, AvatarOpensTheProfileOfTheRightKind) {
     auto page = topPage();
     ASSERT_TRUE(page) << c.msgType;
     EXPECT_EQ(page->className(), "SVURInformationVC");
-    EXPECT_EQ(page->arguments["informationType"], c.informationType);
+    EXPECT_EQ(page->type, c.informationType);
     if (c.informationType == 0) {
-      EXPECT_EQ(page->arguments["userId"], std::to_string(m->userId));
+      auto person = std::dynamic_pointer_cast<SVFriendModel>(page->model);
+      ASSERT_TRUE(person);
+      EXPECT_EQ(relations::textOf(person->userId), std::to_string(m->userId));
     }
-    EXPECT_EQ(page->arguments.contains("isMe"), c.own);
+    EXPECT_EQ(page->isMe, c.own);
     EXPECT_TRUE(resigned);
     navigation->popViewControllerAnimated(false);
     rt::RunLoop::main().drain();
@@ -130,10 +135,17 @@ TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
     auto page = topPage();
     ASSERT_TRUE(page) << c.id;
     EXPECT_EQ(page->className(), "SVURInformationVC");
-    EXPECT_EQ(page->arguments["informationType"], c.informationType);
-    EXPECT_EQ(page->arguments[c.idKey], c.id);
+    EXPECT_EQ(page->type, c.informationType);
+    auto record = std::dynamic_pointer_cast<SVTableModel>(page->model);
+    ASSERT_TRUE(record);
+    if (!c.id.empty()) {
+      EXPECT_EQ(relations::textOf(c.informationType == 0 ? record->userId : record->publicId), c.id);
+    }
     if (c.informationType == 8) {
-      EXPECT_EQ(page->arguments["type"], "1");
+      auto account = std::dynamic_pointer_cast<SVModelPublic>(page->model);
+      ASSERT_TRUE(account);
+      EXPECT_EQ(relations::textOf(account->type), "1");
+      EXPECT_EQ(relations::textOf(account->publicName), "韩梅梅");
     }
     navigation->popViewControllerAnimated(false);
     rt::RunLoop::main().drain();

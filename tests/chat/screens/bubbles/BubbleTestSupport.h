@@ -44,7 +44,7 @@ class RecordingFileService : public ChatFileService {
 };
 
 // A page of a later area: remembers its class name and arguments.
-class RecordedPage : public ui::ViewController, public BubblePageArguments {
+class RecordedPage : public ui::ViewController, public BubblePageArguments, public InformationScreenInputs {
  public:
   explicit RecordedPage(std::string name) : name_(std::move(name)) {}
   std::string className() const override { return name_; }

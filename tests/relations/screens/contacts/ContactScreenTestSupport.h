@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/navigation/ConversationScreenInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SessionHistory.h"
@@ -41,6 +42,12 @@ class OpenedConversation : public ui::ViewController, public ConversationScreenI
   std::string className() const override { return ConversationScreenInputs::kClassName; }
 };
 
+// Stands for the detail page; keeps what its opener set.
+class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
+ public:
+  std::string className() const override { return kClassName; }
+};
+
 class ContactScreenTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
@@ -48,8 +55,7 @@ class ContactScreenTest : public screen_test::ScreenTest {
     registerContactsScreens();
     for (const char* name : {ContactsScreenInputs::kNewFriend, ContactsScreenInputs::kClassList,
                              ContactsScreenInputs::kMemberList, ContactsScreenInputs::kServiceList,
-                             ContactsScreenInputs::kInformation, ContactsScreenInputs::kAddFriend,
-                             "SVURPublicCodeSearchController"}) {
+                             ContactsScreenInputs::kAddFriend, "SVURPublicCodeSearchController"}) {
       const std::string className = name;
       rt::ClassRegistry::shared().registerClass(className, [className] {
         auto screen = ui::ViewController::make<OpenedScreen>();
@@ -59,6 +65,9 @@ class ContactScreenTest : public screen_test::ScreenTest {
     }
     rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
       return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedConversation>());
+    });
+    rt::ClassRegistry::shared().registerClass(InformationScreenInputs::kClassName, [] {
+      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedInformation>());
     });
     routes = backend::RelationRoutes::install(*server);
     backend::BackendUser account;
@@ -164,6 +173,9 @@ class ContactScreenTest : public screen_test::ScreenTest {
     auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(
         static_cast<int32_t>(std::stol(id)), chatType);
     return session ? session->msgContent : std::string();
+  }
+  std::shared_ptr<OpenedInformation> topInformation() {
+    return std::dynamic_pointer_cast<OpenedInformation>(navigation->topViewController());
   }
 
   std::shared_ptr<backend::RelationRoutes> routes;

@@ -137,7 +137,7 @@ TEST_F(AddressBookLookupTest, TheRowButtonsOpenTheUserOrTheInvitation) {
   ASSERT_NE(add, nullptr);
   touch->tapView(add->addFriendButton());
   rt::RunLoop::main().drain();
-  auto opened = topOpened();
+  auto opened = topInformation();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
   EXPECT_EQ(opened->type, 10);

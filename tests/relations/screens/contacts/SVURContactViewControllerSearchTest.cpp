@@ -71,7 +71,7 @@ TEST_F(ContactSearchTest, TypingFindsByNameInGreenAndByIdWithTheIdLine) {
   EXPECT_EQ(bar->text(), "");
   EXPECT_FALSE(bar->showsCancelButton());
   EXPECT_FALSE(navigation->isNavigationBarHidden());
-  auto opened = topOpened();
+  auto opened = topInformation();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
   EXPECT_EQ(opened->title(), "用户详情");

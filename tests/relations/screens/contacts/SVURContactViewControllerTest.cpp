@@ -282,7 +282,7 @@ TEST_F(SVURContactViewControllerTest, APersonInTheTabOpensTheDetailPage) {
   auto screen = open(3);
   ASSERT_NE(screen, nullptr);
   tapName(*screen, "Ivy");
-  auto opened = topOpened();
+  auto opened = topInformation();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
   EXPECT_EQ(opened->title(), "详细信息");

@@ -98,9 +98,16 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
     }
     return ApiReply::ok(call.user->profile);
   });
-  add("GET", "/friendscircle/getusernewmsg", {"userID"},
-      [](RelationRoutes&, ApiCall&) { return ApiReply::ok({{"count", 0}}); });
-  add("GET", "/v2/albums", {"userId"}, [](RelationRoutes&, ApiCall&) { return ApiReply::ok(rt::Json::array()); });
+  add("GET", "/friendscircle/getusernewmsg", {"userID"}, [](RelationRoutes& r, ApiCall& call) {
+    auto found = r.newestPosts_.find(*call.http.param("userID"));
+    if (found == r.newestPosts_.end()) return ApiReply::ok({{"count", 0}});
+    return ApiReply::ok({{"count", 1}, {"items", rt::Json::array({{{"content", found->second}}})}});
+  });
+  add("GET", "/v2/albums", {"userId"}, [](RelationRoutes& r, ApiCall& call) {
+    auto found = r.albums_.find(*call.http.param("userId"));
+    if (found == r.albums_.end()) return ApiReply::ok(rt::Json::array());
+    return ApiReply::ok({{"albumList", found->second}});
+  });
   add("GET", "/v2/classes/refresh_members", {"modifyTime", "classid"}, [](RelationRoutes& r, ApiCall& call) {
     auto found = r.classMembers_.find(*call.http.param("classid"));
     return ApiReply::ok(found == r.classMembers_.end() ? rt::Json::array() : found->second);

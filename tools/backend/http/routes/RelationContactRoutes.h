@@ -6,8 +6,9 @@
 // the relation world of RelationRoutes where there is one:
 //   POST "/v2/user/search/mobile"           {"mobile": the user's bound number, "" when none}
 //   POST "/v2/user/getmobiles"     "mobile": the profile of the user bound to it (400 when nobody)
-//   GET  "/friendscircle/getusernewmsg" "userID": {"count": 0}
-//   GET  "/v2/albums"              "userId": []
+//   GET  "/friendscircle/getusernewmsg" "userID": {"count": 0}, or with a newest post
+//                                  set, {"count": 1, "items": [{"content"}]}
+//   GET  "/v2/albums"              "userId": [], or {"albumList": [...]} when set
 //   GET  "/v2/classes/refresh_members" "modifyTime", "classid": [members]
 //   GET  "/v2/groups/get_school_groups" "schoolId", "page", "pageSize": [groups of the user]
 //   GET  "/v2/groups/refresh_my_groups", "/v2/familys/refresh_my_familys",

@@ -230,6 +230,16 @@ void RelationRoutes::setNoticePageLimit(int limit) {
   noticePageLimit_ = limit;
 }
 
+void RelationRoutes::setAlbums(const std::string& userId, rt::Json albums) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  albums_[userId] = std::move(albums);
+}
+
+void RelationRoutes::setNewestPost(const std::string& userId, const std::string& content) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  newestPosts_[userId] = content;
+}
+
 rt::Json RelationRoutes::worldList(std::int64_t ownerId, rt::Json World::*list) const {
   std::lock_guard<std::mutex> guard(mutex_);
   auto found = worlds_.find(ownerId);

@@ -72,6 +72,10 @@ class RelationRoutes {
   void addRegisteredMobile(const std::string& mobile, rt::Json user);
   // Pages hold at most this many notices whatever "count" asks (0: no limit).
   void setNoticePageLimit(int limit);
+  // A user's albums (entries with "coverUrl"), answered under "albumList";
+  // and the text of the user's newest friend-zone post.
+  void setAlbums(const std::string& userId, rt::Json albums);
+  void setNewestPost(const std::string& userId, const std::string& content);
 
   void addDemoRelations(const BackendUser& first, const BackendUser& second);
 
@@ -111,6 +115,8 @@ class RelationRoutes {
   std::map<std::string, rt::Json> registeredMobiles_;
   bool noticeResync_ = false;
   int noticePageLimit_ = 0;
+  std::map<std::string, rt::Json> albums_;
+  std::map<std::string, std::string> newestPosts_;
 };
 
 }  // namespace backend

@@ -1,0 +1,62 @@
+#pragma once
+
+// InformationScreenInputs: what a screen hands to the relation detail page
+// ("SVURInformationVC"), which it makes by class name through
+// rt::ClassRegistry so that screens of every area can open it without its
+// header. The class registered under that name derives from
+// ui::ViewController and from this; the opener sets the fields before it
+// pushes the page.
+//
+// type: 0, 1 and 10 a person (10 from a member list, the phone book or a
+// member of the page itself; 1 from the family list), 2 a class, 3 a group,
+// 4 a discussion, 8 a public account; 5, 6, 7 and 9 the chat details of a
+// class, a group, a discussion and a friend. The records are the relation
+// models (SVFriendModel or SVDiscussionMember, SVModelClassInfo,
+// SVModelGroupInfo, SVModelDiscussInfo, SVModelPublic):
+//   types 0-4, 8, 9: model;  5: classInfo and friends (the class members);
+//   6: groupInfo and friends (the group members);  7: discussion and members.
+// friends and isMe are taken and not consulted: the page compares user ids.
+// Main thread only.
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "foundation/model/SVModel.h"
+#include "foundation/model/SVModels.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+
+class InformationScreenInputs {
+ public:
+  static constexpr const char* kClassName = "SVURInformationVC";
+
+  virtual ~InformationScreenInputs() = default;
+
+  // Makes the page by name, lets `fill` set its inputs (before the page
+  // loads), gives it `title` when not empty, hides the bottom bar and pushes
+  // it, animated. The page, or null without a navigation controller or a
+  // registered page.
+  static std::shared_ptr<ui::ViewController> push(const std::shared_ptr<ui::NavigationController>& navigation,
+                                                  const std::function<void(InformationScreenInputs&)>& fill,
+                                                  const std::string& title = "") {
+    if (!navigation) return nullptr;
+    auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kClassName));
+    if (!page) return nullptr;
+    if (auto* inputs = dynamic_cast<InformationScreenInputs*>(page.get())) fill(*inputs);
+    if (!title.empty()) page->setTitle(title);
+    page->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(page, true);
+    return page;
+  }
+
+  int type = 0;
+  std::shared_ptr<SVModel> model;
+  std::shared_ptr<SVModels> friends;
+  std::shared_ptr<SVModels> members;
+  std::shared_ptr<SVModel> discussion;
+  std::shared_ptr<SVModel> classInfo;
+  std::shared_ptr<SVModel> groupInfo;
+  bool isMe = false;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the relation detail page under its class name
+// ("SVURInformationVC"), so that screens of every area open it by name with
+// InformationScreenInputs. Called once at start-up (and by tests).
+void registerDetailScreens();

@@ -1,0 +1,545 @@
+#include "relations/screens/detail/SVURInformationVC.h"
+
+#include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
+#include "common/navigation/CustomBarButtonItem.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/modal/ProgressHUD.h"
+#include "platform/ui/scroll/IndexPath.h"
+#include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Screen.h"
+#include "relations/contact/SVURContactDatasController.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
+#include "relations/model/SVDiscussionMember.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelClassInfo.h"
+#include "relations/model/SVModelDiscussInfo.h"
+#include "relations/model/SVModelGroupInfo.h"
+#include "relations/model/SVModelPublic.h"
+#include "relations/screens/contacts/SVURUserInfoButton.h"
+#include "request/core/SVRequestConnection.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+const char* detailPageTitle(int type) {
+  switch (type) {
+    case 0:
+    case 1:
+    case 10:
+      return "个人详情";
+    case 2:
+    case 5:
+      return "班级详情";
+    case 3:
+    case 6:
+      return "群组详情";
+    case 4:
+    case 7:
+      return "讨论组详情";
+    case 8:
+      return "公众号详情";
+    default:
+      return "";
+  }
+}
+
+const char* kPageFriendRefresh = "NotificationRefreshFriend";
+const char* kPageFamilyRefresh = "NotificationRefreshFamily";
+
+}  // namespace
+
+SVURInformationVC::~SVURInformationVC() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  if (dataController_) {
+    dataController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+    dataController_->cancelRequests();
+  }
+  if (mainTableView_) {
+    mainTableView_->setDataSource(nullptr);
+    mainTableView_->setDelegate(nullptr);
+  }
+}
+
+std::vector<std::vector<std::string>> SVURInformationVC::titlesForType(int type) {
+  switch (type) {
+    case 0:
+    case 1:
+    case 10:
+      return {{"个性签名", "朋友圈", "个人相册"}};
+    case 2:
+      return {{"班级成员"}, {"创建时间", "班级描述"}};
+    case 3:
+    case 4:
+      return {{"群成员"}, {"创建时间", "群描述"}};
+    case 5:
+    case 6:
+      return {{"班级成员"}, {"置顶聊天", "新消息通知"}, {"清空聊天记录"}};
+    case 7:
+    case 9:
+      return {{"置顶聊天", "新消息通知"}, {"清空聊天记录"}};
+    case 8:
+      return {{"功能介绍"}, {"查看历史消息"}, {"接收消息", "查看消息"}};
+    default:
+      return {};
+  }
+}
+
+std::string SVURInformationVC::currentUserId() {
+  return SVUserController::SObject()->getCurrentUserId().value_or("");
+}
+
+std::int64_t SVURInformationVC::integerOf(const std::optional<rt::Json>& field) {
+  return field ? rt::longLongValue(*field) : 0;
+}
+
+std::shared_ptr<SVFriendModel> SVURInformationVC::person() const {
+  return std::dynamic_pointer_cast<SVFriendModel>(model);
+}
+std::shared_ptr<SVModelGroupInfo> SVURInformationVC::groupRecord() const {
+  return std::dynamic_pointer_cast<SVModelGroupInfo>(model);
+}
+std::shared_ptr<SVModelPublic> SVURInformationVC::publicRecord() const {
+  return std::dynamic_pointer_cast<SVModelPublic>(model);
+}
+std::shared_ptr<SVModelDiscussInfo> SVURInformationVC::discussionRecord() const {
+  return std::dynamic_pointer_cast<SVModelDiscussInfo>(discussion);
+}
+std::shared_ptr<SVDiscussionMembers> SVURInformationVC::memberList() const {
+  return std::dynamic_pointer_cast<SVDiscussionMembers>(members);
+}
+
+void SVURInformationVC::setCard(const std::string& cardType, const std::string& id, int infoType) {
+  type = infoType;
+  if (cardType == "personal") {
+    model = SVFriendModel::createWithDictionary({{"userId", id}});
+  } else if (cardType == "group") {
+    model = SVModelGroupInfo::createWithDictionary({{"groupId", id}});
+  } else if (cardType == "publicnum") {
+    model = SVModelPublic::createWithDictionary({{"publicId", id}});
+  }
+}
+
+void SVURInformationVC::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  view()->setBackgroundColor(ui::Color::whiteColor());
+  titleArray_ = titlesForType(type);
+  dataController_ = SVURContactDatasController::create();
+  dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURInformationVC>()));
+  setTitle(detailPageTitle(type));
+
+  auto table = std::dynamic_pointer_cast<SVTableModel>(model);
+  const bool groupPage = type == 3 && groupRecord();
+  const std::string recordUser = table ? relations::textOf(table->userId) : std::string();
+  const std::int64_t recordUserId = recordUser.empty() ? 0 : rt::longLongValue(rt::Json(recordUser));
+  if ((isPersonPage() || groupPage) && std::to_string(recordUserId) != currentUserId()) {
+    std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+    CustomBarButtonItem::setBarRightCustomTarget(
+        *navigationItem(), [weak] { if (auto page = weak.lock()) page->pressRigthBtn(); }, "more_n@2x",
+        "more_p@2x");
+  }
+
+  if (isPersonPage()) {
+    auto listDB = SVListDB::shareListDB();
+    isFriend_ = listDB->isFriendWithUserID(recordUser);
+    isFamily_ = listDB->isFamilyWithUserID(recordUser);
+    if (std::to_string(recordUserId) == currentUserId()) {
+      roleType_ = 0;
+      titleArray_ = {{"个性签名", "朋友圈", "个人相册"}};
+    } else if (isFriend_) {
+      roleType_ = 3;
+      titleArray_ = {{"个性签名", "朋友圈", "个人相册"}};
+    } else if (isFamily_) {
+      roleType_ = 2;
+      titleArray_ = {{"个性签名", "个人相册"}};
+    } else {
+      roleType_ = 4;
+      titleArray_ = {{"个性签名"}};
+    }
+  }
+  if (type == 8) reloadTitle();
+
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  mainTableView_ = ui::TableView::create(ui::RectMake(0, 64, screen.width(), screen.height() - 64),
+                                         ui::TableViewStyle::Grouped);
+  mainTableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self<SVURInformationVC>()));
+  mainTableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<SVURInformationVC>()));
+  mainTableView_->setBackgroundView(nullptr);
+  mainTableView_->setBackgroundColor(ui::Color::rgb255(239, 239, 244));
+  mainTableView_->setContentInset({0, 0, 20, 0});
+  mainTableView_->setSeparatorColor(ui::Color::rgb255(223, 223, 221));
+  mainTableView_->setTableHeaderView(layoutTableViewHeaderView());
+  mainTableView_->setTableFooterView(layoutTableViewFootView());
+  view()->addSubview(mainTableView_);
+
+  setBarTitle(title());
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  setBarLeftTarget([weak] {
+    auto page = weak.lock();
+    auto navigation = page ? page->navigationController() : nullptr;
+    if (navigation) navigation->popViewControllerAnimated(true);
+  });
+  request();
+}
+
+void SVURInformationVC::viewWillAppear(bool animated) {
+  SVUIViewController::viewWillAppear(animated);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, ui::UIKeyboardWillChangeFrameNotification, nullptr, [weak](const rt::Notification& notification) {
+        if (auto page = weak.lock()) page->keyboardWillChangeFrame(notification);
+      });
+}
+
+void SVURInformationVC::viewWillDisappear(bool animated) {
+  SVUIViewController::viewWillDisappear(animated);
+  rt::NotificationCenter::defaultCenter().removeObserver(this, ui::UIKeyboardWillChangeFrameNotification);
+}
+
+void SVURInformationVC::request() {
+  auto listDB = SVListDB::shareListDB();
+  auto table = std::dynamic_pointer_cast<SVTableModel>(model);
+  switch (type) {
+    case 3:
+      if (table) {
+        auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->groupId), 1);
+        classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
+        dataController_->getGroupInfoById(integerOf(table->groupId), nullptr);
+      }
+      break;
+    case 4:
+      if (table) {
+        auto stored = listDB->queryDiscussionMembersWithGroupId(relations::textOf(table->groupId));
+        classMemberCount_ = stored ? static_cast<int>(stored->count()) : 0;
+        dataController_->queryDiscussionInformationWithDiscussionId(*table->groupId);
+      }
+      break;
+    case 2:
+      if (table) {
+        auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->classId), 4);
+        classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
+        dataController_->getClassInfoById(integerOf(table->classId), nullptr);
+      }
+      break;
+    case 8:
+      if (auto account = publicRecord()) {
+        dataController_->getPublicCodeInfo(integerOf(account->publicId), account->toDictionary());
+      }
+      break;
+    case 5:
+      if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo)) {
+        dataController_->getClassInfoById(integerOf(info->classId), nullptr);
+      }
+      break;
+    case 0:
+    case 1:
+    case 10: {
+      if (!table || !table->userId) break;
+      rt::Json userInfo = type == 0 ? rt::Json("FriendTypeFromList") : type == 1 ? rt::Json("FamilyTypeFromList")
+                                                                                  : rt::Json();
+      dataController_->getUserInfo(*table->userId, userInfo);
+      const rt::Json whose = roleType_ == 0 ? rt::Json(currentUserId()) : *table->userId;
+      if (roleType_ == 0 || roleType_ == 3) {
+        dataController_->getFriendMessageWithUserId(rt::longLongValue(whose), 1);
+      }
+      if (roleType_ == 0 || roleType_ == 3 || roleType_ == 2) dataController_->getAlbumsWithUserId(whose, 1, 15);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SVURInformationVC::reloadTitle() {
+  titleArray_ = {{"功能介绍"}, {"查看历史消息"}};
+  if (isCancernPublicCode(model)) titleArray_.push_back({"接收消息", "查看消息"});
+}
+
+bool SVURInformationVC::isInGroup(const std::shared_ptr<SVModel>& record) const {
+  auto table = std::dynamic_pointer_cast<SVTableModel>(record);
+  return table && SVListDB::shareListDB()->queryGroupInfoByGroupId(relations::textOf(table->groupId)) != nullptr;
+}
+
+bool SVURInformationVC::isGroupOwner(const std::shared_ptr<SVModel>& record) const {
+  auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(record);
+  const std::string me = currentUserId();
+  return group && group->creatorId && !me.empty() &&
+         integerOf(group->creatorId) == rt::longLongValue(rt::Json(me));
+}
+
+bool SVURInformationVC::isDiscussionOwner(const std::shared_ptr<SVModel>& record) const {
+  auto info = std::dynamic_pointer_cast<SVModelDiscussInfo>(record);
+  const std::string me = currentUserId();
+  return info && info->creatorId && !me.empty() && integerOf(info->creatorId) == rt::longLongValue(rt::Json(me));
+}
+
+bool SVURInformationVC::isInClass(const std::shared_ptr<SVModel>& record) const {
+  auto table = std::dynamic_pointer_cast<SVTableModel>(record);
+  return table && SVListDB::shareListDB()->queryClassInfoByClassId(relations::textOf(table->classId)) != nullptr;
+}
+
+bool SVURInformationVC::isInDiscussion(const std::shared_ptr<SVModel>& record) const {
+  auto table = std::dynamic_pointer_cast<SVTableModel>(record);
+  return table && SVListDB::shareListDB()->queryDiscussInfoByGroupId(relations::textOf(table->groupId)) != nullptr;
+}
+
+bool SVURInformationVC::isCancernPublicCode(const std::shared_ptr<SVModel>& record) const {
+  auto account = std::dynamic_pointer_cast<SVModelPublic>(record);
+  if (!account) return false;
+  return SVListDB::shareListDB()->queryPublicWithPublicId(relations::textOf(account->publicId),
+                                                          static_cast<int>(integerOf(account->type))) != nullptr;
+}
+
+void SVURInformationVC::popControllerWithCtl(const std::shared_ptr<ui::ViewController>& controller) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto stack = navigation->viewControllers();
+  std::size_t index = stack.size();
+  for (std::size_t i = 0; i < stack.size(); ++i)
+    if (stack[i] == controller) index = i;
+  if (!stack.empty() && stack.front()->className() == "SVKPRecentlyMainViewController") {
+    navigation->popToRootViewControllerAnimated(true);
+  } else if (index < stack.size() && index >= 2 && stack[index - 1]->className() == "SVChatViewController") {
+    navigation->popToViewController(stack[index - 2], true);
+  } else {
+    navigation->popViewControllerAnimated(true);
+  }
+}
+
+void SVURInformationVC::rebuildHeaderAndFooter() {
+  if (!mainTableView_) return;
+  mainTableView_->setTableFooterView(layoutTableViewFootView());
+  mainTableView_->setTableHeaderView(layoutTableViewHeaderView());
+}
+
+void SVURInformationVC::pushByName(const std::string& name, const std::function<void(ui::ViewController&)>& fill) {
+  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+  auto navigation = navigationController();
+  if (!screen || !navigation) return;
+  fill(*screen);
+  navigation->pushViewController(screen, true);
+}
+
+void SVURInformationVC::showFailure(const std::string& message) {
+  ui::AlertView::create(kHint, message, nullptr, kOk)->show();
+}
+
+void SVURInformationVC::dropConversation(const std::string& relationId, int sessionType) {
+  if (relationId.empty()) return;
+  auto chat = SVChatDB::shareChatDB();
+  auto row = std::dynamic_pointer_cast<SessionHistory>(
+      chat->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(relationId))), sessionType));
+  if (row && row->autoID != 0) chat->dropMessageAndSessionDataWithSessionId(row->autoID);
+}
+
+// ---- replies
+
+void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                           const rt::Json& userInfo, const RequestResult& result) {
+  hide(true);
+  if (!request) return;
+  auto listDB = SVListDB::shareListDB();
+  switch (request->type()) {
+    case 8: {
+      const rt::Json& reply = result.dictionary();
+      const rt::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : &reply;
+      albums_ = data->is_object() && data->contains("albumList") && (*data)["albumList"].is_array()
+                    ? (*data)["albumList"]
+                    : rt::Json::array();
+      if (mainTableView_) mainTableView_->reloadData();
+      break;
+    }
+    case 7: {
+      // The newest post: the first item's content.
+      const rt::Json& reply = result.dictionary();
+      const rt::Json* data = reply.is_object() && reply.contains("data") ? &reply["data"] : &reply;
+      const rt::Json* items = data->is_object() && data->contains("items") ? &(*data)["items"] : data;
+      if (items->is_array() && !items->empty() && (*items)[0].is_object()) {
+        newMsg_ = rt::stringValue((*items)[0].value("content", rt::Json("")));
+      }
+      if (mainTableView_) mainTableView_->reloadData();
+      break;
+    }
+    case 13: {
+      auto info = result.objectAs<SVModelClassInfo>();
+      if (!info) break;
+      model = info;
+      classInfo = info;
+      if (isInClass(info)) listDB->insertClassInfoWithClassInfo(info);
+      if (mainTableView_) mainTableView_->reloadData();
+      rebuildHeaderAndFooter();
+      break;
+    }
+    case 21: {
+      auto group = result.objectAs<SVModelGroupInfo>();
+      if (group) groupInfoArrived(group);
+      break;
+    }
+    case SVURContactDatasController::kDiscussionInfoType: {
+      auto info = result.objectAs<SVModelDiscussInfo>();
+      if (!info) break;
+      model = info;
+      discussion = info;
+      if (isInDiscussion(info)) listDB->insertDiscussionWithDiscussion(info);
+      if (mainTableView_) mainTableView_->reloadData();
+      rebuildHeaderAndFooter();
+      break;
+    }
+    case 41: {
+      auto account = result.objectAs<SVModelPublic>();
+      if (!account) break;
+      model = account;
+      reloadTitle();
+      rebuildHeaderAndFooter();
+      if (mainTableView_) mainTableView_->reloadData();
+      break;
+    }
+    case 34:
+      if (auto user = result.objectAs<SVFriendModel>()) mergeUser(user);
+      break;
+    case 23:
+      joinCompleted();
+      break;
+    case 24:
+      quitGroupCompleted();
+      break;
+    case 25:
+      dissolveCompleted();
+      break;
+    case 30:
+      listDB->deleteUserWithUserId(rt::stringValue(userInfo.is_object() ? userInfo.value("userId", rt::Json())
+                                                                         : userInfo),
+                                   SVFriendModel::kFamilyList);
+      if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
+      break;
+    case 38: {
+      const std::string id = rt::stringValue(userInfo);
+      listDB->deleteFriendWithFriendId(id);
+      dropConversation(id, 0);
+      popControllerWithCtl(self<SVURInformationVC>());
+      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
+      break;
+    }
+    case 43: {
+      std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+      auto account = publicRecord();
+      rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [weak, account] {
+        if (auto page = weak.lock()) page->popAndRemoveMsgDataWithModel(account);
+      });
+      break;
+    }
+    case 44:
+      followCompleted();
+      break;
+    case 50:
+      discussionMemberRemoved(rt::stringValue(userInfo));
+      break;
+    case 51:
+      quitDiscussionCompleted();
+      break;
+    case 52:
+      renameCompleted(rt::stringValue(userInfo));
+      break;
+    default:
+      break;
+  }
+}
+
+void SVURInformationVC::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json&,
+                                           const std::optional<rt::Status>& error) {
+  hide(true);
+  const int requestType = request ? request->type() : 0;
+  if (requestType == 21 && joinWaiting_) joinWaiting_ = false;
+  showFailure(error ? error->domain() : std::string());
+  if (requestType == 43 || requestType == 44) {
+    if (auto footer = mainTableView_ ? mainTableView_->tableFooterView() : nullptr) {
+      for (const auto& sub : footer->subviews())
+        if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) button->setEnabled(true);
+    }
+  }
+}
+
+void SVURInformationVC::groupInfoArrived(const std::shared_ptr<SVModelGroupInfo>& group) {
+  model = group;
+  groupInfo = group;
+  groupInfoLoaded_ = true;
+  if (isInGroup(group)) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
+  if (mainTableView_) mainTableView_->reloadData();
+  rebuildHeaderAndFooter();
+  if (joinWaiting_) {
+    joinWaiting_ = false;
+    decideJoin();
+  }
+}
+
+void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  auto queue = rt::SerialQueue::create("friend");
+  queue->async([weak, user, queue] {
+    auto listDB = SVListDB::shareListDB();
+    const std::string id = relations::textOf(user->userId);
+    // Read and written back under the store's lock in one transaction, so a
+    // row deleted meanwhile (a friend deleted, family unbound) stays deleted.
+    listDB->performBatch([&] {
+      if (auto rows = listDB->queryFriendsWithFriendId(id); rows && rows->count() > 0) {
+        for (const auto& item : rows->items()) {
+          auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
+          if (!row) continue;
+          row->realName = user->realName;
+          row->avatar = user->avatar;
+          row->nickName = user->nickName;
+          row->userName_ = user->userName_;
+          row->nameCard = user->nameCard;
+          row->sex = user->sex;
+          row->birthdayType = user->birthdayType;
+          row->birthday = user->birthday;
+          row->nowAddress = user->nowAddress;
+          row->myselfIntroduce = user->myselfIntroduce;
+          row->updateType = user->updateType;
+          row->duties = user->duties;
+          row->mobile = user->mobile;
+        }
+        listDB->insertFriendsWithFriends(rows);
+      }
+      if (auto stored = listDB->queryDiscussionMembersWithDiscussionMemberId(id); stored && stored->count() > 0) {
+        for (const auto& item : stored->items()) {
+          auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
+          if (!member) continue;
+          member->userName = user->userName_;
+          member->avatar = user->avatar;
+          member->updateType = user->updateType;
+        }
+        listDB->insertDiscussionMembersWithDiscussionMembers(stored);
+      }
+    });
+    auto session = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(id))), 0));
+    if (session) {
+      session->userName = user->displayName();
+      session->avatar = relations::textOf(user->avatar);
+      session->updataDatabase();
+    }
+    if (listDB->isFamilyWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
+    if (listDB->isFriendWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
+    rt::mainQueue()->async([weak, user] {
+      auto page = weak.lock();
+      if (!page) return;
+      page->model = user;
+      if (page->mainTableView_) {
+        page->mainTableView_->setTableHeaderView(page->layoutTableViewHeaderView());
+        page->mainTableView_->reloadData();
+      }
+    });
+  });
+}

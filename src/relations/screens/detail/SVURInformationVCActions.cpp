@@ -1,0 +1,389 @@
+// What the user does to a relation from its detail page: the "more" sheet,
+// sending a message, adding or binding a person, deleting a friend,
+// unbinding family, joining, leaving or dissolving a group, leaving a
+// discussion, following and unfollowing an account; and what each completed
+// request changes in the stores, posts and where the page goes then.
+
+#include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
+#include "common/alerts/SVFZActionView.h"
+#include "common/alerts/SVFZAlertView.h"
+#include "common/navigation/ConversationScreenInputs.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Button.h"
+#include "relations/chain/SVChainDataController.h"
+#include "relations/contact/SVURContactDatasController.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelClassInfo.h"
+#include "relations/model/SVModelDiscussInfo.h"
+#include "relations/model/SVModelGroupInfo.h"
+#include "relations/model/SVModelPublic.h"
+#include "relations/screens/detail/SVURInformationVC.h"
+#include "relations/screens/notice/SVURNewFriendController.h"
+#include "relations/screens/verify/SVURVerifyVC.h"
+#include "me/views/SVMSModifyView.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/View.h"
+
+namespace {
+
+constexpr const char* kActionsGroupRefresh = "NotificationRefreshGroup";
+constexpr const char* kActionsWarning = "警告";
+
+}  // namespace
+
+void SVURInformationVC::pressRigthBtn() {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  auto run = [weak](void (SVURInformationVC::*action)()) {
+    if (auto page = weak.lock()) (page.get()->*action)();
+  };
+  if (isPersonPage()) {
+    auto table = std::dynamic_pointer_cast<SVTableModel>(model);
+    const std::string id = table ? relations::textOf(table->userId) : std::string();
+    auto listDB = SVListDB::shareListDB();
+    isFriend_ = listDB->isFriendWithUserID(id);
+    isFamily_ = listDB->isFamilyWithUserID(id);
+    if (isFriend_ && isFamily_) {
+      SVFZActionView::showWithTitle(
+          "", view(),
+          [run](long index) {
+            if (index == 0) run(&SVURInformationVC::delFriend);
+            if (index == 1) run(&SVURInformationVC::delFamily);
+          },
+          "", "", {"删除好友", "解绑家人", "取消"});
+    } else if (isFriend_ || isFamily_) {
+      const bool friendOnly = isFriend_;
+      SVFZActionView::showWithTitle(
+          "", view(),
+          [run, friendOnly](long index) {
+            if (index != 0) return;
+            run(friendOnly ? &SVURInformationVC::delFriend : &SVURInformationVC::delFamily);
+          },
+          "取消", friendOnly ? "删除好友" : "解绑家人");
+    } else {
+      SVFZActionView::showWithTitle(
+          "", view(),
+          [weak](long index) {
+            auto page = weak.lock();
+            if (page && index == 0) page->addFriend(0);
+          },
+          "取消", "添加到通讯录");
+    }
+  } else if (type == 3) {
+    // Ownership by the creator's id: the sheet, its alert and its request agree.
+    const bool owner = isGroupOwner(model);
+    const bool member = isInGroup(model);
+    SVFZActionView::showWithTitle(
+        "", view(),
+        [run, owner, member](long index) {
+          if (index != 0) return;
+          run(owner ? &SVURInformationVC::dissolveGroup
+                    : member ? &SVURInformationVC::quitGroup : &SVURInformationVC::joinGroup);
+        },
+        "取消", owner ? "解散群" : member ? "退出群" : "加入群");
+  }
+}
+
+void SVURInformationVC::sendMessage() {
+  int chatType = -1;
+  if (isPersonPage()) chatType = 0;
+  if (type == 2) chatType = 4;
+  if (type == 3) chatType = 1;
+  if (type == 4) chatType = 2;
+  if (chatType < 0) return;
+  auto record = model;
+  const int pageType = type;
+  pushByName(ConversationScreenInputs::kClassName, [chatType, record, pageType](ui::ViewController& screen) {
+    screen.setHidesBottomBarWhenPushed(true);
+    auto* inputs = dynamic_cast<ConversationScreenInputs*>(&screen);
+    if (!inputs) return;
+    inputs->chatType = chatType;
+    inputs->chatModel = ConversationScreenInputs::kKnownTarget;
+    if (pageType == 2) {
+      inputs->toClassInfo = record;
+    } else if (pageType == 3) {
+      inputs->toGroupInfo = record;
+    } else if (pageType == 4) {
+      inputs->toDiscussInfo = record;
+    } else {
+      inputs->toUserInfo = record;
+    }
+  });
+}
+
+void SVURInformationVC::addFriend(int addFriendType) {
+  auto record = person();
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto verify = ui::ViewController::make<SVURVerifyVC>();
+  if (record) verify->setModel(record);
+  verify->setVerifyType(0);
+  verify->setAddFriendType(addFriendType);
+  navigation->pushViewController(verify, true);
+}
+
+void SVURInformationVC::delFriend() {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  SVFZAlertView::showWithTitle(
+      kHint, "确定要删除该好友吗？",
+      [weak](long index) {
+        auto page = weak.lock();
+        auto table = page ? std::dynamic_pointer_cast<SVTableModel>(page->model) : nullptr;
+        if (!page || index != 0 || !table || !table->userId) return;
+        page->showWaitingWithTitle("加载中...", true);
+        page->dataController_->delFriend(*table->userId, nullptr);
+      },
+      "确定", {"取消"});
+}
+
+void SVURInformationVC::delFamily() {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  SVFZAlertView::showWithTitle(
+      kHint, "确定要解绑家人吗？",
+      [weak](long index) {
+        auto page = weak.lock();
+        auto table = page ? std::dynamic_pointer_cast<SVTableModel>(page->model) : nullptr;
+        if (!page || index != 0 || !table || !table->userId) return;
+        page->showWaitingWithTitle("加载中...", true);
+        page->dataController_->delFamily(*table->userId, table->toDictionary());
+      },
+      "确定", {"取消"});
+}
+
+void SVURInformationVC::joinGroup() {
+  if (!groupRecord()) return;
+  if (!groupInfoLoaded_) {
+    // The joining rule comes with the group's information: wait for it.
+    joinWaiting_ = true;
+    showWaitingWithTitle("加载中...", true);
+    return;
+  }
+  decideJoin();
+}
+
+void SVURInformationVC::decideJoin() {
+  auto group = groupRecord();
+  if (!group) return;
+  if (integerOf(group->groupVerify) != 0) {
+    auto navigation = navigationController();
+    if (!navigation) return;
+    auto verify = ui::ViewController::make<SVURVerifyVC>();
+    verify->setTitle("验证信息");
+    verify->setHidesBottomBarWhenPushed(true);
+    verify->setVerifyType(1);
+    verify->setGroupInfo(group);
+    navigation->pushViewController(verify, true);
+    return;
+  }
+  const std::string me = currentUserId();
+  dataController_->requestJoinGroup(integerOf(group->groupId), rt::longLongValue(rt::Json(me)), nullptr, nullptr);
+}
+
+void SVURInformationVC::joinCompleted() {
+  auto group = groupRecord();
+  if (!group) return;
+  SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
+  const std::string id = relations::textOf(group->groupId);
+  SVURNewFriendController::addOptMessageWithString("你已加入该群", id, 1);
+  SVChainDataController::shareInstance()->requestGroupMembersWithGroupId(id);
+  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  rt::mainQueue()->async([weak] {
+    auto page = weak.lock();
+    if (!page || !page->mainTableView_) return;
+    page->mainTableView_->setTableFooterView(page->layoutTableViewFootView());
+    page->mainTableView_->reloadData();
+  });
+  ui::AlertView::create(kHint, "加入群成功", nullptr, kOk)->show();
+}
+
+void SVURInformationVC::quitGroup() {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  SVFZAlertView::showWithTitle(
+      kActionsWarning, "退出群之后,将不再接收该群消息,并对该群聊天记录不做保留,是否继续?",
+      [weak](long index) {
+        auto page = weak.lock();
+        auto group = page ? page->groupRecord() : nullptr;
+        if (!page || index != 1 || !group) return;
+        page->showWaitingWithTitle("请稍后...", true);
+        page->dataController_->quitGroup(integerOf(group->groupId), 0, nullptr);
+      },
+      "取消", {"继续"});
+}
+
+void SVURInformationVC::quitGroupCompleted() {
+  auto group = groupRecord();
+  if (!group) return;
+  auto list = std::make_shared<SVModelGroupInfos>();
+  list->init();
+  list->addObject(std::static_pointer_cast<ModelObject>(group));
+  SVListDB::shareListDB()->deleteGroupInfosWithGroupInfos(list);
+  dropConversation(relations::textOf(group->groupId), 1);
+  if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
+  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
+  popControllerWithCtl(self<SVURInformationVC>());
+}
+
+void SVURInformationVC::dissolveGroup() {
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  SVFZAlertView::showWithTitle(
+      kActionsWarning, "你正在解散群,是否继续?",
+      [weak](long index) {
+        auto page = weak.lock();
+        auto group = page ? page->groupRecord() : nullptr;
+        // The same test as the sheet: only the creator (by id) dissolves.
+        if (!page || index != 1 || !group || !page->isGroupOwner(group)) return;
+        page->showWaitingWithTitle("请稍后...", true);
+        page->dataController_->dissolutionGroup(integerOf(group->groupId), nullptr);
+      },
+      "取消", {"继续"});
+}
+
+void SVURInformationVC::dissolveCompleted() {
+  auto group = groupRecord();
+  if (group) {
+    auto list = std::make_shared<SVModelGroupInfos>();
+    list->init();
+    list->addObject(std::static_pointer_cast<ModelObject>(group));
+    if (SVListDB::shareListDB()->deleteGroupInfosWithGroupInfos(list)) {
+      const std::string id = relations::textOf(group->groupId);
+      auto chat = SVChatDB::shareChatDB();
+      auto row = std::dynamic_pointer_cast<SessionHistory>(
+          chat->getSessionHisByUIdAndSessType(static_cast<int>(integerOf(group->groupId)), 1));
+      if (row && row->autoID != 0) {
+        if (row->unreadMsg > 0) rt::NotificationCenter::defaultCenter().postNotificationName("FILE_MESSAGE", nullptr, 0);
+        chat->dropMessageAndSessionDataWithSessionId(row->autoID);
+      }
+      rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
+    }
+  }
+  popControllerWithCtl(self<SVURInformationVC>());
+}
+
+void SVURInformationVC::quitDiscussion() {
+  if (!discussion) return;
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  SVFZAlertView::showWithTitle(
+      kActionsWarning, "删除并退出之后,将不再接收讨论组消息,并对该讨论组聊天记录不做保留,是否继续?",
+      [weak](long index) {
+        auto page = weak.lock();
+        auto info = page ? page->discussionRecord() : nullptr;
+        if (!page || index != 1 || !info || !info->groupId) return;
+        page->showWaitingWithTitle("请稍后...", true);
+        page->dataController_->quitDiscussionWithGroupId(*info->groupId);
+      },
+      "取消", {"继续"});
+}
+
+void SVURInformationVC::quitDiscussionCompleted() {
+  auto info = discussionRecord();
+  if (!info) return;
+  const std::string id = relations::textOf(info->groupId);
+  auto listDB = SVListDB::shareListDB();
+  listDB->deleteDiscussionWithGroupId(id);
+  listDB->deleteDiscussionMembersWithGroupId(id);
+  dropConversation(id, 2);
+  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kLastReadChange); });
+  popControllerWithCtl(self<SVURInformationVC>());
+}
+
+void SVURInformationVC::cancelFoucus(ui::Control& sender) {
+  auto account = publicRecord();
+  if (!account) return;
+  if (sender.tag() == kFollowTag) {
+    dataController_->addConcernPublicCode(integerOf(account->publicId), account->toDictionary());
+    return;
+  }
+  if (sender.tag() != kUnfollowTag) return;
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  std::weak_ptr<ui::Control> button = std::static_pointer_cast<ui::Control>(sender.shared_from_this());
+  SVFZAlertView::showWithTitle(
+      "提示", "取消关注后将不再收到其下发的消息",
+      [weak, button](long index) {
+        auto page = weak.lock();
+        auto record = page ? page->publicRecord() : nullptr;
+        if (!page || index != 0 || !record) return;
+        if (auto follow = button.lock()) follow->setEnabled(false);
+        if (!page->isCancernPublicCode(record)) return;
+        page->showWaitingWithTitle("加载中...", true);
+        page->dataController_->cancelConcernPublicCode(integerOf(record->publicId), record->toDictionary());
+      },
+      "不再关注", {"仍然关注"});
+}
+
+void SVURInformationVC::followCompleted() {
+  auto account = publicRecord();
+  if (!account) return;
+  SVListDB::shareListDB()->insertPublicWithPublic(account);
+  SVChainDataController::shareInstance()->requestPublicMenusWithPublicId(
+      relations::textOf(account->publicId), 240 + static_cast<int>(integerOf(account->type)));
+  reloadTitle();
+  if (mainTableView_) {
+    mainTableView_->setTableFooterView(layoutTableViewFootView());
+    mainTableView_->reloadData();
+  }
+}
+
+void SVURInformationVC::popAndRemoveMsgDataWithModel(const std::shared_ptr<SVModelPublic>& account) {
+  if (!account) return;
+  auto list = std::make_shared<SVModelPublics>();
+  list->init();
+  list->addObject(std::static_pointer_cast<ModelObject>(account));
+  SVListDB::shareListDB()->deletePublicsWithPublics(list);
+  if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
+  dropConversation(relations::textOf(account->publicId), integerOf(account->type) == 1 ? 6 : 7);
+  popControllerWithCtl(self<SVURInformationVC>());
+}
+
+void SVURInformationVC::changeDiscussionName() {
+  auto info = discussionRecord();
+  if (!info) return;
+  modifyView_ = SVMSModifyView::create(view()->frame(), SVMSModifyView::kTypeName);
+  modifyView_->setDelegate(std::static_pointer_cast<ModifyDelegate>(self<SVURInformationVC>()));
+  modifyView_->showInView(view(), "修改讨论组名字", relations::textOf(info->groupName));
+}
+
+void SVURInformationVC::keyboardWillChangeFrame(const rt::Notification& notification) {
+  if (!modifyView_ || !modifyView_->mainView() || !modifyView_->superview()) return;
+  const double keyboard = ui::Keyboard::rectFromUserInfo(notification.userInfo, ui::UIKeyboardFrameEndUserInfoKey).height();
+  if (keyboard <= 0) return;
+  auto panel = modifyView_->mainView();
+  const ui::Rect frame = panel->frame();
+  const double screenHeight = ui::Screen::mainScreen().bounds().height();
+  ui::View::animateWithDuration(0.25, [panel, frame, keyboard, screenHeight] {
+    panel->setFrame(ui::RectMake(frame.minX(), screenHeight - (keyboard + 10 + frame.height()), frame.width(),
+                                 frame.height()));
+  });
+}
+
+void SVURInformationVC::commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>&) {
+  auto info = discussionRecord();
+  if (!info || !info->groupId || !values.is_object() || !values.contains("userName")) return;
+  dataController_->changeDiscussionNameWithGroupId(*info->groupId, values["userName"]);
+}
+
+void SVURInformationVC::renameCompleted(const std::string& name) {
+  auto info = discussionRecord();
+  if (!info) return;
+  if (nameLabel_) nameLabel_->setText(name);
+  info->groupName = rt::Json(name);
+  SVListDB::shareListDB()->insertDiscussionWithDiscussion(info);
+  const std::string id = relations::textOf(info->groupId);
+  auto session = std::dynamic_pointer_cast<SessionHistory>(
+      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(integerOf(info->groupId)), 2));
+  if (!session) return;
+  session->userName = name;
+  session->updataDatabase();
+  SVURNewFriendController::addOptMessageWithString("你修改讨论组名称为\"" + name + "\"", id, 2);
+  rt::NotificationCenter::defaultCenter().postNotificationName("changeDiscussionName");
+}
