@@ -51,6 +51,10 @@ class InformationScreenInputs {
     return page;
   }
 
+  // The opener changed `members` (a discussion's members after the picker
+  // added some): the page shows them again.
+  virtual void membersDidChange() {}
+
   int type = 0;
   std::shared_ptr<SVModel> model;
   std::shared_ptr<SVModels> friends;

@@ -6,7 +6,7 @@
 #include "chat/pipeline/SVCHChatSendMessageHelper.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/CustomBarButtonItem.h"
-#include "common/navigation/InformationPageInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
@@ -116,14 +116,12 @@ void SVMenuViewController::sendbuttonClick(int index) {
       break;
     }
     case 2: {
-      auto page = std::dynamic_pointer_cast<ui::ViewController>(
-          rt::ClassRegistry::shared().create(InformationPageInputs::kClassName));
-      auto* inputs = dynamic_cast<InformationPageInputs*>(page.get());
-      auto navigation = navigationController();
-      if (!inputs || !navigation) break;
-      inputs->informationType = InformationPageInputs::kPublicAccount;
-      inputs->model = msgModel;
-      navigation->pushViewController(page, true);
+      // The public account's own detail page.
+      constexpr int kPublicAccountPage = 8;
+      InformationScreenInputs::push(navigationController(), [this](InformationScreenInputs& inputs) {
+        inputs.type = kPublicAccountPage;
+        inputs.model = msgModel;
+      });
       break;
     }
     case 3:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -15,7 +16,6 @@
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
-#include "relations/screens/accounts/InformationPageOpener.h"
 #include "relations/screens/accounts/SVURPublicSearchCell.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/search/SVURGroupSearchParam.h"
@@ -226,11 +226,15 @@ void SVURPublicCodeSearchController::open(const std::shared_ptr<SVModels>& list,
   auto navigation = navigationController();
   if (!navigation) return;
   auto model = std::dynamic_pointer_cast<SVModel>(list->objectAtIndex(static_cast<std::size_t>(row)));
-  if (searchType != 0) {
-    openInformationPage(*navigation, 3, model, "群详情");
-  } else {
-    openInformationPage(*navigation, 8, model, "公众号");
-  }
+  // A group's page (3) or a public account's (8).
+  const int type = searchType != 0 ? 3 : 8;
+  InformationScreenInputs::push(
+      navigation,
+      [type, model](InformationScreenInputs& inputs) {
+        inputs.type = type;
+        inputs.model = model;
+      },
+      searchType != 0 ? "群详情" : "公众号");
 }
 
 int SVURPublicCodeSearchController::numberOfRowsInSection(ui::TableView& tableView, int section) {

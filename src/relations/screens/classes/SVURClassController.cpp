@@ -1,5 +1,7 @@
 #include "relations/screens/classes/SVURClassController.h"
 
+#include "common/navigation/InformationScreenInputs.h"
+
 #include <algorithm>
 
 #include "foundation/store/SVNotificationDB.h"
@@ -200,10 +202,13 @@ void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, cons
         inputs.resendBlock = resendBlock;
       });
     } else if (mode == 3) {
-      push(ContactsScreenInputs::kInformation, "班级详细信息", [&](ContactsScreenInputs& inputs) {
-        inputs.type = 2;
-        inputs.model = entry;
-      });
+      InformationScreenInputs::push(
+          navigationController(),
+          [&](InformationScreenInputs& inputs) {
+            inputs.type = 2;
+            inputs.model = entry;
+          },
+          "班级详细信息");
     }
     return;
   }
@@ -218,11 +223,13 @@ void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, cons
     });
   } else if (mode == 3) {
     const bool group = std::dynamic_pointer_cast<SVModelGroupInfo>(entry) != nullptr;
-    push(ContactsScreenInputs::kInformation, group ? "群详细信息" : "讨论组详细信息",
-         [&](ContactsScreenInputs& inputs) {
-           inputs.type = group ? 3 : 4;
-           inputs.model = entry;
-         });
+    InformationScreenInputs::push(
+        navigationController(),
+        [&](InformationScreenInputs& inputs) {
+          inputs.type = group ? 3 : 4;
+          inputs.model = entry;
+        },
+        group ? "群详细信息" : "讨论组详细信息");
   }
 }
 

@@ -2,6 +2,8 @@
 // a discussion, handing receivers to the opener, binding family members.
 
 #include "chat/store/SVCHChatDbOperation.h"
+
+#include "common/navigation/InformationScreenInputs.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -231,8 +233,8 @@ void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDi
         conversations = true;
         continue;
       }
-      auto* info = screen->className() == ContactsScreenInputs::kInformation
-                       ? dynamic_cast<ContactsScreenInputs*>(screen.get())
+      auto* info = screen->className() == InformationScreenInputs::kClassName
+                       ? dynamic_cast<InformationScreenInputs*>(screen.get())
                        : nullptr;
       if (!info) continue;
       info->members =

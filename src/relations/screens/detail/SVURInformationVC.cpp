@@ -316,6 +316,11 @@ void SVURInformationVC::popControllerWithCtl(const std::shared_ptr<ui::ViewContr
   }
 }
 
+void SVURInformationVC::membersDidChange() {
+  rebuildHeaderAndFooter();
+  if (mainTableView_) mainTableView_->reloadData();
+}
+
 void SVURInformationVC::rebuildHeaderAndFooter() {
   if (!mainTableView_) return;
   mainTableView_->setTableFooterView(layoutTableViewFootView());

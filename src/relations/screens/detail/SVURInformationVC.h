@@ -206,6 +206,11 @@ class SVURInformationVC : public SVUIViewController,
   bool isChatDetails() const { return type == 5 || type == 6 || type == 7 || type == 9; }
   bool iAmDiscussionCreatorMember() const;
   void rebuildHeaderAndFooter();
+
+ public:
+  void membersDidChange() override;
+
+ private:
   void pushByName(const std::string& name, const std::function<void(ui::ViewController&)>& fill);
   void showFailure(const std::string& message);
   void dropConversation(const std::string& relationId, int sessionType);

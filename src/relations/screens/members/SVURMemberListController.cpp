@@ -1,5 +1,7 @@
 #include "relations/screens/members/SVURMemberListController.h"
 
+#include "common/navigation/InformationScreenInputs.h"
+
 #include "common/alerts/SVFZAlertView.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -462,17 +464,13 @@ void SVURMemberListController::tapPerson(const std::shared_ptr<SVFriendModel>& p
 }
 
 void SVURMemberListController::openPerson(const std::shared_ptr<SVFriendModel>& person, int informationType) {
-  auto navigation = navigationController();
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactsScreenInputs::kInformation));
-  if (!page || !navigation) return;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(page.get())) {
-    inputs->type = informationType;
-    inputs->model = person;
-  }
-  page->setTitle("用户详情");
-  page->setHidesBottomBarWhenPushed(true);
-  navigation->pushViewController(page, true);
+  InformationScreenInputs::push(
+      navigationController(),
+      [&](InformationScreenInputs& inputs) {
+        inputs.type = informationType;
+        inputs.model = person;
+      },
+      "用户详情");
 }
 
 void SVURMemberListController::tapClassRow() {

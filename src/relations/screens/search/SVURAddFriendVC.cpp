@@ -1,5 +1,7 @@
 #include "relations/screens/search/SVURAddFriendVC.h"
 
+#include "common/navigation/InformationScreenInputs.h"
+
 #include "common/alerts/SVMessage.h"
 #include "common/base/ControlActions.h"
 #include "platform/runtime/core/Object.h"
@@ -244,9 +246,8 @@ void SVURAddFriendVC::finishRequestDatas(const std::shared_ptr<SVRequestConnecti
       showAlert(kNotFound);
       return;
     }
-    pushByName(kInformation, "", [person](ContactsScreenInputs& inputs) {
-      inputs.type = 0;
-      inputs.noticeType = kFoundByAccountSearch;
+    InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
+      inputs.type = kFoundByAccountSearch;
       inputs.model = person;
     });
   } else if (request->type() == kAddFriendBoundMobileType) {

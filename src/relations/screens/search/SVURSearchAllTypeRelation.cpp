@@ -1,5 +1,7 @@
 #include "relations/screens/search/SVURSearchAllTypeRelation.h"
 
+#include "common/navigation/InformationScreenInputs.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -395,16 +397,13 @@ void SVURSearchAllTypeRelation::didSelectRowAtIndexPath(ui::TableView& tableView
   if (row >= dataArray_.size()) return;
   // The detail page belongs to the relation pages: made by name. Its
   // information type: 0 a person, 2 a class, 3 a group.
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactsScreenInputs::kInformation));
-  auto navigation = navigationController();
-  if (!page || !navigation) return;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(page.get())) {
-    const int kind = contentType();
-    inputs->type = kind == kFamilyMember ? 0 : kind == kClass ? 2 : 3;
-    inputs->model = dataArray_[row];
-  }
-  navigation->pushViewController(page, true);
+  const int kind = contentType();
+  const int type = kind == kFamilyMember ? 0 : kind == kClass ? 2 : 3;
+  auto record = dataArray_[row];
+  InformationScreenInputs::push(navigationController(), [type, record](InformationScreenInputs& inputs) {
+    inputs.type = type;
+    inputs.model = record;
+  });
 }
 
 // ---- Bind and join --------------------------------------------------------------

@@ -6,7 +6,7 @@
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/ContactPickerInputs.h"
-#include "common/navigation/InformationPageInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
@@ -20,14 +20,14 @@
 namespace {
 
 class FakeContacts : public ui::ViewController, public ContactPickerInputs {};
-class FakeInformation : public ui::ViewController, public InformationPageInputs {};
+class FakeInformation : public ui::ViewController, public InformationScreenInputs {};
 
 class LinkAndMenuPagesTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
     rt::ClassRegistry::shared().registerClass<FakeContacts>(ContactPickerInputs::kClassName);
-    rt::ClassRegistry::shared().registerClass<FakeInformation>(InformationPageInputs::kClassName);
+    rt::ClassRegistry::shared().registerClass<FakeInformation>(InformationScreenInputs::kClassName);
   }
   void TearDown() override {
     if (page && page->popview()) page->popview()->removeFromSuperview();
@@ -148,7 +148,7 @@ TEST_F(LinkAndMenuPagesTest, CopyingAndSharingTheLink) {
   rt::RunLoop::main().drain();
   auto information = std::dynamic_pointer_cast<FakeInformation>(navigation->topViewController());
   ASSERT_TRUE(information);
-  EXPECT_EQ(information->informationType, 8);
+  EXPECT_EQ(information->type, 8);
   EXPECT_EQ(information->model, account);
 }
 

@@ -9,14 +9,14 @@
 #include "platform/ui/views/Label.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/screens/accounts/SVURPublicSearchCell.h"
-#include "relations/screens/contacts/ContactsScreenInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace {
 
-class InformationStandIn : public ui::ViewController, public ContactsScreenInputs {
+class InformationStandIn : public ui::ViewController, public InformationScreenInputs {
  public:
   std::string className() const override { return "SVURInformationVC"; }
 };

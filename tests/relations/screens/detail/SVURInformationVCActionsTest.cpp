@@ -223,12 +223,14 @@ TEST_F(SVURInformationVCActionsTest, LeavingFromAboveTheConversationListReturnsT
 TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecordsKind) {
   storeFriend(other, "王小明", "-2");
   auto person = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  // The record shown when tapped (the person's fetched details may replace it later).
+  const auto shown = person->model;
   touch->tapView(footerButtons(person)[0]);
   auto chat = topOpened();
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->className(), "SVChatViewController");
   EXPECT_EQ(chat->chatType, 0);
-  EXPECT_EQ(chat->toUserInfo, person->model);
+  EXPECT_EQ(chat->toUserInfo, shown);
   EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
   navigation->popToRootViewControllerAnimated(false);
   auto klass = open(2, [](SVURInformationVC& p) { p.model = SVModelClassInfo::createWithDictionary({{"classId", "9"}}); });

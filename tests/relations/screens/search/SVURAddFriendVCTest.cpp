@@ -120,11 +120,9 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
     ASSERT_TRUE(lookedUp(screen, ++calls));
     const auto call = server->log().entriesFor(kMenuLookupPath).back();
     EXPECT_EQ(field(call, "userId"), rt::trimWhitespace(one.typed));
-    ASSERT_TRUE(waitFor([&] { return topOpened() != nullptr; }));
-    auto page = topOpened();
-    EXPECT_EQ(page->className(), "SVURInformationVC");
-    EXPECT_EQ(page->type, 0);
-    EXPECT_EQ(page->noticeType, SVURAddFriendVC::kFoundByAccountSearch);
+    ASSERT_TRUE(waitFor([&] { return topInformation() != nullptr; }));
+    auto page = topInformation();
+    EXPECT_EQ(page->type, SVURAddFriendVC::kFoundByAccountSearch);
     auto person = std::dynamic_pointer_cast<SVFriendModel>(page->model);
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(relations::textOf(person->userId), rt::trimWhitespace(one.typed));

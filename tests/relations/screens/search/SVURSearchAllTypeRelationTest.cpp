@@ -191,9 +191,8 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAPersonAndOffersToBindThemAsFamily) {
 
   // A tap on the row opens the person's detail page.
   ASSERT_TRUE(screen->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
-  auto page = topOpened();
+  auto page = topInformation();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->className(), "SVURInformationVC");
   EXPECT_EQ(page->type, 0);
   EXPECT_EQ(page->model, screen->dataArray().front());
 }
@@ -233,8 +232,8 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAClassAndOffersToJoinUnlessTheUserIsI
   EXPECT_EQ(top(), screen);
 
   ASSERT_TRUE(screen->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
-  ASSERT_NE(topOpened(), nullptr);
-  EXPECT_EQ(topOpened()->type, 2);
+  ASSERT_NE(topInformation(), nullptr);
+  EXPECT_EQ(topInformation()->type, 2);
 }
 
 // An open group is joined at once, one that asks for verification goes

@@ -13,6 +13,7 @@
 
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/search/SearchScreens.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
@@ -28,9 +29,15 @@ class OpenedScreen : public ui::ViewController, public ContactsScreenInputs {
   std::string name;
 };
 
+// Stands for the detail page; keeps what its opener set.
+class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
+ public:
+  std::string className() const override { return kClassName; }
+};
+
 inline const std::vector<std::string>& standInNames() {
   static const std::vector<std::string> names = {
-      ContactsScreenInputs::kInformation, ContactsScreenInputs::kClassList, "SVURPublicCodeSearchController",
+      ContactsScreenInputs::kClassList, "SVURPublicCodeSearchController",
       "SVBindPhoneNumberViewController", "SVMSMeInfoViewController"};
   return names;
 }
@@ -47,6 +54,7 @@ class SearchScreenTest : public relation_screens_test::RelationScreenTest {
         return std::static_pointer_cast<rt::Object>(screen);
       });
     }
+    rt::ClassRegistry::shared().registerClass<OpenedInformation>(InformationScreenInputs::kClassName);
     relations = backend::RelationRoutes::install(*server);
     myId = std::to_string(pupil.userId);
   }
@@ -57,6 +65,7 @@ class SearchScreenTest : public relation_screens_test::RelationScreenTest {
     return navigation->topViewController();
   }
   std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(top()); }
+  std::shared_ptr<OpenedInformation> topInformation() { return std::dynamic_pointer_cast<OpenedInformation>(top()); }
   // The message of the alert shown last ("" when none).
   static std::string lastMessage() {
     auto alert = lastAlert();
