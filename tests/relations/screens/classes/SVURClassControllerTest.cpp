@@ -186,11 +186,11 @@ TEST_F(ClassListTest, TapsLeadByListAndMode) {
     std::string title;
   };
   const Case cases[] = {
-      {0, 3, ContactsScreenInputs::kInformation, 2, "班级详细信息"},
+      {0, 3, InformationScreenInputs::kClassName, 2, "班级详细信息"},
       {0, 6, ContactsScreenInputs::kMemberList, 1, "班级"},
       {0, 5, ContactsScreenInputs::kMemberList, 1, "班级"},
       {0, 7, "", 0, ""},
-      {2, 3, ContactsScreenInputs::kInformation, 3, "群详细信息"},
+      {2, 3, InformationScreenInputs::kClassName, 3, "群详细信息"},
       {2, 1, ContactsScreenInputs::kMemberList, 2, "群"},
       {2, 4, "", 0, ""},
       {2, 6, "", 0, ""},
@@ -208,6 +208,11 @@ TEST_F(ClassListTest, TapsLeadByListAndMode) {
     tapEntry(*screen, 0);
     if (c.opens.empty()) {
       EXPECT_EQ(navigation->topViewController(), screen);
+    } else if (c.opens == InformationScreenInputs::kClassName) {
+      auto opened = topInformation();
+      ASSERT_NE(opened, nullptr);
+      EXPECT_EQ(opened->type, c.type);
+      EXPECT_EQ(opened->title(), c.title);
     } else {
       auto opened = topOpened();
       ASSERT_NE(opened, nullptr);

@@ -46,6 +46,9 @@ class OpenedConversation : public ui::ViewController, public ConversationScreenI
 class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
  public:
   std::string className() const override { return kClassName; }
+  void membersDidChange() override { ++membersChanges; }
+
+  int membersChanges = 0;
 };
 
 class ContactScreenTest : public screen_test::ScreenTest {

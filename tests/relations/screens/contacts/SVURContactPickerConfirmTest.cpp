@@ -98,8 +98,7 @@ TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMe
   members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
 
   auto conversation = show(ui::ViewController::make<OpenedConversation>());
-  auto page = ui::ViewController::make<OpenedScreen>();
-  page->name = ContactsScreenInputs::kInformation;
+  auto page = ui::ViewController::make<OpenedInformation>();
   page->type = 7;
   show(page);
   int reloads = 0;

@@ -221,9 +221,8 @@ TEST_F(MemberListScreenTest, BrowsingATapOpensThePersonsPage) {
     auto screen = openList(c.kind, 3, c.model);
     ASSERT_NE(screen, nullptr);
     tapMember(*screen, c.name);
-    auto opened = topOpened();
+    auto opened = topInformation();
     ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
     EXPECT_EQ(opened->type, c.informationType);
     EXPECT_EQ(opened->title(), "用户详情");
     EXPECT_EQ(std::dynamic_pointer_cast<SVFriendModel>(opened->model)->userName(), c.name);
@@ -260,7 +259,7 @@ TEST_F(MemberListScreenTest, SearchFindsByNameOrByIdAndNeverChoosesExistingMembe
   screen->searchTableViewDidSelectRowAtIndexPath(results, ui::IndexPath::indexPathForRow(1, 0));
   EXPECT_EQ(navigation->topViewController(), screen);
   screen->searchTableViewDidSelectRowAtIndexPath(results, ui::IndexPath::indexPathForRow(0, 0));
-  auto opened = topOpened();
+  auto opened = topInformation();
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->type, 1);
   EXPECT_EQ(strip->count(), 0);
