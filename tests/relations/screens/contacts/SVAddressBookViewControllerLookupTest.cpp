@@ -27,8 +27,11 @@ class AddressBookLookupTest : public ContactScreenTest {
   std::shared_ptr<SVAddressBookViewController> openBook() {
     server->log().clear();
     auto screen = show(ui::ViewController::make<SVAddressBookViewController>());
-    EXPECT_TRUE(pumpUntil([&] { return screen->isRequest(); }));
-    EXPECT_TRUE(pumpUntil([&] { return !screen->isRequest(); }));
+    // The lookup may start and end within one turn of the main queue, so wait
+    // for its call to reach the stand-in and the screen to be done with it.
+    EXPECT_TRUE(pumpUntil([&] {
+      return !server->log().entriesFor(SVAddressBookViewController::kLookupPath).empty() && !screen->isRequest();
+    }));
     rt::RunLoop::main().drain();
     return screen;
   }
