@@ -64,6 +64,7 @@ class SVURPublicCodeSearchController : public SVUIViewController,
   const std::string& selfTitle() const { return selfTitle_; }
   int searchKeyCode() const { return searchKeyCode_; }
   const std::shared_ptr<SVModels>& models() const { return models_; }
+  const std::shared_ptr<SVURContactDatasController>& datasController() const { return datasController_; }
   const std::shared_ptr<SVModels>& defaultModels() const { return defaultModels_; }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<SVURSearchBar>& searchBar() const { return searchBar_; }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/net/http/HttpRequestQueue.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/scroll/CollectionView.h"
 #include "platform/ui/views/Button.h"
@@ -10,6 +11,7 @@
 #include "relations/screens/accounts/SVURPublicCodeCell.h"
 #include "relations/screens/accounts/SVURPublicCodeController.h"
 #include "relations/screens/accounts/SVURPublicCodeLeftCell.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/accounts/SVURPublicCodeSearchController.h"
 #include "relations/screens/accounts/SVURSubscribeCell.h"
 #include "relations/screens/accounts/SVURSubscribeController.h"
@@ -92,6 +94,11 @@ TEST_F(SampleAccountScreensTest, TheCategoryScreenBrowsesSamplesAndOpensTheSearc
   ASSERT_NE(search, nullptr);
   EXPECT_EQ(search->title(), "查找公众号");
   EXPECT_EQ(search->searchType, 0);
+  // The search asks for its recommended accounts as it appears; let that end.
+  EXPECT_TRUE(waitFor([&] {
+    auto queue = search->datasController() ? search->datasController()->requestQueue() : nullptr;
+    return !queue || queue->requestsCount() == 0;
+  }));
 }
 
 TEST_F(SampleAccountScreensTest, TheSubscriptionListOpensItsSampleArticles) {
