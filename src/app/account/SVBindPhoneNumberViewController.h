@@ -40,6 +40,9 @@ class SVBindPhoneNumberViewController : public SVUIViewController,
                                         public ui::ScrollViewDelegate,
                                         public ui::TextFieldDelegate {
  public:
+  // The name screens of other areas make it by (rt::ClassRegistry).
+  static constexpr const char* kClassName = "SVBindPhoneNumberViewController";
+
   static constexpr const char* kDefaultsKeyPrefix = "BindPhoneNumber";
   static constexpr long kFormatAlertTag = 100;
   static constexpr long kBoundAlertTag = 10000;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/account/SVBindPhoneNumberViewController.h"
 #include "app/account/SVUserLoginViewController.h"
 #include "app/events/SVNotifacationCerter.h"
 #include "app/events/SVPushNotificationController.h"
@@ -57,6 +58,10 @@ void SVAppDelegate::installAreas() {
   SVModelSchools::registerClasses();
   // The root screen makes the login screen by this name, then runs its init.
   rt::ClassRegistry::shared().registerClass<SVUserLoginViewController>(SVRootViewController::kLoginViewControllerClass);
+  // The add-friend menu opens it by name when no mobile number is bound.
+  rt::ClassRegistry::shared().registerClass(SVBindPhoneNumberViewController::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVBindPhoneNumberViewController>());
+  });
   installChatStore();
   registerChatScreens();
   installFriendZoneServices();

@@ -18,6 +18,7 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/core/Object.h"
 #include "im/session/SVKPManager.h"
 #include "location/SVUserInfoSingenton.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -51,6 +52,22 @@ TEST(SVAppDelegateTest, LaunchBuildsWindowRegistersClientAndShowsLoginWithoutSto
   EXPECT_EQ(stack[0], app->rootViewController());
   EXPECT_TRUE(shell_test::topIsLoginScreen(app->navController()));
   EXPECT_TRUE(settings->doShockRemind()) << "START_APP was raised";
+}
+
+// Screens of one area open screens of another by class name; once the areas
+// are installed each such name is made, as the screen its openers expect.
+TEST(SVAppDelegateTest, InstalledAreasRegisterEveryScreenOpenedByName) {
+  SVAppDelegate::installAreas();
+  for (const char* name :
+       {"SVKPRecentlyMainViewController", "SVChatViewController", "SVPhotoOperateViewController",
+        "SVVideoPreviewViewController", "SVURContactViewController", "SVURMemberListController",
+        "SVURClassController", "SVURInformationVC", "SVURAddFriendVC", "SVURServiceController",
+        "SVURPublicCodeSearchController", "SVURpublicHistoryViewController", "SVMSClassListViewController",
+        "SVBindPhoneNumberViewController"}) {
+    auto made = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+    ASSERT_NE(made, nullptr) << name;
+    EXPECT_EQ(made->className(), name);
+  }
 }
 
 TEST(SVAppDelegateTest, LaunchAppliesTheSavedLocationSettingsOneSecondLater) {
