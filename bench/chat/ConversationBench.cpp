@@ -1,5 +1,6 @@
 // The conversation screen over a conversation of 100,000 stored messages,
-// without network (the screen needs only the stores and the signed-in user):
+// without network (the screen needs only the stores and the signed-in user,
+// recorded by the user controller as a login records it):
 // - opening it to a laid-out first screen: made, its view loaded (the newest
 //   15 read, the rows' heights measured) and pushed into a window, laid out
 //   with its visible cells made;
@@ -33,6 +34,7 @@
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/model/SVFriendModel.h"
+#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -148,8 +150,9 @@ BENCHMARK(BM_PageBackThrough1000)->Unit(benchmark::kMillisecond)->UseManualTime(
 int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv, [] {
     bench::freshHome("conversation");
-    CurrentUser::installProvider([] { return std::optional<std::string>(std::to_string(kMe)); });
     registerFoundationClasses();
+    SVUserController::SObject()->addCurrentUserId(std::to_string(kMe));
+    if (CurrentUser::currentUserId() != std::to_string(kMe)) std::abort();
     registerRelationsClasses();
     installChatStore();
     registerChatScreens();
