@@ -90,7 +90,9 @@ std::shared_ptr<SVModelUser> SVUserController::returnSelectUser() const {
 }
 
 std::optional<std::string> SVUserController::getCurrentUserId() const {
-  auto id = fieldText(returnSelectUser()->userId);
+  // Asked for by every row of a list: the stored record only, without the
+  // credential file that returnSelectUser() also reads.
+  auto id = fieldText(storedUser()->userId);
   if (id && !SafePathName::isSafeSegment(*id)) return std::nullopt;  // never names a folder
   return id;
 }
@@ -101,7 +103,11 @@ void SVUserController::addCurrentUserId(const std::string& userId) {
   addUserInfo(user);
 }
 
-std::optional<std::string> SVUserController::getUserName() const { return fieldText(returnSelectUser()->userName); }
+std::optional<std::string> SVUserController::getUserName() const { return fieldText(storedUser()->userName); }
+
+std::shared_ptr<SVModelUser> SVUserController::storedUser() {
+  return SVModelUser::createWithDictionary(rt::UserDefaults::standard().dictionaryForKey(kUserInfoKey));
+}
 
 void SVUserController::addLoginInfo(const std::shared_ptr<SVModelInfo>& info) { storeRecord(kLoginInfoKey, info); }
 

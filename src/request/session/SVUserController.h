@@ -114,6 +114,8 @@ class SVUserController : public SVController {
   void setTcpStatus(int status) { tcpStatus_.store(status); }
 
  private:
+  // The signed-in user's stored record, without the password.
+  static std::shared_ptr<SVModelUser> storedUser();
   void changeUserInfo(bool SVModelUserInfo::*field, bool on);
 
   std::atomic<int> tcpStatus_{0};
