@@ -2,7 +2,8 @@
 // the relation store of the signed-in user:
 // - the friends bucketed by pinyin initial (SVFriendModels::sortByKey, what
 //   the tab's load runs on its queue), alone and with the store read before
-//   it, then the index titles as the tab makes them;
+//   it, then the index titles as the tab makes them; and the spelling of the
+//   10,000 names that the first load after start-up adds;
 // - the tab's first screen: from making the screen (mode 3) to its view
 //   loaded, the friends shown and the table laid out with its visible rows;
 // - one keystroke of the in-list search (1 to 3 characters): the results
@@ -30,6 +31,7 @@
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/list/SVListDB.h"
+#include "relations/model/RelationPinyin.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "relations/screens/contacts/ContactsScreens.h"
@@ -159,6 +161,19 @@ void BM_ReadAndBucketTenThousandFriends(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFriends);
 }
 BENCHMARK(BM_ReadAndBucketTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+// The spelling of every name once, uncached: what the first load after
+// start-up adds to the bucketing (the spellings are kept for later loads).
+void BM_SpellTenThousandNames(benchmark::State& state) {
+  const auto names = contactNames();
+  for (auto _ : state) {
+    std::size_t letters = 0;
+    for (const auto& name : names) letters += relations::pinyinOf(name).size();
+    benchmark::DoNotOptimize(letters);
+  }
+  state.SetItemsProcessed(state.iterations() * kFriends);
+}
+BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<SVURContactViewController> makeTab() {
   auto screen = std::dynamic_pointer_cast<SVURContactViewController>(
