@@ -12,7 +12,9 @@
 namespace relations {
 namespace {
 
-constexpr size_t kPinyinCacheLimit = 1000;
+// Larger than the longest friend list a user keeps: sorting a list compares
+// each name many times, and a cache smaller than the list spells them afresh.
+constexpr size_t kPinyinCacheLimit = 20000;
 
 struct PinyinConverter {
   std::mutex mutex;  // guards the transliterators, which are not thread-safe

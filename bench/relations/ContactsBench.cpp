@@ -1,0 +1,252 @@
+// The contacts tab with 10,000 friends of mixed Chinese and Latin names in
+// the relation store of the signed-in user:
+// - the friends bucketed by pinyin initial (SVFriendModels::sortByKey, what
+//   the tab's load runs on its queue), alone and with the store read before
+//   it, then the index titles as the tab makes them; and the spelling of the
+//   10,000 names that the first load after start-up adds;
+// - the tab's first screen: from making the screen (mode 3) to its view
+//   loaded, the friends shown and the table laid out with its visible rows;
+// - one keystroke of the in-list search (1 to 3 characters): the results
+//   over the whole relation store and the overlay's table laid out.
+// The screen only reads the stores, so the user is bound without a login.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchSupport.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/ChatServices.h"
+#include "foundation/FoundationRegistry.h"
+#include "foundation/session/CurrentUser.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/core/Object.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Window.h"
+#include "relations/RelationsRegistry.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationPinyin.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/notice/SVNotificationCenter.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+constexpr int kFriends = 10000;
+const std::string kUserId = "4242";
+
+// Deterministic names: three in four Chinese (surname and one or two given
+// characters), the rest Latin (two or three syllables, capitalised).
+std::vector<std::string> contactNames() {
+  const char* surnames[] = {"李", "王", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
+                            "徐", "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗"};
+  const char* given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明", "超", "秀", "霞",
+                         "平", "刚", "桂", "英", "华", "玉", "兰", "军", "红", "建", "国", "文", "丽", "斌", "鹏"};
+  const char* syllables[] = {"an", "be", "ca", "do", "el", "fi", "ga", "ha", "jo", "ka", "li", "ma", "no",
+                             "pe", "qu", "ra", "sa", "ti", "ul", "va", "wi", "xa", "yo", "ze"};
+  std::uint32_t state = 12345;
+  auto next = [&state](std::uint32_t bound) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % bound;
+  };
+  std::vector<std::string> names;
+  names.reserve(kFriends);
+  for (int i = 0; i < kFriends; ++i) {
+    std::string name;
+    if (next(4) != 0) {
+      name = std::string(surnames[next(20)]) + given[next(30)];
+      if (next(3) != 0) name += given[next(30)];
+    } else {
+      const int parts = 2 + static_cast<int>(next(2));
+      for (int p = 0; p < parts; ++p) name += syllables[next(24)];
+      name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    }
+    names.push_back(std::move(name));
+  }
+  return names;
+}
+
+struct Setup {
+  std::filesystem::path home;
+  std::shared_ptr<ui::ViewController> root;
+  std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::Window> window;
+
+  Setup() {
+    home = bench::freshHome("contacts");
+    registerFoundationClasses();
+    registerRelationsClasses();
+    installChatStore();
+    installRelationNoticeCenter();
+    registerContactsScreens();
+    SVUserController::SObject()->addCurrentUserId(kUserId);
+    CurrentUser::installProvider([] { return std::optional<std::string>(kUserId); });
+    auto lists = SVListDB::shareListDB();
+    if (!lists->createDatabaseWithUserId(kUserId)) std::abort();
+    auto friends = SVModel::make<SVFriendModels>();
+    const auto names = contactNames();
+    for (int i = 0; i < kFriends; ++i) {
+      auto person = SVFriendModel::createWithDictionary(
+          {{"userId", std::to_string(100000 + i)}, {"userName", names[static_cast<std::size_t>(i)]}});
+      person->groupId = SVFriendModel::kFriendsList;
+      friends->items().push_back(person);
+    }
+    if (!lists->replaceListWithFriends(SVFriendModel::kFriendsList, friends)) std::abort();
+
+    root = ui::ViewController::create();
+    navigation = ui::NavigationController::create(root);
+    window = ui::Window::create();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    rt::RunLoop::main().drain();
+  }
+  ~Setup() {
+    window.reset();
+    navigation.reset();
+    root.reset();
+    rt::RunLoop::main().drain();
+    std::error_code ignored;
+    std::filesystem::remove_all(home, ignored);
+  }
+};
+
+Setup& setup() {
+  static Setup shared;
+  return shared;
+}
+
+std::shared_ptr<SVFriendModels> storedFriends() {
+  return SVListDB::shareListDB()->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0);
+}
+
+// The index titles the tab makes from the buckets.
+std::vector<std::string> indexTitles(const SVURKeyModels& buckets) {
+  std::vector<std::string> titles = {SVURContactViewController::kIndexGlass, SVURContactViewController::kStar};
+  for (const auto& item : buckets)
+    if (auto bucket = std::dynamic_pointer_cast<SVURKeyModel>(item)) titles.push_back(bucket->key());
+  return titles;
+}
+
+// Bucketing alone, over models freshly read from the store (as each load
+// reads them).
+void BM_BucketTenThousandFriends(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto friends = storedFriends();
+    state.ResumeTiming();
+    auto buckets = friends->sortByKey("userName");
+    auto titles = indexTitles(*buckets);
+    benchmark::DoNotOptimize(titles);
+    if (titles.size() < 10) state.SkipWithError("too few buckets");
+  }
+  state.SetItemsProcessed(state.iterations() * kFriends);
+}
+BENCHMARK(BM_BucketTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+// The store read and the bucketing: the whole of the tab's load off the main
+// thread.
+void BM_ReadAndBucketTenThousandFriends(benchmark::State& state) {
+  for (auto _ : state) {
+    auto buckets = storedFriends()->sortByKey("userName");
+    benchmark::DoNotOptimize(buckets);
+  }
+  state.SetItemsProcessed(state.iterations() * kFriends);
+}
+BENCHMARK(BM_ReadAndBucketTenThousandFriends)->Unit(benchmark::kMillisecond);
+
+// The spelling of every name once, uncached: what the first load after
+// start-up adds to the bucketing (the spellings are kept for later loads).
+void BM_SpellTenThousandNames(benchmark::State& state) {
+  const auto names = contactNames();
+  for (auto _ : state) {
+    std::size_t letters = 0;
+    for (const auto& name : names) letters += relations::pinyinOf(name).size();
+    benchmark::DoNotOptimize(letters);
+  }
+  state.SetItemsProcessed(state.iterations() * kFriends);
+}
+BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<SVURContactViewController> makeTab() {
+  auto screen = std::dynamic_pointer_cast<SVURContactViewController>(
+      rt::ClassRegistry::shared().create(SVURContactViewController::kClassName));
+  if (!screen) std::abort();
+  screen->type = SVURContactViewController::kTypeTab;
+  return screen;
+}
+
+// Shows the tab and waits until its friends are in the laid-out table;
+// false when they never arrive.
+bool showTab(const std::shared_ptr<SVURContactViewController>& screen) {
+  auto& s = setup();
+  s.navigation->pushViewController(screen, false);
+  const bool loaded = rt::RunLoop::main().runUntil([&] { return screen->loadsApplied() >= 1; }, std::chrono::seconds(30));
+  rt::RunLoop::main().drain();
+  s.window->layoutIfNeeded();
+  screen->tableView()->layoutIfNeeded();
+  return loaded && screen->tableView()->visibleCells().size() >= 5 && screen->keys().size() >= 10;
+}
+
+void popTab() {
+  setup().navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+}
+
+// Wall time: the load runs on the screen's own queue.
+void BM_ContactsTabFirstScreen(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    auto screen = makeTab();
+    if (!showTab(screen)) state.SkipWithError("the tab did not show its friends");
+    state.PauseTiming();
+    popTab();
+    screen.reset();
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ContactsTabFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One keystroke: the text of the bar is 1 to 3 characters (Latin and
+// Chinese, matching many friends, then fewer); the results are built and the
+// overlay's table laid out.
+void BM_SearchKeystroke(benchmark::State& state) {
+  setup();
+  const std::vector<std::string> texts[] = {{"a", "an", "ana"}, {"李", "李伟", "李伟明"}};
+  const auto& typed = texts[state.range(0)];
+  auto screen = makeTab();
+  if (!showTab(screen)) {
+    state.SkipWithError("the tab did not show its friends");
+    return;
+  }
+  auto overlay = screen->searchController();
+  auto bar = screen->searchBar();
+  overlay->searchBarTextDidBeginEditing(*bar);
+  rt::RunLoop::main().drain();
+  std::size_t i = 0;
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    const std::string& text = typed[i++ % typed.size()];
+    overlay->searchBarTextDidChange(*bar, text);
+    overlay->searchTableView()->layoutIfNeeded();
+    rows += screen->searchResults().empty() ? 0 : screen->searchResults()[0].size();
+  }
+  if (rows == 0) state.SkipWithError("no keystroke found anyone");
+  overlay->hidden(false);
+  popTab();
+}
+BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return bench::runBenchmarks(argc, argv, [] { setup(); });
+}
