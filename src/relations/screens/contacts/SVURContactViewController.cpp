@@ -132,6 +132,8 @@ void SVURContactViewController::viewDidAppear(bool animated) {
 // ---- Loading ------------------------------------------------------------------
 
 void SVURContactViewController::didRefeshFriends() {
+  searchListsRead_ = false;
+  searchLists_.clear();
   if (!queue_) return;
   // What the marks need, read here on the main thread.
   const int mode = type;

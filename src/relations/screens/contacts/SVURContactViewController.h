@@ -28,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/base/SVBaseRefreshViewController.h"
@@ -164,6 +165,8 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   void pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion);
 
  private:
+  // Reads the lists a search runs over into searchLists_.
+  void readSearchLists();
   std::shared_ptr<SVURContactViewController> self();
   void applyLoad(std::shared_ptr<SVURKeyModels> buckets, bool newFriend, bool newFamily, bool newGroup);
   void tapFixedRow(int row);
@@ -192,6 +195,11 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   std::shared_ptr<SVURSearchDisplayController> searchController_;
   std::shared_ptr<SVURKeyModels> searchResultModels_;
   std::vector<std::vector<ContactSearchResult>> searchResults_;
+  // The lists a search runs over (friends, family, each class, each group),
+  // read from the relation store at a search's first keystroke and kept until
+  // the search text is cleared or the relations change.
+  std::vector<std::pair<std::string, std::shared_ptr<SVFriendModels>>> searchLists_;
+  bool searchListsRead_ = false;
   std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<SVChainDataController> chainDatasController_;
   std::shared_ptr<ui::View> selectView_;

@@ -55,8 +55,12 @@ std::optional<ContactSearchResult> SVURContactViewController::matchPerson(const 
 void SVURContactViewController::buildSearchResults(const std::string& text) {
   searchResultModels_ = SVURKeyModels::create();
   searchResults_.clear();
-  if (text.empty()) return;
-  auto store = SVListDB::shareListDB();
+  if (text.empty()) {
+    searchListsRead_ = false;
+    searchLists_.clear();
+    return;
+  }
+  if (!searchListsRead_) readSearchLists();
   auto addBucket = [&](const std::string& title, const std::shared_ptr<SVFriendModels>& people) {
     if (!people) return;
     auto bucket = SVURKeyModel::create();
@@ -73,16 +77,25 @@ void SVURContactViewController::buildSearchResults(const std::string& text) {
     searchResultModels_->items().push_back(bucket);
     searchResults_.push_back(std::move(rows));
   };
-  addBucket("我的好友", store->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0));
-  addBucket("我的家人", store->queryFriendsByGroupId(SVFriendModel::kFamilyList, 0));
+  for (const auto& [title, people] : searchLists_) addBucket(title, people);
+}
+
+void SVURContactViewController::readSearchLists() {
+  auto store = SVListDB::shareListDB();
+  searchLists_.clear();
+  searchLists_.emplace_back("我的好友", store->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0));
+  searchLists_.emplace_back("我的家人", store->queryFriendsByGroupId(SVFriendModel::kFamilyList, 0));
   if (auto classes = store->getAllClassInfos())
     for (const auto& item : *classes)
       if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(item))
-        addBucket(relations::textOf(info->className_), store->queryFriendsByGroupId(relations::textOf(info->classId), 4));
+        searchLists_.emplace_back(relations::textOf(info->className_),
+                                  store->queryFriendsByGroupId(relations::textOf(info->classId), 4));
   if (auto groups = store->getAllGroupInfos())
     for (const auto& item : *groups)
       if (auto info = std::dynamic_pointer_cast<SVModelGroupInfo>(item))
-        addBucket(relations::textOf(info->groupName), store->queryFriendsByGroupId(relations::textOf(info->groupId), 1));
+        searchLists_.emplace_back(relations::textOf(info->groupName),
+                                  store->queryFriendsByGroupId(relations::textOf(info->groupId), 1));
+  searchListsRead_ = true;
 }
 
 void SVURContactViewController::searchTextDidChange(const std::string& text, SVURSearchBar&) {

@@ -77,6 +77,34 @@ TEST_F(ContactSearchTest, TypingFindsByNameInGreenAndByIdWithTheIdLine) {
   EXPECT_EQ(opened->title(), "用户详情");
 }
 
+// A search reads the lists once, at its first keystroke; a change of the
+// relations during the search (the contacts' reload notice) is searched from
+// the next keystroke on, and clearing the text ends the search.
+TEST_F(ContactSearchTest, ASearchSeesRelationsThatChangeWhileItIsOpen) {
+  seedFriends({person(601, "Ann")});
+  auto screen = open(1);
+  ASSERT_NE(screen, nullptr);
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& bucket : screen->searchResults())
+      for (const auto& row : bucket) out.push_back(row.person->userName());
+    return out;
+  };
+  screen->buildSearchResults("An");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ann"}));
+  seedFriends({person(601, "Ann"), person(602, "Andy")});
+  screen->buildSearchResults("An");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ann"})) << "the lists of this search";
+  rt::NotificationCenter::defaultCenter().postNotificationName("NotificationRefreshFriend");
+  rt::RunLoop::main().drain();
+  screen->buildSearchResults("An");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ann", "Andy"}));
+  seedFriends({person(601, "Ann")});
+  screen->buildSearchResults("");
+  screen->buildSearchResults("An");
+  EXPECT_EQ(names(), (std::vector<std::string>{"Ann"})) << "a new search reads the lists again";
+}
+
 TEST_F(ContactSearchTest, CancelClosesTheOverlayAndRestoresTheBar) {
   auto screen = open(3);
   ASSERT_NE(screen, nullptr);
