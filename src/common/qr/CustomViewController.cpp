@@ -14,6 +14,7 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
@@ -127,12 +128,14 @@ void CustomViewController::initCapture() {
         auto alive = weak.lock();
         if (alive && frame) alive->decodeImage(frame);
       },
-      rt::globalQueue());
+      // In order, one after another, as a camera delivers them: the first
+      // code seen is the one that counts.
+      rt::SerialQueue::create("qr.frames"));
 }
 
 void CustomViewController::decodeImage(const std::shared_ptr<ui::Image>& image) {
   std::weak_ptr<CustomViewController> weak = std::static_pointer_cast<CustomViewController>(shared_from_this());
-  // Decoded where it is called (a global queue for frames); the answer is
+  // Decoded where it is called (the frames' serial queue); the answer is
   // decided on the main queue, where only the first code while scanning counts.
   auto text = QRCodeReader::decode(*image, true);
   rt::mainQueue()->async([weak, text] {
