@@ -173,6 +173,10 @@ void SVPublishMobileRadioViewController::resignInputs() {
 
 void SVPublishMobileRadioViewController::scrollViewWillBeginDragging(ui::ScrollView&) { resignInputs(); }
 
+void SVPublishMobileRadioViewController::touchesBegan(const ui::TouchSet&, const std::shared_ptr<ui::Event>&) {
+  resignInputs();
+}
+
 void SVPublishMobileRadioViewController::clickleftButton() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

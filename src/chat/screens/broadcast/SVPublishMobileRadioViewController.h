@@ -79,6 +79,8 @@ class SVPublishMobileRadioViewController : public SVUIViewController,
   void showImageViewClickDelegate(int index) override;
   // ScrollViewDelegate
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
+  // A touch outside the two inputs (they keep their own) closes the keyboard.
+  void touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
 
  private:
   std::shared_ptr<SVPublishMobileRadioViewController> self();

@@ -96,6 +96,19 @@ TEST_F(SVPublishMobileRadioViewControllerTest, EmptyTitleBodyOrReceiversAreRefus
   EXPECT_EQ(navigation->topViewController(), screen);
 }
 
+// A tap on the form outside the two inputs closes the keyboard; a tap on an
+// input keeps it.
+TEST_F(SVPublishMobileRadioViewControllerTest, ATapOutsideTheInputsClosesTheKeyboard) {
+  tap(screen->titleTextField());
+  ASSERT_TRUE(screen->titleTextField()->isFirstResponder());
+  tap(screen->contentTextView());
+  EXPECT_TRUE(screen->contentTextView()->isFirstResponder());
+  touch->tap({160, 64 + 350});  // below the receivers row, on the form itself
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(screen->titleTextField()->isFirstResponder());
+  EXPECT_FALSE(screen->contentTextView()->isFirstResponder());
+}
+
 TEST_F(SVPublishMobileRadioViewControllerTest, OnePhotoAtMostAndThePreviewTakesItAway) {
   EXPECT_FALSE(screen->addImageButton()->isHidden());
   EXPECT_FALSE(screen->addImagePlaceholderLabel()->isHidden());
