@@ -7,7 +7,6 @@
 #include "common/qr/QRCodeReader.h"
 #include "common/qr/QRResultRouting.h"
 #include "common/qr/SVCustomIos7ViewController.h"
-#include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
@@ -285,11 +284,11 @@ void CustomViewController::QRlink(const std::string& text) {
     return;
   }
   if (text.starts_with(SVCustomIos7ViewController::videoPrefix())) {
-    if (auto jump = SVCommonServe::getLoginJumpUrlStringWithUrl(text)) openInBrowser(*jump);
+    if (auto jump = SVCommonServe::getLoginJumpUrlStringWithUrl(text)) QRResultRouting::openInBrowser(navigationController(), *jump);
     return;
   }
   if (auto address = QRResultRouting::firstWebAddress(text)) {
-    openInBrowser(*address);
+    QRResultRouting::openInBrowser(navigationController(), *address);
     return;
   }
   if (!alertShow_) showAlert("扫描结果", text);
@@ -304,27 +303,13 @@ void CustomViewController::alertViewWillDismissWithButtonIndex(ui::AlertView& /*
   startCapture();
 }
 
-void CustomViewController::openInBrowser(const std::string& address) {
-  auto browser = ui::ViewController::make<SVHomeworkShowViewController>();
-  browser->urlString = address;
-  browser->topViewTitle = "";
-  if (auto navigation = navigationController()) navigation->pushViewController(browser, true);
-}
 
 void CustomViewController::cardReplied(net::HttpRequest& request) {
   if (progress()) progress()->hide(true);
   if (kelpaRequest_.get() != &request) return;
   kelpaRequest_.reset();
   const auto card = QRResultRouting::cardFromReply(request);
-  if (!card) return;
-  if (card->type == "personal") {
-    openInformation(card->type, card->id, 0, "详细信息");
-  } else if (card->type == "group") {
-    openInformation(card->type, card->id, 3, "详情信息");
-  } else if (card->type == "publicnum") {
-    // Titled with the account's name, which is not known yet.
-    openInformation(card->type, card->id, 8, "");
-  }
+  if (card) QRResultRouting::openCardPage(navigationController(), *card);
 }
 
 void CustomViewController::cardFailed(net::HttpRequest& request) {
@@ -334,13 +319,3 @@ void CustomViewController::cardFailed(net::HttpRequest& request) {
   startCapture();
 }
 
-void CustomViewController::openInformation(const std::string& type, const std::string& id, int infoType,
-                                           const std::string& title) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(SVCustomIos7ViewController::kInformationScreenClass));
-  if (!screen) return;
-  if (auto card = std::dynamic_pointer_cast<QRCardDestination>(screen)) card->setCard(type, id, infoType);
-  screen->setHidesBottomBarWhenPushed(true);
-  if (!title.empty()) screen->setTitle(title);
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
-}

@@ -77,8 +77,6 @@ class CustomViewController : public SVUIViewController, public ui::AlertViewDele
   void showAlert(const std::string& title, const std::string& message);
   void cardReplied(net::HttpRequest& request);
   void cardFailed(net::HttpRequest& request);
-  void openInBrowser(const std::string& address);
-  void openInformation(const std::string& type, const std::string& id, int infoType, const std::string& title);
   void scheduleScanLine(int milliseconds);
 
   std::shared_ptr<camera::CaptureSession> captureSession_;

@@ -1,5 +1,8 @@
 #include "common/qr/QRResultRouting.h"
 
+#include "common/navigation/InformationScreenInputs.h"
+#include "common/qr/QRCardDestination.h"
+#include "common/web/SVHomeworkShowViewController.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/text/Regex.h"
@@ -30,4 +33,37 @@ std::optional<QRResultRouting::Card> QRResultRouting::cardFromReply(net::HttpReq
   if (data.contains("type") && data["type"].is_string()) card.type = data["type"].get<std::string>();
   if (data.contains("id")) card.id = data["id"].is_string() ? data["id"].get<std::string>() : data["id"].dump();
   return card;
+}
+
+void QRResultRouting::openInBrowser(const std::shared_ptr<ui::NavigationController>& navigation,
+                                    const std::string& address) {
+  if (!navigation) return;
+  auto browser = ui::ViewController::make<SVHomeworkShowViewController>();
+  browser->urlString = address;
+  browser->topViewTitle = "";
+  navigation->pushViewController(browser, true);
+}
+
+void QRResultRouting::openCardPage(const std::shared_ptr<ui::NavigationController>& navigation, const Card& card) {
+  int infoType = 0;
+  std::string title;
+  if (card.type == "personal") {
+    title = "详细信息";
+  } else if (card.type == "group") {
+    infoType = 3;
+    title = "详情信息";
+  } else if (card.type == "publicnum") {
+    infoType = 8;
+  } else {
+    return;
+  }
+  if (!navigation) return;
+  auto screen =
+      std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(InformationScreenInputs::kClassName));
+  if (!screen) return;
+  if (auto destination = std::dynamic_pointer_cast<QRCardDestination>(screen))
+    destination->setCard(card.type, card.id, infoType);
+  screen->setHidesBottomBarWhenPushed(true);
+  if (!title.empty()) screen->setTitle(title);
+  navigation->pushViewController(screen, true);
 }

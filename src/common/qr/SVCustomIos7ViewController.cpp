@@ -4,7 +4,6 @@
 #include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
 #include "common/qr/QRResultRouting.h"
-#include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/camera/CaptureSession.h"
@@ -252,11 +251,11 @@ void SVCustomIos7ViewController::QRlink(const std::string& text) {
     return;
   }
   if (text.starts_with(videoPrefix())) {
-    if (auto jump = SVCommonServe::getLoginJumpUrlStringWithUrl(text)) openInBrowser(*jump);
+    if (auto jump = SVCommonServe::getLoginJumpUrlStringWithUrl(text)) QRResultRouting::openInBrowser(navigationController(), *jump);
     return;
   }
   if (auto address = QRResultRouting::firstWebAddress(text)) {
-    openInBrowser(*address);
+    QRResultRouting::openInBrowser(navigationController(), *address);
     return;
   }
   resultAlert_ = ui::AlertView::create("扫描结果", text,
@@ -271,28 +270,13 @@ void SVCustomIos7ViewController::alertViewClickedButtonAtIndex(ui::AlertView& al
   }
 }
 
-void SVCustomIos7ViewController::openInBrowser(const std::string& address) {
-  auto browser = ui::ViewController::make<SVHomeworkShowViewController>();
-  browser->urlString = address;
-  browser->topViewTitle = "";
-  if (auto navigation = navigationController()) navigation->pushViewController(browser, true);
-}
 
 void SVCustomIos7ViewController::cardReplied(net::HttpRequest& request) {
   if (progress()) progress()->hide(true);
   if (kelpaRequest_.get() != &request) return;
   kelpaRequest_.reset();
   const auto card = QRResultRouting::cardFromReply(request);
-  if (!card) return;
-  const std::string& type = card->type;
-  const std::string& id = card->id;
-  if (type == "personal") {
-    openInformation(type, id, 0, "详细信息");
-  } else if (type == "group") {
-    openInformation(type, id, 3, "详情信息");
-  } else if (type == "publicnum") {
-    openInformation(type, id, 8, "");
-  }
+  if (card) QRResultRouting::openCardPage(navigationController(), *card);
 }
 
 void SVCustomIos7ViewController::cardFailed(net::HttpRequest& request) {
@@ -302,12 +286,3 @@ void SVCustomIos7ViewController::cardFailed(net::HttpRequest& request) {
   startCapture();
 }
 
-void SVCustomIos7ViewController::openInformation(const std::string& type, const std::string& id, int infoType,
-                                                 const std::string& title) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kInformationScreenClass));
-  if (!screen) return;
-  if (auto card = std::dynamic_pointer_cast<QRCardDestination>(screen)) card->setCard(type, id, infoType);
-  screen->setHidesBottomBarWhenPushed(true);
-  if (!title.empty()) screen->setTitle(title);
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
-}

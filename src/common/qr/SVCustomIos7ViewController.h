@@ -84,8 +84,6 @@ class SVCustomIos7ViewController : public SVUIViewController, public ui::AlertVi
   void frameDecoded(const std::optional<std::string>& text);
   void cardReplied(net::HttpRequest& request);
   void cardFailed(net::HttpRequest& request);
-  void openInBrowser(const std::string& address);
-  void openInformation(const std::string& type, const std::string& id, int infoType, const std::string& title);
 
   std::shared_ptr<camera::CaptureSession> session_;
   std::shared_ptr<ui::ImageView> scanFrame_;
