@@ -17,6 +17,7 @@
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
 #include "relations/screens/contacts/ConversationOpening.h"
+#include "relations/screens/contacts/ChosenMembersBar.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 #include "relations/screens/notice/SVURNewFriendController.h"
 #include "request/core/SVRequestConnection.h"
@@ -46,31 +47,14 @@ int SVURContactViewController::baseCount() const {
 void SVURContactViewController::showSelectView() {
   auto window = ui::Window::keyWindow();
   if (!window) return;
-  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
-  selectView_ = ui::View::make<ui::View>({0, screen.height - 45, screen.width, 48});
-  selectView_->setBackgroundColor(ui::Color::white(1));
-  selectView_->layer().setBorderWidth(0.5);
-  selectView_->layer().setBorderColor(ui::Color::lightGray());
-  selectScrollView_ = ui::View::make<SVSelectUserScrollView>({0, 0, screen.width - 95, 48});
-  selectScrollView_->setBackgroundColor(ui::Color::clear());
-  selectScrollView_->setSDelegate(std::static_pointer_cast<SelectScrollViewDelegate>(self()));
-  selectView_->addSubview(selectScrollView_);
-  commitBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  commitBtn_->setFrame({screen.width - 80, (48 - 26) / 2.0, 61, 26});
-  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu"), ui::ControlStateNormal);
-  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu2"), ui::ControlStateHighlighted);
-  commitBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-  commitBtn_->setTitleColor(ui::Color::rgb255(0, 121, 255), ui::ControlStateNormal);
-  commitBtn_->setTitleColor(ui::Color::white(1), ui::ControlStateHighlighted);
-  commitBtn_->setTitle(pickerTitle(baseCount()), ui::ControlStateNormal);
   std::weak_ptr<SVURContactViewController> weak = self();
-  commitBtn_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pressCommitBtn();
-      },
-      ui::ControlEventTouchUpInside);
-  selectView_->addSubview(commitBtn_);
+  auto bar = ChosenMembersBar::make(std::static_pointer_cast<SelectScrollViewDelegate>(self()),
+                                    pickerTitle(baseCount()), this, [weak] {
+                                      if (auto screen = weak.lock()) screen->pressCommitBtn();
+                                    });
+  selectView_ = bar.view;
+  selectScrollView_ = bar.strip;
+  commitBtn_ = bar.commit;
   window->addSubview(selectView_);
   window->bringSubviewToFront(selectView_);
 }

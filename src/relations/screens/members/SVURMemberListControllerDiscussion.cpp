@@ -12,6 +12,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/list/SVListDB.h"
+#include "relations/screens/contacts/ChosenMembersBar.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/screens/contacts/ConversationOpening.h"
@@ -75,30 +76,13 @@ void SVURMemberListController::layoutBottomView() {
     return;
   }
   if (comeFrom != 1) return;
-  selectView_ = ui::View::make<ui::View>({0, screen.height - 45, screen.width, 48});
-  selectView_->setBackgroundColor(ui::Color::white(1));
-  selectView_->layer().setBorderWidth(0.5);
-  selectView_->layer().setBorderColor(ui::Color::lightGray());
-  ownStrip_ = ui::View::make<SVSelectUserScrollView>({0, 0, screen.width - 95, 48});
-  ownStrip_->setBackgroundColor(ui::Color::clear());
-  ownStrip_->setSDelegate(std::static_pointer_cast<SelectScrollViewDelegate>(self()));
+  auto bar = ChosenMembersBar::make(std::static_pointer_cast<SelectScrollViewDelegate>(self()), "确定", this, [weak] {
+    if (auto screen = weak.lock()) screen->pressCommitBtn();
+  });
+  selectView_ = bar.view;
+  ownStrip_ = bar.strip;
   scrollView = ownStrip_;
-  selectView_->addSubview(ownStrip_);
-  commitBtn_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  commitBtn_->setFrame({screen.width - 80, (48 - 26) / 2.0, 61, 26});
-  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu"), ui::ControlStateNormal);
-  commitBtn_->setBackgroundImage(ui::Image::named("taolunzu2"), ui::ControlStateHighlighted);
-  commitBtn_->titleLabel()->setFont(ui::Font::systemFont(14));
-  commitBtn_->setTitleColor(ui::Color::rgb255(0, 121, 255), ui::ControlStateNormal);
-  commitBtn_->setTitleColor(ui::Color::white(1), ui::ControlStateHighlighted);
-  commitBtn_->setTitle("确定", ui::ControlStateNormal);
-  commitBtn_->addTarget(
-      this,
-      [weak](ui::Control&) {
-        if (auto screen = weak.lock()) screen->pressCommitBtn();
-      },
-      ui::ControlEventTouchUpInside);
-  selectView_->addSubview(commitBtn_);
+  commitBtn_ = bar.commit;
   view()->addSubview(selectView_);
 }
 
