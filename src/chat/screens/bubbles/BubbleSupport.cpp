@@ -6,7 +6,9 @@
 #include <limits>
 #include <regex>
 
+#include "chat/pipeline/SVChatModelTransform.h"
 #include "foundation/session/CurrentUser.h"
+#include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -123,3 +125,21 @@ std::string BubbleSupport::IntTimeToStr(int seconds) {
 }
 
 double BubbleSupport::screenWidth() { return ui::Screen::mainScreen().bounds().size.width; }
+
+std::shared_ptr<SVMediaChatMessageModel> BubbleSupport::mediaDownload(const MessageData& message, int mediaType) {
+  const SVChatMsgMediaInfoModel& media = message.chatMsgMediaInfo;
+  auto model = SVMediaChatMessageModel::create(mediaType);
+  model->mediaName = media.strMediaName;
+  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
+  model->thumbMediaURL = media.strThumbMediaUrl;
+  model->mediaURL = media.strMediaUrl;
+  model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
+  model->appID = SVChatModelTransform::kAppID;
+  model->fromUserID = message.userId;
+  model->setToUserID(currentUserId());
+  model->fromTerminalType = SVChatModelTransform::kTerminalType;
+  model->appPWD = SVChatModelTransform::kAppPassword;
+  model->uniqueID = static_cast<uint64_t>(static_cast<int64_t>(message.autoID));
+  model->messageType = message.msgType;
+  return model;
+}

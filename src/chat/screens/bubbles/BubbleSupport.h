@@ -19,6 +19,8 @@ class Label;
 class View;
 }  // namespace ui
 
+class SVMediaChatMessageModel;
+
 class BubbleSupport {
  public:
   // The grey of the sender-name label: RGB(92, 92, 92).
@@ -30,6 +32,10 @@ class BubbleSupport {
   static bool isOwn(const MessageData& message);
   // The current user id as an integer (0 when nobody is signed in).
   static int32_t currentUserId();
+  // The file-transfer request for a received message's media of `mediaType`
+  // (1 picture, 2 voice, 3 video): its name, duration, addresses, the app's
+  // ids, the sender, this user as receiver, and the row's autoID as unique id.
+  static std::shared_ptr<SVMediaChatMessageModel> mediaDownload(const MessageData& message, int mediaType);
   // Group, discussion and class conversations show the sender's name.
   static bool showsSenderName(int type) { return type == 1 || type == 2 || type == 4; }
   // The message's userName, else the relation store's name, else the decimal id.

@@ -238,19 +238,7 @@ void SVChatPicture::downloadThumbnailWithMessage(const std::shared_ptr<MessageDa
   if (!message || (mode != 1 && mode != 2)) return;
   const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
   if (!SVChatHelper::getHostAndPortAndKeyWithString(media.strMediaUrl)) return;
-  auto model = SVMediaChatMessageModel::create(1);
-  model->mediaName = media.strMediaName;
-  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
-  model->thumbMediaURL = media.strThumbMediaUrl;
-  model->mediaURL = media.strMediaUrl;
-  model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
-  model->appID = SVChatModelTransform::kAppID;
-  model->fromUserID = message->userId;
-  model->setToUserID(BubbleSupport::currentUserId());
-  model->fromTerminalType = 2;
-  model->appPWD = SVChatModelTransform::kAppPassword;
-  model->uniqueID = static_cast<uint64_t>(static_cast<int64_t>(message->autoID));
-  model->messageType = message->msgType;
+  auto model = BubbleSupport::mediaDownload(*message, 1);
   if (mode == 2) {
     BubbleServices::fileService().fileDownThumbnail(model);
   } else {

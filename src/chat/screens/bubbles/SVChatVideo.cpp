@@ -138,19 +138,7 @@ void SVChatVideo::downloadThumbnailWithMessage(const std::shared_ptr<MessageData
   videobool_ = true;
   const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
   if (!SVChatHelper::getHostAndPortAndKeyWithString(media.strMediaUrl)) return;
-  auto model = SVMediaChatMessageModel::create(3);
-  model->mediaName = media.strMediaName;
-  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
-  model->thumbMediaURL = media.strThumbMediaUrl;
-  model->mediaURL = media.strMediaUrl;
-  model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
-  model->appID = SVChatModelTransform::kAppID;
-  model->fromUserID = message->userId;
-  model->setToUserID(BubbleSupport::currentUserId());
-  model->fromTerminalType = SVChatModelTransform::kTerminalType;
-  model->appPWD = SVChatModelTransform::kAppPassword;
-  model->uniqueID = static_cast<uint64_t>(static_cast<int64_t>(message->autoID));
-  model->messageType = message->msgType;
+  auto model = BubbleSupport::mediaDownload(*message, 3);
   BubbleServices::fileService().fileDown(model);
 }
 

@@ -269,20 +269,7 @@ void SVChatVoice::stopVoice() {
 
 void SVChatVoice::downFileWithMessageData(const std::shared_ptr<MessageData>& message, int /*index*/) {
   voicebool_ = true;
-  const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
-  auto model = SVMediaChatMessageModel::create(2);
-  model->mediaName = media.strMediaName;
-  model->mediaDuration = static_cast<uint64_t>(media.lMediaDuration);
-  model->mediaURL = media.strMediaUrl;
-  model->thumbMediaURL = media.strThumbMediaUrl;
-  model->fromAppID = model->toAppID = SVChatModelTransform::kAppID;
-  model->appID = SVChatModelTransform::kAppID;
-  model->fromUserID = message->userId;
-  model->setToUserID(BubbleSupport::currentUserId());
-  model->fromTerminalType = SVChatModelTransform::kTerminalType;
-  model->appPWD = SVChatModelTransform::kAppPassword;
-  model->uniqueID = static_cast<uint64_t>(static_cast<int64_t>(message->autoID));
-  model->messageType = message->msgType;
+  auto model = BubbleSupport::mediaDownload(*message, 2);
   BubbleServices::fileService().fileDown(model);
 }
 
