@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 
 #include "platform/net/http/HttpError.h"
@@ -68,6 +69,21 @@ rt::Result<std::string> checkURL(std::string_view url) {
   }
   std::string out(normalised);
   curl_free(normalised);
+  return out;
+}
+
+std::string hostOfURL(std::string_view url) {
+  if (!checkURL(url).ok()) return "";
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
+  const std::string text(url);
+  char* host = nullptr;
+  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK ||
+      curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
+    return "";
+  }
+  std::string out(host);
+  curl_free(host);
+  for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }
 

@@ -36,4 +36,8 @@ std::string appendQuery(std::string_view url, const rt::Json& params);
 // a BadURL error when it does not parse or its scheme is not http or https.
 rt::Result<std::string> checkURL(std::string_view url);
 
+// The host of an http or https URL, lower-cased by libcurl's parser; "" when
+// the URL does not parse or has another scheme.
+std::string hostOfURL(std::string_view url);
+
 }  // namespace net

@@ -38,6 +38,15 @@ std::tm chatHelperLocalTime(std::time_t seconds) {
   return parts;
 }
 
+// The calendar day of a time in the local zone, counted from 1970, so that
+// "yesterday" holds across a month's or a year's end.
+long long chatHelperLocalDay(std::time_t seconds) {
+  std::tm day = chatHelperLocalTime(seconds);
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = 0;
+  return static_cast<long long>(timegm(&day) / 86400);
+}
+
 std::string chatHelperFormat(std::time_t seconds, const char* format) {
   const std::tm parts = chatHelperLocalTime(seconds);
   char text[64];
@@ -188,7 +197,7 @@ std::string SVChatHelper::getChatDate(double time) { return getChatDate(time, ch
 std::string SVChatHelper::getChatDate(double time, double now) {
   const auto t = static_cast<std::time_t>(time);
   const double d = now - time;
-  const int dayDifference = chatHelperLocalTime(static_cast<std::time_t>(now)).tm_mday - chatHelperLocalTime(t).tm_mday;
+  const long long dayDifference = chatHelperLocalDay(static_cast<std::time_t>(now)) - chatHelperLocalDay(t);
   const std::string clock = chatHelperFormat(t, "%H:%M");
   if (d < 86400 && dayDifference == 0) return clock;
   if (d < 172800 && dayDifference == 1) return "昨天" + clock;

@@ -2,7 +2,7 @@
 
 #include "common/photo/SVPhotoLoader.h"
 #include "foundation/files/SVPhotosManager.h"
-#include "im/session/SVKPManager.h"
+#include "request/session/SignedImageAddress.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -102,14 +102,7 @@ void SVPhotoView::setImageURLForURL(const std::string& url, const std::string& i
   setImageURLForURL(url);
 }
 
-std::string SVPhotoView::oauthAddressFor(const std::string& url) {
-  auto manager = SVKPManager::sharedInstance();
-  const char* joiner = url.find('?') == std::string::npos ? "?" : "&";
-  return url + joiner + "access_token=" + manager->accessToken() + "&openid=" + manager->openID() +
-         "&client_id=" + std::to_string(manager->clientID()) + "&scope=all&termtype=2&oauth_version=2.0";
-}
-
-void SVPhotoView::getImageWithURL(const std::string& url) { setImageURLForURL(oauthAddressFor(url)); }
+void SVPhotoView::getImageWithURL(const std::string& url) { setImageURLForURL(SignedImageAddress::of(url)); }
 
 void SVPhotoView::setImage(const std::shared_ptr<ui::Image>& image, bool animation) {
   imageView_->setImage(image);

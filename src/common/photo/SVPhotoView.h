@@ -9,8 +9,8 @@
 // A view listens only to the job it shows now: a new address unregisters the
 // previous job, and every announcement is checked against the current job's
 // key, so a late picture of an earlier address never replaces the current
-// one. getImageWithURL joins the OAuth query with "&" to an address that
-// already has a query.
+// one. getImageWithURL signs an address of the client's own hosts with the
+// user's token (SignedImageAddress).
 //
 // Made with View::make<SVPhotoView>(frame) (or a subclass); owned by its
 // superview; the delegate is held weakly. Main thread only. A stored file that
@@ -59,8 +59,6 @@ class SVPhotoView : public ui::View, public SVPhotoLoaderObserver {
   virtual void setImageURLForURL(const std::string& url);
   virtual void setImageURLForURL(const std::string& url, const std::string& imgname);
   void getImageWithURL(const std::string& url);
-  // The address with the signed-in user's OAuth query.
-  static std::string oauthAddressFor(const std::string& url);
 
   virtual void setImage(const std::shared_ptr<ui::Image>& image, bool animation);
   void toLoadImageAnimation();

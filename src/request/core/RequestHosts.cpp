@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -36,4 +37,15 @@ void RequestHosts::configure(Hosts hosts) {
   s.resetHook.arm();
   std::lock_guard<std::mutex> guard(s.mutex);
   s.hosts = std::move(hosts);
+}
+
+bool RequestHosts::isOwnAddress(std::string_view url) {
+  const std::string host = net::hostOfURL(url);
+  if (host.empty()) return false;
+  const Hosts hosts = current();
+  for (const auto& base : {hosts.apiBaseURL(), hosts.graphBaseURL, hosts.avatarBaseURL, hosts.uploadBaseURL,
+                           hosts.registrationBaseURL}) {
+    if (net::hostOfURL(base) == host) return true;
+  }
+  return false;
 }

@@ -8,11 +8,15 @@
 // code (or a test, pointing at the back-end stand-in) sets them once with
 // configure(); every request reads them when it is built.
 //
+// isOwnAddress tells whether a URL points at one of these hosts (the port is
+// not compared): only such addresses may carry the signed-in user's token.
+//
 // Process-wide, thread-safe; a reset (rt::Singletons) brings back the
 // defaults. Nothing fails.
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class RequestHosts {
  public:
@@ -32,4 +36,5 @@ class RequestHosts {
 
   static Hosts current();
   static void configure(Hosts hosts);
+  static bool isOwnAddress(std::string_view url);
 };

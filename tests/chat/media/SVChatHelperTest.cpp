@@ -137,6 +137,11 @@ TEST(SVChatHelperLabels, DurationsDatesAndReferences) {
   EXPECT_EQ(SVChatHelper::getChatDate(now - 86400, now), "昨天23:13");
   EXPECT_EQ(SVChatHelper::getChatDate(now - 50 * 3600, now), "前天21:13");
   EXPECT_EQ(SVChatHelper::getChatDate(now - 10 * 86400, now), "11-04 23:13");
+  const double dec01 = 1701417600;  // 2023-12-01 08:00 UTC: yesterday is the 30th
+  EXPECT_EQ(SVChatHelper::getChatDate(dec01 - 20 * 3600, dec01), "昨天12:00");
+  EXPECT_EQ(SVChatHelper::getChatDate(dec01 - 40 * 3600, dec01), "前天16:00");
+  const double jan01 = 1704070800;  // 2024-01-01 01:00 UTC
+  EXPECT_EQ(SVChatHelper::getChatDate(jan01 - 10 * 3600, jan01), "昨天15:00");
 
   using Parts = std::optional<std::array<std::string, 3>>;
   EXPECT_EQ(SVChatHelper::getHostAndPortAndKeyWithString("h:1|a/b"), (Parts{{"h", "1", "a/b"}}));

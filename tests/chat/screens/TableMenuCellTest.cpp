@@ -17,6 +17,7 @@ TEST(TableMenuCellDate, TodayYesterdayTheDayBeforeAndOlder) {
   rt::TimeZone::setDefault(rt::TimeZone::utc());
   const double nov15 = 1700013600;  // 2023-11-15 02:00 UTC
   const double dec01 = 1701417600;  // 2023-12-01 08:00 UTC
+  const double jan01 = 1704070800;  // 2024-01-01 01:00 UTC
   struct Step {
     double now;
     double time;
@@ -28,8 +29,10 @@ TEST(TableMenuCellDate, TodayYesterdayTheDayBeforeAndOlder) {
       {nov15, nov15 - 40 * 3600, "前天"},
       {nov15, nov15 - 80 * 3600, "11-11"},
       {nov15, (nov15 - 3600) * 1000, "01:00"},  // milliseconds
-      {dec01, dec01 - 20 * 3600,
-       "11-30"},  // across the month's end the day numbers do not differ by one
+      // Across a month's and a year's end the calendar days still count.
+      {dec01, dec01 - 20 * 3600, "昨天"},
+      {dec01, dec01 - 40 * 3600, "前天"},
+      {jan01, jan01 - 10 * 3600, "昨天"},
   };
   for (const auto& s : steps) {
     clock.setWallTime(rt::Clock::WallTime(std::chrono::seconds(static_cast<long long>(s.now))));

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "im/session/SVKPManager.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/views/ImageView.h"
+#include "request/core/RequestHosts.h"
 #include "tests/common/photo/PhotoTestSupport.h"
 
 namespace {
@@ -108,16 +108,10 @@ TEST_F(SVPhotoViewTest, AMissingPictureReportsTwoAndKeepsThePlaceholder) {
   EXPECT_EQ(statuses->seen, (std::vector<int>{SVPhotoView::kPushed, SVPhotoView::kFailed}));
 }
 
-TEST_F(SVPhotoViewTest, TheOAuthQueryIsJoinedToAnExistingQueryWithAnAmpersand) {
-  auto manager = SVKPManager::sharedInstance();
-  manager->initializeWithAppkey(100018, "key", 2);
-  manager->setAccessToken("T");
-  manager->setOpenID("O");
-  const std::string tail = "access_token=T&openid=O&client_id=100018&scope=all&termtype=2&oauth_version=2.0";
-  EXPECT_EQ(SVPhotoView::oauthAddressFor("http://h/p.png"), "http://h/p.png?" + tail);
-  EXPECT_EQ(SVPhotoView::oauthAddressFor("http://h/p.png?size=2"), "http://h/p.png?size=2&" + tail);
-
-  // The cache names still come from the address without its query.
+TEST_F(SVPhotoViewTest, ASignedAddressKeepsItsCacheNameWithoutTheQuery) {
+  auto hosts = RequestHosts::current();
+  hosts.apiHost = "h";
+  RequestHosts::configure(hosts);
   auto view = photoView(std::make_shared<Statuses>());
   view->getImageWithURL("http://h/p.png?size=2");
   ASSERT_NE(view->imageURL(), nullptr);

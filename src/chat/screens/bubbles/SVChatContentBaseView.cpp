@@ -17,7 +17,6 @@
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatVoice.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
-#include "im/session/SVKPManager.h"
 #include "relations/model/SVFriendModel.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -28,6 +27,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "request/session/SVUserController.h"
+#include "request/session/SignedImageAddress.h"
 
 ui::Font SVChatContentBaseView::textFont() { return ui::Font::systemFont(16); }
 
@@ -75,9 +75,7 @@ std::string SVChatContentBaseView::avatarRequestAddress(const MessageData& messa
   } else {
     address = message.avatar;
   }
-  auto im = SVKPManager::sharedInstance();
-  return address + "?access_token=" + im->accessToken() + "&openid=" + im->openID() +
-         "&client_id=" + std::to_string(im->clientID()) + "&termtype=2&scope=all&oauth_version=2.0";
+  return SignedImageAddress::of(address);
 }
 
 std::shared_ptr<ui::ImageView> SVChatContentBaseView::getHeadImageViewWithMessage(

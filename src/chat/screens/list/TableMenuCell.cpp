@@ -10,6 +10,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/time/DateFormatter.h"
+#include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
@@ -25,8 +26,12 @@ bool menuCellUsable(const std::string& text) {
   return NSStringValidateNSString::isAvailableNSString(rt::Json(text));
 }
 
-int menuCellDay(double seconds) {
-  return std::stoi(rt::DateFormatter("dd").stringFromDate(rt::Date(seconds)));
+// The calendar day of a time in the device's zone, counted from 1970, so that
+// "yesterday" holds across a month's or a year's end.
+long long menuCellDay(double seconds) {
+  const rt::Date date(seconds);
+  const double local = seconds + rt::TimeZone::defaultTimeZone().offsetAt(date);
+  return static_cast<long long>(std::floor(local / 86400.0));
 }
 
 }  // namespace
@@ -302,7 +307,7 @@ std::string TableMenuCell::getDate(double seconds) {
                                              rt::Clock::shared().wallNow().time_since_epoch())
                                              .count());
   const double d = now - seconds;
-  const int dayDifference = menuCellDay(now) - menuCellDay(seconds);
+  const long long dayDifference = menuCellDay(now) - menuCellDay(seconds);
   if (d < 86400 && dayDifference == 0)
     return rt::DateFormatter("HH:mm").stringFromDate(rt::Date(seconds));
   if (d < 172800 && dayDifference == 1) return "昨天";
