@@ -1,14 +1,14 @@
 #include "request/session/SignedImageAddress.h"
 
-#include "im/session/SVKPManager.h"
+#include "im/core/OAuthQuery.h"
+#include "im/session/SessionManagerAccess.h"
+#include "platform/net/http/HttpURL.h"
 #include "request/core/RequestHosts.h"
 
 std::string SignedImageAddress::of(std::string_view url) {
-  std::string out(url);
-  if (!RequestHosts::isOwnAddress(url)) return out;
-  auto manager = SVKPManager::sharedInstance();
-  out += out.find('?') == std::string::npos ? "?" : "&";
-  out += "access_token=" + manager->accessToken() + "&openid=" + manager->openID() +
-         "&client_id=" + std::to_string(manager->clientID()) + "&scope=all&termtype=2&oauth_version=2.0";
-  return out;
+  if (!RequestHosts::isOwnAddress(url)) return std::string(url);
+  using F = OAuthQuery::Field;
+  return net::appendQuery(url, OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
+                                                 {F::kAccessToken, F::kOpenID, F::kClientID, F::kScope, F::kTermType,
+                                                  F::kOAuthVersion}));
 }
