@@ -6,6 +6,7 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "common/base/ControlActions.h"
+#include "common/richtext/SVTextAndImageView.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -115,15 +116,25 @@ void SVChatBroadcast::loadContent(const SVArticleModel& article) {
   card_->addSubview(imageView_);
   const double p = imageView_->frame().size.height + 5;
 
-  auto description = broadcastLabel(article.strDescription,
-                                    message_->contentType == 13 ? textFont() : ui::Font::systemFont(15),
-                                    message_->contentType == 13 ? ui::Color::black() : ui::Color::rgb255(118, 118, 118));
-  description->setClipsToBounds(true);
-  const ui::Size descriptionSize = BubbleSupport::measure(
-      description->text(), description->font(),
-      {kArticleInner, message_->contentType == 13 ? std::numeric_limits<double>::max() : 100.0});
-  description->setFrame({{10, y2 + p + 5}, descriptionSize});
-  card_->addSubview(description);
+  ui::Size descriptionSize;
+  if (message_->contentType == 13) {
+    // A mobile broadcast's description is rich text: emoticons, links, topics.
+    auto description = SVTextAndImageView::create();
+    description->setType(1);
+    description->setIsAlreadyAnalyzed(true);
+    description->setText(article.strDescription);
+    description->setTextColor(ui::Color::black());
+    descriptionSize =
+        description->getSizeAndAnalyzedTextWith({kArticleInner, std::numeric_limits<float>::max()}).second;
+    description->setFrame({{10, y2 + p + 5}, descriptionSize});
+    card_->addSubview(description);
+  } else {
+    auto description = broadcastLabel(article.strDescription, ui::Font::systemFont(15), ui::Color::rgb255(118, 118, 118));
+    description->setClipsToBounds(true);
+    descriptionSize = BubbleSupport::measure(description->text(), description->font(), {kArticleInner, 100.0});
+    description->setFrame({{10, y2 + p + 5}, descriptionSize});
+    card_->addSubview(description);
+  }
   const double y3 = y2 + p + descriptionSize.height + 5;
 
   card_->addSubview(broadcastLine({{10, y3 + 5 - 0.5}, {kArticleInner, 0.5}}, ui::Color::rgb255(200, 199, 204)));

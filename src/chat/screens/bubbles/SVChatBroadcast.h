@@ -3,7 +3,8 @@
 // SVChatBroadcast: articles (content type 5), mobile broadcasts (13) and the
 // article rows of type 4: a white card, either one article (title, date,
 // picture, description and "阅读全文") or a cover article with further
-// articles as rows. A tap opens the article: a mobile broadcast in the
+// articles as rows; a mobile broadcast's description is rich text (an
+// SVTextAndImageView of kind 1). A tap opens the article: a mobile broadcast in the
 // broadcast viewer, any other in the in-app link viewer (both by class
 // name). No avatar and no badge. Main thread only.
 

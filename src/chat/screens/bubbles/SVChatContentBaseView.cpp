@@ -17,6 +17,7 @@
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatVoice.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "common/richtext/SVTextAndImageView.h"
 #include "relations/model/SVFriendModel.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -28,8 +29,6 @@
 #include "platform/ui/views/Screen.h"
 #include "request/session/SVUserController.h"
 #include "request/session/SignedImageAddress.h"
-
-ui::Font SVChatContentBaseView::textFont() { return ui::Font::systemFont(16); }
 
 SVChatContentBaseView::SVChatContentBaseView() = default;
 
@@ -162,7 +161,11 @@ ui::Rect SVChatContentBaseView::getTheViewRectWithMessage(const std::shared_ptr<
   ui::Size size;
   switch (message->contentType) {
     case 0: {
-      size = BubbleSupport::measure(message->msgContent, textFont(), {200, std::numeric_limits<double>::max()});
+      // Measured as the bubble draws it: emoticons as images, links as text.
+      auto measurer = SVTextAndImageView::create();
+      measurer->setText(message->msgContent);
+      measurer->setIsAlreadyAnalyzed(false);
+      size = measurer->getSizeAndAnalyzedTextWith({200, std::numeric_limits<float>::max()}).second;
       const std::string text = BubbleSupport::stringFromRect({{0, 0}, size});
       message->msgViewRect = text;
       message->msgRect = text;

@@ -25,7 +25,6 @@
 #include "platform/audio/AudioPlayer.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/style/Font.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/views/View.h"
 
@@ -46,8 +45,6 @@ class SVChatContentBaseView : public ui::View {
   static constexpr const char* kAvatarPlaceholder = "svfz_icon_header";
   static constexpr const char* kPicturePlaceholder = "chat_image_default.png";
   static constexpr const char* kProfilePageClass = InformationScreenInputs::kClassName;
-  // The font the text bubble measures and draws its text in.
-  static ui::Font textFont();
   // Own bubbles: the avatar at (screen width - 50, 8); others' at (10, 8).
   static constexpr double kAvatarSide = 40;
 

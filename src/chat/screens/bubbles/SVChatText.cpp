@@ -1,25 +1,18 @@
 #include "chat/screens/bubbles/SVChatText.h"
 
-#include <regex>
+#include <algorithm>
+#include <optional>
 
-#include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
-#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "common/web/SVHomeworkShowViewController.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/Pasteboard.h"
-#include "platform/ui/views/Label.h"
 
 namespace {
 
 constexpr ui::EdgeInsets kOwnTextCaps{24, 18, 11, 24};
 constexpr ui::EdgeInsets kOtherTextCaps{24, 25, 11, 18};
-
-// The first web address written in a text, or "".
-std::string textFirstLink(const std::string& text) {
-  static const std::regex link(R"((https?://|www\.)[^\s\[\]<>"]+)", std::regex::icase);
-  std::smatch m;
-  return std::regex_search(text, m, link) ? m.str() : std::string();
-}
 
 }  // namespace
 
@@ -38,52 +31,52 @@ void SVChatText::setMessage(const std::shared_ptr<MessageData>& message) {
           : BubbleSupport::bubbleImage("chatfrom_bg_pressed", kOtherTextCaps));
   bubble_->setUserInteractionEnabled(true);
 
-  textLabel_ = ui::Label::create();
-  textLabel_->setNumberOfLines(0);
-  textLabel_->setFont(textFont());
-  textLabel_->setBackgroundColor(ui::Color::clear());
-  ui::Size size;
-  if (message->msgRect) {
-    textLabel_->setText(message->msgContent);
-    if (own) textLabel_->setTextColor(ui::Color::black());
-    size = BubbleSupport::rectFromString(*message->msgRect).value_or(ui::Rect{}).size;
-  } else {
-    size = getTheViewRectWithMessage(message).size;
-  }
+  textView_ = SVTextAndImageView::create();
+  textView_->setType(1);
+  textView_->setDelegate(std::static_pointer_cast<SVChatText>(shared_from_this()));
+  // A cached size that does not read back is measured again (and cached
+  // anew), so a damaged row still shows its whole text. The text is set in
+  // either case: a view built without a cached size still shows it.
+  const auto cached = message->msgRect ? BubbleSupport::rectFromString(*message->msgRect) : std::nullopt;
+  const ui::Size size = cached ? cached->size : getTheViewRectWithMessage(message).size;
+  textView_->setIsAlreadyAnalyzed(true);
+  textView_->setText(message->msgContent);
+  if (own) textView_->setTextColor(ui::Color::black());
+
   const double w = size.width, h = size.height;
   double bubbleHeight = 40;
   if (h + 10 > 40) {
-    textLabel_->setFrame({{own ? 12.0 : 16.0, 6}, size});
+    textView_->setFrame({{own ? 12.0 : 16.0, 6}, size});
     bubbleHeight = h + 10;
   } else {
-    textLabel_->setFrame({{own ? 12.0 : 18.0, (40 - h) / 2 + (own ? 3 : 0)}, size});
+    textView_->setFrame({{own ? 12.0 : 18.0, (40 - h) / 2 + (own ? 3 : 0)}, size});
   }
-  bubble_->addSubview(textLabel_);
+  bubble_->addSubview(textView_);
   bubble_->setFrame(own ? ui::Rect{{width - (w + 85), 8}, {w + 31, bubbleHeight}}
                         : ui::Rect{{54, 8}, {w + 30, bubbleHeight}});
   setFrame({{0, 0}, {width, std::max(avatar->frame().size.height, bubbleHeight) + 16}});
   placeBadge(bubble_->frame(), own);
   finishSideLayout(bubble_, avatar);
 
-  const std::string link = textFirstLink(message->msgContent);
-  if (!link.empty()) {
-    textLabel_->setUserInteractionEnabled(true);
-    std::weak_ptr<SVChatText> weak = std::static_pointer_cast<SVChatText>(shared_from_this());
-    textLabel_->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(
-        this, [weak, link](ui::GestureRecognizer& tap) {
-          if (tap.state() != ui::GestureRecognizerState::Ended) return;
-          if (auto self = weak.lock()) self->openLink(link);
-        }));
-  }
   addBubbleRecognizers(bubble_, false);
   addSubview(avatar);
   addSubview(bubble_);
 }
 
+void SVChatText::svTextAndImageViewTouchEndRun(SVTextAndImageView& /*view*/,
+                                               const std::shared_ptr<SVTextBaseRun>& run) {
+  // A topic is no address; only links go to the browser.
+  if (!run || run->type() != SVTextBaseRun::kTypeLink) return;
+  openLink(run->originString());
+}
+
 void SVChatText::openLink(const std::string& originString) {
   stopPlayVoiceWhenTapOther();
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kBrowserPageClass,
-                           {{"urlString", originString}, {"topViewTitle", ""}});
+  auto browser = ui::ViewController::make<SVHomeworkShowViewController>();
+  browser->urlString = originString;
+  browser->topViewTitle = "";
+  auto host = viewController();
+  if (auto navigation = host ? host->navigationController() : nullptr) navigation->pushViewController(browser, true);
 }
 
 void SVChatText::showMenu(ui::GestureRecognizer& recognizer) {

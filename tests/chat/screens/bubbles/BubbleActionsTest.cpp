@@ -14,10 +14,13 @@
 #include "chat/screens/bubbles/SVChatText.h"
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "common/richtext/SVTextImageRun.h"
+#include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/modal/Pasteboard.h"
 #include "relations/model/RelationValues.h"
@@ -115,10 +118,45 @@ TEST_F(BubbleActionsTest, TextMenuCopiesForwardsAndDeletes) {
             m);
   // The link in the text opens the in-app browser with the address as written.
   view->openLink("http://kelpa.example/a");
-  auto page = topPage();
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVHomeworkShowViewController");
-  EXPECT_EQ(page->arguments["urlString"], "http://kelpa.example/a");
+  rt::RunLoop::main().drain();
+  auto browser = std::dynamic_pointer_cast<SVHomeworkShowViewController>(navigation->topViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->urlString, "http://kelpa.example/a");
+  EXPECT_EQ(browser->topViewTitle, "");
+}
+
+TEST_F(BubbleActionsTest, TappingALinkInTheTextOpensTheBrowserOnIt) {
+  auto view = build<SVChatText>(message(0, false, "看/微笑 http://kelpa.cn/a #话题#"));
+  const auto& text = view->textView();
+  // The emoticon code is drawn as its image; the text keeps the code as written.
+  EXPECT_EQ(text->text(), "看/微笑 http://kelpa.cn/a #话题#");
+  ASSERT_TRUE(ui::ScreenRenderer::render(*text).ok());
+  EXPECT_EQ(text->analyzedText(), "看- http://kelpa.cn/a #话题#");
+  auto emoticon = std::dynamic_pointer_cast<SVTextImageRun>(text->textRunArray().front());
+  ASSERT_TRUE(emoticon && emoticon->imageToDraw());
+  EXPECT_EQ(emoticon->imageToDraw()->name(), "f000.png");
+
+  auto rectOf = [&](const std::string& origin) -> std::optional<ui::Rect> {
+    for (const auto& [rect, run] : text->textRunRectDictionary())
+      if (run->originString() == origin) return rect;
+    return std::nullopt;
+  };
+  auto tapIn = [&](const ui::Rect& rect) {
+    touch->tap(text->convertPointToView({rect.midX(), rect.midY()}, nullptr));
+    rt::RunLoop::main().drain();
+  };
+  const auto topic = rectOf("#话题#");
+  const auto link = rectOf("http://kelpa.cn/a");
+  ASSERT_TRUE(topic && link);
+  // Plain text, the emoticon and a topic open nothing.
+  tapIn({{0, 0}, {16, 20}});
+  tapIn(*topic);
+  EXPECT_EQ(navigation->topViewController(), host);
+  tapIn(*link);
+  auto browser = std::dynamic_pointer_cast<SVHomeworkShowViewController>(navigation->topViewController());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->urlString, "http://kelpa.cn/a");
+  EXPECT_EQ(browser->topViewTitle, "");
 }
 
 TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {

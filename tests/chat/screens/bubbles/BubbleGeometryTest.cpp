@@ -1,6 +1,8 @@
 // Row heights and frames of every bubble kind, measured on the deterministic
-// text metrics (system font 16 for chat text: CJK and emoji 16 points wide,
-// lines 19 points high).
+// text metrics. Chat text is rich text in system font 16: CJK and emoji 16
+// points wide, lines 19 points high and 5 apart, an emoticon 25 points wide
+// and rising 25 above the baseline; a measured size is the text's plus 1 in
+// width and 5 in height, rounded down.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatVoice.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "common/richtext/SVTextAndImageView.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/ImageCodec.h"
@@ -43,24 +46,25 @@ struct TextCase {
 TEST_F(BubbleGeometryTest, TextBubblesFollowTheirMeasuredText) {
   const std::string thirty = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
   const std::vector<TextCase> cases = {
-      {"own, one short Chinese line", "你好", true, 0, {{12, 13.5}, {32, 19}}, {{203, 8}, {63, 40}}, 56, {{163, 13}, {40, 30}}},
-      {"someone else's emoji", "😀😀", false, 0, {{18, 10.5}, {32, 19}}, {{54, 8}, {62, 40}}, 56, {{116, 13}, {40, 30}}},
-      {"emoticon code and letters", "[微笑]ok", false, 0, {{18, 10.5}, {58, 19}}, {{54, 8}, {88, 40}}, 56, {{142, 13}, {40, 30}}},
-      {"long Chinese wraps at 200", thirty, false, 0, {{16, 6}, {192, 57}}, {{54, 8}, {222, 67}}, 83, {{276, 26.5}, {40, 30}}},
-      {"group: name above, bubble at 28", thirty, false, 1, {{16, 6}, {192, 57}}, {{54, 28}, {222, 67}}, 103, {{276, 26.5}, {40, 30}}},
-      {"own text in a group has no name", "你好", true, 4, {{12, 13.5}, {32, 19}}, {{203, 8}, {63, 40}}, 56, {{163, 13}, {40, 30}}},
+      {"own, one short Chinese line", "你好", true, 0, {{12, 11}, {33, 24}}, {{202, 8}, {64, 40}}, 56, {{162, 13}, {40, 30}}},
+      {"someone else's emoji", "😀😀", false, 0, {{18, 8}, {33, 24}}, {{54, 8}, {63, 40}}, 56, {{117, 13}, {40, 30}}},
+      {"bracketed text is no emoticon code", "[微笑]ok", false, 0, {{18, 8}, {58, 24}}, {{54, 8}, {88, 40}}, 56, {{142, 13}, {40, 30}}},
+      {"long Chinese wraps at 200", thirty, false, 0, {{16, 6}, {193, 72}}, {{54, 8}, {223, 82}}, 98, {{277, 34}, {40, 30}}},
+      {"group: name above, bubble at 28", thirty, false, 1, {{16, 6}, {193, 72}}, {{54, 28}, {223, 82}}, 118, {{277, 34}, {40, 30}}},
+      {"own text in a group has no name", "你好", true, 4, {{12, 11}, {33, 24}}, {{202, 8}, {64, 40}}, 56, {{162, 13}, {40, 30}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto m = message(0, c.own, c.text);
     auto view = build<SVChatText>(m, c.type);
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->textLabel()->frame(), c.textFrame);
+    EXPECT_EQ(view->textView()->frame(), c.textFrame);
     EXPECT_EQ(view->bubble()->frame(), c.bubble);
     EXPECT_EQ(view->frame(), Rect({0, 0}, {320, c.height}));
     EXPECT_EQ(rowHeight, c.height);
     EXPECT_EQ(view->statusView()->frame(), c.badge);
-    EXPECT_EQ(view->textLabel()->text(), c.text);
+    EXPECT_EQ(view->textView()->text(), c.text);
+    EXPECT_EQ(view->textView()->type(), 1);
     // The measuring pass cached the text's size for the visible view.
     ASSERT_TRUE(m->msgRect);
     EXPECT_EQ(BubbleSupport::rectFromString(*m->msgRect), Rect({0, 0}, c.textFrame.size));
@@ -73,6 +77,55 @@ TEST_F(BubbleGeometryTest, TextBubblesFollowTheirMeasuredText) {
       }
     EXPECT_EQ(hasName, named);
   }
+}
+
+TEST_F(BubbleGeometryTest, EmoticonsAndLinksAreMeasuredAsTheBubbleDrawsThem) {
+  const std::string ten = "一二三四五六七八九十";
+  struct Case {
+    const char* what;
+    std::string text;
+    ui::Size size;
+    std::string cached;
+  };
+  const std::vector<Case> cases = {
+      // As plain text the code would be 37 x 19; drawn, it is one 25-point
+      // image standing on the baseline.
+      {"an emoticon alone", "/微笑", {26, 30}, "{{0, 0}, {26, 30}}"},
+      // The character's 4-point descent adds to the emoticon's 25.
+      {"a character and an emoticon", "看/微笑", {42, 34}, "{{0, 0}, {42, 34}}"},
+      // 12 letters of 8 points and 5 punctuation marks of 4.8.
+      {"a link is as wide as its characters", "http://kelpa.cn/a", {121, 24}, "{{0, 0}, {121, 24}}"},
+      // 25 + 160 on the first line, whose emoticon makes it 29 high; the link
+      // (120) moves to a second line 5 points below.
+      {"emoticon line, then the link", "/微笑" + ten + "http://kelpa.cn/a", {186, 58}, "{{0, 0}, {186, 58}}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto m = message(0, false, c.text);
+    auto view = build<SVChatText>(m);
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(m->msgRect && m->msgViewRect);
+    EXPECT_EQ(*m->msgRect, c.cached);
+    EXPECT_EQ(*m->msgViewRect, c.cached);
+    EXPECT_EQ(view->textView()->frame().size, c.size);
+    const double bubbleHeight = std::max(40.0, c.size.height + 10);
+    EXPECT_EQ(view->bubble()->frame(), Rect({54, 8}, {c.size.width + 30, bubbleHeight}));
+    EXPECT_EQ(rowHeight, std::max(40.0, bubbleHeight) + 16);
+  }
+  // A wrapped text is 16 from the bubble's left edge and 6 from its top.
+  auto wrapped = build<SVChatText>(message(0, false, "/微笑" + ten + "http://kelpa.cn/a"));
+  EXPECT_EQ(wrapped->textView()->frame(), Rect({16, 6}, {186, 58}));
+
+  // A cached size that does not read back is measured again, text kept.
+  auto damaged = message(0, true, "你好");
+  damaged->msgRect = "192x57";
+  auto view = SVChatContentBaseView::viewForContentType(0, {{0, 0}, {320, 40}});
+  view->setMessage(damaged);
+  auto text = std::dynamic_pointer_cast<SVChatText>(view);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->textView()->frame(), Rect({12, 11}, {33, 24}));
+  EXPECT_EQ(text->textView()->text(), "你好");
+  EXPECT_EQ(damaged->msgRect, "{{0, 0}, {33, 24}}");
 }
 
 TEST_F(BubbleGeometryTest, VoiceBalloonWidthFollowsTheLength) {
@@ -231,11 +284,41 @@ TEST_F(BubbleGeometryTest, WorkNoticeCardGrowsWithTitleAndDescription) {
 }
 
 TEST_F(BubbleGeometryTest, InfoLinePillIsCentred) {
-  auto view = build<SVChatInfoView>(message(-1, false, "以上是历史消息"));
-  EXPECT_EQ(view->pill()->frame(), Rect({116.5, 0}, {87, 19}));
-  EXPECT_EQ(view->frame().size.height, 29);
-  auto empty = build<SVChatInfoView>(message(-1, false, ""));
-  EXPECT_EQ(empty->pill()->frame().size, ui::Size(10, 6));
+  struct Case {
+    const char* what;
+    std::string text;
+    Rect label;
+    Rect pill;
+    double height;
+  };
+  const std::vector<Case> cases = {
+      // 7 characters of 11 points on one 13-point line.
+      {"one line", "以上是历史消息", {{5, 3}, {77, 13}}, {{116.5, 0}, {87, 19}}, 29},
+      // 28 characters (308 points) wrap at 280: 25 on the first line, 3 on the second.
+      {"wraps at 280", std::string("一二三四五六七八九十一二三四五六七八九十一二三四五六七八"), {{5, 3}, {275, 26}},
+       {{17.5, 0}, {285, 32}}, 42},
+      {"empty: a 10 x 6 pill", "", {{5, 3}, {0, 0}}, {{155, 0}, {10, 6}}, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto view = build<SVChatInfoView>(message(-1, false, c.text));
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->pill()->frame(), c.pill);
+    EXPECT_EQ(view->pill()->backgroundColor(), ui::Color::rgb255(201, 201, 201));
+    EXPECT_EQ(view->pill()->layer().cornerRadius(), 4);
+    ASSERT_EQ(view->pill()->subviews().size(), 1u);
+    auto label = std::dynamic_pointer_cast<ui::Label>(view->pill()->subviews().front());
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->frame(), c.label);
+    EXPECT_EQ(label->text(), c.text);
+    EXPECT_EQ(label->font(), ui::Font::systemFont(11));
+    EXPECT_EQ(label->textColor(), ui::Color::whiteColor());
+    EXPECT_EQ(label->numberOfLines(), 0);
+    EXPECT_EQ(view->frame(), Rect({0, 0}, {320, c.height}));
+    EXPECT_EQ(rowHeight, c.height);
+    // The pill is centred in the row.
+    EXPECT_EQ(view->pill()->frame().midX(), 160);
+  }
 }
 
 TEST_F(BubbleGeometryTest, ArticleCardsSingleAndCoverWithRows) {
@@ -260,7 +343,7 @@ TEST_F(BubbleGeometryTest, ArticleCardsSingleAndCoverWithRows) {
   auto broadcast = message(13, false);
   broadcast->chatArticles = three->chatArticles;
   auto shown = build<SVChatBroadcast>(broadcast);
-  EXPECT_EQ(shown->card()->frame().size.height, 113 + 1);  // its description is chat text: 19 high
+  EXPECT_EQ(shown->card()->frame().size.height, 113 + 6);  // its description is rich text: 24 high, not 18
   bool sender = false;
   for (const auto& sub : shown->card()->subviews())
     if (auto label = std::dynamic_pointer_cast<ui::Label>(sub); label && label->text() == "李雷") {
@@ -271,6 +354,38 @@ TEST_F(BubbleGeometryTest, ArticleCardsSingleAndCoverWithRows) {
   // An empty list shows nothing and does not fail.
   auto empty = message(4, false);
   EXPECT_EQ(build<SVChatBroadcast>(empty)->frame().size.height, 0);
+}
+
+TEST_F(BubbleGeometryTest, MobileBroadcastDescriptionIsRichText) {
+  // "/微笑 看这里 www.kelpa.cn": 25 + 4 + 48 + 4 + 89.6 points on one line
+  // raised to 29 by the emoticon.
+  auto broadcast = message(13, false);
+  broadcast->chatArticles = articlesModel({articleModel("标题", "/微笑 看这里 www.kelpa.cn", "", "http://a")});
+  auto view = build<SVChatBroadcast>(broadcast);
+  ASSERT_TRUE(view);
+  std::shared_ptr<SVTextAndImageView> description;
+  for (const auto& sub : view->card()->subviews())
+    if (auto rich = std::dynamic_pointer_cast<SVTextAndImageView>(sub)) description = rich;
+  ASSERT_TRUE(description);
+  EXPECT_EQ(description->type(), 1);
+  EXPECT_TRUE(description->isAlreadyAnalyzed());
+  EXPECT_EQ(description->textColor(), ui::Color::black());
+  // Title 20 high: the date row ends at 50; no picture (5); description at 60.
+  EXPECT_EQ(description->frame(), Rect({10, 60}, {171, 34}));
+  EXPECT_EQ(view->card()->frame(), Rect({20, 8}, {280, 60 + 34 + 35}));
+  EXPECT_EQ(rowHeight, 60 + 34 + 35 + 16);
+  // The emoticon is drawn as its image, the address as a link.
+  std::vector<int> tags;
+  for (const auto& run : description->textRunArray()) tags.push_back(run->tag());
+  EXPECT_EQ(tags, (std::vector<int>{SVTextBaseRun::kTagEmoticon, 0}));
+  EXPECT_EQ(description->analyzedText(), "- 看这里 www.kelpa.cn");
+
+  // Articles of other kinds keep their grey 15-point description label.
+  auto articles = message(5, false);
+  articles->chatArticles = broadcast->chatArticles;
+  auto plain = build<SVChatBroadcast>(articles);
+  for (const auto& sub : plain->card()->subviews())
+    EXPECT_FALSE(std::dynamic_pointer_cast<SVTextAndImageView>(sub));
 }
 
 TEST_F(BubbleGeometryTest, TimeTextAndRectangleForm) {

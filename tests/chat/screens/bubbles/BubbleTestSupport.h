@@ -61,7 +61,7 @@ class BubbleTest : public screen_test::ScreenTest {
     ScreenTest::SetUp();
     files = std::make_shared<RecordingFileService>();
     BubbleServices::setFileService(files);
-    for (const char* page : {"SVURInformationVC", "SVHomeworkShowViewController", "SVPhotoOperateViewController",
+    for (const char* page : {"SVURInformationVC", "SVPhotoOperateViewController",
                              "SVVideoPreviewViewController", "SVMoveBrowContenntViewController",
                              "SVFZLinkViewContrller", "SVCPWarningLocation", "SVWorkNoticWebViewController"}) {
       const std::string name = page;
