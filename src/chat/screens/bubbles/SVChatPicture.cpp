@@ -230,8 +230,10 @@ bool SVChatPicture::storeFavourite(const MessageData& message) {
   auto row = std::make_shared<Favorite>();
   row->contentType = 1;
   row->filePath = *path;
-  SVSqliteMgr::sharedInstance()->addTableObject(row);
-  return true;
+  auto store = SVSqliteMgr::sharedInstance();
+  store->addTableObject(row);
+  const auto stored = store->getFavoriteByFilePath(*path);
+  return stored && !stored->empty();
 }
 
 void SVChatPicture::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message, int mode) {
@@ -262,10 +264,7 @@ void SVChatPicture::fileDownSuccessed(const Model& model) {
   if (rebuilt.autoID != autoId_) return;
   const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(rebuilt).value_or("");
   const auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
-  if (!found || found->empty()) {
-    storeFavourite(rebuilt);
-    showDone();  // once, whether or not a file was there to store
-  }
+  if ((!found || found->empty()) && storeFavourite(rebuilt)) showDone();
 }
 
 std::optional<std::string> SVChatPicture::getMediaCachePath(const std::string& reference) {

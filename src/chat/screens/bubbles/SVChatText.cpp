@@ -94,7 +94,8 @@ bool SVChatText::canPerformAction(const std::string& action, const std::shared_p
 
 void SVChatText::performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) {
   if (action == "clickMenuItem1:") {
-    ui::Pasteboard::generalPasteboard().setString(message_ ? message_->msgContent : std::string());
+    // An empty text leaves whatever the pasteboard holds.
+    if (message_ && !message_->msgContent.empty()) ui::Pasteboard::generalPasteboard().setString(message_->msgContent);
   } else if (action == "clickMenuItem2:") {
     rt::NotificationCenter::defaultCenter().postNotificationName(kForwardNotification, message_);
   } else if (action == "clickMenuItem3:") {

@@ -23,13 +23,15 @@ bool videoIsFavourite(const std::string& path) {
   return found && !found->empty();
 }
 
-void videoStoreFavourite(const std::string& path, const std::string& title, int64_t seconds) {
+// Whether the row is in the favourites store afterwards.
+bool videoStoreFavourite(const std::string& path, const std::string& title, int64_t seconds) {
   auto row = std::make_shared<Favorite>();
   row->contentType = 3;
   row->filePath = path;
   row->fileName = title;
   row->fileSize = static_cast<int>(static_cast<int32_t>(seconds));
   SVSqliteMgr::sharedInstance()->addTableObject(row);
+  return videoIsFavourite(path);
 }
 
 }  // namespace
@@ -127,8 +129,7 @@ void SVChatVideo::favourite() {
   }
   if (BubbleSupport::fileExists(path)) {
     const std::string title = message_->userName.empty() ? std::to_string(message_->userId) : message_->userName;
-    videoStoreFavourite(path, title, static_cast<int64_t>(message_->chatMsgMediaInfo.lMediaDuration));
-    showDone();
+    if (videoStoreFavourite(path, title, static_cast<int64_t>(message_->chatMsgMediaInfo.lMediaDuration))) showDone();
     return;
   }
   downloadThumbnailWithMessage(message_);
@@ -150,9 +151,9 @@ void SVChatVideo::fileDownSuccessed(const Model& model) {
     const std::string path = BubbleSupport::documentsPath(media->mediaName);
     if (!videoIsFavourite(path)) {
       const int32_t random = static_cast<int32_t>(rt::randomUInt32());
-      videoStoreFavourite(path, std::to_string(std::llabs(static_cast<long long>(random))),
-                          static_cast<int64_t>(media->mediaDuration));
-      showDone();
+      if (videoStoreFavourite(path, std::to_string(std::llabs(static_cast<long long>(random))),
+                              static_cast<int64_t>(media->mediaDuration)))
+        showDone();
     }
   }
   videobool_ = false;

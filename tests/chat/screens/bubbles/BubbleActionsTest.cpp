@@ -14,6 +14,7 @@
 #include "chat/screens/bubbles/SVChatText.h"
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "common/base/SVUIViewController.h"
 #include "common/richtext/SVTextImageRun.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -106,6 +107,11 @@ TEST_F(BubbleActionsTest, TextMenuCopiesForwardsAndDeletes) {
   auto view = build<SVChatText>(m);
   longPress(view->bubble());
   EXPECT_EQ(menuTitles(), (std::vector<std::string>{"复制", "转发", "删除"}));
+  EXPECT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("复制"));
+  EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), m->msgContent);
+  // Copying an empty text keeps what was copied before.
+  auto empty = build<SVChatText>(message(0, false, ""));
+  longPress(empty->bubble());
   EXPECT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("复制"));
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), m->msgContent);
   longPress(view->bubble());
@@ -321,6 +327,37 @@ TEST_F(BubbleActionsTest, PictureCopyAndFavouriteAfterTheFullDownload) {
   EXPECT_EQ(favourites(path), 1u);
   files->succeed(files->full.back());
   EXPECT_EQ(favourites(path), 1u);
+}
+
+TEST_F(BubbleActionsTest, TheFavouriteNoticeFollowsOnlyAStoredRow) {
+  auto screen = show(ui::ViewController::make<SVUIViewController>());
+  auto m = message(1, false);
+  m->chatMsgMediaInfo = mediaModel("mediaCache/thumb", "10.1.1.1:8080|favkey");
+  auto view = SVChatContentBaseView::viewForContentType(m->contentType, {{0, 0}, {320, 40}});
+  view->setMessage(m);
+  screen->view()->addSubview(view);
+  auto picture = std::dynamic_pointer_cast<SVChatPicture>(view);
+  ASSERT_TRUE(picture);
+  const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(*m).value_or("");
+
+  // The download reports success but left no file: nothing stored, no notice.
+  longPress(picture->bubble());
+  ui::MenuController::sharedMenuController().tapMenuItem("收藏");
+  ASSERT_EQ(files->full.size(), 1u);
+  files->succeed(files->full.back());
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(favourites(path), 0u);
+  EXPECT_TRUE(!screen->progress() || screen->progress()->labelText() != SVChatPicture::kFavouriteDone);
+
+  longPress(picture->bubble());
+  ui::MenuController::sharedMenuController().tapMenuItem("收藏");
+  ASSERT_EQ(files->full.size(), 2u);
+  writeFile(*SVChatPicture::getMediaCachePath("10.1.1.1:8080|favkey"), std::string(64, 'x'));
+  files->succeed(files->full.back());
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(favourites(path), 1u);
+  ASSERT_TRUE(screen->progress());
+  EXPECT_EQ(screen->progress()->labelText(), SVChatPicture::kFavouriteDone);
 }
 
 TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
