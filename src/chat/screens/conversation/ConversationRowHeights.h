@@ -13,7 +13,9 @@
 //
 // What the copy cannot see is left to the owner: a picture's size read from
 // an image file that arrives later (forgetContentType), a deleted row
-// (forget) and a list emptied or read afresh (clear).
+// (forget) and a list emptied or read afresh (clear). Which rows are one's
+// own follows the signed-in user, who stays the same while a conversation
+// screen is open.
 //
 // Owned by the screen; main thread only. Nothing fails: a miss is measured.
 

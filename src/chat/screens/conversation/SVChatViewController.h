@@ -17,6 +17,11 @@
 // core stored (message id, server time) is never overwritten by the screen's
 // older copy.
 //
+// Row heights are measured once per row and kept (ConversationRowHeights)
+// until the row changes, so a reload measures only new and changed rows; an
+// older page is read before the first message shown and goes above the rows
+// shown, which keep their objects.
+//
 // The file is split by concern: SVChatViewController.cpp (creation, layout,
 // loading, paging, rows, leaving), SVChatViewControllerTraffic.cpp (sending
 // and live updates), SVChatViewControllerActions.cpp (delete, forward, paste,
