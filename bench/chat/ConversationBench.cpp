@@ -110,11 +110,12 @@ void BM_OpenConversationOf100000(benchmark::State& state) {
   }
 }
 
-// One iteration is one page; 100 pages go back 1,000 messages. Slowest page
-// reported beside the mean (the rows grow with every page).
+// One iteration is one page; 100 pages go back 1,000 messages. The median
+// and the slowest page reported beside the mean (the rows grow with every
+// page; on a busy machine a few pages wait long for a thread).
 void BM_PageBackThrough1000(benchmark::State& state) {
   auto screen = openConversation();
-  double slowest = 0;
+  std::vector<double> pages;
   for (auto _ : state) {
     auto table = screen->tableView();
     const std::size_t before = messageCount(*screen);
@@ -130,13 +131,15 @@ void BM_PageBackThrough1000(benchmark::State& state) {
     rt::RunLoop::main().drain();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
-    slowest = std::max(slowest, seconds);
+    pages.push_back(seconds);
     if (messageCount(*screen) != before + 10 || table->contentOffset().y <= 0) {
       state.SkipWithError("the page did not add 10 messages above the kept row");
       break;
     }
   }
-  state.counters["slowest_ms"] = slowest * 1000;
+  std::sort(pages.begin(), pages.end());
+  state.counters["median_ms"] = pages.empty() ? 0 : pages[pages.size() / 2] * 1000;
+  state.counters["slowest_ms"] = pages.empty() ? 0 : pages.back() * 1000;
   state.counters["rows"] = static_cast<double>(screen->chatDataArray->size());
   screen.reset();
   closeConversation();

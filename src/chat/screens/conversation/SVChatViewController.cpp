@@ -1,5 +1,6 @@
 #include "chat/screens/conversation/SVChatViewController.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "chat/media/SVChatHelper.h"
@@ -238,6 +239,7 @@ void SVChatViewController::loadChatData() {
   {
     std::lock_guard guard(lock_);
     chatDataArray->clear();
+    rowHeights_.clear();
     dataOperation_->delegate = std::static_pointer_cast<SVChatDataOperationDelegate>(self());
     dataOperation_->type = 0;
     dataOperation_->m_type = 0;
@@ -295,12 +297,14 @@ void SVChatViewController::loadChatData() {
   }
 }
 
-SVChatHistory SVChatViewController::historyOfRows() const {
+SVChatHistory SVChatViewController::historyHead() const {
   SVChatHistory history;
   for (const auto& row : *chatDataArray) {
     if (auto message = std::dynamic_pointer_cast<MessageData>(row)) {
       history.push_back({message, 0});
-    } else if (auto date = std::dynamic_pointer_cast<ChatDateRow>(row)) {
+      break;
+    }
+    if (auto date = std::dynamic_pointer_cast<ChatDateRow>(row)) {
       history.push_back({nullptr, static_cast<int64_t>(date->seconds)});
     }
   }
@@ -404,6 +408,14 @@ int SVChatViewController::numberOfRowsInSection(ui::TableView& /*tableView*/, in
 double SVChatViewController::heightOfRow(const std::shared_ptr<rt::Object>& row) {
   auto message = std::dynamic_pointer_cast<MessageData>(row);
   if (!message) return kDateRowHeight;
+  const ConversationRowHeights::Context context{chatType, screenWidth()};
+  if (auto kept = rowHeights_.find(*message, context)) return *kept;
+  const double height = measureRow(message);
+  rowHeights_.keep(message, context, height);
+  return height;
+}
+
+double SVChatViewController::measureRow(const std::shared_ptr<MessageData>& message) {
   if (message->contentType == 2) {
     const bool group = chatType == 1 || chatType == 2 || chatType == 4;
     const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
@@ -467,16 +479,23 @@ void SVChatViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
 void SVChatViewController::pageOlder() {
   paging_ = true;
   tableView_->setScrollEnabled(false);
-  const std::size_t before = chatDataArray->size();
+  // The page is read before the first message shown, so only the rows down
+  // to it go along; the rows shown keep their objects (and kept heights).
+  SVChatHistory head = historyHead();
+  std::shared_ptr<MessageData> boundary = head.empty() ? nullptr : head.back().message;
   auto operation = dataOperation_;
   std::weak_ptr<SVChatViewController> weak = self();
-  rt::globalQueue()->async([weak, operation, history = historyOfRows(), before] {
-    auto older = operation->getMoreHistoryWithCurrentData(history);
-    auto rows = older ? rowsOfHistory(*older) : std::make_shared<Rows>();
-    rt::mainQueue()->async([weak, rows, before] {
+  rt::globalQueue()->async([weak, operation, head = std::move(head), boundary] {
+    auto rows = std::make_shared<Rows>();
+    // The answer is the older page followed by the head it was given.
+    if (auto older = operation->getMoreHistoryWithCurrentData(head); older && older->size() > head.size()) {
+      older->erase(older->end() - static_cast<std::ptrdiff_t>(head.size()), older->end());
+      rows = rowsOfHistory(*older);
+    }
+    rt::mainQueue()->async([weak, rows, boundary] {
       auto screen = weak.lock();
       if (!screen || !screen->loadingView_) return;
-      if (rows->size() > before) {
+      if (!rows->empty()) {
         if (!screen->loadingView_->isAnimating()) screen->loadingView_->startAnimating();
       } else {
         if (screen->loadingView_->isAnimating()) screen->loadingView_->stopAnimating();
@@ -484,17 +503,23 @@ void SVChatViewController::pageOlder() {
       }
       rt::performAfterDelay(weak, std::chrono::duration_cast<rt::Clock::Duration>(
                                       std::chrono::duration<double>(kPagingDelay)),
-                            [weak, rows, before] {
-                              if (auto later = weak.lock()) later->applyOlderPage(before, rows);
+                            [weak, rows, boundary] {
+                              if (auto later = weak.lock()) later->applyOlderPage(boundary, rows);
                             });
     });
   });
 }
 
-void SVChatViewController::applyOlderPage(std::size_t before, const std::shared_ptr<Rows>& rows) {
-  const long n = static_cast<long>(rows->size()) - static_cast<long>(before);
-  if (!rows->empty()) chatDataArray->assign(rows->begin(), rows->end());
+void SVChatViewController::applyOlderPage(const std::shared_ptr<MessageData>& boundary,
+                                          const std::shared_ptr<Rows>& older) {
+  // Rows may have come or gone during the pause; they stay. The page goes
+  // above the row it was read before, and is dropped when that row has gone
+  // (deleted, or the conversation cleared).
+  const bool shown = !boundary || std::find(chatDataArray->begin(), chatDataArray->end(),
+                                            std::static_pointer_cast<rt::Object>(boundary)) != chatDataArray->end();
+  const long n = shown ? static_cast<long>(older->size()) : 0;
   if (n > 0) {
+    chatDataArray->insert(chatDataArray->begin(), older->begin(), older->end());
     reloadTableView();
     if (tableView_->numberOfRowsInSection(0) - 1 < n) {
       tableView_->reloadData();
@@ -512,7 +537,10 @@ void SVChatViewController::applyOlderPage(std::size_t before, const std::shared_
 }
 
 void SVChatViewController::fileDownSuccessed(const SVChatMessageCenterDelegate::Model& model) {
-  if (model && (model->contextType == 1 || model->contextType == 13) && tableView_) tableView_->reloadData();
+  if (!model || (model->contextType != 1 && model->contextType != 13) || !tableView_) return;
+  // A picture's size may come from the file that just arrived.
+  rowHeights_.forgetContentType(1);
+  tableView_->reloadData();
 }
 
 // --- Leaving -----------------------------------------------------------------------------------------
@@ -617,6 +645,7 @@ void SVChatViewController::teardown() {
   }
   tableView_.reset();
   if (chatDataArray) chatDataArray->clear();
+  rowHeights_.clear();
   if (dataOperation_) dataOperation_->delegate.reset();
   dataOperation_.reset();
   if (voiceDownloadingArray) voiceDownloadingArray->clear();

@@ -17,6 +17,11 @@
 // core stored (message id, server time) is never overwritten by the screen's
 // older copy.
 //
+// Row heights are measured once per row and kept (ConversationRowHeights)
+// until the row changes, so a reload measures only new and changed rows; an
+// older page is read before the first message shown and goes above the rows
+// shown, which keep their objects.
+//
 // The file is split by concern: SVChatViewController.cpp (creation, layout,
 // loading, paging, rows, leaving), SVChatViewControllerTraffic.cpp (sending
 // and live updates), SVChatViewControllerActions.cpp (delete, forward, paste,
@@ -35,6 +40,7 @@
 
 #include "chat/pipeline/SVChatDataOperation.h"
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
+#include "chat/screens/conversation/ConversationRowHeights.h"
 #include "chat/screens/conversation/SVChatPasteView.h"
 #include "chat/screens/conversation/SVTableView.h"
 #include "chat/screens/input/SVTextInputView.h"
@@ -127,7 +133,8 @@ class SVChatViewController : public SVUIViewController,
   void teardown();
   // The date-row rule for a row appended while open; true when it appended one.
   bool addDateToDataArray(const std::shared_ptr<MessageData>& message);
-  // The height of a row of the list (date, voice or any other message).
+  // The height of a row of the list (date, voice or any other message),
+  // measured once per row and measured again when the row changes.
   double heightOfRow(const std::shared_ptr<rt::Object>& row);
 
   // Table
@@ -214,16 +221,22 @@ class SVChatViewController : public SVUIViewController,
   std::shared_ptr<SVModelPublic> publicAccount() const;
   void scrollToLastRow(bool animated);
   void pageOlder();
-  void applyOlderPage(std::size_t before, const std::shared_ptr<Rows>& rows);
+  // Puts the older rows read before `boundary` (the first message shown when
+  // the page was asked for) above the rows shown now.
+  void applyOlderPage(const std::shared_ptr<MessageData>& boundary, const std::shared_ptr<Rows>& older);
+  // A message row's height as its bubble lays it out (not kept).
+  double measureRow(const std::shared_ptr<MessageData>& message);
   void setStatus(const rt::Notification& notification, int32_t status);
   void insertRowsAtEnd(int count);
-  // The rows as the data operation pages them, and back.
-  SVChatHistory historyOfRows() const;
+  // The rows down to the first message as the data operation pages them,
+  // and rows of a page.
+  SVChatHistory historyHead() const;
   static std::shared_ptr<Rows> rowsOfHistory(const SVChatHistory& history);
   void closeSubMenu(bool afterAction, std::function<void()> then);
   std::vector<std::shared_ptr<SVPublicMenu>> menuItems() const;
 
   std::shared_ptr<SVChatDataOperation> dataOperation_;
+  ConversationRowHeights rowHeights_;
   std::shared_ptr<SVTableView> tableView_;
   std::shared_ptr<ui::ActivityIndicatorView> loadingView_;
   std::shared_ptr<SVTextInputView> textInputView_;

@@ -84,6 +84,7 @@ void SVChatViewController::deleteOneMessageFromChatWithMessage(const std::shared
     --row;
   }
   chatDataArray->erase(chatDataArray->begin() + row);
+  rowHeights_.forget(*message);
   if (tableView_) tableView_->deleteRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)}, ui::TableViewRowAnimation::Left);
   (void)SVSqliteMgr::sharedInstance()->deleteMessageBySessionId(message->sessionID, message->autoID);
 }

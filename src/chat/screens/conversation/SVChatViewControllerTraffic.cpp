@@ -340,6 +340,7 @@ void SVChatViewController::reloadOtherMessages() {
 
 void SVChatViewController::chatMessageDidCleared() {
   chatDataArray->clear();
+  rowHeights_.clear();
   if (tableView_) tableView_->reloadData();
 }
 

@@ -156,6 +156,31 @@ class ConversationTest : public bubble_test::BubbleTest {
     return std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(m.sessionID, m.autoID));
   }
   static double screenHeight() { return ui::Screen::mainScreen().bounds().size.height; }
+
+  // A row's height measured by a new bubble, as if nothing had been kept
+  // (no voice rows: they follow a fixed rule).
+  static double freshHeight(const SVChatViewController& screen, const std::shared_ptr<rt::Object>& row) {
+    auto m = std::dynamic_pointer_cast<MessageData>(row);
+    if (!m) return SVChatViewController::kDateRowHeight;
+    auto measure = SVChatContentBaseView::create();
+    measure->setType(screen.chatType);
+    measure->setMessage(m);
+    return measure->getContentCellHeight();
+  }
+  // Every row of the table has the height a new bubble gives it now, and the
+  // rows follow one another below the header without gaps.
+  static void expectRowsMeasuredAfresh(const SVChatViewController& screen) {
+    auto table = screen.tableView();
+    ASSERT_EQ(table->numberOfRowsInSection(0), static_cast<int>(screen.chatDataArray->size()));
+    double y = table->rectForHeaderInSection(0).maxY();
+    for (std::size_t i = 0; i < screen.chatDataArray->size(); ++i) {
+      const ui::Rect rect = table->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(static_cast<int>(i), 0));
+      EXPECT_EQ(rect.size.height, freshHeight(screen, (*screen.chatDataArray)[i])) << "row " << i;
+      EXPECT_EQ(rect.minY(), y) << "row " << i;
+      y = rect.maxY();
+    }
+    EXPECT_EQ(table->contentSize().height, y);
+  }
 };
 
 }  // namespace conversation_test

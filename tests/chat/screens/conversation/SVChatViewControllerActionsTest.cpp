@@ -104,6 +104,24 @@ TEST_F(SVChatViewControllerActionsTest, DeleteAsksFirstAndTakesTheDateRowAboveWi
   }
 }
 
+TEST_F(SVChatViewControllerActionsTest, RowsLeftByADeleteWithItsDateRowKeepTheirOwnHeights) {
+  auto session = conversation(103, 0);
+  stored(session, kNow - 5000, "a text long enough to wrap over a few lines of its bubble, and then a few more words");
+  stored(session, kNow - 100, "b");
+  stored(session, kNow - 90, "a reply of medium length, two lines or so", 103);
+  auto screen = open(0, person(103));
+  ASSERT_EQ(rowTexts(*screen).size(), 5u);
+  expectRowsMeasuredAfresh(*screen);
+
+  for (const std::size_t left : {3u, 1u}) {
+    auto first = std::dynamic_pointer_cast<MessageData>((*screen->chatDataArray)[1]);
+    ASSERT_TRUE(first);
+    screen->deleteOneMessageFromChatWithMessage(first);
+    ASSERT_EQ(screen->chatDataArray->size(), left) << "the message went with the date row above it";
+    expectRowsMeasuredAfresh(*screen);
+  }
+}
+
 TEST_F(SVChatViewControllerActionsTest, ResendMovesALocationAsItIsAndSendsOtherKindsAnew) {
   auto session = conversation(102, 0);
   auto location = stored(session, kNow - 3000, "位置分享", 0, 2, 6);

@@ -9,11 +9,14 @@
 #include <filesystem>
 
 #include "chat/store/SVCHChatDbOperation.h"
+#include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/views/Button.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
@@ -25,15 +28,36 @@ using conversation_test::kNow;
 
 class SVChatViewControllerTest : public ConversationTest {
  protected:
-  // Drags the table down past its top, as a finger pulling for older messages.
-  bool pullToTop(const std::shared_ptr<SVChatViewController>& screen) {
+  // Drags the table down past its top, as a finger pulling for older
+  // messages, until the page has been read (its pause not yet over).
+  bool startPull(const std::shared_ptr<SVChatViewController>& screen) {
     auto table = screen->tableView();
-    const std::size_t before = screen->chatDataArray->size();
     table->simulateDrag({0, table->contentSize().height + 400});
     rt::RunLoop::main().drain();
-    if (!pumpUntil([&] { return screen->loadingView()->isAnimating() || !screen->spinnerInTable(); })) return false;
+    return pumpUntil([&] { return screen->loadingView()->isAnimating() || !screen->spinnerInTable(); });
+  }
+  // A whole pull: the page read, the pause over, the page shown.
+  bool pullToTop(const std::shared_ptr<SVChatViewController>& screen) {
+    const std::size_t before = screen->chatDataArray->size();
+    if (!startPull(screen)) return false;
     advance(SVChatViewController::kPagingDelay);
     return screen->chatDataArray->size() >= before;
+  }
+  // A received text of the conversation, stored and announced as the
+  // incoming pipeline does.
+  std::shared_ptr<MessageData> receive(const std::shared_ptr<SessionHistory>& session, int32_t from,
+                                       const std::string& text) {
+    auto m = std::make_shared<MessageData>();
+    m->sessionID = session->autoID;
+    m->userId = from;
+    m->creatTime = rt::Clock::shared().wallNow().time_since_epoch() / std::chrono::seconds(1);
+    m->msgContent = text;
+    m->chatMsgTextInfo.strContent = text;
+    (void)m->addMessageData();
+    rt::NotificationCenter::defaultCenter().postNotificationName(SVCHChatDbOperation::kNewMessageNotification, m,
+                                                                  {{"para", {{"type", 0}, {"groupId", 0}}}});
+    rt::RunLoop::main().drain();
+    return m;
   }
   static std::string backTitle(const std::shared_ptr<SVChatViewController>& screen) {
     auto item = screen->navigationItem()->leftBarButtonItem();
@@ -74,6 +98,109 @@ TEST_F(SVChatViewControllerTest, OpensOnTheNewestFifteenAndPagesBackByTenUntilNo
   EXPECT_FALSE(screen->spinnerInTable());
   EXPECT_EQ(screen->tableView()->rectForHeaderInSection(0).size.height, 0) << "the spinner is gone for good";
   EXPECT_TRUE(screen->tableView()->isScrollEnabled());
+}
+
+// Texts of growing length, so that rows differ in height.
+std::string wordsOf(int count, const std::string& tail) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "word ";
+  return text + tail;
+}
+
+TEST_F(SVChatViewControllerTest, APageGoesAboveTheRowsShownAndKeepsARowThatCameDuringItsPause) {
+  auto session = conversation(78, 0, "Bob");
+  for (int i = 0; i < 30; ++i) stored(session, kNow - 30000 + i * 1000, wordsOf(i * 3, std::to_string(i)), i % 2 ? 78 : 0);
+  auto screen = open(0, person(78));
+  const SVChatViewController::Rows shown = *screen->chatDataArray;
+  expectRowsMeasuredAfresh(*screen);
+
+  ASSERT_TRUE(startPull(screen));
+  receive(session, 78, "arrived during the pause");
+  advance(SVChatViewController::kPagingDelay);
+
+  EXPECT_EQ(messageCount(*screen), 26u);
+  const auto& rows = *screen->chatDataArray;
+  // The page (10 messages, each with its date row), the rows shown before as
+  // the same row objects, then the new row with its date row.
+  ASSERT_EQ(rows.size(), 20 + shown.size() + 2);
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), rows.begin() + 20));
+  EXPECT_EQ(rowTexts(*screen).back(), "arrived during the pause");
+  EXPECT_EQ(rowTexts(*screen)[1], wordsOf(15, "5"));
+  expectRowsMeasuredAfresh(*screen);
+  const auto keptTop = screen->tableView()->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(20, 0)).minY();
+  EXPECT_DOUBLE_EQ(screen->tableView()->contentOffset().y, keptTop) << "the row first before the page stays on top";
+
+  ASSERT_TRUE(pullToTop(screen));
+  EXPECT_EQ(messageCount(*screen), 31u);
+  expectRowsMeasuredAfresh(*screen);
+}
+
+TEST_F(SVChatViewControllerTest, AClearDuringThePagingPauseDropsThePage) {
+  auto session = conversation(79, 0, "Bob");
+  for (int i = 0; i < 30; ++i) stored(session, kNow - 30000 + i * 1000, "m" + std::to_string(i));
+  auto screen = open(0, person(79));
+
+  ASSERT_TRUE(startPull(screen));
+  rt::NotificationCenter::defaultCenter().postNotificationName("ChatMessageDidClearedNotification");
+  advance(SVChatViewController::kPagingDelay);
+
+  EXPECT_TRUE(screen->chatDataArray->empty()) << "the cleared rows do not come back with the page";
+  EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 0);
+  EXPECT_FALSE(screen->loadingView()->isAnimating());
+  EXPECT_TRUE(screen->tableView()->isScrollEnabled());
+}
+
+TEST_F(SVChatViewControllerTest, RowHeightsFollowARowEditedInPlaceItsStatusAndItsArrivingPicture) {
+  auto session = conversation(80, 0, "Bob");
+  auto mine = stored(session, kNow - 30, "short");
+  stored(session, kNow - 20, "a reply from Bob", 80);
+  auto picture = std::make_shared<MessageData>();
+  picture->sessionID = session->autoID;
+  picture->userId = 80;
+  picture->creatTime = kNow - 10;
+  picture->contentType = 1;
+  picture->msgSendStatus = 1;
+  picture->chatMsgMediaInfo.strMediaName = "mediaCache/arriving";
+  picture->chatMsgMediaInfo.strMediaUrl = "10.0.0.1:80|k1";
+  ASSERT_NE(picture->addMessageData(), 0);
+  auto screen = open(0, person(80));
+  ASSERT_EQ(messageCount(*screen), 3u);
+  expectRowsMeasuredAfresh(*screen);
+  auto table = screen->tableView();
+  auto heightOf = [&](int row) { return table->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)).size.height; };
+  auto mineShown = std::dynamic_pointer_cast<MessageData>((*screen->chatDataArray)[1]);
+  ASSERT_TRUE(mineShown);
+  ASSERT_EQ(mineShown->msgContent, "short");
+  const double shortHeight = heightOf(1);
+
+  // The text edited in place, its measured size dropped with it.
+  mineShown->msgContent = wordsOf(40, "long");
+  mineShown->chatMsgTextInfo.strContent = mineShown->msgContent;
+  mineShown->msgRect.reset();
+  mineShown->msgViewRect.reset();
+  screen->operationSuccessedAndReloadTableView();
+  expectRowsMeasuredAfresh(*screen);
+  EXPECT_GT(heightOf(1), shortHeight);
+
+  // A failed send result changes the row's status.
+  rt::NotificationCenter::defaultCenter().postNotificationName("changeSendfailStatus", storedRow(*mine));
+  EXPECT_EQ(mineShown->msgSendStatus, 2);
+  screen->operationSuccessedAndReloadTableView();
+  expectRowsMeasuredAfresh(*screen);
+
+  // The picture's file arrives: its row takes the picture's size.
+  const double placeholderHeight = heightOf(3);
+  const auto folder = rt::Home::shared().documents() / "mediaCache";
+  std::filesystem::create_directories(folder);
+  auto image = ui::Image::fromArgb32(300, 500, std::vector<std::uint32_t>(300u * 500u, 0xFF3366CCu));
+  auto png = ui::ImageCodec::encodePng(*image);
+  ASSERT_TRUE(png.ok());
+  ASSERT_TRUE(rt::Files::writeAtomically((folder / "arriving").string(), *png).ok());
+  auto downloaded = SVMediaChatMessageModel::create(1);
+  downloaded->mediaName = "mediaCache/arriving";
+  screen->fileDownSuccessed(downloaded);
+  expectRowsMeasuredAfresh(*screen);
+  EXPECT_NE(heightOf(3), placeholderHeight);
 }
 
 TEST_F(SVChatViewControllerTest, AFirstPageShorterThanFifteenEntriesLeavesNoSpinnerRoom) {
