@@ -131,6 +131,11 @@ std::shared_ptr<audio::AudioPlayer> DrawingBoard::mp3Player() const {
   return mp3Player_;
 }
 
+std::shared_ptr<rt::Queue> DrawingBoard::replayQueue() const {
+  std::lock_guard lock(threadMutex_);
+  return replayQueue_;
+}
+
 void DrawingBoard::onMain(std::function<void(DrawingBoard&)> change) {
   rt::mainQueue()->async(rt::weakCallback(std::weak_ptr<DrawingBoard>(self()), std::move(change)));
 }

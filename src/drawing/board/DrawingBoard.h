@@ -111,6 +111,9 @@ class DrawingBoard : public ui::View, public DrawingBoardInputs, public audio::A
   const TrackFileHead& drawTrackHead() const { return drawTrackHead_; }
   // The player of the current replay's voice, if any.
   std::shared_ptr<audio::AudioPlayer> mp3Player() const;
+  // The replay thread's queue while a replay thread exists; a caller that
+  // moved the clock waits on it for the ticks that became due.
+  std::shared_ptr<rt::Queue> replayQueue() const;
 
   // AudioPlayerDelegate: the voice played to its end (main thread).
   void audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool successfully) override;
