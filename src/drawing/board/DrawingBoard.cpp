@@ -99,6 +99,7 @@ void DrawingBoard::boundsSizeDidChange(ui::Size oldSize) {
   View::boundsSizeDidChange(oldSize);
   // A board made by class name gets its frame after creation; its layers
   // follow it. The bitmaps keep their size until the next replay starts.
+  if (!drawLayerView_) return;  // still in initWithFrame: the layers are made with the bounds
   const ui::Rect bounds = this->bounds();
   imageContainerView_->setFrame(bounds);
   drawLayerView_->setFrame(bounds);

@@ -181,11 +181,20 @@ class DrawingBoardReplayTest : public ::testing::Test {
   std::shared_ptr<ui::Label> duration;
 };
 
-TEST_F(DrawingBoardReplayTest, ARegisteredBoardIsMadeByName) {
+TEST_F(DrawingBoardReplayTest, ARegisteredBoardIsMadeByNameAndItsLayersFollowItsFrame) {
   auto made = rt::ClassRegistry::shared().create(DrawingBoardInputs::kClassName);
-  EXPECT_NE(std::dynamic_pointer_cast<ui::View>(made), nullptr);
+  auto view = std::dynamic_pointer_cast<ui::View>(made);
+  ASSERT_NE(view, nullptr);
   ASSERT_NE(std::dynamic_pointer_cast<DrawingBoardInputs>(made), nullptr);
-  EXPECT_EQ(std::dynamic_pointer_cast<ui::View>(made)->className(), "DrawingBoard");
+  EXPECT_EQ(view->className(), "DrawingBoard");
+  view->setFrame({0, 64, 200, 300});
+  for (const auto& layer : view->subviews()) EXPECT_EQ(layer->frame(), (ui::Rect{0, 0, 200, 300}));
+
+  // Made with a frame, the board starts with bitmaps of that size in pixels.
+  auto framed = ui::View::make<DrawingBoard>({0, 0, 100, 50});
+  EXPECT_EQ(framed->boardWidth(), 200);
+  EXPECT_EQ(framed->boardHeight(), 100);
+  EXPECT_EQ(framed->drawLayerView()->frame(), (ui::Rect{0, 0, 100, 50}));
 }
 
 TEST_F(DrawingBoardReplayTest, ReplaysStrokesPhotosAndVoiceToTheEnd) {
