@@ -122,7 +122,8 @@ class DrawingBoard : public ui::View, public DrawingBoardInputs, public audio::A
   void boundsSizeDidChange(ui::Size oldSize) override;
 
  private:
-  // What handling one node did to the tick.
+  // What handling one node did to the tick: it used the tick, it took no
+  // time (the next node follows at once), or a catch-up handled the rest.
   enum class Step { EndsTick, TakesNoTime, Finished };
   struct Bitmap;
 

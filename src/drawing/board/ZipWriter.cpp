@@ -46,7 +46,7 @@ rt::Status ZipWriter::addFile(const std::string& filePath, const std::string& en
   if (!in) return zipError(3, "cannot read " + filePath);
   const zip_fileinfo info = entryInfo(filePath);
   if (zipOpenNewFileInZip64(zip_, entryName.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                            Z_DEFAULT_COMPRESSION, 1) != ZIP_OK)
+                            Z_DEFAULT_COMPRESSION, /*zip64=*/0) != ZIP_OK)
     return zipError(4, "cannot add " + entryName);
   std::array<char, 64 * 1024> block{};
   bool written = true;
