@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -74,7 +75,17 @@ rt::Result<std::shared_ptr<AudioPlayer>> AudioPlayer::initWithContentsOfFile(con
 
 AudioPlayer::~AudioPlayer() { rt::cancelPreviousPerformRequests(this); }
 
+bool AudioPlayer::isPlaying() const {
+  std::lock_guard lock(mutex_);
+  return playing_;
+}
+
 double AudioPlayer::currentTime() const {
+  std::lock_guard lock(mutex_);
+  return currentTimeLocked();
+}
+
+double AudioPlayer::currentTimeLocked() const {
   if (!playing_) return position_;
   const double elapsed =
       std::chrono::duration<double>(rt::Clock::shared().now() - startedAt_).count();
@@ -82,48 +93,75 @@ double AudioPlayer::currentTime() const {
 }
 
 void AudioPlayer::setCurrentTime(double seconds) {
+  std::lock_guard lock(mutex_);
   position_ = std::clamp(seconds, 0.0, duration_);
   if (playing_) {
     startedAt_ = rt::Clock::shared().now();
-    scheduleFinish();
+    scheduleFinishLocked();
   }
 }
 
+float AudioPlayer::volume() const {
+  std::lock_guard lock(mutex_);
+  return volume_;
+}
+
+void AudioPlayer::setVolume(float volume) {
+  std::lock_guard lock(mutex_);
+  volume_ = std::isnan(volume) ? 0.0F : std::clamp(volume, 0.0F, 1.0F);
+}
+
+std::shared_ptr<AudioPlayerDelegate> AudioPlayer::delegate() const {
+  std::lock_guard lock(mutex_);
+  return delegate_.lock();
+}
+
+void AudioPlayer::setDelegate(const std::weak_ptr<AudioPlayerDelegate>& delegate) {
+  std::lock_guard lock(mutex_);
+  delegate_ = delegate;
+}
+
 bool AudioPlayer::play() {
+  std::lock_guard lock(mutex_);
   if (playing_) return true;
   if (position_ >= duration_) position_ = 0;
   playing_ = true;
   startedAt_ = rt::Clock::shared().now();
-  scheduleFinish();
+  scheduleFinishLocked();
   return true;
 }
 
 void AudioPlayer::stop() {
+  std::lock_guard lock(mutex_);
   if (!playing_) return;
-  position_ = currentTime();
+  position_ = currentTimeLocked();
   playing_ = false;
   ++generation_;
   rt::cancelPreviousPerformRequests(this);
 }
 
-void AudioPlayer::scheduleFinish() {
+void AudioPlayer::scheduleFinishLocked() {
   rt::cancelPreviousPerformRequests(this);
   const std::uint64_t generation = ++generation_;
   const auto left = std::chrono::duration_cast<rt::Clock::Duration>(
       std::chrono::duration<double>(std::max(0.0, duration_ - position_)));
   std::weak_ptr<AudioPlayer> weak = weak_from_this();
   rt::performAfterDelay(weak, left, [weak, generation] {
-    auto self = weak.lock();
-    if (!self || self->generation_ != generation || !self->playing_) return;
-    self->finish();
+    if (auto self = weak.lock()) self->finish(generation);
   });
 }
 
-void AudioPlayer::finish() {
-  position_ = duration_;
-  playing_ = false;
+void AudioPlayer::finish(std::uint64_t generation) {
+  std::shared_ptr<AudioPlayerDelegate> delegate;
+  {
+    std::lock_guard lock(mutex_);
+    if (generation_ != generation || !playing_) return;  // stopped or restarted since
+    position_ = duration_;
+    playing_ = false;
+    delegate = delegate_.lock();
+  }
   auto keep = shared_from_this();  // the delegate may drop its last reference
-  if (auto delegate = delegate_.lock()) delegate->audioPlayerDidFinishPlaying(*this, true);
+  if (delegate) delegate->audioPlayerDidFinishPlaying(*this, true);
 }
 
 }  // namespace audio

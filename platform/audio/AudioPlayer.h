@@ -6,12 +6,15 @@
 // moves a playback forward with Clock::advance, and the finish callback comes
 // when the position reaches the duration. No sound reaches a device.
 //
-// Made and used on the main queue; the finish callback runs there. The
-// delegate is held weakly. Failures are values: create answers an error Status
-// for data that holds no decodable MP3 frame.
+// Thread-safe: any thread may play, pause, read the position and set the
+// volume (the drawing board's replay thread does while the main thread
+// handles the finish). The finish callback runs on the main queue, with no
+// lock of the player held. The delegate is held weakly. Failures are values:
+// create answers an error Status for data that holds no decodable MP3 frame.
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,30 +48,38 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   // Stops, keeping the position (a later play resumes there).
   void stop();
   void pause() { stop(); }
-  bool isPlaying() const { return playing_; }
+  bool isPlaying() const;
 
   double duration() const { return duration_; }
   double currentTime() const;
   void setCurrentTime(double seconds);
+  // Loudness 0 to 1 (kept within), 1 when made.
+  float volume() const;
+  void setVolume(float volume);
 
   int sampleRate() const { return rate_; }
   int channels() const { return channels_; }
   // The decoded samples, interleaved 16-bit.
   const std::vector<std::int16_t>& samples() const { return samples_; }
 
-  std::shared_ptr<AudioPlayerDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::weak_ptr<AudioPlayerDelegate>& delegate) { delegate_ = delegate; }
+  std::shared_ptr<AudioPlayerDelegate> delegate() const;
+  void setDelegate(const std::weak_ptr<AudioPlayerDelegate>& delegate);
 
  private:
   AudioPlayer() = default;
-  void scheduleFinish();
-  void finish();
+  double currentTimeLocked() const;
+  void scheduleFinishLocked();
+  void finish(std::uint64_t generation);
 
+  // Fixed once made.
   std::vector<std::int16_t> samples_;
   int rate_ = 0;
   int channels_ = 0;
   double duration_ = 0;
+
+  mutable std::mutex mutex_;  // guards everything below
   double position_ = 0;  // seconds, while stopped
+  float volume_ = 1;
   bool playing_ = false;
   rt::Clock::TimePoint startedAt_{};
   std::uint64_t generation_ = 0;  // cancels the finish of an earlier play

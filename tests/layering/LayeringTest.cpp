@@ -85,7 +85,10 @@ std::map<std::string, FloorSet> layeringTable() {
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
   t["chat/screens"].insert("platform/audio");  // the voice bubbles' shared player
-  const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common"}, kScreens});
+  // The drawing board: above common (whose DrawingBoardInputs it implements),
+  // below the shell; screens of other areas make it by class name only.
+  t["drawing"] = layeringUnion({kBelowAreas, {"common", "platform/audio"}});
+  const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common", "drawing"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});
   // The shell's pieces: the tab bar, the update check and the welcome pages.
@@ -214,7 +217,18 @@ TEST(LayeringTest, NamesFileAndLineOfAForbiddenInclude) {
       {"platform/ui/View.cpp", "#include \"platform/net/Http.h\"\n",
        "platform/ui/View.cpp:1: includes \"platform/net/Http.h\": floor platform/ui may not "
        "include platform/net\n"},
+      // The drawing board is made by class name: chat screens never include it,
+      // and it includes no feature area.
+      {"src/chat/screens/conversation/Viewer.cpp", "#include \"drawing/board/DrawingBoard.h\"\n",
+       "src/chat/screens/conversation/Viewer.cpp:1: includes \"drawing/board/DrawingBoard.h\": floor "
+       "chat/screens may not include drawing\n"},
+      {"src/drawing/board/DrawingBoard.cpp", "#include \"chat/store/SVChatDB.h\"\n",
+       "src/drawing/board/DrawingBoard.cpp:1: includes \"chat/store/SVChatDB.h\": floor drawing may not "
+       "include chat\n"},
       // Allowed: downward edges, the same floor, a neighbour in the same folder.
+      {"src/drawing/board/DrawingBoard.h",
+       "#include \"common/navigation/DrawingBoardInputs.h\"\n#include \"platform/audio/AudioPlayer.h\"\n", ""},
+      {"src/app/shell/SVAppDelegate.cpp", "#include \"drawing/DrawingServices.h\"\n", ""},
       {"src/chat/screens/Chat.cpp",
        "#include \"relations/contact/X.h\"\n#include \"common/base/Y.h\"\n", ""},
       {"src/im/root/Root.cpp", "#include \"im/center/C.h\"\n#include \"Local.h\"\n", ""},

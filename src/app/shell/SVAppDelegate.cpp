@@ -12,6 +12,7 @@
 #include "app/update/SVUpDateVersion.h"
 #include "app/welcome/SVKelpaWellcomView.h"
 #include "common/navigation/SVNavRootController.h"
+#include "drawing/DrawingServices.h"
 #include "platform/device/Application.h"
 #include "platform/device/LocationAuthorization.h"
 #include "platform/device/PushRegistration.h"
@@ -67,6 +68,7 @@ void SVAppDelegate::installAreas() {
   installFriendZoneServices();
   registerFriendZoneScreens();
   installLocationServices();
+  installDrawingBoard();
   installRelationNoticeCenter();
   registerContactsScreens();
   registerSearchScreens();

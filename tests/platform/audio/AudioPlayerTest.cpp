@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 
@@ -87,6 +92,52 @@ TEST_F(AudioPlayerTest, AReleasedPlayerCallsNoDelegate) {
   }
   advance(2s);
   EXPECT_EQ(recorder->finishes, 0);
+}
+
+TEST_F(AudioPlayerTest, VolumeStaysWithinZeroAndOne) {
+  auto player = *audio::AudioPlayer::initWithData(mp3_fixture::toneMp3(0.5));
+  EXPECT_EQ(player->volume(), 1.0F);
+  const struct {
+    float set;
+    float expected;
+  } cases[] = {{0.25F, 0.25F}, {0.0F, 0.0F}, {1.0F, 1.0F}, {1.5F, 1.0F}, {-0.1F, 0.0F},
+               {std::numeric_limits<float>::quiet_NaN(), 0.0F}};
+  for (const auto& c : cases) {
+    player->setVolume(c.set);
+    EXPECT_EQ(player->volume(), c.expected) << c.set;
+  }
+}
+
+// The drawing board plays, pauses and reads the position on its replay thread
+// while the main thread delivers the finish: no call may tear the state (run
+// under the sanitizers, a race shows here).
+TEST_F(AudioPlayerTest, AnotherThreadMayPlayPauseAndReadWhileTheMainThreadFinishes) {
+  auto player = *audio::AudioPlayer::initWithData(mp3_fixture::toneMp3(1.0));
+  auto recorder = std::make_shared<FinishRecorder>();
+  player->setDelegate(recorder);
+  player->play();
+  std::atomic<bool> done{false};
+  std::atomic<bool> sane{true};
+  std::atomic<int> rounds{0};
+  std::thread other([&] {
+    for (; !done; ++rounds) {
+      const double t = player->currentTime();
+      if (!(t >= 0 && t <= player->duration())) sane = false;
+      player->setVolume(0.5F);
+      player->pause();
+      player->play();
+    }
+  });
+  while (rounds == 0) std::this_thread::yield();
+  for (int i = 0; i < 100; ++i) advance(20ms);
+  done = true;
+  other.join();
+  EXPECT_TRUE(sane);
+  EXPECT_EQ(player->volume(), 0.5F);
+  // The other thread kept restarting the play; left alone it reaches its end.
+  advance(2s);
+  EXPECT_GE(recorder->finishes, 1);
+  EXPECT_FALSE(player->isPlaying());
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "drawing/DrawingServices.h"
+
+#include "drawing/board/DrawingBoard.h"
+#include "platform/runtime/core/Object.h"
+
+void installDrawingBoard() {
+  rt::ClassRegistry::shared().registerClass(DrawingBoardInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::View::make<DrawingBoard>());
+  });
+}

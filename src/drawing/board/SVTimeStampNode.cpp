@@ -1,0 +1,5 @@
+#include "drawing/board/SVTimeStampNode.h"
+
+#include <fmt/format.h>
+
+std::string SVTimeStampNode::toString() const { return fmt::format("<n n=\"T\" v=\"{}\" />", timestamp_); }
