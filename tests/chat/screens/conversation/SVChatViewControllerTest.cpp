@@ -313,18 +313,6 @@ TEST_F(SVChatViewControllerTest, ReceivedMessagesAppendWithADateRowOnlyAfterTenM
   stored(session, kNow - 60, "old");
   auto screen = open(0, person(71));
   ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"date", "old"}));
-  auto receive = [&](const std::string& text) {
-    auto m = std::make_shared<MessageData>();
-    m->sessionID = session->autoID;
-    m->userId = 71;
-    m->creatTime = kNow;
-    m->msgContent = text;
-    m->chatMsgTextInfo.strContent = text;
-    (void)m->addMessageData();
-    rt::NotificationCenter::defaultCenter().postNotificationName(SVCHChatDbOperation::kNewMessageNotification, m,
-                                                                  {{"para", {{"type", 0}, {"groupId", 0}}}});
-    rt::RunLoop::main().drain();
-  };
   struct Step {
     double wait;  // seconds since the previous step
     std::string text;
@@ -333,7 +321,7 @@ TEST_F(SVChatViewControllerTest, ReceivedMessagesAppendWithADateRowOnlyAfterTenM
   for (const Step& s : {Step{300, "five minutes later", {"old", "five minutes later"}},
                         Step{660, "eleven minutes later", {"five minutes later", "date", "eleven minutes later"}}}) {
     advance(s.wait);
-    receive(s.text);
+    receive(session, 71, s.text);
     auto texts = rowTexts(*screen);
     ASSERT_GE(texts.size(), s.tail.size());
     EXPECT_EQ(std::vector<std::string>(texts.end() - static_cast<long>(s.tail.size()), texts.end()), s.tail) << s.text;
