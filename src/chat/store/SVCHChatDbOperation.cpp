@@ -276,12 +276,11 @@ bool SVCHChatDbOperation::storeIsBound() {
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 
-std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model,
-                                                                       ChatRelationNames& names) {
+std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model, ChatRelationNames& names,
+                                                                       int32_t me) {
   if (!model) return std::nullopt;
   const auto kind = getMessageTypeWith(*model);
   if (!kind || !filterMessage(*model)) return std::nullopt;
-  const int32_t me = currentUserIdNumber();
   int32_t counterpart = model->groupID;
   if (counterpart == 0) counterpart = me != 0 && model->fromUserID == me ? model->toUserID() : model->fromUserID;
   SVChatDB::Incoming incoming;
@@ -326,10 +325,13 @@ void SVCHChatDbOperation::drain() {
 }
 
 void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
+  auto tStart = std::chrono::steady_clock::now();
+  timespec cpu0; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
   // Offline pages are stored oldest first; live pushes in their order.
   std::vector<SVChatDB::Incoming> batch;
   std::vector<bool> live;
   MemoizedRelationNames names;
+  const int32_t me = currentUserIdNumber();
   for (auto& job : jobs) {
     if (!job.live) {
       std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
@@ -337,31 +339,42 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
       });
     }
     for (const auto& model : job.models) {
-      if (auto incoming = prepareIncoming(model, names)) {
+      if (auto incoming = prepareIncoming(model, names, me)) {
         batch.push_back(std::move(*incoming));
         live.push_back(job.live);
       }
     }
   }
   auto store = SVChatDB::shareChatDB();
+  auto tPrep = std::chrono::steady_clock::now();
   SVChatDB::IncomingResult result;
   for (int attempt = 0; attempt < kStoreAttempts && !result.committed; ++attempt) {
     result = store->storeIncoming(batch);
   }
+  auto tStore = std::chrono::steady_clock::now();
   for (auto& job : jobs) {
     if (job.stored) job.stored(result.committed);
   }
   if (!result.committed) return;
+  struct Tail { std::chrono::steady_clock::time_point a, b, c; std::size_t n; timespec cpu0; ~Tail() { timespec cpu1; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1); if (getenv("PIPE_TRACE")) fprintf(stderr, "step n=%zu prep=%ld store=%ld tail=%ld cpu=%ld us\n", n, (long)std::chrono::duration_cast<std::chrono::microseconds>(b-a).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(c-b).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-c).count(), (cpu1.tv_sec-cpu0.tv_sec)*1000000L + (cpu1.tv_nsec-cpu0.tv_nsec)/1000); } } tail{tStart, tPrep, tStore, batch.size(), cpu0};
 
-  const int32_t me = currentUserIdNumber();
   bool subscriptionTip = false;
+  std::vector<rt::Notification> announcements;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const auto& in = batch[i];
     if (in.kind == SVChatDB::kSubscriptionKind && in.counterpart != me) subscriptionTip = true;
     if (!result.stored[i] || !live[i]) continue;
     rt::Json userInfo = {
         {"para", {{"type", std::to_string(in.kind)}, {"groupId", std::to_string(in.counterpart)}}}};
-    rt::postNotificationOnMainQueue(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
+    announcements.push_back(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
+  }
+  // One turn of the main queue posts the step's new messages in their order.
+  if (!announcements.empty()) {
+    rt::mainQueue()->async([announcements = std::move(announcements)] {
+      for (const auto& announcement : announcements) {
+        rt::NotificationCenter::defaultCenter().postNotification(announcement);
+      }
+    });
   }
   if (subscriptionTip) {
     rt::UserDefaults::standard().setBool(kSubscriptionTipKey, true);

@@ -124,7 +124,8 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   void drain();
   void storeJobs(std::vector<Job>& jobs);
   // Kind, filter, ids and conversion; nothing for a message that is dropped.
-  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names);
+  // `me` is the signed-in user's id number.
+  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names, int32_t me);
 
   std::shared_ptr<rt::Queue> queue_;
   std::mutex mutex_;  // guards the fields below
