@@ -325,8 +325,6 @@ void SVCHChatDbOperation::drain() {
 }
 
 void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
-  auto tStart = std::chrono::steady_clock::now();
-  timespec cpu0; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu0);
   // Offline pages are stored oldest first; live pushes in their order.
   std::vector<SVChatDB::Incoming> batch;
   std::vector<bool> live;
@@ -346,17 +344,14 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
     }
   }
   auto store = SVChatDB::shareChatDB();
-  auto tPrep = std::chrono::steady_clock::now();
   SVChatDB::IncomingResult result;
   for (int attempt = 0; attempt < kStoreAttempts && !result.committed; ++attempt) {
     result = store->storeIncoming(batch);
   }
-  auto tStore = std::chrono::steady_clock::now();
   for (auto& job : jobs) {
     if (job.stored) job.stored(result.committed);
   }
   if (!result.committed) return;
-  struct Tail { std::chrono::steady_clock::time_point a, b, c; std::size_t n; timespec cpu0; ~Tail() { timespec cpu1; clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu1); if (getenv("PIPE_TRACE")) fprintf(stderr, "step n=%zu prep=%ld store=%ld tail=%ld cpu=%ld us\n", n, (long)std::chrono::duration_cast<std::chrono::microseconds>(b-a).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(c-b).count(), (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-c).count(), (cpu1.tv_sec-cpu0.tv_sec)*1000000L + (cpu1.tv_nsec-cpu0.tv_nsec)/1000); } } tail{tStart, tPrep, tStore, batch.size(), cpu0};
 
   bool subscriptionTip = false;
   std::vector<rt::Notification> announcements;
