@@ -330,6 +330,10 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   std::vector<bool> live;
   MemoizedRelationNames names;
   const int32_t me = currentUserIdNumber();
+  std::size_t count = 0;
+  for (const auto& job : jobs) count += job.models.size();
+  batch.reserve(count);
+  live.reserve(count);
   for (auto& job : jobs) {
     if (!job.live) {
       std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
