@@ -302,6 +302,9 @@ void SVCHChatDbOperation::enqueue(Job job) {
 }
 
 void SVCHChatDbOperation::drain() {
+  // Hand-overs that came while a step was storing have waited for it already:
+  // only the first step of a drain waits for a burst to gather.
+  bool afterStep = false;
   for (;;) {
     std::vector<Job> jobs;
     {
@@ -309,7 +312,7 @@ void SVCHChatDbOperation::drain() {
       // Only pushes come in bursts; an offline page waits for its own
       // acknowledgement before the next one comes, so it goes at once.
       const bool onlyLive = std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.live; });
-      if (!jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
+      if (!afterStep && !jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
         more_.wait_for(lock, kGroupCommitDelay, [&] { return jobs_.size() >= kGroupCommitMessages; });
       }
       // Unbound: the jobs wait for storeWaitingMessages().
@@ -321,6 +324,7 @@ void SVCHChatDbOperation::drain() {
       jobs.swap(jobs_);
     }
     storeJobs(jobs);
+    afterStep = true;
   }
 }
 

@@ -59,9 +59,11 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   static constexpr const char* kLoadChatDataNotification = "svloadChatData";
   static constexpr const char* kSubscriptionTipKey = "SubscriptionTip";
   static constexpr int kStoreAttempts = 3;
-  // Group commit: a store step that finds fewer than kGroupCommitMessages
-  // waiting gives more hand-overs up to kGroupCommitDelay to arrive, so a
-  // burst shares one transaction (one disk sync) instead of two.
+  // Group commit: the first store step after the queue was idle, finding
+  // fewer than kGroupCommitMessages waiting, gives more hand-overs up to
+  // kGroupCommitDelay to arrive, so a burst shares one transaction (one disk
+  // sync) instead of two. What arrives while a step stores goes in the next
+  // step at once: it has waited that long already.
   static constexpr std::size_t kGroupCommitMessages = 512;
   static constexpr std::chrono::microseconds kGroupCommitDelay{500};
 
