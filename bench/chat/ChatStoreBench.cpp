@@ -2,8 +2,9 @@
 // - 1,000 received text messages in 10 conversations through the incoming
 //   pipeline (conversion, de-duplication, conversation rows, one durable
 //   commit per store step), without and with the senders' names and the
-//   conversations' names read from the relation store, against raw SQLite inserts of the same rows into
-//   the same tables in one transaction with the same journal settings;
+//   conversations' names read from the relation store, against raw SQLite inserts of the same rows
+//   (content blob included, the values made before the clock starts) into the same tables in one
+//   transaction with the same journal settings;
 // - the recent list (top 50 with unread counts) and the unread total over
 //   10,000 conversations;
 // - the latest 20 messages of a conversation of 100,000.
@@ -129,22 +130,32 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
                         "creatTime,mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,"
                         "fromappid,toappid,msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);");
     }
+    // The rows the pipeline stores, content blob included, made beforehand.
+    struct RawRow {
+      std::string id, text, blob;
+    };
+    std::vector<RawRow> rows;
+    rows.reserve(kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+      MessageData message;
+      message.contentType = 0;
+      message.chatMsgTextInfo.strContent = "a received message of ordinary length, number " + std::to_string(i);
+      rows.push_back({"m-" + std::to_string(i), message.chatMsgTextInfo.strContent, *message.objectToData()});
+    }
     state.ResumeTiming();
     std::vector<sqlite3_stmt*> statements(kConversations);
     for (int c = 0; c < kConversations; ++c) sqlite3_prepare_v2(db, inserts[c].c_str(), -1, &statements[c], nullptr);
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     for (int i = 0; i < kMessages; ++i) {
       sqlite3_stmt* s = statements[i % kConversations];
-      const std::string id = "m-" + std::to_string(i);
-      const std::string text = "a received message of ordinary length, number " + std::to_string(i);
-      const std::string blob = "{\"strContent\":\"" + text + "\"}";
-      sqlite3_bind_text(s, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      const RawRow& row = rows[i];
+      sqlite3_bind_text(s, 1, row.id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(s, 2, i % kConversations + 1);
       sqlite3_bind_int(s, 3, 100 + i % kConversations);
       for (int k = 4; k <= 5; ++k) sqlite3_bind_text(s, k, "", 0, SQLITE_STATIC);
       sqlite3_bind_int(s, 6, 1001);
       sqlite3_bind_int(s, 7, 0);
-      sqlite3_bind_text(s, 8, text.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 8, row.text.c_str(), -1, SQLITE_TRANSIENT);
       for (int k = 9; k <= 10; ++k) sqlite3_bind_text(s, k, "", 0, SQLITE_STATIC);
       sqlite3_bind_int64(s, 11, 1700000000 + i);
       sqlite3_bind_int(s, 12, 0);
@@ -153,7 +164,7 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
       for (int k = 15; k <= 18; ++k) sqlite3_bind_null(s, k);
       sqlite3_bind_int(s, 19, 0);
       sqlite3_bind_int(s, 20, 0);
-      sqlite3_bind_text(s, 21, blob.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(s, 21, row.blob.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_step(s);
       sqlite3_reset(s);
     }

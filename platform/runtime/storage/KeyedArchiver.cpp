@@ -35,25 +35,37 @@ void KeyedArchiver::encodeJson(std::string_view key, const Json& value) {
 
 Json KeyedArchiver::objectValue(const std::shared_ptr<const Codable>& object) {
   if (!object) return Json();
+  return objectValue(*object);
+}
+
+Json KeyedArchiver::objectValue(const Codable& object) {
   if (depth_ >= ArchiveFormat::kMaxDepth) {
     tooDeep_ = true;
     return Json();
   }
   KeyedArchiver nested;
   nested.depth_ = depth_ + 1;
-  object->encodeWithCoder(nested);
+  object.encodeWithCoder(nested);
   tooDeep_ = tooDeep_ || nested.tooDeep_;
-  return Json{{ArchiveFormat::kClassKey, object->className()}, {ArchiveFormat::kFieldsKey, std::move(nested.fields_)}};
+  return Json{{ArchiveFormat::kClassKey, object.className()}, {ArchiveFormat::kFieldsKey, std::move(nested.fields_)}};
 }
 
 Result<std::string> KeyedArchiver::encodedData() const {
   if (tooDeep_) {
     return Status::Error(kDomain, 1, "object graph nested deeper than 256 levels (a cycle?)");
   }
-  Json document{{ArchiveFormat::kArchiverKey, ArchiveFormat::kArchiverName},
-                {ArchiveFormat::kVersionKey, ArchiveFormat::kVersion},
-                {ArchiveFormat::kTopKey, fields_}};
-  return toJsonText(document);
+  // The compact text of {"$archiver":..,"$version":..,"$top":fields_}, written
+  // around the fields' own text rather than through a copy of them.
+  const std::string top = toJsonText(fields_);
+  if (top.empty()) return top;  // allocation failure
+  static const std::string head = std::string("{\"") + ArchiveFormat::kArchiverKey + "\":\"" +
+                                  ArchiveFormat::kArchiverName + "\",\"" + ArchiveFormat::kVersionKey +
+                                  "\":" + std::to_string(ArchiveFormat::kVersion) + ",\"" +
+                                  ArchiveFormat::kTopKey + "\":";
+  std::string text;
+  text.reserve(head.size() + top.size() + 1);
+  text.append(head).append(top).push_back('}');
+  return text;
 }
 
 std::string KeyedArchiver::encodedDataOrEmpty() const {
@@ -74,6 +86,12 @@ Status KeyedArchiver::writeTo(const std::filesystem::path& path) const {
 std::string KeyedArchiver::archivedData(const std::shared_ptr<const Codable>& root, std::string_view rootKey) {
   KeyedArchiver archiver;
   archiver.encodeObject(rootKey, root);
+  return archiver.encodedDataOrEmpty();
+}
+
+std::string KeyedArchiver::archivedData(const Codable& root, std::string_view rootKey) {
+  KeyedArchiver archiver;
+  archiver.fields_[std::string(rootKey)] = archiver.objectValue(root);
   return archiver.encodedDataOrEmpty();
 }
 

@@ -66,6 +66,8 @@ class KeyedArchiver {
   // The archive of one object (nullptr archives "no object"); empty when the
   // graph is too deep.
   static std::string archivedData(const std::shared_ptr<const Codable>& root, std::string_view rootKey = kRootKey);
+  // The same for an object of the caller's, archived where it is.
+  static std::string archivedData(const Codable& root, std::string_view rootKey = kRootKey);
   template <typename T>
   static std::string archivedData(const std::vector<std::shared_ptr<T>>& roots, std::string_view rootKey = kRootKey) {
     KeyedArchiver archiver;
@@ -86,6 +88,7 @@ class KeyedArchiver {
  private:
   void encodeObjectList(std::string_view key, const std::vector<std::shared_ptr<const Codable>>& objects);
   Json objectValue(const std::shared_ptr<const Codable>& object);
+  Json objectValue(const Codable& object);
   std::string encodedDataOrEmpty() const;
   Status writeTo(const std::filesystem::path& path) const;
 

@@ -18,7 +18,7 @@ std::optional<std::string> optionalColumn(const SQLiteResultSet& row, const char
 
 template <typename T>
 std::string archiveModel(const T& model) {
-  return rt::KeyedArchiver::archivedData(std::make_shared<T>(model));
+  return rt::KeyedArchiver::archivedData(model);
 }
 
 template <typename T>
@@ -155,28 +155,53 @@ std::shared_ptr<MessageData> MessageData::mutableCopy() const {
   return copy;
 }
 
+namespace {
+
+// Calls `visit` with each value the insert binds, in column order (without
+// isRead): one list for the JSON values and the typed binding alike.
+template <typename Visit>
+void forEachInsertValue(const MessageData& m, Visit&& visit) {
+  visit(m.msgID);
+  visit(int64_t{m.sessionID});
+  visit(int64_t{m.userId});
+  visit(m.userName);
+  visit(m.avatar);
+  visit(int64_t{m.msgType});
+  visit(int64_t{m.contentType});
+  visit(m.msgContent);
+  visit(m.mediaUrl);
+  visit(m.mediaPath);
+  visit(m.creatTime);
+  visit(int64_t{m.mediaDuration});
+  visit(int64_t{m.msgSendStatus});
+  visit(m.reserve);
+  visit(m.msgRect);
+  visit(m.msgViewRect);
+  visit(m.receiveName);
+  visit(m.machineRoom);
+  visit(int64_t{m.iFromAppId});
+  visit(int64_t{m.iToAppid});
+  visit(m.dMsgContentData);
+}
+
+rt::Json jsonValue(const std::string& text) { return text; }
+rt::Json jsonValue(int64_t number) { return number; }
+rt::Json jsonValue(const std::optional<std::string>& text) { return optionalText(text); }
+
+}  // namespace
+
 std::vector<rt::Json> MessageData::insertValues() const {
-  return {msgID,
-          sessionID,
-          userId,
-          userName,
-          avatar,
-          msgType,
-          contentType,
-          msgContent,
-          mediaUrl,
-          mediaPath,
-          creatTime,
-          mediaDuration,
-          msgSendStatus,
-          reserve,
-          optionalText(msgRect),
-          optionalText(msgViewRect),
-          optionalText(receiveName),
-          optionalText(machineRoom),
-          iFromAppId,
-          iToAppid,
-          optionalText(dMsgContentData)};
+  std::vector<rt::Json> values;
+  values.reserve(kInsertValueCount);
+  forEachInsertValue(*this, [&](const auto& value) { values.push_back(jsonValue(value)); });
+  return values;
+}
+
+bool MessageData::bindInsertValues(SQLiteStatement& statement) const {
+  int index = 0;
+  bool bound = true;
+  forEachInsertValue(*this, [&](const auto& value) { bound = statement.bind(++index, value) && bound; });
+  return bound;
 }
 
 int32_t MessageData::addMessageData() {

@@ -27,6 +27,7 @@
 #include "chat/store/content/SVChatMsgTextInfoModel.h"
 #include "chat/store/content/SVChatMusicInfoModel.h"
 #include "chat/store/content/SVChatWorkNoticeModel.h"
+#include "foundation/sqlite/SQLiteStatement.h"
 #include "foundation/store/TableObject.h"
 #include "platform/runtime/core/Json.h"
 
@@ -76,7 +77,11 @@ class MessageData : public TableObject {
   std::shared_ptr<MessageData> mutableCopy() const;
 
   // The values bound by the insert, in column order (without isRead).
+  static constexpr int kInsertValueCount = 21;
   std::vector<rt::Json> insertValues() const;
+  // The same values bound to the insert's placeholders 1 to 21 (the texts
+  // are the row's own: it must stay unchanged until the insert has run).
+  bool bindInsertValues(SQLiteStatement& statement) const;
 
   int32_t autoID = 0;
   std::string msgID;

@@ -276,12 +276,11 @@ bool SVCHChatDbOperation::storeIsBound() {
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 
-std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model,
-                                                                       ChatRelationNames& names) {
+std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model, ChatRelationNames& names,
+                                                                       int32_t me) {
   if (!model) return std::nullopt;
   const auto kind = getMessageTypeWith(*model);
   if (!kind || !filterMessage(*model)) return std::nullopt;
-  const int32_t me = currentUserIdNumber();
   int32_t counterpart = model->groupID;
   if (counterpart == 0) counterpart = me != 0 && model->fromUserID == me ? model->toUserID() : model->fromUserID;
   SVChatDB::Incoming incoming;
@@ -303,6 +302,9 @@ void SVCHChatDbOperation::enqueue(Job job) {
 }
 
 void SVCHChatDbOperation::drain() {
+  // Hand-overs that came while a step was storing have waited for it already:
+  // only the first step of a drain waits for a burst to gather.
+  bool afterStep = false;
   for (;;) {
     std::vector<Job> jobs;
     {
@@ -310,7 +312,7 @@ void SVCHChatDbOperation::drain() {
       // Only pushes come in bursts; an offline page waits for its own
       // acknowledgement before the next one comes, so it goes at once.
       const bool onlyLive = std::all_of(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.live; });
-      if (!jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
+      if (!afterStep && !jobs_.empty() && onlyLive && jobs_.size() < kGroupCommitMessages) {
         more_.wait_for(lock, kGroupCommitDelay, [&] { return jobs_.size() >= kGroupCommitMessages; });
       }
       // Unbound: the jobs wait for storeWaitingMessages().
@@ -322,6 +324,7 @@ void SVCHChatDbOperation::drain() {
       jobs.swap(jobs_);
     }
     storeJobs(jobs);
+    afterStep = true;
   }
 }
 
@@ -330,6 +333,11 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   std::vector<SVChatDB::Incoming> batch;
   std::vector<bool> live;
   MemoizedRelationNames names;
+  const int32_t me = currentUserIdNumber();
+  std::size_t count = 0;
+  for (const auto& job : jobs) count += job.models.size();
+  batch.reserve(count);
+  live.reserve(count);
   for (auto& job : jobs) {
     if (!job.live) {
       std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
@@ -337,7 +345,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
       });
     }
     for (const auto& model : job.models) {
-      if (auto incoming = prepareIncoming(model, names)) {
+      if (auto incoming = prepareIncoming(model, names, me)) {
         batch.push_back(std::move(*incoming));
         live.push_back(job.live);
       }
@@ -353,15 +361,23 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   }
   if (!result.committed) return;
 
-  const int32_t me = currentUserIdNumber();
   bool subscriptionTip = false;
+  std::vector<rt::Notification> announcements;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const auto& in = batch[i];
     if (in.kind == SVChatDB::kSubscriptionKind && in.counterpart != me) subscriptionTip = true;
     if (!result.stored[i] || !live[i]) continue;
     rt::Json userInfo = {
         {"para", {{"type", std::to_string(in.kind)}, {"groupId", std::to_string(in.counterpart)}}}};
-    rt::postNotificationOnMainQueue(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
+    announcements.push_back(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
+  }
+  // One turn of the main queue posts the step's new messages in their order.
+  if (!announcements.empty()) {
+    rt::mainQueue()->async([announcements = std::move(announcements)] {
+      for (const auto& announcement : announcements) {
+        rt::NotificationCenter::defaultCenter().postNotification(announcement);
+      }
+    });
   }
   if (subscriptionTip) {
     rt::UserDefaults::standard().setBool(kSubscriptionTipKey, true);

@@ -59,9 +59,11 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   static constexpr const char* kLoadChatDataNotification = "svloadChatData";
   static constexpr const char* kSubscriptionTipKey = "SubscriptionTip";
   static constexpr int kStoreAttempts = 3;
-  // Group commit: a store step that finds fewer than kGroupCommitMessages
-  // waiting gives more hand-overs up to kGroupCommitDelay to arrive, so a
-  // burst shares one transaction (one disk sync) instead of two.
+  // Group commit: the first store step after the queue was idle, finding
+  // fewer than kGroupCommitMessages waiting, gives more hand-overs up to
+  // kGroupCommitDelay to arrive, so a burst shares one transaction (one disk
+  // sync) instead of two. What arrives while a step stores goes in the next
+  // step at once: it has waited that long already.
   static constexpr std::size_t kGroupCommitMessages = 512;
   static constexpr std::chrono::microseconds kGroupCommitDelay{500};
 
@@ -124,7 +126,8 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   void drain();
   void storeJobs(std::vector<Job>& jobs);
   // Kind, filter, ids and conversion; nothing for a message that is dropped.
-  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names);
+  // `me` is the signed-in user's id number.
+  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names, int32_t me);
 
   std::shared_ptr<rt::Queue> queue_;
   std::mutex mutex_;  // guards the fields below

@@ -47,6 +47,19 @@ constexpr const char* kSessionUpdateSql =
 
 std::string messageTable(int sessionId) { return "t_message_data_" + std::to_string(sessionId); }
 
+// A message's insert into its conversation's table (21 values, see
+// MessageData::insertValues) and the lookup of a message id there.
+std::string messageInsertSql(int sessionId) {
+  return "insert into " + messageTable(sessionId) +
+         "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
+         "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
+         "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+}
+
+std::string messageLookupSql(int sessionId) {
+  return "select 1 from " + messageTable(sessionId) + " where msgID=? limit 1";
+}
+
 std::shared_ptr<MessageData> asMessage(const SVChatDB::Row& row) { return std::dynamic_pointer_cast<MessageData>(row); }
 
 }  // namespace
@@ -252,17 +265,11 @@ int SVChatDB::insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message)
       message.creatTime =
           std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
     }
-    const std::string table = messageTable(message.sessionID);
     if (!message.msgID.empty()) {
-      auto existing = db.executeQuery("select 1 from " + table + " where msgID=? limit 1", {message.msgID});
+      auto existing = db.executeQuery(messageLookupSql(message.sessionID), {message.msgID});
       if (!existing || existing->next()) return;  // a duplicate, or no such table
     }
-    const std::string insert =
-        "insert into " + table +
-        "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
-        "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
-        "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-    if (!db.executeUpdate(insert, message.insertValues())) return;
+    if (!db.executeUpdate(messageInsertSql(message.sessionID), message.insertValues())) return;
     // Under the lock on one connection: the row just inserted.
     result = static_cast<int>(db.lastInsertRowId());
     if (!message.subMessage) return;
@@ -486,6 +493,20 @@ bool SVChatDB::updateSessionRow(const SessionHistory& session) {
   return executeChange(kSessionUpdateSql, chatSessionUpdateValues(session));
 }
 
+// A conversation row stored without its table (the statements do not
+// prepare) gets its table here, so its messages are kept rather than refused.
+bool SVChatDB::prepareMessageStatements(SQLiteConnection& db, int32_t sessionId,
+                                        std::unique_ptr<SQLiteStatement>& lookup,
+                                        std::unique_ptr<SQLiteStatement>& insert) {
+  const std::string lookupSql = messageLookupSql(sessionId);
+  const std::string insertSql = messageInsertSql(sessionId);
+  lookup = db.prepareStatement(lookupSql);
+  if (!lookup && !makeMessageTable(db, sessionId)) return false;
+  if (!lookup) lookup = db.prepareStatement(lookupSql);
+  insert = db.prepareStatement(insertSql);
+  return lookup && insert;
+}
+
 SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& batch) {
   IncomingResult result;
   if (batch.empty()) {
@@ -497,11 +518,11 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
     result.stored.assign(batch.size(), false);
     result.sessions.clear();
     std::map<std::pair<int32_t, int32_t>, std::shared_ptr<SessionHistory>> byPair;
-    // The two statements of each message table, made once per batch.
-    struct TableSql {
-      std::string lookup, insert;
+    // The two statements of each message table, prepared once per batch.
+    struct TableStatements {
+      std::unique_ptr<SQLiteStatement> lookup, insert;
     };
-    std::map<int32_t, TableSql> sqlByTable;
+    std::map<int32_t, TableStatements> byTable;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Incoming& in = batch[i];
       MessageData& message = *in.message;
@@ -521,31 +542,23 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
           if (!db.executeUpdate(kSessionInsertSql, session->columnValues())) return false;
           session->autoID = static_cast<int32_t>(db.lastInsertRowId());
         }
-        // A conversation row stored without its table gets it here, so its
-        // messages are kept rather than refused.
-        if (!makeMessageTable(db, session->autoID)) return false;
         result.sessions.push_back(session);
       }
       message.sessionID = session->autoID;
       message.msgSendStatus = kChatSentStatus;
       message.autoID = 0;
       if (message.creatTime == 0) message.creatTime = now;
-      auto& sql = sqlByTable[session->autoID];
-      if (sql.insert.empty()) {
-        const std::string table = messageTable(session->autoID);
-        sql.lookup = "select 1 from " + table + " where msgID=? limit 1";
-        sql.insert =
-            "insert into " + table +
-            "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
-            "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
-            "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
+      auto& statements = byTable[session->autoID];
+      if (!statements.insert && !prepareMessageStatements(db, session->autoID, statements.lookup, statements.insert)) {
+        return false;
       }
       bool duplicate = false;
       if (!message.msgID.empty()) {
-        auto existing = db.executeQuery(sql.lookup, {message.msgID});
-        if (!existing) return false;
-        duplicate = existing->next();
-        if (existing->failed()) return false;
+        if (!statements.lookup->bind(1, message.msgID)) return false;
+        const auto found = statements.lookup->step();
+        statements.lookup->reset();
+        if (found == SQLiteStatement::Step::kError) return false;
+        duplicate = found == SQLiteStatement::Step::kRow;
       }
       // A duplicate still gives the conversation its preview and time.
       session->msgType = message.msgType;
@@ -554,7 +567,7 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
       session->modifyTime = message.creatTime;
       session->userId = in.counterpart;
       if (duplicate) continue;
-      if (!db.executeUpdate(sql.insert, message.insertValues())) return false;
+      if (!message.bindInsertValues(*statements.insert) || !statements.insert->execute()) return false;
       message.autoID = static_cast<int32_t>(db.lastInsertRowId());
       result.stored[i] = true;
       if (message.contentType != kChatInfoLine) session->unreadMsg += 1;

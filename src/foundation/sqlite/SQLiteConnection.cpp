@@ -229,6 +229,12 @@ std::unique_ptr<SQLiteResultSet> SQLiteConnection::executeQueryWithParameterDict
   return std::make_unique<SQLiteResultSet>(std::move(statement));
 }
 
+std::unique_ptr<SQLiteStatement> SQLiteConnection::prepareStatement(std::string_view sql) {
+  auto statement = prepare(sql);
+  if (!statement) return nullptr;
+  return std::make_unique<SQLiteStatement>(std::move(statement));
+}
+
 int64_t SQLiteConnection::lastInsertRowId() const {
   return handle_ ? sqlite3_last_insert_rowid(handle_->db) : 0;
 }

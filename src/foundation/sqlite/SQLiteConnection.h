@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "foundation/sqlite/SQLiteResultSet.h"
+#include "foundation/sqlite/SQLiteStatement.h"
 #include "platform/runtime/core/Json.h"
 
 struct sqlite3;
@@ -70,6 +71,11 @@ class SQLiteConnection {
                                                 const std::vector<rt::Json>& args = {});
   std::unique_ptr<SQLiteResultSet> executeQueryWithParameterDictionary(std::string_view sql,
                                                                        const rt::Json& params);
+
+  // The statement for running by hand (see SQLiteStatement), taken from the
+  // kept statements when one is free; nullptr when it does not prepare (the
+  // message in lastErrorMessage()).
+  std::unique_ptr<SQLiteStatement> prepareStatement(std::string_view sql);
 
   int64_t lastInsertRowId() const;
   int changes() const;

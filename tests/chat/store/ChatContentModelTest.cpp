@@ -144,6 +144,42 @@ TEST_F(ChatContentModelTest, EachContentTypeStoresTheArchiveOfItsOwnModel) {
   }
 }
 
+// Stored rows are read back by later versions: the blob of each content
+// model keeps these exact bytes (texts escaped, a byte that is not UTF-8
+// replaced, numbers as written, nested objects in their order).
+TEST_F(ChatContentModelTest, TheBlobOfEachContentModelKeepsItsExactBytes) {
+  auto m = filled(0);
+  m->chatMsgTextInfo.strContent = "你好 \"q\"\n\x01\xff";
+  m->chatLocation.mapImage = nullptr;  // the picture's bytes are the image codec's
+  m->chatLocation.dLongitude = 121.1;
+  const std::string head = R"({"$archiver":"rt.KeyedArchiver","$version":1,"$top":{"root":{"$class":)";
+  struct Case {
+    int32_t contentType;
+    std::string fields;
+  };
+  for (const Case& c : {
+           Case{0, R"("SVChatMsgTextInfoModel","$fields":{"strContent":"你好 \"q\"\n\u0001)"
+                   "\xef\xbf\xbd" R"("}}}})"},
+           Case{2, R"("SVChatMsgMediaInfoModel","$fields":{"strMediaFromat":"","strMediaName":)"
+                   R"("mediaCache/42--1_bigImage","strMediaUrl":"","strThumbMediaUrl":"","iMediaSize":100,)"
+                   R"("iHigh":0,"iWeight":0,"lMediaDuration":5000000000}}}})"},
+           Case{5, R"("SVChatArticlesModel","$fields":{"arrArticlesArray":[{"$class":"SVArticleModel",)"
+                   R"("$fields":{"strPicUrl":"http://p","strTitle":"T","strDescription":"","strContentUrl":""}},)"
+                   R"({"$class":"SVArticleModel","$fields":{"strPicUrl":"","strTitle":"","strDescription":"",)"
+                   R"("strContentUrl":""}}]}}}})"},
+           Case{6, R"("SVChatLocationModel","$fields":{"strLebel":"","dLatitude":31.25,"dLongitude":121.1,)"
+                   R"("iElevation":0,"iScale":15,"strMapImagePath":""}}}})"},
+           Case{10, R"("SVChatCardModel","$fields":{"strUserName":"","strUserId":"12","strAvatar":"",)"
+                    R"("careGroupId":"","groupOrClassType":4}}}})"},
+           Case{14, R"("SVChatWorkNoticeModel","$fields":{"strTitle":"","strDescription":"",)"
+                    R"("strContentUrl":"","lPublishTime":0,"lFinishTime":1700000000123}}}})"},
+       }) {
+    SCOPED_TRACE(c.contentType);
+    m->contentType = c.contentType;
+    EXPECT_EQ(m->objectToData().value_or(""), head + c.fields);
+  }
+}
+
 TEST_F(ChatContentModelTest, AStoredRowOfATypeWithoutModelHasNoBlob) {
   auto session = std::make_shared<SessionHistory>();
   session->userId = 7;

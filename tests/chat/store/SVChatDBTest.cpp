@@ -174,6 +174,58 @@ TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConv
   EXPECT_EQ(db_->unreadTotal(), 3);
 }
 
+TEST_F(SVChatDBTest, AReceivedBatchKeepsEveryValueAndAFailedInsertKeepsNothingOfIt) {
+  auto incoming = [](int32_t counterpart, const std::string& id, const std::string& text) {
+    auto row = std::make_shared<MessageData>();
+    row->msgID = id;
+    row->userId = counterpart;
+    row->userName = "O'Brien";
+    row->msgType = 1001;
+    row->msgContent = text;
+    row->creatTime = 5'000'000'000LL;
+    row->machineRoom = "r1";
+    row->chatMsgTextInfo.strContent = text;
+    row->dMsgContentData = row->objectToData();
+    return SVChatDB::Incoming{row, 0, counterpart, std::nullopt};
+  };
+  // A conversation row whose table is missing gets it (with its index).
+  ASSERT_TRUE(db_->executeUpdata("insert into t_session_history(userId,sessionType,unreadMsg) values(7,0,0)"));
+  ASSERT_FALSE(tableExists("t_message_data_1"));
+  auto first = incoming(7, "a", "你好");
+  ASSERT_TRUE(db_->storeIncoming({first}).committed);
+  EXPECT_EQ(scalar("select count(*) from sqlite_master where name='t_message_data_1_msgID'"), 1);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1 where msgID='a' and sessionID=1 and userId=7 and "
+                   "userName='O''Brien' and msgType=1001 and contentType=0 and msgContent='你好' and mediaUrl='' and "
+                   "creatTime=5000000000 and msgSendStatus=1 and msgRect is null and machineRoom='r1' and "
+                   "isRead=0 and fromappid=0"),
+            1);
+  auto stored = std::dynamic_pointer_cast<MessageData>(db_->queryMessageDataWithAutoID(1, first.message->autoID));
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->dMsgContentData, first.message->dMsgContentData);
+
+  // A refused insert rolls back the whole batch; the next batch stores.
+  {
+    SQLiteConnection raw(file());
+    ASSERT_TRUE(raw.open());
+    ASSERT_TRUE(raw.executeUpdate(
+        "CREATE TRIGGER chat_test_fail BEFORE INSERT ON t_message_data_1 WHEN NEW.msgID = 'bad' "
+        "BEGIN SELECT RAISE(ABORT, 'injected'); END"));
+  }
+  std::vector<SVChatDB::Incoming> refused = {incoming(7, "b", "kept?"), incoming(7, "bad", "no"),
+                                             incoming(8, "c", "new conversation")};
+  auto result = db_->storeIncoming(refused);
+  EXPECT_FALSE(result.committed);
+  EXPECT_EQ(result.stored, (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(refused[0].message->autoID, 0);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 1);
+  EXPECT_FALSE(db_->getSessionHisByUIdAndSessType(8, 0));
+  EXPECT_EQ(std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0))->unreadMsg, 1);
+
+  ASSERT_TRUE(db_->storeIncoming({incoming(7, "b", "kept"), incoming(7, "a", "again")}).committed);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 2);
+  EXPECT_EQ(std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0))->unreadMsg, 2);
+}
+
 TEST_F(SVChatDBTest, ConversationTogglesChangeEveryRowOfTheirPair) {
   auto row = conversation(7, 0, 5, 100);
   conversation(8, 0, 2, 100);
