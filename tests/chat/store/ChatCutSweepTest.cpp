@@ -285,6 +285,20 @@ class ChatCutSweepTest : public ::testing::Test {
     }
     for (const auto& [id, copies] : stored)
       if (!id.empty() && copies != 1) fault("id " + id + " stored " + std::to_string(copies) + " times");
+    // The user's sends as the stand-in holds them: none twice (the client
+    // never sends a message again), and each send reported saved among them
+    // under the id its row keeps.
+    std::map<std::string, int> copiesOf;  // content -> copies
+    std::set<std::string> sentIds;
+    for (const auto& m : backend_->directory().messages()) {
+      if (m.senderUserId != user) continue;
+      ++copiesOf[m.content];
+      sentIds.insert(m.messageID);
+    }
+    for (const auto& [content, copies] : copiesOf)
+      if (copies > 1) fault("a send held " + std::to_string(copies) + " times by the stand-in");
+    for (const auto& [id, messageID] : savedRowIds(uid))
+      if (!sentIds.contains(messageID)) fault("send " + std::to_string(id) + " saved as '" + messageID + "', unknown to the stand-in");
   }
 
   void seedOffline(uint32_t user) {
@@ -355,6 +369,20 @@ class ChatCutSweepTest : public ::testing::Test {
     auto rows = raw.executeQuery("select autoID, msgSendStatus from t_message_data_" + std::to_string(table));
     while (rows && rows->next()) statuses[rows->intForColumn("autoID")] = rows->intForColumn("msgSendStatus");
     return statuses;
+  }
+  // Rows of the sends saved (status 1): autoID -> message id.
+  static std::map<int, std::string> savedRowIds(const std::string& uid) {
+    std::map<int, std::string> ids;
+    SQLiteConnection raw(SVDB::storeFolder(uid) / ("chat_" + uid + ".sqlite"));
+    if (!raw.open()) return ids;
+    auto session = raw.executeQuery("select autoID from t_session_history where userId=?", {kSweepPeer});
+    if (!session || !session->next()) return ids;
+    const int table = session->intForColumn("autoID");
+    session.reset();
+    auto rows = raw.executeQuery("select autoID, msgID from t_message_data_" + std::to_string(table) +
+                                 " where msgSendStatus=1");
+    while (rows && rows->next()) ids[rows->intForColumn("autoID")] = rows->stringForColumn("msgID").value_or("");
+    return ids;
   }
   static size_t sendingRows(const std::string& uid) {
     size_t n = 0;
