@@ -11,11 +11,12 @@
 //
 // One stand-in and one relay serve all runs; each run has a user of its own
 // and fresh client singletons, the clock manual (reconnects are advanced,
-// nothing times out by itself). The points are shared out among the tests of
-// the sweep so that their shards run side by side.
+// nothing times out by itself). The points are shared out among the slices
+// of the sweep, each a CTest entry of its own, so that they run side by side.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -34,6 +35,7 @@
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/store/SVDB.h"
 #include "im/center/SVChatMessageCenter.h"
+#include "im/core/tcp/SVCoreParser.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/module/login/LoginModuleDelegate.h"
@@ -65,7 +67,11 @@ constexpr int32_t kSweepPeer = 43;     // the sends go to this user
 constexpr uint32_t kPushSender = 95;   // the pushes come from this one
 constexpr int kSweepSends = 20;
 constexpr int kSweepOffline = 100;
-constexpr int kSweepSlices = 4;
+// Set by tests/chat/CMakeLists.txt, which registers one CTest entry per slice.
+#ifndef KELPA_CUT_SWEEP_SLICES
+#define KELPA_CUT_SWEEP_SLICES 8
+#endif
+constexpr int kSweepSlices = KELPA_CUT_SWEEP_SLICES;
 
 // What the session's listeners heard.
 class SweepListener : public SVChatMessageCenterDelegate, public LoginModuleDelegate {
@@ -133,6 +139,7 @@ class ChatCutSweepTest : public ::testing::Test {
 
   struct Outcome {
     std::vector<std::string> faults;
+    bool cutMade = false;  // the session reached the armed point
   };
 
   // One whole session with the relay armed for `cut`; what broke an
@@ -240,6 +247,7 @@ class ChatCutSweepTest : public ::testing::Test {
     main.drain();
 
     check(user, uid, *listener, fault);
+    out.cutMade = proxy_.cutMade();
     manager->disconnect();
     main.drain();
     center->removeDelegate(static_cast<SVChatMessageCenterDelegate*>(listener.get()));
@@ -277,6 +285,20 @@ class ChatCutSweepTest : public ::testing::Test {
     }
     for (const auto& [id, copies] : stored)
       if (!id.empty() && copies != 1) fault("id " + id + " stored " + std::to_string(copies) + " times");
+    // The user's sends as the stand-in holds them: none twice (the client
+    // never sends a message again), and each send reported saved among them
+    // under the id its row keeps.
+    std::map<std::string, int> copiesOf;  // content -> copies
+    std::set<std::string> sentIds;
+    for (const auto& m : backend_->directory().messages()) {
+      if (m.senderUserId != user) continue;
+      ++copiesOf[m.content];
+      sentIds.insert(m.messageID);
+    }
+    for (const auto& [content, copies] : copiesOf)
+      if (copies > 1) fault("a send held " + std::to_string(copies) + " times by the stand-in");
+    for (const auto& [id, messageID] : savedRowIds(uid))
+      if (!sentIds.contains(messageID)) fault("send " + std::to_string(id) + " saved as '" + messageID + "', unknown to the stand-in");
   }
 
   void seedOffline(uint32_t user) {
@@ -348,6 +370,20 @@ class ChatCutSweepTest : public ::testing::Test {
     while (rows && rows->next()) statuses[rows->intForColumn("autoID")] = rows->intForColumn("msgSendStatus");
     return statuses;
   }
+  // Rows of the sends saved (status 1): autoID -> message id.
+  static std::map<int, std::string> savedRowIds(const std::string& uid) {
+    std::map<int, std::string> ids;
+    SQLiteConnection raw(SVDB::storeFolder(uid) / ("chat_" + uid + ".sqlite"));
+    if (!raw.open()) return ids;
+    auto session = raw.executeQuery("select autoID from t_session_history where userId=?", {kSweepPeer});
+    if (!session || !session->next()) return ids;
+    const int table = session->intForColumn("autoID");
+    session.reset();
+    auto rows = raw.executeQuery("select autoID, msgID from t_message_data_" + std::to_string(table) +
+                                 " where msgSendStatus=1");
+    while (rows && rows->next()) ids[rows->intForColumn("autoID")] = rows->stringForColumn("msgID").value_or("");
+    return ids;
+  }
   static size_t sendingRows(const std::string& uid) {
     size_t n = 0;
     for (const auto& [id, status] : rowStatuses(uid)) n += status == SVCHChatSendMessageHelper::kSendingStatus;
@@ -370,16 +406,22 @@ class ChatCutSweepTest : public ::testing::Test {
     return ids;
   }
 
-  // The cut points: after each frame the first run saw, and inside it at its
-  // first byte, the end of its length, the end of its head and the middle
-  // and last byte of its payload.
+  // The cut points: after each frame the first run saw, and inside it: in
+  // its length (after 1, 2 and 4 bytes), in its head (after the cipher byte,
+  // mid-header, at the head's end), and in its payload (the first byte, a
+  // quarter, the middle, three quarters, all but the last byte).
   static std::vector<CutPoint> cutPoints(const std::vector<backend::RelayedFrame>& frames) {
+    constexpr auto kHead = static_cast<uint32_t>(SVCoreParser::kFrameHeadLength);  // length, cipher byte, header
     std::vector<CutPoint> points;
     for (const auto& f : frames) {
       points.push_back({f.route, f.direction, f.index, std::nullopt});
-      std::set<uint32_t> offsets = {1, 4, 21};
-      if (f.length > 22) offsets.insert(21 + (f.length - 21) / 2);
-      offsets.insert(f.length - 1);
+      std::set<uint32_t> offsets = {1, 2, 4, 5, 13, kHead};
+      if (f.length > kHead) {
+        const uint32_t payload = f.length - kHead;
+        for (uint32_t quarter = 1; quarter <= 3; ++quarter) offsets.insert(kHead + payload * quarter / 4);
+        offsets.insert(kHead + 1);
+        offsets.insert(f.length - 1);
+      }
       for (uint32_t at : offsets)
         if (at > 0 && at < f.length) points.push_back({f.route, f.direction, f.index, at});
     }
@@ -409,29 +451,39 @@ TEST_F(ChatCutSweepTest, ASessionWithoutACutKeepsEveryInvariant) {
   EXPECT_EQ(routes.size(), 14u);
 }
 
-// The sweep itself: one session per cut point, shared out among the slices.
-// A session costs about half a second of CPU under the sanitizers, so the
-// sweep runs when KELPA_CUT_SWEEP is set ("all" goes on past the first
-// failing point).
+// The sweep itself: one session per cut point, shared out among the slices
+// (each its own CTest entry, tests/chat/CMakeLists.txt). It runs when
+// KELPA_CUT_SWEEP is set ("all" goes on past the first failing point);
+// KELPA_CUT_SWEEP_EVERY=n takes every n-th point only (the sanitizer build's
+// sample), KELPA_CUT_SWEEP_ONLY the point of that description.
 TEST_P(ChatCutSweepSliceTest, EverySendIsReportedOnceAndEveryAcknowledgedMessageStoredOnceWhereverTheCut) {
   const char* sweep = std::getenv("KELPA_CUT_SWEEP");
   if (!sweep) GTEST_SKIP() << "set KELPA_CUT_SWEEP to run the cut-point sweep";
   const bool all = std::string(sweep) == "all";
+  const char* everyText = std::getenv("KELPA_CUT_SWEEP_EVERY");
+  const size_t every = everyText ? std::max(1, std::atoi(everyText)) : 1;
+  const char* only = std::getenv("KELPA_CUT_SWEEP_ONLY");
   int run = GetParam() * 100000;
   const Outcome census = runSession(std::nullopt, run++);
   for (const auto& f : census.faults) ADD_FAILURE() << "without a cut: " << f;
   const auto points = cutPoints(proxy_.frames());
+  std::vector<CutPoint> chosen;
+  for (size_t i = 0; i < points.size(); i += every)
+    if (!only || points[i].description() == only) chosen.push_back(points[i]);
   size_t ran = 0;
+  size_t cut = 0;
   size_t failed = 0;
-  for (size_t i = static_cast<size_t>(GetParam()); i < points.size(); i += kSweepSlices) {
-    const CutPoint& point = points[i];
+  for (size_t i = static_cast<size_t>(GetParam()); i < chosen.size(); i += kSweepSlices) {
+    const CutPoint& point = chosen[i];
     const Outcome outcome = runSession(point, run++);
     ++ran;
+    cut += outcome.cutMade;
     failed += !outcome.faults.empty();
     for (const auto& f : outcome.faults) ADD_FAILURE() << "cut at " << point.description() << ": " << f;
     if (HasFailure() && !all) break;  // the first point that fails says enough
   }
-  std::printf("cut points %zu; this slice ran %zu, %zu of them failed\n", points.size(), ran, failed);
+  std::printf("cut points %zu, %zu chosen; this slice ran %zu (the cut made in %zu), %zu of them failed\n",
+              points.size(), chosen.size(), ran, cut, failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, ChatCutSweepSliceTest, ::testing::Range(0, kSweepSlices));

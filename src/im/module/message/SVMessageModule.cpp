@@ -196,7 +196,13 @@ void SVMessageModule::sendPacket(std::shared_ptr<SVCorePacket> packet, uint32_t 
 void SVMessageModule::requestServersList() {
   onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self())] {
     auto socket = m->svSocket();
-    if (!socket->isDisconnected()) socket->disconnect();
+    // The connection the module has not yet heard end is dropped: what it
+    // still reports, up to its end (told or not), is passed over.
+    if (m->link_ != Link::kDown) {
+      m->dropping_ = true;
+      socket->disconnect();
+    }
+    m->link_ = Link::kDown;
     m->waiting_.clear();
     m->inFlight_.clear();
     auto access = m->sessionAccess();
@@ -210,12 +216,15 @@ void SVMessageModule::requestServersList() {
 
 void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
   auto socket = svSocket();
-  if (socket->isConnected()) {
+  // Ready as far as the module has heard, and not ended since: a connection
+  // whose end is still on its way here takes nothing more (the request waits
+  // for the connection that end brings).
+  if (link_ == Link::kReady && socket->isConnected()) {
     transmit(socket, Pending{std::move(packet), 1});
     return;
   }
   waiting_.push_back(Pending{std::move(packet), 0});
-  if (!socket->isDisconnected()) return;  // already on its way up
+  if (link_ != Link::kDown) return;  // on its way up, or its end not heard yet
   if (!connectForWaiting(socket)) {
     waiting_.clear();
     const rt::Status error = canNotConnectError();
@@ -231,7 +240,9 @@ bool SVMessageModule::connectForWaiting(const Socket& socket) {
                           : access                ? access->sessionAuthenticate()
                                                   : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
-  return socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout);
+  if (!socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout)) return false;
+  link_ = Link::kConnecting;
+  return true;
 }
 
 void SVMessageModule::transmit(const Socket& socket, Pending pending) {
@@ -256,18 +267,24 @@ void SVMessageModule::settleInFlight(const Packet& reply) {
 
 void SVMessageModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
   moduleQueue()->assertCurrent("SVMessageModule::svSocketSocketDidConnect");
-  if (!socket->isNeedAuthenticate()) flushWaiting(socket);
+  if (dropping_) return;
+  if (socket->isNeedAuthenticate()) return;
+  link_ = Link::kReady;
+  flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidAuthenticate(const Socket& socket, const Packet& packet) {
   moduleQueue()->assertCurrent("SVMessageModule::svSocketDidAuthenticate");
+  if (dropping_) return;
   session_ = packet->sessionID();
+  link_ = Link::kReady;
   socket->setReadTimeout(kReadTimeout);
   flushWaiting(socket);
 }
 
 void SVMessageModule::svSocketDidNotAuthenticate(const Socket& /*socket*/, int32_t result) {
   moduleQueue()->assertCurrent("SVMessageModule::svSocketDidNotAuthenticate");
+  if (dropping_) return;
   rt::Log::warn("SVMessageModule: session check refused ({})", result);
   waiting_.clear();
   inFlight_.clear();
@@ -275,7 +292,12 @@ void SVMessageModule::svSocketDidNotAuthenticate(const Socket& /*socket*/, int32
 
 void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Status& error) {
   moduleQueue()->assertCurrent("SVMessageModule::svSocketDidDisconnect");
+  if (dropping_) {
+    dropping_ = false;
+    return;
+  }
   session_ = 0;
+  link_ = Link::kDown;
   if (error.domain() == SVSocket::kErrorDomain && error.code() == SVSocket::kErrorNotAuthenticated) {
     waiting_.clear();  // the same credentials would be refused again
     inFlight_.clear();
@@ -298,15 +320,21 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
                   kMaxAttempts);
   }
   SVCoreModule::svSocketDidDisconnect(socket, error);
-  if (waiting_.empty() || !socket->isDisconnected()) return;
+  if (waiting_.empty()) return;
   rt::Log::info("SVMessageModule: reconnecting for {} request(s)", waiting_.size());
   if (!connectForWaiting(socket)) waiting_.clear();
+}
+
+void SVMessageModule::svSocketWasToldToDisconnect(const Socket& /*socket*/) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketWasToldToDisconnect");
+  dropping_ = false;  // only requestServersList() tells the channel to end
 }
 
 // Replies.
 
 void SVMessageModule::svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& packet) {
   moduleQueue()->assertCurrent("SVMessageModule::svSocketDidReceivePacket");
+  if (dropping_) return;
   rt::Log::debug("5001,5003,5005:{}", packet->mainType());
   settleInFlight(packet);
   switch (static_cast<CommandId>(packet->mainType())) {

@@ -21,6 +21,14 @@
 // failed (kSaveCutOff), so a message is never stored twice by the client.
 // A refused session check drops everything waiting.
 //
+// The module goes by its connection's reports in the order they reach its
+// queue (connected, authenticated, ended), not by the socket's state of the
+// moment: an end may reach the queue after requests made once the socket had
+// already ended. Such a request waits for the connection that end brings, and
+// no connection is made before the end of the one before it is heard, so an
+// end settles only what its own connection carried (a save sent on the next
+// connection is never reported failed while its answer is still to come).
+//
 // Shared (create()); owned by the chat message centre. Module queue rules of
 // SVCoreModule; the HTTP road starts its requests on the main queue and hands
 // their answers back to the module queue. Failures reach the listeners: a
@@ -103,8 +111,13 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   void svSocketDidReceivePacket(const Socket& socket, const Packet& packet) override;
   void svSocketDidNotAuthenticate(const Socket& socket, int32_t result) override;
   void svSocketDidDisconnect(const Socket& socket, const rt::Status& error) override;
+  void svSocketWasToldToDisconnect(const Socket& socket) override;
 
  private:
+  // The connection as the module has heard of it, in the order the socket
+  // reported it: down (its end heard, or none made), on its way up, ready.
+  enum class Link { kDown, kConnecting, kReady };
+
   struct Pending {
     std::shared_ptr<SVCorePacket> packet;
     int attempts = 0;  // connections it has been given
@@ -130,4 +143,7 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   std::shared_ptr<SVAuthenticate> credentials_;
   std::deque<Pending> waiting_;   // not yet on the wire, in request order
   std::deque<Pending> inFlight_;  // on the wire, reply not yet seen
+  Link link_ = Link::kDown;
+  // requestServersList() dropped a connection whose end has not been heard.
+  bool dropping_ = false;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <mutex>
+#include <thread>
 
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/message/ChatMessageCoder.h"
@@ -329,6 +332,57 @@ TEST_F(SVMessageModuleTest, ASaveCutBeforeItsAcknowledgementIsReportedFailedAndN
     EXPECT_EQ(backend_->directory().messages().size(), before + (c.storedBeforeTheCut ? 2 : 1));
     EXPECT_EQ(recorder_->log.countPrefix(failed), 1u);
     EXPECT_GE(recorder_->log.count("down"), 1u);
+  }
+}
+
+// The mended fault: the end of a connection reached the module's queue after
+// requests that, finding the socket already down, had opened the next
+// connection and gone out on it; the end then reported their saves failed,
+// and the store's answers reported them saved as well.
+TEST_F(SVMessageModuleTest, AnEndHeardLateSettlesOnlyWhatItsOwnConnectionCarried) {
+  module_->SendChatMessage(text(70, 99, "m70"));
+  ASSERT_TRUE(recorder_->log.waitForPrefix("save:0:70:msg-"));
+  const auto socket = module_->svSocket();
+  // Until the socket's state is none of `states` (bounded).
+  auto waitWhile = [&socket](std::initializer_list<int32_t> states) {
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (std::find(states.begin(), states.end(), socket->state()) != states.end() &&
+           std::chrono::steady_clock::now() < bound)
+      std::this_thread::yield();
+  };
+
+  // The module's queue is held while the store ends the connection, so the
+  // end is heard after three saves. Between the first save and the other two
+  // the queue waits for any connection the first one started to be ready.
+  std::promise<void> release;
+  auto held = release.get_future().share();
+  module_->moduleQueue()->async([held] { held.wait(); });
+  module_->SendChatMessage(text(71, 99, "m71"));
+  module_->moduleQueue()->async(
+      [&] { waitWhile({SVSocket::kStateConnecting, SVSocket::kStateAuthenticating}); });
+  module_->SendChatMessage(text(72, 99, "m72"));
+  module_->SendChatMessage(text(73, 99, "m73"));
+  backend_->messageStoreServer().closeAll();
+  waitWhile({SVSocket::kStateReady});
+  ASSERT_EQ(socket->state(), SVSocket::kStateDisconnected);
+  release.set_value();
+
+  // A later save's answer comes after any answer to the three.
+  module_->SendChatMessage(text(74, 99, "m74"));
+  ASSERT_TRUE(recorder_->log.waitForPrefix("save:0:74:msg-"));
+  // None of the three was on the wire when the connection ended: each is
+  // saved on the next one, heard once, stored once.
+  const auto stored = backend_->directory().messages();
+  for (int id = 71; id <= 73; ++id) {
+    SCOPED_TRACE(id);
+    std::vector<std::string> heard;
+    for (const auto& e : recorder_->log.events())
+      if (e.starts_with("save:") && e.find(":" + std::to_string(id) + ":") != std::string::npos) heard.push_back(e);
+    ASSERT_EQ(heard.size(), 1u) << heard.front() << " ... " << heard.back();
+    EXPECT_TRUE(heard[0].starts_with("save:0:")) << heard[0];
+    EXPECT_EQ(std::count_if(stored.begin(), stored.end(),
+                            [&](const auto& m) { return contentOf(m) == "m" + std::to_string(id); }),
+              1);
   }
 }
 
