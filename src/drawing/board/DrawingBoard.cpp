@@ -179,24 +179,19 @@ void DrawingBoard::clearBitmapContext() {
   setNeedsDisplay();
 }
 
-void DrawingBoard::showStrokeBitmap() {
-  std::shared_ptr<ui::Image> snapshot;
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!strokeBitmap_) return;
-    snapshot = strokeBitmap_->context.makeImage();
-  }
-  onMain([snapshot](DrawingBoard& board) { board.drawLayerView_->setImage(snapshot); });
-}
+void DrawingBoard::showStrokeBitmap() { showBitmap(strokeBitmap_, &DrawingBoard::drawLayerView_); }
 
-void DrawingBoard::showPhotoBitmap() {
+void DrawingBoard::showPhotoBitmap() { showBitmap(photoBitmap_, &DrawingBoard::imageContainerView_); }
+
+void DrawingBoard::showBitmap(const std::unique_ptr<Bitmap>& bitmap,
+                              std::shared_ptr<ui::ImageView> DrawingBoard::*view) {
   std::shared_ptr<ui::Image> snapshot;
   {
     std::lock_guard lock(addPointCondition_);
-    if (!photoBitmap_) return;
-    snapshot = photoBitmap_->context.makeImage();
+    if (!bitmap) return;
+    snapshot = bitmap->context.makeImage();
   }
-  onMain([snapshot](DrawingBoard& board) { board.imageContainerView_->setImage(snapshot); });
+  onMain([snapshot, view](DrawingBoard& board) { (board.*view)->setImage(snapshot); });
 }
 
 void DrawingBoard::drawLineFromPoint(ui::Point from, ui::Point to, ui::Point previous, int mode) {

@@ -150,6 +150,8 @@ class DrawingBoard : public ui::View, public DrawingBoardInputs, public audio::A
   void finishReplay();
   void showStrokeBitmap();
   void showPhotoBitmap();
+  // A snapshot of `bitmap` shown in `view` on the main queue.
+  void showBitmap(const std::unique_ptr<Bitmap>& bitmap, std::shared_ptr<ui::ImageView> DrawingBoard::*view);
   // Runs `change` on the main queue while the board lives.
   void onMain(std::function<void(DrawingBoard&)> change);
 
