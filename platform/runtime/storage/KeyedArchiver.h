@@ -87,12 +87,21 @@ class KeyedArchiver {
 
  private:
   void encodeObjectList(std::string_view key, const std::vector<std::shared_ptr<const Codable>>& objects);
-  Json objectValue(const std::shared_ptr<const Codable>& object);
-  Json objectValue(const Codable& object);
+  // Keeps a field's value text under its key; a key encoded again takes the
+  // new value where it first stood.
+  void put(std::string_view key, std::string valueText);
+  // {"$class":..,"$fields":{..}}, or null for no object.
+  std::string objectText(const std::shared_ptr<const Codable>& object);
+  std::string objectText(const Codable& object);
+  // The fields as one JSON object text.
+  std::string fieldsText() const;
   std::string encodedDataOrEmpty() const;
   Status writeTo(const std::filesystem::path& path) const;
 
-  Json fields_ = Json::object();
+  // The fields in the order they were first encoded, each value already in
+  // its compact JSON text: an archive is written as it is encoded, without a
+  // JSON tree of its own.
+  std::vector<std::pair<std::string, std::string>> fields_;
   int depth_ = 0;
   bool tooDeep_ = false;
 };

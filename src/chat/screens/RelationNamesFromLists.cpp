@@ -1,5 +1,7 @@
 #include "chat/screens/RelationNamesFromLists.h"
 
+#include <fmt/format.h>
+
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/list/SVListDB.h"
 
@@ -70,4 +72,10 @@ std::optional<ChatRelationNames::Party> RelationNamesFromLists::conversation(int
   }
   if (!record) return std::nullopt;
   return Party{relationText(record, name), relationText(record, avatar)};
+}
+
+std::optional<std::string> RelationNamesFromLists::version() {
+  const auto stamp = SVListDB::shareListDB()->changeStamp();
+  if (!stamp) return std::nullopt;
+  return fmt::format("{}:{}:{}:{}", stamp->opening, stamp->ownChanges, stamp->dataVersion, stamp->schemaVersion);
 }

@@ -10,4 +10,6 @@ class RelationNamesFromLists : public ChatRelationNames {
  public:
   std::string senderName(int32_t groupType, int32_t fromUserID, int32_t groupID) override;
   std::optional<Party> conversation(int32_t kind, int32_t id) override;
+  // The relation store's change stamp while it is bound.
+  std::optional<std::string> version() override;
 };

@@ -28,6 +28,9 @@ class ChatRelationNames {
   virtual ~ChatRelationNames() = default;
   virtual std::string senderName(int32_t groupType, int32_t fromUserID, int32_t groupID) = 0;
   virtual std::optional<Party> conversation(int32_t kind, int32_t id) = 0;
+  // A token that stays equal while every answer stays the same (the relation
+  // store unchanged); nothing when that cannot be told.
+  virtual std::optional<std::string> version() { return std::nullopt; }
 
   static void install(std::shared_ptr<ChatRelationNames> names);
   static std::shared_ptr<ChatRelationNames> installed();

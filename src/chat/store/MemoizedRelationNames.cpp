@@ -1,6 +1,21 @@
 #include "chat/store/MemoizedRelationNames.h"
 
-MemoizedRelationNames::MemoizedRelationNames() : names_(ChatRelationNames::installed()) {}
+MemoizedRelationNames::MemoizedRelationNames() { refresh(); }
+
+void MemoizedRelationNames::refresh() {
+  auto installed = ChatRelationNames::installed();
+  auto version = installed ? installed->version() : std::nullopt;
+  const bool same = installed == names_ && version && version == version_ &&
+                    senders_.size() + conversations_.size() <= kMaxEntries;
+  if (!same) forget();
+  names_ = std::move(installed);
+  version_ = std::move(version);
+}
+
+void MemoizedRelationNames::forget() {
+  senders_.clear();
+  conversations_.clear();
+}
 
 std::string MemoizedRelationNames::senderName(int32_t groupType, int32_t fromUserID, int32_t groupID) {
   if (!names_) return "";

@@ -7,7 +7,6 @@
 
 #include "chat/media/SVChatHelper.h"
 #include "chat/store/ChatRelationNames.h"
-#include "chat/store/MemoizedRelationNames.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
@@ -23,8 +22,8 @@ namespace {
 
 constexpr int32_t kInfoLine = ChatContentKinds::kSystemLine;
 
-int32_t currentUserIdNumber() {
-  const auto id = CurrentUser::currentUserId();
+// The id number of a user id; 0 when there is none.
+int32_t idNumber(const std::optional<std::string>& id) {
   if (!id) return 0;
   try {
     return std::stoi(*id);
@@ -32,7 +31,6 @@ int32_t currentUserIdNumber() {
     return 0;
   }
 }
-
 
 // The file path of a media reference "host:port|path", or nothing. The path
 // comes from a peer: it names a file only when it stays inside its folder.
@@ -162,6 +160,13 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
   }
 }
 
+// Offline pages are stored oldest first.
+void sortOldestFirst(SVCHChatDbOperation::Models& models) {
+  std::stable_sort(models.begin(), models.end(), [](const auto& a, const auto& b) {
+    return (a ? a->createTime() : 0) < (b ? b->createTime() : 0);
+  });
+}
+
 }  // namespace
 
 std::shared_ptr<SVCHChatDbOperation> SVCHChatDbOperation::sharedOperation() {
@@ -276,20 +281,32 @@ bool SVCHChatDbOperation::storeIsBound() {
   return me && SVChatDB::shareChatDB()->userID() == *me;
 }
 
-std::optional<SVChatDB::Incoming> SVCHChatDbOperation::prepareIncoming(const Model& model, ChatRelationNames& names,
-                                                                       int32_t me) {
-  if (!model) return std::nullopt;
-  const auto kind = getMessageTypeWith(*model);
-  if (!kind || !filterMessage(*model)) return std::nullopt;
-  int32_t counterpart = model->groupID;
-  if (counterpart == 0) counterpart = me != 0 && model->fromUserID == me ? model->toUserID() : model->fromUserID;
-  SVChatDB::Incoming incoming;
-  incoming.kind = *kind;
-  incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
-  incoming.message = convertModelWith(*model, &names);
-  if (incoming.kind != 8 && incoming.kind != 9) incoming.party = names.conversation(incoming.kind, incoming.counterpart);
-  incoming.message->dMsgContentData = incoming.message->objectToData();
-  return incoming;
+std::optional<SVCHChatDbOperation::Routed> SVCHChatDbOperation::route(const SVChatMessaegModel& model, int32_t me) {
+  const auto kind = getMessageTypeWith(model);
+  if (!kind || !filterMessage(model)) return std::nullopt;
+  int32_t counterpart = model.groupID;
+  if (counterpart == 0) counterpart = me != 0 && model.fromUserID == me ? model.toUserID() : model.fromUserID;
+  Routed routed;
+  routed.incoming.kind = *kind;
+  routed.incoming.counterpart = *kind == 8 || *kind == 9 ? *kind : counterpart;
+  routed.incoming.message = convertModelWith(model, nullptr);
+  routed.incoming.message->dMsgContentData = routed.incoming.message->objectToData();
+  // {"para": {"type", "groupId"}}, built in place (an initializer list copies each level).
+  rt::Json& para = routed.userInfo["para"];
+  para["type"] = std::to_string(routed.incoming.kind);
+  para["groupId"] = std::to_string(routed.incoming.counterpart);
+  return routed;
+}
+
+void SVCHChatDbOperation::routeAtHandOver(Job& job) {
+  // Media names and the counterpart take the signed-in user: only a bound
+  // store has one.
+  const auto user = CurrentUser::currentUserId();
+  if (!user || SVChatDB::shareChatDB()->userID() != *user) return;
+  job.routedFor = *user;
+  const int32_t me = idNumber(user);
+  job.routed.reserve(job.models.size());
+  for (const auto& model : job.models) job.routed.push_back(model ? route(*model, me) : std::nullopt);
 }
 
 void SVCHChatDbOperation::enqueue(Job job) {
@@ -329,26 +346,33 @@ void SVCHChatDbOperation::drain() {
 }
 
 void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
-  // Offline pages are stored oldest first; live pushes in their order.
+  // Offline pages were put oldest first at hand-over; live pushes keep their order.
   std::vector<SVChatDB::Incoming> batch;
-  std::vector<bool> live;
-  MemoizedRelationNames names;
-  const int32_t me = currentUserIdNumber();
+  std::vector<std::pair<bool, rt::Json>> announced;  // per stored message: live, the user info
+  names_.refresh();
+  const auto user = CurrentUser::currentUserId();
+  const int32_t me = idNumber(user);
   std::size_t count = 0;
   for (const auto& job : jobs) count += job.models.size();
   batch.reserve(count);
-  live.reserve(count);
+  announced.reserve(count);
   for (auto& job : jobs) {
-    if (!job.live) {
-      std::stable_sort(job.models.begin(), job.models.end(), [](const Model& a, const Model& b) {
-        return (a ? a->createTime() : 0) < (b ? b->createTime() : 0);
-      });
+    // Handed over while the store was not bound, or bound to someone else.
+    if (job.routed.empty() || job.routedFor != user) {
+      job.routed.clear();
+      for (const auto& model : job.models) job.routed.push_back(model ? route(*model, me) : std::nullopt);
     }
-    for (const auto& model : job.models) {
-      if (auto incoming = prepareIncoming(model, names, me)) {
-        batch.push_back(std::move(*incoming));
-        live.push_back(job.live);
+    for (std::size_t i = 0; i < job.models.size(); ++i) {
+      auto& routed = job.routed[i];
+      if (!routed) continue;
+      const SVChatMessaegModel& model = *job.models[i];
+      SVChatDB::Incoming& incoming = routed->incoming;
+      incoming.message->userName = names_.senderName(model.groupType, model.fromUserID, model.groupID);
+      if (incoming.kind != 8 && incoming.kind != 9) {
+        incoming.party = names_.conversation(incoming.kind, incoming.counterpart);
       }
+      batch.push_back(std::move(incoming));
+      announced.emplace_back(job.live, std::move(routed->userInfo));
     }
   }
   auto store = SVChatDB::shareChatDB();
@@ -363,12 +387,12 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
 
   bool subscriptionTip = false;
   std::vector<rt::Notification> announcements;
+  announcements.reserve(batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const auto& in = batch[i];
     if (in.kind == SVChatDB::kSubscriptionKind && in.counterpart != me) subscriptionTip = true;
-    if (!result.stored[i] || !live[i]) continue;
-    rt::Json userInfo = {
-        {"para", {{"type", std::to_string(in.kind)}, {"groupId", std::to_string(in.counterpart)}}}};
+    auto& [live, userInfo] = announced[i];
+    if (!result.stored[i] || !live) continue;
     announcements.push_back(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
   }
   // One turn of the main queue posts the step's new messages in their order.
@@ -413,6 +437,7 @@ void SVCHChatDbOperation::storeReceived(const Model& model, Stored stored) {
   job.models = {model};
   job.live = true;
   job.stored = std::move(stored);
+  routeAtHandOver(job);
   enqueue(std::move(job));
 }
 
@@ -422,6 +447,8 @@ void SVCHChatDbOperation::storeOfflinePage(const Models& messages, uint32_t coun
   job.group = group;
   job.endsQuery = count == 0;
   job.stored = std::move(stored);
+  sortOldestFirst(job.models);
+  routeAtHandOver(job);
   enqueue(std::move(job));
 }
 
@@ -446,6 +473,8 @@ void SVCHChatDbOperation::insertofLineMessage(Models messages) {
   Job job;
   job.models = std::move(messages);
   job.loadAfter = true;
+  sortOldestFirst(job.models);
+  routeAtHandOver(job);
   enqueue(std::move(job));
 }
 

@@ -23,10 +23,15 @@
 // announced once per store step ("SVLastChatMessageChangeNotification").
 //
 // One per process (sharedOperation). Store steps run one at a time on the
-// serial queue "chat.incoming"; completions are called there. Messages that
-// come before the store is bound to the signed-in user wait until it is; those
-// still waiting when the user is let go are refused (`false`). Sender names
-// and new conversations' names come from the installed ChatRelationNames;
+// serial queue "chat.incoming"; completions are called there. While the store
+// is bound, the handing-over thread routes, converts and archives each message
+// (and builds its notification's user info), so that this work overlaps a step
+// writing earlier messages; a step does it for what was handed over before the
+// binding. Messages that come before the store is bound to the signed-in user
+// wait until it is; those still waiting when the user is let go are refused
+// (`false`). Sender names and new conversations' names come from the
+// installed ChatRelationNames, asked in the step through one
+// MemoizedRelationNames that keeps its answers while the names' version holds;
 // thumbnails and the message sound are not part of it yet.
 
 #include <chrono>
@@ -39,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/store/MemoizedRelationNames.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
@@ -110,8 +116,19 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
                                                                         int32_t kind);
 
  private:
+  // A message on its way into a store step: its row (converted and
+  // archived), its conversation and its new-message notification's user
+  // info; the names from the relation store are added by the step.
+  struct Routed {
+    SVChatDB::Incoming incoming;
+    rt::Json userInfo;
+  };
   struct Job {
     Models models;
+    // Per model, made at hand-over while the store is bound (nothing: the
+    // message is dropped); empty when the step makes them.
+    std::vector<std::optional<Routed>> routed;
+    std::string routedFor;  // the user id they were made for
     bool live = false;
     bool group = false;
     bool endsQuery = false;  // the last reply of an offline query
@@ -125,9 +142,12 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   // Runs on the serial queue: stores what is queued until nothing is left.
   void drain();
   void storeJobs(std::vector<Job>& jobs);
-  // Kind, filter, ids and conversion; nothing for a message that is dropped.
-  // `me` is the signed-in user's id number.
-  static std::optional<SVChatDB::Incoming> prepareIncoming(const Model& model, ChatRelationNames& names, int32_t me);
+  // Kind, filter, counterpart, row and user info; nothing for a message that
+  // is dropped. `me` is the signed-in user's id number.
+  static std::optional<Routed> route(const SVChatMessaegModel& model, int32_t me);
+  // Routes the job's messages on the handing-over thread, so that the work
+  // is done while a store step writes earlier messages.
+  static void routeAtHandOver(Job& job);
 
   std::shared_ptr<rt::Queue> queue_;
   std::mutex mutex_;  // guards the fields below
@@ -136,4 +156,5 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   std::vector<Job> jobs_;
   bool draining_ = false;
   bool gathered_[2] = {false, false};  // a reply with messages in the current personal / group query
+  MemoizedRelationNames names_;        // used on queue_ only
 };

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <utility>
 
 #include "foundation/files/PrivateFiles.h"
@@ -37,7 +38,8 @@ bool SQLiteConnection::open() {
   // Another process (the sqlite3 tool, a second connection of ours) may hold the
   // file for a moment; wait a little instead of failing at once.
   sqlite3_busy_timeout(db, 2000);
-  handle_ = std::make_shared<SQLiteFileHandle>(db);
+  static std::atomic<uint64_t> openings{0};
+  handle_ = std::make_shared<SQLiteFileHandle>(db, ++openings);
   lastError_.clear();
   return true;
 }
@@ -240,6 +242,23 @@ int64_t SQLiteConnection::lastInsertRowId() const {
 }
 
 int SQLiteConnection::changes() const { return handle_ ? sqlite3_changes(handle_->db) : 0; }
+
+std::optional<SQLiteConnection::ChangeStamp> SQLiteConnection::changeStamp() {
+  if (!handle_) return std::nullopt;
+  ChangeStamp stamp;
+  stamp.opening = handle_->opening;
+  stamp.ownChanges = sqlite3_total_changes64(handle_->db);
+  auto pragma = [&](const char* name, int64_t& into) {
+    auto rows = executeQuery(std::string("PRAGMA ") + name);
+    if (!rows || !rows->next()) return false;
+    into = rows->longLongIntForColumn(name);
+    return true;
+  };
+  if (!pragma("data_version", stamp.dataVersion) || !pragma("schema_version", stamp.schemaVersion)) {
+    return std::nullopt;
+  }
+  return stamp;
+}
 
 bool SQLiteConnection::beginTransaction() {
   bool ok = executeUpdate("begin exclusive transaction");

@@ -16,6 +16,7 @@
 #include <list>
 #include <unordered_map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,20 @@ class SQLiteConnection {
 
   int64_t lastInsertRowId() const;
   int changes() const;
+
+  // Taken twice, equal only when nothing in the file can have changed in
+  // between: no row written or schema changed through this connection, no
+  // commit by any other connection, and the connection not reopened. Lets a
+  // reader keep answers derived from the file until it changes. Nothing when
+  // the file is not open (or the stamp cannot be read).
+  struct ChangeStamp {
+    uint64_t opening = 0;        // which opening of a connection in this process
+    int64_t ownChanges = 0;      // rows written through this connection
+    int64_t dataVersion = 0;     // moves with other connections' commits
+    int64_t schemaVersion = 0;   // moves with every schema change
+    bool operator==(const ChangeStamp&) const = default;
+  };
+  std::optional<ChangeStamp> changeStamp();
 
   bool beginTransaction();
   bool commit();

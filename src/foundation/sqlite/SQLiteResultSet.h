@@ -20,9 +20,10 @@ struct sqlite3_stmt;
 // The open SQLite file, shared by the connection and the statements made on
 // it, so that a statement never outlives its file.
 struct SQLiteFileHandle {
-  explicit SQLiteFileHandle(sqlite3* db) : db(db) {}
+  SQLiteFileHandle(sqlite3* db, uint64_t opening) : db(db), opening(opening) {}
   ~SQLiteFileHandle();
   sqlite3* db;
+  uint64_t opening;  // tells this opening from every other one of the process
 };
 
 struct SQLiteStatementHandle {

@@ -144,6 +144,16 @@ void SVListDB::releaseUser() {
   OwnConnectionDB::releaseUser();
 }
 
+std::optional<SQLiteConnection::ChangeStamp> SVListDB::changeStamp() {
+  if (inBatchOnThisThread()) return std::nullopt;  // its writes are not committed yet
+  auto connection = db();
+  std::lock_guard guard(operateLock());
+  // Only a kept connection is open between operations; one that is opened
+  // for each operation starts afresh every time.
+  if (!connection || !connection->isOpen()) return std::nullopt;
+  return connection->changeStamp();
+}
+
 bool SVListDB::createTableWithClass(SVTableModelClass modelClass) {
   auto model = modelClass ? modelClass() : nullptr;
   auto sql = model ? model->sqlForCreateTable() : std::nullopt;

@@ -72,6 +72,9 @@ class SVListDB : public OwnConnectionDB {
   // Runs the model class's CREATE statement when it has one; YES when it ran.
   bool createTableWithClass(SVTableModelClass modelClass);
   void releaseUser() override;
+  // The bound file's change stamp (see SQLiteConnection::changeStamp): equal
+  // stamps mean the lists read the same in between. Nothing while unbound.
+  std::optional<SQLiteConnection::ChangeStamp> changeStamp();
 
   // One statement of a row model class: 0 create, 1 insert or replace with
   // the dictionary's keys, 2 select, 3 delete (where clause of the keys),

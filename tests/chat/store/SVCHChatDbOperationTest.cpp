@@ -150,45 +150,76 @@ TEST_F(PipelineTest, OfflinePagesAreStoredOldestFirstAsTheyArrive) {
 }
 
 // Relation names are looked up once per sender and conversation in a store
-// step, and a rename in the relation store is seen by the next step.
-TEST_F(PipelineTest, RelationNamesAreLookedUpOncePerStepAndRenamesReachTheNextStep) {
-  struct CountingNames : ChatRelationNames {
-    std::atomic<int> senders{0}, conversations{0};
-    std::mutex mutex;
-    std::string name = "Ann";
-    std::string current() {
-      std::lock_guard lock(mutex);
-      return name;
-    }
-    std::string senderName(int32_t, int32_t from, int32_t) override {
-      ++senders;
-      return current() + "-" + std::to_string(from);
-    }
-    std::optional<Party> conversation(int32_t, int32_t id) override {
-      ++conversations;
-      return Party{current() + "@" + std::to_string(id), ""};
-    }
-  };
-  auto names = std::make_shared<CountingNames>();
-  ChatRelationNames::install(names);
-  std::vector<std::shared_ptr<SVChatMessaegModel>> page;
-  for (int i = 0; i < 30; ++i) page.push_back(text("r-" + std::to_string(i), 7 + i % 3, "hello", 100 + i));
-  std::atomic<int> kept{0};
-  pipeline_->storeOfflinePage(page, 1, false, [&](bool ok) { kept += ok ? 1 : 0; });
-  ASSERT_TRUE(eventually([&] { return kept == 1; }));
-  EXPECT_EQ(names->senders, 3);
-  EXPECT_EQ(names->conversations, 3);
-  EXPECT_EQ(session(8, 0)->userName, "Ann@8");
-  EXPECT_EQ(scalar("select count(*) from t_message_data_2 where userName='Ann-8'"), 10);
-
-  {
-    std::lock_guard lock(names->mutex);
-    names->name = "Bea";
+// step; names that cannot tell their version are looked up again at the next
+// step, names that can are kept until it moves. Either way a rename reaches
+// the messages stored after it.
+struct CountingNames : ChatRelationNames {
+  std::atomic<int> senders{0}, conversations{0};
+  std::mutex mutex;  // guards name and stamp
+  std::string name = "Ann";
+  std::optional<int> stamp;  // nothing: no version
+  void rename(std::string to, std::optional<int> newStamp) {
+    std::lock_guard lock(mutex);
+    name = std::move(to);
+    stamp = newStamp;
   }
-  pipeline_->storeOfflinePage({text("r-30", 8, "again", 200)}, 0, false, [&](bool ok) { kept += ok ? 1 : 0; });
-  ASSERT_TRUE(eventually([&] { return kept == 2; }));
-  EXPECT_EQ(names->senders, 4);
-  EXPECT_EQ(scalar("select count(*) from t_message_data_2 where userName='Bea-8'"), 1);
+  std::string current() {
+    std::lock_guard lock(mutex);
+    return name;
+  }
+  std::string senderName(int32_t, int32_t from, int32_t) override {
+    ++senders;
+    return current() + "-" + std::to_string(from);
+  }
+  std::optional<Party> conversation(int32_t, int32_t id) override {
+    ++conversations;
+    return Party{current() + "@" + std::to_string(id), ""};
+  }
+  std::optional<std::string> version() override {
+    std::lock_guard lock(mutex);
+    if (!stamp) return std::nullopt;
+    return std::to_string(*stamp);
+  }
+};
+
+TEST_F(PipelineTest, RelationNamesAreLookedUpOncePerStepAndKeptOnlyWhileTheirVersionHolds) {
+  for (const bool versioned : {false, true}) {
+    SCOPED_TRACE(versioned ? "with a version" : "without a version");
+    auto names = std::make_shared<CountingNames>();
+    names->rename("Ann", versioned ? std::optional<int>(1) : std::nullopt);
+    ChatRelationNames::install(names);
+    const int32_t first = versioned ? 17 : 7;  // three senders of their own per round
+    const std::string prefix = versioned ? "v-" : "n-";
+    std::atomic<int> kept{0};
+    auto store = [&](std::vector<std::shared_ptr<SVChatMessaegModel>> page) {
+      const int before = kept;
+      pipeline_->storeOfflinePage(page, 1, false, [&](bool ok) { kept += ok ? 1 : 0; });
+      return eventually([&] { return kept == before + 1; });
+    };
+    std::vector<std::shared_ptr<SVChatMessaegModel>> page;
+    for (int i = 0; i < 30; ++i) page.push_back(text(prefix + std::to_string(i), first + i % 3, "hello", 100 + i));
+    ASSERT_TRUE(store(page));
+    EXPECT_EQ(names->senders, 3);
+    EXPECT_EQ(names->conversations, 3);
+    auto middle = session(first + 1, 0);
+    ASSERT_TRUE(middle);
+    EXPECT_EQ(middle->userName, "Ann@" + std::to_string(first + 1));
+    auto named = [&](const std::string& who) {
+      return scalar("select count(*) from t_message_data_" + std::to_string(middle->autoID) + " where userName='" +
+                    who + "-" + std::to_string(first + 1) + "'");
+    };
+    EXPECT_EQ(named("Ann"), 10);
+
+    // A later step from the same sender.
+    ASSERT_TRUE(store({text(prefix + "30", first + 1, "again", 200)}));
+    EXPECT_EQ(names->senders, versioned ? 3 : 4);
+    EXPECT_EQ(named("Ann"), 11);
+
+    names->rename("Bea", versioned ? std::optional<int>(2) : std::nullopt);
+    ASSERT_TRUE(store({text(prefix + "31", first + 1, "renamed", 300)}));
+    EXPECT_EQ(names->senders, versioned ? 4 : 5);
+    EXPECT_EQ(named("Bea"), 1);
+  }
   ChatRelationNames::install(nullptr);
 }
 

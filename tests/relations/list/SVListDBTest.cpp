@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 
 #include "foundation/model/me/SVModelDiscussInfos.h"
 #include "foundation/sqlite/SQLiteConnection.h"
@@ -264,6 +265,39 @@ TEST_F(SVListDBTest, UnboundStoresAndMissingIdsAnswerFailure) {
   EXPECT_FALSE(store->deleteGroupInfowithGroupID(""));
   EXPECT_EQ(SVListDB::shareListDB(), SVListDB::shareListDB());
   EXPECT_NE(SVListDB::create(), SVListDB::shareListDB());
+}
+
+// A reader may keep what it read while the stamp stays the same: it must
+// move with every kind of change, and only then.
+TEST_F(SVListDBTest, TheChangeStampMovesWithEveryChangeOfTheFileAndOnlyThen) {
+  ASSERT_TRUE(store->insertFriendWithFriend(person("7", SVFriendModel::kFriendsList)));
+  auto stamp = store->changeStamp();
+  ASSERT_TRUE(stamp);
+  ASSERT_TRUE(store->queryFriendWithFriendId("7"));
+  EXPECT_EQ(store->changeStamp(), stamp) << "a read changes nothing";
+
+  auto otherConnection = [&](const char* sql) {
+    auto other = SQLiteConnection::connectionWithPath(file());
+    return other->open() && other->executeStatements(sql);
+  };
+  const std::vector<std::pair<const char*, std::function<bool()>>> changes = {
+      {"insert", [&] { return store->insertFriendWithFriend(person("8", SVFriendModel::kFriendsList)); }},
+      {"replace", [&] { return store->insertFriendWithFriend(person("8", SVFriendModel::kFriendsList, 0, {{"userName", "Bo"}})); }},
+      {"delete", [&] { return store->deleteFriendWithFriendId("8"); }},
+      {"another connection's commit", [&] { return otherConnection("update t_user_info set userName='Cy' where userId='7'"); }},
+      {"a schema change", [&] { return otherConnection("create table t_extra(x)"); }},
+      {"rebinding", [&] { return store->createDatabaseWithUserId("42"); }},
+  };
+  for (const auto& [what, change] : changes) {
+    ASSERT_TRUE(change()) << what;
+    const auto next = store->changeStamp();
+    ASSERT_TRUE(next) << what;
+    EXPECT_NE(next, stamp) << what;
+    stamp = next;
+  }
+  store->releaseUser();
+  EXPECT_FALSE(store->changeStamp());
+  EXPECT_FALSE(SVListDB::create()->changeStamp());
 }
 
 }  // namespace list_db_test

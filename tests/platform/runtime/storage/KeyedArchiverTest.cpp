@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <fstream>
 #include <stdexcept>
 
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/ArchiveFormat.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +146,58 @@ TEST_F(KeyedArchiverTest, FormatIsStable) {
             archiveText(R"({"root":{"$class":"TestPupil","$fields":{"name":"Ann","age":7}}})"));
   EXPECT_EQ(KeyedArchiver::archivedData(pupil("Ann", 7), "TestPupil"),
             archiveText(R"({"TestPupil":{"$class":"TestPupil","$fields":{"name":"Ann","age":7}}})"));
+}
+
+// The archive is written as it is encoded; it must be, byte for byte, the
+// compact text of the document it describes, whatever the texts hold.
+TEST_F(KeyedArchiverTest, ArchiveIsTheCompactTextOfItsDocument) {
+  const std::string texts[] = {
+      "",
+      "plain ASCII, with spaces ~ and punctuation!",
+      "say \"hi\"",
+      "a backslash \\ and a slash /",
+      std::string("controls \t\n\r\b\f \x01 \x1f and a zero \0 byte", 36),
+      "DEL \x7f",
+      "第一小学 emoji \xF0\x9F\x98\x80",
+      "broken UTF-8 \xff\xfe and a cut sequence \xe4\xb8",
+  };
+  for (const std::string& text : texts) {
+    auto school = std::make_shared<School>();
+    school->schoolName = text;
+    school->schoolId = -42;
+    // NaN and infinity are written as null, a fraction in its shortest form.
+    school->rating = text.empty() ? std::nan("") : text.size() % 2 ? std::numeric_limits<double>::infinity() : 0.1;
+    school->logo = text;
+    school->classList = Json{{text, text}, {"$" + text, Json::array({text, 1.25})}};
+    school->head = pupil(text, 7);
+    school->pupils = {pupil("Ann", 7), nullptr};
+
+    auto fields = [](const Pupil& p) { return Json{{"name", p.name}, {"age", p.age}}; };
+    auto object = [](const std::string& name, Json fields) {
+      return Json{{"$class", name}, {"$fields", std::move(fields)}};
+    };
+    Json schoolFields = Json::object();
+    schoolFields["schoolName"] = text;
+    schoolFields["schoolId"] = -42;
+    schoolFields["rating"] = school->rating;
+    schoolFields["open"] = false;
+    schoolFields["logo"] = rt::ArchiveFormat::dataValue(text);
+    schoolFields["classList"] = Json{{"$json", rt::ArchiveFormat::escape(school->classList)}};
+    schoolFields["head"] = object("TestPupil", fields(*school->head));
+    schoolFields["pupils"] = Json::array({object("TestPupil", fields(*school->pupils[0])), nullptr});
+    schoolFields["partner"] = nullptr;
+    const Json document = {{"$archiver", "rt.KeyedArchiver"},
+                           {"$version", 1},
+                           {"$top", {{"root", object("TestSchool", schoolFields)}}}};
+    EXPECT_EQ(KeyedArchiver::archivedData(school), rt::toJsonText(document)) << text;
+  }
+
+  // A key encoded twice keeps its first place and takes its last value.
+  KeyedArchiver coder;
+  coder.encodeString("a", "first");
+  coder.encodeInt("b", 1);
+  coder.encodeBool("a", true);
+  EXPECT_EQ(*coder.encodedData(), archiveText(R"({"a":true,"b":1})"));
 }
 
 TEST_F(KeyedArchiverTest, MissingKeysDecodeAsEmpty) {
