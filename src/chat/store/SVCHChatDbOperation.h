@@ -70,7 +70,7 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   // kGroupCommitDelay to arrive, so a burst shares one transaction (one disk
   // sync) instead of two. What arrives while a step stores goes in the next
   // step at once: it has waited that long already.
-  static constexpr std::size_t kGroupCommitMessages = 512;
+  static constexpr std::size_t kGroupCommitMessages = 256;
   static constexpr std::chrono::microseconds kGroupCommitDelay{500};
 
   static std::shared_ptr<SVCHChatDbOperation> sharedOperation();
