@@ -8,6 +8,7 @@
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/core/RequestHosts.h"
 #include "request/session/SVUserController.h"
 #include "request/transfer/TransferSupport.h"
 
@@ -95,6 +96,8 @@ int SVFDHttpDownLoader::containsObject(const DelegateList& list,
 }
 
 std::string SVFDHttpDownLoader::requestURL(const std::string& url) {
+  // The address may come from a message: only the client's own hosts get the token.
+  if (!RequestHosts::isOwnAddress(url)) return url;
   using F = OAuthQuery::Field;
   return net::appendQuery(url, OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
                                                  {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion,

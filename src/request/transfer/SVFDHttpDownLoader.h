@@ -63,7 +63,8 @@ class SVFDHttpDownLoader : public rt::Object, public net::HttpRequestQueueDelega
 
  private:
   void init();
-  // The caller's URL with the session's OAuth query.
+  // The caller's URL, with the session's OAuth query when it points at one of
+  // the client's own hosts.
   static std::string requestURL(const std::string& url);
   // The waiters of the URL, taken out of the map.
   DelegateList takeWaiters(const std::string& url);

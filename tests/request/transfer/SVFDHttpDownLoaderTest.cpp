@@ -77,6 +77,25 @@ TEST_F(SVFDHttpDownLoaderTest, FetchesIntoTheAudioFolderAndTellsEveryWaiterOnce)
   EXPECT_EQ(first->heard.size(), 1u);
 }
 
+// A voice address comes from a message: a host other than the client's own
+// (here the stand-in under another name) is asked without the session's token.
+// The stand-in's resources want the token, so that request is refused.
+TEST_F(SVFDHttpDownLoaderTest, OnlyTheClientsOwnHostsGetTheSessionsToken) {
+  server->putResource("/voice/elsewhere.mp3", "from elsewhere");
+  std::string foreign = url("/voice/elsewhere.mp3");
+  const std::string host = "127.0.0.1";
+  ASSERT_EQ(foreign.find(host), 7u) << foreign;
+  foreign.replace(7, host.size(), "localhost");
+  auto waiter = std::make_shared<Waiter>();
+  EXPECT_FALSE(loader->loadUrl(foreign, waiter));
+  ASSERT_TRUE(drainDownloads());
+  ASSERT_EQ(fetchesOf("/voice/elsewhere.mp3"), 1u);
+  auto fetch = server->log().entriesFor("/voice/elsewhere.mp3").front();
+  EXPECT_FALSE(fetch.queryValue("access_token"));
+  EXPECT_FALSE(fetch.queryValue("openid"));
+  EXPECT_FALSE(fetch.queryValue("client_id"));
+}
+
 TEST_F(SVFDHttpDownLoaderTest, ErrorRepliesAndFailuresLeaveNoFileAndTellNobody) {
   server->faults().inject(HttpFault::Status500, "/voice/broken.mp3", 1);
   server->faults().inject(HttpFault::ResetConnection, "/voice/reset.mp3", 1);
