@@ -15,6 +15,7 @@
 
 #include "chat/ChatServices.h"
 #include "foundation/FoundationRegistry.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -44,6 +45,10 @@ class ScreenTest : public login_test::LoginStandInTest {
   void TearDown() override {
     for (const auto& alert : ui::AlertView::visibleAlerts())
       alert->dismissWithClickedButtonIndex(0, false);
+    // A screen's request still on its way keeps its controller until its end
+    // is delivered: let it arrive while the stand-in still answers.
+    (void)rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; },
+                                       std::chrono::seconds(5));
     touch.reset();
     window.reset();
     navigation.reset();

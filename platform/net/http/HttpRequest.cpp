@@ -1,5 +1,6 @@
 #include "platform/net/http/HttpRequest.h"
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -19,9 +20,16 @@ std::shared_ptr<HttpRequest> HttpRequest::requestWithURL(std::string url) {
   return std::make_shared<HttpRequest>(std::move(url));
 }
 
+namespace {
+std::atomic<int> requestsInFlight{0};
+}  // namespace
+
 HttpRequest::~HttpRequest() {
   if (timeOutTimer_) timeOutTimer_->invalidate();
+  if (inFlight_) --requestsInFlight;  // its end was never delivered
 }
+
+int HttpRequest::inFlightCount() { return requestsInFlight.load(); }
 
 void HttpRequest::clearSession() { HttpEngine::shared().clearCookies(); }
 
@@ -64,6 +72,10 @@ void HttpRequest::start() {
     return;
   }
   state_ = State::Running;
+  if (!inFlight_) {
+    inFlight_ = true;
+    ++requestsInFlight;
+  }
   rt::mainQueue()->async([weak = weak_from_this()] {
     if (auto request = weak.lock()) request->deliverStarted();
   });
@@ -215,6 +227,10 @@ void HttpRequest::deliverEnd() {
   if (finished && completion) completion(*this);
   if (!finished && failed) failed(*this);
   if (queueEnded) queueEnded(*this);
+  if (inFlight_) {
+    inFlight_ = false;
+    --requestsInFlight;
+  }
 }
 
 }  // namespace net

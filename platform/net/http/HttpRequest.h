@@ -85,6 +85,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool useCookiePersistence() const { return useCookiePersistence_; }
   void setUseCookiePersistence(bool on) { useCookiePersistence_ = on; }
   static void clearSession();
+  // Requests of the process started and not yet reported to their owners
+  // (their end is delivered on the main queue). Lets whoever is about to stop
+  // the process, or a server, wait for what is in flight.
+  static int inFlightCount();
   // Whether redirects are followed (up to 5); on by default.
   bool shouldRedirect() const { return shouldRedirect_; }
   void setShouldRedirect(bool on) { shouldRedirect_ = on; }
@@ -195,6 +199,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // Running state.
   State state_ = State::Idle;
+  bool inFlight_ = false;  // counted in inFlightCount()
   std::weak_ptr<HttpTransfer> transfer_;
   std::shared_ptr<rt::Timer> timeOutTimer_;
   std::int64_t reportedUpload_ = -1;

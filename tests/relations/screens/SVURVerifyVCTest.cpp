@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/net/http/HttpRequest.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/IndexPath.h"
@@ -94,7 +95,9 @@ TEST_F(SVURVerifyVCTest, GroupAnswersCloseOnlyWhenTheySettleTheRequest) {
   EXPECT_EQ(screen->friendRow(), nullptr);
   tapRightBar(screen);
   ASSERT_EQ(callsTo("/v2/groups/join").size(), 1u);
-  rt::RunLoop::main().drain();
+  // The stand-in logs a call before it answers: the answer must be in before
+  // the next case changes what the stand-in answers.
+  ASSERT_TRUE(waitFor([] { return net::HttpRequest::inFlightCount() == 0; }));
   EXPECT_EQ(lastAlert(), nullptr);
   EXPECT_EQ(navigation->topViewController(), screen);
 
@@ -109,7 +112,7 @@ TEST_F(SVURVerifyVCTest, GroupAnswersCloseOnlyWhenTheySettleTheRequest) {
     ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
     EXPECT_EQ(lastAlert()->message(), c.message);
     lastAlert()->tapButtonAtIndex(0);
-    rt::RunLoop::main().drain();
+    ASSERT_TRUE(waitFor([] { return net::HttpRequest::inFlightCount() == 0; }));
     EXPECT_EQ(navigation->topViewController(), screen);
   }
 }

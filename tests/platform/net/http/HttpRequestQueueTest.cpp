@@ -151,15 +151,21 @@ TEST_F(HttpRequestQueueTest, WithoutCancelOnFailureTheOthersGoOn) {
                                                         "queue finished"}));
 }
 
+// The process's count of requests in flight takes a request from its start
+// until its end is delivered; one that never started is not counted.
 TEST_F(HttpRequestQueueTest, CancelAllOperationsReportsEachOnceThenTheQueueEnd) {
+  const int before = net::HttpRequest::inFlightCount();
   server->faults().inject(HttpFault::Delay, "/held", HttpFaults::kUntilCleared);
   queue->setMaxConcurrentOperationCount(1);
   queue->go();
   auto running = add("/held", 1);
   auto waiting = add("/held", 2);
   ASSERT_TRUE(pumpUntil([&] { return server->log().size() == 1; }));
+  EXPECT_EQ(net::HttpRequest::inFlightCount(), before + 1);
   queue->cancelAllOperations();
+  EXPECT_EQ(net::HttpRequest::inFlightCount(), before + 1) << "cancelled, but its end is not delivered yet";
   ASSERT_TRUE(runUntilQueueFinished());
+  EXPECT_EQ(net::HttpRequest::inFlightCount(), before);
   server->faults().clear();
 
   EXPECT_EQ(recorder->count("failed 1 kind 4"), 1);
