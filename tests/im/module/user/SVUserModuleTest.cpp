@@ -126,6 +126,9 @@ TEST_F(SVUserModuleTest, RequestsWhileTheStreamIsDownAreLost) {
   module_->changeStatus(1);
   module_->requestDeviceToken();
   module_->requsetUserStatus({kUserID});
+  // The requests are handled on the module's queue: let them meet the stream
+  // still down, not the connection made next.
+  module_->moduleQueue()->sync([] {});
   connect();
   module_->requestApnsMsgSelf(1);
   ASSERT_TRUE(backend_->imServer().waitUntil([](const std::vector<backend::ImReceivedFrame>& frames) {
