@@ -42,6 +42,10 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kStepTimeout = 10s;
+// A push is delivered, stored and announced by several threads of both
+// processes; on a loaded machine (the sanitizer build with every test at
+// once) that has taken longer than one step.
+constexpr auto kReceiveTimeout = 30s;
 constexpr auto kProbeTimeout = 3s;
 constexpr long kMismatchAlertTag = 101;
 
@@ -220,7 +224,7 @@ int runDemoClient(const ClientTask& task) {
       stored = false;
       return received >= task.expected;
     };
-    if (!loop.runUntil(count, kStepTimeout)) result = fail("receiving (nothing arrived in time)");
+    if (!loop.runUntil(count, kReceiveTimeout)) result = fail("receiving (nothing arrived in time)");
     // Everything received is stored before the acknowledgements leave; let
     // both finish before logging out.
     (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(kStepTimeout);
