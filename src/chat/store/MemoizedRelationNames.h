@@ -31,7 +31,6 @@ class MemoizedRelationNames : public ChatRelationNames {
   bool empty() const { return !names_; }
   std::string senderName(int32_t groupType, int32_t fromUserID, int32_t groupID) override;
   std::optional<Party> conversation(int32_t kind, int32_t id) override;
-  std::optional<std::string> version() override { return version_; }
 
  private:
   void forget();

@@ -23,10 +23,9 @@ namespace {
 constexpr int32_t kInfoLine = ChatContentKinds::kSystemLine;
 
 // The id number of a user id; 0 when there is none.
-int32_t idNumber(const std::optional<std::string>& id) {
-  if (!id) return 0;
+int32_t idNumber(const std::string& id) {
   try {
-    return std::stoi(*id);
+    return std::stoi(id);
   } catch (...) {
     return 0;
   }
@@ -276,9 +275,10 @@ std::shared_ptr<SessionHistory> SVCHChatDbOperation::updateSessionHistoryWithMes
   return row;
 }
 
-bool SVCHChatDbOperation::storeIsBound() {
-  const auto me = CurrentUser::currentUserId();
-  return me && SVChatDB::shareChatDB()->userID() == *me;
+std::optional<std::string> SVCHChatDbOperation::boundUser() {
+  auto me = CurrentUser::currentUserId();
+  if (!me || SVChatDB::shareChatDB()->userID() != *me) return std::nullopt;
+  return me;
 }
 
 std::optional<SVCHChatDbOperation::Routed> SVCHChatDbOperation::route(const SVChatMessaegModel& model, int32_t me) {
@@ -298,15 +298,18 @@ std::optional<SVCHChatDbOperation::Routed> SVCHChatDbOperation::route(const SVCh
   return routed;
 }
 
+void SVCHChatDbOperation::routeJob(Job& job, const std::string& user) {
+  const int32_t me = idNumber(user);
+  job.routedFor = user;
+  job.routed.clear();
+  job.routed.reserve(job.models.size());
+  for (const auto& model : job.models) job.routed.push_back(model ? route(*model, me) : std::nullopt);
+}
+
 void SVCHChatDbOperation::routeAtHandOver(Job& job) {
   // Media names and the counterpart take the signed-in user: only a bound
   // store has one.
-  const auto user = CurrentUser::currentUserId();
-  if (!user || SVChatDB::shareChatDB()->userID() != *user) return;
-  job.routedFor = *user;
-  const int32_t me = idNumber(user);
-  job.routed.reserve(job.models.size());
-  for (const auto& model : job.models) job.routed.push_back(model ? route(*model, me) : std::nullopt);
+  if (const auto user = boundUser()) routeJob(job, *user);
 }
 
 void SVCHChatDbOperation::enqueue(Job job) {
@@ -333,7 +336,7 @@ void SVCHChatDbOperation::drain() {
         more_.wait_for(lock, kGroupCommitDelay, [&] { return jobs_.size() >= kGroupCommitMessages; });
       }
       // Unbound: the jobs wait for storeWaitingMessages().
-      if (jobs_.empty() || !storeIsBound()) {
+      if (jobs_.empty() || !boundUser()) {
         draining_ = false;
         idle_.notify_all();
         return;
@@ -351,17 +354,14 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   std::vector<std::pair<bool, rt::Json>> announced;  // per stored message: live, the user info
   names_.refresh();
   const auto user = CurrentUser::currentUserId();
-  const int32_t me = idNumber(user);
+  const int32_t me = idNumber(user.value_or(""));
   std::size_t count = 0;
   for (const auto& job : jobs) count += job.models.size();
   batch.reserve(count);
   announced.reserve(count);
   for (auto& job : jobs) {
     // Handed over while the store was not bound, or bound to someone else.
-    if (job.routed.empty() || job.routedFor != user) {
-      job.routed.clear();
-      for (const auto& model : job.models) job.routed.push_back(model ? route(*model, me) : std::nullopt);
-    }
+    if (job.routed.empty() || job.routedFor != user) routeJob(job, user.value_or(""));
     for (std::size_t i = 0; i < job.models.size(); ++i) {
       auto& routed = job.routed[i];
       if (!routed) continue;
@@ -454,7 +454,7 @@ void SVCHChatDbOperation::storeOfflinePage(const Models& messages, uint32_t coun
 
 bool SVCHChatDbOperation::waitUntilIdle(std::chrono::milliseconds bound) {
   std::unique_lock lock(mutex_);
-  return idle_.wait_for(lock, bound, [&] { return !draining_ && (jobs_.empty() || !storeIsBound()); });
+  return idle_.wait_for(lock, bound, [&] { return !draining_ && (jobs_.empty() || !boundUser()); });
 }
 
 void SVCHChatDbOperation::insertNewMessagesWithArray(const Model& model) {

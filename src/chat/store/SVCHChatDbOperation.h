@@ -136,8 +136,8 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
     Stored stored;
   };
 
-  // Whether the chat store is bound to the signed-in user.
-  static bool storeIsBound();
+  // The signed-in user's id while the chat store is bound to them.
+  static std::optional<std::string> boundUser();
   void enqueue(Job job);
   // Runs on the serial queue: stores what is queued until nothing is left.
   void drain();
@@ -145,8 +145,10 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   // Kind, filter, counterpart, row and user info; nothing for a message that
   // is dropped. `me` is the signed-in user's id number.
   static std::optional<Routed> route(const SVChatMessaegModel& model, int32_t me);
-  // Routes the job's messages on the handing-over thread, so that the work
-  // is done while a store step writes earlier messages.
+  // Routes (again) every message of the job for `user`.
+  static void routeJob(Job& job, const std::string& user);
+  // Routes the job's messages on the handing-over thread while the store is
+  // bound, so that the work is done while a store step writes earlier messages.
   static void routeAtHandOver(Job& job);
 
   std::shared_ptr<rt::Queue> queue_;
