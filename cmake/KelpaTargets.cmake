@@ -19,15 +19,6 @@ function(kelpa_area_library target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  # Test sources are not what a developer edits and rebuilds most, so they
-  # compile in larger batches: each batch still parses the client's headers
-  # and instantiates the same framework templates, and fewer batches pay for
-  # that fewer times (a batch of 16 takes about three quarters of two of 8).
-  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KELPA_TEST_UNITY_BATCH})
-  # In the optimised pass the client's code is what must show the faults that
-  # optimisation brings out; the tests' own code compiles at -O1, about two
-  # thirds of the code generation time of -O2 for the same test sources.
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
   endif()
 endfunction()
 
@@ -55,7 +46,6 @@ endfunction()
 # application home and fresh singletons (tests/support): a process per test would
 # spend most of the suite's time starting processes.
 set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
-set(KELPA_TEST_UNITY_BATCH 16 CACHE STRING "Sources per batch of a test program's unity build")
 function(kelpa_area_tests target)
   cmake_parse_arguments(ARG "" "" "DEPS;PCH;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -64,15 +54,9 @@ function(kelpa_area_tests target)
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kelpa_test_support GTest::gmock)
-  # Every test source includes the test framework, most include JSON, and the
-  # back-end stand-in's headers bring protobuf and Asio: a precompiled header
-  # saves parsing them in each batch (about a third of a test batch's compile
-  # time in the sanitizer build).
-  if(NOT ARG_PCH)
-    set(ARG_PCH <gtest/gtest.h> <gmock/gmock.h> <nlohmann/json.hpp> <google/protobuf/message.h>
-                <asio/io_context.hpp> <asio/ip/tcp.hpp> <string> <vector> <memory> <functional> <map>)
+  if(ARG_PCH)
+    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
-  target_precompile_headers(${target} PRIVATE ${ARG_PCH})
 
   # Shards from a count of the test definitions in the sources.
   set(count 0)
