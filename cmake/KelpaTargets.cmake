@@ -57,6 +57,10 @@ function(kelpa_area_tests target)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
+  # In the optimised pass the client's code is what must show the faults that
+  # optimisation brings out; the tests' own code compiles at -O1, about two
+  # thirds of the code generation time of -O2 for the same test sources.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 
   # Shards from a count of the test definitions in the sources.
   set(count 0)
