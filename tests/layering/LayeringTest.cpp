@@ -67,7 +67,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});
   t["im/legacy"] = layeringUnion({kPlatform, {"proto"}, kImCore});
   t["im/message"] = layeringUnion({kPlatform, {"proto"}, kImCore});
-  t["im/module"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
+  // Modules read server XML through foundation's bounded reader.
+  t["im/module"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImMessages});
   t["im/file"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImMessages});
   t["im/session"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImModules});
   t["im/center"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImSession});

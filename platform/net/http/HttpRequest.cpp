@@ -92,6 +92,8 @@ void HttpRequest::start() {
   settings.body = std::move(body.value());
   settings.useCookies = useCookiePersistence_;
   settings.followRedirects = shouldRedirect_;
+  settings.maxMemoryBytes = maxResponseDataBytes_;
+  settings.maxFileBytes = maxDownloadFileBytes_;
   downloadToFile_ = !downloadDestinationPath_.empty();
   if (downloadToFile_) {
     settings.downloadPath = temporaryFileDownloadPath();
@@ -152,9 +154,9 @@ void HttpRequest::transferEnded(HttpOutcome outcome) {
   totalBytesRead_ = outcome.progress.downloaded;
   totalBytesSent_ = outcome.progress.uploaded;
   rt::Status error = std::move(outcome.error);
-  if (error.ok() && downloadToFile_) {
+  if (downloadToFile_) {
     std::error_code ec;
-    if (outcome.bodyInFile) {
+    if (error.ok() && outcome.bodyInFile) {
       error = moveDownloadIntoPlace();
     } else if (outcome.discardFile) {
       std::filesystem::remove(temporaryFileDownloadPath(), ec);

@@ -16,6 +16,7 @@
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "proto/WireValues.h"
 
 using wire::CommandId;
@@ -346,9 +347,8 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   }
   // The user's media folder is owner-only: it holds private pictures and voices.
   static_cast<void>(PrivateFiles::makeFolder(FileReference::mediaCacheFolder(static_cast<uint32_t>(model->toUserID()))));
-  std::error_code ec;
-  std::filesystem::create_directories(place->folder, ec);
-  std::filesystem::create_directories(place->file.parent_path(), ec);
+  static_cast<void>(rt::Files::createDirectories(place->folder));
+  static_cast<void>(rt::Files::createDirectories(place->file.parent_path()));
   ChatFileTransfer::Download job;
   job.host = reference->host;
   job.port = reference->port;

@@ -161,6 +161,16 @@ void SVLoginDataController::reportFailure(const rt::Status& error) {
   SVHTTPRequestCon::failedRequestDatas(nullptr, nullptr, error);
 }
 
+void SVLoginDataController::reportEmptyProfile(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo) {
+  // The IM login took the password: a missing profile is the server's fault,
+  // never reported as a failure without an error (which reads as a wrong password).
+  failure_ = true;
+  rt::Log::warn("SVLoginDataController: the profile request answered without a profile");
+  SVHTTPRequestCon::failedRequestDatas(request, userInfo,
+                                      SVNetWorkError::networkErrorWithMessage(kEmptyProfileMessage, kEmptyProfileCode));
+}
+
 void SVLoginDataController::mergeLowerVersionChatData() {
   std::lock_guard lock(mergeMutex_);
   auto chat = SVSqliteMgr::sharedInstance()->chatStore();
@@ -195,17 +205,15 @@ void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
 
 void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const std::optional<rt::Status>& error) {
+  // A request that ended without an error had an empty reply.
+  if (!error && request && request->type() == kRequestUserInfo) return reportEmptyProfile(request, userInfo);
   SVHTTPRequestCon::failedRequestDatas(request, userInfo, error);
 }
 
 void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const RequestResult& result) {
   auto reply = result.objectAs<SVModelUserInfo>();
-  if (!reply) {
-    // Decoded into something else: as good as no result.
-    failedRequestDatas(request, userInfo, std::nullopt);
-    return;
-  }
+  if (!reply) return reportEmptyProfile(request, userInfo);  // decoded into something else
   if (!SafePathName::isSafeSegment(idText(reply->userId))) {
     // The id names the user's folders and files: one that would leave them
     // fails the login before anything is written.

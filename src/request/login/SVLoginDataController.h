@@ -22,7 +22,8 @@
 // outcome per attempt: a refused IM login as the failure table's error
 // (domain = the text to show, code = the number), a lost login connection
 // before any answer as its socket error or, for a clean close, the error
-// 88889. Once the IM login has answered, whatever becomes of the module's
+// 88889; a profile request answered without a profile as kEmptyProfileMessage
+// (44449), with the request. Once the IM login has answered, whatever becomes of the module's
 // connection afterwards (it goes on to the server list) is no failure of the
 // attempt: a completed login is never reported as failed.
 //
@@ -70,6 +71,10 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // (empty, "..", with a "/", ...): nothing is set up.
   static constexpr const char* kUnsafeUserIdMessage = "服务器返回的用户ID无效,无法登录";
   static constexpr const char* kUnsafeUserIdCode = "44445";
+  // The profile request answered without a profile (an empty body, or a
+  // reply that is no profile): nothing is set up.
+  static constexpr const char* kEmptyProfileMessage = "服务器未返回用户资料,请稍后再试";
+  static constexpr const char* kEmptyProfileCode = "44449";
 
   static constexpr const char* kRequestSchoolNotification = "REQUEST_SCHOOL";
   static constexpr const char* kUserRelationEvent = "USER_RELATION";
@@ -126,6 +131,7 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   static constexpr int kClassSessionType = 4;
 
   void reportFailure(const rt::Status& error);
+  void reportEmptyProfile(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo);
   void mergeLowerVersionChatData();
   void didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result);

@@ -174,6 +174,18 @@ class RawConnection {
   ~RawConnection() { ::close(fd_); }
   bool connected() const { return connected_; }
   bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+  // Reads `count` bytes (within the bound); fewer when the connection ends first.
+  std::string receive(size_t count) {
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::recv(fd_, bytes.data() + got, count - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
   // Whether the server ended the connection (within the bound).
   bool closedByServer() {
     char byte;
@@ -230,6 +242,36 @@ TEST_F(ImBackendTest, ConnectionsPastALimitAreClosed) {
     EXPECT_TRUE(silent.closedByServer());
   }
   EXPECT_EQ(im.limitedCount(), 3u);
+}
+
+std::string frameOf(CommandId command) {
+  return SVCoreParser::frameWithPayload(*SVCorePacket::packetWithType(wire::value(command)), "");
+}
+
+TEST_F(ImBackendTest, TheFramesTheStandInKeepsAreBounded) {
+  auto& login = backend_->loginServer();
+  {
+    SCOPED_TRACE("the record of received frames keeps the newest");
+    login.setKeptFrameLimit(8);
+    RawConnection client(login.port());
+    std::string keepAlives;
+    for (int i = 0; i < 20; ++i) keepAlives += frameOf(CommandId::KeepAlive);
+    ASSERT_TRUE(client.send(keepAlives));
+    const size_t ack = frameOf(CommandId::KeepAliveAck).size();
+    ASSERT_EQ(client.receive(20 * ack).size(), 20 * ack);
+    EXPECT_EQ(login.receivedTotal(), 20u);
+    EXPECT_LE(login.received().size(), 8u);
+    EXPECT_EQ(login.receivedCount(CommandId::KeepAlive), login.received().size());
+  }
+  {
+    SCOPED_TRACE("a connection with more waiting to be written than allowed is closed");
+    login.setLimits({.maxQueuedBytes = 8});
+    const uint64_t limited = login.limitedCount();
+    RawConnection client(login.port());
+    ASSERT_TRUE(client.send(frameOf(CommandId::KeepAlive)));
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_EQ(login.limitedCount(), limited + 1);
+  }
 }
 
 // What the message store takes from an authenticated connection: the sender

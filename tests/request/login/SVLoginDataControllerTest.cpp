@@ -14,6 +14,7 @@
 #include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
 #include "tests/request/login/LoginTestSupport.h"
+#include "tools/backend/http/HttpFaults.h"
 
 namespace {
 
@@ -100,6 +101,24 @@ TEST_F(SVLoginDataControllerTest, ACompletedLoginIsNeverReportedAsAFailure) {
     EXPECT_FALSE(controller->failure()) << c.name;
     im->serverListServer().setFaults({});
   }
+}
+
+TEST_F(SVLoginDataControllerTest, AnEmptyProfileReplyFailsWithItsOwnTextAndSetsNothingUp) {
+  server->faults().inject(backend::HttpFault::EmptyBody, "/v2/user/get_info_base", 1);
+  const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+  auto ends = login(kAccount, kPassword);
+  ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+  ASSERT_TRUE(settle(1, *ends, 0));
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  const auto& answer = delegate->answers.front();
+  EXPECT_FALSE(answer.finished);
+  ASSERT_NE(answer.request, nullptr);
+  EXPECT_EQ(answer.request->type(), SVLoginDataController::kRequestUserInfo);
+  ASSERT_TRUE(answer.error.has_value()) << "a failure without an error reads as a wrong password";
+  EXPECT_EQ(answer.error->domain(), "服务器未返回用户资料,请稍后再试");
+  EXPECT_EQ(answer.error->code(), 44449);
+  EXPECT_TRUE(controller->failure());
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
 }
 
 TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
