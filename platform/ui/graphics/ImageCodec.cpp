@@ -135,6 +135,13 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeJpeg(std::string_view bytes
   return image;
 }
 
+// giflib's text of an error code; it has none for 0 (a file that reads but
+// holds no image) or a code it does not know.
+static std::string gifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : code == 0 ? "no image" : "error " + std::to_string(code);
+}
+
 rt::Result<std::shared_ptr<Image>> ImageCodec::decodeGif(std::string_view bytes, double scale) {
   ByteReader reader{bytes};
   int err = 0;
@@ -145,10 +152,10 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeGif(std::string_view bytes,
         return static_cast<int>(r->read(out, static_cast<std::size_t>(length)));
       },
       &err));
-  if (!gif) return error(kCorrupt, std::string("bad GIF data: ") + GifErrorString(err));
+  if (!gif) return error(kCorrupt, "bad GIF data: " + gifErrorText(err));
   if (tooLarge(gif->SWidth, gif->SHeight)) return tooLargeError(gif->SWidth, gif->SHeight);
   if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount <= 0) {
-    return error(kCorrupt, std::string("bad GIF data: ") + GifErrorString(gif->Error));
+    return error(kCorrupt, "bad GIF data: " + gifErrorText(gif->Error));
   }
   const int w = gif->SWidth, h = gif->SHeight;
   if (w <= 0 || h <= 0) return error(kEmptyImage, "GIF without pixels");
