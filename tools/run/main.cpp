@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 
+#include "platform/runtime/dispatch/Shutdown.h"
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
 #include "tools/run/InteractiveClient.h"
@@ -201,11 +202,11 @@ int main(int argc, char** argv) {
   }
 
   if (flags.count("client")) {
+    // A phone's client ends its session in order before the statics go:
+    // background work (request logs, late replies) must not meet them.
     const int result = runClient(values);
-    // A phone's client is stopped, not unwound: background work (request logs,
-    // late replies) may still run, and must not meet destroyed statics.
     std::cout.flush();
-    std::_Exit(result);
+    return rt::Shutdown::beforeExit(result);
   }
   if (flags.count("stand-in")) {
     if (!values.count("work-dir")) return usage("the stand-in needs --work-dir");
@@ -220,10 +221,9 @@ int main(int argc, char** argv) {
     const auto workDir = workFolder(values["work-dir"]);
     if (!workDir) return 1;
     options.workDir = *workDir;
-    return run::conductDemo(options);
+    return rt::Shutdown::beforeExit(run::conductDemo(options));
   }
   const int result = runInteractive(values, flags, ownPath(argv[0]));
-  // Like a phone's client: stopped, not unwound.
   std::cout.flush();
-  std::_Exit(result);
+  return rt::Shutdown::beforeExit(result);
 }

@@ -8,6 +8,7 @@
 #include "platform/net/http/HttpTransfer.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/Shutdown.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
@@ -76,6 +77,12 @@ void HttpRequest::start() {
     inFlight_ = true;
     ++requestsInFlight;
   }
+  // A process that ends in order takes the replies still coming first.
+  static const bool waitedForAtExit = [] {
+    rt::Shutdown::addWorkInFlight([] { return inFlightCount() > 0; });
+    return true;
+  }();
+  (void)waitedForAtExit;
   rt::mainQueue()->async([weak = weak_from_this()] {
     if (auto request = weak.lock()) request->deliverStarted();
   });

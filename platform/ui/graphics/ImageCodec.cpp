@@ -113,8 +113,15 @@ std::optional<std::pair<long long, long long>> jpegDimensions(std::string_view b
   return std::nullopt;
 }
 
+// giflib's text of an error code; it has none for 0 (a file that reads but
+// holds no image) or a code it does not know.
+std::string gifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : code == 0 ? "no image" : "error " + std::to_string(code);
+}
+
 rt::Status badGif(const GifFileType* gif) {
-  return error(ImageCodec::kCorrupt, std::string("bad GIF data: ") + GifErrorString(gif->Error));
+  return error(ImageCodec::kCorrupt, "bad GIF data: " + gifErrorText(gif->Error));
 }
 
 // What DGifSlurp does, except that each frame's size is checked against the
@@ -267,7 +274,7 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeGif(std::string_view bytes,
         return static_cast<int>(r->read(out, static_cast<std::size_t>(length)));
       },
       &err));
-  if (!gif) return error(kCorrupt, std::string("bad GIF data: ") + GifErrorString(err));
+  if (!gif) return error(kCorrupt, "bad GIF data: " + gifErrorText(err));
   if (auto checked = checkDimensions("GIF", gif->SWidth, gif->SHeight); !checked.ok()) return checked;
   if (auto read = readGifFrames(gif.get()); !read.ok()) return read;
   const int w = gif->SWidth, h = gif->SHeight;
