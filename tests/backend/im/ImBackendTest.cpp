@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCoreChannel.h"
@@ -345,6 +346,39 @@ TEST(ImDirectoryTest, TokensBelongToTheirClient) {
   EXPECT_TRUE(directory.updateMessage(id, [](backend::ImStoredMessage& m) { m.read = true; }));
   EXPECT_TRUE(directory.messages().at(0).read);
   EXPECT_FALSE(directory.updateMessage("none", [](backend::ImStoredMessage&) {}));
+}
+
+// A login names the user by account name or, as the automatic login after a
+// restart does, by the decimal user id; anything else names nobody.
+TEST(ImDirectoryTest, ALoginNamesTheUserByAccountOrByUserId) {
+  backend::ImDirectory directory;
+  directory.addUser({10002, "parent", "p"});
+  directory.addUser({77, "10002x", "q"});
+  directory.addUser({5, "12", "r"});  // an account name that reads as a number
+  const struct {
+    const char* account;
+    std::optional<uint32_t> user;
+  } cases[] = {
+      {"parent", 10002}, {"10002", 10002}, {"12", 5},        {"77", 77},
+      {"010002", {}},    {"-10002", {}},   {"10002 ", {}},   {"", {}},
+      {"4294967373", {}}, {"99999", {}},   {"1e4", {}},      {"18446744073709551693", {}},
+  };
+  for (const auto& c : cases) {
+    const auto found = directory.userForLogin(c.account);
+    EXPECT_EQ(found ? std::optional<uint32_t>(found->userId) : std::nullopt, c.user) << '"' << c.account << '"';
+  }
+}
+
+// A stand-in that serves phones kept from an earlier run numbers its messages
+// apart from the earlier run's.
+TEST(ImDirectoryTest, StoredMessagesTakeTheDirectorysIdPrefix) {
+  backend::ImDirectory directory;
+  EXPECT_EQ(directory.saveMessage({}), "msg-1");
+  directory.setMessageIdPrefix("run-7-");
+  EXPECT_EQ(directory.saveMessage({}), "run-7-2");
+  backend::ImStoredMessage named;
+  named.messageID = "kept";
+  EXPECT_EQ(directory.saveMessage(named), "kept");
 }
 
 TEST(ImDirectoryTest, OfflinePagesFollowAddressingReadStateAndStoreOrder) {
