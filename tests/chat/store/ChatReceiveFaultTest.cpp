@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/root/SVTcpRootOperation.h"
+#include "platform/runtime/log/Log.h"
 #include "src/proto/WireValues.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
@@ -48,6 +51,26 @@ class ChatReceiveFaultTest : public ChatCenterFixture {
       stored.content = *ChatMessageCoder::encode(*text(0, kUserID, "offline " + std::to_string(i)));
       backend_->directory().saveMessage(stored);
     }
+  }
+
+  // A personal text for the user, kept by the stand-in; its id.
+  std::string seedText(const std::string& content, int index) {
+    backend::ImStoredMessage stored;
+    stored.senderUserId = 90;
+    stored.messageType = 1001;
+    stored.createTime = 1700000000 + index;
+    stored.acceptors = {kUserID};
+    stored.content = *ChatMessageCoder::encode(*text(0, kUserID, content));
+    return backend_->directory().saveMessage(stored);
+  }
+
+  // Runs an offline query until its group part ended with everything read.
+  bool queryUntilAllRead(std::chrono::seconds bound) {
+    ChatPostings posts({SVCHChatDbOperation::kLoadChatDataNotification});
+    center_->requestQueryMessage();
+    const bool done = rt::RunLoop::main().runUntil(
+        [&] { return !posts.heard(SVCHChatDbOperation::kLoadChatDataNotification).empty() && allRead(); }, bound);
+    return done && SVCHChatDbOperation::sharedOperation()->waitUntilIdle(std::chrono::seconds(5));
   }
 
   // Message id -> how many rows hold it, over every message table.
@@ -145,6 +168,45 @@ TEST_F(ChatReceiveFaultTest, PushesDeliveredAgainAfterACutAcknowledgementAreStor
     unread += row->unreadMsg;
   }
   EXPECT_EQ(unread, 30);
+}
+
+// Ten texts of 450 KB make a page over the client's 4 MB frame limit: it is
+// asked for again in smaller pages, and every message arrives.
+TEST_F(ChatReceiveFaultTest, APageOverTheFrameLimitIsFetchedAgainInSmallerPages) {
+  std::vector<std::string> ids;
+  for (int i = 0; i < 10; ++i) ids.push_back(seedText(std::string(450 * 1024, static_cast<char>('a' + i)), i));
+  ASSERT_TRUE(queryUntilAllRead(std::chrono::seconds(30)));
+  const auto stored = storedIds();
+  EXPECT_EQ(stored.size(), ids.size());
+  for (const auto& id : ids) EXPECT_EQ(stored.count(id) ? stored.at(id) : 0, 1) << id;
+  EXPECT_TRUE(center_->skippedMessageIDs().empty());
+}
+
+// One 5 MB text before twenty others: it alone is over the limit, so it is
+// skipped, recorded and reported, and the twenty behind it are delivered; the
+// server holds nothing unread, so no later login stalls on it.
+TEST_F(ChatReceiveFaultTest, AMessageOverTheFrameLimitIsSkippedAndReportedAndDeliveryGoesOn) {
+  std::vector<std::string> logged;
+  std::mutex logMutex;
+  rt::Log::setObserver([&](rt::Log::Level level, const std::string& line) {
+    std::lock_guard lock(logMutex);
+    if (level == rt::Log::Level::Error) logged.push_back(line);
+  });
+  const std::string huge = seedText(std::string(5 * 1024 * 1024, 'h'), 0);
+  std::vector<std::string> normal;
+  for (int i = 1; i <= 20; ++i) normal.push_back(seedText("normal " + std::to_string(i), i));
+  ASSERT_TRUE(queryUntilAllRead(std::chrono::seconds(30)));
+  EXPECT_TRUE(recorder_->log.waitFor("skipped:" + huge));
+  EXPECT_EQ(center_->skippedMessageIDs(), std::vector<std::string>{huge});
+  const auto stored = storedIds();
+  EXPECT_EQ(stored.size(), normal.size());
+  EXPECT_FALSE(stored.contains(huge));
+  for (const auto& id : normal) EXPECT_EQ(stored.count(id) ? stored.at(id) : 0, 1) << id;
+  rt::Log::setObserver({});
+  std::lock_guard lock(logMutex);
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [&](const std::string& line) { return line.find(huge) != std::string::npos; }),
+            1);
 }
 
 }  // namespace
