@@ -22,6 +22,8 @@
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "proto/Getserverlistproto.pb.h"
 #include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "tools/backend/im/ImServices.h"
 
 namespace {
 
@@ -43,6 +45,10 @@ class Client : public SocketDelegate {
   }
   void svSocketDidDisconnect(const Socket&, const rt::Status& e) override { add("end:" + std::to_string(e.code())); }
 
+  bool waitFor(const std::string& event, std::size_t times) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return std::size_t(std::count(events_.begin(), events_.end(), event)) >= times; });
+  }
   bool waitFor(const std::string& event) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 5s, [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
@@ -50,6 +56,10 @@ class Client : public SocketDelegate {
   Packet lastPacket() {
     std::lock_guard lock(mutex_);
     return packets_.empty() ? nullptr : packets_.back();
+  }
+  std::vector<Packet> packets() {
+    std::lock_guard lock(mutex_);
+    return packets_;
   }
 
  private:
@@ -75,13 +85,13 @@ class ImBackendTest : public ::testing::Test {
   }
 
   std::shared_ptr<SVCoreChannel> connect(uint16_t port, const std::shared_ptr<Client>& client, bool authenticate,
-                                         const std::string& accessToken) {
+                                         const std::string& accessToken, const std::string& openID = {}) {
     auto channel = SVCoreChannel::create();
     channel->addDelegate(client, queue_);
     channel->setNeedAuthenticate(authenticate);
     auto credentials = SVAuthenticate::create();
     credentials->setClientID(100018);
-    credentials->setOpenID(token_.openID);
+    credentials->setOpenID(openID.empty() ? token_.openID : openID);
     credentials->setAccessToken(accessToken);
     channel->setAuthenticate(credentials);
     EXPECT_TRUE(channel->connectToHost("127.0.0.1", port, 30));
@@ -328,6 +338,61 @@ TEST_F(ImBackendTest, TheMessageStoreTrustsOnlyTheSession) {
   EXPECT_TRUE(read[ids[1]]) << "addressed to the user";
   EXPECT_FALSE(read[ids[2]]) << "a group the user is not in";
   EXPECT_TRUE(read[ids[3]]) << "the user's group";
+}
+
+// A user cannot speak for the servers: a save of a type only they send is
+// answered as refused and neither stored nor pushed; the types users send go
+// through. The receiver's pushes arrive in order, so the last allowed push
+// shows that none of the refused ones came before it.
+TEST_F(ImBackendTest, TheMessageStoreTakesFromAUserOnlyTheTypesUsersSend) {
+  auto& directory = backend_->directory();
+  directory.addUser({8, "parent", "pw"});
+  const backend::ImToken receiverToken = directory.issueToken(8, 100018);
+  auto receiver = std::make_shared<Client>();
+  auto stream = connect(backend_->imServer().port(), receiver, true, receiverToken.accessToken, receiverToken.openID);
+  ASSERT_TRUE(receiver->waitFor("auth"));
+  auto sender = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), sender, true, token_.accessToken);
+  ASSERT_TRUE(sender->waitFor("auth"));
+
+  struct Case {
+    uint32_t type;
+    bool taken;
+  };
+  const Case cases[] = {{2, false},    {1002, false}, {1003, false}, {1004, false}, {1005, false}, {1006, false},
+                        {1007, false}, {0, false},    {1008, true},  {1009, true},  {1001, true}};
+  uint64_t local = 0;
+  for (const auto& c : cases) {
+    wire::saveMessageReq save;
+    save.add_dwacceptors(8);
+    save.set_dwfromappid(2001);
+    save.set_dwtoappid(2001);
+    save.set_cneedpushmessage(1);
+    save.set_cneedsend2myself(0);
+    save.set_dwmessagetype(c.type);
+    save.set_ddwid64(++local);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
+    packet->setDataModel(std::make_shared<wire::saveMessageReq>(save));
+    channel->sendPacket(packet);
+  }
+  ASSERT_TRUE(sender->waitFor("recv:5001", std::size(cases)));
+  ASSERT_TRUE(receiver->waitFor("recv:2002", 3));
+  std::map<uint64_t, uint32_t> results;
+  for (const auto& p : sender->packets()) {
+    if (auto ack = p->dataModelAs<wire::saveMessageAck>()) results[ack->ddwid64()] = ack->dwresult();
+  }
+  std::vector<uint32_t> pushed;
+  for (const auto& p : receiver->packets()) {
+    if (auto push = p->dataModelAs<wire::pushMessageReq>()) pushed.push_back(push->dwmessagetype());
+  }
+  EXPECT_EQ(pushed, (std::vector<uint32_t>{1008, 1009, 1001}));
+  std::vector<uint32_t> stored;
+  for (const auto& m : directory.messages()) stored.push_back(m.messageType);
+  EXPECT_EQ(stored, (std::vector<uint32_t>{1008, 1009, 1001}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(results[i + 1], cases[i].taken ? backend::kStoreResultOk : backend::kStoreResultRefusedType)
+        << "type " << cases[i].type;
+  }
 }
 
 TEST(ImDirectoryTest, TokensBelongToTheirClient) {
