@@ -79,7 +79,8 @@ function(kelpa_area_tests target)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;${ARG_ENV}"
+      # No sound device unless a test chooses SDL's disk driver itself.
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()
