@@ -80,7 +80,7 @@ function(kelpa_area_tests target)
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
       # No sound device unless a test chooses SDL's disk driver itself.
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;${ARG_ENV}"
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()
