@@ -72,6 +72,14 @@ class StandInTest : public net_test::HttpTest {
     RequestHosts::configure(hostsOf(server->endpoints()));
     SVKPManager::sharedInstance()->initializeWithAppkey(kClientId, "client-key", 2);
   }
+  // A request still on its way holds its connection and queue until its end is
+  // delivered: let it arrive while the stand-in still answers, or the next
+  // test's fresh singletons leave it to the leak checker.
+  void TearDown() override {
+    (void)rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; },
+                                       std::chrono::seconds(5));
+    HttpTest::TearDown();
+  }
 
   // The seeded user's IM session, as a successful IM login leaves it.
   void signIn() const {
