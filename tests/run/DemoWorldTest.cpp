@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <map>
+#include <set>
 
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
@@ -51,6 +52,17 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
     }
   }
   EXPECT_EQ(backend.config().loginPort, backend.im().config().loginPort);
+}
+
+// The IM side knows the class (8101) as the relation data does: a message
+// to the class reaches its teacher, both parents and the pupil.
+TEST(DemoWorldTest, TheClassGroupHoldsEveryClassMember) {
+  auto demo = run::DemoBackend::start(run::DemoBackend::Data::School);
+  ASSERT_TRUE(demo.ok()) << demo.status().toString();
+  auto& backend = **demo;
+  std::set<std::uint32_t> everyone;
+  for (const auto& person : backend.people()) everyone.insert(static_cast<std::uint32_t>(person.userId));
+  EXPECT_EQ(backend.im().directory().groupMembers(8101), everyone);
 }
 
 // The family lists say what each person is to the list's owner: the pupil's

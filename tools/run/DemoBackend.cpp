@@ -51,6 +51,7 @@ void DemoBackend::seedTwoFriends() {
   receiverId_ = static_cast<std::uint32_t>(receiver.userId);
 
   auto relations = backend::RelationRoutes::install(*http_);
+  DemoWorld::joinGroups(*im_, relations);
   relations->addDemoRelations(sender, receiver);
   auto search = backend::RelationSearchRoutes::install(*http_);
   for (const auto* user : {&sender, &receiver}) {

@@ -100,6 +100,11 @@ void storeMessage(backend::ImBackend& im, const std::string& messageID, const ba
 
 }  // namespace
 
+void DemoWorld::joinGroups(backend::ImBackend& im, std::shared_ptr<backend::RelationRoutes> relations) {
+  im.directory().shareGroups({[relations](std::uint32_t userId) { return relations->imGroupsOf(userId); },
+                              [relations](std::uint32_t groupId) { return relations->imMembersOf(groupId); }});
+}
+
 std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImBackend& im) {
   im.directory().shareAccounts(http.sharedData());
   std::vector<backend::BackendUser> users;
@@ -114,6 +119,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   const auto& pupil = users[3];
 
   auto relations = backend::RelationRoutes::install(http);
+  joinGroups(im, relations);
   rt::Json members = rt::Json::array();
   for (std::size_t i = 0; i < users.size(); ++i)
     members.push_back(personEntry(users[i], kMembers[i].userRole));

@@ -11,12 +11,14 @@
 // it runs on the thread that owns the stand-in. Nothing fails.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace backend {
 class HttpBackend;
 class ImBackend;
+class RelationRoutes;
 }  // namespace backend
 
 namespace run {
@@ -35,6 +37,9 @@ class DemoWorld {
 
   // The people of the world, with the ids the stand-in gave them.
   static std::vector<DemoPerson> seed(backend::HttpBackend& http, backend::ImBackend& im);
+  // Makes the IM side's groups follow the relation routes' classes, groups
+  // and discussions, so a message to one reaches its members live and offline.
+  static void joinGroups(backend::ImBackend& im, std::shared_ptr<backend::RelationRoutes> relations);
 };
 
 }  // namespace run

@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCoreChannel.h"
@@ -23,6 +24,8 @@
 #include "proto/Getserverlistproto.pb.h"
 #include "proto/MessageStore.pb.h"
 #include "proto/Msgpush.pb.h"
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/im/ImServices.h"
 
 namespace {
@@ -393,6 +396,74 @@ TEST_F(ImBackendTest, TheMessageStoreTakesFromAUserOnlyTheTypesUsersSend) {
     EXPECT_EQ(results[i + 1], cases[i].taken ? backend::kStoreResultOk : backend::kStoreResultRefusedType)
         << "type " << cases[i].type;
   }
+}
+
+// Joined with the relation routes, a message to a class, group or discussion
+// reaches, live and offline, every user the relation data names as a member
+// (in its member list or among the user's own lists), never its sender.
+TEST_F(ImBackendTest, AGroupMessageReachesTheMembersTheRelationDataNames) {
+  auto http = backend::HttpBackend::start();
+  ASSERT_TRUE(http.ok());
+  auto relations = backend::RelationRoutes::install(**http);
+  relations->setClassMembers("8101", rt::Json::array({{{"userId", 7}}, {{"userId", "8"}}}));
+  relations->setDiscussions(9, rt::Json::array({{{"groupId", "9901"}}}));
+  relations->setDiscussionMembers("9901", rt::Json::array({{{"userId", 8}}, {{"userId", "not a number"}}}));
+  auto& directory = backend_->directory();
+  directory.shareGroups({[relations](uint32_t user) { return relations->imGroupsOf(user); },
+                         [relations](uint32_t group) { return relations->imMembersOf(group); }});
+  EXPECT_EQ(relations->imGroupsOf(8), (std::set<uint32_t>{8101, 9901}));
+  EXPECT_EQ(relations->imMembersOf(9901), (std::set<uint32_t>{8, 9}));
+
+  std::map<uint32_t, std::shared_ptr<Client>> readers;
+  std::vector<std::shared_ptr<SVCoreChannel>> streams;
+  for (uint32_t user : {7u, 8u, 9u}) {
+    if (user != 7) directory.addUser({user, "user" + std::to_string(user), "pw"});
+    const backend::ImToken token = user == 7 ? token_ : directory.issueToken(user, 100018);
+    readers[user] = std::make_shared<Client>();
+    streams.push_back(connect(backend_->imServer().port(), readers[user], true, token.accessToken, token.openID));
+    ASSERT_TRUE(readers[user]->waitFor("auth"));
+  }
+  auto sender = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), sender, true, token_.accessToken);
+  ASSERT_TRUE(sender->waitFor("auth"));
+  for (uint32_t group : {8101u, 9901u}) {
+    wire::saveMessageReq save;
+    save.set_dwgroupid(group);
+    save.set_cgrouptype(1);
+    save.set_dwfromappid(2001);
+    save.set_dwtoappid(2001);
+    save.set_cneedpushmessage(1);
+    save.set_cneedsend2myself(0);
+    save.set_dwmessagetype(1001);
+    save.set_ddwid64(group);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
+    packet->setDataModel(std::make_shared<wire::saveMessageReq>(save));
+    channel->sendPacket(packet);
+  }
+  ASSERT_TRUE(sender->waitFor("recv:5001", 2));
+  ASSERT_TRUE(readers[8]->waitFor("recv:2002", 2));
+  ASSERT_TRUE(readers[9]->waitFor("recv:2002", 1));
+  auto pushedGroups = [&](uint32_t user) {
+    std::set<uint32_t> groups;
+    for (const auto& p : readers[user]->packets())
+      if (auto push = p->dataModelAs<wire::pushMessageReq>()) groups.insert(push->dwgroupid());
+    return groups;
+  };
+  EXPECT_EQ(pushedGroups(8), (std::set<uint32_t>{8101, 9901}));
+  EXPECT_EQ(pushedGroups(9), (std::set<uint32_t>{9901}));
+  EXPECT_TRUE(pushedGroups(7).empty()) << "never back to the sender";
+
+  auto offlineGroups = [&](uint32_t user) {
+    std::set<uint32_t> groups;
+    for (const auto& m : directory.offlineMessages(user, true, false, 10).messages) groups.insert(m.groupId);
+    return groups;
+  };
+  EXPECT_EQ(offlineGroups(8), (std::set<uint32_t>{8101, 9901}));
+  EXPECT_EQ(offlineGroups(9), (std::set<uint32_t>{9901}));
+  EXPECT_TRUE(offlineGroups(7).empty());
+  const std::string toDiscussion = directory.messages().back().messageID;
+  EXPECT_TRUE(directory.isAddressedTo(toDiscussion, 9));
+  EXPECT_FALSE(directory.isAddressedTo(toDiscussion, 7));
 }
 
 TEST(ImDirectoryTest, TokensBelongToTheirClient) {

@@ -158,7 +158,38 @@ void ImDirectory::joinGroup(uint32_t userId, uint32_t groupId) {
   memberships_[userId].insert(groupId);
 }
 
+void ImDirectory::shareGroups(GroupRoster roster) {
+  std::lock_guard lock(mutex_);
+  roster_ = std::move(roster);
+}
+
+std::set<uint32_t> ImDirectory::groupsOf(uint32_t userId) const {
+  GroupRoster roster;
+  std::set<uint32_t> groups;
+  {
+    std::lock_guard lock(mutex_);
+    roster = roster_;
+    if (auto joined = memberships_.find(userId); joined != memberships_.end()) groups = joined->second;
+  }
+  if (roster.groupsOf) groups.merge(roster.groupsOf(userId));
+  return groups;
+}
+
+std::set<uint32_t> ImDirectory::groupMembers(uint32_t groupId) const {
+  GroupRoster roster;
+  std::set<uint32_t> members;
+  {
+    std::lock_guard lock(mutex_);
+    roster = roster_;
+    for (const auto& [userId, groups] : memberships_)
+      if (groups.contains(groupId)) members.insert(userId);
+  }
+  if (roster.membersOf) members.merge(roster.membersOf(groupId));
+  return members;
+}
+
 bool ImDirectory::isAddressedTo(const std::string& messageID, uint32_t userId) const {
+  const std::set<uint32_t> groups = groupsOf(userId);
   std::lock_guard lock(mutex_);
   auto found = messageIndex_.find(messageID);
   if (found == messageIndex_.end()) return false;
@@ -167,12 +198,12 @@ bool ImDirectory::isAddressedTo(const std::string& messageID, uint32_t userId) c
   if (message.groupId == 0) {
     return std::find(message.acceptors.begin(), message.acceptors.end(), userId) != message.acceptors.end();
   }
-  auto groups = memberships_.find(userId);
-  return groups != memberships_.end() && groups->second.contains(message.groupId);
+  return groups.contains(message.groupId);
 }
 
 ImDirectory::OfflinePage ImDirectory::offlineMessages(uint32_t userId, bool group, bool includeRead,
                                                       uint32_t maxCount) const {
+  const std::set<uint32_t> groups = group ? groupsOf(userId) : std::set<uint32_t>{};
   std::lock_guard lock(mutex_);
   if (!group) {
     auto audience = personal_.find(userId);
@@ -183,9 +214,7 @@ ImDirectory::OfflinePage ImDirectory::offlineMessages(uint32_t userId, bool grou
   // are the user's own.
   Audience joined;
   size_t own = 0;
-  auto groups = memberships_.find(userId);
-  if (groups == memberships_.end()) return {};
-  for (uint32_t groupId : groups->second) {
+  for (uint32_t groupId : groups) {
     auto audience = groups_.find(groupId);
     if (audience == groups_.end()) continue;
     if (includeRead) {

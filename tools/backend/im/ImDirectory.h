@@ -105,6 +105,16 @@ class ImDirectory {
 
   // Makes the user a member of the group (idempotent).
   void joinGroup(uint32_t userId, uint32_t groupId);
+  // Who else knows the groups: the HTTP side's classes, groups and
+  // discussions. With a roster, a user is a member of what it answers for them
+  // as well as of what they joined here.
+  struct GroupRoster {
+    std::function<std::set<uint32_t>(uint32_t userId)> groupsOf;
+    std::function<std::set<uint32_t>(uint32_t groupId)> membersOf;
+  };
+  void shareGroups(GroupRoster roster);
+  // Every member of the group, from both sources.
+  std::set<uint32_t> groupMembers(uint32_t groupId) const;
   // Whether the message with that id is addressed to the user (not their own).
   bool isAddressedTo(const std::string& messageID, uint32_t userId) const;
 
@@ -134,6 +144,9 @@ class ImDirectory {
   // The distinct acceptors who may fetch a personal message (not its sender).
   static std::vector<uint32_t> personalReadersOf(const ImStoredMessage& message);
   void indexReadLocked(size_t position);
+  // The groups of the user: joined here, and from the roster (asked before
+  // the lock is taken, so the roster's own lock never waits inside ours).
+  std::set<uint32_t> groupsOf(uint32_t userId) const;
   OfflinePage pageLocked(const Audience& audience, size_t ownWaiting, uint32_t userId, bool skipOwn,
                          bool includeRead, uint32_t maxCount) const;
 
@@ -143,6 +156,7 @@ class ImDirectory {
   std::unordered_map<uint32_t, Audience> groups_;         // group id -> its messages
   std::map<std::pair<uint32_t, uint32_t>, SentCounts> groupSent_;  // (group, sender) -> its messages
   std::unordered_map<uint32_t, std::set<uint32_t>> memberships_;   // user -> the groups joined
+  GroupRoster roster_;
   uint64_t nextMessage_ = 1;
   std::string messagePrefix_ = "msg-";  // guarded by mutex_
 };

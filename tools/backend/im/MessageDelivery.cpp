@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -94,8 +95,13 @@ ImFrameServer::Handler messageSaveHandler(ImBackend& backend) {
     r.reply(CommandId::SaveMessageAck, ack);
     if (req->cneedpushmessage() != 1) return;
     const wire::pushMessageReq push = pushOf(message);
-    for (uint32_t acceptor : message.acceptors) {
-      if (acceptor != message.senderUserId) im.push(acceptor, wire::value(CommandId::ServerPush), &push);
+    // A group message goes to every member of its group, a personal one to
+    // its acceptors; never back to the sender.
+    const std::set<uint32_t> readers =
+        message.groupId != 0 ? directory.groupMembers(message.groupId)
+                             : std::set<uint32_t>(message.acceptors.begin(), message.acceptors.end());
+    for (uint32_t reader : readers) {
+      if (reader != message.senderUserId) im.push(reader, wire::value(CommandId::ServerPush), &push);
     }
   };
 }

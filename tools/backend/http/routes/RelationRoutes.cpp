@@ -1,7 +1,9 @@
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/BackendData.h"
@@ -240,6 +242,62 @@ void RelationRoutes::setNewestPost(const std::string& userId, const std::string&
   newestPosts_[userId] = content;
 }
 
+namespace {
+
+// A numeric id from a JSON number or decimal text; nothing otherwise.
+std::optional<std::uint32_t> numericId(const rt::Json& value) {
+  const std::string text = rt::stringValue(value);
+  if (text.empty() || text.size() > 10 || !std::all_of(text.begin(), text.end(), [](unsigned char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  const unsigned long long id = std::stoull(text);
+  if (id == 0 || id > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(id);
+}
+
+}  // namespace
+
+std::set<std::uint32_t> RelationRoutes::imGroupsOf(std::uint32_t userId) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::set<std::uint32_t> ids;
+  if (auto world = worlds_.find(userId); world != worlds_.end()) {
+    for (const auto& entry : world->second.classes)
+      if (auto id = numericId(rt::valueForKey(entry, "classId"))) ids.insert(*id);
+    for (const rt::Json* list : {&world->second.groups, &world->second.discussions}) {
+      for (const auto& entry : *list)
+        if (auto id = numericId(rt::valueForKey(entry, "groupId"))) ids.insert(*id);
+    }
+  }
+  for (const auto* lists : {&classMembers_, &groupMembers_, &discussionMembers_}) {
+    for (const auto& [groupId, members] : *lists) {
+      for (const auto& member : members) {
+        if (numericId(rt::valueForKey(member, "userId")) != userId) continue;
+        if (auto id = numericId(rt::Json(groupId))) ids.insert(*id);
+      }
+    }
+  }
+  return ids;
+}
+
+std::set<std::uint32_t> RelationRoutes::imMembersOf(std::uint32_t groupId) const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  std::set<std::uint32_t> members;
+  const std::string key = std::to_string(groupId);
+  for (const auto* lists : {&classMembers_, &groupMembers_, &discussionMembers_}) {
+    if (auto found = lists->find(key); found != lists->end()) {
+      for (const auto& member : found->second)
+        if (auto id = numericId(rt::valueForKey(member, "userId"))) members.insert(*id);
+    }
+  }
+  for (const auto& [owner, world] : worlds_) {
+    bool listed = false;
+    for (const auto& entry : world.classes) listed |= numericId(rt::valueForKey(entry, "classId")) == groupId;
+    for (const rt::Json* list : {&world.groups, &world.discussions}) {
+      for (const auto& entry : *list) listed |= numericId(rt::valueForKey(entry, "groupId")) == groupId;
+    }
+    if (listed && owner > 0 && owner <= UINT32_MAX) members.insert(static_cast<std::uint32_t>(owner));
+  }
+  return members;
+}
+
 rt::Json RelationRoutes::worldList(std::int64_t ownerId, rt::Json World::*list) const {
   std::lock_guard<std::mutex> guard(mutex_);
   auto found = worlds_.find(ownerId);
@@ -256,7 +314,7 @@ rt::Json RelationRoutes::findById(rt::Json World::*list, const std::string& grou
   std::lock_guard<std::mutex> guard(mutex_);
   for (const auto& [owner, world] : worlds_) {
     for (const auto& entry : world.*list) {
-      if (rt::stringValue(entry.value("groupId", rt::Json())) == groupId) return entry;
+      if (rt::stringValue(rt::valueForKey(entry, "groupId")) == groupId) return entry;
     }
   }
   return nullptr;

@@ -35,6 +35,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,12 @@ class RelationRoutes {
   void setNewestPost(const std::string& userId, const std::string& content);
 
   void addDemoRelations(const BackendUser& first, const BackendUser& second);
+
+  // The IM side's view of the same world: the ids of the classes, groups and
+  // discussions the user is in (listed as theirs or among the members), and
+  // the users in one of them. Ids that are no numbers are left out.
+  std::set<std::uint32_t> imGroupsOf(std::uint32_t userId) const;
+  std::set<std::uint32_t> imMembersOf(std::uint32_t groupId) const;
 
   // The owner's friends changed after `since` (all of them for a negative `since`).
   rt::Json friendsReply(std::int64_t ownerId, double since) const;
