@@ -6,9 +6,10 @@ namespace backend {
 
 BackendData::BackendData() { clientIds_.insert(std::to_string(kDefaultClientId)); }
 
+// The profile names the person by the real name; the login account is no
+// part of it.
 rt::Json BackendData::profileOf(const BackendUser& user) {
   return rt::Json{{"userId", std::to_string(user.userId)},
-                  {"userName", user.userName},
                   {"realName", user.realName},
                   {"sex", std::to_string(user.sex)},
                   {"avatar", ""}};
