@@ -169,13 +169,19 @@ TEST_F(SVChainDataControllerTest, TheFullRoadStoresEveryListThenPagesTheNoticesF
   EXPECT_TRUE(delegate->errors.empty());
 
   const auto renamed = chat->recorded();
-  for (const char* expected : {"501/0/韩梅梅/a501", "801/4/一班/", "901/1/英语角/", "991/2/出游/", "7/6/学校/", "8/7/每日一句/"}) {
+  // Entries the stand-in got without a picture carry its generated one.
+  const std::string avatars = server->endpoints().imageBaseURL() + "/avatars/";
+  for (const std::string& expected :
+       {std::string("501/0/韩梅梅/a501"), "801/4/一班/" + avatars + "class/801.png",
+        "901/1/英语角/" + avatars + "group/901.png", "991/2/出游/" + avatars + "discussion/991.png",
+        "7/6/学校/" + avatars + "account/7.png", "8/7/每日一句/" + avatars + "account/8.png"}) {
     EXPECT_NE(std::find(renamed.begin(), renamed.end(), expected), renamed.end()) << expected;
   }
   // Family and class members who are not friends still name their one-to-one
   // conversations, where those have no name yet.
   const auto named = chat->recordedNames();
-  for (const char* expected : {"601/0/妈妈/", "701/0/Tom/a701", "702/0/Ann/a702"}) {
+  for (const std::string& expected :
+       {"601/0/妈妈/" + avatars + "person/601.png", std::string("701/0/Tom/a701"), std::string("702/0/Ann/a702")}) {
     EXPECT_NE(std::find(named.begin(), named.end(), expected), named.end()) << expected;
   }
 }
