@@ -51,7 +51,7 @@ rt::Result<std::unique_ptr<WavFileSource>> WavFileSource::open(const std::filesy
       haveFormat = true;
     } else if (std::memcmp(chunk, "data", 4) == 0) {
       if (!haveFormat) return wavError(2, "data before the format chunk");
-      if (std::fabs(double(rate) - sampleRate) > 0.5) {
+      if (sampleRate > 0 && std::fabs(double(rate) - sampleRate) > 0.5) {
         return wavError(3, "sample rate " + std::to_string(rate) + " where " +
                                std::to_string(static_cast<long>(sampleRate)) + " is recorded");
       }
@@ -63,7 +63,7 @@ rt::Result<std::unique_ptr<WavFileSource>> WavFileSource::open(const std::filesy
         for (int c = 0; c < channels; ++c) sum += static_cast<int16_t>(wavLittle16(frame + 2 * c));
         samples[i] = static_cast<int16_t>(sum / channels);
       }
-      return std::make_unique<WavFileSource>(std::move(samples));
+      return std::make_unique<WavFileSource>(std::move(samples), double(rate));
     }
     at = body + size + (size & 1);  // chunks are padded to even sizes
   }

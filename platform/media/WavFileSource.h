@@ -7,7 +7,8 @@
 //
 // open() fails (domain "WavFileSource") with code 1 for a file that cannot be
 // read, 2 for one that is not RIFF/WAVE 16-bit PCM with a data chunk, 3 for a
-// sample rate other than the one asked for.
+// sample rate other than the one asked for (0 asks for none: the file's own
+// rate is kept as sampleRate()).
 
 #include <filesystem>
 #include <memory>
@@ -26,11 +27,15 @@ class WavFileSource : public AudioSource {
 
   void read(int16_t* out, std::size_t frames) override;
   std::size_t frameCount() const { return samples_.size(); }
+  double sampleRate() const { return rate_; }
+  const std::vector<int16_t>& samples() const { return samples_; }
 
-  explicit WavFileSource(std::vector<int16_t> samples) : samples_(std::move(samples)) {}
+  explicit WavFileSource(std::vector<int16_t> samples, double rate = 0)
+      : samples_(std::move(samples)), rate_(rate) {}
 
  private:
   std::vector<int16_t> samples_;  // mono
+  double rate_ = 0;
   std::size_t position_ = 0;
 };
 

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <mutex>
 #include <set>
 
@@ -13,6 +12,8 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/runtime/time/DateFormatter.h"
+#include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/views/Screen.h"
 
@@ -32,25 +33,16 @@ std::string chatHelperReplaceAll(std::string text, const std::string& from, cons
   return text;
 }
 
-std::tm chatHelperLocalTime(std::time_t seconds) {
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  return parts;
-}
-
-// The calendar day of a time in the local zone, counted from 1970, so that
+// The calendar day of a time in the device zone, counted from 1970, so that
 // "yesterday" holds across a month's or a year's end.
-long long chatHelperLocalDay(std::time_t seconds) {
-  std::tm day = chatHelperLocalTime(seconds);
-  day.tm_hour = day.tm_min = day.tm_sec = 0;
-  day.tm_isdst = 0;
-  return static_cast<long long>(timegm(&day) / 86400);
+long long chatHelperLocalDay(double seconds) {
+  const double local = seconds + rt::TimeZone::defaultTimeZone().offsetAt(rt::Date(seconds));
+  return static_cast<long long>(std::floor(local / 86400.0));
 }
 
-std::string chatHelperFormat(std::time_t seconds, const char* format) {
-  const std::tm parts = chatHelperLocalTime(seconds);
-  char text[64];
-  return std::string(text, std::strftime(text, sizeof text, format, &parts));
+// The time in the device zone, as the recent list and every other screen show it.
+std::string chatHelperFormat(double seconds, const char* pattern) {
+  return rt::DateFormatter(pattern).stringFromDate(rt::Date(seconds));
 }
 
 double chatHelperNow() {
@@ -65,7 +57,7 @@ std::string chatHelperNewPath(const std::string& suffix) {
   static std::string second;
   const auto folder = SVChatHelper::mediaFolder();
   const std::string stamp = CurrentUser::currentUserId().value_or("") + "--" +
-                            chatHelperFormat(static_cast<std::time_t>(chatHelperNow()), "%Y-%m-%d-%H-%M-%S");
+                            chatHelperFormat(std::floor(chatHelperNow()), "yyyy-MM-dd-HH-mm-ss");
   std::lock_guard lock(mutex);
   if (stamp != second) {
     second = stamp;
@@ -195,14 +187,14 @@ std::string SVChatHelper::convertTimeToStr(int64_t seconds) {
 std::string SVChatHelper::getChatDate(double time) { return getChatDate(time, chatHelperNow()); }
 
 std::string SVChatHelper::getChatDate(double time, double now) {
-  const auto t = static_cast<std::time_t>(time);
+  const double t = std::floor(time);
   const double d = now - time;
-  const long long dayDifference = chatHelperLocalDay(static_cast<std::time_t>(now)) - chatHelperLocalDay(t);
-  const std::string clock = chatHelperFormat(t, "%H:%M");
+  const long long dayDifference = chatHelperLocalDay(std::floor(now)) - chatHelperLocalDay(t);
+  const std::string clock = chatHelperFormat(t, "HH:mm");
   if (d < 86400 && dayDifference == 0) return clock;
   if (d < 172800 && dayDifference == 1) return "昨天" + clock;
   if (d < 259200 && dayDifference == 2) return "前天" + clock;
-  return chatHelperFormat(t, "%m-%d %H:%M");
+  return chatHelperFormat(t, "MM-dd HH:mm");
 }
 
 std::optional<std::array<std::string, 3>> SVChatHelper::getHostAndPortAndKeyWithString(const std::string& reference) {

@@ -11,7 +11,12 @@
 #include "foundation/session/CurrentUser.h"
 #include "im/message/ChatContentKinds.h"
 #include "foundation/support/SharedInstance.h"
+#include "im/center/SVChatMessageCenter.h"
 #include "im/file/FileReference.h"
+#include "platform/media/SystemSound.h"
+#include "platform/runtime/app/Bundle.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/store/SVUserDB.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
@@ -159,6 +164,22 @@ void convertContent(const SVChatMessaegModel& model, MessageData& row) {
   }
 }
 
+// Whether a received message asks the message centre for its thumbnail: a
+// picture on the file service, or articles whose first picture is there.
+bool wantsThumbnail(const SVChatMessaegModel& model) {
+  if (model.contextType == ChatContentKinds::kImage) {
+    const auto* media = dynamic_cast<const SVMediaChatMessageModel*>(&model);
+    return media && !media->mediaURL.empty() && media->mediaURL.rfind("http://", 0) != 0;
+  }
+  if (model.contextType == ChatContentKinds::kArticles || model.contextType == ChatContentKinds::kMobileBroadcast) {
+    const auto* articles = dynamic_cast<const SVArticlesChatMessageModel*>(&model);
+    if (!articles || articles->articles.empty()) return false;
+    const std::string& picture = articles->articles.front().pictureURL;
+    return !picture.empty() && picture.rfind("http", 0) != 0;
+  }
+  return false;
+}
+
 // Offline pages are stored oldest first.
 void sortOldestFirst(SVCHChatDbOperation::Models& models) {
   std::stable_sort(models.begin(), models.end(), [](const auto& a, const auto& b) {
@@ -173,6 +194,41 @@ std::shared_ptr<SVCHChatDbOperation> SVCHChatDbOperation::sharedOperation() {
 }
 
 SVCHChatDbOperation::SVCHChatDbOperation() : queue_(rt::SerialQueue::create("chat.incoming")) {}
+
+bool SVCHChatDbOperation::playSoundWithType(int32_t kind) {
+  // The signed-in user's switches, read anew each time (the row the profile
+  // controller's shackON, videoON and acceptGroupMsg read).
+  const auto user = SVUserDB::sharedInstance()->getUserInfo();
+  if (!user) return false;
+  switch (kind) {
+    case 0:
+    case 7:
+      break;
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 9:
+      if (!user->groupMsg) return false;
+      break;
+    default:
+      return false;  // service accounts and the rest are silent
+  }
+  bool signalled = false;
+  if (user->shakeAlarm) {
+    media::SystemSound::play(media::SystemSound::kVibrate);
+    signalled = true;
+  }
+  if (user->soundAlarm) {
+    const auto path = rt::Bundle::main().pathForResource("notification", "wav");
+    const auto sound = path ? media::SystemSound::createWithFile(*path) : 0;
+    if (sound != 0) {
+      media::SystemSound::play(sound);
+      signalled = true;
+    }
+  }
+  return signalled;
+}
 
 std::optional<int32_t> SVCHChatDbOperation::getMessageTypeWith(const SVChatMessaegModel& model) {
   switch (model.groupType) {
@@ -352,6 +408,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   // Offline pages were put oldest first at hand-over; live pushes keep their order.
   std::vector<SVChatDB::Incoming> batch;
   std::vector<std::pair<bool, rt::Json>> announced;  // per stored message: live, the user info
+  std::vector<Model> received;                        // per stored message: the model it came as
   names_.refresh();
   const auto user = CurrentUser::currentUserId();
   const int32_t me = idNumber(user.value_or(""));
@@ -359,6 +416,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   for (const auto& job : jobs) count += job.models.size();
   batch.reserve(count);
   announced.reserve(count);
+  received.reserve(count);
   for (auto& job : jobs) {
     // Handed over while the store was not bound, or bound to someone else.
     if (job.routed.empty() || job.routedFor != user) routeJob(job, user.value_or(""));
@@ -373,6 +431,7 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
       }
       batch.push_back(std::move(incoming));
       announced.emplace_back(job.live, std::move(routed->userInfo));
+      received.push_back(job.models[i]);
     }
   }
   auto store = SVChatDB::shareChatDB();
@@ -386,13 +445,30 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
   if (!result.committed) return;
 
   bool subscriptionTip = false;
+  bool signalled = false;  // a step signals once, however many messages it stored
+  std::vector<Model> thumbnails;
   std::vector<rt::Notification> announcements;
   announcements.reserve(batch.size());
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const auto& in = batch[i];
     if (in.kind == SVChatDB::kSubscriptionKind && in.counterpart != me) subscriptionTip = true;
     auto& [live, userInfo] = announced[i];
-    if (!result.stored[i] || !live) continue;
+    if (!result.stored[i]) continue;
+    if (wantsThumbnail(*received[i])) {
+      // The thumbnail goes to the signed-in user's media folder.
+      received[i]->setToUserID(me);
+      thumbnails.push_back(received[i]);
+    }
+    if (!signalled && user && in.message->contentType != kInfoLine && in.message->userId != me) {
+      bool signal = live;
+      // Offline messages signal for the first user they come to in a run.
+      if (!live && offlineSoundUser_ != *user) {
+        offlineSoundUser_ = *user;
+        signal = true;
+      }
+      if (signal) signalled = playSoundWithType(in.kind);
+    }
+    if (!live) continue;
     announcements.push_back(rt::Notification{kNewMessageNotification, in.message, std::move(userInfo)});
   }
   // One turn of the main queue posts the step's new messages in their order.
@@ -401,6 +477,11 @@ void SVCHChatDbOperation::storeJobs(std::vector<Job>& jobs) {
       for (const auto& announcement : announcements) {
         rt::NotificationCenter::defaultCenter().postNotification(announcement);
       }
+    });
+  }
+  if (!thumbnails.empty()) {
+    rt::mainQueue()->async([thumbnails = std::move(thumbnails)] {
+      for (const auto& model : thumbnails) SVChatMessageCenter::sharedInstance()->fileDownThumbnail(model);
     });
   }
   if (subscriptionTip) {

@@ -31,8 +31,14 @@
 // wait until it is; those still waiting when the user is let go are refused
 // (`false`). Sender names and new conversations' names come from the
 // installed ChatRelationNames, asked in the step through one
-// MemoizedRelationNames that keeps its answers while the names' version holds;
-// thumbnails and the message sound are not part of it yet.
+// MemoizedRelationNames that keeps its answers while the names' version holds.
+//
+// After a step is committed, each stored picture (and articles message with a
+// picture on the file service) asks the message centre for its thumbnail on
+// the main queue, and the step signals new messages once: the first stored
+// message from someone else that is no information line vibrates and sounds
+// by the user's settings (playSoundWithType); offline messages signal only
+// for the first user they come to in a run.
 
 #include <chrono>
 #include <condition_variable>
@@ -99,6 +105,14 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   void dropWaitingMessages();
   std::size_t waitingCount();
 
+  // The new-message signal for a conversation kind: friends and subscription
+  // accounts vibrate when "shackON" and sound when "videoON"; groups,
+  // discussions, classes, broadcasts and campus notices the same only when
+  // "acceptGroupMsg"; other kinds are silent. Settings are read from the
+  // signed-in user's profile row at each call.
+  // Whether anything was signalled.
+  static bool playSoundWithType(int32_t kind);
+
   // Conversation kind of a message, or nothing for group type 3.
   static std::optional<int32_t> getMessageTypeWith(const SVChatMessaegModel& model);
   static bool filterMessage(const SVChatMessaegModel& model);
@@ -159,4 +173,5 @@ class SVCHChatDbOperation : public std::enable_shared_from_this<SVCHChatDbOperat
   bool draining_ = false;
   bool gathered_[2] = {false, false};  // a reply with messages in the current personal / group query
   MemoizedRelationNames names_;        // used on queue_ only
+  std::string offlineSoundUser_;       // the user offline messages last signalled for; used on queue_ only
 };

@@ -338,6 +338,14 @@ bool SVChatDB::updateSessionNameAndAvatar(int userId, int sessionType, const std
                                           {name, avatar, session->autoID});
 }
 
+bool SVChatDB::nameUnnamedSession(int userId, int sessionType, const std::string& name, const std::string& avatar) {
+  if (name.empty()) return false;
+  auto session = std::dynamic_pointer_cast<SessionHistory>(getSessionHisByUIdAndSessType(userId, sessionType));
+  if (!session || !(session->userName.empty() || session->userName == std::to_string(userId))) return false;
+  return executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
+                                          {name, session->avatar.empty() ? avatar : session->avatar, session->autoID});
+}
+
 bool SVChatDB::deleteSessionByUIdAndSessType(int userId, int sessionType) {
   // Each row goes with its message table, so no table is left without its row.
   return inTransaction([&](SQLiteConnection& db) {

@@ -120,6 +120,7 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   bool updateSession(const Row& session) override;
   bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
                                   const std::string& avatar) override;
+  bool nameUnnamedSession(int userId, int sessionType, const std::string& name, const std::string& avatar) override;
   // Deletes the conversation rows of that pair and their message tables.
   bool deleteSessionByUIdAndSessType(int userId, int sessionType) override;
   bool deleteSessionByAutoID(int autoID);

@@ -65,6 +65,13 @@ class ChatStoreInterface {
                                           const std::string& /*avatar*/) {
     return false;
   }
+  // Names a conversation that has no name of its own yet (none, or its peer's
+  // id), with the avatar when it has none; a named one keeps its name. YES
+  // when a row changed.
+  virtual bool nameUnnamedSession(int /*userId*/, int /*sessionType*/, const std::string& /*name*/,
+                                  const std::string& /*avatar*/) {
+    return false;
+  }
   virtual bool deleteSessionByUIdAndSessType(int /*userId*/, int /*sessionType*/) { return false; }
   virtual bool deleteSessionHistoryByUserId(int /*userId*/) { return false; }
   virtual void delAllSession() {}

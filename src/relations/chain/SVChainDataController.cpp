@@ -385,6 +385,9 @@ void SVChainDataController::handleFamily(const RequestResult& result) {
     person->groupId = rt::Json(SVFriendModel::kFamilyList);
     person->groupOrClassType = 0;
   }
+  // Family members who are not friends: their one-to-one conversations,
+  // begun before the lists arrived, get their names here.
+  nameConversationsOf(family);
   if (!listDB()->replaceListWithFriends(SVFriendModel::kFamilyList, family)) {
     fail(chainStoreError());
     return;
@@ -426,6 +429,7 @@ void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const R
     person->groupId = rt::Json(classId);
     person->groupOrClassType = 4;
   }
+  nameConversationsOf(members);
   if (!listDB()->replaceMembersOfList(classId, 4, members)) {
     fail(chainStoreError());
     return;
@@ -616,7 +620,19 @@ void SVChainDataController::updateSessionListWithModel(const std::shared_ptr<SVT
   } else {
     return;
   }
+  // A relation without a name never takes the conversation's name away.
+  if (relations::textOf(name).empty()) return;
   const int peerId = rt::intValue(id.value_or(nullptr));
   (void)SVSqliteMgr::sharedInstance()->chatStore()->updateSessionNameAndAvatar(
       peerId, sessionType, relations::textOf(name), relations::textOf(avatar));
+}
+
+void SVChainDataController::nameConversationsOf(const std::shared_ptr<SVFriendModels>& people) {
+  if (!people) return;
+  auto chat = SVSqliteMgr::sharedInstance()->chatStore();
+  for (const auto& item : people->items()) {
+    auto person = std::static_pointer_cast<SVFriendModel>(item);
+    (void)chat->nameUnnamedSession(rt::intValue(person->userId.value_or(nullptr)), 0, person->displayName(),
+                                   relations::textOf(person->avatar));
+  }
 }

@@ -100,6 +100,9 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   // Brings a conversation's name and avatar up to date from its relation
   // (session types 0, 1, 2, 4, 6, 7).
   static void updateSessionListWithModel(const std::shared_ptr<SVTableModel>& model, int sessionType);
+  // Names the one-to-one conversations of these people that have no name yet
+  // (family and class members, whose conversations the friend list does not name).
+  static void nameConversationsOf(const std::shared_ptr<SVFriendModels>& people);
 
   // The completion flags set so far, and failures since the last start.
   rt::Json sucessStateDict() const;

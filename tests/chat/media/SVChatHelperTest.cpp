@@ -12,6 +12,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/graphics/ImageCodec.h"
 #include "tests/support/OwnerOnly.h"
 
@@ -129,8 +130,8 @@ TEST(SVChatHelperLabels, DurationsDatesAndReferences) {
                                                    {3600, "01:00:00"}, {3725, "01:02:05"}};
   for (const auto& [seconds, text] : durations) EXPECT_EQ(SVChatHelper::convertTimeToStr(seconds), text);
 
-  setenv("TZ", "UTC", 1);
-  tzset();
+  // In the device zone, whatever the machine's.
+  ASSERT_TRUE(rt::TimeZone::setDefault("UTC").ok());
   const double now = 1700003600;  // 2023-11-14 23:13:20 UTC
   EXPECT_EQ(SVChatHelper::getChatDate(now - 23 * 3600, now), "00:13");
   EXPECT_EQ(SVChatHelper::getChatDate(now - 30 * 3600, now), "昨天17:13");

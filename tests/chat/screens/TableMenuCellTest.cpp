@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "chat/media/SVChatHelper.h"
 #include "chat/store/SessionHistory.h"
 #include "common/photo/SVFZIconLoader.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -38,6 +43,33 @@ TEST(TableMenuCellDate, TodayYesterdayTheDayBeforeAndOlder) {
     clock.setWallTime(rt::Clock::WallTime(std::chrono::seconds(static_cast<long long>(s.now))));
     EXPECT_EQ(TableMenuCell::getDate(s.time), s.shown) << s.time;
   }
+  clock.setManual(false);
+}
+
+// The recent list and the conversation show a message's time alike, in the
+// device zone, whatever zone the process itself was started in.
+TEST(TableMenuCellDate, TheListAndTheConversationShowAMessagesTimeAlike) {
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  const char* processZone = std::getenv("TZ");
+  const std::string keptZone = processZone ? processZone : "";
+  ::setenv("TZ", "Asia/Kolkata", 1);
+  ::tzset();
+  const double nov15 = 1700013600;  // 2023-11-15 02:00 UTC
+  clock.setWallTime(rt::Clock::WallTime(std::chrono::seconds(static_cast<long long>(nov15))));
+  const std::pair<const char*, const char*> zones[] = {
+      {"Asia/Shanghai", "09:00"}, {"America/New_York", "20:00"}, {"UTC", "01:00"}};
+  for (const auto& [zone, shown] : zones) {
+    ASSERT_TRUE(rt::TimeZone::setDefault(zone).ok());
+    EXPECT_EQ(TableMenuCell::getDate(nov15 - 3600), shown) << zone;
+    EXPECT_EQ(SVChatHelper::getChatDate(nov15 - 3600), shown) << zone;
+  }
+  if (processZone) {
+    ::setenv("TZ", keptZone.c_str(), 1);
+  } else {
+    ::unsetenv("TZ");
+  }
+  ::tzset();
   clock.setManual(false);
 }
 

@@ -266,6 +266,43 @@ TEST_F(SVChatDBTest, ConversationTogglesChangeEveryRowOfTheirPair) {
   EXPECT_EQ(scalar("select unreadMsg from t_session_history where userId=8"), 2) << "another pair is untouched";
 }
 
+// A conversation begun before the relation lists arrived (no name, or its
+// peer's id) takes a relation's name; a named one keeps its own.
+TEST_F(SVChatDBTest, AnUnnamedConversationTakesARelationsNameAndANamedOneKeepsItsOwn) {
+  conversation(7, 0);
+  auto byId = conversation(8, 0);
+  byId->userName = "8";
+  byId->avatar = "http://a/own.png";
+  ASSERT_TRUE(byId->updateUNameAndAvatar());
+  auto named = conversation(9, 0);
+  named->userName = "林老师";
+  ASSERT_TRUE(named->updateUNameAndAvatar());
+  const struct {
+    int userId;
+    const char* offered;
+    bool changed;
+    const char* name;
+    const char* avatar;
+  } cases[] = {
+      {7, "", false, "", ""},  // no name to give
+      {7, "王小明", true, "王小明", "http://a/offered.png"},
+      {8, "王妈妈", true, "王妈妈", "http://a/own.png"},  // its own avatar stays
+      {9, "teacher", false, "林老师", ""},
+      {10, "nobody", false, nullptr, nullptr},  // no such conversation
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(db_->nameUnnamedSession(c.userId, 0, c.offered, "http://a/offered.png"), c.changed) << c.userId;
+    auto stored = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(c.userId, 0));
+    if (!c.name) {
+      EXPECT_FALSE(stored);
+      continue;
+    }
+    ASSERT_TRUE(stored) << c.userId;
+    EXPECT_EQ(stored->userName, c.name) << c.userId;
+    EXPECT_EQ(stored->avatar, c.avatar) << c.userId;
+  }
+}
+
 TEST_F(SVChatDBTest, RecentListIsCappedWhileTheUnreadTotalCountsEveryConversation) {
   for (int i = 0; i < 55; ++i) conversation(1000 + i, 0, 1, 100 + i);
   conversation(2000, 0, 9, 999);  // hidden below

@@ -42,12 +42,22 @@ class RecordingChatStore : public ChatStoreInterface {
     calls.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
     return true;
   }
+  bool nameUnnamedSession(int userId, int sessionType, const std::string& name, const std::string& avatar) override {
+    std::lock_guard lock(mutex);
+    named.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
+    return true;
+  }
+  std::vector<std::string> recordedNames() {
+    std::lock_guard lock(mutex);
+    return named;
+  }
   std::vector<std::string> recorded() {
     std::lock_guard lock(mutex);
     return calls;
   }
-  std::mutex mutex;  // guards calls: the synchroniser calls from its queue
+  std::mutex mutex;  // guards calls and named: the synchroniser calls from its queue
   std::vector<std::string> calls;
+  std::vector<std::string> named;
 };
 
 rt::Json person(long long id, const std::string& name) { return {{"userId", id}, {"userName", name}, {"avatar", "a" + std::to_string(id)}}; }
@@ -159,8 +169,20 @@ TEST_F(SVChainDataControllerTest, TheFullRoadStoresEveryListThenPagesTheNoticesF
   EXPECT_TRUE(delegate->errors.empty());
 
   const auto renamed = chat->recorded();
-  for (const char* expected : {"501/0/韩梅梅/a501", "801/4/一班/", "901/1/英语角/", "991/2/出游/", "7/6/学校/", "8/7/每日一句/"}) {
+  // Entries the stand-in got without a picture carry its generated one.
+  const std::string avatars = server->endpoints().imageBaseURL() + "/avatars/";
+  for (const std::string& expected :
+       {std::string("501/0/韩梅梅/a501"), "801/4/一班/" + avatars + "class/801.png",
+        "901/1/英语角/" + avatars + "group/901.png", "991/2/出游/" + avatars + "discussion/991.png",
+        "7/6/学校/" + avatars + "account/7.png", "8/7/每日一句/" + avatars + "account/8.png"}) {
     EXPECT_NE(std::find(renamed.begin(), renamed.end(), expected), renamed.end()) << expected;
+  }
+  // Family and class members who are not friends still name their one-to-one
+  // conversations, where those have no name yet.
+  const auto named = chat->recordedNames();
+  for (const std::string& expected :
+       {"601/0/妈妈/" + avatars + "person/601.png", std::string("701/0/Tom/a701"), std::string("702/0/Ann/a702")}) {
+    EXPECT_NE(std::find(named.begin(), named.end(), expected), named.end()) << expected;
   }
 }
 

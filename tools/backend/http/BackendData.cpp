@@ -6,12 +6,43 @@ namespace backend {
 
 BackendData::BackendData() { clientIds_.insert(std::to_string(kDefaultClientId)); }
 
-rt::Json BackendData::profileOf(const BackendUser& user) {
+// The profile names the person by the real name; the login account is no
+// part of it.
+rt::Json BackendData::profileOfLocked(const BackendUser& user) {
   return rt::Json{{"userId", std::to_string(user.userId)},
-                  {"userName", user.userName},
                   {"realName", user.realName},
                   {"sex", std::to_string(user.sex)},
-                  {"avatar", ""}};
+                  {"avatar", avatarAddressLocked("person", std::to_string(user.userId), user.realName)}};
+}
+
+void BackendData::setAvatarBaseURL(std::string baseURL) {
+  std::lock_guard lock(mutex_);
+  avatarBaseURL_ = std::move(baseURL);
+  // Users stored before the address was known get their picture now.
+  for (auto& [id, user] : users_) {
+    auto& avatar = user.profile["avatar"];
+    if (!avatar.is_string() || avatar.get<std::string>().empty())
+      avatar = avatarAddressLocked("person", std::to_string(id), user.realName);
+  }
+}
+
+std::string BackendData::avatarAddress(const std::string& kind, const std::string& id, const std::string& name) {
+  std::lock_guard lock(mutex_);
+  return avatarAddressLocked(kind, id, name);
+}
+
+std::string BackendData::avatarAddressLocked(const std::string& kind, const std::string& id, const std::string& name) {
+  if (avatarBaseURL_.empty() || id.empty()) return "";
+  auto& known = avatarNames_[{kind, id}];
+  if (!name.empty()) known = name;
+  return avatarBaseURL_ + "/avatars/" + kind + "/" + id + ".png";
+}
+
+std::optional<std::string> BackendData::avatarName(const std::string& kind, const std::string& id) const {
+  std::lock_guard lock(mutex_);
+  auto found = avatarNames_.find({kind, id});
+  if (found == avatarNames_.end()) return std::nullopt;
+  return found->second;
 }
 
 BackendUser BackendData::addUser(BackendUser user) {
@@ -21,7 +52,7 @@ BackendUser BackendData::addUser(BackendUser user) {
   if (user.openId.empty()) user.openId = "openid-" + std::to_string(user.userId);
   if (user.accessToken.empty()) user.accessToken = "token-" + std::to_string(user.userId) + "-" + std::to_string(nextKey_++);
   if (user.userName.empty()) user.userName = std::to_string(user.userId);
-  if (!user.profile.is_object() || user.profile.empty()) user.profile = profileOf(user);
+  if (!user.profile.is_object() || user.profile.empty()) user.profile = profileOfLocked(user);
   users_[user.userId] = user;
   return user;
 }

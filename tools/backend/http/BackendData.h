@@ -74,12 +74,22 @@ class BackendData {
   std::string storeAvatar(const std::string& userDigest, std::string bytes);
   std::optional<std::string> avatar(const std::string& userDigest, const std::string& fileKey) const;
 
+  // Generated avatars: the address of the picture of a person, class, group,
+  // discussion or account ("person", "class", "group", "discussion",
+  // "account") with its id, remembering the name it shows; empty before the
+  // image host's address is set (the HTTP side sets it when it starts).
+  void setAvatarBaseURL(std::string baseURL);
+  std::string avatarAddress(const std::string& kind, const std::string& id, const std::string& name);
+  // The name remembered for a generated avatar; nothing when none was given out.
+  std::optional<std::string> avatarName(const std::string& kind, const std::string& id) const;
+
   // Resource files by URL path ("/voice/a.mp3").
   void putResource(std::string path, std::string bytes);
   std::optional<std::string> resource(const std::string& path) const;
 
  private:
-  static rt::Json profileOf(const BackendUser& user);
+  rt::Json profileOfLocked(const BackendUser& user);
+  std::string avatarAddressLocked(const std::string& kind, const std::string& id, const std::string& name);
 
   mutable std::mutex mutex_;  // guards everything below
   std::set<std::string> clientIds_;
@@ -88,6 +98,8 @@ class BackendData {
   std::int64_t nextUserId_ = 10001;
   std::uint64_t nextKey_ = 1;
   std::map<std::pair<std::string, std::string>, std::string> avatars_;
+  std::string avatarBaseURL_;
+  std::map<std::pair<std::string, std::string>, std::string> avatarNames_;
   std::map<std::string, std::string> resources_;
 };
 

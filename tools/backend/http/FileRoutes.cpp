@@ -1,6 +1,7 @@
 #include "tools/backend/http/FileRoutes.h"
 
 #include "platform/runtime/crypto/Digest.h"
+#include "tools/backend/http/AvatarPainter.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/OAuthCheck.h"
 
@@ -22,6 +23,15 @@ void installFileRoutes(HttpBackend& backend) {
     if (!picture) return HttpReply::bytes("Not Found", "text/plain", 404);
     return HttpReply::bytes(std::move(*picture), "image/png");
   });
+
+  // Generated avatars, only of what was given an address.
+  backend.images().route("GET", R"(^/avatars/(person|class|group|discussion|account)/([0-9]+)\.png$)",
+                         [data](const HttpCall& call) {
+                           auto name = data->avatarName(call.matches[0], call.matches[1]);
+                           if (!name) return HttpReply::bytes("Not Found", "text/plain", 404);
+                           return HttpReply::bytes(AvatarPainter::paint(call.matches[0], call.matches[1], *name),
+                                                   "image/png");
+                         });
 
   backend.resources().route(
       "GET", "^/.*$",

@@ -45,6 +45,7 @@ rt::Status HttpBackend::startServices() {
   }
   endpoints_ = Endpoints{config_.host,       api_->port(),          graph_->port(),    upload_->port(),
                          images_->port(),    registration_->port(), resources_->port()};
+  data_->setAvatarBaseURL(endpoints_.imageBaseURL());
   return rt::Status::OK();
 }
 

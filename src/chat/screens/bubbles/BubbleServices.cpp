@@ -1,5 +1,6 @@
 #include "chat/screens/bubbles/BubbleServices.h"
 
+#include "common/photo/SVFZIconLoader.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/core/Singletons.h"
@@ -32,6 +33,10 @@ class FileImageLoader : public BubbleImageLoader {
     if (!view) return;
     if (!placeholder.empty()) view->setImage(ui::Image::named(placeholder));
     static constexpr std::string_view kFileScheme = "file://";
+    if (url.starts_with("http://") || url.starts_with("https://")) {
+      SVFZIconLoader::getInstance()->loadIconUrl(url, view);
+      return;
+    }
     if (!url.starts_with(kFileScheme)) return;
     auto image = ui::Image::imageWithContentsOfFile(url.substr(kFileScheme.size()));
     if (image.ok() && *image) view->setImage(*image);

@@ -5,7 +5,8 @@
 // - the chat file service (downloads of pictures, voices and recordings),
 //   by default the IM chat message centre;
 // - the image loader of avatar, thumbnail and card addresses, by default the
-//   placeholder plus files named by "file://" addresses;
+//   placeholder, then network addresses through the icon loader
+//   (SVFZIconLoader) and files named by "file://" addresses;
 // - pages of other areas (profile, link viewer, position screen, drawing
 //   viewer, notice pages), made by class name through rt::ClassRegistry and
 //   handed their arguments through BubblePageArguments.

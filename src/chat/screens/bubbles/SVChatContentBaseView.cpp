@@ -17,6 +17,7 @@
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatVoice.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "chat/screens/bubbles/SVGetHeadImage.h"
 #include "common/richtext/SVTextAndImageView.h"
 #include "relations/model/SVFriendModel.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -72,7 +73,8 @@ std::string SVChatContentBaseView::avatarRequestAddress(const MessageData& messa
     if (auto user = SVUserController::SObject()->returnUserInfo(); user && user->avatar)
       address = rt::stringValue(*user->avatar);
   } else {
-    address = message.avatar;
+    const auto stored = SVGetHeadImage::getHeadImageWithId(std::to_string(message.userId), model_, type_);
+    address = stored ? *stored : message.avatar;
   }
   return SignedImageAddress::of(address);
 }

@@ -4,7 +4,6 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -62,14 +61,9 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
   label->setFont(ui::Font::systemFont(12));
   label->setTextColor(ui::Color::whiteColor());
   label->setText(place.strLebel);
+  // No progress indicator: nothing would ever stop it; the placeholder map
+  // stands until the location area draws the snapshot.
   strip->addSubview(label);
-  if (!own) {
-    auto spinner = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
-    spinner->setFrame({{0, 0}, {20, 20}});
-    spinner->setCenter({100, 10});
-    spinner->startAnimating();
-    label->addSubview(spinner);
-  }
   setFrame({{0, 0}, {width, 136}});
   placeBadge(bubble_->frame(), true);
   finishSideLayout(bubble_, avatar);

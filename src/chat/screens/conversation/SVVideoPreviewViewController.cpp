@@ -17,6 +17,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Screen.h"

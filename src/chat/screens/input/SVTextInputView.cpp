@@ -131,7 +131,14 @@ void SVTextInputView::addObserver() {
     if (auto bar = weak.lock()) bar->keyboardWillShow(n);
   });
   center.addObserver(this, ui::UIKeyboardWillHideNotification, nullptr, [weak](const rt::Notification&) {
-    if (auto bar = weak.lock()) bar->keyboardHeight_ = static_cast<int>(kPanelHeight);
+    auto bar = weak.lock();
+    if (!bar) return;
+    bar->keyboardHeight_ = static_cast<int>(kPanelHeight);
+    // Once the hiding is over (a panel may take the band meanwhile), a bar
+    // left above an empty band goes down with the keyboard.
+    rt::mainQueue()->async([weak] {
+      if (auto bar = weak.lock()) bar->followHiddenKeyboard();
+    });
   });
   auto endHeight = [weak](const rt::Notification& n) {
     if (auto bar = weak.lock())
@@ -257,6 +264,13 @@ void SVTextInputView::intputViewAnimationWithType(int type) {
       park();
     }
   }
+}
+
+void SVTextInputView::followHiddenKeyboard() {
+  if (!observing_ || growingTextView_->isEditingText()) return;
+  if (!moreView_->isHidden() || !faceView_->isHidden()) return;
+  if (frame().origin.y >= screenHeight() - stripHeight()) return;  // already at the foot
+  growTextViewresignFirstResponder();
 }
 
 void SVTextInputView::growTextViewresignFirstResponder() {

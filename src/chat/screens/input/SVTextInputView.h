@@ -83,6 +83,8 @@ class SVTextInputView : public ui::View,
   void removeObserver();
   // Puts everything away: keyboard and panels down.
   void growTextViewresignFirstResponder();
+  // After the keyboard hid: lowers the bar when nothing took the band.
+  void followHiddenKeyboard();
   // Stops observing and clears the parts' delegates.
   void teardown();
 

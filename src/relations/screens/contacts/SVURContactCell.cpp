@@ -1,5 +1,7 @@
 #include "relations/screens/contacts/SVURContactCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include <algorithm>
 
 #include "platform/runtime/values/JsonValue.h"
@@ -112,7 +114,7 @@ void SVURContactCell::setModel(const std::shared_ptr<SVModel>& model) {
       avatarView_->setImage(ui::Image::named(kDefaultHead));
     } else if (cellIsAddress(avatar)) {
       avatarURL_ = avatar;
-      avatarView_->setImage(ui::Image::named(kDefaultHead));
+      AvatarImage::load(avatarView_, avatar, kDefaultHead);
     } else {
       avatarView_->setImage(ui::Image::named(avatar));
     }

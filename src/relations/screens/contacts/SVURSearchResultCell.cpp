@@ -1,5 +1,7 @@
 #include "relations/screens/contacts/SVURSearchResultCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "platform/ui/graphics/Image.h"
 #include "relations/model/RelationValues.h"
 
@@ -30,7 +32,8 @@ void SVURSearchResultCell::setModel(const ContactSearchResult& result) {
   avatarView_->setImage(ui::Image::named("svfz_icon_header@2x"));
   // Only an address is fetched; other avatar texts name no picture.
   const std::string avatar = result.person ? relations::textOf(result.person->avatar) : std::string();
-  avatarURL_ = avatar.rfind("http://", 0) == 0 || avatar.rfind("https://", 0) == 0 ? avatar : std::string();
+  avatarURL_ = AvatarImage::isAddress(avatar) ? avatar : std::string();
+  AvatarImage::load(avatarView_, avatarURL_, "");
   nameLabel_->setAttributedText(result.attribetedString);
   auto frame = nameLabel_->frame();
   if (result.detailAttribetedString) {

@@ -1,5 +1,6 @@
 #include "relations/screens/contacts/SVURUserInfoButton.h"
 
+#include "common/photo/AvatarImage.h"
 #include "platform/ui/graphics/Image.h"
 
 void SVURUserInfoButton::initWithFrame(const ui::Rect& frame) {
@@ -14,4 +15,9 @@ void SVURUserInfoButton::initWithFrame(const ui::Rect& frame) {
   nameLabel_->setFont(ui::Font::systemFont(12));
   nameLabel_->setTextAlignment(ui::TextAlignment::Center);
   addSubview(nameLabel_);
+}
+
+void SVURUserInfoButton::setAvatarURL(std::string url) {
+  avatarURL_ = std::move(url);
+  AvatarImage::load(iconImage_, avatarURL_, "");
 }

@@ -2,8 +2,8 @@
 
 // SVURUserInfoButton: an avatar (58 x 58) with a name under it. The
 // chosen-members strip uses it at 40 x 40 with no name; member grids show the
-// name. The avatar shows the default head until an address is given; the
-// address is kept for the image cache (avatarURL).
+// name. The avatar shows the default head until an address is given, then
+// the picture fetched from it (AvatarImage); the address is kept (avatarURL).
 //
 // Made with ui::View::make<SVURUserInfoButton>(frame); main thread only.
 
@@ -25,7 +25,7 @@ class SVURUserInfoButton : public ui::Button {
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
   // The address the avatar loads from; "" when none.
   const std::string& avatarURL() const { return avatarURL_; }
-  void setAvatarURL(std::string url) { avatarURL_ = std::move(url); }
+  void setAvatarURL(std::string url);
 
  private:
   std::shared_ptr<ui::ImageView> iconImage_;

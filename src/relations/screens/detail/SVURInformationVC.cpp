@@ -494,6 +494,7 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
   queue->async([weak, user, queue] {
     auto listDB = SVListDB::shareListDB();
     const std::string id = relations::textOf(user->userId);
+    const bool named = !user->displayName().empty();
     // Read and written back under the store's lock in one transaction, so a
     // row deleted meanwhile (a friend deleted, family unbound) stays deleted.
     listDB->performBatch([&] {
@@ -501,10 +502,13 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
         for (const auto& item : rows->items()) {
           auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
           if (!row) continue;
-          row->realName = user->realName;
+          // A reply without a name leaves the stored one (never a poorer name).
+          if (named) {
+            row->realName = user->realName;
+            row->userName_ = user->userName_;
+          }
           row->avatar = user->avatar;
           row->nickName = user->nickName;
-          row->userName_ = user->userName_;
           row->nameCard = user->nameCard;
           row->sex = user->sex;
           row->birthdayType = user->birthdayType;
@@ -521,7 +525,7 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
         for (const auto& item : stored->items()) {
           auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
           if (!member) continue;
-          member->userName = user->userName_;
+          if (named) member->userName = rt::Json(user->displayName());
           member->avatar = user->avatar;
           member->updateType = user->updateType;
         }
@@ -530,7 +534,7 @@ void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
     });
     auto session = std::dynamic_pointer_cast<SessionHistory>(
         SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(id))), 0));
-    if (session) {
+    if (session && named) {
       session->userName = user->displayName();
       session->avatar = relations::textOf(user->avatar);
       session->updataDatabase();

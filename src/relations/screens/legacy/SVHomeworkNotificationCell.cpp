@@ -1,5 +1,7 @@
 #include "relations/screens/legacy/SVHomeworkNotificationCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include <fmt/format.h>
 
 #include "platform/runtime/time/Calendar.h"
@@ -81,6 +83,6 @@ void SVHomeworkNotificationCell::loadData() {
   finishTimeLabel_->setText(legacy_notice::formatted(finish, "yyyy-MM-dd HH:mm"));
   const rt::Json sender = legacy_notice::arrayElement(notice.sendUserInfo, 0);
   titleLabel_->setText(rt::stringValue(rt::valueForKey(sender, "userName")));
-  avatarImageView_->setImage(ui::Image::named("svfz_icon_header"));
+  AvatarImage::load(avatarImageView_, rt::stringValue(rt::valueForKey(sender, "avatar")), "svfz_icon_header");
   isNotReadTag_->setHidden(notice.isRead != 0);
 }

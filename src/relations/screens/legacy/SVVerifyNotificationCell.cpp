@@ -1,5 +1,7 @@
 #include "relations/screens/legacy/SVVerifyNotificationCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
@@ -85,8 +87,8 @@ void SVVerifyNotificationCell::loadData() {
     const rt::Json desc = legacy_notice::arrayElement(notice.msgDesc, 0);
     if (!desc.is_null()) contentLabel_->setText(rt::stringValue(rt::valueForKey(desc, "msgContent")));
   } else {
-    // The sender's picture comes from the image cache; the placeholder stands until then.
-    avatarImageView_->setImage(ui::Image::named("svfz_icon_header"));
+    // The sender's picture; the placeholder stands until it has come.
+    AvatarImage::load(avatarImageView_, rt::stringValue(rt::valueForKey(sender, "avatar")), "svfz_icon_header");
   }
 
   if (notice.isDeal == 0 || notice.isDeal == 1) {

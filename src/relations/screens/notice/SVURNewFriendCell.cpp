@@ -1,5 +1,7 @@
 #include "relations/screens/notice/SVURNewFriendCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Font.h"
@@ -97,8 +99,10 @@ void SVURNewFriendCell::setModel(const std::shared_ptr<SVNotificationModel>& not
   const std::string result = notice->resultDescripe ? rt::stringValue(*notice->resultDescripe) : "";
   addLabel_->setText(result);
   addLabel_->setTextColor(result == kAccepted ? ui::Color::gray() : ui::Color::rgb255(20, 118, 255));
-  // The acting person's picture comes from the photo cache; the placeholder stands until then.
-  headImageView_->setImage(ui::Image::named("svfz_icon_header@2x"));
+  // The acting person's picture; the placeholder stands until it has come.
+  rt::Json actor;
+  if (notice->optUsers && notice->optUsers->is_array() && !notice->optUsers->empty()) actor = (*notice->optUsers)[0];
+  AvatarImage::load(headImageView_, rt::stringValue(rt::valueForKey(actor, "avatar")), "svfz_icon_header@2x");
 }
 
 void SVURNewFriendCell::tapHead() {

@@ -1,5 +1,7 @@
 #include "relations/screens/search/SVURAddFriendTableViewCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -45,6 +47,7 @@ void SVURAddFriendTableViewCell::setModel(const std::shared_ptr<SVURUserInfoMode
   // No placeholder: the avatar shows once loaded from its address.
   avatarURL_ = relations::textOf(model->avatar);
   headImage_->setImage(nullptr);
+  AvatarImage::load(headImage_, avatarURL_, "");
   const std::string realName = relations::textOf(model->realName);
   title_->setText(model->realName && !realName.empty() ? realName : relations::textOf(model->userName));
   const std::string userId = relations::textOf(model->userId);

@@ -1,5 +1,7 @@
 #include "relations/screens/search/SVURSearchAllTypeRelation.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "common/navigation/InformationScreenInputs.h"
 
 #include <algorithm>
@@ -313,7 +315,7 @@ void SVURSearchAllTypeRelation::fillPersonRow(ui::TableViewCell& tableCell, std:
   auto person = std::dynamic_pointer_cast<SVURUserInfoModel>(dataArray_[row]);
   if (!person) return;
   cell.setAvatarURL(relations::textOf(person->avatar));
-  cell.headImage()->setImage(ui::Image::named("svfz_icon_header"));
+  AvatarImage::load(cell.headImage(), relations::textOf(person->avatar), "svfz_icon_header");
   cell.nameLabel()->setText(relations::textOf(person->realName));
   const bool male = person->sex && rt::intValue(*person->sex) != 0;
   cell.dutiesLabel()->setText(male ? "性 别: 男" : "性 别: 女");
@@ -331,7 +333,7 @@ void SVURSearchAllTypeRelation::fillClassRow(ui::TableViewCell& tableCell, std::
   auto info = std::dynamic_pointer_cast<SVModelClassInfo>(dataArray_[row]);
   if (!info) return;
   cell.setAvatarURL(relations::textOf(info->classAvatar));
-  cell.headImage()->setImage(ui::Image::named("class_group.png"));
+  AvatarImage::load(cell.headImage(), relations::textOf(info->classAvatar), "class_group.png");
   cell.nameLabel()->setText(relations::textOf(info->className_));
   cell.dutiesLabel()->setText(relations::textOf(info->classId));
   auto join = byIdActionButton(ui::RectMake(240, 10, 60, 30), info->isIn ? "已加入" : "加入班级", true);

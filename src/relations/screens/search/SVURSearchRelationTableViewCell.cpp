@@ -1,5 +1,7 @@
 #include "relations/screens/search/SVURSearchRelationTableViewCell.h"
 
+#include "common/photo/AvatarImage.h"
+
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -51,6 +53,7 @@ void SVURSearchRelationTableViewCell::setValueWithData(const std::shared_ptr<SVU
   // No placeholder: the avatar shows once loaded from its address.
   avatarURL_ = relations::textOf(model->avatar);
   headImage_->setImage(nullptr);
+  AvatarImage::load(headImage_, avatarURL_, "");
   detail_->setText(relations::textOf(model->userId));
   title_->setText(relations::textOf(model->userName));
   eventButton_->setTitle(model->isFriend ? "发送消息" : "加为好友", ui::ControlStateNormal);

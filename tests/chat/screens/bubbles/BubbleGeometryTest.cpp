@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "chat/screens/bubbles/SVChatBroadcast.h"
 #include "chat/screens/bubbles/SVChatCard.h"
 #include "chat/screens/bubbles/SVChatInfoView.h"
 #include "chat/screens/bubbles/SVChatLocation.h"
+#include "platform/ui/views/ActivityIndicatorView.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "chat/screens/bubbles/SVChatNameCard.h"
 #include "chat/screens/bubbles/SVChatPicture.h"
@@ -249,6 +252,21 @@ TEST_F(BubbleGeometryTest, FixedCardsAndTheirGroupHeights) {
   EXPECT_EQ(place->bubble()->frame(), Rect({44, 8}, {220, 120}));
   EXPECT_EQ(place->mapView()->frame(), Rect({4, 4}, {204, 112}));
   EXPECT_EQ(place->statusView()->frame().origin.x, 4);
+}
+
+// A received place shows the placeholder map and its label, and no progress
+// indicator that nothing would ever stop.
+TEST_F(BubbleGeometryTest, AReceivedPlaceShowsNoEndlessSpinner) {
+  auto m = message(6, false);
+  m->chatLocation = locationModel("北京", 39.9, 116.4);
+  auto place = build<SVChatLocation>(m);
+  std::function<int(const std::shared_ptr<ui::View>&)> spinners = [&](const std::shared_ptr<ui::View>& view) {
+    int n = std::dynamic_pointer_cast<ui::ActivityIndicatorView>(view) ? 1 : 0;
+    for (const auto& sub : view->subviews()) n += spinners(sub);
+    return n;
+  };
+  EXPECT_EQ(spinners(place), 0);
+  EXPECT_EQ(place->mapView()->image()->name(), "mapImage");
 }
 
 TEST_F(BubbleGeometryTest, LinkTitleTooTallForOneLineShrinksAndPushesTheRestDown) {

@@ -173,6 +173,26 @@ TEST_F(SVTextInputViewTest, TheKeyboardRaisesTheBarAndPuttingAwayLowersItAndTheT
             (std::vector<std::string>{"showRecord", "removePubmenu"}));
 }
 
+// A keyboard that goes while no panel takes the band takes the bar down with
+// it; one that gives way to a panel leaves the bar on the panel.
+TEST_F(SVTextInputViewTest, TheBarLeavesTheBandWhenTheKeyboardHides) {
+  open();
+  tap(bar->growingTextView());
+  ASSERT_EQ(bar->frame().origin.y, H - 45 - 216);
+  bar->growingTextView()->internalTextView()->resignFirstResponder();
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_EQ(bar->frame(), (ui::Rect{0, H - 45, W, 300}));
+  EXPECT_EQ(table->frame(), (ui::Rect{0, 64, W, H - 64 - 45}));
+
+  tap(bar->growingTextView());
+  tap(bar->textInputControl()->faceButton);
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(ui::Keyboard::shared().isVisible());
+  EXPECT_FALSE(bar->faceView()->isHidden());
+  EXPECT_EQ(bar->frame().origin.y, H - h() - 216);
+}
+
 TEST_F(SVTextInputViewTest, ATallTableMovesUpWithTheKeyboard) {
   open();
   table->setContentSize({W, 2000});

@@ -57,12 +57,11 @@ TEST_F(SVURInformationVCActionsTest, TheMoreSheetOffersWhatTheRelationAllows) {
     SVListDB::shareListDB()->deleteAllFriend();
     SVListDB::shareListDB()->deleteAllFamily();
     for (const char* list : c.lists) storeFriend(other, "王小明", list);
-    auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
-    // The fetched person is merged before the next case changes the store.
-    ASSERT_TRUE(waitFor([&] {
-      auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
-      return shown && shown->displayName() == "classmate";
-    }));
+    const auto record = personRecord(other, "王小明");
+    auto page = open(0, [&](SVURInformationVC& p) { p.model = record; });
+    // The fetched person, which takes the record's place once merged, is
+    // merged before the next case changes the store.
+    ASSERT_TRUE(waitFor([&] { return page->model && page->model != record; }));
     auto titles = moreSheet(page);
     EXPECT_EQ(titles, c.titles);
     // "取消" does nothing.

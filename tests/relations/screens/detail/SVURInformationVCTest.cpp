@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/ui/controllers/NavigationBar.h"
@@ -66,7 +68,7 @@ TEST_F(SVURInformationVCTest, APersonPageTakesItsRowsRequestsAndButtonsFromTheRo
     // The fetched person is merged before the next case changes the store.
     ASSERT_TRUE(waitFor([&] {
       auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
-      return shown && shown->displayName() == (c.self ? "pupil" : "classmate");
+      return shown && shown->displayName() == (c.self ? "韩梅梅" : "王小明");
     }));
     EXPECT_EQ(server->log().entriesFor("/v2/albums").size(), c.albums ? 1u : 0u);
     EXPECT_EQ(server->log().entriesFor("/friendscircle/getusernewmsg").size(), c.posts ? 1u : 0u);
@@ -75,7 +77,8 @@ TEST_F(SVURInformationVCTest, APersonPageTakesItsRowsRequestsAndButtonsFromTheRo
   }
 }
 
-// A fetched person replaces the stored rows' details and the card shows them.
+// A fetched person replaces the stored rows' details and the card shows them,
+// under the person's name: the profile carries no login account to show.
 TEST_F(SVURInformationVCTest, TheFetchedPersonIsMergedIntoTheStoresAndShown) {
   storeFriend(other, "旧名字", "-2");
   relations->setAlbums(other, rt::Json::array({{{"coverUrl", "http://a/1.png"}}, {{"coverUrl", ""}},
@@ -88,16 +91,16 @@ TEST_F(SVURInformationVCTest, TheFetchedPersonIsMergedIntoTheStoresAndShown) {
   auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "旧名字"); });
   ASSERT_TRUE(waitFor([&] {
     auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
-    return shown && shown->displayName() == "classmate" && page->albums().size() == 5 && page->newMsg() == "今天去春游";
+    return shown && shown->displayName() == "王小明" && page->albums().size() == 5 && page->newMsg() == "今天去春游";
   }));
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_TRUE(refreshed);
   auto stored = SVListDB::shareListDB()->queryFriendWithFriendId(other);
-  EXPECT_EQ(stored->displayName(), "classmate");
+  EXPECT_EQ(stored->displayName(), "王小明");
   EXPECT_EQ(relations::textOf(stored->realName), "王小明");
   auto texts = headerTexts(page);
   ASSERT_GE(texts.size(), 3u);
-  EXPECT_EQ(texts[0], "classmate");
+  EXPECT_EQ(texts[0], "王小明");
   EXPECT_EQ(texts[2], "莱帕号:" + other);
 
   // Three covers of the five, 66 points apart.
@@ -112,6 +115,20 @@ TEST_F(SVURInformationVCTest, TheFetchedPersonIsMergedIntoTheStoresAndShown) {
   EXPECT_EQ(page->mainTableView()->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(2, 0)).height(), 88);
   EXPECT_EQ(valueLabelOf(cellAt(page, 0, 1))->text(), "今天去春游");
   EXPECT_EQ(valueLabelOf(cellAt(page, 0, 0))->text(), "这个人很懒，什么都没留下~");
+}
+
+// A fetched profile without a name leaves the stored names as they were: the
+// list and the conversation keep the person's name.
+TEST_F(SVURInformationVCTest, AFetchedPersonWithoutANameKeepsTheStoredName) {
+  storeFriend(other, "王小明", "-2");
+  ASSERT_TRUE(server->data().updateProfile(classmate.userId, {{"realName", nullptr}}));
+  std::atomic<bool> merged{false};  // posted from the page's queue
+  rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshFriend", nullptr,
+                                                      [&](const rt::Notification&) { merged = true; });
+  auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  ASSERT_TRUE(waitFor([&] { return merged.load(); }));
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  EXPECT_EQ(SVListDB::shareListDB()->queryFriendWithFriendId(other)->displayName(), "王小明");
 }
 
 // Class and group rows; the class's milliseconds and the group's seconds show one date.

@@ -88,6 +88,11 @@ TEST_F(MemberListDiscussionTest, TheClassChatOpensTheClassConversation) {
 // discussion is created on the stand-in, stored with its members, the
 // invitation line names the others, and its conversation opens.
 TEST_F(MemberListDiscussionTest, ConfirmingCreatesTheDiscussionAndOpensItsConversation) {
+  backend::BackendUser zoe;
+  zoe.userId = 7002;
+  zoe.userName = "zoe";
+  zoe.realName = "Zoe";
+  server->data().addUser(zoe);
   auto screen = startDiscussion();
   ASSERT_NE(screen, nullptr);
   EXPECT_EQ(screen->comeFrom, 1);
@@ -119,8 +124,8 @@ TEST_F(MemberListDiscussionTest, ConfirmingCreatesTheDiscussionAndOpensItsConver
   const auto creates = server->log().entriesFor("/v2/discu/create");
   ASSERT_EQ(creates.size(), 1u);
   EXPECT_EQ(creates[0].form, (backend::HttpFields{{"userIds", std::to_string(classmate.userId) + ",7002"}}));
-  // The stand-in names members by id, the creator by the user's real name.
-  EXPECT_EQ(lastLine(groupId, 2), "你邀请" + std::to_string(classmate.userId) + "、7002加入讨论组");
+  // The first line names the people invited, never their ids or accounts.
+  EXPECT_EQ(lastLine(groupId, 2), "你邀请王小明、Zoe加入讨论组");
   auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(groupId);
   ASSERT_NE(stored, nullptr);
   EXPECT_EQ(stored->count(), 3u);

@@ -7,6 +7,7 @@
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"

@@ -1,6 +1,7 @@
 #include "tools/backend/http/routes/RelationContactRoutes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <vector>
@@ -39,6 +40,14 @@ std::vector<std::string> contactIds(const std::string& joined) {
     if (!id.empty()) ids.push_back(id);
   }
   return ids;
+}
+
+// A new discussion member as the service lists one: under the person's name,
+// or the id when the service knows no such user.
+rt::Json discussionMember(const BackendData& data, const std::string& id) {
+  const auto user = data.user(std::atoll(id.c_str()));
+  const std::string name = user && !user->realName.empty() ? user->realName : id;
+  return rt::Json{{"userId", id}, {"userName", name}, {"role", "1"}};
 }
 
 }  // namespace
@@ -174,7 +183,7 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
     rt::Json members = rt::Json::array({{{"userId", call.user->userId}, {"userName", call.user->realName},
                                          {"role", "3"}}});
     for (const auto& member : contactIds(*call.http.param("userIds"))) {
-      members.push_back({{"userId", member}, {"userName", member}, {"role", "1"}});
+      members.push_back(discussionMember(call.data, member));
     }
     rt::Json record{{"groupId", id}, {"groupName", "讨论组"}, {"creatorId", call.user->userId},
                     {"creatorName", call.user->realName}, {"count", members.size()}};
@@ -186,7 +195,7 @@ void RelationContactRoutes::install(HttpBackend& backend, std::shared_ptr<Relati
     if (!discussion(r, call)) return ApiReply::failure(kErrcodeBadRequest, "no such discussion");
     auto& members = r.discussionMembers_[*call.http.param("groupId")];
     for (const auto& member : contactIds(*call.http.param("userIds"))) {
-      members.push_back({{"userId", member}, {"userName", member}, {"role", "1"}});
+      members.push_back(discussionMember(call.data, member));
     }
     return ApiReply::ok();
   });

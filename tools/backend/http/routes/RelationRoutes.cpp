@@ -8,6 +8,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/EntryAvatars.h"
 #include "tools/backend/http/routes/RelationContactRoutes.h"
 
 namespace backend {
@@ -30,6 +31,7 @@ std::string relationTextParam(const HttpCall& http, const char* key) { return ht
 
 std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<RelationRoutes>();
+  routes->data_ = backend.sharedData();
   auto list = [&backend, routes](const char* path, rt::Json World::*member) {
     backend.addApiRoute("GET", path, [routes, member](ApiCall& call) {
       return ApiReply::ok(routes->worldList(call.user->userId, member));
@@ -107,6 +109,7 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
 }
 
 void RelationRoutes::addFriend(std::int64_t ownerId, rt::Json entry, double changedAt) {
+  EntryAvatars::fill(data_, entry, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   auto& list = worlds_[ownerId].friends;
   auto same = std::find_if(list.begin(), list.end(), [&](const Friend& known) {
@@ -125,41 +128,49 @@ void RelationRoutes::removeFriend(std::int64_t ownerId, const std::string& userI
 }
 
 void RelationRoutes::setFamily(std::int64_t ownerId, rt::Json entries) {
+  EntryAvatars::fill(data_, entries, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   worlds_[ownerId].family = std::move(entries);
 }
 
 void RelationRoutes::setClasses(std::int64_t ownerId, rt::Json classes) {
+  EntryAvatars::fill(data_, classes, EntryKind::Class);
   std::lock_guard<std::mutex> guard(mutex_);
   worlds_[ownerId].classes = std::move(classes);
 }
 
 void RelationRoutes::setClassMembers(const std::string& classId, rt::Json members) {
+  EntryAvatars::fill(data_, members, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   classMembers_[classId] = std::move(members);
 }
 
 void RelationRoutes::setGroups(std::int64_t ownerId, rt::Json groups) {
+  EntryAvatars::fill(data_, groups, EntryKind::Group);
   std::lock_guard<std::mutex> guard(mutex_);
   worlds_[ownerId].groups = std::move(groups);
 }
 
 void RelationRoutes::setGroupMembers(const std::string& groupId, rt::Json members) {
+  EntryAvatars::fill(data_, members, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   groupMembers_[groupId] = std::move(members);
 }
 
 void RelationRoutes::setDiscussions(std::int64_t ownerId, rt::Json discussions) {
+  EntryAvatars::fill(data_, discussions, EntryKind::Discussion);
   std::lock_guard<std::mutex> guard(mutex_);
   worlds_[ownerId].discussions = std::move(discussions);
 }
 
 void RelationRoutes::setDiscussionMembers(const std::string& groupId, rt::Json members) {
+  EntryAvatars::fill(data_, members, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   discussionMembers_[groupId] = std::move(members);
 }
 
 void RelationRoutes::setPublics(int type, rt::Json accounts) {
+  EntryAvatars::fill(data_, accounts, EntryKind::Account);
   std::lock_guard<std::mutex> guard(mutex_);
   publics_[type] = std::move(accounts);
 }

@@ -26,7 +26,9 @@
 // install() also adds the contact calls over the same world
 // (RelationContactRoutes). Tests and the run command fill the lists;
 // addDemoRelations gives two users a small world of friends, family, a
-// class, a group, a discussion, accounts and notices.
+// class, a group, a discussion, accounts and notices. People, classes,
+// groups, discussions and accounts put here without a picture get the
+// address of a generated one (EntryAvatars).
 //
 // Made by install(), shared with the routes; thread-safe (routes run on
 // server threads).
@@ -45,6 +47,7 @@ namespace backend {
 
 class HttpBackend;
 struct BackendUser;
+class BackendData;
 
 class RelationRoutes {
  public:
@@ -111,6 +114,7 @@ class RelationRoutes {
   // The entry with that "groupId" among the lists of every owner; null when none.
   rt::Json findById(rt::Json World::*list, const std::string& groupId) const;
 
+  std::shared_ptr<BackendData> data_;  // set by install(); gives entries their generated avatars
   mutable std::mutex mutex_;  // guards everything below
   std::map<std::int64_t, World> worlds_;
   std::map<std::string, rt::Json> classMembers_;

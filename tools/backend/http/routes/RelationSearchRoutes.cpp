@@ -6,6 +6,7 @@
 
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/EntryAvatars.h"
 
 namespace backend {
 
@@ -44,6 +45,7 @@ rt::Json searchPage(const rt::Json& list, int page, int size) {
 
 std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<RelationSearchRoutes>();
+  routes->data_ = backend.sharedData();
   auto add = [&backend](const char* method, const char* path, std::vector<const char*> required, SearchAnswer answer) {
     backend.addApiRoute(method, path, [required, answer](ApiCall& call) {
       const std::string missing = searchMissing(call.http, required);
@@ -134,6 +136,7 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
 }
 
 void RelationSearchRoutes::addPerson(rt::Json person) {
+  EntryAvatars::fill(data_, person, EntryKind::Person);
   std::lock_guard<std::mutex> guard(mutex_);
   people_.push_back(std::move(person));
 }
@@ -144,11 +147,13 @@ void RelationSearchRoutes::addSchool(rt::Json school) {
 }
 
 void RelationSearchRoutes::addClass(rt::Json info) {
+  EntryAvatars::fill(data_, info, EntryKind::Class);
   std::lock_guard<std::mutex> guard(mutex_);
   classes_.push_back(std::move(info));
 }
 
 void RelationSearchRoutes::addGroup(rt::Json group) {
+  EntryAvatars::fill(data_, group, EntryKind::Group);
   std::lock_guard<std::mutex> guard(mutex_);
   groups_.push_back(std::move(group));
 }

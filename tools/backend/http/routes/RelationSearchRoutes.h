@@ -39,6 +39,7 @@
 namespace backend {
 
 class HttpBackend;
+class BackendData;
 
 struct ApiReply;
 
@@ -59,6 +60,7 @@ class RelationSearchRoutes {
   // The answer for an unknown record; called under the lock.
   ApiReply notFound(const std::string& plain, const std::string& server) const;
 
+  std::shared_ptr<BackendData> data_;  // set by install(); gives entries their generated avatars
   mutable std::mutex mutex_;  // guards everything below
   rt::Json people_ = rt::Json::array();
   rt::Json schools_ = rt::Json::array();
