@@ -57,6 +57,10 @@ function(kelpa_area_tests target)
   if(ARG_PCH)
     target_precompile_headers(${target} PRIVATE ${ARG_PCH})
   endif()
+  # In the optimised pass the client's code is what must show the faults that
+  # optimisation brings out; the tests' own code compiles at -O1, about two
+  # thirds of the code generation time of -O2 for the same test sources.
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
 
   # Shards from a count of the test definitions in the sources.
   set(count 0)
@@ -75,7 +79,8 @@ function(kelpa_area_tests target)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;${ARG_ENV}"
+      # No sound device unless a test chooses SDL's disk driver itself.
+      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -1,13 +1,13 @@
 #include "platform/audio/AudioPlayer.h"
 
-#include <mpg123.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
 
+#include "platform/audio/Mp3Stream.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 
 namespace audio {
@@ -18,52 +18,16 @@ rt::Status playerError(long code, const std::string& message) {
   return rt::Status::Error(AudioPlayer::kErrorDomain, code, message);
 }
 
-struct Mpg123Handle {
-  mpg123_handle* handle = nullptr;
-  ~Mpg123Handle() {
-    if (handle) mpg123_delete(handle);
-  }
-};
-
 }  // namespace
 
 rt::Result<std::shared_ptr<AudioPlayer>> AudioPlayer::initWithData(std::string_view bytes) {
-  static std::once_flag once;
-  std::call_once(once, [] { mpg123_init(); });
-  if (bytes.empty()) return playerError(1, "no data");
-  Mpg123Handle decoder;
-  int err = MPG123_OK;
-  decoder.handle = mpg123_new(nullptr, &err);
-  if (!decoder.handle) return playerError(2, mpg123_plain_strerror(err));
-  mpg123_param(decoder.handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(decoder.handle);
-  for (long rate : {8000L, 11025L, 12000L, 16000L, 22050L, 24000L, 32000L, 44100L, 48000L})
-    mpg123_format(decoder.handle, rate, MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-  if (mpg123_open_feed(decoder.handle) != MPG123_OK) return playerError(2, "cannot open the decoder");
-
+  auto stream = Mp3Stream::open(std::make_shared<const std::string>(bytes));
+  if (!stream.ok()) return playerError(stream.status().code(), stream.status().message());
   auto player = std::shared_ptr<AudioPlayer>(new AudioPlayer());
-  std::vector<unsigned char> out(64 * 1024);
-  std::size_t done = 0;
-  int status = mpg123_decode(decoder.handle, reinterpret_cast<const unsigned char*>(bytes.data()),
-                             bytes.size(), out.data(), out.size(), &done);
-  while (true) {
-    if (status == MPG123_NEW_FORMAT) {
-      long rate = 0;
-      int channels = 0, encoding = 0;
-      mpg123_getformat(decoder.handle, &rate, &channels, &encoding);
-      player->rate_ = static_cast<int>(rate);
-      player->channels_ = channels;
-    }
-    if (done > 0) {
-      const auto* first = reinterpret_cast<const std::int16_t*>(out.data());
-      player->samples_.insert(player->samples_.end(), first, first + done / sizeof(std::int16_t));
-    }
-    if (status == MPG123_ERR || status == MPG123_NEED_MORE || status == MPG123_DONE) break;
-    status = mpg123_decode(decoder.handle, nullptr, 0, out.data(), out.size(), &done);
-  }
-  if (player->rate_ <= 0 || player->channels_ <= 0 || player->samples_.empty())
-    return playerError(3, "no MP3 frame decodes");
-  player->duration_ = static_cast<double>(player->samples_.size()) / player->channels_ / player->rate_;
+  player->stream_ = std::move(*stream);
+  player->rate_ = player->stream_->sampleRate();
+  player->channels_ = player->stream_->channels();
+  player->duration_ = player->stream_->duration();
   return player;
 }
 
@@ -73,7 +37,72 @@ rt::Result<std::shared_ptr<AudioPlayer>> AudioPlayer::initWithContentsOfFile(con
   return initWithData(*bytes);
 }
 
-AudioPlayer::~AudioPlayer() { rt::cancelPreviousPerformRequests(this); }
+AudioPlayer::AudioPlayer() = default;
+
+AudioPlayer::~AudioPlayer() {
+  rt::cancelPreviousPerformRequests(this);
+  output_.reset();  // the device pulls no more before the stream goes
+}
+
+bool AudioPlayer::isSounding() const {
+  std::lock_guard lock(mutex_);
+  return output_ != nullptr;
+}
+
+std::size_t AudioPlayer::bufferedFramesPeak() const {
+  std::lock_guard lock(streamMutex_);
+  return bufferedPeak_;
+}
+
+bool AudioPlayer::waitUntilSounded(std::chrono::milliseconds bound) {
+  media::SoundDevice::Output* output = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    output = output_.get();
+  }
+  // The output lives until stop or finish, which a waiting test does not call.
+  return output ? output->waitUntilDrained(bound) : true;
+}
+
+rt::Status AudioPlayer::decodeError() const {
+  std::lock_guard lock(streamMutex_);
+  return decodeError_;
+}
+
+void AudioPlayer::soundLocked() {
+  output_.reset();  // its pulls end before the stream moves
+  {
+    std::lock_guard lock(streamMutex_);
+    const auto frame = static_cast<std::int64_t>(position_ * rate_);
+    if (auto seeked = stream_->seek(frame); !seeked.ok()) {
+      decodeError_ = seeked;
+      return;
+    }
+  }
+  if (!media::SoundDevice::hasOutput()) return;
+  // The output is closed (its pulls over) before the player lets the stream go.
+  AudioPlayer* self = this;
+  output_ = media::SoundDevice::play(rate_, channels_,
+                                     [self](std::int16_t* out, std::size_t frames) { return self->pull(out, frames); });
+}
+
+std::size_t AudioPlayer::pull(std::int16_t* out, std::size_t frames) {
+  std::lock_guard lock(streamMutex_);
+  if (!decodeError_.ok()) return 0;
+  auto got = stream_->read(out, frames);
+  if (!got.ok()) {
+    decodeError_ = got.status();
+    rt::Log::warn("audio player: {}", got.status().message());
+    return 0;
+  }
+  bufferedPeak_ = std::max(bufferedPeak_, *got);
+  if (streamVolume_ < 1.0F) {
+    const std::size_t samples = *got * static_cast<std::size_t>(channels_);
+    for (std::size_t i = 0; i < samples; ++i)
+      out[i] = static_cast<std::int16_t>(std::lround(out[i] * static_cast<double>(streamVolume_)));
+  }
+  return *got;
+}
 
 bool AudioPlayer::isPlaying() const {
   std::lock_guard lock(mutex_);
@@ -98,6 +127,7 @@ void AudioPlayer::setCurrentTime(double seconds) {
   if (playing_) {
     startedAt_ = rt::Clock::shared().now();
     scheduleFinishLocked();
+    soundLocked();
   }
 }
 
@@ -109,6 +139,8 @@ float AudioPlayer::volume() const {
 void AudioPlayer::setVolume(float volume) {
   std::lock_guard lock(mutex_);
   volume_ = std::isnan(volume) ? 0.0F : std::clamp(volume, 0.0F, 1.0F);
+  std::lock_guard streamLock(streamMutex_);
+  streamVolume_ = volume_;
 }
 
 std::shared_ptr<AudioPlayerDelegate> AudioPlayer::delegate() const {
@@ -128,6 +160,7 @@ bool AudioPlayer::play() {
   playing_ = true;
   startedAt_ = rt::Clock::shared().now();
   scheduleFinishLocked();
+  soundLocked();
   return true;
 }
 
@@ -138,6 +171,7 @@ void AudioPlayer::stop() {
   playing_ = false;
   ++generation_;
   rt::cancelPreviousPerformRequests(this);
+  output_.reset();
 }
 
 void AudioPlayer::scheduleFinishLocked() {
@@ -158,6 +192,7 @@ void AudioPlayer::finish(std::uint64_t generation) {
     if (generation_ != generation || !playing_) return;  // stopped or restarted since
     position_ = duration_;
     playing_ = false;
+    output_.reset();
     delegate = delegate_.lock();
   }
   auto keep = shared_from_this();  // the delegate may drop its last reference

@@ -1,10 +1,14 @@
 #pragma once
 
-// AudioPlayer: the stand-in of the phone's audio player. It decodes MP3 data
-// with mpg123 when it is made (a file that does not decode makes no player),
-// and "plays" by letting its position advance on the runtime clock: a test
-// moves a playback forward with Clock::advance, and the finish callback comes
-// when the position reaches the duration. No sound reaches a device.
+// AudioPlayer: the phone's audio player. Made from MP3 data, it scans the
+// frames once for the format and length (data without a decodable frame, or
+// damaged beyond repair, makes no player) and decodes only while it plays, a
+// chunk at a time (Mp3Stream), so a long file never sits in memory as PCM.
+// Its position advances on the runtime clock: a test moves a playback forward
+// with Clock::advance, and the finish callback comes when the position
+// reaches the duration. When the machine has a sound device (SoundDevice) the
+// samples from the position on go to it while playing; damage found there
+// ends the sound and is kept as decodeError().
 //
 // Thread-safe: any thread may play, pause, read the position and set the
 // volume (the drawing board's replay thread does while the main thread
@@ -12,6 +16,8 @@
 // lock of the player held. The delegate is held weakly. Failures are values:
 // create answers an error Status for data that holds no decodable MP3 frame.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -19,12 +25,14 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/media/SoundDevice.h"
 #include "platform/runtime/core/Status.h"
 #include "platform/runtime/dispatch/Clock.h"
 
 namespace audio {
 
 class AudioPlayer;
+class Mp3Stream;
 
 class AudioPlayerDelegate {
  public:
@@ -59,20 +67,29 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
 
   int sampleRate() const { return rate_; }
   int channels() const { return channels_; }
-  // The decoded samples, interleaved 16-bit.
-  const std::vector<std::int16_t>& samples() const { return samples_; }
+  // Whether a sound device takes the samples now.
+  bool isSounding() const;
+  // The most frames decoded at once and not yet handed to the device.
+  std::size_t bufferedFramesPeak() const;
+  // Waits up to `bound` until the device has played the last sample.
+  bool waitUntilSounded(std::chrono::milliseconds bound);
+  // Damage met while decoding for the device; ok otherwise.
+  rt::Status decodeError() const;
 
   std::shared_ptr<AudioPlayerDelegate> delegate() const;
   void setDelegate(const std::weak_ptr<AudioPlayerDelegate>& delegate);
 
  private:
-  AudioPlayer() = default;
+  AudioPlayer();
   double currentTimeLocked() const;
   void scheduleFinishLocked();
   void finish(std::uint64_t generation);
+  // (Re)starts the device, when there is one, from the position.
+  void soundLocked();
+  // On the device's thread: the next frames at the volume.
+  std::size_t pull(std::int16_t* out, std::size_t frames);
 
   // Fixed once made.
-  std::vector<std::int16_t> samples_;
   int rate_ = 0;
   int channels_ = 0;
   double duration_ = 0;
@@ -84,6 +101,13 @@ class AudioPlayer : public std::enable_shared_from_this<AudioPlayer> {
   rt::Clock::TimePoint startedAt_{};
   std::uint64_t generation_ = 0;  // cancels the finish of an earlier play
   std::weak_ptr<AudioPlayerDelegate> delegate_;
+  std::unique_ptr<media::SoundDevice::Output> output_;
+
+  mutable std::mutex streamMutex_;  // guards the stream and the fields below; never held with mutex_ waited on
+  std::unique_ptr<Mp3Stream> stream_;
+  float streamVolume_ = 1;
+  std::size_t bufferedPeak_ = 0;
+  rt::Status decodeError_;
 };
 
 }  // namespace audio

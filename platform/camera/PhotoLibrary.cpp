@@ -6,6 +6,7 @@
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
 
 namespace camera {
@@ -55,8 +56,7 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const std::shared_ptr<ui::Image>
     } else if (!image) {
       status = rt::Status::Error(kErrorDomain, kWriteFailed, "no picture");
     } else {
-      std::error_code error;
-      std::filesystem::create_directories(albumFolder(), error);
+      static_cast<void>(rt::Files::createDirectories(albumFolder()));
       char name[32];
       std::snprintf(name, sizeof name, "IMG_%04d.png", saved_ + 1);
       status = image->writePng((albumFolder() / name).string());

@@ -3,6 +3,8 @@
 #include <mutex>
 
 #include "platform/media/ClockedAudioInput.h"
+#include "platform/media/DeviceAudioInput.h"
+#include "platform/media/SoundDevice.h"
 #include "platform/media/ToneSource.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
@@ -69,6 +71,10 @@ rt::Result<std::shared_ptr<AudioInput>> AudioInput::newInput(const PcmFormat& fo
     auto& devices = audioInputDevices();
     std::lock_guard lock(devices.mutex);
     maker = devices.maker;
+  }
+  // A sound a test chose wins; otherwise the machine's microphone when it has one.
+  if (!maker && SoundDevice::hasInput()) {
+    return std::shared_ptr<AudioInput>(std::make_shared<DeviceAudioInput>(format, bufferBytes, std::move(callback)));
   }
   auto source = maker ? maker(format) : nullptr;
   if (!source) source = defaultSource(format);

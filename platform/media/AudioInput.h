@@ -7,10 +7,12 @@
 //
 // The device list and the making of inputs are static: hasAudioInput() is
 // whether the phone has a microphone (tests may take it away), and
-// newInput() makes an input on the stand-in: ClockedAudioInput, which takes
-// its sound from the source that the source maker gives (a quiet 440 Hz tone
-// unless a test chooses a tone or a WAV file). A reset (rt::Singletons) puts
-// the microphone and the default source back.
+// newInput() makes an input on the machine's capture device when it has one
+// (DeviceAudioInput, SDL2 capture) and no test chose a sound; otherwise on
+// the stand-in: ClockedAudioInput, which takes its sound from the source
+// that the source maker gives (a quiet 440 Hz tone unless a test chooses a
+// tone or a WAV file). A reset (rt::Singletons) puts the microphone and the
+// default source back.
 //
 // Shared (std::shared_ptr); start, pause, stop and peakPower are thread-safe.
 // Failures are Status values.

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/KeyboardView.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Responder.h"
@@ -34,12 +36,32 @@ SdlWindowHost::SdlWindowHost(const std::shared_ptr<Window>& window, double scale
     : window_(window), scale_(scale), touches_(std::make_unique<TouchSimulator>(window)) {}
 
 SdlWindowHost::~SdlWindowHost() {
+  KeyboardView::setDrawn(false);
   texture_.reset();
   renderer_.reset();
   sdlWindow_.reset();
   // The video subsystem stays up until the process ends: quitting it unloads
   // the driver's libraries, whose own allocations would then read as leaks,
   // and a later host starts faster.
+}
+
+double SdlWindowHost::scaleToFit(Size points, Size usable, double largest) {
+  // Title bar and borders the window manager adds around the picture.
+  constexpr double kFrameHeight = 48;
+  constexpr double kFrameWidth = 16;
+  constexpr double kStep = 0.25;
+  constexpr double kSmallest = 0.5;
+  if (points.width <= 0 || points.height <= 0 || usable.width <= 0 || usable.height <= 0) return largest;
+  const double fits = std::min((usable.height - kFrameHeight) / points.height, (usable.width - kFrameWidth) / points.width);
+  const double stepped = std::floor(std::min(fits, largest) / kStep) * kStep;
+  return std::max(stepped, std::min(kSmallest, largest));
+}
+
+double SdlWindowHost::fittingScale(Size points, double largest) {
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return largest;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return largest;
+  return scaleToFit(points, Size{static_cast<double>(usable.w), static_cast<double>(usable.h)}, largest);
 }
 
 rt::Result<std::unique_ptr<SdlWindowHost>> SdlWindowHost::open(const std::shared_ptr<Window>& window,
@@ -62,6 +84,8 @@ rt::Result<std::unique_ptr<SdlWindowHost>> SdlWindowHost::open(const std::shared
   if (!host->texture_) return sdlFailure("cannot make the screen texture");
   SDL_SetTextureBlendMode(host->texture_.get(), SDL_BLENDMODE_BLEND);
   SDL_StartTextInput();
+  // A person at the window has no phone keyboard: the band shows one.
+  KeyboardView::setDrawn(true);
   return host;
 }
 

@@ -5,7 +5,8 @@
 // the person's input into the platform's: a mouse button held down is a
 // finger (a click is a tap, a drag a pan or a swipe), typed text goes to the
 // first responder, Backspace deletes, Return is the return key, Escape goes
-// back. The window losing focus or being minimised calls onActiveChanged(false),
+// back. While a host is open the keyboard's band shows a drawn keyboard
+// (KeyboardView::setDrawn) whose keys take clicks. The window losing focus or being minimised calls onActiveChanged(false),
 // coming back onActiveChanged(true).
 //
 // Main thread only (SDL's video calls and the UI layer both want it). One host
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
+#include "platform/ui/geometry/Geometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -34,6 +36,13 @@ class SdlWindowHost {
  public:
   static rt::Result<std::unique_ptr<SdlWindowHost>> open(const std::shared_ptr<Window>& window,
                                                          const std::string& title, double scale = 2);
+  // The largest scale, at most `largest`, in steps of a quarter, at which a
+  // window of `points` fits in `usable` with room for the window's frame;
+  // never below a half.
+  static double scaleToFit(Size points, Size usable, double largest);
+  // The same for the display's usable area (the desktop without its panels);
+  // `largest` when SDL cannot tell it.
+  static double fittingScale(Size points, double largest);
   ~SdlWindowHost();
   SdlWindowHost(const SdlWindowHost&) = delete;
   SdlWindowHost& operator=(const SdlWindowHost&) = delete;
@@ -48,6 +57,8 @@ class SdlWindowHost {
 
   // The picture last presented, read back from the renderer (ARGB, row-major).
   std::vector<std::uint32_t> readBack(int& width, int& height) const;
+
+  double scale() const { return scale_; }
 
   std::function<void(bool active)> onActiveChanged;
 

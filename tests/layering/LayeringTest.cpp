@@ -54,8 +54,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/net"] = {"platform/runtime"};
   t["platform/media"] = {"platform/runtime"};
   t["platform/device"] = {"platform/runtime"};
-  // The audio player stand-in (decodes MP3, plays on the runtime clock).
-  t["platform/audio"] = {"platform/runtime"};
+  // The audio player (decodes MP3 in chunks, plays on the runtime clock and the sound device).
+  t["platform/audio"] = {"platform/runtime", "platform/media"};
   // The address book and SMS composer stand-ins.
   t["platform/contacts"] = {"platform/runtime"};
   // The desktop window shows the ui layer's screen; only programs include it.
@@ -67,7 +67,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});
   t["im/legacy"] = layeringUnion({kPlatform, {"proto"}, kImCore});
   t["im/message"] = layeringUnion({kPlatform, {"proto"}, kImCore});
-  t["im/module"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
+  // Modules read server XML through foundation's bounded reader.
+  t["im/module"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImMessages});
   t["im/file"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImMessages});
   t["im/session"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImModules});
   t["im/center"] = layeringUnion({kPlatform, {"proto", "foundation"}, kImSession});

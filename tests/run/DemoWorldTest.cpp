@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
 #include <map>
 
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "relations/model/SVFriendModel.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoBackend.h"
@@ -47,6 +51,39 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
     }
   }
   EXPECT_EQ(backend.config().loginPort, backend.im().config().loginPort);
+}
+
+// The family lists say what each person is to the list's owner: the pupil's
+// lists his mother as "母亲", the mother's lists her son as "儿子".
+TEST(DemoWorldTest, TheFamilyListsTagEachPersonWithWhatTheyAreToTheOwner) {
+  auto demo = run::DemoBackend::start(run::DemoBackend::Data::School);
+  ASSERT_TRUE(demo.ok()) << demo.status().toString();
+  auto& backend = **demo;
+  std::map<std::string, run::DemoPerson> people;
+  for (const auto& person : backend.people()) people[person.account] = person;
+  httplib::Client api("127.0.0.1", backend.config().apiPort);
+  api.set_read_timeout(10, 0);
+  const struct {
+    const char* owner;
+    const char* member;
+    const char* tag;
+  } cases[] = {{"pupil", "parent", "母亲"}, {"parent", "pupil", "儿子"}};
+  for (const auto& c : cases) {
+    const auto owner = backend.http().data().user(people[c.owner].userId);
+    ASSERT_TRUE(owner) << c.owner;
+    const httplib::Params oauth = {{"client_id", "100018"}, {"access_token", owner->accessToken},
+                                   {"termtype", "2"},       {"scope", "all"},
+                                   {"oauth_version", "2.0"}, {"openid", owner->openId}};
+    const auto reply = api.Get(httplib::append_query_params("/v2/familys/get_my_familys", oauth));
+    ASSERT_TRUE(reply) << c.owner;
+    const auto body = rt::parseJson(reply->body);
+    ASSERT_TRUE(body) << reply->body;
+    const auto& family = (*body)["data"];
+    ASSERT_EQ(family.size(), 1u) << reply->body;
+    EXPECT_EQ(family[0]["userId"], people[c.member].userId) << c.owner;
+    EXPECT_EQ(family[0]["realName"], people[c.member].name) << c.owner;
+    EXPECT_EQ(SVFriendModel::stringForRelationRole(family[0]["relationRole"].get<int>()), c.tag) << c.owner;
+  }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-// For tests of file modes: the permission bits of a path, and a scope that
-// sets the process umask to 0, where anything made with default modes is
-// readable and writable by everyone, so only modes chosen at creation pass.
+// For tests of file modes: the permission bits of a path, and scopes that set
+// the process umask: 0, where anything made with default modes is readable
+// and writable by everyone, so only modes chosen at creation pass, or another.
 
 #include <sys/stat.h>
 
@@ -17,15 +17,22 @@ inline unsigned modeOf(const std::filesystem::path& path) {
   return st.st_mode & 0777;
 }
 
-class ZeroUmask {
+// Sets the process umask for the scope: 022, the usual one, makes folders
+// and files readable by others unless their creator chose otherwise.
+class ScopedUmask {
  public:
-  ZeroUmask() : previous_(::umask(0)) {}
-  ~ZeroUmask() { ::umask(previous_); }
-  ZeroUmask(const ZeroUmask&) = delete;
-  ZeroUmask& operator=(const ZeroUmask&) = delete;
+  explicit ScopedUmask(mode_t mask) : previous_(::umask(mask)) {}
+  ~ScopedUmask() { ::umask(previous_); }
+  ScopedUmask(const ScopedUmask&) = delete;
+  ScopedUmask& operator=(const ScopedUmask&) = delete;
 
  private:
   mode_t previous_;
+};
+
+class ZeroUmask : public ScopedUmask {
+ public:
+  ZeroUmask() : ScopedUmask(0) {}
 };
 
 }  // namespace testing_support

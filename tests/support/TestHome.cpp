@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/time/TimeZone.h"
 
 namespace testing_support {
 namespace {
@@ -15,6 +16,7 @@ std::filesystem::path gHome;
 class FreshHomeListener : public ::testing::EmptyTestEventListener {
   void OnTestStart(const ::testing::TestInfo&) override {
     rt::Singletons::resetAll();
+    ASSERT_TRUE(rt::TimeZone::setDefault(kTestTimeZone).ok());
     std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-test-XXXXXX").string();
     char* made = ::mkdtemp(pattern.data());
     ASSERT_NE(made, nullptr) << "cannot make a temporary home";

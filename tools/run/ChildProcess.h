@@ -22,8 +22,10 @@ namespace run {
 
 class ChildProcess {
  public:
+  // The child runs in `workingFolder` when one is given, else in ours.
   static rt::Result<std::unique_ptr<ChildProcess>> start(const std::string& program,
-                                                        const std::vector<std::string>& arguments);
+                                                        const std::vector<std::string>& arguments,
+                                                        const std::string& workingFolder = {});
 
   // The next whole line (without its newline), or nothing when the time runs
   // out or the child closed its output.

@@ -152,40 +152,60 @@ int runDemoClient(const ClientTask& task) {
   loop.drain();
 
   auto navigation = SVAppDelegate::getNavigationCtl();
-  auto login = navigation ? std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController())
-                          : nullptr;
-  if (!login) return fail("the login screen did not appear");
-  login->view();
-  loop.drain();
-  writeScreen(task.screensDir, "login.png", *navigation);
-  if (!task.screensDir.empty()) {
-    // The registration screen as the login screen's link opens it, in a
-    // navigation of its own so that the login flow stays as it is.
-    auto registration = ui::NavigationController::create(ui::ViewController::make<SVRegisterViewController>());
-    registration->view();
+  if (!navigation) return fail("the application shows no screen");
+  if (const auto stored = SVUserController::SObject()->getCurrentUserId()) {
+    // A used phone: the stored user signs in by itself, without the login screen.
+    say("the phone keeps user " + *stored + ": signing in by itself");
+    const bool settled = loop.runUntil(
+        [&] { return online.load() || ui::AlertView::topVisibleAlert() != nullptr; }, task.loginTimeout);
+    if (auto alert = ui::AlertView::topVisibleAlert(); alert && !online) {
+      return fail("signing in by itself: " + loginFailure(*alert));
+    }
+    if (!settled) {
+      return fail("signing in by itself: time-out: not online within " + std::to_string(task.loginTimeout.count()) +
+                  " s");
+    }
+    say("user id: " + *stored + " (signed in by itself)");
+    writeScreen(task.screensDir, "root.png", *navigation);
+  } else {
+    auto login = std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController());
+    if (!login) return fail("the login screen did not appear");
+    login->view();
     loop.drain();
-    writeScreen(task.screensDir, "register.png", *registration);
-  }
-  say("login screen shown; typing the account \"" + task.account.account + "\" and the password, tapping \"登录\"");
-  login->userIdTextField()->typeText(task.account.account);
-  login->passWordTextField()->typeText(task.account.password);
-  if (auto why = unreachable(task.config.imEntryHost, task.config.loginPort)) return fail("logging in: " + *why);
-  login->tmpButton()->tap();
+    writeScreen(task.screensDir, "login.png", *navigation);
+    if (!task.screensDir.empty()) {
+      // The registration screen as the login screen's link opens it, in a
+      // navigation of its own so that the login flow stays as it is.
+      auto registration = ui::NavigationController::create(ui::ViewController::make<SVRegisterViewController>());
+      registration->view();
+      loop.drain();
+      writeScreen(task.screensDir, "register.png", *registration);
+    }
+    say("login screen shown; typing the account \"" + task.account.account +
+        "\" and the password, tapping \"登录\"");
+    login->userIdTextField()->typeText(task.account.account);
+    login->passWordTextField()->typeText(task.account.password);
+    if (auto why = unreachable(task.config.imEntryHost, task.config.loginPort)) return fail("logging in: " + *why);
+    login->tmpButton()->tap();
 
-  // Logged in once the login screen is gone; a failure shows an alert.
-  const bool ended = loop.runUntil(
-      [&] { return navigation->topViewController() != login || ui::AlertView::topVisibleAlert() != nullptr; },
-      task.loginTimeout);
-  if (navigation->topViewController() == login) {
-    if (auto alert = ui::AlertView::topVisibleAlert()) return fail("logging in: " + loginFailure(*alert));
-    return fail(ended ? "logging in: the login screen stayed without saying why"
-                      : "logging in: time-out: no answer within " + std::to_string(task.loginTimeout.count()) + " s");
+    // Logged in once the login screen is gone; a failure shows an alert.
+    const bool ended = loop.runUntil(
+        [&] { return navigation->topViewController() != login || ui::AlertView::topVisibleAlert() != nullptr; },
+        task.loginTimeout);
+    if (navigation->topViewController() == login) {
+      if (auto alert = ui::AlertView::topVisibleAlert()) return fail("logging in: " + loginFailure(*alert));
+      return fail(ended ? "logging in: the login screen stayed without saying why"
+                        : "logging in: time-out: no answer within " + std::to_string(task.loginTimeout.count()) +
+                              " s");
+    }
+    const auto userId = SVUserController::SObject()->getCurrentUserId();
+    if (!userId) return fail("logging in (no user record was stored)");
+    say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
+    loop.drain();
+    writeScreen(task.screensDir, "root.png", *navigation);
   }
   const auto userId = SVUserController::SObject()->getCurrentUserId();
-  if (!userId) return fail("logging in (no user record was stored)");
-  say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
-  loop.drain();
-  writeScreen(task.screensDir, "root.png", *navigation);
+  if (!userId) return fail("the user record went away");
 
   if (!loop.runUntil([&] { return online.load(); }, kStepTimeout)) return fail("bringing the IM link up");
   say("status: online");

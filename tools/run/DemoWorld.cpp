@@ -18,7 +18,9 @@ constexpr int kTeacher = 2;
 constexpr int kParent = 4;
 constexpr int kMale = 1;
 constexpr int kFemale = 0;
+// Family relation codes: what the person in the row is to the list's owner.
 constexpr int kMotherRelation = 102;
+constexpr int kSonRelation = 105;
 constexpr std::int64_t kSchoolId = 301;
 constexpr const char* kSchoolName = "实验小学";
 constexpr const char* kClassId = "8101";
@@ -70,7 +72,9 @@ rt::Json personEntry(const backend::BackendUser& user, int userRole) {
 }
 
 // A personal text message waiting, unread, for its recipient.
-void storeMessage(backend::ImBackend& im, const backend::BackendUser& from,
+// Its id is the same in every run, so a phone kept from an earlier run that
+// gets it again stores it once.
+void storeMessage(backend::ImBackend& im, const std::string& messageID, const backend::BackendUser& from,
                   const backend::BackendUser& to, const std::string& text, std::uint32_t sentAt) {
   auto model = SVTextChatMessaegModel::create();
   model->content = text;
@@ -83,6 +87,7 @@ void storeMessage(backend::ImBackend& im, const backend::BackendUser& from,
   const auto content = ChatMessageCoder::encode(*model);
   if (!content.ok()) return;
   backend::ImStoredMessage stored;
+  stored.messageID = messageID;
   stored.senderUserId = static_cast<std::uint32_t>(from.userId);
   stored.senderTermType = 2;
   stored.acceptors = {static_cast<std::uint32_t>(to.userId)};
@@ -133,7 +138,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   motherEntry["relationRole"] = kMotherRelation;
   relations->setFamily(pupil.userId, rt::Json::array({motherEntry}));
   rt::Json childEntry = personEntry(pupil, kStudent);
-  childEntry["relationRole"] = kMotherRelation;
+  childEntry["relationRole"] = kSonRelation;
   relations->setFamily(mother.userId, rt::Json::array({childEntry}));
   relations->setPublics(
       1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
@@ -166,7 +171,10 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
       {&father, &teacher, "林老师，我家孩子明天请假一天。"},
       {&teacher, &pupil, "小明，记得明天带美术课的彩笔。"},
   };
-  for (const auto& line : conversation) storeMessage(im, *line.from, *line.to, line.text, at += 60);
+  int number = 0;
+  for (const auto& line : conversation) {
+    storeMessage(im, "demo-" + std::to_string(++number), *line.from, *line.to, line.text, at += 60);
+  }
   return people;
 }
 

@@ -9,14 +9,19 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
 #include "platform/window/SdlWindowHost.h"
+#include "request/session/SVUserController.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
 #include "tools/run/Say.h"
@@ -28,13 +33,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kWritesBound = 5s;
-
-constexpr const char* kHelp =
-    "commands: tree | tap <tag or text> | field <n> | type <text> | return | swipe "
-    "left|right|up|down | back |\n"
-    "          button <n> | idle [ms] | wait <text> | gone <text> | tabs | open-tabs <prefix> | "
-    "png <file> |\n"
-    "          background | foreground | quit";
+constexpr double kPictureScale = 2;
 
 // Set by Ctrl-C or a termination request while the terminal drives the
 // client, so that the run still ends through finish() and the work folder goes.
@@ -101,12 +100,6 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
     }
     if (!line) break;
     ++lineNumber;
-    const auto begin = line->find_first_not_of(" \t");
-    const auto end = line->find_last_not_of(" \t\r");
-    if (begin != std::string::npos && line->substr(begin, end - begin + 1) == "help") {
-      say(kHelp);
-      continue;
-    }
     const auto outcome = script.execute(*line);
     if (afterEach) afterEach();
     if (!outcome.ok) {
@@ -125,9 +118,12 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
   return 0;
 }
 
-// Writes what the window shows now as a PNG.
-rt::Status writeWindowPicture(ui::SdlWindowHost& host, const std::string& path) {
+// Writes what the window shows now as a PNG, at the phone's own scale (2)
+// also when the window is drawn smaller to fit the display.
+rt::Status writeWindowPicture(ui::SdlWindowHost& host, const std::shared_ptr<ui::Window>& window,
+                              const std::string& path) {
   if (auto shown = host.present(); !shown.ok()) return shown;
+  if (host.scale() != kPictureScale) return ui::ScreenRenderer::renderToPng(*window, path, kPictureScale);
   int width = 0, height = 0;
   auto pixels = host.readBack(width, height);
   if (pixels.empty())
@@ -146,6 +142,29 @@ void finish() {
   }
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
+}
+
+// A phone that keeps a user signs in by itself; a new one signs in as
+// `account`, when given, through the login screen as a person would.
+void signIn(const std::optional<DemoAccount>& account) {
+  if (const auto stored = SVUserController::SObject()->getCurrentUserId()) {
+    say("The phone keeps user " + *stored + ", who signs in by itself.");
+    return;
+  }
+  if (!account) return;
+  auto navigation = SVAppDelegate::getNavigationCtl();
+  auto login = navigation ? std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController())
+                          : nullptr;
+  if (!login) {
+    say("warning: there is no login screen to sign in as " + account->account + " on");
+    return;
+  }
+  login->view();
+  rt::RunLoop::main().drain();
+  login->userIdTextField()->typeText(account->account);
+  login->passWordTextField()->typeText(account->password);
+  say("Signing in as " + account->account + " on the login screen.");
+  login->tmpButton()->tap();
 }
 
 }  // namespace
@@ -172,12 +191,15 @@ int runInteractiveClient(const InteractiveOptions& options) {
   app->applicationDidBecomeActive();
   auto& loop = rt::RunLoop::main();
   loop.drain();
+  signIn(options.signIn);
   auto lifecycle = std::make_shared<ClientLifecycle>(app);
   auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };
 
   std::unique_ptr<ui::SdlWindowHost> host;
   if (options.window) {
-    auto opened = ui::SdlWindowHost::open(app->window(), "Kelpa", 2);
+    // The phone's points at twice their size, or smaller when that would not fit the display.
+    const double scale = ui::SdlWindowHost::fittingScale(app->window()->bounds().size, kPictureScale);
+    auto opened = ui::SdlWindowHost::open(app->window(), "Kelpa", scale);
     if (!opened.ok()) {
       say("cannot open a window: " + opened.status().message());
       if (!options.scriptPath.empty()) return 2;
@@ -194,7 +216,9 @@ int runInteractiveClient(const InteractiveOptions& options) {
   script.onActiveChanged = onActive;
   std::function<void()> afterEach;
   if (host) {
-    script.pngWriter = [&host](const std::string& path) { return writeWindowPicture(*host, path); };
+    script.pngWriter = [&host, window = app->window()](const std::string& path) {
+      return writeWindowPicture(*host, window, path);
+    };
     afterEach = [&host] {
       host->pumpEvents();
       (void)host->present();

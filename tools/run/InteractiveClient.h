@@ -12,6 +12,7 @@
 // Runs on the main thread, once per process (the client keeps one session
 // per process).
 
+#include <optional>
 #include <string>
 
 #include "tools/run/RunConfig.h"
@@ -23,6 +24,8 @@ struct InteractiveOptions {
   std::string scriptPath;  // commands from this file; a failing command ends the run with 1
   bool repl = false;       // commands typed on standard input
   bool window = false;     // a desktop window (with a script: the script drives the window)
+  // Signed in through the login screen when the phone has no user yet.
+  std::optional<DemoAccount> signIn;
 };
 
 // 0 when the run ended normally (window closed, "quit", end of input), 1

@@ -52,6 +52,12 @@ int serveStandIn(const std::string& workDir) {
     say("failed\tstarting the back-end stand-in: " + backend.status().message());
     return 1;
   }
+  // Phones kept from earlier runs hold messages of earlier stand-ins: new ids
+  // carry this start's time so that none is taken for one of those.
+  const auto startedAt = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+  (*backend)->im().directory().setMessageIdPrefix("msg-" + std::to_string(startedAt) + "-");
   const std::string hostsFile = workDir + "/hosts.json";
   if (auto written = writePrivateFile(hostsFile, (*backend)->config().toJson().dump(2));
       !written.ok()) {

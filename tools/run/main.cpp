@@ -1,11 +1,14 @@
 // kelpa_run: the run command's program.
 //
-//   kelpa_run [--window] [--script FILE | --repl] [--config hosts.json] [--work-dir DIR]
+//   kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]
+//             [--config hosts.json] [--work-dir DIR]
 //       the client as a person uses it (InteractiveClient): in a desktop
 //       window when there is a display, otherwise (or with --script or
 //       --repl) driven from the terminal; the back-end stand-in with the demo
 //       school runs in a process of its own (StandIn) unless --config names
-//       other hosts.
+//       other hosts. The phone is kept between runs (PhoneHome); a script
+//       runs on a new phone each time.
+//   kelpa_run --help
 //   kelpa_run --demo [--config hosts.json] [--work-dir DIR]
 //       the two-client demo (DemoConductor).
 // The processes the run command starts itself:
@@ -28,9 +31,11 @@
 #include <set>
 #include <string>
 
+#include "platform/runtime/dispatch/Shutdown.h"
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
 #include "tools/run/InteractiveClient.h"
+#include "tools/run/PhoneHome.h"
 #include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
 #include "tools/run/StandInProcess.h"
@@ -38,8 +43,8 @@
 namespace {
 
 // Options without a value, and the options with one, of each way to start.
-const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window"};
-const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script", "repl", "window"};
+const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help"};
+const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script", "repl", "window", "account", "fresh"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir"};
 const std::set<std::string> kClientOptions = {"client", "config", "home", "account", "password", "send", "to",
@@ -48,10 +53,35 @@ const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "h
                                              "password", "send",     "to",     "receive", "screens",
                                              "login-timeout"};
 
+constexpr const char* kUsage =
+    "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
+    "                 [--config hosts.json] [--work-dir DIR]\n"
+    "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n"
+    "       kelpa_run --help\n";
+
+constexpr const char* kHelp =
+    "\n"
+    "Runs the client against a back-end stand-in with a demo school (its accounts and\n"
+    "password are printed), in a desktop window when there is a display, otherwise\n"
+    "driven from the terminal.\n"
+    "\n"
+    "  --window            a desktop window, also for a script\n"
+    "  --repl              commands typed in the terminal (\"help\" lists them)\n"
+    "  --script FILE       commands from a file, on a new phone each time\n"
+    "                      (tools/run/demo.script signs in and writes screens/*.png)\n"
+    "  --account NAME      the phone of the demo person NAME, signed in as NAME the\n"
+    "                      first time; without it the phone a person signs in on by hand\n"
+    "  --fresh             a new phone: what the phone kept is removed first\n"
+    "  --config FILE       other hosts instead of the stand-in (tools/run/RunConfig.h)\n"
+    "  --work-dir DIR      keep the run's work folder (hosts, accounts) in DIR\n"
+    "  --demo              the two-client demo; the exit code says whether all passed\n"
+    "\n"
+    "The phone keeps its data between runs, as a phone does, and its user signs in\n"
+    "by itself: $XDG_DATA_HOME/kelpa/phones/<phone> (else ~/.local/share/kelpa/...;\n"
+    "KELPA_DATA_HOME overrides), <phone> being NAME or \"default\".\n";
+
 int usage(const std::string& why) {
-  std::cerr << "kelpa_run: " << why << "\n"
-            << "usage: kelpa_run [--window] [--script FILE | --repl] [--config hosts.json] [--work-dir DIR]\n"
-            << "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n";
+  std::cerr << "kelpa_run: " << why << "\n" << kUsage;
   return 2;
 }
 
@@ -109,31 +139,72 @@ int runClient(std::map<std::string, std::string>& values) {
   return run::runDemoClient(task);
 }
 
+int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn);
+
 int runInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
                    const std::string& program) {
   if (values.count("script") && flags.count("repl")) return usage("--script and --repl do not go together");
+  const bool scripted = values.count("script") > 0;
+  if (scripted && flags.count("fresh")) return usage("a script always runs on a new phone; --fresh is not needed");
+  if (values.count("account") && !run::PhoneHome::validName(values["account"]))
+    return usage("--account takes the account of a demo person (letters, digits, '-', '_', '.')");
+  if (values.count("account") && values.count("config"))
+    return usage("--account signs in a person of the stand-in's demo school, not with --config");
   const bool temporary = !values.count("work-dir");
   const auto workDir = workFolder(values["work-dir"]);
   if (!workDir) return 1;
-  // The client's application home: a fresh phone on every run.
-  const std::string home = *workDir + "/phone";
+  std::unique_ptr<run::StandIn> standIn;
+  const int result = playInteractive(values, flags, program, *workDir, standIn);
+  standIn.reset();
   std::error_code error;
-  std::filesystem::remove_all(home, error);
-  if (auto made = run::makePrivateFolder(home); !made.ok()) {
-    std::cerr << "kelpa_run: " << made.message() << "\n";
-    return 1;
+  if (temporary) {
+    std::filesystem::remove_all(*workDir, error);
+    if (error) run::say("warning: the work folder " + *workDir + " could not be removed: " + error.message());
+  } else {
+    if (auto tightened = run::makeTreePrivate(*workDir); !tightened.ok()) run::say("warning: " + tightened.message());
+    run::say("The work folder " + *workDir + " is kept, owner-only; it holds the demo accounts and passwords.");
+  }
+  return result;
+}
+
+// The interactive run in its work folder; the stand-in it starts is left in
+// `standIn` for the caller to stop.
+int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn) {
+  const bool scripted = values.count("script") > 0;
+  // The client's application home: the kept phone, or for a script (and when
+  // the user has no data folder) a new phone in the work folder.
+  std::string home;
+  const auto dataFolder = run::PhoneHome::dataFolder();
+  const std::string phone = values.count("account") ? values["account"] : run::PhoneHome::kDefaultPhone;
+  if (!scripted && dataFolder) {
+    auto prepared = run::PhoneHome::prepare(*dataFolder, phone, flags.count("fresh") > 0);
+    if (!prepared.ok()) {
+      std::cerr << "kelpa_run: " << prepared.status().message() << "\n";
+      return 1;
+    }
+    home = *prepared;
+  } else {
+    if (!scripted) run::say("There is no data folder (no HOME): the phone is new and goes at the end.");
+    home = workDir + "/phone";
+    std::error_code error;
+    std::filesystem::remove_all(home, error);
+    if (auto made = run::makePrivateFolder(home); !made.ok()) {
+      std::cerr << "kelpa_run: " << made.message() << "\n";
+      return 1;
+    }
   }
   setenv("KELPA_HOME", home.c_str(), 1);
 
   run::InteractiveOptions options;
-  std::unique_ptr<run::StandIn> standIn;
   if (values.count("config")) {
     auto config = run::RunConfig::fromFile(values["config"]);
     if (!config.ok()) return usage(config.status().message());
     options.config = *config;
     run::say("Using the hosts of " + values["config"] + ".");
   } else {
-    auto started = run::StandIn::start(program, *workDir);
+    auto started = run::StandIn::start(program, workDir);
     if (!started.ok()) {
       run::say("FAILED: starting the back-end stand-in: " + started.status().message());
       return 1;
@@ -145,22 +216,22 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
     for (const auto& person : standIn->people()) {
       run::say("  " + person.account + std::string(10 - std::min<std::size_t>(person.account.size(), 9), ' ') +
                "password " + person.password + "   " + person.name + ", " + person.role);
+      if (values.count("account") && person.account == values["account"]) {
+        options.signIn = run::DemoAccount{person.account, person.password};
+      }
     }
+    if (values.count("account") && !options.signIn) {
+      run::say("FAILED: the demo school has no account \"" + values["account"] + "\"");
+      return 2;
+    }
+  }
+  if (!scripted && dataFolder) {
+    run::say("The phone \"" + phone + "\" keeps its data in " + home + " (--fresh for a new one).");
   }
   options.scriptPath = values["script"];
   options.repl = flags.count("repl") > 0;
   options.window = flags.count("window") > 0 || (options.scriptPath.empty() && !options.repl && run::displayAvailable());
-  const int result = run::runInteractiveClient(options);
-
-  standIn.reset();
-  if (temporary) {
-    std::filesystem::remove_all(*workDir, error);
-    if (error) run::say("warning: the work folder " + *workDir + " could not be removed: " + error.message());
-  } else {
-    if (auto tightened = run::makeTreePrivate(*workDir); !tightened.ok()) run::say("warning: " + tightened.message());
-    run::say("The work folder " + *workDir + " is kept, owner-only; it holds the demo accounts and passwords.");
-  }
-  return result;
+  return run::runInteractiveClient(options);
 }
 
 }  // namespace
@@ -168,6 +239,12 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
 int main(int argc, char** argv) {
   // Nothing the run command or its children write is for other users.
   umask(077);
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::cout << kUsage << kHelp;
+      return 0;
+    }
+  }
   std::set<std::string> flags;
   std::map<std::string, std::string> values;
   std::set<std::string> given;
@@ -201,11 +278,11 @@ int main(int argc, char** argv) {
   }
 
   if (flags.count("client")) {
+    // A phone's client ends its session in order before the statics go:
+    // background work (request logs, late replies) must not meet them.
     const int result = runClient(values);
-    // A phone's client is stopped, not unwound: background work (request logs,
-    // late replies) may still run, and must not meet destroyed statics.
     std::cout.flush();
-    std::_Exit(result);
+    return rt::Shutdown::beforeExit(result);
   }
   if (flags.count("stand-in")) {
     if (!values.count("work-dir")) return usage("the stand-in needs --work-dir");
@@ -220,10 +297,9 @@ int main(int argc, char** argv) {
     const auto workDir = workFolder(values["work-dir"]);
     if (!workDir) return 1;
     options.workDir = *workDir;
-    return run::conductDemo(options);
+    return rt::Shutdown::beforeExit(run::conductDemo(options));
   }
   const int result = runInteractive(values, flags, ownPath(argv[0]));
-  // Like a phone's client: stopped, not unwound.
   std::cout.flush();
-  std::_Exit(result);
+  return rt::Shutdown::beforeExit(result);
 }

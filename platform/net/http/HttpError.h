@@ -21,6 +21,7 @@ enum class HttpErrorKind : long {
   BadURL = 5,             // the URL cannot be parsed or its scheme is not http(s)
   MissingFile = 6,        // a file field names a file that does not exist ("No file exists at %@")
   FileError = 8,          // the download file cannot be written or moved into place
+  TooLarge = 12,          // the reply's body passes the request's limit (see HttpRequest)
 };
 
 rt::Status httpError(HttpErrorKind kind, std::string message);

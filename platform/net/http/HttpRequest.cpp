@@ -8,6 +8,7 @@
 #include "platform/net/http/HttpTransfer.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/Shutdown.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
@@ -76,6 +77,12 @@ void HttpRequest::start() {
     inFlight_ = true;
     ++requestsInFlight;
   }
+  // A process that ends in order takes the replies still coming first.
+  static const bool waitedForAtExit = [] {
+    rt::Shutdown::addWorkInFlight([] { return inFlightCount() > 0; });
+    return true;
+  }();
+  (void)waitedForAtExit;
   rt::mainQueue()->async([weak = weak_from_this()] {
     if (auto request = weak.lock()) request->deliverStarted();
   });
@@ -92,6 +99,8 @@ void HttpRequest::start() {
   settings.body = std::move(body.value());
   settings.useCookies = useCookiePersistence_;
   settings.followRedirects = shouldRedirect_;
+  settings.maxMemoryBytes = maxResponseDataBytes_;
+  settings.maxFileBytes = maxDownloadFileBytes_;
   downloadToFile_ = !downloadDestinationPath_.empty();
   if (downloadToFile_) {
     settings.downloadPath = temporaryFileDownloadPath();
@@ -152,9 +161,9 @@ void HttpRequest::transferEnded(HttpOutcome outcome) {
   totalBytesRead_ = outcome.progress.downloaded;
   totalBytesSent_ = outcome.progress.uploaded;
   rt::Status error = std::move(outcome.error);
-  if (error.ok() && downloadToFile_) {
+  if (downloadToFile_) {
     std::error_code ec;
-    if (outcome.bodyInFile) {
+    if (error.ok() && outcome.bodyInFile) {
       error = moveDownloadIntoPlace();
     } else if (outcome.discardFile) {
       std::filesystem::remove(temporaryFileDownloadPath(), ec);

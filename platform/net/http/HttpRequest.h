@@ -102,6 +102,17 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool allowResumeForFileDownloads() const { return allowResume_; }
   void setAllowResumeForFileDownloads(bool on) { allowResume_ = on; }
 
+  // The most bytes a reply's body may have, in memory (responseData()) and in
+  // the download file (resumed bytes included); 0: no limit. A body that is
+  // announced or grows past its limit fails the request as TooLarge, and the
+  // temporary file, which could never be completed, is deleted.
+  static constexpr std::int64_t kDefaultMaxResponseDataBytes = 32LL * 1024 * 1024;
+  static constexpr std::int64_t kDefaultMaxDownloadFileBytes = 512LL * 1024 * 1024;
+  std::int64_t maxResponseDataBytes() const { return maxResponseDataBytes_; }
+  void setMaxResponseDataBytes(std::int64_t bytes) { maxResponseDataBytes_ = bytes; }
+  std::int64_t maxDownloadFileBytes() const { return maxDownloadFileBytes_; }
+  void setMaxDownloadFileBytes(std::int64_t bytes) { maxDownloadFileBytes_ = bytes; }
+
   // What the caller keeps with the request; none of it is sent.
   const rt::Json& userInfo() const { return userInfo_; }
   void setUserInfo(rt::Json info) { userInfo_ = std::move(info); }
@@ -185,6 +196,8 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string downloadDestinationPath_;
   std::string temporaryFileDownloadPath_;
   bool allowResume_ = false;
+  std::int64_t maxResponseDataBytes_ = kDefaultMaxResponseDataBytes;
+  std::int64_t maxDownloadFileBytes_ = kDefaultMaxDownloadFileBytes;
   rt::Json userInfo_;
   int tag_ = 0;
   std::string username_;

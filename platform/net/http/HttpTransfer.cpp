@@ -11,6 +11,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Timer.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace net {
 namespace {
@@ -160,6 +161,7 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     t.sinkChosen_ = false;
     t.headersDone_ = false;
     t.appendOffset_ = 0;
+    t.bodyBytes_ = 0;
     const auto code = line.find(' ');
     if (code != std::string_view::npos) {
       const auto message = line.find(' ', code + 1);
@@ -172,8 +174,26 @@ std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t cou
     // The headers are complete: a 206 to a resumed download continues the file.
     t.headersDone_ = true;
     if (t.outcome_.statusCode == 206 && !t.settings_.downloadPath.empty()) t.appendOffset_ = t.resumeOffset_;
+    // A body announced past the limit is refused before any of it arrives.
+    const auto announced = t.settings_.method == "HEAD" ? std::nullopt : t.outcome_.headers.get("Content-Length");
+    if (announced) {
+      char* end = nullptr;
+      const long long size = std::strtoll(announced->c_str(), &end, 10);
+      if (size > 0 && end && *end == '\0' && t.overLimit(size, true)) return 0;
+    }
   }
   return length;
+}
+
+bool HttpTransfer::overLimit(std::int64_t more, bool announced) {
+  const bool toFile = !settings_.downloadPath.empty() && isSuccess(outcome_.statusCode);
+  const std::int64_t limit = toFile ? settings_.maxFileBytes : settings_.maxMemoryBytes;
+  if (limit <= 0) return false;
+  const std::int64_t before = (toFile ? appendOffset_ : 0) + (announced ? 0 : bodyBytes_);
+  if (more <= limit - before) return false;
+  tooLarge_ = true;
+  tooLargeLimit_ = limit;
+  return true;
 }
 
 bool HttpTransfer::openSink() {
@@ -186,7 +206,7 @@ bool HttpTransfer::openSink() {
     resumeOffset_ = 0;
     appendOffset_ = 0;
   }
-  file_ = std::fopen(settings_.downloadPath.c_str(), append ? "ab" : "wb");
+  file_ = rt::Files::openForWriting(settings_.downloadPath, append);
   if (!file_) {
     fileError_ = true;
     return false;
@@ -198,7 +218,9 @@ bool HttpTransfer::openSink() {
 std::size_t HttpTransfer::onWrite(char* data, std::size_t size, std::size_t count, void* self) {
   auto& t = *static_cast<HttpTransfer*>(self);
   const std::size_t length = size * count;
+  if (t.overLimit(static_cast<std::int64_t>(length), false)) return 0;
   if (!t.sinkChosen_ && !t.openSink()) return 0;
+  t.bodyBytes_ += static_cast<std::int64_t>(length);
   if (!t.file_) {
     t.outcome_.body.append(data, length);
     return length;
@@ -256,7 +278,14 @@ void HttpTransfer::ended(CURLcode code) {
   curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &status);
   outcome.statusCode = static_cast<int>(status);
 
-  if (code != CURLE_OK) {
+  if (tooLarge_) {
+    outcome.error = httpError(HttpErrorKind::TooLarge, "The reply is larger than the limit of " +
+                                                           std::to_string(tooLargeLimit_) + " bytes: " + settings_.url);
+    outcome.body.clear();
+    // The part in the temporary file can never be completed within the limit.
+    outcome.bodyInFile = false;
+    outcome.discardFile = !settings_.downloadPath.empty();
+  } else if (code != CURLE_OK) {
     outcome.error = fileError_ ? httpError(HttpErrorKind::FileError, "Cannot write the download file " + settings_.downloadPath)
                                : curlFailure(code, errorText_);
   } else if (!closed.ok()) {
@@ -264,7 +293,7 @@ void HttpTransfer::ended(CURLcode code) {
   } else if (!settings_.downloadPath.empty() && isSuccess(outcome.statusCode) && !outcome.bodyInFile) {
     // A 2xx reply without a body: the file is complete as it stands (206) or empty.
     if (!(outcome.statusCode == 206 && resumeOffset_ > 0)) {
-      std::FILE* empty = std::fopen(settings_.downloadPath.c_str(), "wb");
+      std::FILE* empty = rt::Files::openForWriting(settings_.downloadPath);
       if (!empty || std::fclose(empty) != 0) {
         outcome.error = httpError(HttpErrorKind::FileError, "Cannot write the download file " + settings_.downloadPath);
       }

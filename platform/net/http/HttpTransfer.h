@@ -57,6 +57,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
     bool followRedirects = true;
     std::string downloadPath;  // the temporary file; empty: the body stays in memory
     bool resume = false;
+    // The most bytes a body may have in memory, and in the file (resumed bytes included).
+    std::int64_t maxMemoryBytes = 0;
+    std::int64_t maxFileBytes = 0;
   };
 
   // Builds the easy handle. Fails when libcurl refuses the setup.
@@ -88,6 +91,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   // Decides, at the first body byte of the final reply, where the body goes.
   bool openSink();
   rt::Status closeFile();
+  // Whether `more` body bytes would pass the limit of where the body goes
+  // (`announced`: the reply's Content-Length, before any byte); notes it.
+  bool overLimit(std::int64_t more, bool announced);
   void noteActivity(std::int64_t uploaded, std::int64_t uploadTotal, std::int64_t downloaded,
                     std::int64_t downloadTotal);
 
@@ -106,6 +112,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   std::int64_t resumeOffset_ = 0;  // bytes the temporary file had when resuming
   std::int64_t appendOffset_ = 0;  // resumeOffset_ once the reply continues the file
   bool fileError_ = false;
+  bool tooLarge_ = false;
+  std::int64_t tooLargeLimit_ = 0;
+  std::int64_t bodyBytes_ = 0;  // of the current reply, past what the file had
   char errorText_[CURL_ERROR_SIZE] = {};
 
   // Read by the main queue.

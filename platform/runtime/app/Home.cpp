@@ -60,7 +60,8 @@ fs::path Home::folder(const std::string& relative) {
   resolveRootLocked();
   fs::path path = relative.empty() ? *root_ : *root_ / relative;
   if (made_.insert(relative).second) {
-    Status made = Files::createDirectories(path);
+    // Owner-only, an existing folder tightened too: nobody else reaches what the home holds.
+    Status made = Files::createPrivateDirectory(path);
     if (!made.ok()) Log::error("application home: {}", made.toString());
   }
   return path;

@@ -7,8 +7,9 @@
 // root is taken from the working directory at the first use.
 //
 // Process-wide singleton, thread-safe. Each folder is created (with its
-// parents) the first time it is asked for; a folder that cannot be created is
-// logged and its path returned all the same, as the platform does. A reset
+// parents) the first time it is asked for, owner-only (0700) whatever the
+// umask, and an existing one is tightened to 0700; a folder that cannot be
+// created is logged and its path returned all the same, as the platform does. A reset
 // (rt::Singletons) forgets the root and the setRoot() choice, so the next use
 // reads KELPA_HOME again.
 

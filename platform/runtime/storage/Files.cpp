@@ -69,6 +69,9 @@ Status errnoStatus(const char* what, const fs::path& path) {
   return Files::errorStatus(err, what, path);
 }
 
+constexpr mode_t kOwnerFolderMode = 0700;
+constexpr mode_t kOwnerFileMode = 0600;
+
 fs::path temporarySibling(const fs::path& path) {
   static std::atomic<unsigned> counter{0};
   std::string name(1, '.');
@@ -95,9 +98,20 @@ bool Files::isDirectory(const Path& path) {
 
 Status Files::createDirectories(const Path& path) {
   std::error_code ec;
-  fs::create_directories(path, ec);
-  if (ec) return errorStatus(ec.value(), ec.message(), path);
+  if (fs::is_directory(path, ec)) return Status::OK();
+  const Path parent = path.parent_path();
+  if (!parent.empty() && parent != path && !occupied(parent)) {
+    if (Status made = createDirectories(parent); !made.ok()) return made;
+  }
+  // mkdir's mode is reduced by the umask, never widened: 0700 or narrower.
+  if (::mkdir(path.c_str(), kOwnerFolderMode) != 0 && errno != EEXIST) return errnoStatus("cannot create", path);
   if (!fs::is_directory(path, ec)) return errorStatus(ENOTDIR, "not a folder", path);
+  return Status::OK();
+}
+
+Status Files::createPrivateDirectory(const Path& path) {
+  if (Status made = createDirectories(path); !made.ok()) return made;
+  if (::chmod(path.c_str(), kOwnerFolderMode) != 0) return errnoStatus("cannot make private", path);
   return Status::OK();
 }
 
@@ -195,7 +209,7 @@ Result<std::string> Files::readAll(const Path& path) {
 }
 
 Status Files::createFile(const Path& path, std::string_view bytes) {
-  ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerFileMode));
   if (fd.get() < 0) {
     int err = errno;
     return errorStatus(err, err == EEXIST ? "the file exists already" : "cannot create", path);
@@ -213,10 +227,9 @@ Status Files::writeAtomically(const Path& path, std::string_view bytes,
                               std::optional<std::filesystem::perms> mode) {
   fs::path temp;
   int raw = -1;
-  // O_EXCL with a fresh name. The file is made with its final mode (0666 less
-  // the umask by default), so a file meant for its owner alone is never
-  // readable by others, not even while it is written.
-  const mode_t createMode = mode ? static_cast<mode_t>(*mode) : 0666;
+  // O_EXCL with a fresh name. The file is made with its final mode, so it is
+  // never readable by others, not even while it is written.
+  const mode_t createMode = mode ? static_cast<mode_t>(*mode) : kOwnerFileMode;
   for (int attempt = 0; attempt < 100 && raw < 0; ++attempt) {
     temp = temporarySibling(path);
     raw = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
@@ -237,12 +250,25 @@ Status Files::writeAtomically(const Path& path, std::string_view bytes,
 }
 
 Status Files::append(const Path& path, std::string_view bytes) {
-  ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+  ScopedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, kOwnerFileMode));
   if (fd.get() < 0) return errnoStatus("cannot open", path);
   int err = writeAll(fd.get(), bytes);
   if (err == 0) err = fd.close();
   if (err != 0) return errorStatus(err, "cannot append to", path);
   return Status::OK();
+}
+
+std::FILE* Files::openForWriting(const Path& path, bool append) {
+  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  const int fd = ::open(path.c_str(), flags, kOwnerFileMode);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, append ? "ab" : "wb");
+  if (!file) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+  }
+  return file;
 }
 
 }  // namespace rt

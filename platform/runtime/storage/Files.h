@@ -7,9 +7,16 @@
 //
 // Like the platform's file manager, copyItem and moveItem never replace an
 // existing target: they fail with EEXIST and leave both sides as they were.
+//
+// Everything the program keeps is its user's alone: every folder these
+// operations create is made 0700 and every file 0600 (kFolderMode,
+// kFileMode), whatever the process umask, so nothing is readable by others
+// at any moment. Code that writes through another library (a C FILE*, a
+// decoder) opens its file with openForWriting().
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,13 +32,20 @@ class Files {
   using Path = std::filesystem::path;
 
   static constexpr const char* kDomain = "rt.Files";
+  static constexpr std::filesystem::perms kFolderMode = std::filesystem::perms::owner_all;
+  static constexpr std::filesystem::perms kFileMode =
+      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write;
 
   // Whether anything (file, folder, link target) exists at the path.
   static bool exists(const Path& path);
   static bool isDirectory(const Path& path);
 
-  // mkdir -p. OK when the folder exists already; an error when a file is in the way.
+  // mkdir -p, each folder made kFolderMode. OK when the folder exists already
+  // (its mode untouched); an error when a file is in the way.
   static Status createDirectories(const Path& path);
+  // Makes the folder kFolderMode, creating it (and its parents) when missing;
+  // an existing folder is tightened, which closes everything inside it.
+  static Status createPrivateDirectory(const Path& path);
   // Removes a file or a whole tree. An error when nothing is there.
   static Status removeItem(const Path& path);
   // Copies a file or a tree. An error when the source is missing or the target exists.
@@ -51,13 +65,16 @@ class Files {
   static Status createFile(const Path& path, std::string_view bytes);
   // Writes the bytes to a temporary file beside the target, flushes it to disk
   // and renames it over the target, so readers see the old or the new content,
-  // never a mix. `mode` sets the permissions of the new file (else 0666 less the
-  // umask). The folder must exist.
+  // never a mix. `mode` sets the permissions of the new file (else kFileMode).
+  // The folder must exist.
   static Status writeAtomically(const Path& path, std::string_view bytes,
                                 std::optional<std::filesystem::perms> mode = std::nullopt);
   // Appends the bytes in one write (O_APPEND), creating the file when missing,
   // so appends from several threads or processes never interleave.
   static Status append(const Path& path, std::string_view bytes);
+  // A C stream for writing the file ("wb", or "ab" with `append`), a new file
+  // made kFileMode; nullptr with errno set when it cannot be opened.
+  static std::FILE* openForWriting(const Path& path, bool append = false);
 
   // The Status of a failed system call or std::filesystem operation.
   static Status errorStatus(int code, const std::string& what, const Path& path);

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <utility>
 
@@ -27,9 +29,17 @@ DefaultZone& defaultZone() {
   return rt::untilExit<DefaultZone>();
 }
 
-const TimeZone& fixedDefault() {
-  static const TimeZone zone = *TimeZone::named(TimeZone::kFixedDefaultIdentifier);
-  return zone;
+// The zone named by a path into a zoneinfo tree ("/usr/share/zoneinfo/Europe/Paris").
+std::optional<TimeZone> zoneOfPath(const std::string& path) {
+  constexpr std::string_view kTree = "zoneinfo/";
+  const auto at = path.rfind(kTree);
+  if (at == std::string::npos) return std::nullopt;
+  std::string name = path.substr(at + kTree.size());
+  // The tree's "posix/" and "right/" copies name the same zones.
+  for (std::string_view copy : {"posix/", "right/"}) {
+    if (name.rfind(copy, 0) == 0) name.erase(0, copy.size());
+  }
+  return TimeZone::named(name);
 }
 
 // Raw and daylight-saving offsets in milliseconds at that moment; zero when ICU fails.
@@ -74,10 +84,39 @@ TimeZone TimeZone::forSecondsFromGMT(int seconds) {
   return TimeZone(std::make_shared<icu::SimpleTimeZone>(seconds * 1000, toIcu(id)));
 }
 
+TimeZone TimeZone::machineZoneFrom(const char* tz, const std::string& localtimeLink, const std::string& timezoneFile) {
+  if (tz && *tz) {
+    std::string name = tz;
+    if (name.front() == ':') name.erase(0, 1);
+    if (auto zone = named(name)) return *zone;
+    if (auto zone = zoneOfPath(name)) return *zone;
+  }
+  std::error_code error;
+  const auto target = std::filesystem::read_symlink(localtimeLink, error);
+  if (!error) {
+    if (auto zone = zoneOfPath(target.string())) return *zone;
+  }
+  std::ifstream file(timezoneFile);
+  std::string name;
+  if (file && std::getline(file, name)) {
+    name.erase(name.find_last_not_of(" \t\r") + 1);
+    if (auto zone = named(name)) return *zone;
+  }
+  return utc();
+}
+
+TimeZone TimeZone::machineZone() {
+  static const TimeZone zone = machineZoneFrom(std::getenv("TZ"), "/etc/localtime", "/etc/timezone");
+  return zone;
+}
+
 TimeZone TimeZone::defaultTimeZone() {
-  DefaultZone& state = defaultZone();
-  std::lock_guard lock(state.mutex);
-  return state.chosen ? *state.chosen : fixedDefault();
+  {
+    DefaultZone& state = defaultZone();
+    std::lock_guard lock(state.mutex);
+    if (state.chosen) return *state.chosen;
+  }
+  return machineZone();
 }
 
 Status TimeZone::setDefault(std::string_view identifier) {

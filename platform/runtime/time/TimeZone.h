@@ -2,10 +2,10 @@
 
 // A time zone (IANA identifier such as "Asia/Shanghai", "UTC", or a fixed
 // offset), backed by ICU's zone data. Also holds the device's zone, the one
-// that date formatters and calendars take when none is given: "Asia/Shanghai"
-// (GMT+8, no daylight saving) unless setDefault() chose another; the test
-// support resets it before every test. Plain value, thread-safe; the default
-// is guarded by a mutex.
+// that date formatters and calendars take when none is given: the machine's
+// zone (as a phone's is the phone's) unless setDefault() chose another; the
+// test support sets one before every test. Plain value, thread-safe; the
+// default is guarded by a mutex.
 
 #include <unicode/uversion.h>
 
@@ -25,14 +25,18 @@ namespace rt {
 
 class TimeZone {
  public:
-  // The device zone that reset brings back.
-  static constexpr std::string_view kFixedDefaultIdentifier = "Asia/Shanghai";
-
   // Nothing for an identifier that names no zone.
   static std::optional<TimeZone> named(std::string_view identifier);
   static TimeZone utc();
   // A zone with a fixed offset and no daylight saving ("GMT+08:00" for 28800).
   static TimeZone forSecondsFromGMT(int seconds);
+
+  // The machine's zone: the one TZ names (":Area/City", "Area/City" or a
+  // zoneinfo file's path), else the one /etc/localtime links to, else the
+  // name in /etc/timezone, else UTC. Read once; machineZoneFrom is the rule.
+  static TimeZone machineZone();
+  static TimeZone machineZoneFrom(const char* tz, const std::string& localtimeLink,
+                                  const std::string& timezoneFile);
 
   static TimeZone defaultTimeZone();
   // Makes the named zone the device zone; an unknown identifier is an error

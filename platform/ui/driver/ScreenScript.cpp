@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -11,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/MenuController.h"
+#include "platform/ui/views/Control.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
 
@@ -34,6 +38,33 @@ namespace {
 using Outcome = ScreenScript::Outcome;
 
 Outcome failure(const std::string& why) { return {false, "error: " + why}; }
+
+// Every command and how it is written, in the order "help" lists them.
+constexpr std::pair<const char*, const char*> kCommandUsages[] = {
+    {"tree", "tree"},
+    {"tap", "tap <tag, text or class>"},
+    {"tap-at", "tap-at <x> <y>"},
+    {"longpress", "longpress <tag, text or class>"},
+    {"hold", "hold <seconds> <tag, text or class>"},
+    {"field", "field <n>"},
+    {"type", "type <text>"},
+    {"backspace", "backspace [n]"},
+    {"clear", "clear"},
+    {"return", "return"},
+    {"swipe", "swipe left|right|up|down"},
+    {"back", "back"},
+    {"button", "button <n>"},
+    {"idle", "idle [ms]"},
+    {"wait", "wait <text>"},
+    {"gone", "gone <text>"},
+    {"tabs", "tabs"},
+    {"open-tabs", "open-tabs <prefix> [titles]"},
+    {"png", "png <file>"},
+    {"background", "background"},
+    {"foreground", "foreground"},
+    {"help", "help"},
+    {"quit", "quit"},
+};
 
 // The command word and the rest of the line, without surrounding blanks.
 std::pair<std::string, std::string> splitCommand(const std::string& line) {
@@ -135,6 +166,7 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
     quit_ = true;
     return {};
   }
+  if (command == "help") return help();
   if (command == "idle") return idle(rest);
   if (command == "button") return button(rest);
   auto window = window_.lock();
@@ -163,6 +195,8 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   }
   if (command == "tap") return tap(rest);
   if (command == "tap-at") return tapAt(rest);
+  if (command == "longpress") return hold(rest, true);
+  if (command == "hold") return hold(rest, false);
   if (command == "field") return tapField(rest);
   if (command == "wait") return waitFor(rest, true);
   if (command == "gone") return waitFor(rest, false);
@@ -171,29 +205,135 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   if (command == "background") return lifecycle(false);
   if (command == "foreground") return lifecycle(true);
   if (command == "type") return type(rest);
+  if (command == "backspace") return backspace(rest);
+  if (command == "clear") return clear();
   if (command == "return") return pressReturn();
   if (command == "swipe") return swipe(rest);
   if (command == "back") return back();
   if (command == "png") return png(rest);
-  return failure(fmt::format("unknown command \"{}\" (tree, tap, tap-at, field, type, return, swipe, back, button, idle, wait, gone, "
-                             "tabs, open-tabs, png, background, foreground, quit)",
-                             command));
+  std::string names;
+  for (const auto& [name, usage] : kCommandUsages) names += fmt::format("{}{}", names.empty() ? "" : ", ", name);
+  return failure(fmt::format("unknown command \"{}\" ({})", command, names));
+}
+
+ScreenScript::Outcome ScreenScript::help() {
+  constexpr std::size_t kLineWidth = 96;
+  constexpr std::size_t kIndent = 9;  // under the first command
+  std::string text = "commands:";
+  std::size_t width = text.size();
+  for (std::size_t i = 0; i < std::size(kCommandUsages); ++i) {
+    const std::string entry =
+        fmt::format(" {}{}", kCommandUsages[i].second, i + 1 < std::size(kCommandUsages) ? " |" : "");
+    if (width + entry.size() > kLineWidth) {
+      text += '\n' + std::string(kIndent, ' ');
+      width = kIndent;
+    }
+    text += entry;
+    width += entry.size();
+  }
+  return {true, text};
+}
+
+std::shared_ptr<View> ScreenScript::findTarget(const std::string& target) const {
+  auto window = window_.lock();
+  if (!window || target.empty()) return nullptr;
+  if (const auto tag = wholeNumber(target)) {
+    if (auto view = findOnTop(window, [&](const View& v) { return v.tag() == *tag; })) return view;
+  }
+  // A control (a button, a field) before a label of the same text: a
+  // screen's title often repeats its button's.
+  if (auto control = findOnTop(window, [&](const View& v) {
+        return dynamic_cast<const Control*>(&v) && visibleTextOf(v) == target;
+      })) {
+    return control;
+  }
+  if (auto view = findOnTop(window, [&](const View& v) { return visibleTextOf(v) == target; })) return view;
+  return findOnTop(window, [&](const View& v) { return v.className() == target; });
 }
 
 ScreenScript::Outcome ScreenScript::tap(const std::string& target) {
   auto window = window_.lock();
   if (target.empty()) return failure("tap what? give a tag or a text");
-  std::shared_ptr<View> view;
-  if (const auto tag = wholeNumber(target)) {
-    view = findOnTop(window, [&](const View& v) { return v.tag() == *tag; });
-  }
-  if (!view) view = findOnTop(window, [&](const View& v) { return visibleTextOf(v) == target; });
+  const auto view = findTarget(target);
   if (!view) return failure(fmt::format("no visible view with the tag or text \"{}\"", target));
   const Point centre = TouchSimulator::centerOf(view);
   if (!window->bounds().containsPoint(centre)) return failure(fmt::format("\"{}\" is off the screen", target));
   TouchSimulator(window).tap(centre);
   rt::RunLoop::main().drain();
   return {true, fmt::format("tapped {} at {:g},{:g}", view->className(), centre.x, centre.y)};
+}
+
+ScreenScript::Outcome ScreenScript::hold(const std::string& arguments, bool longPress) {
+  // A long press lasts past the recognisers' half second.
+  constexpr double kLongPress = 0.8;
+  constexpr double kLongestHold = 120;
+  double seconds = kLongPress;
+  std::string target = arguments;
+  if (!longPress) {
+    const auto [amount, rest] = splitCommand(arguments);
+    char* end = nullptr;
+    seconds = std::strtod(amount.c_str(), &end);
+    if (amount.empty() || *end != '\0' || !(seconds > 0) || seconds > kLongestHold)
+      return failure("hold takes seconds (more than 0, at most 120) and a view: hold <seconds> <tag, text or class>");
+    target = rest;
+  }
+  if (target.empty()) return failure(fmt::format("{} which view? give a tag, a text or a class", longPress ? "longpress" : "hold"));
+  auto window = window_.lock();
+  const auto view = findTarget(target);
+  if (!view) return failure(fmt::format("no visible view with the tag or text \"{}\"", target));
+  const Point centre = TouchSimulator::centerOf(view);
+  if (!window->bounds().containsPoint(centre)) return failure(fmt::format("\"{}\" is off the screen", target));
+  TouchSimulator finger(window);
+  finger.touchDown(centre);
+  rt::RunLoop::main().drain();
+  if (rt::Clock::shared().isManual()) {
+    finger.pause(seconds);  // advances the clock; the timers of the hold fire
+  } else {
+    // The finger stays down while the application runs (a recording, a timer).
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < until) {
+      rt::RunLoop::main().drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    finger.pause(seconds);
+  }
+  finger.touchesUp();
+  rt::RunLoop::main().drain();
+  return {true, fmt::format("held {} at {:g},{:g} for {:g} s", view->className(), centre.x, centre.y, seconds)};
+}
+
+ScreenScript::Outcome ScreenScript::backspace(const std::string& count) {
+  long times = 1;
+  if (!count.empty()) {
+    const auto number = wholeNumber(count);
+    if (!number || *number < 1) return failure("backspace takes how many characters to delete, from 1");
+    times = *number;
+  }
+  KeyboardInput* input = focusedKeyboardInput();
+  if (!input) return failure("no text field has the focus (tap one first)");
+  for (long i = 0; i < times; ++i) {
+    if (!input->deleteBackward()) return failure("the field refused the deletion");
+    if (focusedKeyboardInput() != input) break;  // editing ended meanwhile
+  }
+  rt::RunLoop::main().drain();
+  return {};
+}
+
+ScreenScript::Outcome ScreenScript::clear() {
+  KeyboardInput* input = focusedKeyboardInput();
+  if (!input) return failure("no text field has the focus (tap one first)");
+  // As a person does: delete from the end until nothing is left (each
+  // deletion takes at least one character, so the text's length bounds it).
+  const auto text = [] {
+    const auto view = std::dynamic_pointer_cast<View>(Responder::currentFirstResponder());
+    return view ? visibleTextOf(*view) : std::string();
+  };
+  for (std::size_t left = text().size(); left > 0 && !text().empty(); --left) {
+    if (!input->deleteBackward() || focusedKeyboardInput() != input) break;
+  }
+  rt::RunLoop::main().drain();
+  if (!text().empty()) return failure("the field refused the deletion");
+  return {};
 }
 
 ScreenScript::Outcome ScreenScript::tapAt(const std::string& point) {
@@ -218,9 +358,15 @@ ScreenScript::Outcome ScreenScript::type(const std::string& text) {
 }
 
 ScreenScript::Outcome ScreenScript::pressReturn() {
-  auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder());
-  if (!field) return failure("no text field has the focus");
-  field->tapReturn();
+  // As the window's Return key: a field's return key; in a text view a line
+  // break, which its delegate may take as "send".
+  if (auto field = std::dynamic_pointer_cast<TextField>(Responder::currentFirstResponder())) {
+    field->tapReturn();
+  } else if (auto* input = focusedKeyboardInput()) {
+    if (!input->typeText("\n")) return failure("the text view refused the return key");
+  } else {
+    return failure("no text field has the focus");
+  }
   rt::RunLoop::main().drain();
   return {};
 }
@@ -416,6 +562,12 @@ ScreenScript::Outcome ScreenScript::png(const std::string& path) {
   auto window = window_.lock();
   if (!window) return failure("the window is gone");
   if (path.empty()) return failure("png takes a file name");
+  // A script's pictures go into folders it names ("screens/login.png").
+  if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty()) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return failure(fmt::format("cannot make the folder {}: {}", folder.string(), error.message()));
+  }
   const auto written = pngWriter ? pngWriter(path) : ScreenRenderer::renderToPng(*window, path);
   if (!written.ok()) return failure(written.toString());
   return {true, "wrote " + path};

@@ -9,11 +9,19 @@
 //   tree                      the view tree (alerts, sheets and the edit menu drawn on top
 //                             are in it), then a line per alert, sheet and edit menu
 //                             with its texts and numbered buttons
-//   tap <tag> | tap <text>    taps the centre of the view (a number is a tag)
+//   tap <target>              taps the centre of the view; a target is a tag (a number),
+//                             a visible text (a control of that text before any other
+//                             view of it), or a class name as the tree shows it
 //   tap-at <x> <y>            taps the screen at a point (views with no tag or text)
+//   longpress <target>        holds a finger on the view long enough for a long press
+//   hold <seconds> <target>   holds a finger on the view that long, then lifts it
+//                             (press and hold to talk)
 //   field <n>                 taps the n-th visible text field or text view (from 1)
 //   type <text>               types into the first responder
-//   return                    the return key of the focused text field
+//   backspace [n]             deletes the character before the caret, n times (1)
+//   clear                     deletes the whole text of the first responder
+//   return                    the return key of the focused field; in a text view a line
+//                             break, which the chat input takes as its send key
 //   swipe left|right|up|down  across the middle of the screen
 //   back                      pops the visible navigation stack
 //   button <index>            taps a button of the top alert or sheet, else an entry of the edit menu
@@ -28,8 +36,9 @@
 //                             them (n is the title's place in the list; titles not on
 //                             the screen are skipped and named), without, the items of
 //                             the visible tab bar; a screen without tabs opens none
-//   png <file>                writes the window as a PNG
+//   png <file>                writes the window as a PNG (missing folders are made)
 //   background | foreground   the application leaves or comes back to the front
+//   help                      lists the commands
 //   quit                      ends the script
 //
 // Blank lines and lines starting with '#' do nothing. Every failure (unknown
@@ -47,6 +56,7 @@
 
 namespace ui {
 
+class View;
 class Window;
 
 class ScreenScript {
@@ -71,7 +81,13 @@ class ScreenScript {
   std::chrono::milliseconds waitBound{10000};
 
  private:
+  // The view a target names (see tap), or nothing.
+  std::shared_ptr<View> findTarget(const std::string& target) const;
+  Outcome help();
   Outcome tap(const std::string& target);
+  Outcome hold(const std::string& arguments, bool longPress);
+  Outcome backspace(const std::string& count);
+  Outcome clear();
   Outcome tapAt(const std::string& point);
   Outcome tapField(const std::string& number);
   Outcome waitFor(const std::string& text, bool shown);

@@ -5,6 +5,7 @@
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/input/TextView.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/View.h"
@@ -16,6 +17,7 @@ std::string visibleTextOf(const View& view) {
   if (const auto* button = dynamic_cast<const Button*>(&view)) return button->currentTitle();
   if (const auto* field = dynamic_cast<const TextField*>(&view)) return field->text();
   if (const auto* text = dynamic_cast<const TextView*>(&view)) return text->text();
+  if (const auto* drawn = dynamic_cast<const DrawnText*>(&view)) return drawn->shownText();
   return {};
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/graphics/ImageResources.h"
@@ -267,12 +268,9 @@ rt::Result<std::string> Image::jpegData(double quality) const {
 rt::Status Image::writePng(const std::string& path) const {
   auto png = pngData();
   if (!png.ok()) return png.status();
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(png->data(), static_cast<std::streamsize>(png->size()));
-  out.close();
-  if (!out) {
+  if (auto written = rt::Files::writeAtomically(path, *png); !written.ok()) {
     return rt::Status::Error(ImageCodec::kErrorDomain, ImageCodec::kEncodeFailed,
-                             "cannot write " + path);
+                             "cannot write " + path + ": " + written.message());
   }
   return rt::Status::OK();
 }

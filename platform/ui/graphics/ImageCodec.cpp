@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "platform/ui/graphics/CairoHandles.h"
 
@@ -52,9 +55,129 @@ bool tooLarge(long long w, long long h, long long frames = 1) {
   return w * h * frames > ImageCodec::kMaxDecodedPixels;
 }
 
-rt::Status tooLargeError(int w, int h) {
+rt::Status tooLargeError(long long w, long long h) {
   return error(ImageCodec::kTooLarge,
                "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is too large");
+}
+
+rt::Status emptyError(const char* format, long long w, long long h) {
+  return error(ImageCodec::kEmptyImage,
+               std::string(format) + " of " + std::to_string(w) + " x " + std::to_string(h) + " pixels");
+}
+
+// The size a decode would produce is checked before anything is allocated for
+// it: an empty image and one past the pixel budget each fail with their own
+// error, not as a failed allocation.
+rt::Status checkDimensions(const char* format, long long w, long long h) {
+  if (w <= 0 || h <= 0) return emptyError(format, w, h);
+  if (tooLarge(w, h)) return tooLargeError(w, h);
+  return rt::Status::OK();
+}
+
+std::uint32_t bigEndian32(std::string_view bytes, std::size_t at) {
+  return (std::uint32_t{static_cast<unsigned char>(bytes[at])} << 24) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 1])} << 16) |
+         (std::uint32_t{static_cast<unsigned char>(bytes[at + 2])} << 8) | static_cast<unsigned char>(bytes[at + 3]);
+}
+
+// Width and height from a PNG's header chunk, which must come first; nothing
+// when the bytes do not have one (the decoder then says what is wrong).
+std::optional<std::pair<long long, long long>> pngDimensions(std::string_view bytes) {
+  if (bytes.size() < 24 || bytes.substr(12, 4) != "IHDR") return std::nullopt;
+  return std::make_pair<long long, long long>(bigEndian32(bytes, 16), bigEndian32(bytes, 20));
+}
+
+// Width and height from a JPEG's first start-of-frame segment; nothing when
+// the markers do not lead to one.
+std::optional<std::pair<long long, long long>> jpegDimensions(std::string_view bytes) {
+  std::size_t at = 2;  // past the start-of-image marker
+  while (at + 4 <= bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
+    const unsigned marker = static_cast<unsigned char>(bytes[at + 1]);
+    if (marker == 0xFF) {  // fill byte
+      ++at;
+      continue;
+    }
+    const std::size_t length = (std::size_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
+                               static_cast<unsigned char>(bytes[at + 3]);
+    const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    if (startOfFrame) {
+      if (at + 9 > bytes.size()) return std::nullopt;
+      const long long h = (static_cast<unsigned char>(bytes[at + 5]) << 8) | static_cast<unsigned char>(bytes[at + 6]);
+      const long long w = (static_cast<unsigned char>(bytes[at + 7]) << 8) | static_cast<unsigned char>(bytes[at + 8]);
+      return std::make_pair(w, h);
+    }
+    if (marker == 0xD9 || marker == 0xDA || length < 2) return std::nullopt;  // no frame before the data
+    at += 2 + length;
+  }
+  return std::nullopt;
+}
+
+// giflib's text of an error code; it has none for 0 (a file that reads but
+// holds no image) or a code it does not know.
+std::string gifErrorText(int code) {
+  const char* text = GifErrorString(code);
+  return text ? text : code == 0 ? "no image" : "error " + std::to_string(code);
+}
+
+rt::Status badGif(const GifFileType* gif) {
+  return error(ImageCodec::kCorrupt, "bad GIF data: " + gifErrorText(gif->Error));
+}
+
+// What DGifSlurp does, except that each frame's size is checked against the
+// pixel budget before its raster is allocated (a frame may claim 65535 x 65535
+// pixels whatever the screen's size).
+rt::Status readGifFrames(GifFileType* gif) {
+  static constexpr int kInterlacedOffset[] = {0, 4, 2, 1};
+  static constexpr int kInterlacedJumps[] = {8, 8, 4, 2};
+  long long pixels = 0;
+  GifRecordType record = UNDEFINED_RECORD_TYPE;
+  do {
+    if (DGifGetRecordType(gif, &record) == GIF_ERROR) return badGif(gif);
+    if (record == IMAGE_DESC_RECORD_TYPE) {
+      if (DGifGetImageDesc(gif) == GIF_ERROR) return badGif(gif);
+      SavedImage& frame = gif->SavedImages[gif->ImageCount - 1];
+      const long long fw = frame.ImageDesc.Width, fh = frame.ImageDesc.Height;
+      if (fw <= 0 || fh <= 0) return error(ImageCodec::kCorrupt, "GIF frame of 0 pixels");
+      pixels += fw * fh;
+      if (pixels > ImageCodec::kMaxDecodedPixels) return tooLargeError(fw, fh);
+      frame.RasterBits = static_cast<GifByteType*>(std::malloc(static_cast<std::size_t>(fw * fh)));
+      if (!frame.RasterBits) return error(ImageCodec::kCorrupt, "no memory for a GIF frame");
+      const int width = static_cast<int>(fw), height = static_cast<int>(fh);
+      if (frame.ImageDesc.Interlace) {
+        for (int pass = 0; pass < 4; ++pass) {
+          for (int y = kInterlacedOffset[pass]; y < height; y += kInterlacedJumps[pass]) {
+            if (DGifGetLine(gif, frame.RasterBits + static_cast<std::size_t>(y) * width, width) == GIF_ERROR)
+              return badGif(gif);
+          }
+        }
+      } else if (DGifGetLine(gif, frame.RasterBits, width * height) == GIF_ERROR) {
+        return badGif(gif);
+      }
+      if (gif->ExtensionBlocks) {
+        frame.ExtensionBlocks = gif->ExtensionBlocks;
+        frame.ExtensionBlockCount = gif->ExtensionBlockCount;
+        gif->ExtensionBlocks = nullptr;
+        gif->ExtensionBlockCount = 0;
+      }
+    } else if (record == EXTENSION_RECORD_TYPE) {
+      int code = 0;
+      GifByteType* block = nullptr;
+      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return badGif(gif);
+      if (block && GifAddExtensionBlock(&gif->ExtensionBlockCount, &gif->ExtensionBlocks, code, block[0],
+                                        &block[1]) == GIF_ERROR)
+        return badGif(gif);
+      for (;;) {
+        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return badGif(gif);
+        if (!block) break;
+        if (GifAddExtensionBlock(&gif->ExtensionBlockCount, &gif->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, block[0],
+                                 &block[1]) == GIF_ERROR)
+          return badGif(gif);
+      }
+    }
+  } while (record != TERMINATE_RECORD_TYPE);
+  if (gif->ImageCount <= 0) return error(ImageCodec::kCorrupt, "bad GIF data: no frame");
+  return rt::Status::OK();
 }
 
 std::uint32_t argb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -78,6 +201,9 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decode(std::string_view bytes, do
 }
 
 rt::Result<std::shared_ptr<Image>> ImageCodec::decodePng(std::string_view bytes, double scale) {
+  if (auto size = pngDimensions(bytes)) {
+    if (auto checked = checkDimensions("PNG", size->first, size->second); !checked.ok()) return checked;
+  }
   ByteReader reader{bytes};
   SurfacePtr surface(cairo_image_surface_create_from_png_stream(
       [](void* closure, unsigned char* data, unsigned int length) {
@@ -114,6 +240,9 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodePng(std::string_view bytes,
 rt::Result<std::shared_ptr<Image>> ImageCodec::decodeJpeg(std::string_view bytes, double scale) {
   TjPtr handle(tjInitDecompress());
   if (!handle) return error(kCorrupt, "cannot start the JPEG decoder");
+  if (auto size = jpegDimensions(bytes)) {
+    if (auto checked = checkDimensions("JPEG", size->first, size->second); !checked.ok()) return checked;
+  }
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
   if (tjDecompressHeader3(handle.get(), src, static_cast<unsigned long>(bytes.size()), &w, &h,
@@ -145,13 +274,10 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeGif(std::string_view bytes,
         return static_cast<int>(r->read(out, static_cast<std::size_t>(length)));
       },
       &err));
-  if (!gif) return error(kCorrupt, std::string("bad GIF data: ") + GifErrorString(err));
-  if (tooLarge(gif->SWidth, gif->SHeight)) return tooLargeError(gif->SWidth, gif->SHeight);
-  if (DGifSlurp(gif.get()) != GIF_OK || gif->ImageCount <= 0) {
-    return error(kCorrupt, std::string("bad GIF data: ") + GifErrorString(gif->Error));
-  }
+  if (!gif) return error(kCorrupt, "bad GIF data: " + gifErrorText(err));
+  if (auto checked = checkDimensions("GIF", gif->SWidth, gif->SHeight); !checked.ok()) return checked;
+  if (auto read = readGifFrames(gif.get()); !read.ok()) return read;
   const int w = gif->SWidth, h = gif->SHeight;
-  if (w <= 0 || h <= 0) return error(kEmptyImage, "GIF without pixels");
   if (tooLarge(w, h, gif->ImageCount)) return tooLargeError(w, h);
   std::vector<std::uint32_t> canvas(static_cast<std::size_t>(w) * h, 0);
   std::vector<std::shared_ptr<Image>> frames;

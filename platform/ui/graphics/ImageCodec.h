@@ -3,7 +3,10 @@
 // ImageCodec: decoding PNG (Cairo's loader), JPEG (libturbojpeg) and GIF
 // (giflib, every frame composited with its disposal and delay) from bytes, and
 // encoding PNG and JPEG. Stateless; any thread. Bad or truncated bytes give an
-// error Status in the "ImageCodec" domain, never a crash.
+// error Status in the "ImageCodec" domain, never a crash. The size a file
+// announces (the PNG header, the JPEG frame, the GIF screen and each GIF
+// frame) is checked before anything is allocated for it: no pixels give
+// kEmptyImage, more than kMaxDecodedPixels kTooLarge.
 
 #include <memory>
 #include <string>

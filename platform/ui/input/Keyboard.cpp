@@ -2,6 +2,7 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/input/KeyboardView.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -34,16 +35,19 @@ void Keyboard::setHeight(double height) {
   Rect begin = frame();
   height_ = height;
   if (visible_) announce(nullptr, nullptr, begin, shownFrame());
+  KeyboardView::follow(visible_, shownFrame());
 }
 
 void Keyboard::show() {
   if (visible_) {
     changeFrame();
+    KeyboardView::follow(true, shownFrame());
     return;
   }
   visible_ = true;
   announce(UIKeyboardWillShowNotification, UIKeyboardDidShowNotification, hiddenFrame(),
            shownFrame());
+  KeyboardView::follow(true, shownFrame());
 }
 
 void Keyboard::hide() {
@@ -51,6 +55,7 @@ void Keyboard::hide() {
   visible_ = false;
   announce(UIKeyboardWillHideNotification, UIKeyboardDidHideNotification, shownFrame(),
            hiddenFrame());
+  KeyboardView::follow(false, shownFrame());
 }
 
 void Keyboard::changeFrame() {

@@ -30,10 +30,16 @@ using account_style::kBlue;
 // What a failed login shows, by the error's code.
 struct FailureAlert {
   long tag;
-  const char* message;  // nullptr: no alert
+  const char* message;  // nullptr: no alert, unless ownText
+  bool ownText = false;  // the error's own text (its domain) is the message
 };
 
 FailureAlert failureAlertFor(long code) {
+  // The login controller's own failures come with their own texts.
+  if (code == std::stol(SVLoginDataController::kUnsafeUserIdCode) ||
+      code == std::stol(SVLoginDataController::kEmptyProfileCode)) {
+    return {103, nullptr, true};
+  }
   switch (code) {
     case 110007:
     case 110006:
@@ -285,6 +291,7 @@ void SVUserLoginViewController::failedRequestDatas(const std::shared_ptr<SVReque
     return;
   }
   const FailureAlert alert = failureAlertFor(error->code());
+  if (alert.ownText) return showAlert(alert.tag, error->domain(), false);
   if (!alert.message) return;
   showAlert(alert.tag, alert.message, false);
   if (alert.tag == 101) userIdTextField_->becomeFirstResponder();

@@ -9,7 +9,8 @@
 // 110006/110007/88888 "您的用户名和密码不匹配，请重新输入" (tag 101), 51 "网络
 // 异常，请检查网络", 1314 "用户名不存在,请重新输入", 4 nothing, any other code
 // "服务器异常，请重新发送" (tag 103), and a failure without an error a
-// two-button alert (tag 100). "注册帐号" opens the registration, whose new
+// two-button alert (tag 100). The login controller's own failures (an unsafe
+// user id, a missing profile) show their own texts (tag 103). "注册帐号" opens the registration, whose new
 // account comes back through RegisterDelegate.
 //
 // The clear buttons forget the plain "userId", "password" and "doLoginName"

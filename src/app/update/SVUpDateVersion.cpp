@@ -1,11 +1,9 @@
 #include "app/update/SVUpDateVersion.h"
 
-#include <libxml/parser.h>
-#include <libxml/tree.h>
-
 #include <cmath>
 #include <cstdlib>
 
+#include "foundation/helpers/BoundedXml.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "platform/device/Application.h"
 #include "platform/net/http/HttpError.h"
@@ -27,10 +25,6 @@
 namespace {
 
 constexpr const char* kDayPattern = "yyyyMMdd";
-
-struct UpdateXmlDocFree {
-  void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
 
 // The static file host set in place of the web host; forgotten at a reset.
 std::optional<std::string>& upgradeBaseURLOverride() {
@@ -95,17 +89,20 @@ std::int64_t SVUpDateVersion::versionForInteger(const std::optional<std::string>
 }
 
 std::optional<rt::Json> SVUpDateVersion::dictionaryWithXML(const std::string& text) {
-  std::unique_ptr<xmlDoc, UpdateXmlDocFree> doc(
-      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, "UTF-8",
-                    XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  if (!root) return std::nullopt;
+  auto document = BoundedXml::parse(text);
+  if (!document.ok()) {
+    rt::Log::warn("SVUpDateVersion: the update document is refused: {}", document.status().message());
+    return std::nullopt;
+  }
   rt::Json dict = rt::Json::object();
-  for (const xmlNode* child = root->children; child; child = child->next) {
+  for (const xmlNode* child = document->root()->children; child; child = child->next) {
     if (child->type != XML_ELEMENT_NODE) continue;
-    xmlChar* content = xmlNodeGetContent(child);
-    dict[reinterpret_cast<const char*>(child->name)] = content ? reinterpret_cast<const char*>(content) : "";
-    xmlFree(content);
+    auto content = document->text(child);
+    if (!content.ok()) {
+      rt::Log::warn("SVUpDateVersion: the update document is refused: {}", content.status().message());
+      return std::nullopt;
+    }
+    dict[reinterpret_cast<const char*>(child->name)] = std::move(content.value());
   }
   return dict;
 }

@@ -82,8 +82,9 @@ class SVUpDateVersion : public rt::Object, public net::HttpRequestDelegate, publ
   // The digits without dots as an integer; -1 for none (or no number).
   static std::int64_t versionForInteger(const std::optional<std::string>& version);
   static bool isValidVersionInfo(const std::string& text);
-  // The root element's child elements as keys with their texts; nothing when
-  // the text is no XML document.
+  // The root element's child elements as keys with their texts; nothing
+  // (and a warning in the log) when the text is no XML document or passes
+  // BoundedXml's bounds.
   static std::optional<rt::Json> dictionaryWithXML(const std::string& text);
   // Whole calendar days from the "yyyyMMdd" day `lastDay` to `today` in the
   // device zone; nothing when `lastDay` is no such day.

@@ -8,6 +8,7 @@
 #include "im/file/SVFileTransfer.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace {
 
@@ -126,8 +127,7 @@ void SVBroadUploadImage::fileDownByfilePath(const std::string& address, int64_t 
     rt::Log::warn("broadcast picture key refused: {}", reference->key);
     return;
   }
-  std::error_code error;
-  std::filesystem::create_directories(place->folder, error);
+  static_cast<void>(rt::Files::createDirectories(place->folder));
   auto job = SVFileTransferModel::withSession(*SessionManagerAccess::shared());
   job->type = SVFileTransferModel::kTypeDownload;
   job->fromAppID = job->toAppID = SVFileTransferModel::kChatAppID;

@@ -15,8 +15,7 @@
 
 std::string SVDownImageModel::getRoot() {
   const auto root = rt::Home::shared().documents() / "mediaCache";
-  std::error_code error;
-  std::filesystem::create_directories(root, error);
+  static_cast<void>(rt::Files::createDirectories(root));
   return root.string();
 }
 
@@ -74,8 +73,7 @@ std::optional<std::string> SVDownImageModel::getPath(const std::string& referenc
   }
   auto place = FileReference::mediaCachePlace(uid, parsed->key, false);
   if (!place) return std::nullopt;
-  std::error_code error;
-  std::filesystem::create_directories(place->folder, error);
+  static_cast<void>(rt::Files::createDirectories(place->folder));
   return place->file.string();
 }
 

@@ -49,8 +49,7 @@ std::optional<std::string> SVFZImageView::keyForURL(const std::string& url) {
 
 std::string SVFZImageView::pathToCachedResponseDataForURL(const std::string& url) {
   const auto folder = rt::Home::shared().root() / "Documents" / "SVFZImageCache";
-  std::error_code error;
-  std::filesystem::create_directories(folder, error);
+  static_cast<void>(rt::Files::createDirectories(folder));
   std::string trimmed = url;
   if (!trimmed.empty() && trimmed.back() == '/') trimmed.pop_back();
   return (folder / (keyForURL(url).value_or("") + "." + fzPathExtension(trimmed))).string();

@@ -34,6 +34,7 @@
 
 #include "common/richtext/SVTextBaseRun.h"
 #include "platform/ui/text/AttributedString.h"
+#include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/View.h"
 
 class SVTextAndImageView;
@@ -48,7 +49,7 @@ class SVTextAndImageViewDelegate {
   virtual void reloadTableViewAtRow(int row, ui::Size size) { (void)row, (void)size; }
 };
 
-class SVTextAndImageView : public ui::View {
+class SVTextAndImageView : public ui::View, public ui::DrawnText {
  public:
   static constexpr const char* kPlaceholder = "-";
 
@@ -92,6 +93,7 @@ class SVTextAndImageView : public ui::View {
   ui::Size getSizeWithSize(ui::Size size) { return sizeConstrainedToSize(size); }
 
   void drawContent(ui::GraphicsContext& context) const override;
+  std::string shownText() const override { return text_; }
   void touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
   void touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 
 rt::Result<std::unique_ptr<Mp3ChunkWriter>> Mp3ChunkWriter::start(const std::string& path,
                                                                    const Settings& settings) {
@@ -22,7 +23,7 @@ rt::Result<std::unique_ptr<Mp3ChunkWriter>> Mp3ChunkWriter::start(const std::str
     lame_close(lame);
     return rt::Status::Error(kErrorDomain, 2, "LAME refused the settings");
   }
-  std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "wb");
+  std::FILE* file = path.empty() ? nullptr : rt::Files::openForWriting(path);
   if (!file) {
     lame_close(lame);
     return rt::Status::Error(kErrorDomain, 1, "cannot open " + path + ": " + std::strerror(errno));

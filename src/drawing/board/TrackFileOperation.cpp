@@ -13,6 +13,7 @@
 #include "drawing/board/SVPhotoNode.h"
 #include "drawing/board/SVTimeStampNode.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/time/DateFormatter.h"
 
 namespace {
@@ -117,7 +118,7 @@ TrackFileOperation::~TrackFileOperation() = default;
 
 void TrackFileOperation::openFile(const std::string& path, bool isRead) {
   if (file_) return;
-  file_.reset(std::fopen(path.c_str(), isRead ? "rb" : "wb"));
+  file_.reset(isRead ? std::fopen(path.c_str(), "rb") : rt::Files::openForWriting(path));
   if (file_) {
     rt::Log::debug("{} open succeedd", path);
   } else {

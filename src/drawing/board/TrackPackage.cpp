@@ -6,6 +6,7 @@
 #include "drawing/board/ZipReader.h"
 #include "drawing/board/ZipWriter.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -29,8 +30,7 @@ std::string TrackPackage::packagePath(const std::string& svdtFileName) {
 }
 
 void TrackPackage::createSvdtTmpDir() {
-  std::error_code ec;
-  fs::create_directories(trackFolder() / "photo", ec);
+  static_cast<void>(rt::Files::createDirectories(trackFolder() / "photo"));
 }
 
 void TrackPackage::removeSvdtTmpDir() { removeFolder(trackFolder()); }

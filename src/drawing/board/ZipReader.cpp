@@ -5,11 +5,13 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "foundation/files/SafePathName.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace {
 
@@ -74,8 +76,7 @@ rt::Status ZipReader::extractAll(const std::string& archivePath, const std::stri
 
   // Second pass: write them, in archive order.
   const fs::path root(folder);
-  std::error_code ec;
-  fs::create_directories(root, ec);
+  (void)rt::Files::createDirectories(root);
   std::uint64_t total = 0;
   std::array<char, 64 * 1024> block{};
   std::size_t index = 0;
@@ -84,25 +85,25 @@ rt::Status ZipReader::extractAll(const std::string& archivePath, const std::stri
     const Entry& entry = entries[index];
     const fs::path target = root / entry.relative;
     if (entry.folder) {
-      fs::create_directories(target, ec);
-      if (ec) return readerError(kErrorWrite, "cannot create " + target.string());
+      if (!rt::Files::createDirectories(target).ok()) return readerError(kErrorWrite, "cannot create " + target.string());
       continue;
     }
-    fs::create_directories(target.parent_path(), ec);
-    if (ec) return readerError(kErrorWrite, "cannot create " + target.parent_path().string());
+    if (!rt::Files::createDirectories(target.parent_path()).ok())
+      return readerError(kErrorWrite, "cannot create " + target.parent_path().string());
     if (unzOpenCurrentFile(archive.get()) != UNZ_OK)
       return readerError(kErrorRead, "cannot read " + entry.relative.string());
-    std::ofstream out(target, std::ios::binary | std::ios::trunc);
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(rt::Files::openForWriting(target), &std::fclose);
     int got = 0;
-    bool ok = static_cast<bool>(out);
+    bool ok = out != nullptr;
     while (ok && (got = unzReadCurrentFile(archive.get(), block.data(), static_cast<unsigned>(block.size()))) > 0) {
       total += static_cast<std::uint64_t>(got);
       if (total > kMaxBytes) {
         unzCloseCurrentFile(archive.get());
         return readerError(kErrorTooLarge, "archive unpacks to more than the limit: " + archivePath);
       }
-      ok = static_cast<bool>(out.write(block.data(), got));
+      ok = std::fwrite(block.data(), 1, static_cast<std::size_t>(got), out.get()) == static_cast<std::size_t>(got);
     }
+    if (out && std::fclose(out.release()) != 0) ok = false;
     // A CRC mismatch shows at the close of the entry.
     const bool closed = unzCloseCurrentFile(archive.get()) == UNZ_OK;
     if (!ok) return readerError(kErrorWrite, "cannot write " + target.string());

@@ -7,6 +7,8 @@
 #include <ctime>
 #include <fstream>
 
+#include "platform/runtime/storage/Files.h"
+
 namespace {
 
 rt::Status zipError(long code, const std::string& message) {
@@ -35,6 +37,8 @@ ZipWriter::~ZipWriter() { (void)close(); }
 
 rt::Status ZipWriter::create(const std::string& path) {
   if (zip_) return zipError(1, "an archive is open already");
+  // Made owner-only first: minizip's fopen would make it 0666 less the umask, and keeps the mode of a file that exists.
+  if (std::FILE* file = rt::Files::openForWriting(path)) std::fclose(file);
   zip_ = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
   if (!zip_) return zipError(2, "cannot create " + path);
   return rt::Status::OK();

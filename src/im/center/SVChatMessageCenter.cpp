@@ -16,6 +16,7 @@
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "proto/WireValues.h"
 
 using wire::CommandId;
@@ -200,19 +201,26 @@ void SVChatMessageCenter::requestQueryGroupMessage() { startQuery(true); }
 
 void SVChatMessageCenter::startQuery(bool group) {
   // The reset reaches the main queue before the first reply can.
-  auto reset = [center = shared_from_this(), group] { center->seenInQuery_[group ? 1 : 0].clear(); };
+  auto reset = [center = shared_from_this(), group] {
+    center->seenInQuery_[group ? 1 : 0].clear();
+    center->pageSize_[group ? 1 : 0] = kQueryPageSize;
+  };
   if (rt::mainQueue()->isCurrent()) {
     reset();
   } else {
     rt::mainQueue()->async(reset);
   }
-  queryNextPage(group);
+  requestPage(group, kQueryPageSize);
 }
 
 void SVChatMessageCenter::queryNextPage(bool group) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::queryNextPage");
+  requestPage(group, pageSize_[group ? 1 : 0]);
+}
+
+void SVChatMessageCenter::requestPage(bool group, uint32_t count) {
   chatMessageModule_->requestQueryMessage(
-      kQueryUserID, 2, 0, kQueryPageSize, 0,
-      wire::value(group ? CommandId::GetGroupMessage : CommandId::GetMessage));
+      kQueryUserID, 2, 0, count, 0, wire::value(group ? CommandId::GetGroupMessage : CommandId::GetMessage));
 }
 
 void SVChatMessageCenter::requestChangeMessageStatus(const std::vector<std::string>& messageIDs, int32_t status,
@@ -278,6 +286,37 @@ void SVChatMessageCenter::endStalledQuery(bool group, int32_t mainCommand) {
   });
   // The keeper hears the query end; an empty page is acknowledged by nobody.
   if (offlinePageKeeper_) offlinePageKeeper_({}, 0, group, [](bool) {});
+}
+
+void SVChatMessageCenter::responseQueryRefused(int32_t mainCommand, uint32_t count, const std::string& firstMessageID,
+                                               uint32_t length) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::responseQueryRefused");
+  const bool group = mainCommand == wire::value(CommandId::GetGroupMessageAck);
+  const int kind = group ? 1 : 0;
+  if (count > 1) {
+    pageSize_[kind] = count / 2;
+    rt::Log::warn("offline {} page of {} messages is over the frame limit: asking for {}",
+                  group ? "group" : "personal", count, pageSize_[kind]);
+    queryNextPage(group);
+    return;
+  }
+  // One message alone is over the limit. Skipping it is safe only when it is
+  // named, and only once: a store that offers it again never moves on.
+  if (firstMessageID.empty() || !seenInQuery_[kind].insert(firstMessageID).second) {
+    endStalledQuery(group, mainCommand);
+    return;
+  }
+  rt::Log::error("offline {} message {} skipped: {} bytes is over the frame limit", group ? "group" : "personal",
+                 firstMessageID, length);
+  skippedMessageIDs_.push_back(firstMessageID);
+  notify([firstMessageID, group, length](SVChatMessageCenterDelegate& d) {
+    d.offlineMessageSkipped(firstMessageID, group, length);
+  });
+  pageSize_[kind] = kQueryPageSize;
+  const int32_t ackCommand =
+      group ? wire::value(CommandId::GetGroupMessageAck) : wire::value(CommandId::GetMessageAck);
+  // Acknowledged as a page of its own: the answer asks for the next page.
+  requestChangeMessageStatus({firstMessageID}, kReceivedStatus, kOfflineBatchMarker, ackCommand);
 }
 
 void SVChatMessageCenter::setOfflinePageKeeper(OfflinePageKeeper keeper) {
@@ -346,9 +385,8 @@ void SVChatMessageCenter::download(const Model& model, const std::string& refere
   }
   // The user's media folder is owner-only: it holds private pictures and voices.
   static_cast<void>(PrivateFiles::makeFolder(FileReference::mediaCacheFolder(static_cast<uint32_t>(model->toUserID()))));
-  std::error_code ec;
-  std::filesystem::create_directories(place->folder, ec);
-  std::filesystem::create_directories(place->file.parent_path(), ec);
+  static_cast<void>(rt::Files::createDirectories(place->folder));
+  static_cast<void>(rt::Files::createDirectories(place->file.parent_path()));
   ChatFileTransfer::Download job;
   job.host = reference->host;
   job.port = reference->port;

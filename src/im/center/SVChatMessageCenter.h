@@ -18,6 +18,13 @@
 // kErrorQueryStalled and no messages, the keeper hears an empty last page,
 // and nothing is acknowledged, so a store that never moves on cannot keep the
 // client querying.
+// A page over the frame limit (the module reports it refused) is asked for
+// again at half its size, down to one message; a single message over the
+// limit is skipped: logged, kept in skippedMessageIDs(), reported to the
+// listeners (offlineMessageSkipped) and acknowledged as a page of its own, so
+// the query goes on behind it. A skip brings the page size back to 10; the
+// same id refused twice in one query, or a refused page naming no id, ends
+// the query as stalled.
 //
 // Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
 // pending queue only once their upload succeeded; the others enter it at once
@@ -134,7 +141,13 @@ class SVChatMessageCenter : public MessageModuleDelegate,
                           int32_t dwcreatetime) override;
   void responseQueryMessage(int32_t result, const Models& messages, uint32_t messageCount, int32_t mainCommand,
                             const std::vector<std::string>& requestMessageIDs) override;
+  void responseQueryRefused(int32_t mainCommand, uint32_t count, const std::string& firstMessageID,
+                            uint32_t length) override;
   void responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) override;
+
+  // The offline messages skipped in this process as too large, oldest first
+  // (main thread).
+  const std::vector<std::string>& skippedMessageIDs() const { return skippedMessageIDs_; }
   void responseNotificationMessage(const std::string& text, int32_t mainCommand,
                                    const std::string& messageID) override;
   void receiveChatMessage1(const std::shared_ptr<SVChatMessaegModel>& model) override;
@@ -156,12 +169,16 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   void notify(std::function<void(SVChatMessageCenterDelegate&)> call);
   // The next page of a running query, and the start of a new one.
   void queryNextPage(bool group);
+  void requestPage(bool group, uint32_t count);
   void startQuery(bool group);
   void endStalledQuery(bool group, int32_t mainCommand);
 
   OfflinePageKeeper offlinePageKeeper_;  // main thread
   // The message ids each running query (personal, group) has brought.
   std::set<std::string> seenInQuery_[2];  // main thread
+  // The page size of each running query (personal, group).
+  uint32_t pageSize_[2] = {kQueryPageSize, kQueryPageSize};  // main thread
+  std::vector<std::string> skippedMessageIDs_;                // main thread
   std::shared_ptr<SVMessageModule> chatMessageModule_;
   std::shared_ptr<SVChatMessageQueue> chatMessageQueue_;
   rt::MulticastDelegate<SVChatMessageCenterDelegate> multicastDelegate_;

@@ -25,6 +25,10 @@ class SVChatMessageCenterDelegate {
                                       int32_t /*mainCommand*/) {}
   virtual void requestQunQueryMessageAck(int32_t /*result*/, const Models& /*messages*/, uint32_t /*messageCount*/,
                                          int32_t /*mainCommand*/) {}
+  // An offline message too large for the client (a page of it alone is over
+  // the frame limit) was passed over: marked read on the server, never
+  // delivered. Its id, whether it was a group message, the frame's length.
+  virtual void offlineMessageSkipped(const std::string& /*messageID*/, bool /*group*/, uint32_t /*length*/) {}
   virtual void requestNotification(const std::string& /*text*/, const std::string& /*messageID*/,
                                    int32_t /*mainCommand*/) {}
   virtual void fileDownSuccessed(const Model& /*model*/) {}

@@ -8,6 +8,7 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/StringOps.h"
 #include "proto/Filedownload.pb.h"
 #include "proto/WireValues.h"
@@ -30,8 +31,7 @@ void SVFileTransferDownloadTask::authenticatedStep() {
   const fs::path path = model_->localPath;
   std::error_code ec;
   if (!model_->localPath.empty() && !fs::exists(path, ec)) {
-    std::ofstream create(path, std::ios::binary);
-    createdLocalFile_ = static_cast<bool>(create);
+    createdLocalFile_ = rt::Files::createFile(path, "").ok();
   }
   std::ifstream file(path, std::ios::binary | std::ios::ate);
   if (model_->localPath.empty() || !file || fs::is_directory(path, ec)) {
@@ -163,11 +163,7 @@ void SVFileTransferDownloadTask::downloadFileThumbnailResponse(const std::shared
   auto response = packet->dataModelAs<wire::FileTaskDownLoadResponse>();
   if (!response || response->dwresult() != 0) return;
   // A thumbnail replaces whatever the path held.
-  std::ofstream file(model_->localPath, std::ios::out | std::ios::binary | std::ios::trunc);
-  const std::string& bytes = response->bytesfilecontent();
-  file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  file.close();
-  if (!file) {
+  if (!rt::Files::writeAtomically(model_->localPath, response->bytesfilecontent()).ok()) {
     failTask(fileError("Can not oper file"), false, false);
     return;
   }

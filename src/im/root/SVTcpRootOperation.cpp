@@ -14,9 +14,11 @@
 #include "im/session/LinkStatus.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/core/UntilExit.h"
 
 namespace {
@@ -104,6 +106,10 @@ void SVTcpRootOperation::unlinkAll() {
 
 void SVTcpRootOperation::start() {
   auto self = shared_from_this();
+  // A new session finds out afresh whether the store writes.
+  rt::cancelPreviousPerformRequests(this, "retryRefusedMessages");
+  retryArmed_ = false;
+  storeRefusing_ = false;
   auto manager = SVKPManager::sharedInstance();
 
   if (loginModule_) loginModule_->removeDelegate(static_cast<LoginModuleDelegate*>(this));
@@ -134,7 +140,14 @@ void SVTcpRootOperation::linkStream() {
   if (observedStream_.lock() == stream) return;
   if (auto old = observedStream_.lock()) old->removeStateObserver(streamObserverId_);
   observedStream_ = stream;
-  streamObserverId_ = stream->addStateObserver([](int32_t state) {
+  std::weak_ptr<SVTcpRootOperation> weak = self;
+  streamObserverId_ = stream->addStateObserver([weak](int32_t state) {
+    auto root = weak.lock();
+    // A working link does not hide that received messages cannot be kept.
+    if (root && state == 2 && root->storeRefusing()) {
+      LinkStatus::post(kStoreTroubleTitle, LinkStatus::kStatusConnecting);
+      return;
+    }
     const rt::Json status = linkStatusForState(state);
     if (!status.is_null()) LinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
   });
@@ -146,14 +159,19 @@ void SVTcpRootOperation::linkMessageCenter() {
   if (linkedCenter_.lock() == center) return;
   linkedCenter_ = center;
   // An offline page is acknowledged only once the chat store holds it.
-  center->setOfflinePageKeeper([](const Models& messages, uint32_t count, bool group,
-                                  SVChatMessageCenter::PageKept kept) {
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  center->setOfflinePageKeeper([weak](const Models& messages, uint32_t count, bool group,
+                                      SVChatMessageCenter::PageKept kept) {
     auto store = chatStore();
     if (!store) {
       kept(true);  // nothing here keeps chat messages
       return;
     }
-    store->storeOfflinePage(messages, count, group, std::move(kept));
+    store->storeOfflinePage(messages, count, group,
+                            [weak, kept = std::move(kept), held = !messages.empty()](bool stored) {
+                              if (auto root = weak.lock(); root && held) root->storeAnswered(stored, true);
+                              kept(stored);
+                            });
   });
   center->addDelegate(std::static_pointer_cast<SVChatMessageCenterDelegate>(shared_from_this()), rt::mainQueue());
 }
@@ -222,9 +240,60 @@ void SVTcpRootOperation::receiveChatMessage(const std::shared_ptr<SVChatMessaegM
   }
   // Acknowledged once it is on disk; a message the store could not keep is
   // not acknowledged, so the server offers it again.
-  store->storeReceived(model, [acknowledged, ids, command](bool kept) {
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  store->storeReceived(model, [weak, acknowledged, ids, command](bool kept) {
+    if (auto root = weak.lock()) root->storeAnswered(kept, false);
     if (kept && acknowledged) acknowledge(ids, command);  // the module takes it on its own queue
   });
+}
+
+void SVTcpRootOperation::storeAnswered(bool kept, bool page) {
+  // Quiet while all is well: only a change of state goes to the main queue.
+  if (kept && !storeRefusing_.load()) return;
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  rt::mainQueue()->async([weak, kept, page] {
+    auto root = weak.lock();
+    if (!root) return;
+    if (kept) {
+      root->storeWrote(page);
+    } else {
+      root->storeRefused();
+    }
+  });
+}
+
+void SVTcpRootOperation::storeRefused() {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::storeRefused");
+  if (!storeRefusing_.exchange(true)) {
+    rt::Log::error("the chat store cannot write received messages (is the disk full?): they stay unacknowledged "
+                   "on the server and are fetched again once a write succeeds");
+    LinkStatus::post(kStoreTroubleTitle, LinkStatus::kStatusConnecting);
+  }
+  if (retryArmed_) return;
+  retryArmed_ = true;
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  rt::performAfterDelay(weak, "retryRefusedMessages", kStoreRetryDelay, [weak] {
+    if (auto root = weak.lock()) root->retryRefusedMessages();
+  });
+}
+
+void SVTcpRootOperation::retryRefusedMessages() {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::retryRefusedMessages");
+  retryArmed_ = false;
+  if (storeRefusing_.load()) SVChatMessageCenter::sharedInstance()->requestQueryMessage();
+}
+
+void SVTcpRootOperation::storeWrote(bool page) {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::storeWrote");
+  if (!storeRefusing_.exchange(false)) return;
+  rt::Log::warn("the chat store writes again: fetching the messages it refused");
+  rt::cancelPreviousPerformRequests(this, "retryRefusedMessages");
+  retryArmed_ = false;
+  if (auto stream = SVKPManager::sharedInstance()->coreStream()) {
+    const rt::Json status = linkStatusForState(stream->state());
+    if (!status.is_null()) LinkStatus::post(status["title"].get<std::string>(), status["status"].get<std::string>());
+  }
+  if (!page) SVChatMessageCenter::sharedInstance()->requestQueryMessage();
 }
 
 void SVTcpRootOperation::receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,

@@ -26,12 +26,23 @@
 // userInfo (the "FILE_MESSAGE" count, the rename and "moveBroadNotifier"
 // dictionaries); a stored row travels as its object.
 //
+// While the chat store refuses to write (a full disk, say) nothing it refused
+// is acknowledged, so the server keeps it. The first refusal is logged and
+// shown to the person as the link-state text kStoreTroubleTitle (status "1",
+// as a link not yet working: messages do not arrive); further refusals are
+// silent. After each refusal an offline query asks again kStoreRetryDelay
+// later, which tries the write again. The first write that succeeds ends it:
+// logged, the link text of the stream's state put back and, unless the write
+// was a page of a running query (which goes on by itself), an offline query
+// fetches what was refused.
+//
 // One per process (sharedRootOperation), dropped by a singleton reset. Listener
 // calls arrive on the main queue; the state observer runs on svQueue and the
 // system lines on the thread that posts "TheChainNotification". No failure is
 // reported: what cannot be done is skipped.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -72,6 +83,8 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   static constexpr const char* kLastReadChangeNotification = "SVNotification_lastReadChange";
   // Posted by the application shell when the application goes to the background.
   static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+  static constexpr const char* kStoreTroubleTitle = "消息保存失败";
+  static constexpr auto kStoreRetryDelay = std::chrono::seconds(30);
 
   static std::shared_ptr<SVTcpRootOperation> sharedRootOperation();
   // The higher areas' services; null uninstalls. Thread-safe.
@@ -90,6 +103,8 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   void setUnReadCount();
   // The unread total of every visible conversation but subscription accounts.
   static int unreadTotal();
+  // Whether the chat store refuses to write since its last refusal (any thread).
+  bool storeRefusing() const { return storeRefusing_.load(); }
 
   const std::shared_ptr<SVLoginModule>& loginModule() const { return loginModule_; }
 
@@ -127,11 +142,18 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   void linkMessageCenter();
   void unlinkAll();
   static void acknowledge(const std::vector<std::string>& messageIDs, int32_t command);
+  // The chat store's answer to a hand-over that held messages (any thread).
+  void storeAnswered(bool kept, bool page);
+  void storeRefused();               // main thread
+  void storeWrote(bool page);        // main thread
+  void retryRefusedMessages();       // main thread
   void updateSentMessage(const Model& model, bool success);
 
   std::shared_ptr<SVLoginModule> loginModule_;                // main thread
   std::shared_ptr<SVNotificationModule> notificationModule_;  // main thread
   std::atomic<int32_t> iconBadgeNumber_{0};
+  std::atomic<bool> storeRefusing_{false};
+  bool retryArmed_ = false;  // main thread
   std::mutex mutex_;  // guards the fields below
   bool registered_ = false;
   std::weak_ptr<SVCoreStream> observedStream_;

@@ -1,5 +1,8 @@
 #include "request/login/SVLoginDataController.h"
 
+#include <cstdint>
+#include <string_view>
+
 #include "foundation/files/SVFileMange.h"
 #include "foundation/files/SafePathName.h"
 #include "foundation/model/account/SVModelUser.h"
@@ -74,6 +77,36 @@ rt::Status loginFailure(std::int32_t result) {
 
 // A reply's user id as text: a number in decimal, a text as it is.
 std::string idText(const SVField& value) { return value ? rt::stringValue(*value) : std::string(); }
+
+// A user id as the IM wire carries it (dwuserid, acceptors): a whole number
+// from 1 to 2^32 - 1 written in decimal, without sign, spaces or leading zero.
+std::optional<std::uint32_t> userIdFromText(std::string_view text) {
+  if (text.empty() || text.size() > 10 || text.front() == '0') return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
+// The profile's user id: that number, as a JSON whole number or its text.
+std::optional<std::uint32_t> userIdFromField(const SVField& value) {
+  if (!value) return std::nullopt;
+  if (value->is_string()) return userIdFromText(value->get<std::string>());
+  if (value->is_number_unsigned()) {
+    const auto number = value->get<std::uint64_t>();
+    if (number == 0 || number > UINT32_MAX) return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+  }
+  if (value->is_number_integer()) {
+    const auto number = value->get<std::int64_t>();
+    if (number <= 0 || number > static_cast<std::int64_t>(UINT32_MAX)) return std::nullopt;
+    return static_cast<std::uint32_t>(number);
+  }
+  return std::nullopt;  // fractions, out-of-range numbers, lists, objects, null
+}
 
 }  // namespace
 
@@ -161,6 +194,16 @@ void SVLoginDataController::reportFailure(const rt::Status& error) {
   SVHTTPRequestCon::failedRequestDatas(nullptr, nullptr, error);
 }
 
+void SVLoginDataController::reportEmptyProfile(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo) {
+  // The IM login took the password: a missing profile is the server's fault,
+  // never reported as a failure without an error (which reads as a wrong password).
+  failure_ = true;
+  rt::Log::warn("SVLoginDataController: the profile request answered without a profile");
+  SVHTTPRequestCon::failedRequestDatas(request, userInfo,
+                                      SVNetWorkError::networkErrorWithMessage(kEmptyProfileMessage, kEmptyProfileCode));
+}
+
 void SVLoginDataController::mergeLowerVersionChatData() {
   std::lock_guard lock(mergeMutex_);
   auto chat = SVSqliteMgr::sharedInstance()->chatStore();
@@ -195,22 +238,29 @@ void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
 
 void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const std::optional<rt::Status>& error) {
+  // A request that ended without an error had an empty reply.
+  if (!error && request && request->type() == kRequestUserInfo) return reportEmptyProfile(request, userInfo);
   SVHTTPRequestCon::failedRequestDatas(request, userInfo, error);
 }
 
 void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const RequestResult& result) {
   auto reply = result.objectAs<SVModelUserInfo>();
-  if (!reply) {
-    // Decoded into something else: as good as no result.
-    failedRequestDatas(request, userInfo, std::nullopt);
-    return;
-  }
-  if (!SafePathName::isSafeSegment(idText(reply->userId))) {
-    // The id names the user's folders and files: one that would leave them
-    // fails the login before anything is written.
+  if (!reply) return reportEmptyProfile(request, userInfo);  // decoded into something else
+  // The id names the user's folders, files and stores: one that is no user
+  // id, or that is not the user the IM session signed in as, fails the login
+  // before anything is written.
+  const auto number = userIdFromField(reply->userId);
+  if (!number || !SafePathName::isSafeSegment(idText(reply->userId))) {
+    rt::Log::error("login: the profile's user id is no user id");
     failure_ = true;
     reportFailure(SVNetWorkError::networkErrorWithMessage(kUnsafeUserIdMessage, kUnsafeUserIdCode));
+    return;
+  }
+  if (const auto signedIn = userIdFromText(userId_); signedIn && *signedIn != *number) {
+    rt::Log::error("login: the profile is user {}, the IM session signed in as user {}", *number, *signedIn);
+    failure_ = true;
+    reportFailure(SVNetWorkError::networkErrorWithMessage(kOtherUserIdMessage, kOtherUserIdCode));
     return;
   }
   rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();

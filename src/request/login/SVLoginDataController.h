@@ -18,11 +18,18 @@
 // login module. Made by create() (SVRequestController::make); main queue only:
 // the login module calls back on the main queue and so does the request layer.
 //
+// The profile's user id must be a user id (a whole number from 1 to 2^32 - 1)
+// and, when the IM login went by user id (as the automatic login does), that
+// one; otherwise the login fails (kUnsafeUserId..., kOtherUserId...) before
+// anything of the user is written. The IM session tells no user id of its
+// own: a login by account name is checked for the form of the id only.
+//
 // Failures are values reaching the delegate's failedRequestDatas, exactly one
 // outcome per attempt: a refused IM login as the failure table's error
 // (domain = the text to show, code = the number), a lost login connection
 // before any answer as its socket error or, for a clean close, the error
-// 88889. Once the IM login has answered, whatever becomes of the module's
+// 88889; a profile request answered without a profile as kEmptyProfileMessage
+// (44449), with the request. Once the IM login has answered, whatever becomes of the module's
 // connection afterwards (it goes on to the server list) is no failure of the
 // attempt: a completed login is never reported as failed.
 //
@@ -66,10 +73,19 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // The login connection closed cleanly before the IM login answered.
   static constexpr const char* kDisconnectMessage = "当前网络不可用,请检查你的网络设置。是否重新登录？";
   static constexpr long kDisconnectCode = 88889;
-  // The profile reply named a user id that cannot name the user's folders
-  // (empty, "..", with a "/", ...): nothing is set up.
+  // The profile reply named no user id (not a whole number from 1 to
+  // 2^32 - 1 in decimal: empty, "..", "[]", 0, -1, 2^64 + 1, ...): nothing is
+  // set up.
   static constexpr const char* kUnsafeUserIdMessage = "服务器返回的用户ID无效,无法登录";
   static constexpr const char* kUnsafeUserIdCode = "44445";
+  // The profile request answered without a profile (an empty body, or a
+  // reply that is no profile): nothing is set up.
+  static constexpr const char* kEmptyProfileMessage = "服务器未返回用户资料,请稍后再试";
+  static constexpr const char* kEmptyProfileCode = "44449";
+  // The profile reply named another user than the one the IM session signed
+  // in as (known when the login went by user id): nothing is set up.
+  static constexpr const char* kOtherUserIdMessage = "服务器返回的用户与登录的账号不符,无法登录";
+  static constexpr const char* kOtherUserIdCode = "44446";
 
   static constexpr const char* kRequestSchoolNotification = "REQUEST_SCHOOL";
   static constexpr const char* kUserRelationEvent = "USER_RELATION";
@@ -126,6 +142,7 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   static constexpr int kClassSessionType = 4;
 
   void reportFailure(const rt::Status& error);
+  void reportEmptyProfile(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo);
   void mergeLowerVersionChatData();
   void didReceiveUserInfo(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result);

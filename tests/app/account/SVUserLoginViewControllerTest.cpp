@@ -123,6 +123,8 @@ TEST_F(SVUserLoginViewControllerTest, EveryFailureCodeHasItsAlert) {
       {1314, "温馨提示", "用户名不存在,请重新输入", 103, {"确定"}},
       {88889, "温馨提示", "服务器异常，请重新发送", 103, {"确定"}},
       {44444, "温馨提示", "服务器异常，请重新发送", 103, {"确定"}},
+      {44445, "温馨提示", "server text", 103, {"确定"}},  // the login controller's own texts
+      {44449, "温馨提示", "server text", 103, {"确定"}},
       {std::nullopt, "提示", mismatch, 100, {"取消", "确定"}},
   };
   for (const auto& c : cases) {

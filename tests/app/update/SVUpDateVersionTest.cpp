@@ -13,6 +13,7 @@
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/modal/AlertView.h"
 #include "tests/request/RequestTestSupport.h"
+#include "tests/support/HostileXml.h"
 #include "tools/backend/http/routes/UpdateDocumentRoutes.h"
 
 namespace {
@@ -81,6 +82,23 @@ TEST_F(SVUpDateVersionTest, DocumentsAreValidatedAndVersionsReadWithoutDots) {
 
   EXPECT_EQ(promptAfter(documentFields("2.1", "2.0.0001")), nullptr);
   EXPECT_FALSE(checker->getVersionSavedVersionRelaseInfo("2.1").has_value()) << "an invalid document is not kept";
+}
+
+TEST_F(SVUpDateVersionTest, EntityBombsAreRefusedAsInvalidDocuments) {
+  std::string fields;
+  for (const auto& [name, value] : documentFields("2.0.0006", "2.0.0001")) {
+    if (name != "releaseNotes") fields += "<" + name + ">" + value + "</" + name + ">";
+  }
+  for (const std::size_t size : {80 * 1024, 200 * 1024}) {
+    SCOPED_TRACE(size);
+    const std::string bomb = testing_support::wideEntityDocument(size, "plist", "releaseNotes", fields);
+    EXPECT_EQ(SVUpDateVersion::dictionaryWithXML(bomb), std::nullopt);
+    for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(1, false);
+    checker->parseVersionInfo(bomb);
+    EXPECT_EQ(ui::AlertView::topVisibleAlert(), nullptr);
+  }
+  EXPECT_EQ(SVUpDateVersion::dictionaryWithXML(testing_support::nestedEntityDocument("plist", "releaseNotes")),
+            std::nullopt);
 }
 
 TEST_F(SVUpDateVersionTest, OptionalPromptIsThrottledByCalendarDays) {

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCoreChannel.h"
@@ -21,6 +22,8 @@
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "proto/Getserverlistproto.pb.h"
 #include "proto/MessageStore.pb.h"
+#include "proto/Msgpush.pb.h"
+#include "tools/backend/im/ImServices.h"
 
 namespace {
 
@@ -42,6 +45,10 @@ class Client : public SocketDelegate {
   }
   void svSocketDidDisconnect(const Socket&, const rt::Status& e) override { add("end:" + std::to_string(e.code())); }
 
+  bool waitFor(const std::string& event, std::size_t times) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return std::size_t(std::count(events_.begin(), events_.end(), event)) >= times; });
+  }
   bool waitFor(const std::string& event) {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, 5s, [&] { return std::find(events_.begin(), events_.end(), event) != events_.end(); });
@@ -49,6 +56,10 @@ class Client : public SocketDelegate {
   Packet lastPacket() {
     std::lock_guard lock(mutex_);
     return packets_.empty() ? nullptr : packets_.back();
+  }
+  std::vector<Packet> packets() {
+    std::lock_guard lock(mutex_);
+    return packets_;
   }
 
  private:
@@ -74,13 +85,13 @@ class ImBackendTest : public ::testing::Test {
   }
 
   std::shared_ptr<SVCoreChannel> connect(uint16_t port, const std::shared_ptr<Client>& client, bool authenticate,
-                                         const std::string& accessToken) {
+                                         const std::string& accessToken, const std::string& openID = {}) {
     auto channel = SVCoreChannel::create();
     channel->addDelegate(client, queue_);
     channel->setNeedAuthenticate(authenticate);
     auto credentials = SVAuthenticate::create();
     credentials->setClientID(100018);
-    credentials->setOpenID(token_.openID);
+    credentials->setOpenID(openID.empty() ? token_.openID : openID);
     credentials->setAccessToken(accessToken);
     channel->setAuthenticate(credentials);
     EXPECT_TRUE(channel->connectToHost("127.0.0.1", port, 30));
@@ -174,6 +185,18 @@ class RawConnection {
   ~RawConnection() { ::close(fd_); }
   bool connected() const { return connected_; }
   bool send(const std::string& bytes) { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) > 0; }
+  // Reads `count` bytes (within the bound); fewer when the connection ends first.
+  std::string receive(size_t count) {
+    std::string bytes(count, '\0');
+    size_t got = 0;
+    while (got < count) {
+      const ssize_t n = ::recv(fd_, bytes.data() + got, count - got, 0);
+      if (n <= 0) break;
+      got += static_cast<size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
   // Whether the server ended the connection (within the bound).
   bool closedByServer() {
     char byte;
@@ -232,6 +255,36 @@ TEST_F(ImBackendTest, ConnectionsPastALimitAreClosed) {
   EXPECT_EQ(im.limitedCount(), 3u);
 }
 
+std::string frameOf(CommandId command) {
+  return SVCoreParser::frameWithPayload(*SVCorePacket::packetWithType(wire::value(command)), "");
+}
+
+TEST_F(ImBackendTest, TheFramesTheStandInKeepsAreBounded) {
+  auto& login = backend_->loginServer();
+  {
+    SCOPED_TRACE("the record of received frames keeps the newest");
+    login.setKeptFrameLimit(8);
+    RawConnection client(login.port());
+    std::string keepAlives;
+    for (int i = 0; i < 20; ++i) keepAlives += frameOf(CommandId::KeepAlive);
+    ASSERT_TRUE(client.send(keepAlives));
+    const size_t ack = frameOf(CommandId::KeepAliveAck).size();
+    ASSERT_EQ(client.receive(20 * ack).size(), 20 * ack);
+    EXPECT_EQ(login.receivedTotal(), 20u);
+    EXPECT_LE(login.received().size(), 8u);
+    EXPECT_EQ(login.receivedCount(CommandId::KeepAlive), login.received().size());
+  }
+  {
+    SCOPED_TRACE("a connection with more waiting to be written than allowed is closed");
+    login.setLimits({.maxQueuedBytes = 8});
+    const uint64_t limited = login.limitedCount();
+    RawConnection client(login.port());
+    ASSERT_TRUE(client.send(frameOf(CommandId::KeepAlive)));
+    EXPECT_TRUE(client.closedByServer());
+    EXPECT_EQ(login.limitedCount(), limited + 1);
+  }
+}
+
 // What the message store takes from an authenticated connection: the sender
 // is the session's user, and only messages addressed to that user are marked.
 TEST_F(ImBackendTest, TheMessageStoreTrustsOnlyTheSession) {
@@ -287,6 +340,61 @@ TEST_F(ImBackendTest, TheMessageStoreTrustsOnlyTheSession) {
   EXPECT_TRUE(read[ids[3]]) << "the user's group";
 }
 
+// A user cannot speak for the servers: a save of a type only they send is
+// answered as refused and neither stored nor pushed; the types users send go
+// through. The receiver's pushes arrive in order, so the last allowed push
+// shows that none of the refused ones came before it.
+TEST_F(ImBackendTest, TheMessageStoreTakesFromAUserOnlyTheTypesUsersSend) {
+  auto& directory = backend_->directory();
+  directory.addUser({8, "parent", "pw"});
+  const backend::ImToken receiverToken = directory.issueToken(8, 100018);
+  auto receiver = std::make_shared<Client>();
+  auto stream = connect(backend_->imServer().port(), receiver, true, receiverToken.accessToken, receiverToken.openID);
+  ASSERT_TRUE(receiver->waitFor("auth"));
+  auto sender = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), sender, true, token_.accessToken);
+  ASSERT_TRUE(sender->waitFor("auth"));
+
+  struct Case {
+    uint32_t type;
+    bool taken;
+  };
+  const Case cases[] = {{2, false},    {1002, false}, {1003, false}, {1004, false}, {1005, false}, {1006, false},
+                        {1007, false}, {0, false},    {1008, true},  {1009, true},  {1001, true}};
+  uint64_t local = 0;
+  for (const auto& c : cases) {
+    wire::saveMessageReq save;
+    save.add_dwacceptors(8);
+    save.set_dwfromappid(2001);
+    save.set_dwtoappid(2001);
+    save.set_cneedpushmessage(1);
+    save.set_cneedsend2myself(0);
+    save.set_dwmessagetype(c.type);
+    save.set_ddwid64(++local);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::SaveMessage));
+    packet->setDataModel(std::make_shared<wire::saveMessageReq>(save));
+    channel->sendPacket(packet);
+  }
+  ASSERT_TRUE(sender->waitFor("recv:5001", std::size(cases)));
+  ASSERT_TRUE(receiver->waitFor("recv:2002", 3));
+  std::map<uint64_t, uint32_t> results;
+  for (const auto& p : sender->packets()) {
+    if (auto ack = p->dataModelAs<wire::saveMessageAck>()) results[ack->ddwid64()] = ack->dwresult();
+  }
+  std::vector<uint32_t> pushed;
+  for (const auto& p : receiver->packets()) {
+    if (auto push = p->dataModelAs<wire::pushMessageReq>()) pushed.push_back(push->dwmessagetype());
+  }
+  EXPECT_EQ(pushed, (std::vector<uint32_t>{1008, 1009, 1001}));
+  std::vector<uint32_t> stored;
+  for (const auto& m : directory.messages()) stored.push_back(m.messageType);
+  EXPECT_EQ(stored, (std::vector<uint32_t>{1008, 1009, 1001}));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(results[i + 1], cases[i].taken ? backend::kStoreResultOk : backend::kStoreResultRefusedType)
+        << "type " << cases[i].type;
+  }
+}
+
 TEST(ImDirectoryTest, TokensBelongToTheirClient) {
   backend::ImDirectory directory;
   directory.addUser({1, "a", "p"});
@@ -303,6 +411,39 @@ TEST(ImDirectoryTest, TokensBelongToTheirClient) {
   EXPECT_TRUE(directory.updateMessage(id, [](backend::ImStoredMessage& m) { m.read = true; }));
   EXPECT_TRUE(directory.messages().at(0).read);
   EXPECT_FALSE(directory.updateMessage("none", [](backend::ImStoredMessage&) {}));
+}
+
+// A login names the user by account name or, as the automatic login after a
+// restart does, by the decimal user id; anything else names nobody.
+TEST(ImDirectoryTest, ALoginNamesTheUserByAccountOrByUserId) {
+  backend::ImDirectory directory;
+  directory.addUser({10002, "parent", "p"});
+  directory.addUser({77, "10002x", "q"});
+  directory.addUser({5, "12", "r"});  // an account name that reads as a number
+  const struct {
+    const char* account;
+    std::optional<uint32_t> user;
+  } cases[] = {
+      {"parent", 10002}, {"10002", 10002}, {"12", 5},        {"77", 77},
+      {"010002", {}},    {"-10002", {}},   {"10002 ", {}},   {"", {}},
+      {"4294967373", {}}, {"99999", {}},   {"1e4", {}},      {"18446744073709551693", {}},
+  };
+  for (const auto& c : cases) {
+    const auto found = directory.userForLogin(c.account);
+    EXPECT_EQ(found ? std::optional<uint32_t>(found->userId) : std::nullopt, c.user) << '"' << c.account << '"';
+  }
+}
+
+// A stand-in that serves phones kept from an earlier run numbers its messages
+// apart from the earlier run's.
+TEST(ImDirectoryTest, StoredMessagesTakeTheDirectorysIdPrefix) {
+  backend::ImDirectory directory;
+  EXPECT_EQ(directory.saveMessage({}), "msg-1");
+  directory.setMessageIdPrefix("run-7-");
+  EXPECT_EQ(directory.saveMessage({}), "run-7-2");
+  backend::ImStoredMessage named;
+  named.messageID = "kept";
+  EXPECT_EQ(directory.saveMessage(named), "kept");
 }
 
 TEST(ImDirectoryTest, OfflinePagesFollowAddressingReadStateAndStoreOrder) {

@@ -61,12 +61,18 @@ TEST(SVKelpaUserInformationAndSettingTest, BadDictionariesAndBadFilesLoseNothing
   EXPECT_EQ(settings.getUserInformationDictonary(), rt::Json::object());
 }
 
-// The folder holds every user's settings: owner-only from its creation.
+// The folder holds every user's settings: owner-only from its creation, and
+// so is each user's file.
 TEST(SVKelpaUserInformationAndSettingTest, TheFolderIsOwnerOnlyWhateverTheUmask) {
-  testing_support::ZeroUmask umask;
-  store_test::signIn("1001");
-  chooseSchool({{"schoolId", "9"}});
-  EXPECT_EQ(testing_support::modeOf(settingsOf("1001").parent_path()), 0700u);
+  for (const mode_t mask : {mode_t{0}, mode_t{022}}) {
+    SCOPED_TRACE(mask);
+    testing_support::ScopedUmask umask(mask);
+    const std::string user = "100" + std::to_string(mask);
+    store_test::signIn(user);
+    chooseSchool({{"schoolId", "9"}});
+    EXPECT_EQ(testing_support::modeOf(settingsOf(user).parent_path()), 0700u);
+    EXPECT_EQ(testing_support::modeOf(settingsOf(user)), 0600u);
+  }
 }
 
 }  // namespace

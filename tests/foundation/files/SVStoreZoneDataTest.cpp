@@ -6,6 +6,7 @@
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -67,6 +68,14 @@ TEST_F(SVStoreZoneDataTest, SchoolListsRoundTripPerUser) {
   auto empty = SVStoreZoneData::readDataWithUserId("7", SVStoreZoneData::kSchoolInfo);
   ASSERT_TRUE(empty);
   EXPECT_TRUE(empty->empty());
+}
+
+TEST_F(SVStoreZoneDataTest, TheSchoolCacheIsOwnerOnlyUnderTheUsualUmask) {
+  testing_support::ScopedUmask usual(022);
+  SVStoreZoneData().storeDataWithArray(std::vector<std::shared_ptr<School>>{school("1")}, SVStoreZoneData::kSchoolInfo,
+                                       "7");
+  EXPECT_EQ(testing_support::modeOf(cache()), 0700u);
+  EXPECT_EQ(testing_support::modeOf(cache() / "schoolInfoType-7.plist"), 0600u);
 }
 
 TEST_F(SVStoreZoneDataTest, UnknownKindsAndUnreadableArchives) {

@@ -18,7 +18,8 @@
 // Events: "timeout:<uniqueID>", "sent:<uniqueID>:<messageID>" ("sent:nil" without
 // a model), "failed:<uniqueID>:<code>" ("failed:nil:<code>"), "page:<command>:<models>:<count>",
 // "notice:<id>", "down:<uniqueID>", "downError:<uniqueID>:<code>", "http:<messageType>",
-// "stalled:<command>" (a query ended by kErrorQueryStalled).
+// "stalled:<command>" (a query ended by kErrorQueryStalled), "skipped:<id>" (an
+// offline message over the frame limit).
 // The ids of the offline models heard are kept in order.
 class CenterRecorder : public SVChatMessageCenterDelegate {
  public:
@@ -39,6 +40,7 @@ class CenterRecorder : public SVChatMessageCenterDelegate {
   void requestNotification(const std::string&, const std::string& messageID, int32_t) override {
     log.add("notice:" + messageID);
   }
+  void offlineMessageSkipped(const std::string& messageID, bool, uint32_t) override { log.add("skipped:" + messageID); }
   void fileDownSuccessed(const Model& m) override { log.add("down:" + id(m)); }
   void fileDownError(const Model& m, int32_t code) override { log.add("downError:" + id(m) + ":" + std::to_string(code)); }
   void httpMessage(const Model& m) override { log.add("http:" + std::to_string(m->messageType)); }

@@ -52,8 +52,13 @@ class ParserRecorder : public SVCoreParserDelegate {
     log.add("fail:" + std::to_string(error.code()));
   }
   void svParserDidParseData(const std::shared_ptr<SVCoreParser>&) override { log.add("done"); }
+  void svParserDidRefuseFrame(const std::shared_ptr<SVCoreParser>&, const RefusedFrame& frame) override {
+    refusedHead = frame.payloadHead;
+    log.add("refused:" + std::to_string(frame.mainType) + ":" + std::to_string(frame.length));
+  }
 
   EventLog log;
+  std::string refusedHead;  // delegate queue only, read after a wait
   std::vector<std::shared_ptr<SVCorePacket>> packets;  // delegate queue only, read after a wait
 };
 
@@ -174,7 +179,8 @@ TEST_F(SVCoreParserTest, FailsTheStreamOnABadFrameAfterDeliveringTheGoodOnes) {
   badSum.back() ^= 0x40;
   std::string tooShort = good;
   tooShort.replace(0, 4, bytes({0, 0, 0, 5}));
-  std::string tooLong = good;
+  // A refused frame fails the stream once its head is in.
+  std::string tooLong = good + std::string(SVCoreParser::kRefusedHeadLength, 'x');
   tooLong.replace(0, 4, bytes({0x7F, 0xFF, 0xFF, 0xFF}));
   struct Case {
     std::string name;
@@ -187,22 +193,42 @@ TEST_F(SVCoreParserTest, FailsTheStreamOnABadFrameAfterDeliveringTheGoodOnes) {
     auto recorder = std::make_shared<ParserRecorder>();
     auto parser = SVCoreParser::create(recorder, queue_);
     parser->parseData(c.read);
-    ASSERT_TRUE(recorder->log.waitForCount(2)) << c.name;
-    EXPECT_EQ(recorder->log.events(), (std::vector<std::string>{"4001", c.failure})) << c.name;
+    ASSERT_TRUE(recorder->log.waitFor(c.failure)) << c.name;
+    auto events = recorder->log.events();
+    std::erase_if(events, [](const std::string& e) { return e.starts_with("refused:"); });
+    EXPECT_EQ(events, (std::vector<std::string>{"4001", c.failure})) << c.name;
   }
 }
 
-TEST_F(SVCoreParserTest, AnnouncedHugeFrameFailsAtOnceInsteadOfWaitingForItsBytes) {
+// A frame over the limit fails the stream once its head is in, not after its
+// announced bytes: the head (command id, announced length, the first
+// kRefusedHeadLength payload bytes) is handed over first, to name it.
+TEST_F(SVCoreParserTest, AnnouncedHugeFrameFailsOnceItsHeadIsInAndNamesWhatItRefused) {
   parser_->setMaxFrameLength(1024);
-  std::string head = frameOf(wire::value(CommandId::KeepAliveAck));
-  head.replace(0, 4, bytes({0, 0, 0x04, 0x01}));  // 1025 bytes announced, 21 sent
-  parser_->parseData(head);
+  auto packet = SVCorePacket::packetWithType(wire::value(CommandId::GetMessageAck));
+  packet->setEncryptType(1);
+  std::string payload;
+  for (int i = 0; i < 600; ++i) payload.push_back(static_cast<char>('a' + i % 26));
+  std::string frame = SVCoreParser::frameWithPayload(*packet, payload);
+  frame.replace(0, 4, bytes({0, 0x50, 0, 0}));  // 5 MiB announced
+  const size_t head = SVCoreParser::kFrameHeadLength + SVCoreParser::kRefusedHeadLength;
+  parser_->parseData(frame.substr(0, head - 1));
+  parser_->flush();
+  queue_->sync([] {});
+  EXPECT_EQ(recorder_->log.events(), std::vector<std::string>{"done"}) << "one byte of the head is missing";
+  parser_->parseData(frame.substr(head - 1));
   ASSERT_TRUE(recorder_->log.waitFor("fail:3"));
-  parser_->setMaxFrameLength(2048);
-  auto fresh = SVCoreParser::create(recorder_, queue_);
-  fresh->setMaxFrameLength(2048);
-  fresh->parseData(head);
-  ASSERT_TRUE(recorder_->log.waitFor("done"));
+  EXPECT_EQ(recorder_->log.events(), (std::vector<std::string>{"done", "refused:5005:5242880", "fail:3"}));
+  EXPECT_EQ(recorder_->refusedHead, payload.substr(0, SVCoreParser::kRefusedHeadLength));
+
+  // A frame just over a small limit is refused with its whole length in.
+  auto fresh = std::make_shared<ParserRecorder>();
+  auto small = SVCoreParser::create(fresh, queue_);
+  small->setMaxFrameLength(30);
+  small->parseData(SVCoreParser::frameWithPayload(*packet, std::string(10, 'x')));
+  ASSERT_TRUE(fresh->log.waitFor("fail:3"));
+  EXPECT_EQ(fresh->log.events(), (std::vector<std::string>{"refused:5005:31", "fail:3"}));
+  EXPECT_EQ(fresh->refusedHead, std::string(10, 'x'));
 }
 
 TEST_F(SVCoreParserTest, DeliversUnreadablePayloadsAndUnknownIdsWithoutAMessage) {

@@ -241,10 +241,11 @@ TEST_F(SVSocketTest, EveryCutOfTheConnectionEndsInAReportedFailure) {
 }
 
 TEST_F(SVSocketTest, AnOversizedFrameEndsTheConnectionAfterTheFramesBeforeIt) {
-  // The service answers a query with a good frame, then a head announcing 2 GB.
+  // The service answers a query with a good frame, then the head of a frame
+  // announcing 2 GB, which is refused once its head is in.
   backend_->imServer().on(CommandId::QueryStatus, [](backend::ImRequest& r) {
     r.reply(CommandId::KeepAliveAck);
-    std::string head(SVCoreParser::kFrameHeadLength, '\0');
+    std::string head(SVCoreParser::kFrameHeadLength + SVCoreParser::kRefusedHeadLength, '\0');
     head[0] = 0x7F;
     r.connection()->write(head);
   });

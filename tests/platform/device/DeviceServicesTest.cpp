@@ -8,8 +8,10 @@
 #include "platform/device/PushRegistration.h"
 #include "platform/device/UncaughtExceptionHandler.h"
 #include "platform/device/UsageStatistics.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -49,6 +51,13 @@ TEST(PushRegistrationTest, TokenComesOnTheMainQueueAndStaysTheSameForTheInstalla
   rt::RunLoop::main().drain();
   ASSERT_EQ(again.tokens.size(), 1u);
   EXPECT_EQ(again.tokens[0], first);
+}
+
+TEST(PushRegistrationTest, TheTokenFileIsOwnerOnlyUnderTheUsualUmask) {
+  testing_support::ScopedUmask usual(022);
+  ASSERT_TRUE(device::PushRegistration::shared().deviceToken().ok());
+  EXPECT_EQ(testing_support::modeOf(rt::Home::shared().library()), 0700u);
+  EXPECT_EQ(testing_support::modeOf(rt::Home::shared().library() / "PushDeviceToken"), 0600u);
 }
 
 TEST(PushRegistrationTest, FailedRegistrationReportsTheErrorAndNoToken) {

@@ -6,7 +6,11 @@
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/input/KeyboardView.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
 
@@ -102,6 +106,43 @@ TEST_F(SdlWindowHostTest, TypingGoesToTheFocusedFieldAndEscapeGoesBack) {
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+// A form that moves up for the keyboard, as the login screen does: the next
+// click lands on the field where it is seen now, which keeps the focus; the
+// band shows the drawn keyboard, whose keys take clicks.
+TEST_F(SdlWindowHostTest, AMovedFormTakesClicksWhereItIsSeenAndTheBandHasAKeyboard) {
+  auto second = ui::TextField::create(ui::RectMake(20, 260, 200, 30));
+  first->view()->addSubview(second);
+  auto form = first->view();
+  rt::NotificationCenter::defaultCenter().addObserver(this, ui::UIKeyboardWillShowNotification, nullptr,
+                                                      [form](const rt::Notification&) {
+                                                        ui::Rect frame = form->frame();
+                                                        frame.origin.y -= 130;
+                                                        form->setFrame(frame);
+                                                      });
+  click(120, 215);
+  host->pumpEvents();
+  ASSERT_TRUE(field->isFirstResponder());
+  ASSERT_TRUE(ui::KeyboardView::shown());
+  click(120, 275 - 130);  // the second field, where it shows now
+  host->pumpEvents();
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(second->isFirstResponder());
+  EXPECT_TRUE(ui::Keyboard::shared().isVisible());
+
+  auto keyboard = ui::KeyboardView::shown();
+  ASSERT_TRUE(keyboard);
+  for (const auto& key : keyboard->keys()) {
+    if (key->currentTitle() != "k") continue;
+    const ui::Point centre = ui::TouchSimulator::centerOf(key);
+    click(centre.x, centre.y);
+  }
+  host->pumpEvents();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(second->text(), "k");
+  EXPECT_TRUE(second->isFirstResponder());
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
 TEST_F(SdlWindowHostTest, LosingFocusIsGoingToTheBackgroundAndClosingEnds) {
   std::vector<bool> changes;
   host->onActiveChanged = [&](bool active) { changes.push_back(active); };
@@ -118,6 +159,32 @@ TEST_F(SdlWindowHostTest, LosingFocusIsGoingToTheBackgroundAndClosingEnds) {
   quit.type = SDL_QUIT;
   SDL_PushEvent(&quit);
   EXPECT_FALSE(host->pumpEvents());
+}
+
+}  // namespace
+
+namespace {
+
+// The window fits the display: twice the phone's points where there is room,
+// a smaller quarter step where not (a 1024-pixel-tall screen cannot show 1136).
+TEST(SdlWindowHostScaleTest, TheScaleFitsTheUsableArea) {
+  const ui::Size phone{320, 568};
+  const struct {
+    ui::Size usable;
+    double scale;
+  } cases[] = {
+      {{1920, 1200}, 2},    {{2560, 1400}, 2},   {{1280, 1024}, 1.5},  {{1366, 740}, 1},
+      {{1024, 768}, 1.25},  {{800, 600}, 0.75},  {{640, 1200}, 1.75},  {{200, 200}, 0.5},
+  };
+  for (const auto& c : cases) {
+    const double scale = ui::SdlWindowHost::scaleToFit(phone, c.usable, 2);
+    EXPECT_EQ(scale, c.scale) << c.usable.width << " x " << c.usable.height;
+    if (c.scale > 0.5) {
+      EXPECT_LE(phone.height * scale, c.usable.height) << c.usable.height;
+    }
+  }
+  EXPECT_EQ(ui::SdlWindowHost::scaleToFit(phone, {3840, 2160}, 1), 1);
+  EXPECT_EQ(ui::SdlWindowHost::scaleToFit(phone, {0, 0}, 2), 2) << "an unknown display keeps the scale";
 }
 
 }  // namespace

@@ -5,15 +5,18 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <set>
 
 #include "foundation/schema/SVSQLiteCreate.h"
 #include "foundation/store/SVUserDB.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "request/login/SVModelSchools.h"
 #include "request/session/SVUserController.h"
 #include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
 #include "tests/request/login/LoginTestSupport.h"
+#include "tools/backend/http/HttpFaults.h"
 
 namespace {
 
@@ -100,6 +103,24 @@ TEST_F(SVLoginDataControllerTest, ACompletedLoginIsNeverReportedAsAFailure) {
     EXPECT_FALSE(controller->failure()) << c.name;
     im->serverListServer().setFaults({});
   }
+}
+
+TEST_F(SVLoginDataControllerTest, AnEmptyProfileReplyFailsWithItsOwnTextAndSetsNothingUp) {
+  server->faults().inject(backend::HttpFault::EmptyBody, "/v2/user/get_info_base", 1);
+  const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+  auto ends = login(kAccount, kPassword);
+  ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+  ASSERT_TRUE(settle(1, *ends, 0));
+  ASSERT_EQ(delegate->answers.size(), 1u);
+  const auto& answer = delegate->answers.front();
+  EXPECT_FALSE(answer.finished);
+  ASSERT_NE(answer.request, nullptr);
+  EXPECT_EQ(answer.request->type(), SVLoginDataController::kRequestUserInfo);
+  ASSERT_TRUE(answer.error.has_value()) << "a failure without an error reads as a wrong password";
+  EXPECT_EQ(answer.error->domain(), "服务器未返回用户资料,请稍后再试");
+  EXPECT_EQ(answer.error->code(), 44449);
+  EXPECT_TRUE(controller->failure());
+  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
 }
 
 TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
@@ -337,6 +358,89 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatWouldLeaveTheHomeFailsTheLoginAn
     ASSERT_TRUE(answer.error.has_value()) << id;
     EXPECT_EQ(answer.error->domain(), SVLoginDataController::kUnsafeUserIdMessage) << id;
     EXPECT_EQ(answer.error->code(), 44445) << id;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Every path under the home but the application's settings (the IM login
+// keeps keys of its own there; the signed-in user is checked apart) and the
+// request log (it logs the profile reply under "(null)"), for a
+// before-and-after comparison.
+std::set<std::string> treeOf(const std::filesystem::path& root) {
+  std::set<std::string> paths;
+  std::error_code ec;
+  for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const std::string path = it->path().lexically_relative(root).string();
+    if (path == "Library" || path.starts_with("Library/Preferences")) continue;
+    if (path == "Documents" || path.starts_with("Documents/Log")) continue;
+    paths.insert(path);
+  }
+  return paths;
+}
+
+// The profile's user id must be a user id, and the one the IM session signed
+// in as when the login went by user id; otherwise the login fails with its own
+// error and nothing of any user is written.
+TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsTheLoginBeforeAnythingIsWritten) {
+  backend::BackendUser byNumber;  // no account name: it signs in by its user id
+  byNumber.password = kPassword;
+  byNumber = server->data().addUser(byNumber);
+  const std::string numberLogin = std::to_string(byNumber.userId);
+  ASSERT_EQ(byNumber.userName, numberLogin);
+  struct Case {
+    const char* what;
+    rt::Json id;
+    std::string login;
+    long code;  // 0: the login finishes
+  };
+  const Case cases[] = {
+      {"a list as text", "[]", kAccount, 44445},
+      {"an object as text", "{}", kAccount, 44445},
+      {"a list", rt::Json::array(), kAccount, 44445},
+      {"an object", rt::Json::object(), kAccount, 44445},
+      {"2^64 + 1", rt::Json::parse("18446744073709551617"), kAccount, 44445},
+      {"2^64 + 1 as text", "18446744073709551617", kAccount, 44445},
+      {"2^32", 4294967296LL, kAccount, 44445},
+      {"zero", 0, kAccount, 44445},
+      {"zero as text", "0", kAccount, 44445},
+      {"minus one", -1, kAccount, 44445},
+      {"minus one as text", "-1", kAccount, 44445},
+      {"a leading zero", "0" + std::to_string(pupil.userId), kAccount, 44445},
+      {"a fraction", 42.5, kAccount, 44445},
+      {"empty", "", kAccount, 44445},
+      {"another user's id", std::to_string(pupil.userId), numberLogin, 44446},
+      {"another user's id as a number", pupil.userId, numberLogin, 44446},
+      {"its own id", byNumber.userId, numberLogin, 0},
+  };
+  const auto home = rt::Home::shared().root();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto account = c.login == kAccount ? pupil.userId : byNumber.userId;
+    ASSERT_TRUE(server->data().updateProfile(account, {{"userId", c.id}}));
+    delegate->answers.clear();
+    const auto before = treeOf(home);
+    const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+    auto ends = login(c.login, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+    ASSERT_TRUE(settle(1, *ends, 0));
+    ASSERT_EQ(delegate->answers.size(), 1u);
+    const auto& answer = delegate->answers.front();
+    if (c.code == 0) {
+      EXPECT_TRUE(answer.finished);
+      EXPECT_EQ(SVUserController::SObject()->getCurrentUserId(), numberLogin);
+      continue;
+    }
+    EXPECT_FALSE(answer.finished);
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->code(), c.code);
+    EXPECT_EQ(answer.error->domain(), c.code == 44445 ? SVLoginDataController::kUnsafeUserIdMessage
+                                                      : SVLoginDataController::kOtherUserIdMessage);
+    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+    EXPECT_EQ(treeOf(home), before) << "no folder, store or record of any user";
   }
 }
 

@@ -49,6 +49,8 @@ struct HttpReply {
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
   HttpFields headers;
+  // Sent in chunks without a Content-Length, as a server streaming a body does.
+  bool chunked = false;
 
   static HttpReply json(const rt::Json& value, int status = 200);
   static HttpReply bytes(std::string body, std::string contentType, int status = 200);

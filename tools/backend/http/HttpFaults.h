@@ -5,6 +5,7 @@
 //   Status500        the reply is "500 Internal Server Error" with a plain body;
 //   MalformedJson    a 200 reply whose body breaks off in the middle of a JSON object;
 //   MissingEnvelope  a 200 JSON reply without "ret" and "errcode";
+//   EmptyBody        a 200 reply without a body;
 //   Delay            the request is held for the delay (real time), then served
 //                    as usual; clear() and the server's stop release it at once;
 //   ResetConnection  the connection is closed without any reply.
@@ -21,7 +22,7 @@
 
 namespace backend {
 
-enum class HttpFault { Status500, MalformedJson, MissingEnvelope, Delay, ResetConnection };
+enum class HttpFault { Status500, MalformedJson, MissingEnvelope, EmptyBody, Delay, ResetConnection };
 
 class HttpFaults {
  public:

@@ -3,9 +3,11 @@
 #include <httplib.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -98,6 +100,8 @@ HttpReply faultReply(HttpFault fault) {
       return HttpReply::bytes(R"({"ret":0,"errcode":0,"msg":"","data":{"userId":)", "application/json; charset=utf-8");
     case HttpFault::MissingEnvelope:
       return HttpReply::bytes(R"({"msg":"","data":{}})", "application/json; charset=utf-8");
+    case HttpFault::EmptyBody:
+      return HttpReply::bytes("", "application/json; charset=utf-8");
     case HttpFault::Delay:
     case HttpFault::ResetConnection:
       break;
@@ -210,7 +214,20 @@ void HttpService::dispatch(const httplib::Request& request, httplib::Response& r
   }
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-  response.set_content(std::move(reply.body), reply.contentType);
+  if (!reply.chunked) {
+    response.set_content(std::move(reply.body), reply.contentType);
+    return;
+  }
+  response.set_chunked_content_provider(
+      reply.contentType, [body = std::make_shared<std::string>(std::move(reply.body))](std::size_t offset,
+                                                                                     httplib::DataSink& sink) {
+        constexpr std::size_t kChunk = 64 * 1024;
+        if (offset >= body->size()) {
+          sink.done();
+          return true;
+        }
+        return sink.write(body->data() + offset, std::min(kChunk, body->size() - offset));
+      });
 }
 
 HttpReply HttpService::serve(HttpCall& call, const std::vector<std::pair<long, long>>& ranges) {

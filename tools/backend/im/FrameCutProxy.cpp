@@ -219,6 +219,7 @@ bool FrameCutProxy::frameBytes(Pair& pair, bool toServer, const char* chunk, siz
       std::array<char, SVCoreParser::kHeaderLength> header{};
       std::copy_n(f.head.data() + 5, header.size(), header.data());
       SVCoreParser::cipherHeader(static_cast<uint8_t>(f.head[4]), header.data());
+      if (frames_.size() >= kMaxKeptFrames) frames_.erase(frames_.begin(), frames_.begin() + kMaxKeptFrames / 4);
       frames_.push_back({pair.route->name, direction, f.index, bigEndian32(header.data()), f.length});
       f.offset = 0;
     }

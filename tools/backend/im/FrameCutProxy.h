@@ -73,7 +73,9 @@ class FrameCutProxy {
   void arm(std::optional<CutPoint> cut);
   // Whether the armed cut has been made.
   bool cutMade() const;
-  // The frames that passed whole since the last arm(), in the order they passed.
+  // The frames that passed whole since the last arm(), in the order they
+  // passed: the newest kMaxKeptFrames of them.
+  static constexpr size_t kMaxKeptFrames = 100000;
   std::vector<RelayedFrame> frames() const;
   // The connections relayed now.
   size_t openCount() const;

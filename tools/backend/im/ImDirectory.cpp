@@ -1,6 +1,8 @@
 #include "tools/backend/im/ImDirectory.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <string>
 
 #include "platform/runtime/crypto/Random.h"
 
@@ -58,6 +60,17 @@ std::optional<ImUser> ImDirectory::userNamed(const std::string& userName) const 
   return std::nullopt;
 }
 
+std::optional<ImUser> ImDirectory::userForLogin(const std::string& account) const {
+  if (auto named = userNamed(account)) return named;
+  if (account.empty() || account.size() > 10 ||
+      account.find_first_not_of("0123456789") != std::string::npos || account.front() == '0') {
+    return std::nullopt;
+  }
+  const unsigned long long id = std::stoull(account);
+  if (id > UINT32_MAX) return std::nullopt;
+  return user(static_cast<uint32_t>(id));
+}
+
 ImToken ImDirectory::issueToken(uint32_t userId, uint32_t clientID) {
   ImToken token;
   token.userId = userId;
@@ -103,9 +116,14 @@ std::optional<ImToken> ImDirectory::tokenByRefreshToken(const std::string& refre
   return std::nullopt;
 }
 
+void ImDirectory::setMessageIdPrefix(std::string prefix) {
+  std::lock_guard lock(mutex_);
+  messagePrefix_ = std::move(prefix);
+}
+
 std::string ImDirectory::saveMessage(ImStoredMessage message) {
   std::lock_guard lock(mutex_);
-  if (message.messageID.empty()) message.messageID = "msg-" + std::to_string(nextMessage_++);
+  if (message.messageID.empty()) message.messageID = messagePrefix_ + std::to_string(nextMessage_++);
   const size_t position = messages_.size();
   messages_.push_back(message);
   messageIndex_.emplace(message.messageID, position);

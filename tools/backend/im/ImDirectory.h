@@ -77,6 +77,9 @@ class ImDirectory {
   void addUser(ImUser user);
   std::optional<ImUser> user(uint32_t userId) const;
   std::optional<ImUser> userNamed(const std::string& userName) const;
+  // The user a login names: by account name, else by the decimal user id
+  // that a client's automatic login sends in the account's place.
+  std::optional<ImUser> userForLogin(const std::string& account) const;
 
   // A fresh token for the user and client; earlier ones stay valid here (on
   // the HTTP side of a joined directory only the latest).
@@ -88,6 +91,10 @@ class ImDirectory {
                                        const std::string& accessToken) const;
   std::optional<ImToken> tokenByRefreshToken(const std::string& refreshToken) const;
 
+  // Ids given to stored messages start with this ("msg-" unless set); a
+  // stand-in that serves phones kept from an earlier run sets one of its own,
+  // so that a new message never takes an id such a phone already holds.
+  void setMessageIdPrefix(std::string prefix);
   // Stores the message under a new id (kept when one is set) and answers it.
   std::string saveMessage(ImStoredMessage message);
   std::vector<ImStoredMessage> messages() const;
@@ -137,6 +144,7 @@ class ImDirectory {
   std::map<std::pair<uint32_t, uint32_t>, SentCounts> groupSent_;  // (group, sender) -> its messages
   std::unordered_map<uint32_t, std::set<uint32_t>> memberships_;   // user -> the groups joined
   uint64_t nextMessage_ = 1;
+  std::string messagePrefix_ = "msg-";  // guarded by mutex_
 };
 
 }  // namespace backend

@@ -1,5 +1,7 @@
 #include "tools/backend/im/ImFrameServer.h"
 
+#include <algorithm>
+
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreParser.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -78,6 +80,22 @@ std::vector<ImReceivedFrame> ImFrameServer::received() const {
   return received_;
 }
 
+size_t ImFrameServer::keptFrameLimit() const {
+  std::lock_guard lock(mutex_);
+  return keptFrameLimit_;
+}
+
+void ImFrameServer::setKeptFrameLimit(size_t frames) {
+  std::lock_guard lock(mutex_);
+  keptFrameLimit_ = std::max<size_t>(frames, 1);
+  if (received_.size() > keptFrameLimit_) received_.erase(received_.begin(), received_.end() - keptFrameLimit_);
+}
+
+uint64_t ImFrameServer::receivedTotal() const {
+  std::lock_guard lock(mutex_);
+  return receivedTotal_;
+}
+
 size_t ImFrameServer::receivedCount(wire::CommandId command) const {
   std::lock_guard lock(mutex_);
   return static_cast<size_t>(std::count_if(received_.begin(), received_.end(), [&](const ImReceivedFrame& f) {
@@ -141,7 +159,13 @@ void ImFrameServer::handleFrame(const LoopbackServer::Connection& connection, Im
   ImFaults faults;
   {
     std::lock_guard lock(mutex_);
+    if (received_.size() >= keptFrameLimit_) {
+      // Forget a quarter at once, so a flood does not move the record at every frame.
+      const size_t forget = std::max<size_t>(keptFrameLimit_ / 4, received_.size() + 1 - keptFrameLimit_);
+      received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(std::min(forget, received_.size())));
+    }
     received_.push_back({connection->id(), request.command(), request.sessionID(), rt::Clock::shared().now()});
+    ++receivedTotal_;
     receivedChanged_.notify_all();
     faults = faults_;
     if (auto it = handlers_.find(request.command()); it != handlers_.end()) handler = it->second;

@@ -135,8 +135,15 @@ class ImFrameServer {
   void setFaults(ImFaults faults);
   ImFaults faults() const;
 
-  // The frames received so far, in order.
+  // The record of the frames received, in order: the newest keptFrameLimit()
+  // of them (kMaxKeptFrames unless set); older ones are forgotten, so a long
+  // run or a flood keeps a bounded record.
+  static constexpr size_t kMaxKeptFrames = 100000;
   std::vector<ImReceivedFrame> received() const;
+  size_t keptFrameLimit() const;
+  void setKeptFrameLimit(size_t frames);
+  // How many frames were received in all, the forgotten ones included.
+  uint64_t receivedTotal() const;
   size_t receivedCount(wire::CommandId command) const;
   // Waits (real time, bounded) until the condition holds over what arrived;
   // the condition runs under the server's lock and must not call the server.
@@ -162,11 +169,13 @@ class ImFrameServer {
 
   ImDirectory& directory_;
   const bool requiresSession_;
-  mutable std::mutex mutex_;  // guards handlers_, faults_, received_, sessions_, nextSession_
+  mutable std::mutex mutex_;  // guards handlers_, faults_, received_ and its counts, sessions_, nextSession_
   mutable std::condition_variable receivedChanged_;
   std::map<uint32_t, Handler> handlers_;
   ImFaults faults_;
   std::vector<ImReceivedFrame> received_;
+  size_t keptFrameLimit_ = kMaxKeptFrames;
+  uint64_t receivedTotal_ = 0;
   std::map<uint64_t, std::pair<LoopbackServer::Connection, ImSession>> sessions_;
   uint16_t nextSession_ = 1;
   std::optional<std::pair<std::string, uint16_t>> advertised_;  // guarded by mutex_

@@ -31,7 +31,7 @@ void installLogin(ImBackend& backend) {
     auto req = r.decode<wire::loginReq>();
     if (!req.ok()) return r.closeConnection();
     wire::loginAck ack;
-    auto user = directory.userNamed(req->strusername());
+    auto user = directory.userForLogin(req->strusername());
     if (!user) {
       ack.set_dwresult(wire::value(wire::LoginResult::UnknownUser));
     } else if (Arc4Util::encodeArc4_data(req->bytespassword(), 0) != user->password) {

@@ -23,5 +23,8 @@ void installImServices(ImBackend& backend);
 
 // Answers of the message store the tests may check.
 inline constexpr uint32_t kStoreResultOk = 0;
+// A save of a message type only the servers send (forced logout 2, notices
+// 1002, 1003, 1006, public-account messages 1004, 1005, ...).
+inline constexpr uint32_t kStoreResultRefusedType = 3;
 
 }  // namespace backend

@@ -1,5 +1,7 @@
 #include "tools/backend/im/LoopbackConnection.h"
 
+#include <algorithm>
+
 #include <asio/post.hpp>
 #include <asio/write.hpp>
 
@@ -11,6 +13,11 @@ LoopbackConnection::LoopbackConnection(asio::io_context& io, asio::ip::tcp::sock
 void LoopbackConnection::write(std::string bytes) {
   asio::post(io_, [self = shared_from_this(), bytes = std::move(bytes)]() mutable {
     if (!self->open_) return;
+    if (bytes.size() > self->maxQueuedBytes - std::min(self->queuedBytes_, self->maxQueuedBytes)) {
+      if (self->onQueueOverLimit) return self->onQueueOverLimit();
+      return self->close();
+    }
+    self->queuedBytes_ += bytes.size();
     self->writes_.push_back(std::move(bytes));
     self->writeNext();
   });
@@ -29,6 +36,7 @@ void LoopbackConnection::close() {
     if (!self->open_) return;
     self->open_ = false;
     self->writes_.clear();
+    self->queuedBytes_ = 0;
     asio::error_code ignored;
     self->socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     self->socket_.close(ignored);
@@ -52,7 +60,10 @@ void LoopbackConnection::writeNext() {
                                                                                          size_t n) {
     self->writing_ = false;
     self->bytesWritten_ += n;
-    if (!self->writes_.empty()) self->writes_.pop_front();
+    if (!self->writes_.empty()) {
+      self->queuedBytes_ -= std::min(self->queuedBytes_, self->writes_.front().size());
+      self->writes_.pop_front();
+    }
     if (ec || cutAfter) return self->close();
     self->writeNext();
   });

@@ -11,7 +11,9 @@
 #include <chrono>
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +39,10 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
 
   // I/O thread: the server sets these.
   std::optional<uint64_t> cutAfterBytes;
+  // Queued bytes past this (a peer that stops reading) call onQueueOverLimit
+  // instead of being queued.
+  size_t maxQueuedBytes = SIZE_MAX;
+  std::function<void()> onQueueOverLimit;
   std::string inbound;  // bytes received and not yet consumed by the server
   std::chrono::steady_clock::time_point lastReceived = std::chrono::steady_clock::now();
   asio::steady_timer idleTimer;  // the server watches for silence with it
@@ -53,6 +59,7 @@ class LoopbackConnection : public std::enable_shared_from_this<LoopbackConnectio
   bool writing_ = false;
   bool closeAfterWrites_ = false;
   std::deque<std::string> writes_;
+  size_t queuedBytes_ = 0;  // of writes_
   uint64_t bytesWritten_ = 0;
   std::array<char, 64 * 1024> chunk_{};
 };

@@ -96,6 +96,10 @@ void LoopbackServer::accept() {
       std::lock_guard lock(faultMutex_);
       connection->cutAfterBytes = cutAfterBytes_;
     }
+    connection->maxQueuedBytes = limits().maxQueuedBytes;
+    connection->onQueueOverLimit = [this, weak = std::weak_ptr<LoopbackConnection>(connection)] {
+      if (auto over = weak.lock()) closeOverLimit(over, "too many bytes waiting to be written");
+    };
     connections_[id] = connection;
     ++open_;
     readFrom(connection);

@@ -5,8 +5,10 @@
 // block of received bytes to a handler; what the handler does with them (echo,
 // frames) is its own. Limits (setLimits): at most maxConnections open at once
 // (a connection beyond them is closed as soon as it is accepted), at most
-// maxBufferedBytes received and not yet consumed per connection, and no
-// connection silent for idleTimeout (real time: no byte received); a
+// maxBufferedBytes received and not yet consumed per connection, at most
+// maxQueuedBytes waiting to be written to a connection (a peer that stops
+// reading), and no connection silent for idleTimeout (real time: no byte
+// received); a
 // connection past a limit is closed and counted (limitedCount). Fault
 // switches: refuse connections (the listening socket
 // is closed, so connects are refused by the system, and reopened on the same
@@ -40,6 +42,7 @@ namespace backend {
 struct LoopbackLimits {
   size_t maxConnections = 64;
   size_t maxBufferedBytes = 1024 * 1024;
+  size_t maxQueuedBytes = 64 * 1024 * 1024;
   std::chrono::milliseconds idleTimeout = std::chrono::minutes(5);
 };
 

@@ -16,6 +16,15 @@ namespace {
 
 using wire::CommandId;
 
+// What a user may save: chats, campus notices and mobile broadcasts. Forced
+// logouts and the relation, friend-zone and location notices come from the
+// servers only; public-account messages travel over HTTP.
+bool userMaySend(uint32_t messageType) {
+  using wire::MessageType;
+  return messageType == wire::value(MessageType::Chat) || messageType == wire::value(MessageType::CampusNotice) ||
+         messageType == wire::value(MessageType::MobileBroadcast);
+}
+
 ImStoredMessage storedFrom(const wire::saveMessageReq& req) {
   ImStoredMessage m;
   m.senderUserId = req.dwsenderuserid();
@@ -62,6 +71,14 @@ ImFrameServer::Handler messageSaveHandler(ImBackend& backend) {
   return [&directory, &im](ImRequest& r) {
     auto req = r.decode<wire::saveMessageReq>();
     if (!req.ok()) return r.closeConnection();
+    if (!userMaySend(req->dwmessagetype())) {
+      // Neither stored nor pushed: a user cannot speak for the servers.
+      wire::saveMessageAck refused;
+      refused.set_dwresult(kStoreResultRefusedType);
+      refused.set_ddwid64(req->ddwid64());
+      r.reply(CommandId::SaveMessageAck, refused);
+      return;
+    }
     // Every save is stored anew, as a store that knows nothing of retries
     // would: a client that sent one message twice shows as two.
     ImStoredMessage message = storedFrom(*req);

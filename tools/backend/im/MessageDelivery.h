@@ -1,7 +1,9 @@
 #pragma once
 
 // backend::installMessageSave: the message store's save (5000 -> 5001) and
-// its delivery. Every save is stored anew with a new id and the store's time
+// its delivery. A user may save only the message types users send (chat 1001,
+// campus notice 1008, mobile broadcast 1009); any other type is answered with
+// kStoreResultRefusedType and neither stored nor pushed. Every save is stored anew with a new id and the store's time
 // (the store knows nothing of retries). A message that
 // asks to be pushed (cneedpushmessage 1) goes at once to every acceptor other
 // than the sender who is signed in on the IM server, as a server push (2002)

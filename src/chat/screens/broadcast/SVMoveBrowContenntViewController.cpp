@@ -13,6 +13,7 @@
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -180,8 +181,7 @@ void SVMoveBrowContenntViewController::fileDownThumbnail(const std::shared_ptr<S
   if (!reference) return;
   const auto place = FileReference::mediaCachePlace(contentCurrentUser(), reference->key, false);
   if (!place) return;
-  std::error_code error;
-  std::filesystem::create_directories(place->folder, error);
+  static_cast<void>(rt::Files::createDirectories(place->folder));
   auto job = SVFileTransferModel::broadcastThumbnailDownload(*SessionManagerAccess::shared(), *reference,
                                                              place->file.string());
   job->fromUserID = messageModel ? static_cast<uint32_t>(messageModel->userId) : 0;

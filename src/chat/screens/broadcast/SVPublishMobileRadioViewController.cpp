@@ -209,8 +209,7 @@ void SVPublishMobileRadioViewController::imagePickerControllerDidFinishPickingIm
     const std::shared_ptr<ui::Image>& image) {
   const double scale = ui::Screen::mainScreen().scale();
   addPic(SVCommonServe::imageFitSize(image, {kPhotoSide * scale, kPhotoSide * scale}));
-  std::error_code error;
-  std::filesystem::create_directories(publishTempPhoto().parent_path(), error);
+  static_cast<void>(rt::Files::createDirectories(publishTempPhoto().parent_path()));
   SVCommonServe::saveImageDataToLocalDish(image, publishTempPhoto().string(), false, [](bool) {});
 }
 

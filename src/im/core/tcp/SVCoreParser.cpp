@@ -1,5 +1,6 @@
 #include "im/core/tcp/SVCoreParser.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cstring>
@@ -131,6 +132,10 @@ int SVCoreParser::parseToPacket(rt::Status& error) {
   });
   // Whole frames leave the front of the buffer in one step per batch.
   mutableData_.erase(0, consumed);
+  if (error.code() == kLengthTooLong && error.domain() == kErrorDomain && !refuseFrameAtFront()) {
+    error = rt::Status::OK();  // the refused frame's head is not all in yet
+    return kParseOK;
+  }
   if (!error.ok()) {
     if (error.code() != kChecksumMismatch) rt::Log::error("[{}] {}", kLogContext, error.message());
     return kParseBadFrame;
@@ -220,6 +225,28 @@ rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLen
     consumed += total;
   }
   return rt::Status::OK();
+}
+
+bool SVCoreParser::refuseFrameAtFront() {
+  if (refused_) return true;
+  const uint32_t total = im::readBigEndian(mutableData_.data(), 4);
+  const size_t wanted = std::min<size_t>(total, kFrameHeadLength + kRefusedHeadLength);
+  if (mutableData_.size() < wanted) return false;
+  refused_ = true;
+  std::array<char, kHeaderLength> header{};
+  std::memcpy(header.data(), mutableData_.data() + 5, kHeaderLength);
+  cipherHeader(static_cast<uint8_t>(mutableData_[4]), header.data());
+  RefusedFrame refused;
+  refused.mainType = im::readBigEndian(header.data(), 4);
+  refused.length = total;
+  refused.payloadHead = mutableData_.substr(kFrameHeadLength, wanted - kFrameHeadLength);
+  rt::Log::warn("frame of command {} refused: {} bytes", refused.mainType, total);
+  if (!delegateQueue_) return true;
+  if (auto delegate = delegate_.lock()) {
+    auto self = std::static_pointer_cast<SVCoreParser>(shared_from_this());
+    delegateQueue_->async([delegate, self, refused] { delegate->svParserDidRefuseFrame(self, refused); });
+  }
+  return true;
 }
 
 std::shared_ptr<SVCorePacket> SVCoreParser::packetFromFrame(const Frame& frame) {

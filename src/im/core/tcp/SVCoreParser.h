@@ -13,8 +13,11 @@
 //          Adler-32 of the payload (4; 1 when there is none)
 //   21 ... payload: the protobuf encoding of the packet's message
 //
-// A frame announcing more than maxFrameLength() bytes (or fewer than 21) fails
-// the stream at once: the frames cut before it stay delivered and the socket
+// A frame announcing fewer than 21 bytes fails the stream at once; one
+// announcing more than maxFrameLength() bytes fails it as soon as its head
+// (21 bytes and at most kRefusedHeadLength of payload) is in, first handing
+// that head to the delegate (svParserDidRefuseFrame) so the connection can
+// say what it refused. The frames cut before it stay delivered and the socket
 // closes the connection, so a bad length can never make the buffer grow
 // without bound.
 //
@@ -49,6 +52,8 @@ class SVCoreParser : public rt::Object {
   static constexpr size_t kFrameHeadLength = 21;
   static constexpr size_t kHeaderLength = 16;
   static constexpr uint32_t kDefaultMaxFrameLength = 4 * 1024 * 1024;
+  // Payload bytes of a refused frame kept to name it.
+  static constexpr size_t kRefusedHeadLength = 512;
   enum ParseResult : int { kParseOK = 1, kParseBadFrame = 2 };
 
   static constexpr std::string_view kErrorDomain = "SVCoreParser";
@@ -116,11 +121,15 @@ class SVCoreParser : public rt::Object {
   static void writeFrameHead(const SVCorePacket& packet, std::string& frame);
   // Cuts and delivers all complete frames of the buffer: kParseOK or kParseBadFrame.
   int parseToPacket(rt::Status& error);
+  // A frame over the limit at the buffer's front: whether its head is in (and
+  // then handed to the delegate, once).
+  bool refuseFrameAtFront();
   void onParserQueue(rt::Queue::Work work);
 
   std::weak_ptr<SVCoreParserDelegate> delegate_;  // parser queue only
   std::shared_ptr<rt::Queue> delegateQueue_;      // parser queue only
   std::shared_ptr<rt::Queue> parserQueue_;
   std::string mutableData_;                       // parser queue only
+  bool refused_ = false;                          // parser queue only
   std::atomic<uint32_t> maxFrameLength_{kDefaultMaxFrameLength};
 };

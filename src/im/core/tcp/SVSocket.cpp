@@ -290,6 +290,11 @@ void SVSocket::svParser(const std::shared_ptr<SVCoreParser>& parser, const rt::S
   closeConnection(socketError(kErrorBadFrame, error.message()));
 }
 
+void SVSocket::svParserDidRefuseFrame(const std::shared_ptr<SVCoreParser>& parser, const RefusedFrame& frame) {
+  if (!isCurrentParser(parser)) return;
+  notifyDelegates([frame](SocketDelegate& d, const auto& socket) { d.svSocketDidRefuseFrame(socket, frame); });
+}
+
 void SVSocket::svParserDidParseData(const std::shared_ptr<SVCoreParser>& /*parser*/) {}
 
 void SVSocket::startRead(double timeout) { asyncSocket_->readData(timeout, kReadTag); }

@@ -131,6 +131,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   // current parser and does nothing at the end of a batch.
   void svParser(const std::shared_ptr<SVCoreParser>& parser, const std::shared_ptr<SVCorePacket>& packet) override;
   void svParser(const std::shared_ptr<SVCoreParser>& parser, const rt::Status& error) override;
+  void svParserDidRefuseFrame(const std::shared_ptr<SVCoreParser>& parser, const RefusedFrame& frame) override;
   void svParserDidParseData(const std::shared_ptr<SVCoreParser>& parser) override;
 
   // The end of a connection, on svQueue, once the TCP socket has reported it:

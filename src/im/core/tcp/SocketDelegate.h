@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "im/core/tcp/RefusedFrame.h"
 #include "platform/runtime/core/Status.h"
 
 class SVSocket;
@@ -51,6 +52,9 @@ class SocketDelegate {
   virtual void svSocketDidWriteData(const Socket& /*socket*/) {}
   // A packet arrived outside the session check.
   virtual void svSocketDidReceivePacket(const Socket& /*socket*/, const Packet& /*packet*/) {}
+  // A frame over the length limit arrived; the connection ends right after
+  // (svSocketDidDisconnect with kErrorBadFrame).
+  virtual void svSocketDidRefuseFrame(const Socket& /*socket*/, const RefusedFrame& /*frame*/) {}
   // The session check succeeded; the 4001 packet.
   virtual void svSocketDidAuthenticate(const Socket& /*socket*/, const Packet& /*packet*/) {}
   // The session check failed: the server's result, or -1 for another reply.

@@ -24,6 +24,12 @@ class MessageModuleDelegate : public SVCoreModuleDelegate {
   // the count still waiting, and the ids of every message of the page.
   virtual void responseQueryMessage(int32_t /*result*/, const Models& /*messages*/, uint32_t /*messageCount*/,
                                     int32_t /*mainCommand*/, const std::vector<std::string>& /*requestMessageIDs*/) {}
+  // A page of offline messages (5005 or 5007) refused for its length before
+  // it was read: the count the query asked for, the id of the page's first
+  // message as its head names it ("" when it names none) and the length the
+  // frame announced. The query is answered by this; nothing else follows.
+  virtual void responseQueryRefused(int32_t /*mainCommand*/, uint32_t /*count*/, const std::string& /*firstMessageID*/,
+                                    uint32_t /*length*/) {}
   // A status change acknowledged (5003 or 5009).
   virtual void responseChangeMessageStatus(int32_t /*result*/, uint32_t /*ddwid64*/, int32_t /*mainCommand*/) {}
   // A page message of message type 1003: its UTF-8 text.

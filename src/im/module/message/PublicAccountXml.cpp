@@ -2,7 +2,6 @@
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-#include <libxml/xmlerror.h>
 
 #include <cctype>
 #include <mutex>
@@ -10,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "foundation/helpers/BoundedXml.h"
 #include "im/message/ChatContentKinds.h"
 #include "im/module/message/PublicAccountEndpoints.h"
 #include "platform/runtime/log/Log.h"
@@ -18,9 +18,6 @@ namespace {
 
 struct DocFree {
   void operator()(xmlDoc* doc) const { xmlFreeDoc(doc); }
-};
-struct ContextFree {
-  void operator()(xmlParserCtxt* context) const { xmlFreeParserCtxt(context); }
 };
 using Doc = std::unique_ptr<xmlDoc, DocFree>;
 
@@ -122,12 +119,6 @@ bool named(const xmlNode* node, const char* name) {
   return node->type == XML_ELEMENT_NODE && xmlStrcmp(node->name, xml(name)) == 0;
 }
 
-std::string textOf(const xmlNode* node) {
-  xmlChar* content = xmlNodeGetContent(node);
-  std::string text = content ? reinterpret_cast<const char*>(content) : "";
-  xmlFree(content);
-  return text;
-}
 
 std::vector<const xmlNode*> elements(const xmlNode* parent) {
   std::vector<const xmlNode*> children;
@@ -144,13 +135,32 @@ std::shared_ptr<SVChatMessaegModel> modelForMsgType(const std::string& type) {
   return nullptr;
 }
 
-SVArticle articleOf(const xmlNode* item) {
+// The texts of a reply, each within the document's bounds. The first text
+// past a bound is kept in failure() and every later read answers "".
+class ReplyTexts {
+ public:
+  explicit ReplyTexts(BoundedXml& document) : document_(document) {}
+  std::string of(const xmlNode* node) {
+    if (!failure_.ok()) return std::string();
+    auto text = document_.text(node);
+    if (text.ok()) return std::move(text.value());
+    failure_ = text.status();
+    return std::string();
+  }
+  const rt::Status& failure() const { return failure_; }
+
+ private:
+  BoundedXml& document_;
+  rt::Status failure_;
+};
+
+SVArticle articleOf(const xmlNode* item, ReplyTexts& texts) {
   SVArticle article;
   for (const xmlNode* field : elements(item)) {
-    if (named(field, "Title")) article.title = textOf(field);
-    if (named(field, "Description")) article.description = textOf(field);
-    if (named(field, "PicUrl")) article.pictureURL = textOf(field);
-    if (named(field, "Url")) article.contentURL = textOf(field);
+    if (named(field, "Title")) article.title = texts.of(field);
+    if (named(field, "Description")) article.description = texts.of(field);
+    if (named(field, "PicUrl")) article.pictureURL = texts.of(field);
+    if (named(field, "Url")) article.contentURL = texts.of(field);
   }
   return article;
 }
@@ -199,25 +209,31 @@ rt::Result<std::string> PublicAccountXml::document(const SVChatMessaegModel& mod
 
 rt::Result<std::shared_ptr<SVChatMessaegModel>> PublicAccountXml::reply(std::string_view bytes) {
   initOnce();
-  std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
-  if (!context) return xmlFailure(kNotXml, "no XML parser");
-  Doc doc(xmlCtxtReadMemory(context.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, "UTF-8",
-                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
-  const xmlNode* root = doc ? xmlDocGetRootElement(doc.get()) : nullptr;
-  if (!root) {
-    const xmlError* error = xmlCtxtGetLastError(context.get());
-    std::string why = error && error->message ? error->message : "no root element";
-    while (!why.empty() && why.back() == '\n') why.pop_back();
-    return xmlFailure(kNotXml, "the reply is not an XML document: " + why);
+  auto document = BoundedXml::parse(bytes);
+  if (!document.ok()) {
+    if (document.status().code() == BoundedXml::kDocumentTooLarge) {
+      return xmlFailure(kTooLarge, "the reply is refused: " + document.status().message());
+    }
+    return xmlFailure(kNotXml, "the reply is not an XML document: " + document.status().message());
   }
+  ReplyTexts texts(*document);
+  auto textOf = [&texts](const xmlNode* node) { return texts.of(node); };
+  auto bounded = [&texts]() -> rt::Status {
+    if (texts.failure().ok()) return rt::Status::OK();
+    return xmlFailure(kTooLarge, "the reply is refused: " + texts.failure().message());
+  };
 
-  const auto children = elements(root);
+  const auto children = elements(document->root());
   std::shared_ptr<SVChatMessaegModel> model;
   for (const xmlNode* child : children) {
-    rt::Log::debug("name:{},Value:{}", reinterpret_cast<const char*>(child->name), textOf(child));
+    // Texts count against the document's bounds: read them for the log only when it keeps them.
+    if (rt::Log::enabled(rt::Log::Level::Debug)) {
+      rt::Log::debug("name:{},Value:{}", reinterpret_cast<const char*>(child->name), textOf(child));
+    }
     if (!named(child, "MsgType")) continue;
     if (auto chosen = modelForMsgType(textOf(child))) model = std::move(chosen);
   }
+  if (auto status = bounded(); !status.ok()) return status;
   if (!model) return std::shared_ptr<SVChatMessaegModel>();
   model->groupID = 0;
   model->groupType = 0;
@@ -250,10 +266,11 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> PublicAccountXml::reply(std::str
       }
     } else if (named(child, "Articles")) {
       for (const xmlNode* item : elements(child)) {
-        if (named(item, "item")) articles.push_back(articleOf(item));
+        if (named(item, "item")) articles.push_back(articleOf(item, texts));
       }
     }
   }
+  if (auto status = bounded(); !status.ok()) return status;
   if (auto* list = dynamic_cast<SVArticlesChatMessageModel*>(model.get())) list->articles = std::move(articles);
   return model;
 }

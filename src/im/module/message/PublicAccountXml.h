@@ -9,8 +9,12 @@
 // reply() reads the service's answer into an incoming model: a text, picture
 // or articles model chosen by the last recognised "MsgType", group 0.
 //
+// Replies are read within BoundedXml's bounds: entity references are never
+// expanded past a small limit, however the document nests or repeats them.
+//
 // Class operations only, thread-safe. Failures are values: reply() answers an
-// error (domain kDomain) for bytes that are not a well-formed document and
+// error (domain kDomain) for bytes that are not a well-formed document
+// (kNotXml), for a reply whose size or texts pass the bounds (kTooLarge), and
 // nullptr for a document without a recognised "MsgType".
 
 #include <cstdint>
@@ -24,7 +28,7 @@
 class PublicAccountXml {
  public:
   static constexpr std::string_view kDomain = "PublicAccountXml";
-  enum Code : long { kNotXml = 1, kWriteFailed = 2 };
+  enum Code : long { kNotXml = 1, kWriteFailed = 2, kTooLarge = 3 };
 
   static rt::Result<std::string> document(const SVChatMessaegModel& model);
   static rt::Result<std::shared_ptr<SVChatMessaegModel>> reply(std::string_view bytes);

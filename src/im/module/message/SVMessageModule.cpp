@@ -1,6 +1,11 @@
 #include "im/module/message/SVMessageModule.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/wire_format_lite.h>
 
 #include "im/core/SVAuthenticate.h"
 #include "im/core/tcp/SVCorePacket.h"
@@ -59,6 +64,45 @@ bool answers(const std::shared_ptr<SVCorePacket>& request, const std::shared_ptr
   auto ack = reply->dataModelAs<wire::saveMessageAck>();
   auto req = request->dataModelAs<wire::saveMessageReq>();
   return ack && req && ack->ddwid64() == req->ddwid64();
+}
+
+bool isOfflineQuery(const std::shared_ptr<SVCorePacket>& request) {
+  return request->mainType() == wire::value(CommandId::GetMessage) ||
+         request->mainType() == wire::value(CommandId::GetGroupMessage);
+}
+
+// The id of the first stored message in the head of an encoded getMessageAck
+// (messages are field 2, a message's id its field 1), or "" when the head
+// ends before it.
+std::string firstMessageIdIn(const std::string& head) {
+  using google::protobuf::internal::WireFormatLite;
+  google::protobuf::io::CodedInputStream in(reinterpret_cast<const uint8_t*>(head.data()),
+                                            static_cast<int>(head.size()));
+  auto isField = [](uint32_t tag, int number) {
+    return WireFormatLite::GetTagFieldNumber(tag) == number &&
+           WireFormatLite::GetTagWireType(tag) == WireFormatLite::WIRETYPE_LENGTH_DELIMITED;
+  };
+  for (uint32_t tag = in.ReadTag(); tag != 0; tag = in.ReadTag()) {
+    if (!isField(tag, 2)) {
+      if (!WireFormatLite::SkipField(&in, tag)) return {};
+      continue;
+    }
+    uint32_t length = 0;
+    if (!in.ReadVarint32(&length)) return {};
+    in.PushLimit(static_cast<int>(std::min<uint32_t>(length, INT32_MAX)));
+    for (uint32_t inner = in.ReadTag(); inner != 0; inner = in.ReadTag()) {
+      if (!isField(inner, 1)) {
+        if (!WireFormatLite::SkipField(&in, inner)) return {};
+        continue;
+      }
+      std::string id;
+      uint32_t size = 0;
+      if (!in.ReadVarint32(&size) || !in.ReadString(&id, static_cast<int>(size))) return {};
+      return id;
+    }
+    return {};
+  }
+  return {};
 }
 
 }  // namespace
@@ -298,6 +342,10 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
   }
   session_ = 0;
   link_ = Link::kDown;
+  // What was out beside a refused reply gets its connection back.
+  if (std::exchange(endsForRefusal_, false)) {
+    for (auto& pending : inFlight_) pending.attempts = std::max(0, pending.attempts - 1);
+  }
   if (error.domain() == SVSocket::kErrorDomain && error.code() == SVSocket::kErrorNotAuthenticated) {
     waiting_.clear();  // the same credentials would be refused again
     inFlight_.clear();
@@ -352,6 +400,26 @@ void SVMessageModule::svSocketDidReceivePacket(const Socket& /*socket*/, const P
     default:
       break;
   }
+}
+
+void SVMessageModule::svSocketDidRefuseFrame(const Socket& /*socket*/, const RefusedFrame& frame) {
+  moduleQueue()->assertCurrent("SVMessageModule::svSocketDidRefuseFrame");
+  if (dropping_) return;
+  auto it = std::find_if(inFlight_.begin(), inFlight_.end(), [&](const Pending& pending) {
+    return isOfflineQuery(pending.packet) && pending.packet->mainType() + 1 == frame.mainType;
+  });
+  if (it == inFlight_.end()) return;  // an ordinary bad frame: its requests are asked again
+  auto query = it->packet->dataModelAs<wire::getMessageReq>();
+  inFlight_.erase(it);
+  endsForRefusal_ = true;
+  const uint32_t count = query ? query->dwmaxcount() : 0;
+  const std::string firstID = firstMessageIdIn(frame.payloadHead);
+  rt::Log::warn("SVMessageModule: offline page of {} refused ({} bytes), first message '{}'", count, frame.length,
+                firstID);
+  notifyListeners<MessageModuleDelegate>([command = static_cast<int32_t>(frame.mainType), count, firstID,
+                                          length = frame.length](MessageModuleDelegate& d) {
+    d.responseQueryRefused(command, count, firstID, length);
+  });
 }
 
 void SVMessageModule::dispatchSaveMessageResponse(const Packet& packet) {

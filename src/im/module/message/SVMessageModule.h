@@ -21,6 +21,12 @@
 // failed (kSaveCutOff), so a message is never stored twice by the client.
 // A refused session check drops everything waiting.
 //
+// A reply over the frame limit ends its connection. When it answers an
+// offline query, the module reports the query refused (responseQueryRefused,
+// with the first message id the frame's head names) instead of asking again:
+// the same page would be refused again. That end costs the other requests
+// that were out on the connection no attempt.
+//
 // The module goes by its connection's reports in the order they reach its
 // queue (connected, authenticated, ended), not by the socket's state of the
 // moment: an end may reach the queue after requests made once the socket had
@@ -109,6 +115,7 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   void svSocketSocketDidConnect(const Socket& socket, const std::string& hostName) override;
   void svSocketDidAuthenticate(const Socket& socket, const Packet& packet) override;
   void svSocketDidReceivePacket(const Socket& socket, const Packet& packet) override;
+  void svSocketDidRefuseFrame(const Socket& socket, const RefusedFrame& frame) override;
   void svSocketDidNotAuthenticate(const Socket& socket, int32_t result) override;
   void svSocketDidDisconnect(const Socket& socket, const rt::Status& error) override;
   void svSocketWasToldToDisconnect(const Socket& socket) override;
@@ -146,4 +153,6 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   Link link_ = Link::kDown;
   // requestServersList() dropped a connection whose end has not been heard.
   bool dropping_ = false;
+  // The connection is ending for a refused reply (its end is still to come).
+  bool endsForRefusal_ = false;
 };

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "im/module/message/PublicAccountEndpoints.h"
+#include "tests/support/HostileXml.h"
 
 namespace {
 
@@ -171,6 +174,43 @@ TEST(PublicAccountXmlTest, UnusableRepliesGiveNoModel) {
       EXPECT_NE(reply.status().message().find("not an XML document"), std::string::npos);
     }
   }
+}
+
+TEST(PublicAccountXmlTest, EntityBombsAreRefusedNotExpanded) {
+  using testing_support::wideEntityDocument;
+  const std::string before = "<FromUserName>300</FromUserName><MsgType>text</MsgType>";
+  struct Case {
+    const char* name;
+    std::string body;
+    PublicAccountXml::Code code;
+  };
+  std::string articles = "<!DOCTYPE xml [<!ENTITY a \"" + std::string(30 * 1024, 'x') +
+                         "\">]><xml><MsgType>news</MsgType><Articles>";
+  for (int i = 0; i < 40; ++i) articles += "<item><Title>&a;</Title></item>";
+  articles += "</Articles></xml>";
+  const std::vector<Case> cases = {
+      {"80 KB", wideEntityDocument(80 * 1024, "xml", "Content", before), PublicAccountXml::kTooLarge},
+      {"200 KB", wideEntityDocument(200 * 1024, "xml", "Content", before), PublicAccountXml::kTooLarge},
+      {"spread over articles", articles, PublicAccountXml::kTooLarge},
+      {"nested", testing_support::nestedEntityDocument("xml", "Content"), PublicAccountXml::kNotXml},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto reply = PublicAccountXml::reply(c.body);
+    ASSERT_FALSE(reply.ok());
+    EXPECT_EQ(reply.status().domain(), PublicAccountXml::kDomain);
+    EXPECT_EQ(reply.status().code(), c.code) << reply.status().toString();
+  }
+  auto refused = PublicAccountXml::reply(wideEntityDocument(80 * 1024, "xml", "Content", before));
+  EXPECT_EQ(refused.status().message(), "the reply is refused: the text of <Content> exceeds 262144 bytes");
+
+  // A small entity is still read as its text.
+  auto small = PublicAccountXml::reply(
+      "<!DOCTYPE xml [<!ENTITY s \"莱帕\">]><xml><MsgType>text</MsgType><Content>&s;&s;</Content></xml>");
+  ASSERT_TRUE(small.ok());
+  auto text = std::dynamic_pointer_cast<SVTextChatMessaegModel>(*small);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text->content, "莱帕莱帕");
 }
 
 TEST(PublicAccountXmlTest, NumbersAreTheLeadingDecimalDigits) {

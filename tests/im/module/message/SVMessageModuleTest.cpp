@@ -11,6 +11,7 @@
 
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/message/ChatMessageCoder.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "proto/MessageStore.pb.h"
 #include "proto/Msgpush.pb.h"
@@ -191,7 +192,18 @@ TEST_F(SVMessageModuleTest, QueriesAndStatusChangesGoUnderTheirCommands) {
 
 // Which stored messages become chat models, filed under which conversation;
 // every id is listed for the acknowledgement whatever became of the message.
+// The store holds what users saved: a forced logout or a relation or location
+// notice found there is acted on by nobody (those come as server pushes only).
 TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsEveryId) {
+  std::atomic<int> systemPosts{0};
+  for (const char* name : {"USER_FORCE_LOGOUT", "TCPUserNotification", "TCPLocationNotification"}) {
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
+                                                        [&](const rt::Notification&) { ++systemPosts; });
+  }
+  struct RemoveObserver {
+    void* owner;
+    ~RemoveObserver() { rt::NotificationCenter::defaultCenter().removeObserver(owner); }
+  } removeObserver{this};
   auto textBytes = [&](const std::string& content) { return *ChatMessageCoder::encode(*text(0, 0, content)); };
   struct Row {
     std::string id;
@@ -212,10 +224,11 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
       {"c9", 1001, 0, 0, "not an envelope", false, 0, 0},
       {"c10", 1003, 0, 0, "[{\"id\":1}]", false, 0, 0},
       {"c11", 1001, 0, 0, textBytes("one to one"), true, 0, 0},
+      {"c12", 2, 0, 0, "", false, 0, 0},
   };
   wire::getMessageAck ack;
   ack.set_dwresult(0);
-  ack.set_dwmessagecount(11);
+  ack.set_dwmessagecount(12);
   for (const auto& row : rows) {
     auto* m = ack.add_messages();
     m->set_strmessageid(row.id);
@@ -229,7 +242,7 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
   }
   answerQueriesWith(ack);
   module_->requestQueryMessage(100200, 2, 0, 10, 0, wire::value(CommandId::GetMessage));
-  const std::string page = "page:5005:5:11:c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11";
+  const std::string page = "page:5005:5:12:c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12";
   ASSERT_TRUE(recorder_->log.waitFor(page));
 
   const auto events = recorder_->log.events();
@@ -252,6 +265,7 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
     EXPECT_EQ(models[i]->acceptors, std::vector<uint32_t>{kUserID});
   }
   EXPECT_EQ(models[0]->createTime(), -2147483643.0);  // 2^31 + 5 read as signed
+  EXPECT_EQ(systemPosts.load(), 0);
 }
 
 class RecordingStorage : public SVMessageStorage {

@@ -136,6 +136,77 @@ TEST_F(HttpDownloadTest, ErrorRepliesLeaveTheFilesAlone) {
   EXPECT_EQ(missing->responseString(), "Not Found");
 }
 
+TEST_F(HttpDownloadTest, BodiesPastTheirLimitFailAsTooLargeAndLeaveNoFile) {
+  // 300,000 bytes, with a Content-Length ("/fixed") or streamed in chunks without one ("/streamed").
+  server->api().route("GET", "/fixed", [this](const backend::HttpCall&) {
+    return backend::HttpReply::bytes(content, "application/octet-stream");
+  });
+  server->api().route("GET", "/streamed", [this](const backend::HttpCall&) {
+    auto reply = backend::HttpReply::bytes(content, "application/octet-stream");
+    reply.chunked = true;
+    return reply;
+  });
+  struct Case {
+    const char* name;
+    const char* path;
+    bool toFile;
+    std::int64_t limit;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"announced, in memory", "/fixed", false, 299999, true},
+      {"streamed, in memory", "/streamed", false, 299999, true},
+      {"announced, to a file", "/fixed", true, 299999, true},
+      {"streamed, to a file", "/streamed", true, 100000, true},
+      {"exactly the limit, streamed to a file", "/streamed", true, 300000, false},
+      {"exactly the limit, in memory", "/fixed", false, 300000, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(destination);
+    auto request = net::HttpRequest::requestWithURL(apiURL(c.path));
+    if (c.toFile) {
+      request->setDownloadDestinationPath(destination.string());
+      request->setMaxDownloadFileBytes(c.limit);
+    } else {
+      request->setMaxResponseDataBytes(c.limit);
+    }
+    auto delegate = std::make_shared<RecordingDelegate>();
+    request->setDelegate(delegate);
+    runToEnd(request);
+    EXPECT_EQ(delegate->ends(), 1);
+    if (!c.refused) {
+      EXPECT_TRUE(request->error().ok()) << request->error().toString();
+      EXPECT_EQ(c.toFile ? readFile(destination) : request->responseData(), content);
+      continue;
+    }
+    EXPECT_EQ(request->errorKind(), net::HttpErrorKind::TooLarge) << request->error().toString();
+    EXPECT_NE(request->error().message().find("larger than the limit of " + std::to_string(c.limit) + " bytes"),
+              std::string::npos)
+        << request->error().message();
+    EXPECT_TRUE(request->responseData().empty());
+    EXPECT_FALSE(std::filesystem::exists(destination));
+    EXPECT_FALSE(std::filesystem::exists(temporary()));
+  }
+}
+
+TEST_F(HttpDownloadTest, AResumedDownloadCountsTheBytesItHadAgainstTheLimit) {
+  writeFile(temporary(), content.substr(0, 100000));
+  auto request = download("/voice/a.mp3", true);
+  request->setMaxDownloadFileBytes(250000);  // 100,000 kept + 200,000 announced
+  runToEnd(request);
+  EXPECT_EQ(request->errorKind(), net::HttpErrorKind::TooLarge) << request->error().toString();
+  EXPECT_EQ(server->log().entries().back().header("Range"), "bytes=100000-");
+  EXPECT_FALSE(std::filesystem::exists(temporary())) << "a part that can never complete is not kept";
+  EXPECT_FALSE(std::filesystem::exists(destination));
+
+  auto unbounded = download("/voice/a.mp3", true);
+  unbounded->setMaxDownloadFileBytes(0);
+  runToEnd(unbounded);
+  EXPECT_TRUE(unbounded->error().ok());
+  EXPECT_EQ(readFile(destination), content);
+}
+
 TEST_F(HttpDownloadTest, UnwritableTemporaryFileFailsAsFileError) {
   auto request = download("/voice/a.mp3", false);
   request->setTemporaryFileDownloadPath((testing_support::currentTestHome() / "no" / "such" / "dir.temp").string());

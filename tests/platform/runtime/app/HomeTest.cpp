@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include "platform/runtime/core/Singletons.h"
+#include "tests/support/OwnerOnly.h"
 #include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -43,4 +44,15 @@ TEST(HomeTest, ChosenRootWinsUntilResetThenEnvironmentIsReadAgain) {
   rt::Singletons::resetAll();
   EXPECT_EQ(rt::Home::shared().tmp(), other / "tmp");
   ::setenv("KELPA_HOME", testing_support::currentTestHome().c_str(), 1);
+}
+
+TEST(HomeTest, TheHomesFoldersAreOwnerOnlyWhateverTheUmask) {
+  testing_support::ScopedUmask usual(022);
+  const fs::path home = testing_support::currentTestHome();
+  fs::permissions(home, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);  // a home made before
+  rt::Home& h = rt::Home::shared();
+  for (const fs::path& folder : {h.root(), h.documents(), h.library(), h.caches(), h.tmp()}) {
+    EXPECT_EQ(testing_support::modeOf(folder), 0700u) << folder;
+  }
 }

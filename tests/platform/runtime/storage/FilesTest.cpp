@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/OwnerOnly.h"
 #include "tests/support/TestHome.h"
 
 namespace fs = std::filesystem;
@@ -102,6 +103,34 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileWithTheAskedModeAndNoLeftovers) {
 
   ASSERT_TRUE(Files::createFile(at("dir/fresh"), "made").ok());
   EXPECT_EQ(read("dir/fresh"), "made");
+}
+
+TEST_F(FilesTest, WhatItCreatesIsOwnerOnlyWhateverTheUmask) {
+  using testing_support::modeOf;
+  for (const mode_t mask : {mode_t{022}, mode_t{0}}) {
+    SCOPED_TRACE(mask);
+    testing_support::ScopedUmask umask(mask);
+    const std::string base = "m" + std::to_string(mask);
+    ASSERT_TRUE(Files::createDirectories(at(base + "/a/b")).ok());
+    for (const char* folder : {"", "/a", "/a/b"}) EXPECT_EQ(modeOf(at(base + folder)), 0700u) << folder;
+    ASSERT_TRUE(Files::createFile(at(base + "/a/created"), "x").ok());
+    ASSERT_TRUE(Files::append(at(base + "/a/appended"), "x").ok());
+    ASSERT_TRUE(Files::writeAtomically(at(base + "/a/written"), "x").ok());
+    std::FILE* stream = Files::openForWriting(at(base + "/a/streamed"));
+    ASSERT_NE(stream, nullptr);
+    EXPECT_TRUE(std::fputs("x", stream) >= 0 && std::fclose(stream) == 0);
+    for (const char* file : {"created", "appended", "written", "streamed"}) {
+      EXPECT_EQ(modeOf(at(base + "/a/" + file)), 0600u) << file;
+      EXPECT_EQ(*Files::readAll(at(base + "/a/" + file)), "x") << file;
+    }
+  }
+  // A folder that exists keeps its mode, unless it is asked to be private.
+  fs::create_directories(at("shared"));
+  fs::permissions(at("shared"), fs::perms::all);
+  ASSERT_TRUE(Files::createDirectories(at("shared")).ok());
+  EXPECT_EQ(modeOf(at("shared")), 0777u);
+  ASSERT_TRUE(Files::createPrivateDirectory(at("shared")).ok());
+  EXPECT_EQ(modeOf(at("shared")), 0700u);
 }
 
 TEST_F(FilesTest, ModificationDateFollowsTheFile) {

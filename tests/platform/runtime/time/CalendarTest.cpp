@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestHome.h"
+
 namespace {
 
 using rt::Calendar;
@@ -15,7 +17,7 @@ TEST(CalendarTest, ComponentsDependOnTheZone) {
   const Date instant(1425153600);  // 2015-02-28 20:00 UTC, a Saturday; Sunday 04:00 in Shanghai
   EXPECT_EQ(in("UTC").components(instant), (DateComponents{2015, 2, 28, 20, 0, 0, 7}));
   EXPECT_EQ(in("Asia/Shanghai").components(instant), (DateComponents{2015, 3, 1, 4, 0, 0, 1}));
-  EXPECT_EQ(Calendar().timeZone().identifier(), TimeZone::kFixedDefaultIdentifier);
+  EXPECT_EQ(Calendar().timeZone().identifier(), testing_support::kTestTimeZone);
 }
 
 TEST(CalendarTest, BuildingFromComponentsCarriesOver) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/TestHome.h"
+
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/Clock.h"
 
@@ -85,7 +87,7 @@ TEST(DateFormatterTest, WeekdayNamesFollowTheLocale) {
 }
 
 TEST(DateFormatterTest, NewFormattersTakeTheDeviceZone) {
-  EXPECT_EQ(TimeZone::defaultTimeZone().identifier(), TimeZone::kFixedDefaultIdentifier);
+  EXPECT_EQ(TimeZone::defaultTimeZone().identifier(), testing_support::kTestTimeZone);
   EXPECT_EQ(DateFormatter("HH:mm").stringFromDate(kMarchFirst2015), "08:00");
 
   ASSERT_TRUE(TimeZone::setDefault("America/New_York").ok());
@@ -97,8 +99,9 @@ TEST(DateFormatterTest, NewFormattersTakeTheDeviceZone) {
   EXPECT_FALSE(unknown.ok());
   EXPECT_EQ(TimeZone::defaultTimeZone().identifier(), "America/New_York");
 
+  // Without a chosen zone the device zone is the machine's.
   rt::Singletons::resetAll();
-  EXPECT_EQ(TimeZone::defaultTimeZone().identifier(), TimeZone::kFixedDefaultIdentifier);
+  EXPECT_EQ(TimeZone::defaultTimeZone().identifier(), TimeZone::machineZone().identifier());
 }
 
 TEST(DateFormatterTest, SettingsChangeTheOutputAndCopiesAreIndependent) {

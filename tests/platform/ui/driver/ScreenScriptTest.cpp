@@ -2,18 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/TabBarItem.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/input/TextView.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/TestHome.h"
@@ -179,7 +187,14 @@ TEST_F(ScreenScriptTest, MistakesGetOneLineErrorsAndQuitEndsTheScript) {
       {"wait", "error: wait takes a text"},
       {"background", "error: this driver has no application"},
       {"open-tabs", "error: open-tabs takes the prefix"},
-      {"png /no/such/folder/x.png", "error: "},
+      {"hold", "error: hold takes seconds"},
+      {"hold 0 7", "error: hold takes seconds"},
+      {"hold 2", "error: hold which view?"},
+      {"longpress", "error: longpress which view?"},
+      {"backspace 0", "error: backspace takes how many"},
+      {"backspace", "error: no text field has the focus"},
+      {"clear", "error: no text field has the focus"},
+      {"return", "error: no text field has the focus"},
   };
   for (const auto& c : cases) {
     const auto outcome = script.execute(c.line);
@@ -277,3 +292,139 @@ TEST_F(ScreenScriptTest, OpenTabsTapsEveryTabItemAndWritesAPicturePerTab) {
   EXPECT_NE(opened.text.find("opened tab 2 \"联系人\""), std::string::npos) << opened.text;
   EXPECT_EQ(tabs->selectedViewController(), screens[2]);
 }
+
+namespace {
+
+// A view that draws its own text, as a chat bubble does.
+class DrawnLine : public ui::View, public ui::DrawnText {
+ public:
+  std::string className() const override { return "DrawnLine"; }
+  std::string shownText() const override { return "明天下午三点开家长会"; }
+};
+
+TEST_F(ScreenScriptTest, HelpListsEveryCommandAndEachIsKnown) {
+  ScreenScript script(window);
+  const auto help = script.execute("help");
+  ASSERT_TRUE(help.ok);
+  ASSERT_EQ(help.text.rfind("commands: tree ", 0), 0u) << help.text;
+  // Each entry's first word is a command the script knows.
+  // Entries are separated by " | " (a line break may follow the bar).
+  std::string text = help.text.substr(std::string("commands:").size());
+  for (std::size_t at; (at = text.find("\n")) != std::string::npos;) {
+    const auto next = text.find_first_not_of(' ', at + 1);
+    text.replace(at, next - at, " ");
+  }
+  std::vector<std::string> names;
+  for (std::size_t at = 0; at < text.size();) {
+    const auto end = text.find(" | ", at);
+    std::string entry = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    entry.erase(0, entry.find_first_not_of(' '));
+    names.push_back(entry.substr(0, entry.find(' ')));
+    if (end == std::string::npos) break;
+    at = end + 3;
+  }
+  for (const char* expected : {"tap-at", "hold", "longpress", "backspace", "clear", "return", "help", "quit"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected << " in " << help.text;
+  }
+  for (const auto& name : names) {
+    if (name == "quit") continue;
+    const auto outcome = script.execute(name);
+    EXPECT_EQ(outcome.text.find("unknown command"), std::string::npos) << name << " -> " << outcome.text;
+  }
+  // The unknown-command error names the same commands.
+  EXPECT_NE(script.execute("jump").text.find("tap-at, longpress, hold"), std::string::npos);
+}
+
+TEST_F(ScreenScriptTest, TappingByTextPrefersAControlToALabelOfTheSameText) {
+  // A title above the button, drawn after it, with the button's text.
+  auto title = ui::Label::create(ui::RectMake(20, 20, 200, 30));
+  title->setText("登录");
+  first->view()->addSubview(title);
+  ScreenScript script(window);
+  const auto tapped = script.execute("tap 登录");
+  ASSERT_TRUE(tapped.ok) << tapped.text;
+  EXPECT_EQ(taps, 1) << tapped.text;
+  EXPECT_TRUE(script.execute("tap 欢迎").ok) << "a label alone is still tapped";
+}
+
+TEST_F(ScreenScriptTest, ViewsThatDrawTheirTextAreListedAndTapped) {
+  auto bubble = ui::View::make<DrawnLine>(ui::RectMake(60, 300, 200, 40));
+  first->view()->addSubview(bubble);
+  ScreenScript script(window);
+  const auto tree = script.execute("tree");
+  EXPECT_NE(tree.text.find("DrawnLine {60,300,200,40} \"明天下午三点开家长会\""), std::string::npos) << tree.text;
+  EXPECT_TRUE(script.execute("tap 明天下午三点开家长会").ok);
+  EXPECT_TRUE(script.execute("tap DrawnLine").ok) << "a class name as the tree shows it";
+}
+
+TEST_F(ScreenScriptTest, BackspaceClearAndReturnEditTheFocusedField) {
+  ScreenScript script(window);
+  int returns = 0;
+  field->addTarget(this, [&](ui::Control&) { ++returns; }, ui::ControlEventEditingDidEndOnExit);
+  ASSERT_TRUE(script.execute("tap 9").ok);
+  ASSERT_TRUE(script.execute("type 你好abc").ok);
+  ASSERT_TRUE(script.execute("backspace").ok);
+  EXPECT_EQ(field->text(), "你好ab");
+  ASSERT_TRUE(script.execute("backspace 3").ok);
+  EXPECT_EQ(field->text(), "你");
+  ASSERT_TRUE(script.execute("backspace 9").ok) << "past the start deletes nothing more";
+  EXPECT_EQ(field->text(), "");
+  ASSERT_TRUE(script.execute("type parent2").ok);
+  ASSERT_TRUE(script.execute("clear").ok);
+  EXPECT_EQ(field->text(), "");
+  ASSERT_TRUE(script.execute("return").ok);
+  EXPECT_EQ(returns, 1) << "the field's return key";
+
+  // In a text view the return key is a line break (the chat input sends on it).
+  auto text = ui::TextView::create(ui::RectMake(20, 260, 200, 60));
+  first->view()->addSubview(text);
+  ASSERT_TRUE(script.execute("field 2").ok);
+  ASSERT_TRUE(text->isFirstResponder());
+  ASSERT_TRUE(script.execute("type 好").ok);
+  ASSERT_TRUE(script.execute("return").ok);
+  EXPECT_EQ(text->text(), "好\n");
+}
+
+TEST_F(ScreenScriptTest, HoldKeepsTheFingerDownForItsSecondsAndLongpressIsALongPress) {
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  std::vector<double> downUp;
+  button->addTarget(this, [&](ui::Control&) {
+    downUp.push_back(std::chrono::duration<double>(rt::Clock::shared().now().time_since_epoch()).count());
+  },
+                    ui::ControlEventTouchDown | ui::ControlEventTouchUpInside);
+  ScreenScript script(window);
+  const auto held = script.execute("hold 2.5 7");
+  ASSERT_TRUE(held.ok) << held.text;
+  ASSERT_EQ(downUp.size(), 2u);
+  EXPECT_DOUBLE_EQ(downUp[1] - downUp[0], 2.5);
+
+  int pressed = 0;
+  auto press = ui::GestureRecognizer::make<ui::LongPressGestureRecognizer>(this, [&](ui::GestureRecognizer& g) {
+    if (g.state() == ui::GestureRecognizerState::Began) ++pressed;
+  });
+  auto target = ui::View::create(ui::RectMake(20, 400, 100, 50));
+  target->setTag(12);
+  target->addGestureRecognizer(press);
+  first->view()->addSubview(target);
+  ASSERT_TRUE(script.execute("longpress 12").ok);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_TRUE(script.execute("tap 12").ok);
+  EXPECT_EQ(pressed, 1) << "a tap is no long press";
+  clock.setManual(false);
+}
+
+TEST_F(ScreenScriptTest, PngMakesTheFoldersItNamesAndSaysWhenItCannot) {
+  ScreenScript script(window);
+  const auto home = testing_support::currentTestHome();
+  const auto nested = home / "screens" / "login" / "first.png";
+  ASSERT_TRUE(script.execute("png " + nested.string()).ok);
+  EXPECT_TRUE(std::filesystem::exists(nested));
+  const auto plainFile = home / "plain";
+  std::ofstream(plainFile) << "x";
+  const auto refused = script.execute("png " + (plainFile / "x.png").string());
+  EXPECT_FALSE(refused.ok);
+  EXPECT_EQ(refused.text.rfind("error: cannot make the folder", 0), 0u) << refused.text;
+}
+
+}  // namespace

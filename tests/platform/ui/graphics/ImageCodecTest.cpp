@@ -3,7 +3,12 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/ui/graphics/GraphicsContext.h"
 
@@ -154,6 +159,78 @@ TEST(ImageCodecTest, BadBytesAreErrorsNotCrashes) {
   EXPECT_FALSE(Image::imageWithContentsOfFile("/nonexistent/x.png").ok());
   EXPECT_FALSE(Image::create(0, 0)->pngData().ok());
   EXPECT_FALSE(Image::create(0, 0)->jpegData().ok());
+}
+
+// The bytes with a big-endian 16- or 32-bit value written at `at`.
+std::string patched(std::string bytes, std::size_t at, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<char>(value >> (8 * (width - 1 - i)));
+  return bytes;
+}
+
+// The PNG with the size its header announces replaced (and the header's CRC made good).
+std::string pngAnnouncing(std::string png, std::uint32_t w, std::uint32_t h) {
+  png = patched(patched(std::move(png), 16, w, 4), 20, h, 4);
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + 12), 17);
+  return patched(std::move(png), 29, static_cast<std::uint32_t>(crc), 4);
+}
+
+// The JPEG with the size its start-of-frame segment announces replaced.
+std::string jpegAnnouncing(std::string jpeg, std::uint16_t w, std::uint16_t h) {
+  for (std::size_t at = 2; at + 9 <= jpeg.size();) {
+    const auto marker = static_cast<unsigned char>(jpeg[at + 1]);
+    if (marker == 0xC0 || marker == 0xC2) return patched(patched(std::move(jpeg), at + 5, h, 2), at + 7, w, 2);
+    at += 2 + ((static_cast<unsigned char>(jpeg[at + 2]) << 8) | static_cast<unsigned char>(jpeg[at + 3]));
+  }
+  ADD_FAILURE() << "no start of frame";
+  return jpeg;
+}
+
+// A GIF of a 1 x 1 screen whose one frame claims w x h pixels.
+std::string gifWithFrame(std::uint16_t w, std::uint16_t h) {
+  std::string gif("GIF89a\x01\0\x01\0\x80\0\0" "\0\0\0\xff\xff\xff", 19);
+  gif += std::string("\x2c\0\0\0\0", 5);
+  gif += static_cast<char>(w & 0xff);
+  gif += static_cast<char>(w >> 8);
+  gif += static_cast<char>(h & 0xff);
+  gif += static_cast<char>(h >> 8);
+  gif += std::string("\0\x02\x02\x44\x01\0\x3b", 7);  // no local map; a tiny raster; the end
+  return gif;
+}
+
+TEST(ImageCodecTest, AnnouncedSizesAreCheckedBeforeDecoding) {
+  const std::string png = *twoColourImage(8, 8)->pngData();
+  const std::string jpeg = *twoColourImage(8, 8)->jpegData(0.8);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    long code;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"png 0 x 0", pngAnnouncing(png, 0, 0), ImageCodec::kEmptyImage, "PNG of 0 x 0 pixels"},
+      {"png 8 x 0", pngAnnouncing(png, 8, 0), ImageCodec::kEmptyImage, "PNG of 8 x 0 pixels"},
+      {"png 60000 x 60000", pngAnnouncing(png, 60000, 60000), ImageCodec::kTooLarge,
+       "image of 60000 x 60000 pixels is too large"},
+      {"jpeg 0 x 0", jpegAnnouncing(jpeg, 0, 0), ImageCodec::kEmptyImage, "JPEG of 0 x 0 pixels"},
+      {"jpeg 60000 x 60000", jpegAnnouncing(jpeg, 60000, 60000), ImageCodec::kTooLarge,
+       "image of 60000 x 60000 pixels is too large"},
+      {"gif 0 x 0", std::string("GIF89a\0\0\0\0\0\0\0\x3b", 14), ImageCodec::kEmptyImage, "GIF of 0 x 0 pixels"},
+      {"gif frame of 60000 x 60000 on a 1 x 1 screen", gifWithFrame(60000, 60000), ImageCodec::kTooLarge,
+       "image of 60000 x 60000 pixels is too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = Image::imageWithData(c.bytes);
+    ASSERT_FALSE(result.ok());
+    EXPECT_EQ(result.status().domain(), ImageCodec::kErrorDomain);
+    EXPECT_EQ(result.status().code(), c.code) << result.status().toString();
+    EXPECT_EQ(result.status().message(), c.message);
+  }
+  // Within the budget, the same kinds of file still decode.
+  auto small = Image::imageWithData(gifWithFrame(1, 1));
+  ASSERT_TRUE(small.ok()) << small.status().toString();
+  EXPECT_EQ((*small)->pixelWidth(), 1);
+  EXPECT_TRUE(Image::imageWithData(pngAnnouncing(png, 8, 8)).ok());
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ struct ClickLog : AlertViewDelegate, ActionSheetDelegate {
   void actionSheetClickedButtonAtIndex(ActionSheet&, long index) override { clicked.push_back(index); }
 };
 
-class Bubble : public View {
+class MenuTargetView : public View {
  public:
   std::vector<std::string> performed;
   bool canBecomeFirstResponder() override { return true; }
@@ -178,7 +178,7 @@ TEST_F(ModalDrawingTest, AnActionSheetRisesFromTheFootWithItsCancelBoxApart) {
 }
 
 TEST_F(ModalDrawingTest, TheEditMenuPointsAtItsBubbleAndATouchPerformsTheEntry) {
-  auto bubble = View::make<Bubble>(RectMake(40, 200, 200, 60));
+  auto bubble = View::make<MenuTargetView>(RectMake(40, 200, 200, 60));
   screen->addSubview(bubble);
   ASSERT_TRUE(bubble->becomeFirstResponder());
   auto& menu = MenuController::sharedMenuController();
@@ -207,7 +207,7 @@ TEST_F(ModalDrawingTest, TheEditMenuPointsAtItsBubbleAndATouchPerformsTheEntry) 
 }
 
 TEST_F(ModalDrawingTest, TheEditMenuGoesBelowATargetAtTheTop) {
-  auto bubble = View::make<Bubble>(RectMake(200, 10, 100, 40));
+  auto bubble = View::make<MenuTargetView>(RectMake(200, 10, 100, 40));
   screen->addSubview(bubble);
   ASSERT_TRUE(bubble->becomeFirstResponder());
   auto& menu = MenuController::sharedMenuController();

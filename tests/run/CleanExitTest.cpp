@@ -1,0 +1,73 @@
+// A client program that logs in (profile, folders, stores, the relation
+// sync), sends a message and returns from main() exits 0 at once, every time:
+// no static destructor races a queue still running, nothing waits on a queue
+// the exit gate holds, and nothing is left in the folder it ran in.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/support/TestHome.h"
+#include "tools/run/ChildProcess.h"
+#include "tools/run/DemoBackend.h"
+#include "tools/run/PrivateFiles.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kCleanExitRuns = 20;
+// From the client's last line to its exit; a wait on a queue that the exit
+// gate holds lasts the gate's 10 s hold.
+constexpr auto kCleanExitBound = 8s;
+
+std::vector<std::string> entriesOfFolder(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) names.push_back(entry.path().filename());
+  return names;
+}
+
+TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
+  auto backend = run::DemoBackend::start();
+  ASSERT_TRUE(backend.ok()) << backend.status().toString();
+  const auto root = testing_support::currentTestHome();
+  const std::string configFile = (root / "hosts.json").string();
+  ASSERT_TRUE(run::writePrivateFile(configFile, (*backend)->config().toJson().dump()).ok());
+  const auto& sender = (*backend)->config().sender;
+
+  for (int attempt = 0; attempt < kCleanExitRuns; ++attempt) {
+    SCOPED_TRACE("run " + std::to_string(attempt + 1));
+    const auto phone = root / ("phone-" + std::to_string(attempt));
+    const auto workingFolder = root / ("cwd-" + std::to_string(attempt));
+    ASSERT_TRUE(std::filesystem::create_directories(workingFolder));
+    auto child = run::ChildProcess::start(
+        KELPA_RUN_PROGRAM,
+        {"--client", "--config", configFile, "--home", phone.string(), "--account", sender.account, "--password",
+         sender.password, "--send", "before exit " + std::to_string(attempt), "--to",
+         std::to_string((*backend)->receiverId())},
+        workingFolder.string());
+    ASSERT_TRUE(child.ok()) << child.status().toString();
+
+    // Its last line, once the session is down; then only the exit is left.
+    std::string said;
+    bool loggedOut = false;
+    while (auto line = (*child)->readLine(60s)) {
+      said += *line + "\n";
+      if ((loggedOut = *line == "logged out")) break;
+    }
+    ASSERT_TRUE(loggedOut) << said;
+    const auto lastLine = std::chrono::steady_clock::now();
+    const auto code = (*child)->wait(kCleanExitBound);
+    const auto took = std::chrono::steady_clock::now() - lastLine;
+    ASSERT_TRUE(code.has_value()) << "no exit within " << kCleanExitBound.count() << " s of the last line\n" << said;
+    EXPECT_EQ(*code, 0) << said;
+    EXPECT_LT(took, kCleanExitBound);
+    EXPECT_EQ(entriesOfFolder(workingFolder), std::vector<std::string>{});
+  }
+}
+
+}  // namespace
