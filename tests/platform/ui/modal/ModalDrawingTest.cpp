@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/modal/ActionSheet.h"
@@ -19,10 +19,12 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
-#include "tests/support/TestHome.h"
+#include "tests/support/WindowPicture.h"
 
 namespace ui {
 namespace {
+
+using testing_support::inkIn;
 
 struct ClickLog : AlertViewDelegate, ActionSheetDelegate {
   std::vector<long> clicked;
@@ -53,23 +55,7 @@ class ModalDrawingTest : public ::testing::Test {
     window->makeKeyAndVisible();
   }
 
-  std::shared_ptr<Image> picture(const std::string& name) {
-    const std::string path = (testing_support::currentTestHome() / name).string();
-    const rt::Status written = ScreenRenderer::renderToPng(*window, path, 1);
-    EXPECT_TRUE(written.ok()) << written.toString();
-    auto decoded = Image::imageWithContentsOfFile(path);
-    EXPECT_TRUE(decoded.ok());
-    return decoded.ok() ? *decoded : nullptr;
-  }
-
-  // Pixels in `rect` that are not `colour`.
-  static int inkIn(const Image& image, const Rect& rect, Rgba colour) {
-    int ink = 0;
-    for (int y = static_cast<int>(rect.minY()); y < static_cast<int>(rect.maxY()); ++y)
-      for (int x = static_cast<int>(rect.minX()); x < static_cast<int>(rect.maxX()); ++x)
-        if (image.pixelAt(x, y) != colour) ++ink;
-    return ink;
-  }
+  std::shared_ptr<Image> picture(const std::string& name) { return testing_support::windowPicture(*window, name); }
 
   std::shared_ptr<Button> buttonTitled(const std::string& title) {
     std::shared_ptr<Button> found;
@@ -230,6 +216,30 @@ TEST_F(ModalDrawingTest, TheProgressPanelIsDrawnInThePicture) {
   const Rgba centre = png->pixelAt(static_cast<int>(box.minX()) + 4, static_cast<int>(box.midY()));
   EXPECT_LT(centre.r, 120) << "the dark box";
   EXPECT_GT(inkIn(*png, RectMake(box.minX(), box.midY(), box.width(), box.height() / 2), centre), 30) << "its label";
+  EXPECT_NE(viewTreeText(window).find("ProgressHUD {0,0,320,480} \"正在登录...\""), std::string::npos);
+}
+
+TEST_F(ModalDrawingTest, APanelOnTheWindowStaysAboveLaterViewsUntilItIsHidden) {
+  auto hud = ProgressHUD::create(window->bounds());
+  hud->setMode(ProgressHUDMode::Text);
+  hud->setDetailsLabelText("网络不给力");
+  window->addSubview(hud);
+  hud->show(false);
+  auto later = View::create(window->bounds());
+  later->setBackgroundColor(Color::whiteColor());
+  window->addSubview(later);
+  EXPECT_EQ(window->subviews().back(), hud);
+  auto png = picture("panel-over-later.png");
+  ASSERT_TRUE(png);
+  const Rect box = hud->boxRect();
+  EXPECT_GT(inkIn(*png, box, kWhite), box.width() * box.height() / 2) << "the panel, not the later view";
+  EXPECT_NE(viewTreeText(window).find("\"网络不给力\""), std::string::npos) << "the details when there is no label";
+
+  // Hidden without removal it leaves the picture, the tree and the touches.
+  hud->hide(false);
+  EXPECT_EQ(picture("panel-hidden.png")->pixelAt(static_cast<int>(box.midX()), static_cast<int>(box.midY())), kWhite);
+  EXPECT_EQ(viewTreeText(window).find("网络不给力"), std::string::npos);
+  EXPECT_EQ(window->hitTest(Point{box.midX(), box.midY()}), later);
 }
 
 }  // namespace
