@@ -104,6 +104,11 @@ TEST(TextShaperTest, AMixedLineMeasuresAndDrawsAsPangoLaysItOut) {
   EXPECT_EQ(families.back(), "Noto Color Emoji");
   // Plain digits stay text.
   EXPECT_EQ(PangoReference("2024年", 16).families(), std::vector<std::string>{"WenQuanYi Micro Hei"});
+  // A letter the CJK face lacks comes from the Latin face, measured as drawn.
+  PangoReference schwa("schwa ə 老师", 16);
+  EXPECT_EQ(pango_layout_get_unknown_glyphs_count(schwa.layout), 0);
+  EXPECT_EQ(schwa.families(), (std::vector<std::string>{"WenQuanYi Micro Hei", "DejaVu Sans", "WenQuanYi Micro Hei"}));
+  EXPECT_NEAR(TextMetrics::widthOfText("schwa ə 老师", font), schwa.width(), 1e-3);
   EXPECT_NEAR(TextMetrics::widthOfText(kMixedLine, font), reference.width(), 1e-3);
   EXPECT_EQ(TextMetrics::sizeOfText(kMixedLine, font).width, std::ceil(reference.width() - 1e-6));
 
