@@ -18,7 +18,12 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kChildStepTimeout = 15s;
+// A client bounds each of its steps itself (the login, the IM link, a push
+// that may take 30 s on a loaded machine) and says "failed: ..." when one runs
+// out; the conductor stops at that line or at the client's end. Its own limit
+// only catches a client that hangs, so it is longer than any of the client's:
+// a shorter one failed slow but sound steps without a reason.
+constexpr auto kChildHangLimit = 90s;
 constexpr const char* kFirstText = "你好 Bob, this is Alice: see you at the school gate at four.";
 constexpr const char* kSecondText = "Bob, the homework is on page 12 (sent while you were offline).";
 
@@ -47,15 +52,19 @@ class Client {
 
   Client(std::unique_ptr<ChildProcess> child, std::string name) : child_(std::move(child)), name_(std::move(name)) {}
 
-  // Prints lines until one starts with `prefix` (answered) or the client ends.
+  // Prints lines until one starts with `prefix` (answered), the client says
+  // it failed, or it ends.
   std::optional<std::string> until(const std::string& prefix) {
-    const auto deadline = std::chrono::steady_clock::now() + kChildStepTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + kChildHangLimit;
     while (std::chrono::steady_clock::now() < deadline) {
       auto line = child_->readLine(std::chrono::duration_cast<std::chrono::milliseconds>(
           deadline - std::chrono::steady_clock::now()));
       if (!line) return std::nullopt;
       say("    " + name_ + ": " + *line);
-      if (line->rfind("failed: ", 0) == 0) reason_ = line->substr(8);
+      if (line->rfind("failed: ", 0) == 0) {
+        reason_ = line->substr(8);
+        return std::nullopt;
+      }
       if (line->rfind(prefix, 0) == 0) return line;
     }
     return std::nullopt;
@@ -65,12 +74,12 @@ class Client {
   // its chat store finished every write.
   bool finish() {
     bool writesFinished = false;
-    while (auto line = child_->readLine(kChildStepTimeout)) {
+    while (auto line = child_->readLine(kChildHangLimit)) {
       say("    " + name_ + ": " + *line);
       if (line->rfind("failed: ", 0) == 0) reason_ = line->substr(8);
       if (line->rfind("chat store: every write finished", 0) == 0) writesFinished = true;
     }
-    const auto code = child_->wait(kChildStepTimeout);
+    const auto code = child_->wait(kChildHangLimit);
     return code && *code == 0 && writesFinished;
   }
 
@@ -166,29 +175,29 @@ int playDemo(const RunOptions& options) {
   const auto idLine = (*online)->until("user id:");
   if (!idLine) return failed(receiver.account + "'s login" + (*online)->reason());
   const std::string receiverId = std::to_string(userIdFrom(*idLine));
-  if (!(*online)->until("status: online")) return failed(receiver.account + "'s IM link");
+  if (!(*online)->until("status: online")) return failed(receiver.account + "'s IM link" + (*online)->reason());
 
   say("2. " + sender.account + " logs in and sends a text message; the message store saves and acknowledges it.");
   auto first = Client::start(options, configFile, sender, {"--send", kFirstText, "--to", receiverId});
   if (!first.ok()) return failed("starting " + sender.account + "'s client: " + first.status().message());
-  if (!(*first)->until("sent:")) return failed("sending the message");
+  if (!(*first)->until("sent:")) return failed("sending the message" + (*first)->reason());
   if (!(*first)->finish()) return failed(sender.account + "'s client");
 
   say("3. " + receiver.account + " receives it as a server push, stores it and acknowledges it.");
-  if (!(*online)->until("received:")) return failed("receiving the message");
+  if (!(*online)->until("received:")) return failed("receiving the message" + (*online)->reason());
   if (!(*online)->finish()) return failed(receiver.account + "'s client");
   if (!storeShowsReceived(backend.get(), kFirstText)) return failed("acknowledging the message");
 
   say("4. " + sender.account + " sends a second message while " + receiver.account + " is offline.");
   auto second = Client::start(options, configFile, sender, {"--send", kSecondText, "--to", receiverId});
   if (!second.ok()) return failed("starting " + sender.account + "'s client: " + second.status().message());
-  if (!(*second)->until("sent:")) return failed("sending the offline message");
+  if (!(*second)->until("sent:")) return failed("sending the offline message" + (*second)->reason());
   if (!(*second)->finish()) return failed(sender.account + "'s client");
 
   say("5. " + receiver.account + " logs in again and fetches it as an offline message.");
   auto fetch = Client::start(options, configFile, receiver, {"--receive", "1"});
   if (!fetch.ok()) return failed("starting " + receiver.account + "'s client: " + fetch.status().message());
-  if (!(*fetch)->until("received:")) return failed("fetching the offline message");
+  if (!(*fetch)->until("received:")) return failed("fetching the offline message" + (*fetch)->reason());
   if (!(*fetch)->finish()) return failed(receiver.account + "'s client after the offline fetch");
   if (!storeShowsReceived(backend.get(), kSecondText)) return failed("acknowledging the offline message");
 

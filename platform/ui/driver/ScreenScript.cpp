@@ -26,6 +26,7 @@
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/modal/MenuController.h"
 #include "platform/ui/views/Control.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
@@ -182,6 +183,12 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
       text += fmt::format("ActionSheet \"{}\"", sheet->title());
       for (std::size_t i = 0; i < sheet->buttonTitles().size(); ++i)
         text += fmt::format(" [{}] \"{}\"", i, sheet->buttonTitles()[i]);
+      text += '\n';
+    }
+    if (const auto& menu = MenuController::sharedMenuController(); menu.isMenuVisible()) {
+      text += "EditMenu";
+      for (std::size_t i = 0; i < menu.visibleActions().size(); ++i)
+        text += fmt::format(" [{}] \"{}\"", i, menu.titleForAction(menu.visibleActions()[i]));
       text += '\n';
     }
     return {true, text};
@@ -404,10 +411,14 @@ ScreenScript::Outcome ScreenScript::button(const std::string& index) {
     tapped = alert->tapButtonAtIndex(*number);
   } else if (auto sheet = ActionSheet::topVisibleSheet()) {
     tapped = sheet->tapButtonAtIndex(*number);
+  } else if (auto& menu = MenuController::sharedMenuController(); menu.isMenuVisible()) {
+    const auto& actions = menu.visibleActions();
+    tapped = *number >= 0 && static_cast<std::size_t>(*number) < actions.size() &&
+             menu.tapMenuItem(actions[static_cast<std::size_t>(*number)]);
   } else {
-    return failure("no alert or sheet is showing");
+    return failure("no alert, sheet or edit menu is showing");
   }
-  if (!tapped) return failure(fmt::format("no button {} on the alert or sheet on top", *number));
+  if (!tapped) return failure(fmt::format("no button {} on the alert, sheet or menu on top", *number));
   rt::RunLoop::main().drain();
   return {};
 }

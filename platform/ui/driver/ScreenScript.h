@@ -6,7 +6,9 @@
 // back, answer an alert or a sheet, wait until the main queue is idle, write
 // the screen to a PNG, quit.
 //
-//   tree                      the view tree, with alerts and sheets on top
+//   tree                      the view tree (alerts, sheets and the edit menu drawn on top
+//                             are in it), then a line per alert, sheet and edit menu
+//                             with its texts and numbered buttons
 //   tap <target>              taps the centre of the view; a target is a tag (a number),
 //                             a visible text (a control of that text before any other
 //                             view of it), or a class name as the tree shows it
@@ -22,7 +24,7 @@
 //                             break, which the chat input takes as its send key
 //   swipe left|right|up|down  across the middle of the screen
 //   back                      pops the visible navigation stack
-//   button <index>            taps a button of the top alert or sheet
+//   button <index>            taps a button of the top alert or sheet, else an entry of the edit menu
 //   idle [ms]                 runs the main queue until it stays empty (default 2000 ms at most)
 //   wait <text>               runs the main queue until a view with the text shows (10 s at most)
 //   gone <text>               runs the main queue until no view shows the text (10 s at most);

@@ -25,7 +25,7 @@ namespace {
 
 void appendTreeLines(const std::shared_ptr<View>& view, const std::shared_ptr<View>& root, int depth,
                      std::string& out) {
-  if (view->isHidden()) return;
+  if (view->isHidden() || view->alpha() <= 0) return;
   const Rect frame = view == root ? view->frame() : view->convertRectToView(view->bounds(), root);
   out += fmt::format("{:{}}{} {{{:g},{:g},{:g},{:g}}}", "", depth * 2, view->className(), frame.origin.x,
                      frame.origin.y, frame.size.width, frame.size.height);

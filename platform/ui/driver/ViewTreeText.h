@@ -15,7 +15,7 @@ class View;
 
 // Empty for views that show no text of their own.
 std::string visibleTextOf(const View& view);
-// Hidden views and their subtrees are left out.
+// Hidden and fully transparent views and their subtrees are left out.
 std::string viewTreeText(const std::shared_ptr<View>& root);
 // The text field or text view that has the focus, for typing into; nullptr
 // when the first responder takes no text.

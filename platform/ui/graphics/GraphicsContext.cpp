@@ -7,11 +7,10 @@
 #include <numbers>
 
 #include "platform/ui/graphics/CairoHandles.h"
-#include "platform/ui/graphics/CairoFontFaces.h"
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/TextMetrics.h"
-#include "platform/ui/text/TextSegmenter.h"
+#include "platform/ui/text/TextShaper.h"
 
 namespace ui {
 
@@ -459,20 +458,8 @@ void GraphicsContext::drawGlyphs(std::string_view text, double x, double baselin
   if (!ok() || text.empty()) return;
   cairo_t* cr = cr_.get();
   cairo_save(cr);
-  cairo_set_font_face(cr, CairoFontFaces::face(font.isBold()));
-  cairo_set_font_size(cr, font.pointSize());
   setSource(color);
-  // Each cluster starts where the metric model puts it, whatever the glyph's own advance.
-  const SegmentedText seg = TextSegmenter::segment(text);
-  std::int64_t pen = 0;
-  for (const TextCluster& c : seg.clusters) {
-    if (!c.isSpace && !c.isNewline && c.units > 0) {
-      const std::string glyphs(text.substr(c.byteStart, c.byteEnd - c.byteStart));
-      cairo_move_to(cr, x + microToPoints(pen), baseline);
-      cairo_show_text(cr, glyphs.c_str());
-    }
-    pen += TextMetrics::microAdvance(c.units, font);
-  }
+  TextShaper::draw(cr, text, x, baseline, font);
   cairo_restore(cr);
 }
 

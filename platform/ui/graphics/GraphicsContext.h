@@ -9,7 +9,8 @@
 // restored by save()/restore(). Paths are built with moveTo/addLineTo/... and
 // consumed by fillPath/strokePath/clip. Text is placed by the text metric model
 // (platform/ui/text/TextMetrics.h): line boxes, baselines and alignment follow
-// its figures; glyphs come from Cairo's toy font API.
+// its figures; glyphs are shaped and drawn by TextShaper (Pango), the engine
+// that measured them.
 //
 // A context whose surface could not be made (size too large or not finite) is
 // not ok(): drawing into it does nothing and makeImage() gives nullptr.

@@ -1,10 +1,22 @@
 #include "platform/ui/modal/ActionSheet.h"
 
+#include <algorithm>
 #include <sstream>
 
+#include "platform/ui/modal/ModalStyle.h"
 #include "platform/ui/modal/VisibleRegistry.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 
 namespace ui {
+
+namespace {
+
+constexpr double kSheetMargin = 8;
+constexpr double kSheetButtonHeight = 57;
+
+}  // namespace
 
 std::shared_ptr<ActionSheet> ActionSheet::create(const std::string& title,
                                                  const std::shared_ptr<ActionSheetDelegate>& delegate,
@@ -75,6 +87,11 @@ void ActionSheet::present(const std::shared_ptr<View>& view) {
   visible_ = true;
   shownIn_ = view;
   VisibleRegistry<ActionSheet>::shared().add(me);
+  if (auto window = Window::windowFor(view)) {
+    buildBoxes(window->bounds());
+    setFrame(window->bounds());
+    window->addModalView(me);
+  }
   afterTransition(true, [weak = std::weak_ptr<ActionSheet>(me)] {
     auto sheet = weak.lock();
     if (!sheet || !sheet->visible_) return;
@@ -88,6 +105,8 @@ void ActionSheet::dismissWithClickedButtonIndex(long buttonIndex, bool animated)
   if (auto d = delegate()) d->actionSheetWillDismissWithButtonIndex(*this, buttonIndex);
   visible_ = false;
   VisibleRegistry<ActionSheet>::shared().remove(this);
+  removeFromSuperview();
+  boxFrame_ = {};
   afterTransition(animated, [me, buttonIndex] {
     if (auto d = me->delegate()) d->actionSheetDidDismissWithButtonIndex(*me, buttonIndex);
   });
@@ -104,6 +123,62 @@ bool ActionSheet::tapButtonAtIndex(long buttonIndex) {
 bool ActionSheet::tapButtonWithTitle(const std::string& title) {
   long index = buttons_.indexOf(title);
   return index >= 0 && tapButtonAtIndex(index);
+}
+
+Rect ActionSheet::boxFrame() const { return boxFrame_; }
+
+void ActionSheet::buildBoxes(const Rect& bounds) {
+  for (const auto& old : std::vector<std::shared_ptr<View>>(subviews())) old->removeFromSuperview();
+  setBackgroundColor(ModalStyle::dimming());
+  const double width = bounds.width() - 2 * kSheetMargin;
+  std::weak_ptr<ActionSheet> weak = self();
+  auto makeBox = [] {
+    auto box = View::create();
+    box->setBackgroundColor(ModalStyle::boxColor());
+    box->layer().setCornerRadius(12);
+    box->setClipsToBounds(true);
+    return box;
+  };
+  auto addButton = [&](const std::shared_ptr<View>& box, long index, double y) {
+    const bool cancel = index == cancelButtonIndex_;
+    const Color color = index == destructiveButtonIndex_ ? ModalStyle::destructive() : ModalStyle::tint();
+    box->addSubview(ModalStyle::button(buttons_.titleAt(index), RectMake(0, y, width, kSheetButtonHeight),
+                                       cancel ? Font::boldSystemFont(20) : Font::systemFont(20), color,
+                                       [weak, index] {
+                                         if (auto sheet = weak.lock()) sheet->tapButtonAtIndex(index);
+                                       }));
+  };
+  auto main = makeBox();
+  double y = 0;
+  if (!title_.empty()) {
+    auto label = ModalStyle::wrappedLabel(title_, Font::systemFont(13), ModalStyle::secondaryText(),
+                                          {kSheetMargin, 14}, width - 2 * kSheetMargin);
+    main->addSubview(label);
+    y = std::max(44.0, label->frame().maxY() + 14);
+  }
+  for (long i = 0; i < numberOfButtons(); ++i) {
+    if (i == cancelButtonIndex_) continue;
+    if (y > 0) main->addSubview(ModalStyle::line(RectMake(0, y, width, 0.5), ModalStyle::hairline()));
+    addButton(main, i, y);
+    y += kSheetButtonHeight;
+  }
+  std::shared_ptr<View> cancel;
+  if (cancelButtonIndex_ >= 0) {
+    cancel = makeBox();
+    addButton(cancel, cancelButtonIndex_, 0);
+  }
+  const double cancelHeight = cancel ? kSheetButtonHeight + kSheetMargin : 0;
+  double bottom = bounds.maxY() - kSheetMargin;
+  double top = bottom - cancelHeight - y;
+  if (cancel) {
+    cancel->setFrame(RectMake(kSheetMargin, bottom - kSheetButtonHeight, width, kSheetButtonHeight));
+    addSubview(cancel);
+  }
+  if (y > 0) {
+    main->setFrame(RectMake(kSheetMargin, top, width, y));
+    addSubview(main);
+  }
+  boxFrame_ = RectMake(kSheetMargin, top, width, bottom - top);
 }
 
 std::string ActionSheet::descriptionDetails() const {

@@ -4,9 +4,12 @@
 // create() are numbered: the destructive button first (index 0 when given),
 // then the other buttons in order, then the cancel button last;
 // addButtonWithTitle appends after them, and the cancel and destructive
-// indices can be set afterwards. Like an alert, nothing is drawn: shown
-// sheets are kept among visibleSheets() with the view they were shown in, and
-// tests answer them with tapButtonAtIndex.
+// indices can be set afterwards. Shown sheets are kept among visibleSheets()
+// with the view they were shown in, and drawn over that view's window (or the
+// key window) as the platform draws them: a dimmed screen and, at its foot, a
+// white box with the title (small, grey) over the buttons (the destructive one
+// red), and the cancel button in a box of its own below. A touch on a button
+// is tapButtonAtIndex; the dimmed screen takes every other touch.
 //
 // Delegate calls: show... tells willPresentActionSheet, then
 // didPresentActionSheet on the next main-queue turn. A user's tap tells
@@ -85,6 +88,9 @@ class ActionSheet : public View {
   void dismissWithClickedButtonIndex(long buttonIndex, bool animated);
   bool tapButtonAtIndex(long buttonIndex);
   bool tapButtonWithTitle(const std::string& title);
+  // The boxes (buttons and title, then cancel) while drawn over a window, in
+  // the window's space; empty otherwise.
+  Rect boxFrame() const;
 
  protected:
   std::string descriptionDetails() const override;
@@ -92,6 +98,7 @@ class ActionSheet : public View {
  private:
   std::shared_ptr<ActionSheet> self();
   void present(const std::shared_ptr<View>& view);
+  void buildBoxes(const Rect& bounds);
 
   std::weak_ptr<ActionSheetDelegate> delegate_;
   std::string title_;
@@ -101,6 +108,7 @@ class ActionSheet : public View {
   ActionSheetStyle style_ = ActionSheetStyle::Automatic;
   std::weak_ptr<View> shownIn_;
   bool visible_ = false;
+  Rect boxFrame_;
 };
 
 }  // namespace ui

@@ -1,11 +1,25 @@
 #include "platform/ui/modal/AlertView.h"
 
+#include <cmath>
 #include <sstream>
 
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/ModalStyle.h"
 #include "platform/ui/modal/VisibleRegistry.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
 
 namespace ui {
+
+namespace {
+
+constexpr double kAlertWidth = 270;
+constexpr double kAlertInset = 16;
+constexpr double kAlertButtonHeight = 44;
+constexpr double kAlertFieldHeight = 29;
+
+}  // namespace
 
 std::shared_ptr<AlertView> AlertView::create(const std::string& title, const std::string& message,
                                              const std::shared_ptr<AlertViewDelegate>& delegate,
@@ -90,6 +104,12 @@ void AlertView::show() {
   if (auto d = delegate()) d->willPresentAlertView(*this);
   visible_ = true;
   VisibleRegistry<AlertView>::shared().add(me);
+  if (auto window = Window::keyWindow()) {
+    buildBox(window->bounds());
+    setFrame(window->bounds());
+    window->addModalView(me);
+    if (!textFields_.empty()) textFields_.front()->becomeFirstResponder();
+  }
   afterTransition(true, [weak = std::weak_ptr<AlertView>(me)] {
     auto alert = weak.lock();
     if (!alert || !alert->visible_) return;
@@ -103,6 +123,7 @@ void AlertView::dismissWithClickedButtonIndex(long buttonIndex, bool animated) {
   if (auto d = delegate()) d->alertViewWillDismissWithButtonIndex(*this, buttonIndex);
   visible_ = false;
   VisibleRegistry<AlertView>::shared().remove(this);
+  removeFromSuperview();
   // The alert stays alive until its delegate has heard the end.
   afterTransition(animated, [me, buttonIndex] {
     if (auto d = me->delegate()) d->alertViewDidDismissWithButtonIndex(*me, buttonIndex);
@@ -128,6 +149,69 @@ bool AlertView::tapButtonWithTitle(const std::string& title) {
 bool AlertView::isFirstOtherButtonEnabled() {
   auto d = delegate();
   return !d || d->alertViewShouldEnableFirstOtherButton(*this);
+}
+
+Rect AlertView::boxFrame() const {
+  return box_ && box_->superview() ? box_->frame() : Rect{};
+}
+
+void AlertView::buildBox(const Rect& bounds) {
+  for (const auto& old : std::vector<std::shared_ptr<View>>(subviews())) old->removeFromSuperview();
+  setBackgroundColor(ModalStyle::dimming());
+  box_ = View::create();
+  box_->setBackgroundColor(ModalStyle::boxColor());
+  box_->layer().setCornerRadius(12);
+  box_->setClipsToBounds(true);
+  const double textWidth = kAlertWidth - 2 * kAlertInset;
+  double y = 20;
+  if (!title_.empty()) {
+    auto label = ModalStyle::wrappedLabel(title_, Font::boldSystemFont(17), Color::black(), {kAlertInset, y}, textWidth);
+    box_->addSubview(label);
+    y = label->frame().maxY();
+  }
+  if (!message_.empty()) {
+    if (!title_.empty()) y += 4;
+    auto label = ModalStyle::wrappedLabel(message_, Font::systemFont(13), Color::black(), {kAlertInset, y}, textWidth);
+    box_->addSubview(label);
+    y = label->frame().maxY();
+  }
+  for (const auto& field : textFields_) {
+    y += 12;
+    field->setFrame(RectMake(kAlertInset, y, textWidth, kAlertFieldHeight));
+    box_->addSubview(field);
+    y += kAlertFieldHeight;
+  }
+  y += 20;
+  // Two buttons share a row, the cancel one on the left; more stand one
+  // above another with the cancel one last.
+  std::vector<long> order;
+  for (long i = 0; i < numberOfButtons(); ++i)
+    if (i != cancelButtonIndex_) order.push_back(i);
+  if (cancelButtonIndex_ >= 0) {
+    if (order.size() == 1) order.insert(order.begin(), cancelButtonIndex_);
+    else order.push_back(cancelButtonIndex_);
+  }
+  const bool row = order.size() == 2;
+  std::weak_ptr<AlertView> weak = self();
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const long index = order[k];
+    const double width = row ? kAlertWidth / 2 : kAlertWidth;
+    const Rect frame = row ? RectMake(width * static_cast<double>(k), y, width, kAlertButtonHeight)
+                           : RectMake(0, y + kAlertButtonHeight * static_cast<double>(k), width, kAlertButtonHeight);
+    box_->addSubview(ModalStyle::line(RectMake(frame.minX(), frame.minY(), frame.width(), 0.5), ModalStyle::hairline()));
+    if (row && k == 1) box_->addSubview(ModalStyle::line(RectMake(frame.minX(), frame.minY(), 0.5, frame.height()), ModalStyle::hairline()));
+    const Font font = index == cancelButtonIndex_ ? Font::boldSystemFont(17) : Font::systemFont(17);
+    auto button = ModalStyle::button(buttons_.titleAt(index), frame, font, ModalStyle::tint(), [weak, index] {
+      if (auto alert = weak.lock()) alert->tapButtonAtIndex(index);
+    });
+    if (index == firstOtherButtonIndex() && !textFields_.empty()) button->setEnabled(isFirstOtherButtonEnabled());
+    box_->addSubview(button);
+  }
+  if (!order.empty()) y += row ? kAlertButtonHeight : kAlertButtonHeight * static_cast<double>(order.size());
+  const double height = std::min(y, bounds.height() - 20);
+  box_->setFrame(RectMake(std::round(bounds.midX() - kAlertWidth / 2), std::round(bounds.midY() - height / 2),
+                          kAlertWidth, height));
+  addSubview(box_);
 }
 
 std::string AlertView::descriptionDetails() const {

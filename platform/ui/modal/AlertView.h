@@ -2,9 +2,13 @@
 
 // AlertView: a modal question with a title, a message and buttons. The cancel
 // button (when given) has index 0 and the other buttons follow in order;
-// addButtonWithTitle appends. Nothing is drawn on a screen: show() records the
-// alert among visibleAlerts() (which keeps it alive, as the platform does)
-// until it is dismissed, so tests find it and answer it with tapButtonAtIndex.
+// addButtonWithTitle appends. show() records the alert among visibleAlerts()
+// (which keeps it alive, as the platform does) until it is dismissed, and puts
+// it over the key window as the platform draws it: a dimmed screen and a
+// centred white box with the title (bold), the message, the style's text
+// fields and the buttons (two side by side, cancel on the left; otherwise one
+// above another, cancel last). A touch on a button is tapButtonAtIndex; the
+// dimmed screen takes every other touch. Without a key window nothing is drawn.
 //
 // Delegate calls, as on the platform: show() tells willPresentAlertView, then
 // didPresentAlertView on the next turn of the main queue. A user's tap
@@ -95,12 +99,17 @@ class AlertView : public View {
   bool tapButtonWithTitle(const std::string& title);
   // Whether the first other button may be tapped now (the delegate decides).
   bool isFirstOtherButtonEnabled();
+  // The box while the alert is drawn over a window (in the window's space);
+  // empty otherwise.
+  Rect boxFrame() const;
 
  protected:
   std::string descriptionDetails() const override;
 
  private:
   std::shared_ptr<AlertView> self();
+  // Builds the box's views for the window's bounds.
+  void buildBox(const Rect& bounds);
 
   std::weak_ptr<AlertViewDelegate> delegate_;
   std::string title_;
@@ -110,6 +119,7 @@ class AlertView : public View {
   AlertViewStyle style_ = AlertViewStyle::Default;
   std::vector<std::shared_ptr<TextField>> textFields_;
   bool visible_ = false;
+  std::shared_ptr<View> box_;
 };
 
 }  // namespace ui

@@ -4,7 +4,9 @@
 
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/ui/modal/EditMenuView.h"
 #include "platform/ui/views/Responder.h"
+#include "platform/ui/views/Window.h"
 #include "platform/ui/views/View.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -58,11 +60,13 @@ void MenuController::setMenuVisible(bool visible, bool) {
     post(UIMenuControllerWillShowMenuNotification);
     shown_ = std::move(actions);
     visible_ = true;
+    showView();
     post(UIMenuControllerDidShowMenuNotification);
   } else {
     post(UIMenuControllerWillHideMenuNotification);
     visible_ = false;
     shown_.clear();
+    removeView();
     post(UIMenuControllerDidHideMenuNotification);
   }
 }
@@ -71,6 +75,7 @@ void MenuController::update() {
   if (!visible_) return;
   shown_ = availableActions();
   if (shown_.empty()) setMenuVisible(false);
+  else showView();
 }
 
 std::string MenuController::titleForAction(const std::string& action) const {
@@ -96,6 +101,26 @@ bool MenuController::tapMenuItem(const std::string& titleOrAction) {
   if (target) target->performAction(action, nullptr);
   setMenuVisible(false);
   return true;
+}
+
+void MenuController::showView() {
+  removeView();
+  auto target = targetView_.lock();
+  auto window = Window::windowFor(target);
+  if (!window) return;
+  std::vector<std::string> titles;
+  for (const auto& action : shown_) titles.push_back(titleForAction(action));
+  const Rect rect = target ? target->convertRectToView(targetRect_, window) : targetRect_;
+  auto menu = EditMenuView::create(titles, rect, window->bounds(), [actions = shown_](std::size_t index) {
+    if (index < actions.size()) sharedMenuController().tapMenuItem(actions[index]);
+  });
+  view_ = menu;
+  window->addModalView(menu);
+}
+
+void MenuController::removeView() {
+  if (view_) view_->removeFromSuperview();
+  view_.reset();
 }
 
 void MenuController::post(const char* name) const {

@@ -12,6 +12,10 @@
 // (tapMenuItem) performs its action on the first responder of the chain that
 // can perform it, then hides the menu.
 //
+// While visible, the menu is drawn over the target view's window (or the key
+// window) as an EditMenuView pointing at the target rectangle; a touch on one
+// of its titles is tapMenuItem.
+//
 // sharedMenuController() is a process-wide singleton, reset between tests.
 // Main thread only; the target view is held weakly.
 
@@ -73,6 +77,8 @@ class MenuController {
  private:
   std::vector<std::string> availableActions() const;
   void post(const char* name) const;
+  void showView();
+  void removeView();
 
   std::vector<MenuItem> items_;
   Rect targetRect_;
@@ -80,6 +86,7 @@ class MenuController {
   MenuControllerArrowDirection arrow_ = MenuControllerArrowDirection::Default;
   bool visible_ = false;
   std::vector<std::string> shown_;
+  std::shared_ptr<View> view_;
 };
 
 }  // namespace ui

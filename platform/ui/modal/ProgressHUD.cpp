@@ -11,6 +11,7 @@
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/modal/VisibleRegistry.h"
 #include "platform/ui/text/TextMetrics.h"
+#include "platform/ui/views/Window.h"
 
 namespace ui {
 std::shared_ptr<ProgressHUD> ProgressHUD::createWithView(const std::shared_ptr<View>& view) {
@@ -127,6 +128,7 @@ void ProgressHUD::show(bool) {
   showing_ = true;
   setHidden(false);
   setAlpha(1);
+  if (auto window = std::dynamic_pointer_cast<Window>(superview())) window->addModalView(sharedAs<ProgressHUD>());
 }
 
 void ProgressHUD::hide(bool animated) {

@@ -13,6 +13,10 @@
 // showWhileExecuting runs work on a global queue and hides on the main queue
 // when it returns.
 //
+// Shown on a window, it stays above the views the window takes later, as the
+// window's other modal views do. It says what it shows (DrawnText): the label,
+// else the details.
+//
 // Made with create(frame), createWithView(view) (the view's bounds) or
 // showHUDAddedTo; owned by its superview; the delegate is held weakly. Main
 // thread only.
@@ -23,6 +27,7 @@
 #include <vector>
 
 #include "platform/ui/style/Font.h"
+#include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/View.h"
 
 namespace ui {
@@ -37,7 +42,7 @@ class ProgressHUDDelegate {
 
 enum class ProgressHUDMode { Indeterminate = 0, Determinate = 1, AnnularDeterminate = 2, CustomView = 3, Text = 4 };
 
-class ProgressHUD : public View {
+class ProgressHUD : public View, public DrawnText {
  public:
   static constexpr double kMargin = 20;
   static constexpr double kIndicatorSize = 37;
@@ -91,6 +96,7 @@ class ProgressHUD : public View {
   Rect boxRect() const;
   void layoutSubviews() override;
   void drawContent(GraphicsContext& context) const override;
+  std::string shownText() const override { return labelText_.empty() ? detailsLabelText_ : labelText_; }
 
  protected:
   std::string descriptionDetails() const override;

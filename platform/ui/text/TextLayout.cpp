@@ -6,6 +6,7 @@
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/text/TextSegmenter.h"
+#include "platform/ui/text/TextShaper.h"
 
 namespace ui {
 
@@ -35,12 +36,24 @@ TextLayout::TextLayout(const AttributedString& text, TextLayoutOptions options)
     while (span < spans.size() && spans[span].range.end() <= c.u16Start) ++span;
     const TextAttributes* a = span < spans.size() ? &spans[span].attributes : &noAttributes;
     p.attributes.push_back(a);
+  }
+  // Consecutive clusters in one font are shaped together; an attachment is as
+  // wide as its bounds.
+  for (std::size_t k = 0; k < n;) {
+    const TextAttributes* a = p.attributes[k];
     if (a->attachment) {
       p.advances.push_back(pointsToMicro(a->attachment->bounds.size.width));
-    } else {
-      p.advances.push_back(
-          TextMetrics::microAdvance(c.units, a->font.value_or(options.defaultFont)));
+      ++k;
+      continue;
     }
+    const Font font = a->font.value_or(options.defaultFont);
+    std::size_t e = k + 1;
+    while (e < n && !p.attributes[e]->attachment &&
+           p.attributes[e]->font.value_or(options.defaultFont) == font)
+      ++e;
+    const auto shaped = TextShaper::advances(p.utf8, p.seg, k, e, font);
+    p.advances.insert(p.advances.end(), shaped.begin(), shaped.end());
+    k = e;
   }
   auto fontAt = [&](std::size_t k) {
     return k < n ? p.attributes[k]->font.value_or(options.defaultFont) : options.defaultFont;

@@ -5,7 +5,7 @@
 // owned by whoever made it; any thread.
 //
 // Breaking follows TextMetrics (word or char wrap by the paragraph style's
-// line break mode, the same metric model per character in its own font; an
+// line break mode; each stretch of one font shaped together in that font; an
 // attachment is as wide as its bounds). Text without a font attribute uses the
 // layout's default font, without a colour the default colour. A line's ascent
 // and descent are the largest of its runs (an attachment rises bounds.origin.y

@@ -1,40 +1,14 @@
 #include "platform/ui/text/TextMetrics.h"
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
-
 #include <cmath>
 
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextSegmenter.h"
+#include "platform/ui/text/TextShaper.h"
 
 namespace ui {
 
 namespace {
-
-constexpr int kFullEm = 1000;
-constexpr int kUpper = 650;
-constexpr int kLetter = 500;
-constexpr int kDigit = 550;
-constexpr int kSpace = 250;
-constexpr int kPunctuation = 300;
-constexpr int kOther = 600;
-
-bool isEmojiCluster(std::u16string_view cluster) {
-  for (std::size_t i = 0; i < cluster.size();) {
-    UChar32 c;
-    U16_NEXT(cluster.data(), i, cluster.size(), c);
-    if (c == 0xFE0F || c == 0x20E3 || u_hasBinaryProperty(c, UCHAR_REGIONAL_INDICATOR) ||
-        u_hasBinaryProperty(c, UCHAR_EMOJI_PRESENTATION)) {
-      return true;
-    }
-  }
-  return false;
-}
-
-std::int64_t micro(std::int64_t units, const Font& font) {
-  return TextMetrics::microAdvance(units, font);
-}
 
 struct Measured {
   SegmentedText seg;
@@ -43,8 +17,7 @@ struct Measured {
 
 Measured measure(std::string_view text, const Font& font) {
   Measured m{TextSegmenter::segment(text), {}};
-  m.advances.reserve(m.seg.clusters.size());
-  for (const TextCluster& c : m.seg.clusters) m.advances.push_back(micro(c.units, font));
+  m.advances = TextShaper::advances(text, m.seg, 0, m.seg.clusters.size(), font);
   return m;
 }
 
@@ -85,60 +58,10 @@ std::string joinTruncated(std::string_view text, const SegmentedText& seg, std::
 
 }  // namespace
 
-int TextMetrics::advanceUnits(std::u16string_view cluster) {
-  if (cluster.empty()) return 0;
-  UChar32 c;
-  std::size_t i = 0;
-  U16_NEXT(cluster.data(), i, cluster.size(), c);
-  if (c == '\t') return kFullEm;
-  if (isEmojiCluster(cluster)) return kFullEm;
-  const int eaw = u_getIntPropertyValue(c, UCHAR_EAST_ASIAN_WIDTH);
-  if (eaw == U_EA_WIDE || eaw == U_EA_FULLWIDTH) return kFullEm;
-  if (c == 0x2026) return kFullEm;
-  switch (u_charType(c)) {
-    case U_SPACE_SEPARATOR:
-      return kSpace;
-    case U_DECIMAL_DIGIT_NUMBER:
-      return kDigit;
-    case U_UPPERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-      return kUpper;
-    case U_LOWERCASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
-      return kLetter;
-    case U_CONNECTOR_PUNCTUATION:
-    case U_DASH_PUNCTUATION:
-    case U_START_PUNCTUATION:
-    case U_END_PUNCTUATION:
-    case U_INITIAL_PUNCTUATION:
-    case U_FINAL_PUNCTUATION:
-    case U_OTHER_PUNCTUATION:
-      return kPunctuation;
-    case U_CONTROL_CHAR:
-    case U_FORMAT_CHAR:
-    case U_NON_SPACING_MARK:
-    case U_ENCLOSING_MARK:
-    case U_LINE_SEPARATOR:
-    case U_PARAGRAPH_SEPARATOR:
-      return 0;
-    default:
-      return kOther;
-  }
-}
-
-std::int64_t TextMetrics::microAdvance(std::int64_t units, const Font& font) {
-  // Bold is 11/10 as wide; one rounding, at the end.
-  const double perMille = font.isBold() ? 1100.0 : 1000.0;
-  return std::llround(static_cast<double>(units) * font.pointSize() * perMille);
-}
-
-std::int64_t TextMetrics::microEllipsis(const Font& font) { return microAdvance(kFullEm, font); }
+std::int64_t TextMetrics::microEllipsis(const Font& font) { return TextShaper::width(kEllipsis, font); }
 
 double TextMetrics::widthOfText(std::string_view text, const Font& font) {
-  std::int64_t units = 0;
-  for (const TextCluster& c : TextSegmenter::segment(text).clusters) units += c.units;
-  return microToPoints(micro(units, font));
+  return microToPoints(TextShaper::width(text, font));
 }
 
 double TextMetrics::widthOfText(std::u16string_view text, const Font& font) {

@@ -1,30 +1,18 @@
 #pragma once
 
 // TextMetrics: the one text metric model of the toolkit. Every size-to-fit,
-// row height, bubble size and text drawing measures through it, so geometry is
-// exact and the same on every machine. Stateless; callable from any thread.
+// row height, bubble size and text drawing measures through it. Callable from
+// any thread.
 //
-// The model. Text is measured in grapheme clusters (ICU character breaks, so
-// an emoji sequence, a flag or a letter with combining marks is one unit). The
-// advance of a cluster is a fixed fraction of the font's point size, chosen by
-// the class of its first code point:
-//   emoji (any cluster holding an emoji-presentation character, U+FE0F,
-//     a keycap U+20E3 or a regional indicator)                     1.000 em
-//   East Asian wide or full-width (CJK ideographs, kana, Hangul,
-//     "，。、", full-width forms, U+3000)                           1.000 em
-//   horizontal ellipsis "…", tab                                    1.000 em
-//   upper-case letters (Lu, Lt)                                     0.650 em
-//   other letters (Ll, Lm, Lo)                                      0.500 em
-//   decimal digits                                                  0.550 em
-//   space separators                                                0.250 em
-//   punctuation (P*)                                                0.300 em
-//   line breaks, controls, format characters, lone combining marks  0
-//   anything else (symbols...)                                      0.600 em
-// Bold fonts are 1.1 times wider. Widths are summed in thousandths of an em
-// and scaled once, so a sum has no rounding drift.
-// Vertical metrics: lineHeight = round(1.2 * size); descender =
-// -round(0.25 * size); ascender = lineHeight + descender; capHeight = 0.7 *
-// size. A line's baseline lies `ascender` below its top.
+// Widths are the shaped widths of the text's fonts (TextShaper: Pango over
+// HarfBuzz, CJK face, then a Latin face, then colour emoji), taken per
+// grapheme cluster (ICU character breaks, so an emoji sequence, a flag or a
+// letter with combining marks is one unit) from the shaping of the whole
+// text, and summed as integers (millionths of a point), so a line's width is
+// the width its glyphs are drawn at.
+// Vertical metrics are a fixed line box: lineHeight = round(1.2 * size);
+// descender = -round(0.25 * size); ascender = lineHeight + descender;
+// capHeight = 0.7 * size. A line's baseline lies `ascender` below its top.
 //
 // Breaking. Word wrap breaks at ICU line-break opportunities (so Chinese
 // breaks between any two characters and Latin between words); a word wider
@@ -62,11 +50,6 @@ struct TextLine {
 
 class TextMetrics {
  public:
-  // Advance of a grapheme cluster in thousandths of an em of a regular font.
-  static int advanceUnits(std::u16string_view cluster);
-  // Advance of `units` thousandths of an em in `font`, in micro-points
-  // (millionths of a point): the exact integer form every sum is made in.
-  static std::int64_t microAdvance(std::int64_t units, const Font& font);
   // Advance of "…" in `font`, in micro-points.
   static std::int64_t microEllipsis(const Font& font);
   // Sum of the advances of every cluster in `text`, in points.

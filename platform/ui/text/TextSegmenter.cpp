@@ -8,8 +8,6 @@
 
 #include <memory>
 
-#include "platform/ui/text/TextMetrics.h"
-
 namespace ui {
 
 namespace {
@@ -102,7 +100,6 @@ SegmentedText TextSegmenter::segment(std::string_view utf8) {
     cl.byteStart = byteAt[from];
     cl.byteEnd = byteAt[to];
     const std::u16string_view units(result.utf16.data() + from, to - from);
-    cl.units = TextMetrics::advanceUnits(units);
     UChar32 first;
     std::size_t k = 0;
     U16_NEXT(units.data(), k, units.size(), first);

@@ -1,9 +1,8 @@
 #pragma once
 
 // TextSegmenter: splits UTF-8 text into grapheme clusters with their byte and
-// UTF-16 ranges, their advance class (TextMetrics::advanceUnits) and the line
-// break opportunities before each (ICU character and line break iterators).
-// Invalid UTF-8 bytes become U+FFFD clusters covering the bad bytes. Stateless;
+// UTF-16 ranges, their kind (space, line break) and the line break
+// opportunities before each (ICU character and line break iterators). Invalid UTF-8 bytes become U+FFFD clusters covering the bad bytes. Stateless;
 // any thread (break iterators are cached per thread).
 
 #include <cstddef>
@@ -16,7 +15,6 @@ namespace ui {
 struct TextCluster {
   std::size_t byteStart = 0, byteEnd = 0;
   std::size_t u16Start = 0, u16End = 0;
-  int units = 0;             // advance in thousandths of an em, regular weight
   bool isSpace = false;      // white space that hangs at a line end
   bool isNewline = false;    // ends a line
   bool breakBefore = false;  // a word-wrap opportunity lies before this cluster

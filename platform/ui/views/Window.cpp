@@ -38,6 +38,33 @@ bool Window::isKeyWindow() const { return state().key.get() == this; }
 
 std::shared_ptr<Window> Window::keyWindow() { return state().key; }
 
+std::shared_ptr<Window> Window::windowFor(const std::shared_ptr<View>& view) {
+  if (view) {
+    if (auto window = view->window()) return window;
+  }
+  return keyWindow();
+}
+
+void Window::addModalView(const std::shared_ptr<View>& view) {
+  if (!view) return;
+  std::erase_if(modalViews_, [&](const std::weak_ptr<View>& m) {
+    auto live = m.lock();
+    return !live || live == view || live->superview().get() != this;
+  });
+  modalViews_.push_back(view);
+  addSubview(view);
+}
+
+void Window::didAddSubview(const std::shared_ptr<View>& subview) {
+  // A screen's view added later goes below the modal views still shown.
+  for (const auto& weak : modalViews_)
+    if (weak.lock() == subview) return;
+  for (const auto& weak : modalViews_) {
+    auto modal = weak.lock();
+    if (modal && modal != subview && modal->superview().get() == this) bringSubviewToFront(modal);
+  }
+}
+
 void Window::setRootViewController(const std::shared_ptr<ViewController>& controller) {
   if (controller == rootViewController_) return;
   auto previous = rootViewController_;

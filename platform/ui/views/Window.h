@@ -10,10 +10,14 @@
 // the root-controller hook, which installs the controller's view (that layer
 // sets the hook once, before its first controller is made).
 //
+// Modal views (alerts, action sheets, the edit menu) go on top of the window
+// through addModalView and stay above views added later until they leave.
+//
 // Made with Window::create(frame) (or View::make<Window>); main thread only.
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/ui/views/View.h"
 
@@ -36,6 +40,12 @@ class Window : public View {
   bool isKeyWindow() const;
   // The key window, or nullptr.
   static std::shared_ptr<Window> keyWindow();
+  // The window of `view`, else the key window; nullptr when there is neither.
+  static std::shared_ptr<Window> windowFor(const std::shared_ptr<View>& view);
+
+  // Adds `view` on top and keeps it above the views added after it (newer
+  // modal views go above older ones).
+  void addModalView(const std::shared_ptr<View>& view);
 
   std::shared_ptr<ViewController> rootViewController() const { return rootViewController_; }
   void setRootViewController(const std::shared_ptr<ViewController>& controller);
@@ -44,7 +54,11 @@ class Window : public View {
   double windowLevel() const { return windowLevel_; }
   void setWindowLevel(double level) { windowLevel_ = level; }
 
+ protected:
+  void didAddSubview(const std::shared_ptr<View>& subview) override;
+
  private:
+  std::vector<std::weak_ptr<View>> modalViews_;  // oldest first
   std::shared_ptr<ViewController> rootViewController_;
   double windowLevel_ = 0;
 };

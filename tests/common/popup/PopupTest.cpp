@@ -7,9 +7,11 @@
 #include "common/popup/SVCXTopMenu.h"
 #include "common/popup/SVSelectOneView.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/WindowPicture.h"
 
 namespace {
 
@@ -146,6 +148,56 @@ TEST_F(PopupTest, GridSheetReportsItemsAndItsCancelOnlySlidesItAway) {
   EXPECT_EQ(answers->items.size(), 1u);
   EXPECT_EQ(sheet->frame(), (ui::Rect{{0, screen.height}, {320, screen.height - 64}}));
   EXPECT_EQ(sheet->superview(), window);
+}
+
+// The pop-ups as a person sees them: drawn over a white screen in the
+// window's picture, their texts in the terminal driver's tree.
+TEST_F(PopupTest, PopupsAreDrawnOverTheScreenAndListedWithTheirTexts) {
+  using testing_support::inkIn;
+  const ui::Rgba white{255, 255, 255, 255};
+  auto screen = ui::View::create(window->bounds());
+  screen->setBackgroundColor(ui::Color::whiteColor());
+  window->addSubview(screen);
+  auto inWindow = [&](const std::shared_ptr<ui::View>& view) { return view->convertRectToView(view->bounds(), window); };
+
+  auto menu = ui::ViewController::make<SVCXTopMenu>();
+  menu->setArrayText(rt::Json::parse(R"([{"title":"发起群聊"},{"title":"添加好友"}])"));
+  menu->showInView(screen, {0, 64});
+  rt::RunLoop::main().drain();
+  auto png = testing_support::windowPicture(*window, "top-menu.png");
+  ASSERT_TRUE(png);
+  for (const auto& row : menu->btnArray()) {
+    EXPECT_GT(inkIn(*png, inWindow(row), white), 40) << row->currentTitle();
+  }
+  EXPECT_GT(inkIn(*png, inWindow(menu->contentView()), white), inWindow(menu->contentView()).size.width * 4)
+      << "the box behind the rows";
+  EXPECT_EQ(png->pixelAt(20, 300), white) << "the rest of the screen stays as it was";
+  EXPECT_NE(ui::viewTreeText(window).find("\"添加好友\""), std::string::npos);
+  menu->dismiss();
+  rt::RunLoop::main().drain();
+
+  auto chooser = SVSelectOneView::create({"一年级", "二年级"}, 5);
+  window->addSubview(chooser);
+  png = testing_support::windowPicture(*window, "chooser.png");
+  ASSERT_TRUE(png);
+  EXPECT_LT(png->pixelAt(5, 500).r, 200) << "the screen below the bars is dimmed";
+  EXPECT_EQ(png->pixelAt(5, 30), white) << "the bars are not";
+  for (const auto& row : chooser->rows()) EXPECT_GT(inkIn(*png, inWindow(row), white), 40) << row->currentTitle();
+  EXPECT_NE(ui::viewTreeText(window).find("\"二年级\""), std::string::npos);
+  chooser->removeFromSuperview();
+
+  const ui::Size size = window->bounds().size;
+  auto sheet = SVActionSheetView::create({{0, size.height - 300}, {320, 300}},
+                                         {{"userInfoBtn_normal", "收藏"}, {"userInfoBtn_normal", "转发"}});
+  window->addSubview(sheet);
+  png = testing_support::windowPicture(*window, "grid-sheet.png");
+  ASSERT_TRUE(png);
+  EXPECT_GT(inkIn(*png, inWindow(sheet->captions()[1]), png->pixelAt(static_cast<int>(inWindow(sheet).minX()) + 2,
+                                                                      static_cast<int>(inWindow(sheet).minY()) + 2)),
+            20)
+      << "a caption on the sheet";
+  EXPECT_GT(inkIn(*png, inWindow(sheet->cancelButton()), white), 40);
+  EXPECT_NE(ui::viewTreeText(window).find("\"取  消\""), std::string::npos);
 }
 
 }  // namespace

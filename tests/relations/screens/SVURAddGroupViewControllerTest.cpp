@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/modal/AlertView.h"
+
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/model/SVModels.h"
 #include "platform/runtime/core/Object.h"
@@ -170,6 +172,8 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), screen);
 
+  // Alerts still shown cover the screen: answered before the next touch.
+  for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
   touch->tapView(screen->searchStrip());
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController()->className(), "SVURSearchAllTypeRelation");

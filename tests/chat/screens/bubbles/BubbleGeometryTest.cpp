@@ -50,8 +50,8 @@ TEST_F(BubbleGeometryTest, TextBubblesFollowTheirMeasuredText) {
   const std::string thirty = "一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十";
   const std::vector<TextCase> cases = {
       {"own, one short Chinese line", "你好", true, 0, {{12, 11}, {33, 24}}, {{202, 8}, {64, 40}}, 56, {{162, 13}, {40, 30}}},
-      {"someone else's emoji", "😀😀", false, 0, {{18, 8}, {33, 24}}, {{54, 8}, {63, 40}}, 56, {{117, 13}, {40, 30}}},
-      {"bracketed text is no emoticon code", "[微笑]ok", false, 0, {{18, 8}, {58, 24}}, {{54, 8}, {88, 40}}, 56, {{142, 13}, {40, 30}}},
+      {"someone else's emoji", "😀😀", false, 0, {{18, 8}, {40, 24}}, {{54, 8}, {70, 40}}, 56, {{124, 13}, {40, 30}}},
+      {"bracketed text is no emoticon code", "[微笑]ok", false, 0, {{18, 8}, {59, 24}}, {{54, 8}, {89, 40}}, 56, {{143, 13}, {40, 30}}},
       {"long Chinese wraps at 200", thirty, false, 0, {{16, 6}, {193, 72}}, {{54, 8}, {223, 82}}, 98, {{277, 34}, {40, 30}}},
       {"group: name above, bubble at 28", thirty, false, 1, {{16, 6}, {193, 72}}, {{54, 28}, {223, 82}}, 118, {{277, 34}, {40, 30}}},
       {"own text in a group has no name", "你好", true, 4, {{12, 11}, {33, 24}}, {{202, 8}, {64, 40}}, 56, {{162, 13}, {40, 30}}},
@@ -97,7 +97,7 @@ TEST_F(BubbleGeometryTest, EmoticonsAndLinksAreMeasuredAsTheBubbleDrawsThem) {
       // The character's 4-point descent adds to the emoticon's 25.
       {"a character and an emoticon", "看/微笑", {42, 34}, "{{0, 0}, {42, 34}}"},
       // 12 letters of 8 points and 5 punctuation marks of 4.8.
-      {"a link is as wide as its characters", "http://kelpa.cn/a", {121, 24}, "{{0, 0}, {121, 24}}"},
+      {"a link is as wide as its characters", "http://kelpa.cn/a", {120, 24}, "{{0, 0}, {120, 24}}"},
       // 25 + 160 on the first line, whose emoticon makes it 29 high; the link
       // (120) moves to a second line 5 points below.
       {"emoticon line, then the link", "/微笑" + ten + "http://kelpa.cn/a", {186, 58}, "{{0, 0}, {186, 58}}"},
@@ -144,7 +144,7 @@ TEST_F(BubbleGeometryTest, VoiceBalloonWidthFollowsTheLength) {
       {"00:05", true, 0, {{171, 8}, {95, 40}}, {{27, 4}, {33, 30}}, 56},
       {"00:00", false, 0, {{54, 8}, {75, 40}}, {{35, 4}, {33, 30}}, 56},
       {"00:19", false, 0, {{54, 8}, {150, 40}}, {{35, 4}, {33, 30}}, 56},
-      {"1:30", false, 2, {{54, 28}, {150, 40}}, {{35, 4}, {26, 30}}, 76},
+      {"1:30", false, 2, {{54, 28}, {150, 40}}, {{35, 4}, {25, 30}}, 76},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.length);
@@ -389,7 +389,7 @@ TEST_F(BubbleGeometryTest, MobileBroadcastDescriptionIsRichText) {
   EXPECT_TRUE(description->isAlreadyAnalyzed());
   EXPECT_EQ(description->textColor(), ui::Color::black());
   // Title 20 high: the date row ends at 50; no picture (5); description at 60.
-  EXPECT_EQ(description->frame(), Rect({10, 60}, {171, 34}));
+  EXPECT_EQ(description->frame(), Rect({10, 60}, {182, 34}));
   EXPECT_EQ(view->card()->frame(), Rect({20, 8}, {280, 60 + 34 + 35}));
   EXPECT_EQ(rowHeight, 60 + 34 + 35 + 16);
   // The emoticon is drawn as its image, the address as a link.

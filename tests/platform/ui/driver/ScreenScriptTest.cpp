@@ -19,6 +19,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/modal/MenuController.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/Label.h"
@@ -106,6 +107,52 @@ TEST_F(ScreenScriptTest, BackPopsTheVisibleStackAndAlertsAreAnsweredByIndex) {
   ASSERT_TRUE(script.execute("button 1").ok);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   EXPECT_FALSE(script.execute("button 0").ok) << "no alert left";
+}
+
+// A view that can answer the edit menu's entries, as a chat bubble does.
+class MenuBubble : public ui::View {
+ public:
+  std::vector<std::string> performed;
+  bool canBecomeFirstResponder() override { return true; }
+  bool canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>&) const override {
+    return action.starts_with("clickMenuItem");
+  }
+  void performAction(const std::string& action, const std::shared_ptr<rt::Object>&) override {
+    performed.push_back(action);
+  }
+};
+
+TEST_F(ScreenScriptTest, ModalViewsAreListedDrawnOnTopAndTappedByText) {
+  ScreenScript script(window);
+  struct Log : ui::AlertViewDelegate {
+    std::vector<long> clicked;
+    void alertViewClickedButtonAtIndex(ui::AlertView&, long index) override { clicked.push_back(index); }
+  };
+  auto log = std::make_shared<Log>();
+  ui::AlertView::create("温馨提示", "密码错误", log, "确定", {"重试"})->show();
+  const auto tree = script.execute("tree");
+  EXPECT_NE(tree.text.find("\"密码错误\""), tree.text.rfind("\"密码错误\"")) << "in the tree and in the alert's line";
+  EXPECT_NE(tree.text.find("Button {"), std::string::npos);
+  ASSERT_TRUE(script.execute("tap 登录").ok);
+  EXPECT_EQ(taps, 0) << "the alert covers the screen";
+  ASSERT_TRUE(script.execute("tap 重试").ok);
+  EXPECT_EQ(log->clicked, std::vector<long>{1});
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+
+  auto bubble = ui::View::make<MenuBubble>(ui::RectMake(20, 300, 200, 50));
+  first->view()->addSubview(bubble);
+  ASSERT_TRUE(bubble->becomeFirstResponder());
+  auto& menu = ui::MenuController::sharedMenuController();
+  menu.setMenuItems({{"复制", "clickMenuItem1:"}, {"转发", "clickMenuItem2:"}, {"删除", "clickMenuItem3:"}});
+  menu.setTargetRect(bubble->bounds(), bubble);
+  menu.setMenuVisible(true);
+  EXPECT_NE(script.execute("tree").text.find("EditMenu [0] \"复制\" [1] \"转发\" [2] \"删除\""), std::string::npos);
+  ASSERT_TRUE(script.execute("tap 删除").ok);
+  EXPECT_EQ(bubble->performed, std::vector<std::string>{"clickMenuItem3:"});
+  menu.setMenuVisible(true);
+  ASSERT_TRUE(script.execute("button 1").ok);
+  EXPECT_EQ(bubble->performed, (std::vector<std::string>{"clickMenuItem3:", "clickMenuItem2:"}));
+  EXPECT_FALSE(menu.isMenuVisible());
 }
 
 TEST_F(ScreenScriptTest, IdleRunsQueuedWorkAndPngWritesTheScreen) {

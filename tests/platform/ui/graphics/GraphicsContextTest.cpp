@@ -1,4 +1,5 @@
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/text/TextMetrics.h"
 
 #include <gtest/gtest.h>
 
@@ -116,10 +117,11 @@ TEST(GraphicsContextTest, PathsArcsCurvesAndLines) {
 }
 
 TEST(GraphicsContextTest, TextIsPlacedByTheMetricModel) {
-  const Font font = Font::systemFont(10);  // "ab" is 10 points wide, a line is 12 high
+  const Font font = Font::systemFont(10);  // "ab" is 11.2 points wide, a line is 12 high
+  const double ab = TextMetrics::widthOfText("ab", font);
   GraphicsContext left({40, 30});
   const Size used = left.drawText("ab", RectMake(0, 0, 40, 30), font, Color::black());
-  EXPECT_EQ(used, (Size{10, 12}));
+  EXPECT_EQ(used, (Size{ab, 12}));
   EXPECT_TRUE(inked(left, 0, 0, 11, 12));
   EXPECT_FALSE(inked(left, 12, 0, 40, 30));
 
@@ -131,7 +133,7 @@ TEST(GraphicsContextTest, TextIsPlacedByTheMetricModel) {
   // Wrapped to two lines in a narrow rect; the third line does not fit its height.
   GraphicsContext wrapped({12, 24});
   const Size two = wrapped.drawText("ab cd ef", RectMake(0, 0, 12, 24), font, Color::black());
-  EXPECT_EQ(two, (Size{10, 24}));
+  EXPECT_EQ(two, (Size{ab, 24}));
   EXPECT_TRUE(inked(wrapped, 0, 12, 12, 24));
 
   // A layout run with a colour draws in it.

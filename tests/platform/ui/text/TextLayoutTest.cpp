@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/ui/text/TextMetrics.h"
+
 namespace ui {
 namespace {
 
@@ -9,8 +13,12 @@ TextLayoutOptions options(double width, int maxLines = 0) {
   TextLayoutOptions o;
   o.width = width;
   o.maxLines = maxLines;
-  o.defaultFont = Font::systemFont(10);  // lower-case 5, ideograph 10 points; line 12 (9 + 3)
+  o.defaultFont = Font::systemFont(10);  // ideograph 10 points; line 12 (9 + 3)
   return o;
+}
+
+double width(const char* text, const Font& font = Font::systemFont(10)) {
+  return TextMetrics::widthOfText(text, font);
 }
 
 TEST(TextLayoutTest, RunsOfALineCarryTheirFontsWidthsAndRanges) {
@@ -27,13 +35,15 @@ TEST(TextLayoutTest, RunsOfALineCarryTheirFontsWidthsAndRanges) {
     std::string text;
     double x, width;
   };
-  const Want want[] = {{{0, 1}, "a", 0, 5}, {{1, 1}, "b", 5, 11}, {{2, 1}, "你", 16, 10}};
+  const double a = width("a");
+  const double b = width("b", Font::boldSystemFont(20));
+  const Want want[] = {{{0, 1}, "a", 0, a}, {{1, 1}, "b", a, b}, {{2, 1}, "你", a + b, 10}};
   for (std::size_t i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(line.runs[i].range, want[i].range);
     EXPECT_EQ(line.runs[i].text, want[i].text);
-    EXPECT_DOUBLE_EQ(line.runs[i].x, want[i].x);
-    EXPECT_DOUBLE_EQ(line.runs[i].width, want[i].width);
+    EXPECT_NEAR(line.runs[i].x, want[i].x, 1e-6);
+    EXPECT_NEAR(line.runs[i].width, want[i].width, 1e-6);
   }
   EXPECT_EQ(line.runs[1].color, Color::red());
   EXPECT_EQ(line.runs[0].color, Color::black());  // the default
@@ -41,7 +51,7 @@ TEST(TextLayoutTest, RunsOfALineCarryTheirFontsWidthsAndRanges) {
   EXPECT_EQ(line.ascent, 19);
   EXPECT_EQ(line.descent, 5);
   EXPECT_EQ(line.origin, (Point{0, 19}));
-  EXPECT_EQ(layout.size(), (Size{26, 24}));
+  EXPECT_EQ(layout.size(), (Size{std::ceil(a + b + 10), 24}));
 }
 
 TEST(TextLayoutTest, AttachmentTakesItsBoundsInTheLine) {
@@ -58,7 +68,7 @@ TEST(TextLayoutTest, AttachmentTakesItsBoundsInTheLine) {
   EXPECT_EQ(line.runs[1].width, 20);
   EXPECT_EQ(line.runs[1].ascent, 18);
   EXPECT_EQ(line.runs[1].descent, 2);
-  EXPECT_EQ(line.runs[2].x, 25);
+  EXPECT_DOUBLE_EQ(line.runs[2].x, width("x") + 20);
   EXPECT_EQ(line.height, 21);  // ascent 18 (attachment) + descent 3 (font)
 }
 
@@ -68,7 +78,7 @@ TEST(TextLayoutTest, LinesForAWidthWithSpacingAlignmentAndTruncation) {
   const TextLayout wrapped(s, options(40));
   ASSERT_EQ(wrapped.lines().size(), 2u);
   EXPECT_EQ(wrapped.lines()[0].range, (rt::Range{0, 6}));
-  EXPECT_EQ(wrapped.lines()[0].width, 25);  // the hanging space is not counted
+  EXPECT_DOUBLE_EQ(wrapped.lines()[0].width, width("hello"));  // the hanging space is not counted
   EXPECT_EQ(wrapped.lines()[1].range, (rt::Range{6, 5}));
   EXPECT_EQ(wrapped.lines()[1].top, 17);
   EXPECT_EQ(wrapped.lines()[1].origin.y, 26);
@@ -76,10 +86,10 @@ TEST(TextLayoutTest, LinesForAWidthWithSpacingAlignmentAndTruncation) {
 
   AttributedString centred(
       "hi", TextAttributes().withParagraph(ParagraphStyle().withAlignment(TextAlignment::Center)));
-  EXPECT_EQ(TextLayout(centred, options(40)).lines()[0].origin.x, 15);
+  EXPECT_DOUBLE_EQ(TextLayout(centred, options(40)).lines()[0].origin.x, (40 - width("hi")) / 2);
   AttributedString right(
       "hi", TextAttributes().withParagraph(ParagraphStyle().withAlignment(TextAlignment::Right)));
-  EXPECT_EQ(TextLayout(right, options(40)).lines()[0].origin.x, 30);
+  EXPECT_DOUBLE_EQ(TextLayout(right, options(40)).lines()[0].origin.x, 40 - width("hi"));
 
   AttributedString cut("hello world again",
                        TextAttributes().withParagraph(
@@ -91,22 +101,24 @@ TEST(TextLayoutTest, LinesForAWidthWithSpacingAlignmentAndTruncation) {
   ASSERT_EQ(line.runs.size(), 2u);
   EXPECT_EQ(line.runs[0].text, "hello");
   EXPECT_TRUE(line.runs[1].isEllipsis);
-  EXPECT_EQ(line.runs[1].x, 25);
-  EXPECT_EQ(line.width, 35);
+  EXPECT_DOUBLE_EQ(line.runs[1].x, width("hello"));
+  EXPECT_DOUBLE_EQ(line.width, width("hello") + width("…"));
 }
 
 TEST(TextLayoutTest, HitTestingByPoint) {
   AttributedString s("abc\nde");
   s.addAttribute("link", rt::Json(true), {1, 1});
   const TextLayout layout(s, options(0));
+  const double a = width("a");
+  const double b = width("b");
   struct Case {
     Point p;
     std::size_t caret, character;
   };
   const Case cases[] = {
       {{1, 5}, 0, 0},
-      {{6, 5}, 1, 1},  // left half of "b"
-      {{8, 5}, 2, 1},  // right half of "b"
+      {{a + 1, 5}, 1, 1},      // left half of "b"
+      {{a + b - 1, 5}, 2, 1},  // right half of "b"
       {{100, 5}, 3, rt::Range::NotFound},
       {{1, 13}, 4, 4},  // second line
       {{1, 100}, 4, rt::Range::NotFound},
@@ -116,10 +128,10 @@ TEST(TextLayoutTest, HitTestingByPoint) {
     EXPECT_EQ(layout.indexAtPoint(c.p), c.caret);
     EXPECT_EQ(layout.characterIndexAtPoint(c.p), c.character);
   }
-  EXPECT_EQ(layout.rectForIndex(5), RectMake(5, 12, 5, 12));
+  EXPECT_EQ(layout.rectForIndex(5), RectMake(width("d"), 12, width("e"), 12));
   const auto links = layout.runsWithAttribute("link");
   ASSERT_EQ(links.size(), 1u);
-  EXPECT_EQ(links[0].first, RectMake(5, 0, 5, 12));
+  EXPECT_EQ(links[0].first, RectMake(a, 0, b, 12));
   EXPECT_EQ(links[0].second->text, "b");
 }
 

@@ -5,47 +5,50 @@
 namespace ui {
 namespace {
 
-// Exact figures of the metric model; a change here changes every screen's geometry.
-TEST(TextMetricsTest, WidthsOfTextClasses) {
+// Shaped widths with the fonts scripts/install-deps pins (WenQuanYi Micro Hei,
+// DejaVu Sans, Noto Color Emoji); a change here changes every screen's geometry.
+TEST(TextMetricsTest, ShapedWidthsOfTextClasses) {
   struct Case {
     const char* text;
     Font font;
     double width;
   };
   const Font f17 = Font::systemFont(17);
+  const double emoji = 21.166992;  // one colour emoji at 17 points
   const Case cases[] = {
       {"", f17, 0},
-      {"Hello", f17, 45.05},                        // H 0.65 + 4 lower-case 0.5
-      {"Hello", Font::boldSystemFont(17), 49.555},  // bold 1.1 times
-      {"你好", f17, 34},                            // ideographs 1 em
-      {"a，b", f17, 34},                            // full-width comma 1 em
-      {"2024年", f17, 54.4},                        // digits 0.55
-      {"Hi 👋", f17, 40.8},                          // space 0.25, emoji 1 em
-      {"👨‍👩‍👧", f17, 17},              // a ZWJ sequence is one emoji
-      {"🇨🇳", f17, 17},                              // a flag is one emoji
-      {"1️⃣", f17, 17},                         // keycap
-      {"e\u0301", f17, 8.5},                        // combining mark adds nothing
-      {"...", f17, 15.3},                           // punctuation 0.3
-      {"\u2026", f17, 17},                          // ellipsis 1 em
-      {"A\tB", f17, 39.1},                          // tab 1 em
-      {"$+", Font::systemFont(10), 12},             // symbols 0.6
-      {"\u3000", Font::systemFont(10), 10},         // ideographic space
+      {"Hello", f17, 39.62793},
+      {"Hello", Font::boldSystemFont(17), 39.62793},  // emboldened glyphs, same advances
+      {"你好", f17, 34},                               // ideographs 1 em
+      {"a，b", f17, 35.984375},                        // full-width comma 1 em
+      {"2024年", f17, 54.453125},                      // digits stay text, not emoji
+      {"Hi 👋", f17, 41.902344},
+      {"👨‍👩‍👧", f17, emoji},  // a ZWJ sequence is one emoji
+      {"🇨🇳", f17, emoji},                  // a flag is one emoji
+      {"1️⃣", f17, emoji},             // keycap
+      {"e\u0301", f17, 9.097656},         // the combining mark sits on its letter
+      {"...", f17, 13.672852},
+      {"A\tB", f17, 45.886719},  // a tab goes to the next tab stop
+      {"$+", Font::systemFont(10), 11.015625},
+      {"\u3000", Font::systemFont(10), 10},  // ideographic space
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(TextMetrics::widthOfText(c.text, c.font), c.width);
+    EXPECT_NEAR(TextMetrics::widthOfText(c.text, c.font), c.width, 1e-6);
   }
-  // Sums are exact: 20 upper-case letters at 13 points are 169 points, not a hair more.
-  EXPECT_EQ(TextMetrics::widthOfText(std::string(20, 'W'), Font::systemFont(13)), 169);
-  EXPECT_EQ(TextMetrics::sizeOfText(std::string(20, 'W'), Font::systemFont(13)), (Size{169, 16}));
+  // Sums are exact: 20 "W" at 13 points are 20 times one "W" (11765/1024 points).
+  EXPECT_NEAR(TextMetrics::widthOfText(std::string(20, 'W'), Font::systemFont(13)), 229.785156, 1e-6);
+  EXPECT_EQ(TextMetrics::sizeOfText(std::string(20, 'W'), Font::systemFont(13)), (Size{230, 16}));
 }
 
 TEST(TextMetricsTest, InvalidUtf8IsMeasuredNotRefused) {
-  // Each bad byte is one replacement character (a symbol, 0.6 em).
-  EXPECT_DOUBLE_EQ(TextMetrics::widthOfText("a\xff", Font::systemFont(10)), 11);
+  // Each bad byte is one replacement character.
+  EXPECT_DOUBLE_EQ(TextMetrics::widthOfText("a\xff", Font::systemFont(10)),
+                   TextMetrics::widthOfText("a\uFFFD", Font::systemFont(10)));
+  EXPECT_GT(TextMetrics::widthOfText("a\xff", Font::systemFont(10)), TextMetrics::widthOfText("a", Font::systemFont(10)));
 }
 
-// Font 10: lower-case 5, upper-case 6.5, space 2.5, ideograph 10 points.
+// Font 10: lower-case letters about 5.5, space 3, ideograph 10 points.
 TEST(TextMetricsTest, LinesByWordAndByCharacter) {
   const Font f = Font::systemFont(10);
   struct Case {
@@ -90,7 +93,7 @@ TEST(TextMetricsTest, LineRangesAreInBytesAndUtf16) {
   EXPECT_EQ(lines[0].utf16Start, 0u);
   EXPECT_EQ(lines[0].utf16Length, 5u);  // the emoji is two code units
   EXPECT_EQ(lines[0].byteLength, 7u);
-  EXPECT_EQ(lines[0].width, 22.5);
+  EXPECT_DOUBLE_EQ(lines[0].width, TextMetrics::widthOfText("😀 ab", Font::systemFont(10)));
   EXPECT_EQ(lines[1].utf16Start, 6u);
   EXPECT_EQ(lines[1].byteStart, 8u);
   EXPECT_EQ(lines[1].text, "cd");
@@ -105,10 +108,10 @@ TEST(TextMetricsTest, WrappedSizes) {
     Size size;
   };
   const Case cases[] = {
-      {"one line", "hello world", {100, 0}, {53, 12}},  // 52.5 rounded up
-      {"two lines", "hello world", {40, 0}, {25, 24}},  // trailing space not counted
-      {"height limits lines", "hello world", {40, 12}, {25, 12}},
-      {"at least one line", "hello world", {40, 5}, {25, 12}},
+      {"one line", "hello world", {100, 0}, {51, 12}},  // 50.3 rounded up
+      {"two lines", "hello world", {40, 0}, {26, 24}},  // trailing space not counted
+      {"height limits lines", "hello world", {40, 12}, {23, 12}},
+      {"at least one line", "hello world", {40, 5}, {23, 12}},
       {"chinese", "你好世界你好", {25, 1000}, {20, 36}},
       {"empty", "", {100, 100}, {0, 0}},
   };
@@ -130,7 +133,7 @@ TEST(TextMetricsTest, TruncationKeepsWhatFits) {
   const Case cases[] = {
       {"fits", "hi", 50, LineBreakMode::TruncateTail, "hi"},
       {"tail", "hello world", 50, LineBreakMode::TruncateTail, "hello wo…"},
-      {"head", "hello world", 50, LineBreakMode::TruncateHead, "…lo world"},
+      {"head", "hello world", 50, LineBreakMode::TruncateHead, "…llo world"},
       {"middle", "hello world", 50, LineBreakMode::TruncateMiddle, "hell…orld"},
       {"tail drops the space before the ellipsis", "hello world", 38, LineBreakMode::TruncateTail,
        "hello…"},
@@ -163,7 +166,7 @@ TEST(TextMetricsTest, LastKeptLineTakesTheRestTruncated) {
       TextMetrics::layoutLines("hello world again", f, 40, LineBreakMode::TruncateTail, 1);
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_TRUE(lines[0].truncated);
-  EXPECT_EQ(lines[0].width, 35);
+  EXPECT_DOUBLE_EQ(lines[0].width, TextMetrics::widthOfText("hello…", f));
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ TEST(LabelSize, FitsItsTextByTheMetricModel) {
     double fitWidth;  // the width offered to sizeThatFits
     Size expected;
   };
-  // "Hello": 0.65 + 4 * 0.5 em; CJK characters 1 em; line height round(1.2 * size).
+  // "Hello" is 39.6 points at 17; CJK characters 1 em; line height round(1.2 * size).
   const std::vector<Case> cases = {
-      {"one line", "Hello", Font::systemFont(17), 1, 0, {46, 20}},
+      {"one line", "Hello", Font::systemFont(17), 1, 0, {40, 20}},
       {"one line ignores the offered width", "你好世界你好世界", Font::systemFont(14), 1, 60,
        {112, 17}},
       {"wrapped at the offered width", "你好世界你好世界", Font::systemFont(14), 0, 60, {56, 34}},
       {"limited to two lines", "你好世界你好世界你好", Font::systemFont(14), 2, 60, {56, 34}},
-      {"bold is wider", "Hello", Font::boldSystemFont(10), 1, 0, {30, 12}},
+      {"bold", "Hello", Font::boldSystemFont(10), 1, 0, {24, 12}},
       {"empty", "", Font::systemFont(17), 0, 100, {0, 0}},
   };
   for (const auto& c : cases) {
@@ -52,9 +52,9 @@ TEST(LabelSize, FitsItsTextByTheMetricModel) {
 
 TEST(LabelFont, ShrinksToFitTheWidthDownToItsMinimum) {
   auto label = Label::create(RectMake(0, 0, 30, 20));
-  label->setText("Hello");  // 45.05 points wide at 17
+  label->setText("Hello");  // 39.6 points wide at 17
   label->setAdjustsFontSizeToFitWidth(true);
-  EXPECT_DOUBLE_EQ(label->effectiveFont().pointSize(), 11.3);
+  EXPECT_DOUBLE_EQ(label->effectiveFont().pointSize(), 12.8);
   EXPECT_LE(TextMetrics::widthOfText("Hello", label->effectiveFont()), 30);
   label->setMinimumFontSize(14);
   EXPECT_DOUBLE_EQ(label->effectiveFont().pointSize(), 14);

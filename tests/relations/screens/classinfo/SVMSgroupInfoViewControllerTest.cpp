@@ -203,6 +203,7 @@ TEST_F(SVMSgroupInfoViewControllerTest, AJoinWaitsForTheInfo) {
 
     addGroup(id, {{"qunType", c.rule}});
     const std::size_t joinsBefore = server->log().entriesFor("/v2/groups/members/join").size();
+    dismissAlerts();  // an alert still shown covers the page
     touch->tapView(page->addClassButton());
     rt::RunLoop::main().drain();
     ASSERT_TRUE(waitFor([&] { return page->info() != nullptr; }));

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"
@@ -260,6 +261,8 @@ TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   ASSERT_TRUE(waitFor([&] { return !screen->progress(); }));
   EXPECT_EQ(top(), screen);
 
+  // The join's answer is an alert over the screen: answered before the next search.
+  for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
   search(screen, "902");
   ASSERT_TRUE(settled(screen, kByIdGroupPath, 2));
   touch->tapView(buttonOf(rowAt(screen, 0)));
