@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/driver/ScreenScript.h"
@@ -87,6 +88,12 @@ rt::Result<std::unique_ptr<SdlWindowHost>> SdlWindowHost::open(const std::shared
   // A person at the window has no phone keyboard: the band shows one.
   KeyboardView::setDrawn(true);
   return host;
+}
+
+bool SdlWindowHost::openOnDesktop(const std::string& url) {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") return false;
+  return SDL_OpenURL(url.c_str()) == 0;
 }
 
 bool SdlWindowHost::pumpEvents() {

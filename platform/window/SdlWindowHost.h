@@ -43,6 +43,10 @@ class SdlWindowHost {
   // The same for the display's usable area (the desktop without its panels);
   // `largest` when SDL cannot tell it.
   static double fittingScale(Size points, double largest);
+  // Opens the address in the desktop's browser; false where there is no
+  // desktop to open it in (SDL's offscreen or dummy video driver) or SDL
+  // cannot. Needs an open host (SDL's video initialised).
+  static bool openOnDesktop(const std::string& url);
   ~SdlWindowHost();
   SdlWindowHost(const SdlWindowHost&) = delete;
   SdlWindowHost& operator=(const SdlWindowHost&) = delete;

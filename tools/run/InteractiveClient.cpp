@@ -13,6 +13,7 @@
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/session/SVKPManager.h"
+#include "platform/device/Application.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/graphics/Image.h"
@@ -207,6 +208,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
     } else {
       host = std::move(opened).value();
       host->onActiveChanged = onActive;
+      // Links the client opens outside itself go to the desktop's browser.
+      device::Application::shared().setURLOpener(&ui::SdlWindowHost::openOnDesktop);
     }
   }
 

@@ -6,8 +6,8 @@
 #include "common/base/ControlActions.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "platform/device/Application.h"
 #include "platform/runtime/core/Object.h"
-#include "common/web/SystemBrowser.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -107,7 +107,10 @@ void SVHomeworkShowViewController::leave() {
 
 void SVHomeworkShowViewController::clickRightButton() { anotherShowButtonAction(); }
 
-void SVHomeworkShowViewController::anotherShowButtonAction() { SystemBrowser::openURL(urlText()); }
+void SVHomeworkShowViewController::anotherShowButtonAction() {
+  const std::string url = urlText();
+  if (!url.empty()) (void)device::Application::shared().openURL(url);
+}
 
 bool SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const ui::URLRequest& request,
                                            ui::WebViewNavigationType /*type*/) {

@@ -6,8 +6,8 @@
 #include "common/web/DrawingShareService.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "common/web/SVWorkNoticWebViewController.h"
-#include "common/web/SystemBrowser.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "platform/device/Application.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -113,7 +113,7 @@ TEST_F(WebScreensTest, TheBrowserFixesAddressesAndShowsTheLoad) {
   ASSERT_NE(safari, nullptr);
   EXPECT_EQ(safari->title(), "使用safari");
   safari->action()(*safari);
-  EXPECT_EQ(SystemBrowser::openedURLs(), std::vector<std::string>{"http://pages/next.html"});
+  EXPECT_EQ(device::Application::shared().openedURLs(), std::vector<std::string>{"http://pages/next.html"});
 }
 
 TEST_F(WebScreensTest, OnlyARunningCompetitionPageEndsAnAttempt) {

@@ -165,6 +165,12 @@ TEST_F(SdlWindowHostTest, LosingFocusIsGoingToTheBackgroundAndClosingEnds) {
 
 namespace {
 
+// The offscreen driver has no desktop: a link is refused, not lost in a
+// browser nobody sees (the caller keeps its record of what was asked).
+TEST_F(SdlWindowHostTest, WithoutADesktopALinkIsNotOpened) {
+  EXPECT_FALSE(ui::SdlWindowHost::openOnDesktop("http://update.example/kelpa"));
+}
+
 // The window fits the display: twice the phone's points where there is room,
 // a smaller quarter step where not (a 1024-pixel-tall screen cannot show 1136).
 TEST(SdlWindowHostScaleTest, TheScaleFitsTheUsableArea) {
