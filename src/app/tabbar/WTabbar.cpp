@@ -4,6 +4,7 @@
 
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/helpers/UIImageCSExtension.h"
+#include "foundation/model/SVModels.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -24,7 +25,14 @@ constexpr TabItemLooks kTabItemLooks[WTabbar::kItemCount] = {
     {"tab_me", "tab_me_select", "我"},
 };
 
-long badgeCountOf(const rt::Notification& note) { return rt::longLongValue(note.userInfo); }
+// The count travels as the user info, or (the relation notice centre's
+// posts) as a boxed number object.
+long badgeCountOf(const rt::Notification& note) {
+  if (note.userInfo.is_null()) {
+    if (auto boxed = std::dynamic_pointer_cast<SVBoxedValue>(note.object)) return rt::longLongValue(boxed->value);
+  }
+  return rt::longLongValue(note.userInfo);
+}
 
 }  // namespace
 

@@ -7,7 +7,7 @@
 // selected after every setSeletedIndex.
 //
 // Badges follow four notifications, each carrying its count in the user info
-// (a number or numeric text):
+// or as a boxed number object (a number or numeric text):
 //   "FILE_MESSAGE"                   item 1, count, tag 5000, on the main queue
 //   "EVENT_NEW_RELATION_MSG_CHANGE"  item 2, count, tag 5000, on the main queue
 //   "newcomment_msg_notify"          item 3, count, tag 6000, on the main queue

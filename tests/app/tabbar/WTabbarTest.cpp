@@ -4,10 +4,12 @@
 
 #include <thread>
 
+#include "foundation/model/SVModels.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
+#include "relations/notice/SVNotificationCenter.h"
 
 namespace {
 
@@ -112,7 +114,10 @@ TEST_F(WTabbarTest, CountBadgesFollowTheirNotifications) {
   post("FILE_MESSAGE", 0);
   EXPECT_EQ(badge(1, 5000), nullptr);
 
-  post("EVENT_NEW_RELATION_MSG_CHANGE", 3);
+  // The relation notice centre posts its pending total as a boxed number.
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVNotificationCenter::kRelationMsgChangeNotification,
+                                                               SVBoxedValue::create(rt::Json(3)));
+  rt::RunLoop::main().drain();
   ASSERT_NE(badge(2, 5000), nullptr);
   EXPECT_EQ(badge(2, 5000)->text(), "3");
   post("newcomment_msg_notify", 7);
