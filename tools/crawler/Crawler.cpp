@@ -32,8 +32,10 @@ using SteadyClock = std::chrono::steady_clock;
 
 // A main queue busy this long after an action is a hang.
 constexpr auto kHangBound = 10s;
-// Replies from loopback arrive well within this; a queue idle this long is quiet.
-constexpr auto kQuiet = 20ms;
+// A queue idle this long after a tap that seemed to do nothing is quiet (the
+// usual bound, 20 ms, is the settle default: replies from loopback arrive
+// well within it).
+constexpr auto kPatientQuiet = 300ms;
 // Delayed work of an action (a note that fades, the wait for a second tap)
 // comes due within this much clock time.
 constexpr double kClockStepSeconds = 1.5;
@@ -117,7 +119,7 @@ bool Crawler::outOfBounds() {
   return !stoppedEarly_.empty();
 }
 
-bool Crawler::settle() {
+bool Crawler::settle(std::chrono::milliseconds quietFor) {
   auto& loop = rt::RunLoop::main();
   const auto deadline = SteadyClock::now() + kHangBound;
   auto quiet = [&] {
@@ -126,7 +128,7 @@ bool Crawler::settle() {
       const auto now = SteadyClock::now();
       if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0) {
         quietSince = now;
-      } else if (now - quietSince >= kQuiet) {
+      } else if (now - quietSince >= quietFor) {
         return true;
       }
       if (now >= deadline) return false;
@@ -399,10 +401,19 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   const AppState before = readAppState(window_, probe_);
   performElement(window_, element);
   const bool settled = settle();
-  const auto missed = rt::takeMissedClassNames();
-  const AppState after = readAppState(window_, probe_);
+  auto missed = rt::takeMissedClassNames();
+  AppState after = readAppState(window_, probe_);
+  std::string effect = effectOf(before, after, missed);
+  if (effect == "nothing" && settled) {
+    // Work handed to another queue may answer late on a loaded machine: a
+    // longer wait before a tap is taken for one that does nothing.
+    settle(kPatientQuiet);
+    missed = rt::takeMissedClassNames();
+    after = readAppState(window_, probe_);
+    effect = effectOf(before, after, missed);
+  }
 
-  ActionRecord record = recordOf(element.label, effectOf(before, after, missed));
+  ActionRecord record = recordOf(element.label, effect);
   const bool tapLike = element.gesture == Gesture::Tap || element.gesture == Gesture::LongPress;
   judge(record, screenClass, tapLike, missed);
   if (!settled) {

@@ -44,7 +44,7 @@ struct CrawlOptions {
   int maxDepth = 4;                     // screens below a tab's own
   std::size_t maxActions = 700;
   std::chrono::seconds timeBound{240};  // stops exploring (not a fault) when passed
-  int titlesPerClass = 2;
+  int titlesPerClass = 3;
 };
 
 struct ActionRecord {
@@ -90,7 +90,7 @@ class Crawler {
   bool outOfBounds();
   // Runs the main queue until it is quiet and no request is in flight, with
   // the clock advanced meanwhile; false when that did not happen in time.
-  bool settle();
+  bool settle(std::chrono::milliseconds quietFor = std::chrono::milliseconds(20));
   // Back to the tab's first screen with nothing over it.
   void resetToTab(int tab);
   // Replays the route from its tab; the screen it ends on, or nullptr.
