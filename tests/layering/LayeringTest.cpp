@@ -98,6 +98,8 @@ std::map<std::string, FloorSet> layeringTable() {
   t["tools/pinyin"] = {};
   t["tools/backend"] = layeringUnion({kPlatform, {"proto"}, kImMessages});
   t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});
+  // The crawler drives the client as the run command does, with its stand-in.
+  t["tools/crawler"] = layeringUnion({belowApp, kApp, {"tools/backend", "tools/run"}});
   return t;
 }
 

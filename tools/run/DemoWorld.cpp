@@ -25,6 +25,14 @@ constexpr std::int64_t kSchoolId = 301;
 constexpr const char* kSchoolName = "实验小学";
 constexpr const char* kClassId = "8101";
 constexpr const char* kClassName = "三年级二班";
+constexpr const char* kGroupId = "9101";
+constexpr const char* kGroupName = "三年级二班家校群";
+constexpr const char* kDiscussionId = "9901";
+constexpr const char* kDiscussionName = "周末科技馆";
+constexpr const char* kCalendarPage = "http://www.example.org/school/calendar";
+// Notice types of the relation requests: a friend request, a request to join a group.
+constexpr int kFriendRequest = 501;
+constexpr int kGroupJoinRequest = 104;
 // The chat application both ends of a personal message use.
 constexpr std::uint32_t kChatAppId = 2001;
 constexpr std::uint32_t kPersonalMessage = 1001;
@@ -148,6 +156,53 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   relations->setFamily(mother.userId, rt::Json::array({childEntry}));
   relations->setPublics(
       1, rt::Json::array({{{"publicId", 6001}, {"publicName", "学校通知"}, {"type", "1"}}}));
+  relations->setPublics(
+      2, rt::Json::array({{{"publicId", 6002}, {"publicName", "英语每日一句"}, {"type", "2"}}}));
+  // The service account's menu: a page behind "校历", a click item beside it.
+  relations->setMenus(
+      "6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}, {"url", kCalendarPage}},
+                                            {{"name", "签到"}, {"type", "click"}, {"key", "SIGN"}}})}});
+  // A group of the whole class, owned by the teacher, and a discussion of
+  // the grown-ups.
+  rt::Json groupMembers = rt::Json::array();
+  for (std::size_t i = 0; i < users.size(); ++i) {
+    groupMembers.push_back(personEntry(users[i], kMembers[i].userRole));
+    relations->setGroups(users[i].userId,
+                         rt::Json::array({{{"groupId", kGroupId}, {"groupName", kGroupName},
+                                           {"count", std::to_string(users.size())},
+                                           {"creatorId", teacher.userId}, {"groupType", "1"}}}));
+  }
+  relations->setGroupMembers(kGroupId, groupMembers);
+  rt::Json discussMembers = rt::Json::array();
+  for (const auto* user : {&teacher, &mother, &father}) {
+    discussMembers.push_back({{"userId", user->userId}, {"userName", user->realName},
+                              {"role", user == &teacher ? "3" : "1"}});
+    relations->setDiscussions(user->userId,
+                              rt::Json::array({{{"groupId", kDiscussionId}, {"groupName", kDiscussionName},
+                                                {"count", 3}, {"creatorId", teacher.userId}}}));
+  }
+  relations->setDiscussionMembers(kDiscussionId, discussMembers);
+  // Requests waiting for an answer: a friend request for everyone but the
+  // father, who asks; and his request to join the teacher's group.
+  for (const auto* owner : {&teacher, &mother, &pupil}) {
+    relations->addNotice(owner->userId,
+                         {{"msgId", "demo-request-" + std::to_string(owner->userId)},
+                          {"msgTitle", father.realName},
+                          {"msgType", kFriendRequest},
+                          {"msgTime", 1000},
+                          {"msgDesc", {{"verifyMsg", "我是" + father.realName}}},
+                          {"optUsers", rt::Json::array({personEntry(father, kParent)})},
+                          {"reoptUsers", rt::Json::array({personEntry(father, kParent)})}});
+  }
+  relations->addNotice(teacher.userId,
+                       {{"msgId", "demo-join-" + std::to_string(father.userId)},
+                        {"msgTitle", father.realName + "申请加入" + kGroupName},
+                        {"msgType", kGroupJoinRequest},
+                        {"msgTime", 1001},
+                        {"msgDesc", {{"qunId", std::stoll(kGroupId)}, {"qunName", kGroupName}, {"qunType", 1},
+                                     {"verifyMsg", "我是" + father.realName}}},
+                        {"optUsers", rt::Json::array({personEntry(father, kParent)})},
+                        {"reoptUsers", rt::Json::array({personEntry(father, kParent)})}});
 
   auto search = backend::RelationSearchRoutes::install(http);
   for (std::size_t i = 0; i < users.size(); ++i) {

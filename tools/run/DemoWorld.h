@@ -1,11 +1,14 @@
 #pragma once
 
-// DemoWorld: the demo data of the interactive run. A school ("实验小学") with
-// one class ("三年级二班") whose teacher, two parents and pupil are members; the
-// pupil's mother is the pupil's family, the parents are friends of each other
-// and of the teacher; a few conversations wait on the message store as
-// unread messages, so each account finds them as offline messages when it
-// logs in.
+// DemoWorld: the demo data of the interactive run and the crawler. A school
+// ("实验小学") with one class ("三年级二班") whose teacher, two parents and
+// pupil are members; the pupil's mother is the pupil's family, the parents
+// are friends of each other and of the teacher; the class has a group (owned
+// by the teacher) and the grown-ups a discussion; a service account with a
+// menu and a subscription account; the father's friend request waits for the
+// others and his request to join the group for the teacher; a few
+// conversations wait on the message store as unread messages, so each
+// account finds them as offline messages when it logs in.
 //
 // seed() fills a stand-in's HTTP and IM sides once, before clients connect;
 // it runs on the thread that owns the stand-in. Nothing fails.

@@ -1,8 +1,41 @@
 #include "platform/runtime/core/Object.h"
 
 #include <cstdio>
+#include <mutex>
+
+#include "platform/runtime/core/ClassRegistryMisses.h"
+#include "platform/runtime/core/UntilExit.h"
 
 namespace rt {
+
+namespace {
+
+constexpr std::size_t kMissedNamesKept = 256;
+
+struct MissedClassNames {
+  std::mutex mutex;  // guards names
+  std::vector<std::string> names;
+};
+
+// Lookups may come from any thread until the process exits.
+MissedClassNames& missedClassNames() { return untilExit<MissedClassNames>(); }
+
+void recordMissedClassName(const std::string& name) {
+  auto& missed = missedClassNames();
+  std::lock_guard lock(missed.mutex);
+  if (missed.names.size() == kMissedNamesKept) missed.names.erase(missed.names.begin());
+  missed.names.push_back(name);
+}
+
+}  // namespace
+
+std::vector<std::string> takeMissedClassNames() {
+  auto& missed = missedClassNames();
+  std::lock_guard lock(missed.mutex);
+  std::vector<std::string> names;
+  names.swap(missed.names);
+  return names;
+}
 
 std::string Object::description() const {
   char address[32];
@@ -30,7 +63,10 @@ std::shared_ptr<Object> ClassRegistry::create(const std::string& name) const {
   {
     std::lock_guard lock(mutex_);
     auto it = factories_.find(name);
-    if (it == factories_.end()) return nullptr;
+    if (it == factories_.end()) {
+      recordMissedClassName(name);
+      return nullptr;
+    }
     factory = it->second;
   }
   return factory();

@@ -11,6 +11,7 @@
 #include "app/shell/SVRootViewController.h"
 #include "app/update/SVUpDateVersion.h"
 #include "app/welcome/SVKelpaWellcomView.h"
+#include "common/CommonScreens.h"
 #include "common/navigation/SVNavRootController.h"
 #include "drawing/DrawingServices.h"
 #include "platform/device/Application.h"
@@ -64,6 +65,7 @@ void SVAppDelegate::installAreas() {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVBindPhoneNumberViewController>());
   });
   installChatStore();
+  registerCommonScreens();
   registerChatScreens();
   installFriendZoneServices();
   registerFriendZoneScreens();

@@ -1,11 +1,13 @@
 #include "chat/screens/ChatScreens.h"
 
 #include "chat/screens/RelationNamesFromLists.h"
+#include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
 #include "chat/screens/conversation/SVChatViewController.h"
 #include "chat/screens/conversation/SVVideoPreviewViewController.h"
 #include "chat/screens/list/DrawingSender.h"
 #include "chat/screens/list/SVKPRecentlyMainViewController.h"
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
+#include "chat/screens/web/SVMenuWebViewController.h"
 
 void registerChatScreens() {
   ChatRelationNames::install(std::make_shared<RelationNamesFromLists>());
@@ -23,5 +25,11 @@ void registerChatScreens() {
   });
   rt::ClassRegistry::shared().registerClass(SVVideoPreviewViewController::kClassName, [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVVideoPreviewViewController>());
+  });
+  rt::ClassRegistry::shared().registerClass(WebPageInputs::kMenuPage, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMenuWebViewController>());
+  });
+  rt::ClassRegistry::shared().registerClass(BroadcastPageInputs::kClassName, [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMoveBrowContenntViewController>());
   });
 }

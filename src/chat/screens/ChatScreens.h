@@ -4,7 +4,10 @@
 // rt::ClassRegistry: "SVKPRecentlyMainViewController", the recent list of the
 // root screen's second tab, "SVChatViewController", the conversation screen,
 // "SVPhotoOperateViewController", the picture screen, and
-// "SVVideoPreviewViewController", the drawing-recording viewer; and installs the relation names the incoming
+// "SVVideoPreviewViewController", the drawing-recording viewer,
+// "SVMenuWebViewController", a public account's menu page (WebPageInputs), and
+// "SVMoveBrowContenntViewController", a broadcast or homework notice in full
+// (BroadcastPageInputs); and installs the relation names the incoming
 // pipeline gives senders and new conversations. Idempotent and thread-safe; called at start-up by
 // the application shell and by tests.
 void registerChatScreens();

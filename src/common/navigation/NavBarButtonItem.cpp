@@ -3,6 +3,7 @@
 #include "foundation/helpers/UIImageCSExtension.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Label.h"
 
 namespace {
 

@@ -33,14 +33,14 @@ void SVWorkNoticWebViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
   auto self = std::static_pointer_cast<SVWorkNoticWebViewController>(shared_from_this());
   view()->setBackgroundColor(ui::Color::whiteColor());
-  setBarTitle(barTitleFor(noticeTitle_));
+  setBarTitle(barTitleFor(pageTitle));
   setBarLeftTarget(self, &SVWorkNoticWebViewController::backgroud);
 
   const ui::Size screen = ui::Screen::mainScreen().bounds().size;
   webView_ = ui::WebView::create({0, 64, screen.width, screen.height - 64});
   webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
   view()->addSubview(webView_);
-  if (auto jump = getLoginJumpUrlStringWithUrl(url_)) webView_->loadRequest(ui::URLRequest::requestWithURL(*jump));
+  if (auto jump = getLoginJumpUrlStringWithUrl(pageURL)) webView_->loadRequest(ui::URLRequest::requestWithURL(*jump));
 
   action_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
   action_->setFrame({screen.width / 2 - 22.5, screen.height / 2 - 90, 45, 45});

@@ -7,29 +7,30 @@
 // travels escaped as one "callback" value). The bar title is the notice's
 // title, cut to 6 characters and "..." when it has 7 or more.
 //
-// Made with make<SVWorkNoticWebViewController>(), given url and title,
-// pushed. Main thread only. Without a session (no jump address) nothing is
+// Made by class name (the notice bubble) or with make<>(); the opener fills
+// its WebPageInputs (address and notice title) and pushes it. Main thread only. Without a session (no jump address) nothing is
 // loaded; a failed load leaves the indicator spinning.
 
 #include <memory>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/WebPageInputs.h"
 #include "platform/ui/web/WebView.h"
 
 namespace ui {
 class ActivityIndicatorView;
 }
 
-class SVWorkNoticWebViewController : public SVUIViewController, public ui::WebViewDelegate {
+class SVWorkNoticWebViewController : public SVUIViewController, public ui::WebViewDelegate, public WebPageInputs {
  public:
   ~SVWorkNoticWebViewController() override;
   std::string className() const override { return "SVWorkNoticWebViewController"; }
   void viewDidLoad() override;
 
-  void setUrl(std::string url) { url_ = std::move(url); }
-  const std::string& url() const { return url_; }
-  void setNoticeTitle(std::string title) { noticeTitle_ = std::move(title); }
+  void setUrl(std::string url) { pageURL = std::move(url); }
+  const std::string& url() const { return pageURL; }
+  void setNoticeTitle(std::string title) { pageTitle = std::move(title); }
   // The bar title for a notice title.
   static std::string barTitleFor(const std::string& title);
 
@@ -44,8 +45,6 @@ class SVWorkNoticWebViewController : public SVUIViewController, public ui::WebVi
   void webViewDidFinishLoad(ui::WebView& webView) override;
 
  private:
-  std::string url_;
-  std::string noticeTitle_;
   std::shared_ptr<ui::WebView> webView_;
   std::shared_ptr<ui::ActivityIndicatorView> action_;
 };

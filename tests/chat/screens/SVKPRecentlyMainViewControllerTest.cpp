@@ -345,6 +345,35 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TheRowSheetMarksUnreadAndPins) {
   rt::Clock::shared().setManual(false);
 }
 
+// The sheet of a row's swipe menu acts, the list reloads and the menu is
+// gone with its cell: the next tap opens the row it lands on.
+TEST_F(SVKPRecentlyMainViewControllerTest, AfterTheMenusSheetActsTheNextTapOpensARow) {
+  stored(7, 0, 300, "Ann");
+  stored(8, 0, 200, "Bob");
+  auto list = showList(2);
+  auto cell = cellAt(list, 1);
+  const ui::Point c = ui::TouchSimulator::centerOf(cell);
+  touch->pan(c, {c.x - 100, c.y});
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(list->cellIOpen, cell);
+  auto more = std::dynamic_pointer_cast<ui::Button>(cell->menuView()->subviews().front());
+  for (const auto& view : cell->menuView()->subviews()) {
+    if (auto button = std::dynamic_pointer_cast<ui::Button>(view); button && button->currentTitle() == "更多")
+      more = button;
+  }
+  ASSERT_TRUE(more);
+  touch->tapView(more);
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(list->actionSheetView());
+  const auto shownBefore = list->tableArray;
+  ASSERT_TRUE(list->actionSheetView()->tapButtonWithTitle("标为未读"));
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray != shownBefore; }));
+  EXPECT_FALSE(list->cellIOpen);
+  touch->tapView(cellAt(list, 0)->title());
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(opened()) << "the tap opened the row";
+}
+
 TEST_F(SVKPRecentlyMainViewControllerTest, TheLinkStateShowsInTheNavigationBar) {
   auto list = showList(0);
   LinkStatus::post("正在链接", "1");

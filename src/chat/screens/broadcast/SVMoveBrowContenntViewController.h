@@ -15,13 +15,14 @@
 // with every picture of the grid: the full file when there is one, else the
 // thumbnail while the full picture is fetched from its address.
 //
-// Made with ui::ViewController::make<SVMoveBrowContenntViewController>(); the
-// opener sets contenttype and messageModel, then pushes it. Main thread only.
+// Made by class name (the bubbles) or with make<>(); the opener fills its
+// BroadcastPageInputs (contenttype and messageModel), then pushes it. Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chat/screens/broadcast/BroadcastPageInputs.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/content/SVArticleModel.h"
 #include "common/base/SVUIViewController.h"
@@ -39,15 +40,12 @@ class SVBroadImageView : public ui::ImageView {
   int index = 0;
 };
 
-class SVMoveBrowContenntViewController : public SVUIViewController {
+class SVMoveBrowContenntViewController : public SVUIViewController, public BroadcastPageInputs {
  public:
   static constexpr const char* kPlaceholderImage = "main_defaultImage.png";
 
   std::string className() const override { return "SVMoveBrowContenntViewController"; }
   void viewDidLoad() override;
-
-  int contenttype = 0;
-  std::shared_ptr<MessageData> messageModel;
 
   const std::shared_ptr<ui::Label>& titleLabel() const { return title_; }
   const std::shared_ptr<ui::Label>& name() const { return name_; }

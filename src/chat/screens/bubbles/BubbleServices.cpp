@@ -111,3 +111,21 @@ std::shared_ptr<ui::ViewController> BubbleServices::openPage(const std::shared_p
   if (auto navigation = host ? host->navigationController() : nullptr) navigation->pushViewController(page, true);
   return page;
 }
+
+std::shared_ptr<ui::ViewController> BubbleServices::openPageWith(
+    const std::shared_ptr<ui::View>& from, const std::string& className,
+    const std::function<bool(ui::ViewController&)>& fill) {
+  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(className));
+  if (!page) {
+    rt::Log::warn("message bubble: no page class {}", className);
+    return nullptr;
+  }
+  page->init();
+  if (!fill(*page)) {
+    rt::Log::warn("message bubble: {} does not take the bubble's inputs", className);
+    return nullptr;
+  }
+  auto host = viewControllerOf(from);
+  if (auto navigation = host ? host->navigationController() : nullptr) navigation->pushViewController(page, true);
+  return page;
+}

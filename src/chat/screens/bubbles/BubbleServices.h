@@ -64,4 +64,10 @@ class BubbleServices {
   static std::shared_ptr<ui::ViewController> openPage(const std::shared_ptr<ui::View>& from,
                                                       const std::string& className,
                                                       const rt::Json& arguments);
+  // The same for a page with typed inputs: `fill` gets the page made (after
+  // its init) and answers whether it took them; a page that did not is not
+  // pushed.
+  static std::shared_ptr<ui::ViewController> openPageWith(const std::shared_ptr<ui::View>& from,
+                                                          const std::string& className,
+                                                          const std::function<bool(ui::ViewController&)>& fill);
 };

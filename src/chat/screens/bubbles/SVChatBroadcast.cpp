@@ -2,12 +2,14 @@
 
 #include <limits>
 
+#include "chat/screens/broadcast/BroadcastPageInputs.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "common/base/ControlActions.h"
 #include "common/richtext/SVTextAndImageView.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Button.h"
@@ -239,7 +241,14 @@ void SVChatBroadcast::tapContent(int tag) {
 void SVChatBroadcast::clickContentModel(const SVArticleModel& article) {
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
   if (message_ && message_->contentType == 13) {
-    BubbleServices::openPage(from, kBroadcastPageClass, {{"contenttype", 0}, {"messageAutoID", message_->autoID}});
+    auto message = message_;
+    BubbleServices::openPageWith(from, kBroadcastPageClass, [&](ui::ViewController& page) {
+      auto* inputs = dynamic_cast<BroadcastPageInputs*>(&page);
+      if (!inputs) return false;
+      inputs->contenttype = 0;
+      inputs->messageModel = message;
+      return true;
+    });
     return;
   }
   rt::Json item = {{"url", article.strContentUrl},

@@ -2,10 +2,13 @@
 
 #include <limits>
 
+#include "chat/screens/broadcast/BroadcastPageInputs.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "common/navigation/WebPageInputs.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Label.h"
 
@@ -88,10 +91,25 @@ void SVChatWorkNotioceView::tapClick() {
   const std::string url = notice.strContentUrl;
   const std::string title = notice.strTitle;
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
-  if (!url.empty())
-    BubbleServices::openPage(from, kWebPageClass, {{"url", url}, {"title", title}});
-  else
-    BubbleServices::openPage(from, kContentPageClass, {{"contenttype", 1}, {"messageAutoID", msg_->autoID}, {"title", title}});
+  if (!url.empty()) {
+    BubbleServices::openPageWith(from, kWebPageClass, [&](ui::ViewController& page) {
+      auto* inputs = dynamic_cast<WebPageInputs*>(&page);
+      if (!inputs) return false;
+      inputs->pageURL = url;
+      inputs->pageTitle = title;
+      return true;
+    });
+  } else {
+    auto message = msg_;
+    BubbleServices::openPageWith(from, kContentPageClass, [&](ui::ViewController& page) {
+      auto* inputs = dynamic_cast<BroadcastPageInputs*>(&page);
+      if (!inputs) return false;
+      inputs->contenttype = 1;
+      inputs->messageModel = message;
+      page.setTitle(title);
+      return true;
+    });
+  }
 }
 
 void SVChatWorkNotioceView::showMenu(ui::GestureRecognizer& recognizer) {

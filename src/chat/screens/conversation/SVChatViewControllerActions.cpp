@@ -10,9 +10,11 @@
 #include "chat/screens/bubbles/SVChatPicture.h"
 #include "chat/screens/conversation/SVChatViewController.h"
 #include "common/navigation/ContactPickerInputs.h"
+#include "common/navigation/WebPageInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -267,11 +269,14 @@ void SVChatViewController::clickSubbuttonMenu(const std::shared_ptr<SVPublicMenu
   const std::string type = text(menu->type);
   if (type == "view") {
     auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kMenuWebPageClass));
-    if (page) {
-          if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(page))
-        takes->takeBubbleArguments({{"url", text(menu->url)}, {"title", text(menu->name)}});
-      if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+    auto* inputs = dynamic_cast<WebPageInputs*>(page.get());
+    if (!inputs) {
+      rt::Log::warn("conversation: no menu page is registered as {}", kMenuWebPageClass);
+      return;
     }
+    inputs->pageURL = text(menu->url);
+    inputs->pageTitle = text(menu->name);
+    if (auto navigation = navigationController()) navigation->pushViewController(page, true);
   } else if (type == "click") {
     const double H = screenHeight();
     auto notice = ui::View::make<ui::View>({40, H - kInputHeight - 20 - 40, 240, 40});

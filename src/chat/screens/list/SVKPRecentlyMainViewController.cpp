@@ -237,6 +237,9 @@ void SVKPRecentlyMainViewController::showRows(const SessionList& rows,
   if (!subscriptions.empty()) subcriptionAccoutsArr_ = std::make_shared<SessionList>(subscriptions);
   setIsEmptyList(empty);
   tableArray = std::make_shared<SessionList>(rows);
+  // The reload rebuilds the cells: a swipe menu left open goes with its cell,
+  // so the next tap is a tap on a row, not the closing of that menu.
+  closeOpenMenu();
   tableView_->reloadData();
 }
 

@@ -8,7 +8,7 @@ void SVMenuWebViewController::viewDidLoad() {
   auto me = std::static_pointer_cast<SVMenuWebViewController>(shared_from_this());
   const double H = ui::Screen::mainScreen().bounds().size.height;
   view()->setBackgroundColor(ui::Color::whiteColor());
-  setBarTitle(name);
+  setBarTitle(pageTitle);
   setBarLeftTarget(me, &SVMenuWebViewController::clickLeftTarge);
 
   webView_ = ui::WebView::create({0, 64, 320, H - 64});
@@ -19,7 +19,7 @@ void SVMenuWebViewController::viewDidLoad() {
   icatorview_->setFrame({145, (H - 30) / 2, 30, 30});
   webView_->addSubview(icatorview_);
   icatorview_->startAnimating();
-  webView_->loadRequest(ui::URLRequest::requestWithURL(url));
+  webView_->loadRequest(ui::URLRequest::requestWithURL(pageURL));
 }
 
 void SVMenuWebViewController::clickLeftTarge() {

@@ -6,23 +6,22 @@
 // (145, (screen height - 30) / 2) inside it until a load finishes. A page
 // that fails to load keeps the spinner; nothing is reported.
 //
-// Made with ui::ViewController::make; the opener sets url and name and
-// pushes it. Main thread only.
+// Made by class name (the conversation's menu) or with
+// ui::ViewController::make; the opener fills its WebPageInputs (the item's
+// address and name) and pushes it. Main thread only.
 
 #include <memory>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/WebPageInputs.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/web/WebView.h"
 
-class SVMenuWebViewController : public SVUIViewController, public ui::WebViewDelegate {
+class SVMenuWebViewController : public SVUIViewController, public ui::WebViewDelegate, public WebPageInputs {
  public:
   std::string className() const override { return "SVMenuWebViewController"; }
   void viewDidLoad() override;
-
-  std::string url;
-  std::string name;
 
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
   const std::shared_ptr<ui::ActivityIndicatorView>& icatorview() const { return icatorview_; }

@@ -2,7 +2,9 @@
 
 #include "relations/screens/classes/SVURClassController.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
+#include "relations/screens/legacy/SVGroupListViewController.h"
 #include "relations/screens/members/SVURMemberListController.h"
+#include "relations/screens/notice/SVURNewFriendController.h"
 
 namespace {
 
@@ -19,4 +21,6 @@ void registerContactsScreens() {
   registerContactsScreen<SVURContactViewController>(SVURContactViewController::kClassName);
   registerContactsScreen<SVURMemberListController>(SVURMemberListController::kClassName);
   registerContactsScreen<SVURClassController>(SVURClassController::kClassName);
+  registerContactsScreen<SVURNewFriendController>(ContactsScreenInputs::kNewFriend);
+  registerContactsScreen<SVGroupListViewController>(GroupListInputs::kClassName);
 }

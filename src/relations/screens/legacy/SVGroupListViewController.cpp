@@ -85,4 +85,5 @@ void SVGroupListViewController::didSelectRowAtIndexPath(ui::TableView&, const ui
   if (row >= dataSource_.size()) return;
   if (auto delegate = delegate_.lock())
     delegate->groupListViewControllerDidSelectAGroup(*this, dataSource_[row], indexPath.row);
+  if (didSelectAGroup) didSelectAGroup(dataSource_[row], indexPath.row);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
 // SVGroupListViewController: a picker of groups; the pick goes to its
-// delegate, which closes it. Its entries are older GroupInfo rows made from
+// delegate and to the opener's block (GroupListInputs: the chooser of mass
+// sending makes it by class name), which close it. Its entries are older GroupInfo rows made from
 // the stored groups (loadMyData, run when the view loads): a group's id,
 // name and picture as classID, className and classAvatar.
 //
-// Made with ui::ViewController::make<SVGroupListViewController>(); the opener
-// sets the delegate and the title. Main thread only; the delegate is held
+// Made by class name or with ui::ViewController::make; the opener sets the
+// delegate or the block, and the title. Main thread only; the delegate is held
 // weakly.
 
 #include <memory>
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/GroupListInputs.h"
 #include "platform/ui/scroll/TableView.h"
 #include "relations/legacy/GroupInfo.h"
 
@@ -27,7 +29,8 @@ class SVGroupListViewControllerDelegate {
 
 class SVGroupListViewController : public SVUIViewController,
                                   public ui::TableViewDataSource,
-                                  public ui::TableViewDelegate {
+                                  public ui::TableViewDelegate,
+                                  public GroupListInputs {
  public:
   static constexpr int kAvatarTag = 88;
   static constexpr int kNameTag = 89;

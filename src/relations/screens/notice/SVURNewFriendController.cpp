@@ -100,7 +100,7 @@ void SVURNewFriendController::didRefeshFriends() {
   // gathered here on the main queue so that the table never sees a half list.
   std::vector<std::shared_ptr<SVNotificationModel>> found;
   auto store = SVNotificationDB::shareNotificationDB();
-  for (int type : newFriendListedTypes(noticeType_)) {
+  for (int type : newFriendListedTypes(noticeType())) {
     auto list = store->queryNotificationByMsgType(type);
     if (!list) continue;
     for (const auto& item : list->items()) {

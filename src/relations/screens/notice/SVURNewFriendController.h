@@ -13,8 +13,9 @@
 // with the relation list fetched again from the server, since this client
 // stored nothing of it.
 //
-// Made with ui::ViewController::make<SVURNewFriendController>(); the opener
-// sets noticeType and the title before the view loads. Owned by the
+// Made by class name (the contacts tab's "新的朋友", the class list's
+// "群验证消息") or with ui::ViewController::make; the opener sets noticeType
+// in its ContactsScreenInputs and the title before the view loads. Owned by the
 // navigation controller; main thread only. Its data controller and the
 // notification centre hold it weakly.
 
@@ -28,6 +29,7 @@
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "relations/notice/SVNotificationModel.h"
+#include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/notice/SVURNewFriendCell.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
@@ -42,7 +44,8 @@ class SVURNewFriendController : public SVUIViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate,
                                 public SVRequestControllerDelegate,
-                                public SVURNewFriendCellDelegate {
+                                public SVURNewFriendCellDelegate,
+                                public ContactsScreenInputs {
  public:
   static constexpr const char* kEmptyText = "没有新的消息";
   static constexpr const char* kWaiting = "加载中...";
@@ -56,8 +59,8 @@ class SVURNewFriendController : public SVUIViewController,
   std::string className() const override { return "SVURNewFriendController"; }
   void viewDidLoad() override;
 
-  int noticeType() const { return noticeType_; }
-  void setNoticeType(int type) { noticeType_ = type; }
+  int noticeType() const { return ContactsScreenInputs::noticeType; }
+  void setNoticeType(int type) { ContactsScreenInputs::noticeType = type; }
 
   // Writes a local system line into the conversation of `uid` (type 0
   // friend, 1 group, 2 discussion) on a serial queue of its own; returns at once.
@@ -103,7 +106,6 @@ class SVURNewFriendController : public SVUIViewController,
   void resyncRelationOf(const std::shared_ptr<SVNotificationModel>& notice);
   std::shared_ptr<SVNotificationModel> takePending(const rt::Json& userInfo);
 
-  int noticeType_ = 0;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Label> emptyLabel_;
   std::shared_ptr<SVURContactDatasController> datasController_;

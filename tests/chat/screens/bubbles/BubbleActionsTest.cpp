@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "chat/media/SVChatFilePathOperation.h"
+#include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
 #include "chat/screens/bubbles/SVChatBroadcast.h"
 #include "chat/screens/bubbles/SVChatCard.h"
 #include "chat/screens/bubbles/SVChatLocation.h"
@@ -17,6 +18,7 @@
 #include "common/base/SVUIViewController.h"
 #include "common/richtext/SVTextImageRun.h"
 #include "common/web/SVHomeworkShowViewController.h"
+#include "common/web/SVWorkNoticWebViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/app/Home.h"
@@ -218,10 +220,11 @@ TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
   broadcast->chatArticles = list;
   auto single = build<SVChatBroadcast>(broadcast);
   tap(single->card());
-  page = topPage();
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVMoveBrowContenntViewController");
-  EXPECT_EQ(page->arguments["contenttype"], 0);
+  rt::RunLoop::main().drain();
+  auto full = std::dynamic_pointer_cast<SVMoveBrowContenntViewController>(navigation->topViewController());
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->contenttype, 0);
+  EXPECT_EQ(full->messageModel, broadcast);
   navigation->popViewControllerAnimated(false);
 
   // While the edit menu shows, a tap only hides it.
@@ -251,12 +254,18 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
     auto notice = message(14, false);
     notice->chatWork = noticeModel("作业", "d", 0, url);
     tap(build<SVChatWorkNotioceView>(notice)->backImage());
-    page = topPage();
-    ASSERT_TRUE(page) << url;
-    EXPECT_EQ(page->className(), url.empty() ? "SVMoveBrowContenntViewController" : "SVWorkNoticWebViewController");
-    EXPECT_EQ(page->arguments["title"], "作业");
+    rt::RunLoop::main().drain();
     if (url.empty()) {
-      EXPECT_EQ(page->arguments["contenttype"], 1);
+      auto full = std::dynamic_pointer_cast<SVMoveBrowContenntViewController>(navigation->topViewController());
+      ASSERT_TRUE(full);
+      EXPECT_EQ(full->contenttype, 1);
+      EXPECT_EQ(full->messageModel, notice);
+      EXPECT_EQ(full->title(), "作业");
+    } else {
+      auto web = std::dynamic_pointer_cast<SVWorkNoticWebViewController>(navigation->topViewController());
+      ASSERT_TRUE(web);
+      EXPECT_EQ(web->url(), url);
+      EXPECT_EQ(web->pageTitle, "作业");
     }
     navigation->popViewControllerAnimated(false);
   }

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include "chat/screens/ChatScreens.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
 #include "chat/store/MessageData.h"
+#include "common/CommonScreens.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -61,9 +63,11 @@ class BubbleTest : public screen_test::ScreenTest {
     ScreenTest::SetUp();
     files = std::make_shared<RecordingFileService>();
     BubbleServices::setFileService(files);
+    // The built pages the bubbles open are the real ones; the others stand recorded.
+    registerCommonScreens();
+    registerChatScreens();
     for (const char* page : {"SVURInformationVC", "SVPhotoOperateViewController",
-                             "SVVideoPreviewViewController", "SVMoveBrowContenntViewController",
-                             "SVFZLinkViewContrller", "SVCPWarningLocation", "SVWorkNoticWebViewController"}) {
+                             "SVVideoPreviewViewController", "SVFZLinkViewContrller", "SVCPWarningLocation"}) {
       const std::string name = page;
       rt::ClassRegistry::shared().registerClass(name, [name] {
         return std::static_pointer_cast<rt::Object>(std::make_shared<RecordedPage>(name));

@@ -10,6 +10,7 @@
 #include "chat/screens/bubbles/SVChatPicture.h"
 #include "chat/screens/bubbles/SVChatTableViewCell.h"
 #include "chat/screens/bubbles/SVChatText.h"
+#include "chat/screens/web/SVMenuWebViewController.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "platform/ui/views/Label.h"
 #include "common/navigation/ContactPickerInputs.h"
@@ -35,9 +36,6 @@ class SVChatViewControllerActionsTest : public ConversationTest {
     ConversationTest::SetUp();
     rt::ClassRegistry::shared().registerClass(ContactPickerInputs::kClassName, [] {
       return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeReceiverPicker>());
-    });
-    rt::ClassRegistry::shared().registerClass("SVMenuWebViewController", [] {
-      return std::static_pointer_cast<rt::Object>(std::make_shared<bubble_test::RecordedPage>("SVMenuWebViewController"));
     });
   }
   std::shared_ptr<SVChatContentBaseView> bubbleAt(const std::shared_ptr<SVChatViewController>& screen, int row) {
@@ -386,11 +384,12 @@ TEST_F(PublicMenuScreenTest, ClickItemsSendAnEventAndWaitForTheReplyViewItemsOpe
   EXPECT_FALSE(screen->clickView()->superview());
 
   tap(stripButton(screen, 1));
-  auto page = std::dynamic_pointer_cast<bubble_test::RecordedPage>(navigation->topViewController());
+  auto page = std::dynamic_pointer_cast<SVMenuWebViewController>(navigation->topViewController());
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVMenuWebViewController");
-  EXPECT_EQ(page->arguments["url"], "http://kelpa.example/");
-  EXPECT_EQ(page->arguments["title"], "官网");
+  EXPECT_EQ(page->pageURL, "http://kelpa.example/");
+  EXPECT_EQ(page->pageTitle, "官网");
+  ASSERT_FALSE(page->webView()->loads().empty());
+  EXPECT_EQ(page->webView()->loads()[0].request.url, "http://kelpa.example/");
 }
 
 }  // namespace

@@ -53,8 +53,8 @@ class LinkAndMenuPagesTest : public screen_test::ScreenTest {
 
 TEST_F(LinkAndMenuPagesTest, TheMenuPageLoadsItsItemWithASpinnerUntilTheLoadEnds) {
   auto menu = ui::ViewController::make<SVMenuWebViewController>();
-  menu->url = "http://pub.example/menu?id=3";
-  menu->name = "课程表";
+  menu->pageURL = "http://pub.example/menu?id=3";
+  menu->pageTitle = "课程表";
   show(menu);
   EXPECT_EQ(menu->navigationItem()->title(), "课程表");
   EXPECT_EQ(menu->webView()->frame(), (ui::Rect{0, 64, 320, H() - 64}));

@@ -1,0 +1,504 @@
+#include "tools/crawler/Crawler.h"
+
+#include <algorithm>
+#include <iostream>
+#include <set>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "chat/store/SVCHChatDbOperation.h"
+#include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/core/ClassRegistryMisses.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/Window.h"
+#include "tools/crawler/ScreenChecks.h"
+
+namespace crawl {
+
+namespace {
+
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+// A main queue busy this long after an action is a hang.
+constexpr auto kHangBound = 10s;
+// A queue idle this long after a tap that seemed to do nothing is quiet (the
+// usual bound, 20 ms, is the settle default: replies from loopback arrive
+// well within it).
+constexpr auto kPatientQuiet = 300ms;
+// Delayed work of an action (a note that fades, the wait for a second tap)
+// comes due within this much clock time.
+constexpr double kClockStepSeconds = 1.5;
+constexpr std::size_t kButtonsAnswered = 4;
+constexpr int kFreshLooks = 8;
+// Steps on one screen replayed to show an element again, at most.
+constexpr std::size_t kShownBySteps = 4;
+constexpr double kPictureScale = 2;
+
+bool contains(const std::vector<std::shared_ptr<ui::ViewController>>& chain,
+              const std::shared_ptr<ui::ViewController>& controller) {
+  return std::find(chain.begin(), chain.end(), controller) != chain.end();
+}
+
+std::shared_ptr<ui::TabBarController> tabsOf(const std::shared_ptr<ui::Window>& window) {
+  for (const auto& controller : visibleChain(window)) {
+    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller)) return tabs;
+  }
+  return nullptr;
+}
+
+bool insideTabBar(std::shared_ptr<ui::View> view) {
+  for (; view; view = view->superview()) {
+    if (dynamic_cast<ui::TabBar*>(view.get()) || view->className() == "WTabbar") return true;
+  }
+  return false;
+}
+
+// The visible view of the tab bar that shows `title`.
+std::shared_ptr<ui::View> tabTitleView(const std::shared_ptr<ui::View>& view, const std::string& title) {
+  if (view->isHidden() || view->alpha() <= 0.01) return nullptr;
+  for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) {
+    if (auto found = tabTitleView(*it, title)) return found;
+  }
+  return ui::visibleTextOf(*view) == title && insideTabBar(view) ? view : nullptr;
+}
+
+ActionRecord recordOf(std::string label, std::string effect) {
+  ActionRecord record;
+  record.label = std::move(label);
+  record.effect = std::move(effect);
+  return record;
+}
+
+std::string fileNameFor(std::size_t index, const std::string& className) {
+  return fmt::format("screens/{:03}-{}.png", index, className);
+}
+
+}  // namespace
+
+Crawler::Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options)
+    : window_(std::move(window)), probe_(std::move(probe)), gaps_(gaps), options_(std::move(options)) {}
+
+std::size_t Crawler::faultCount() const {
+  std::size_t count = 0;
+  for (const auto& screen : screens_) {
+    for (const auto& action : screen.actions) count += !action.fault.empty();
+    for (const auto& flaw : screen.flaws) count += !flaw.fault.empty();
+  }
+  return count;
+}
+
+void Crawler::crawl() {
+  started_ = SteadyClock::now();
+  (void)rt::takeMissedClassNames();
+  for (int tab = 0; tab < static_cast<int>(options_.tabs.size()) && !outOfBounds(); ++tab) {
+    resetToTab(tab);
+    Route route;
+    route.tab = tab;
+    enter(route, 0);
+  }
+}
+
+bool Crawler::outOfBounds() {
+  if (!stoppedEarly_.empty()) return true;
+  if (actions_ >= options_.maxActions) {
+    stoppedEarly_ = fmt::format("the bound of {} actions was reached", options_.maxActions);
+  } else if (SteadyClock::now() - started_ > options_.timeBound) {
+    stoppedEarly_ = fmt::format("the time bound of {} s was reached", options_.timeBound.count());
+  }
+  return !stoppedEarly_.empty();
+}
+
+bool Crawler::settle(std::chrono::milliseconds quietFor) {
+  auto& loop = rt::RunLoop::main();
+  const auto deadline = SteadyClock::now() + kHangBound;
+  auto quiet = [&] {
+    auto quietSince = SteadyClock::now();
+    for (;;) {
+      const auto now = SteadyClock::now();
+      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0) {
+        quietSince = now;
+      } else if (now - quietSince >= quietFor) {
+        return true;
+      }
+      if (now >= deadline) return false;
+      std::this_thread::sleep_for(2ms);
+    }
+  };
+  bool settled = quiet();
+  if (settled && rt::Clock::shared().isManual()) rt::Clock::shared().advance(rt::seconds(kClockStepSeconds));
+  // What the chat store was handed is written before the stores are compared.
+  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
+  return quiet() && settled;
+}
+
+void Crawler::resetToTab(int tab) {
+  closeModals();
+  if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+  for (int bound = 0; bound < 8; ++bound) {
+    bool dismissed = false;
+    for (const auto& controller : visibleChain(window_)) {
+      if (controller->presentedViewController()) {
+        controller->dismissViewControllerAnimated(false);
+        dismissed = true;
+        break;
+      }
+    }
+    if (!dismissed) break;
+    settle();
+  }
+  // Views a screen laid over the window (pop-ups, browsers) go with it.
+  if (auto root = window_->rootViewController()) {
+    const auto rootView = root->view();
+    const auto subviews = window_->subviews();
+    for (const auto& view : subviews) {
+      if (view != rootView) view->removeFromSuperview();
+    }
+  }
+  if (auto tabs = tabsOf(window_)) {
+    if (auto outer = tabs->navigationController()) outer->popToViewController(tabs, false);
+    for (const auto& controller : tabs->viewControllers()) {
+      if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller))
+        navigation->popToRootViewControllerAnimated(false);
+    }
+  }
+  settle();
+  const std::string& title = options_.tabs.at(static_cast<std::size_t>(tab));
+  if (auto item = tabTitleView(window_, title)) {
+    ui::TouchSimulator(window_).tap(ui::TouchSimulator::centerOf(item));
+  } else if (auto tabs = tabsOf(window_)) {
+    tabs->setSelectedIndex(tab);
+  }
+  settle();
+}
+
+std::shared_ptr<ui::ViewController> Crawler::replay(const Route& route) {
+  resetToTab(route.tab);
+  for (const auto& step : route.steps) {
+    const auto elements = screenElements(window_);
+    const auto found = std::find_if(elements.begin(), elements.end(),
+                                    [&](const Element& element) { return element.key == step.key; });
+    if (found == elements.end()) return nullptr;
+    performElement(window_, *found);
+    settle();
+    if (step.answer) {
+      if (!crawl::answerModal(*step.answer)) return nullptr;
+      settle();
+    }
+  }
+  (void)rt::takeMissedClassNames();
+  const auto chain = visibleChain(window_);
+  return chain.empty() ? nullptr : chain.back();
+}
+
+std::shared_ptr<ui::ViewController> Crawler::returnTo(const std::shared_ptr<ui::ViewController>& screen,
+                                                      const Route& route) {
+  closeModals();
+  if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
+  auto top = [this] {
+    const auto chain = visibleChain(window_);
+    return chain.empty() ? nullptr : chain.back();
+  };
+  for (int attempt = 0; attempt < 2 && top() != screen; ++attempt) {
+    for (const auto& controller : visibleChain(window_)) {
+      if (controller->presentedViewController()) {
+        controller->dismissViewControllerAnimated(false);
+        settle();
+        break;
+      }
+    }
+    if (auto navigation = screen->navigationController()) {
+      if (contains(navigation->viewControllers(), screen) && navigation->topViewController() != screen) {
+        navigation->popToViewController(screen, false);
+        settle();
+      }
+    }
+  }
+  if (top() == screen) return screen;
+  auto again = replay(route);
+  if (!again || screenName(*again) != screenName(*screen)) return nullptr;
+  return again;
+}
+
+std::vector<std::string> Crawler::routeLabels(const Route& route) const {
+  std::vector<std::string> labels{fmt::format("tab \"{}\"", options_.tabs.at(static_cast<std::size_t>(route.tab)))};
+  for (const auto& step : route.steps) labels.push_back(step.label);
+  return labels;
+}
+
+int Crawler::enter(const Route& given, int depth) {
+  const auto chain = visibleChain(window_);
+  if (chain.empty()) return -1;
+  const auto screen = chain.back();
+  // A tab's first screen, however reached, is reached again by its tab.
+  Route route = given;
+  if (auto tabs = tabsOf(window_)) {
+    const auto& roots = tabs->viewControllers();
+    for (std::size_t tab = 0; tab < roots.size(); ++tab) {
+      auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(roots[tab]);
+      if (navigation && !navigation->viewControllers().empty() && navigation->viewControllers().front() == screen) {
+        route = Route{static_cast<int>(tab), {}};
+        depth = 0;
+      }
+    }
+  }
+  const std::string name = screenName(*screen);
+  if (auto known = screenIndex_.find(name); known != screenIndex_.end()) return static_cast<int>(known->second);
+  if (titlesExplored_[screen->className()] >= options_.titlesPerClass) return -1;
+  ++titlesExplored_[screen->className()];
+
+  const std::size_t index = screens_.size();
+  ScreenRecord record;
+  record.name = name;
+  record.className = screen->className();
+  record.route = routeLabels(route);
+  record.picture = fileNameFor(index, record.className);
+  const auto picturePath = options_.atlasFolder / record.picture;
+  std::error_code error;
+  std::filesystem::create_directories(picturePath.parent_path(), error);
+  if (auto written = ui::ScreenRenderer::renderToPng(*window_, picturePath.string(), kPictureScale); !written.ok())
+    std::cout << "warning: " << written.message() << "\n";
+  for (const auto& flaw : screenFlaws(window_)) {
+    ActionRecord found = recordOf(flaw.control, flaw.why);
+    if (const auto* gap = gaps_.match(record.className, flaw.control)) {
+      found.passed = fmt::format("({}) {}", gap->reason, gap->why);
+    } else {
+      found.fault = flaw.why;
+    }
+    record.flaws.push_back(found);
+  }
+  screens_.push_back(std::move(record));
+  screenIndex_[name] = index;
+  std::cout << fmt::format("screen {}: {} (route: {} steps)\n", index, name, route.steps.size()) << std::flush;
+  for (const auto& flaw : screens_[index].flaws) {
+    if (!flaw.fault.empty()) std::cout << fmt::format("  FAULT {}: {}\n", flaw.label, flaw.fault);
+  }
+  explore(route, depth, index);
+  return static_cast<int>(index);
+}
+
+void Crawler::explore(const Route& route, int depth, std::size_t index) {
+  auto screen = visibleChain(window_).back();
+  // Views that screens above lay over the window (a picker's chosen strip)
+  // go with them when the crawler comes back without their back button.
+  std::set<const ui::View*> overWindow;
+  for (const auto& view : window_->subviews()) overWindow.insert(view.get());
+  auto clearOverlays = [&] {
+    const auto subviews = window_->subviews();
+    for (const auto& view : subviews) {
+      if (!overWindow.count(view.get())) view->removeFromSuperview();
+    }
+  };
+  std::set<std::string> tried;
+  // Elements not done yet, with the steps on this screen that showed them
+  // (a pop-up's items after the button that opens it).
+  std::map<std::string, std::vector<Step>> pending;
+  std::vector<Step> shownBy;
+  int freshLooks = 0;
+  while (!outOfBounds()) {
+    const auto chain = visibleChain(window_);
+    if (chain.empty() || chain.back() != screen || !topModal().buttons.empty()) {
+      screen = returnTo(screen, route);
+      shownBy.clear();
+      if (!screen) break;
+      clearOverlays();
+    }
+    const auto elements = screenElements(window_);
+    for (const auto& element : elements) {
+      if (!tried.count(element.key)) pending.emplace(element.key, shownBy);
+    }
+    const auto next = std::find_if(elements.begin(), elements.end(),
+                                   [&](const Element& element) { return !tried.count(element.key); });
+    if (next == elements.end()) {
+      // Elements seen in another state of the screen: that state again, by
+      // the route and the steps that showed them.
+      if (pending.empty() || freshLooks >= kFreshLooks) break;
+      ++freshLooks;
+      const auto [key, steps] = *pending.begin();
+      Route again = route;
+      again.steps.insert(again.steps.end(), steps.begin(), steps.end());
+      screen = replay(again);
+      shownBy = steps;
+      if (!screen || screenName(*screen) != screens_[index].name) break;
+      const auto now = screenElements(window_);
+      if (std::none_of(now.begin(), now.end(), [&](const Element& e) { return e.key == key; })) {
+        tried.insert(key);  // not to be seen again
+        pending.erase(key);
+      }
+      continue;
+    }
+    const Element element = *next;
+    tried.insert(element.key);
+    pending.erase(element.key);
+    if (act(element, route, depth, index) && shownBy.size() < kShownBySteps) {
+      shownBy.push_back({element.key, element.label, std::nullopt});
+    }
+  }
+}
+
+std::string Crawler::effectOf(const AppState& before, const AppState& after,
+                              const std::vector<std::string>& missed) const {
+  std::vector<std::string> parts;
+  for (const auto& name : missed) parts.push_back("asked for the unregistered screen " + name);
+  const auto was = before.screen();
+  const auto now = after.screen();
+  if (after.tab != before.tab && after.tab >= 0 && after.tab < static_cast<int>(options_.tabs.size()))
+    parts.push_back(fmt::format("switched to tab \"{}\"", options_.tabs[static_cast<std::size_t>(after.tab)]));
+  bool moved = false;
+  if (now && now != was) {
+    moved = true;
+    parts.push_back((contains(before.stacked, now) ? "went back to " : "opened ") + screenName(*now));
+  }
+  if (!after.modal.empty() && after.modal != before.modal) {
+    moved = true;
+    parts.push_back("showed " + after.modal);
+  }
+  if (after.http > before.http && probe_.httpCallsFrom) {
+    std::vector<std::string> calls;
+    for (const auto& call : probe_.httpCallsFrom(before.http)) {
+      if (std::find(calls.begin(), calls.end(), call) == calls.end()) calls.push_back(call);
+    }
+    std::string text;
+    for (std::size_t i = 0; i < calls.size() && i < 4; ++i) text += (i ? ", " : "") + calls[i];
+    if (calls.size() > 4) text += fmt::format(" and {} more", calls.size() - 4);
+    parts.push_back("sent " + text);
+  }
+  if (after.im > before.im) parts.push_back(fmt::format("sent {} IM frame(s)", after.im - before.im));
+  if (after.stores != before.stores) parts.push_back("wrote a store");
+  if (!moved && after.shown != before.shown) parts.push_back("changed what is shown");
+  if (parts.empty()) return "nothing";
+  std::string text;
+  for (const auto& part : parts) text += (text.empty() ? "" : "; ") + part;
+  return text;
+}
+
+void Crawler::judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
+                    const std::vector<std::string>& missed) {
+  auto weigh = [&](const std::string& control, const std::string& why) {
+    if (const auto* gap = gaps_.match(screenClass, control)) {
+      record.passed += fmt::format("{}({}) {}", record.passed.empty() ? "" : "; ", gap->reason, gap->why);
+    } else {
+      record.fault += (record.fault.empty() ? "" : "; ") + why;
+    }
+  };
+  for (const auto& name : missed) weigh("opens " + name, "asks for the unregistered screen " + name);
+  if (nothingIsFault && record.effect == "nothing") weigh(record.label, "does nothing");
+}
+
+bool Crawler::act(const Element& element, const Route& route, int depth, std::size_t index) {
+  ++actions_;
+  const std::string screenClass = screens_[index].className;
+  const AppState before = readAppState(window_, probe_);
+  performElement(window_, element);
+  const bool settled = settle();
+  auto missed = rt::takeMissedClassNames();
+  AppState after = readAppState(window_, probe_);
+  std::string effect = effectOf(before, after, missed);
+  if (effect == "nothing" && settled) {
+    // Work handed to another queue may answer late on a loaded machine: a
+    // longer wait before a tap is taken for one that does nothing.
+    settle(kPatientQuiet);
+    missed = rt::takeMissedClassNames();
+    after = readAppState(window_, probe_);
+    effect = effectOf(before, after, missed);
+  }
+
+  ActionRecord record = recordOf(element.label, effect);
+  const bool tapLike = element.gesture == Gesture::Tap || element.gesture == Gesture::LongPress;
+  judge(record, screenClass, tapLike, missed);
+  if (!settled) {
+    record.fault += (record.fault.empty() ? "" : "; ") +
+                    fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
+  }
+  std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
+                           record.fault.empty() ? "" : "  FAULT: " + record.fault)
+            << std::flush;
+  screens_[index].actions.push_back(record);
+  const std::size_t at = screens_[index].actions.size() - 1;
+  if (!settled) {
+    resetToTab(route.tab);
+    return false;
+  }
+  if (!after.modal.empty() && after.modal != before.modal) {
+    answerEachButton(element, route, depth, index);
+    return false;
+  }
+  const auto now = after.screen();
+  if (now && now != before.screen() && !contains(before.stacked, now)) {
+    if (depth >= options_.maxDepth) {
+      if (auto known = screenIndex_.find(screenName(*now)); known != screenIndex_.end())
+        screens_[index].actions[at].opened = static_cast<int>(known->second);
+      return false;
+    }
+    Route child = route;
+    child.steps.push_back({element.key, element.label, std::nullopt});
+    const int opened = enter(child, depth + 1);
+    screens_[index].actions[at].opened = opened;
+    return false;
+  }
+  return now == before.screen() && after.shown != before.shown;
+}
+
+void Crawler::answerEachButton(const Element& element, const Route& route, int depth, std::size_t index) {
+  const std::string screenClass = screens_[index].className;
+  const auto screen = visibleChain(window_).back();
+  const ModalView first = topModal();
+  const std::size_t count = std::min(first.buttons.size(), kButtonsAnswered);
+  for (std::size_t button = 0; button < count && !outOfBounds(); ++button) {
+    if (button > 0) {
+      // The same element again, for the modal's next button.
+      if (!returnTo(screen, route)) break;
+      const auto elements = screenElements(window_);
+      const auto again = std::find_if(elements.begin(), elements.end(),
+                                      [&](const Element& e) { return e.key == element.key; });
+      if (again == elements.end()) break;
+      performElement(window_, *again);
+      settle();
+      (void)rt::takeMissedClassNames();
+      if (topModal().buttons.size() <= button) break;
+    }
+    ++actions_;
+    const AppState before = readAppState(window_, probe_);
+    const ModalView modal = topModal();
+    crawl::answerModal(button);
+    const bool settled = settle();
+    const auto missed = rt::takeMissedClassNames();
+    const AppState after = readAppState(window_, probe_);
+    ActionRecord record = recordOf(fmt::format("{}, then \"{}\" [{}] \"{}\"", element.label, modal.title, button,
+                                               modal.buttons[button]),
+                                   effectOf(before, after, missed));
+    judge(record, screenClass, false, missed);
+    if (!settled) {
+      record.fault += (record.fault.empty() ? "" : "; ") +
+                      fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
+    }
+    std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
+                             record.fault.empty() ? "" : "  FAULT: " + record.fault)
+              << std::flush;
+    screens_[index].actions.push_back(record);
+    const std::size_t at = screens_[index].actions.size() - 1;
+    closeModals();
+    if (!settled) {
+      resetToTab(route.tab);
+      return;
+    }
+    const auto now = after.screen();
+    if (now && now != before.screen() && !contains(before.stacked, now) && depth < options_.maxDepth) {
+      Route child = route;
+      child.steps.push_back({element.key, screens_[index].actions[at].label, button});
+      screens_[index].actions[at].opened = enter(child, depth + 1);
+    }
+  }
+}
+
+}  // namespace crawl

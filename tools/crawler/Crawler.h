@@ -1,0 +1,129 @@
+#pragma once
+
+// Crawler: visits every screen reachable from the tabs of a signed-in client
+// within a bounded depth, number of actions and time. On each screen it does
+// every element (ScreenElements) once, sees what it did (AppState), answers
+// each alert, sheet and edit menu it shows with each of its buttons, enters
+// each new screen it opens, and comes back (popping, dismissing, or replaying
+// the route from the tab when the way back is lost). A screen is explored
+// once per class and title, by the first route that reaches it; a class is
+// explored under at most a few titles (a conversation per kind, not per
+// person).
+//
+// It writes a PNG of each screen into the atlas folder and keeps, per
+// screen, its route and every action with its effect; faults (a tap that does
+// nothing, an unregistered screen asked for, a hang, a placeholder picture,
+// cut text) count unless KnownGaps names the control.
+//
+// Main thread only, on the manual clock (set by the owner after sign-in): the
+// crawler advances it after each action so that delayed work comes due.
+
+#include <chrono>
+#include <cstddef>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/crawler/AppState.h"
+#include "tools/crawler/KnownGaps.h"
+#include "tools/crawler/ScreenElements.h"
+
+namespace ui {
+class ViewController;
+class Window;
+}  // namespace ui
+
+namespace crawl {
+
+struct CrawlOptions {
+  std::vector<std::string> tabs;        // the tab titles, in order
+  std::filesystem::path atlasFolder;    // PNGs go to <folder>/screens/
+  int maxDepth = 4;                     // screens below a tab's own
+  std::size_t maxActions = 700;
+  std::chrono::seconds timeBound{240};  // stops exploring (not a fault) when passed
+  int titlesPerClass = 3;
+};
+
+struct ActionRecord {
+  std::string label;
+  std::string effect;
+  std::string fault;   // why it fails the crawl; empty when it does not
+  std::string passed;  // the table entry that let a fault pass: "(a) why"
+  int opened = -1;     // the screen it opened, when recorded
+};
+
+struct ScreenRecord {
+  std::string name;       // Class "title"
+  std::string className;
+  std::vector<std::string> route;
+  std::string picture;    // relative to the atlas folder
+  std::vector<ActionRecord> actions;
+  std::vector<ActionRecord> flaws;  // placeholder pictures and cut texts
+};
+
+class Crawler {
+ public:
+  Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options);
+
+  void crawl();
+
+  const std::vector<ScreenRecord>& screens() const { return screens_; }
+  std::size_t actionCount() const { return actions_; }
+  std::size_t faultCount() const;
+  // Why the crawl stopped early (the time or action bound), or empty.
+  const std::string& stoppedEarly() const { return stoppedEarly_; }
+
+ private:
+  struct Step {
+    std::string key;
+    std::string label;
+    std::optional<std::size_t> answer;  // the modal's button answered after the element
+  };
+  struct Route {
+    int tab = 0;
+    std::vector<Step> steps;
+  };
+
+  bool outOfBounds();
+  // Runs the main queue until it is quiet and no request is in flight, with
+  // the clock advanced meanwhile; false when that did not happen in time.
+  bool settle(std::chrono::milliseconds quietFor = std::chrono::milliseconds(20));
+  // Back to the tab's first screen with nothing over it.
+  void resetToTab(int tab);
+  // Replays the route from its tab; the screen it ends on, or nullptr.
+  std::shared_ptr<ui::ViewController> replay(const Route& route);
+  // Brings `screen` back on top (pop, dismiss, or replay); the screen then
+  // shown for the route, or nullptr.
+  std::shared_ptr<ui::ViewController> returnTo(const std::shared_ptr<ui::ViewController>& screen, const Route& route);
+
+  void explore(const Route& route, int depth, std::size_t index);
+  // Does the element and records what it did; true when the screen stayed
+  // and only what it shows changed (a pop-up, a swipe menu, typed text).
+  bool act(const Element& element, const Route& route, int depth, std::size_t index);
+  void answerEachButton(const Element& element, const Route& route, int depth, std::size_t index);
+  // Records the screen shown now (picture, flaws) and explores it when new;
+  // the index of its record, or -1 when it is not explored.
+  int enter(const Route& given, int depth);
+
+  std::string effectOf(const AppState& before, const AppState& after,
+                       const std::vector<std::string>& missed) const;
+  void judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
+             const std::vector<std::string>& missed);
+  std::vector<std::string> routeLabels(const Route& route) const;
+
+  std::shared_ptr<ui::Window> window_;
+  WorldProbe probe_;
+  const KnownGaps& gaps_;
+  CrawlOptions options_;
+  std::vector<ScreenRecord> screens_;
+  std::map<std::string, std::size_t> screenIndex_;          // by name
+  std::map<std::string, int> titlesExplored_;               // by class
+  std::size_t actions_ = 0;
+  std::chrono::steady_clock::time_point started_;
+  std::string stoppedEarly_;
+};
+
+}  // namespace crawl

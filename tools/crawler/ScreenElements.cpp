@@ -1,0 +1,278 @@
+#include "tools/crawler/ScreenElements.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <functional>
+#include <map>
+
+#include <fmt/format.h>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/input/KeyboardInput.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/input/TextView.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/scroll/CollectionView.h"
+#include "platform/ui/scroll/CollectionViewCell.h"
+#include "platform/ui/scroll/TableView.h"
+#include "platform/ui/scroll/TableViewCell.h"
+#include "platform/ui/views/Control.h"
+#include "platform/ui/views/Responder.h"
+#include "platform/ui/views/Window.h"
+
+namespace crawl {
+
+namespace {
+
+// Rows of one kind visited per screen: enough to see the kind, few enough to
+// keep a long list from taking the whole crawl.
+constexpr int kRowsPerGroup = 5;
+constexpr double kLongPressSeconds = 0.8;
+constexpr const char* kTypedText = "crawl 测试";
+constexpr std::size_t kLabelCharacters = 24;
+
+// The first `count` characters (code points) of a UTF-8 text.
+std::string firstCharacters(const std::string& text, std::size_t count) {
+  std::size_t at = 0;
+  for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
+    ++at;
+    while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;
+  }
+  return at < text.size() ? text.substr(0, at) + "…" : text;
+}
+
+bool isDescendantOf(std::shared_ptr<ui::View> view, const ui::View* ancestor) {
+  for (; view; view = view->superview()) {
+    if (view.get() == ancestor) return true;
+  }
+  return false;
+}
+
+// Whether a finger at the view's centre reaches it (or one of its subviews).
+bool reachable(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  for (auto at = view; at && at != window; at = at->superview()) {
+    if (at->isHidden() || at->alpha() <= 0.01 || !at->isUserInteractionEnabled()) return false;
+  }
+  const ui::Rect frame = view->convertRectToView(view->bounds(), window);
+  if (frame.size.width < 1 || frame.size.height < 1) return false;
+  const ui::Point centre = ui::TouchSimulator::centerOf(view);
+  if (!window->bounds().containsPoint(centre)) return false;
+  return isDescendantOf(window->hitTest(centre), view.get());
+}
+
+std::string placeOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  const ui::Rect frame = view->convertRectToView(view->bounds(), window);
+  return fmt::format("{},{}", std::lround(frame.origin.x), std::lround(frame.origin.y));
+}
+
+template <typename Recognizer>
+bool hasRecognizer(const ui::View& view) {
+  for (const auto& recognizer : view.gestureRecognizers()) {
+    if (!recognizer->isEnabled()) continue;
+    if (const auto* found = dynamic_cast<const Recognizer*>(recognizer.get())) {
+      if constexpr (std::is_same_v<Recognizer, ui::TapGestureRecognizer>) {
+        if (found->numberOfTapsRequired() != 1) continue;
+      }
+      return true;
+    }
+  }
+  return false;
+}
+
+class ElementWalk {
+ public:
+  explicit ElementWalk(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
+
+  std::vector<Element> run() {
+    walk(window_);
+    std::stable_partition(elements_.begin(), elements_.end(), [](const Element& e) { return !e.plain; });
+    return std::move(elements_);
+  }
+
+ private:
+  void add(Gesture gesture, const std::shared_ptr<ui::View>& view, std::string key, std::string label,
+           std::string group) {
+    Element element;
+    element.gesture = gesture;
+    element.key = std::move(key);
+    element.label = std::move(label);
+    element.group = std::move(group);
+    element.view = view;
+    elements_.push_back(std::move(element));
+  }
+
+  // A table row or collection item; false when it is one more row of a kind
+  // already visited enough (its subtree is then left out too).
+  bool addCell(const std::shared_ptr<ui::View>& cell) {
+    std::shared_ptr<ui::View> list = cell->superview();
+    while (list && !dynamic_cast<ui::TableView*>(list.get()) && !dynamic_cast<ui::CollectionView*>(list.get()))
+      list = list->superview();
+    std::string where;
+    if (auto table = std::dynamic_pointer_cast<ui::TableView>(list)) {
+      if (auto path = table->indexPathForCell(std::static_pointer_cast<ui::TableViewCell>(cell)))
+        where = fmt::format("{}.{}", path->section, path->row);
+    } else if (auto collection = std::dynamic_pointer_cast<ui::CollectionView>(list)) {
+      if (auto path = collection->indexPathForCell(std::static_pointer_cast<ui::CollectionViewCell>(cell)))
+        where = fmt::format("{}.{}", path->section, path->row);
+    }
+    const std::string section = where.substr(0, where.find('.'));
+    const std::string listPlace = list ? placeOf(list, window_) : "-";
+    const std::string group = fmt::format("{}@{}/{}", cell->className(), listPlace, section);
+    if (++groupCounts_[group] > kRowsPerGroup) return false;
+    if (!reachable(cell, window_)) return true;
+    const std::string text = readableTextOf(*cell);
+    const bool isRow = std::dynamic_pointer_cast<ui::TableView>(list) != nullptr;
+    const std::string kind = isRow ? "row" : "item";
+    const std::string label = text.empty() ? fmt::format("{} {} {}", kind, cell->className(), where)
+                                           : fmt::format("{} \"{}\"", kind, text);
+    // Rows are found again by place, not text: a badge or preview changes.
+    const std::string key = fmt::format("{}:{}:{}:{}", kind, cell->className(), listPlace, where);
+    add(Gesture::Tap, cell, key, label, group);
+    if (!isRow) return true;
+    if (hasRecognizer<ui::LongPressGestureRecognizer>(*cell) ||
+        (list && hasRecognizer<ui::LongPressGestureRecognizer>(*list))) {
+      add(Gesture::LongPress, cell, "hold:" + key, "longpress " + label, group);
+    }
+    // One swipe per table: the first row of its first kind.
+    if (swipedLists_.insert({list.get(), true}).second) add(Gesture::SwipeLeft, cell, "swipe:" + key, "swipe " + label, group);
+    return true;
+  }
+
+  // A list's visible rows in their order (not their subviews' order), so
+  // that the first rows of a kind are the ones visited.
+  template <typename List, typename Cell>
+  void walkList(List& list) {
+    std::vector<std::pair<ui::IndexPath, std::shared_ptr<ui::View>>> cells;
+    for (const auto& cell : list.visibleCells()) {
+      if (auto path = list.indexPathForCell(cell)) cells.emplace_back(*path, cell);
+    }
+    std::sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [path, cell] : cells) {
+      walkedCells_.insert(cell.get());
+      walk(cell);
+    }
+  }
+
+  void walk(const std::shared_ptr<ui::View>& view) {
+    if (view->isHidden() || view->alpha() <= 0.01) return;
+    if (auto* table = dynamic_cast<ui::TableView*>(view.get())) {
+      walkList<ui::TableView, ui::TableViewCell>(*table);
+    } else if (auto* collection = dynamic_cast<ui::CollectionView*>(view.get())) {
+      walkList<ui::CollectionView, ui::CollectionViewCell>(*collection);
+    }
+    // The tab bar: the crawler opens each tab itself.
+    if (dynamic_cast<ui::TabBar*>(view.get()) || view->className() == "WTabbar") return;
+    if (dynamic_cast<ui::TableViewCell*>(view.get()) || dynamic_cast<ui::CollectionViewCell*>(view.get())) {
+      if (!addCell(view)) return;
+    } else if (dynamic_cast<ui::TextField*>(view.get()) || dynamic_cast<ui::TextView*>(view.get())) {
+      auto* textView = dynamic_cast<ui::TextView*>(view.get());
+      const bool editable = !textView || textView->isEditable();
+      if (editable && reachable(view, window_)) {
+        const std::string key = fmt::format("type:{}:{}", view->className(), placeOf(view, window_));
+        add(Gesture::Type, view, key, fmt::format("type into {}", view->className()), {});
+      }
+      if (!textView) return;
+    } else if (auto* control = dynamic_cast<ui::Control*>(view.get())) {
+      if (control->isEnabled() && reachable(view, window_)) {
+        const std::string text = readableTextOf(*view);
+        const std::string key = fmt::format("tap:{}:{}:{}", view->className(), placeOf(view, window_), text);
+        const std::string label = text.empty() ? fmt::format("tap {} at {}", view->className(), placeOf(view, window_))
+                                               : fmt::format("tap {} \"{}\"", view->className(), text);
+        add(Gesture::Tap, view, key, label, {});
+      }
+    } else if (!dynamic_cast<ui::ScrollView*>(view.get()) && view != window_) {
+      const bool taps = hasRecognizer<ui::TapGestureRecognizer>(*view);
+      const bool holds = hasRecognizer<ui::LongPressGestureRecognizer>(*view);
+      if ((taps || holds) && reachable(view, window_)) {
+        const std::string text = readableTextOf(*view);
+        const std::string name = text.empty() ? fmt::format("{} at {}", view->className(), placeOf(view, window_))
+                                              : fmt::format("{} \"{}\"", view->className(), text);
+        const std::string key = fmt::format("{}:{}:{}", view->className(), placeOf(view, window_), text);
+        if (taps) add(Gesture::Tap, view, "tap:" + key, "tap " + name, {});
+        if (holds) add(Gesture::LongPress, view, "hold:" + key, "longpress " + name, {});
+        if (taps) elements_[elements_.size() - (holds ? 2 : 1)].plain = true;
+        if (holds) elements_.back().plain = true;
+      }
+    }
+    for (const auto& child : view->subviews()) {
+      if (!walkedCells_.count(child.get())) walk(child);
+    }
+  }
+
+  std::shared_ptr<ui::Window> window_;
+  std::set<const ui::View*> walkedCells_;
+  std::vector<Element> elements_;
+  std::map<std::string, int> groupCounts_;
+  std::map<const ui::View*, bool> swipedLists_;
+};
+
+}  // namespace
+
+std::string readableTextOf(const ui::View& view) {
+  // Labels before the titles of controls inside the view (a row's name before
+  // its hidden swipe-menu buttons).
+  std::function<std::string(const ui::View&, bool)> find = [&](const ui::View& at, bool intoControls) -> std::string {
+    if (at.isHidden() || at.alpha() <= 0.01) return {};
+    if (&at != &view && !intoControls && dynamic_cast<const ui::Control*>(&at)) return {};
+    if (auto text = ui::visibleTextOf(at); !text.empty()) return text;
+    for (const auto& child : at.subviews()) {
+      if (auto text = find(*child, intoControls); !text.empty()) return text;
+    }
+    return {};
+  };
+  std::string text = find(view, false);
+  if (text.empty()) text = find(view, true);
+  for (char& c : text) {
+    if (c == '\n' || c == '\t' || c == '"') c = ' ';
+  }
+  return firstCharacters(text, kLabelCharacters);
+}
+
+std::vector<Element> screenElements(const std::shared_ptr<ui::Window>& window) {
+  if (!window) return {};
+  return ElementWalk(window).run();
+}
+
+bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element) {
+  auto view = element.view.lock();
+  if (!view || !window) return false;
+  auto& loop = rt::RunLoop::main();
+  const ui::Point centre = ui::TouchSimulator::centerOf(view);
+  ui::TouchSimulator finger(window);
+  switch (element.gesture) {
+    case Gesture::Tap:
+      finger.tap(centre);
+      break;
+    case Gesture::LongPress:
+      finger.longPress(centre, kLongPressSeconds);
+      break;
+    case Gesture::SwipeLeft: {
+      const ui::Rect frame = view->convertRectToView(view->bounds(), window);
+      finger.pan({frame.origin.x + frame.size.width - 20, centre.y}, {frame.origin.x + 20, centre.y}, 8, 0.25);
+      break;
+    }
+    case Gesture::Type: {
+      finger.tap(centre);
+      loop.drain();
+      ui::KeyboardInput* input = ui::focusedKeyboardInput();
+      if (!input) break;
+      (void)input->typeText(kTypedText);
+      loop.drain();
+      if (auto field = std::dynamic_pointer_cast<ui::TextField>(ui::Responder::currentFirstResponder())) {
+        field->tapReturn();
+      } else if (auto* again = ui::focusedKeyboardInput()) {
+        (void)again->typeText("\n");
+      }
+      break;
+    }
+  }
+  loop.drain();
+  return true;
+}
+
+}  // namespace crawl

@@ -1,0 +1,53 @@
+#pragma once
+
+// What a person can do on the screen shown now: every visible, enabled
+// control; every visible table row and collection item; every view with a tap
+// or long-press recogniser; every text field and text view (typed into); the
+// first row of each table swiped left. Each element has a key that finds it
+// again in the same state of the same screen (its kind, class, text and
+// place), so a route can be replayed. Views a person cannot reach (hidden,
+// covered by another view, off the window) and the tab bar are left out: the
+// crawler starts from each tab itself.
+//
+// Main thread only; elements hold their views weakly.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class View;
+class Window;
+}  // namespace ui
+
+namespace crawl {
+
+enum class Gesture { Tap, LongPress, SwipeLeft, Type };
+
+struct Element {
+  Gesture gesture = Gesture::Tap;
+  std::string key;    // finds the element again in the same state
+  std::string label;  // how the atlas and the table name it: row "新的朋友", tap Button "发送"
+  // Rows of one kind (one table section and cell class) share a group; the
+  // crawler visits the first few of a group only.
+  std::string group;
+  // A plain view with a recogniser (a pop-up's backdrop that closes it, a
+  // picture): done after the controls and rows in front of it.
+  bool plain = false;
+  std::weak_ptr<ui::View> view;
+};
+
+// The elements of the window's screen: controls, rows and fields back to
+// front, then the plain views with recognisers.
+std::vector<Element> screenElements(const std::shared_ptr<ui::Window>& window);
+
+// Does what the element says, as a finger and a keyboard would; false when
+// its view is gone. Typing puts "crawl 测试" into the field and presses its
+// return key.
+bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element);
+
+// The text a person reads on a view or, for a view without text, on its
+// first descendant that has some (cut to 24 characters).
+std::string readableTextOf(const ui::View& view);
+
+}  // namespace crawl

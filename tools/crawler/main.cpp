@@ -1,0 +1,233 @@
+// kelpa_crawler: signs in on the demo school as one demo person and visits
+// every screen reachable from the tabs (Crawler), then writes the atlas and
+// prints its path. The exit code is 0 when the crawl found no fault that the
+// table (known-gaps.table) does not name, 1 when it did, 2 when it could not
+// run.
+//
+//   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
+//                 [--depth N] [--actions N] [--seconds N]
+//
+// The back-end stand-in with the demo school runs in this process; the phone
+// is new, under DIR/phone.
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app/account/SVUserLoginViewController.h"
+#include "app/shell/SVAppDelegate.h"
+#include "chat/store/SVCHChatDbOperation.h"
+#include "im/session/SVKPManager.h"
+#include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/Shutdown.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/views/Button.h"
+#include "tools/backend/im/ImBackend.h"
+#include "tools/crawler/Atlas.h"
+#include "tools/crawler/Crawler.h"
+#include "tools/run/ClientHosts.h"
+#include "tools/run/DemoBackend.h"
+#include "proto/WireValues.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kSignInBound = 20s;
+constexpr auto kSettleBound = 10s;
+
+constexpr const char* kUsage =
+    "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--depth N] [--actions N] "
+    "[--seconds N]\n";
+
+int usage(const std::string& why) {
+  std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
+  return 2;
+}
+
+std::uint64_t imFramesOf(backend::ImFrameServer& server) {
+  const auto keepAlives = server.receivedCount(wire::CommandId::KeepAlive);
+  return server.receivedTotal() - keepAlives;
+}
+
+// Signs in on the login screen as a person would; false with the reason printed.
+bool signIn(const run::DemoPerson& person) {
+  auto& loop = rt::RunLoop::main();
+  auto navigation = SVAppDelegate::getNavigationCtl();
+  auto login = navigation ? std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController())
+                          : nullptr;
+  if (!login) {
+    std::cout << "FAILED: there is no login screen\n";
+    return false;
+  }
+  login->view();
+  loop.drain();
+  login->userIdTextField()->typeText(person.account);
+  login->passWordTextField()->typeText(person.password);
+  login->tmpButton()->tap();
+  loop.runUntil([&] { return navigation->topViewController() != login || ui::AlertView::topVisibleAlert(); },
+                kSignInBound);
+  if (navigation->topViewController() == login) {
+    auto alert = ui::AlertView::topVisibleAlert();
+    std::cout << "FAILED: signing in as " << person.account << ": "
+              << (alert ? "the login screen says \"" + alert->message() + "\"" : std::string("no answer in time"))
+              << "\n";
+    return false;
+  }
+  // The relations and the offline messages arrive after the login screen goes.
+  auto app = SVAppDelegate::sharedAppDelegate();
+  loop.runUntil([&] { return app->hasFetchRelation(); }, kSettleBound);
+  loop.runUntil([] { return false; }, 500ms);
+  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
+  loop.drain();
+  return true;
+}
+
+// The titles of the tabs, in order: the items of the application's own tab
+// bar (the platform bar under it has untitled items).
+std::vector<std::string> tabTitles(const std::shared_ptr<ui::View>& view) {
+  std::vector<std::string> titles;
+  if (view->className() == "WTabItem") {
+    for (const auto& child : view->subviews()) {
+      if (auto* label = dynamic_cast<ui::Label*>(child.get()); label && !label->text().empty() && label->tag() == 0) {
+        titles.push_back(label->text());
+        break;
+      }
+    }
+    return titles;
+  }
+  for (const auto& child : view->subviews()) {
+    auto more = tabTitles(child);
+    titles.insert(titles.end(), more.begin(), more.end());
+  }
+  return titles;
+}
+
+int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
+            crawl::CrawlOptions options) {
+  auto gaps = crawl::KnownGaps::read(tablePath);
+  if (!gaps.ok()) return usage(gaps.status().message());
+  auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
+  if (!started.ok()) {
+    std::cout << "FAILED: starting the back-end stand-in: " << started.status().message() << "\n";
+    return 2;
+  }
+  auto backend = std::move(*started);
+  const run::DemoPerson* person = nullptr;
+  for (const auto& someone : backend->people()) {
+    if (someone.account == role) person = &someone;
+  }
+  if (!person) return usage("no demo person \"" + role + "\"");
+
+  run::configureClientHosts(backend->config());
+  // A new phone that has seen this version: no welcome pages over the login.
+  rt::UserDefaults::standard().setString(SVAppDelegate::kWelcomeVersionKey, rt::Bundle::main().version());
+  auto app = SVAppDelegate::sharedAppDelegate();
+  app->didFinishLaunchingWithOptions();
+  app->applicationDidBecomeActive();
+  rt::RunLoop::main().drain();
+  std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
+  if (!signIn(*person)) return 1;
+
+  options.tabs = tabTitles(app->window());
+  if (options.tabs.empty()) {
+    std::cout << "FAILED: the signed-in client shows no tabs\n";
+    return 1;
+  }
+  options.atlasFolder = atlas;
+  crawl::WorldProbe probe;
+  auto* http = &backend->http();
+  auto* im = &backend->im();
+  probe.httpCount = [http] { return http->log().size(); };
+  probe.httpCallsFrom = [http](std::size_t from) {
+    std::vector<std::string> calls;
+    const auto entries = http->log().entries();
+    for (std::size_t i = from; i < entries.size(); ++i) calls.push_back(entries[i].method + " " + entries[i].path);
+    return calls;
+  };
+  probe.imFrames = [im] { return imFramesOf(im->imServer()) + imFramesOf(im->messageStoreServer()); };
+  probe.home = std::getenv("KELPA_HOME");
+
+  const auto began = std::chrono::steady_clock::now();
+  rt::Clock::shared().setManual(true);
+  crawl::Crawler crawler(app->window(), probe, *gaps, options);
+  crawler.crawl();
+  rt::Clock::shared().setManual(false);
+  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+
+  int result = crawler.faultCount() == 0 ? 0 : 1;
+  auto written = crawl::writeAtlas(atlas, {role, crawler.stoppedEarly()}, crawler, *gaps);
+  if (!written.ok()) {
+    std::cout << "FAILED: " << written.status().message() << "\n";
+    result = 2;
+  }
+  std::cout << fmt::format("crawled as {}: {} screens, {} actions, {} faults in {:.1f} s{}\n", role,
+                           crawler.screens().size(), crawler.actionCount(), crawler.faultCount(), seconds,
+                           crawler.stoppedEarly().empty() ? "" : " (stopped early: " + crawler.stoppedEarly() + ")");
+  if (written.ok()) std::cout << "atlas: " << *written << "\n";
+  for (const auto& screen : crawler.screens()) {
+    for (const auto* list : {&screen.flaws, &screen.actions}) {
+      for (const auto& action : *list) {
+        if (!action.fault.empty())
+          std::cout << fmt::format("FAULT on {}: {}: {} (route: {} steps)\n", screen.name, action.label, action.fault,
+                                   screen.route.size() - 1);
+      }
+    }
+  }
+
+  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
+  SVKPManager::sharedInstance()->disconnect();
+  rt::RunLoop::main().drain();
+  backend.reset();
+  std::cout.flush();
+  return rt::Shutdown::beforeExit(result);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::map<std::string, std::string> values;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (!arg.starts_with("--") || i + 1 >= argc) return usage("\"" + arg + "\" is not an option with a value");
+    values[arg.substr(2)] = argv[++i];
+  }
+  for (const auto& [name, value] : values) {
+    if (name != "role" && name != "atlas" && name != "table" && name != "depth" && name != "actions" &&
+        name != "seconds")
+      return usage("unknown option --" + name);
+  }
+  if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
+  crawl::CrawlOptions options;
+  try {
+    if (values.count("depth")) options.maxDepth = std::stoi(values["depth"]);
+    if (values.count("actions")) options.maxActions = std::stoul(values["actions"]);
+    if (values.count("seconds")) options.timeBound = std::chrono::seconds(std::stoi(values["seconds"]));
+  } catch (const std::exception&) {
+    return usage("--depth, --actions and --seconds take whole numbers");
+  }
+  const std::filesystem::path atlas = values["atlas"];
+  const std::string table = values.count("table") ? values["table"] : std::string(KELPA_CRAWLER_TABLE);
+  // A new phone each time, owner-only.
+  umask(077);
+  std::error_code error;
+  std::filesystem::remove_all(atlas, error);
+  std::filesystem::create_directories(atlas / "phone", error);
+  if (error) return usage("cannot make " + atlas.string() + ": " + error.message());
+  setenv("KELPA_HOME", (atlas / "phone").c_str(), 1);
+  return crawlAs(values["role"], atlas, table, options);
+}
