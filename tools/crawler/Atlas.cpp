@@ -4,24 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "foundation/helpers/NSStringExtension.h"
+
 namespace crawl {
 
 namespace {
 
-std::string escaped(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
+std::string escaped(const std::string& text) { return NSStringExtension::escapeHTML(text); }
 
 constexpr const char* kStyle =
     "body{font-family:sans-serif;margin:1em;background:#f4f5f7}"

@@ -230,6 +230,18 @@ std::shared_ptr<ui::ViewController> Crawler::returnTo(const std::shared_ptr<ui::
   return again;
 }
 
+
+std::size_t Crawler::keep(std::size_t index, ActionRecord record, bool settled) {
+  if (!settled) {
+    record.fault += (record.fault.empty() ? "" : "; ") +
+                    fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
+  }
+  std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
+                           record.fault.empty() ? "" : "  FAULT: " + record.fault)
+            << std::flush;
+  screens_[index].actions.push_back(std::move(record));
+  return screens_[index].actions.size() - 1;
+}
 std::vector<std::string> Crawler::routeLabels(const Route& route) const {
   std::vector<std::string> labels{fmt::format("tab \"{}\"", options_.tabs.at(static_cast<std::size_t>(route.tab)))};
   for (const auto& step : route.steps) labels.push_back(step.label);
@@ -416,15 +428,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   ActionRecord record = recordOf(element.label, effect);
   const bool tapLike = element.gesture == Gesture::Tap || element.gesture == Gesture::LongPress;
   judge(record, screenClass, tapLike, missed);
-  if (!settled) {
-    record.fault += (record.fault.empty() ? "" : "; ") +
-                    fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
-  }
-  std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
-                           record.fault.empty() ? "" : "  FAULT: " + record.fault)
-            << std::flush;
-  screens_[index].actions.push_back(record);
-  const std::size_t at = screens_[index].actions.size() - 1;
+  const std::size_t at = keep(index, record, settled);
   if (!settled) {
     resetToTab(route.tab);
     return false;
@@ -478,15 +482,7 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
                                                modal.buttons[button]),
                                    effectOf(before, after, missed));
     judge(record, screenClass, false, missed);
-    if (!settled) {
-      record.fault += (record.fault.empty() ? "" : "; ") +
-                      fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
-    }
-    std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
-                             record.fault.empty() ? "" : "  FAULT: " + record.fault)
-              << std::flush;
-    screens_[index].actions.push_back(record);
-    const std::size_t at = screens_[index].actions.size() - 1;
+    const std::size_t at = keep(index, record, settled);
     closeModals();
     if (!settled) {
       resetToTab(route.tab);

@@ -112,6 +112,9 @@ class Crawler {
                        const std::vector<std::string>& missed) const;
   void judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
              const std::vector<std::string>& missed);
+  // Notes a hang on the record, prints it and keeps it among the screen's
+  // actions; its position there.
+  std::size_t keep(std::size_t index, ActionRecord record, bool settled);
   std::vector<std::string> routeLabels(const Route& route) const;
 
   std::shared_ptr<ui::Window> window_;
