@@ -29,6 +29,7 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
+#include "relations/screens/accounts/SVURpublicHistoryViewController.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/detail/SVURInformationVC.h"
 #include "request/session/SVUserController.h"
@@ -397,9 +398,11 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
     if (path.section == 0) memberList("讨论组", 3);
   } else if (type == 8) {
     if (path.section == 1) {
-      pushByName("SVURpublicHistoryViewController", [](ui::ViewController& history) {
+      pushByName(SVURpublicHistoryViewController::kClassName, [account = publicRecord()](ui::ViewController& history) {
         history.setHidesBottomBarWhenPushed(true);
         history.setTitle("历史消息");
+        // The page asks the site for this account's messages.
+        if (auto* page = dynamic_cast<SVURpublicHistoryViewController*>(&history)) page->setModel(account);
       });
     } else if (path.section == 2 && path.row == 1) {
       auto account = publicRecord();

@@ -35,6 +35,7 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
+#include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/detail/DetailScreens.h"
 #include "relations/screens/detail/SVURInformationVC.h"
@@ -55,10 +56,11 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
   void SetUp() override {
     RelationScreenTest::SetUp();
     registerDetailScreens();
+    registerAccountScreens();
     relations = backend::RelationRoutes::install(*server);
     for (const char* name : {"SVChatViewController", "SVURMemberListController", "SVURContactViewController",
                              "SVMSPhotoListViewController", "SVFZUserViewController",
-                             "SVURpublicHistoryViewController", "SVKPRecentlyMainViewController"}) {
+                             "SVKPRecentlyMainViewController"}) {
       const std::string className = name;
       rt::ClassRegistry::shared().registerClass(className, [className] {
         auto page = ui::ViewController::make<OpenedPage>();

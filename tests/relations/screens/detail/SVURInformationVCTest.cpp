@@ -9,6 +9,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "relations/screens/accounts/SVURpublicHistoryViewController.h"
 #include "tests/relations/screens/detail/DetailPageTestSupport.h"
 
 namespace {
@@ -179,6 +180,25 @@ TEST_F(SVURInformationVCTest, PagesWithoutTheirRecordKindGetNoMoreButtonAndAClas
       if (alert->title() == "温馨提示" && alert->message() == "no such class") return true;
     return false;
   }));
+}
+
+// "查看历史消息" opens the account's history page, which asks the site for
+// that account's messages.
+TEST_F(SVURInformationVCTest, TheHistoryRowOpensTheAccountsHistory) {
+  relations->setPublics(1, rt::Json::array({{{"publicId", "77"}, {"publicName", "学校通知"}, {"type", "1"}}}));
+  auto page = open(8, [](SVURInformationVC& p) {
+    p.model = SVModelPublic::createWithDictionary({{"publicId", "77"}, {"type", "1"}});
+  });
+  ASSERT_TRUE(waitFor([&] { return page->titleArray().size() >= 2; }));
+  tapRow(page, 1, 0);
+  ASSERT_TRUE(waitFor([&] {
+    return std::dynamic_pointer_cast<SVURpublicHistoryViewController>(navigation->topViewController()) != nullptr;
+  }));
+  auto history = std::dynamic_pointer_cast<SVURpublicHistoryViewController>(navigation->topViewController());
+  EXPECT_EQ(history->title(), "历史消息");
+  ASSERT_NE(history->model(), nullptr);
+  EXPECT_EQ(relations::textOf(history->model()->publicId), "77");
+  EXPECT_NE(history->historyAddress().find("publicId=77"), std::string::npos) << history->historyAddress();
 }
 
 // Following an account adds the third section and turns the footer; a failed
