@@ -34,6 +34,7 @@ struct SystemSounds {
           {
             std::lock_guard lock(mutex);
             sounds.clear();
+            byPath.clear();
             played.clear();
             stopping.swap(sounding);
             next = 1;
@@ -43,6 +44,7 @@ struct SystemSounds {
 
   std::mutex mutex;  // guards everything below
   std::map<SystemSound::SoundId, Sound> sounds;
+  std::map<std::filesystem::path, SystemSound::SoundId> byPath;  // a file is read once
   std::vector<SystemSound::SoundId> played;
   std::vector<std::unique_ptr<Sounding>> sounding;
   SystemSound::SoundId next = 1;
@@ -58,17 +60,23 @@ SystemSounds& systemSounds() {
 }  // namespace
 
 SystemSound::SoundId SystemSound::createWithFile(const std::filesystem::path& path) {
+  auto& sounds = systemSounds();
+  {
+    std::lock_guard lock(sounds.mutex);
+    if (auto made = sounds.byPath.find(path); made != sounds.byPath.end()) return made->second;
+  }
   auto wav = WavFileSource::open(path, 0);
   if (!wav.ok()) {
     rt::Log::warn("system sound: {}", wav.status().message());
     return 0;
   }
-  auto& sounds = systemSounds();
   std::lock_guard lock(sounds.mutex);
+  if (auto made = sounds.byPath.find(path); made != sounds.byPath.end()) return made->second;
   if (sounds.next == kVibrate) ++sounds.next;
   const SoundId id = sounds.next++;
   sounds.sounds[id] = Sound{std::make_shared<const std::vector<std::int16_t>>((*wav)->samples()),
                             static_cast<int>((*wav)->sampleRate())};
+  sounds.byPath[path] = id;
   return id;
 }
 

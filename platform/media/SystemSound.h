@@ -21,7 +21,8 @@ class SystemSound {
   using SoundId = std::uint32_t;
   static constexpr SoundId kVibrate = 4095;
 
-  // The id of a sound made from the file; 0 when it cannot be read.
+  // The id of a sound made from the file (read once: the same file gives the
+  // same id until a reset); 0 when it cannot be read.
   static SoundId createWithFile(const std::filesystem::path& path);
   static void play(SoundId sound);
 
