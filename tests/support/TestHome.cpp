@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/time/TimeZone.h"
 
@@ -24,6 +25,11 @@ class FreshHomeListener : public ::testing::EmptyTestEventListener {
     ::setenv("KELPA_HOME", gHome.c_str(), 1);
   }
   void OnTestEnd(const ::testing::TestInfo&) override {
+    // Screens open each other by class name: a second class under a name
+    // another one owns would make a test pass where the client does nothing.
+    for (const auto& name : rt::takeRefusedRegistrations()) {
+      ADD_FAILURE() << "\"" << name << "\" was registered by a second class; the registry keeps the first";
+    }
     rt::Singletons::resetAll();
     std::error_code ec;
     if (!::getenv("KELPA_KEEP_TEST_HOME")) std::filesystem::remove_all(gHome, ec);

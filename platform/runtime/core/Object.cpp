@@ -5,6 +5,7 @@
 
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/log/Log.h"
 
 namespace rt {
 
@@ -12,30 +13,44 @@ namespace {
 
 constexpr std::size_t kMissedNamesKept = 256;
 
-struct MissedClassNames {
+struct ClassNameRecord {
   std::mutex mutex;  // guards names
   std::vector<std::string> names;
 };
 
 // Lookups may come from any thread until the process exits.
-MissedClassNames& missedClassNames() { return untilExit<MissedClassNames>(); }
-
-void recordMissedClassName(const std::string& name) {
-  auto& missed = missedClassNames();
-  std::lock_guard lock(missed.mutex);
-  if (missed.names.size() == kMissedNamesKept) missed.names.erase(missed.names.begin());
-  missed.names.push_back(name);
+ClassNameRecord& missedClassNames() {
+  struct Missed : ClassNameRecord {};
+  return untilExit<Missed>();
 }
+
+// Lookups may come from any thread until the process exits.
+ClassNameRecord& refusedRegistrations() {
+  struct Refused : ClassNameRecord {};
+  return untilExit<Refused>();
+}
+
+void record(ClassNameRecord& record, const std::string& name) {
+  std::lock_guard lock(record.mutex);
+  if (record.names.size() == kMissedNamesKept) record.names.erase(record.names.begin());
+  record.names.push_back(name);
+}
+
+std::vector<std::string> take(ClassNameRecord& record) {
+  std::lock_guard lock(record.mutex);
+  std::vector<std::string> names;
+  names.swap(record.names);
+  return names;
+}
+
+void recordMissedClassName(const std::string& name) { record(missedClassNames(), name); }
+void recordRefusedRegistration(const std::string& name) { record(refusedRegistrations(), name); }
 
 }  // namespace
 
-std::vector<std::string> takeMissedClassNames() {
-  auto& missed = missedClassNames();
-  std::lock_guard lock(missed.mutex);
-  std::vector<std::string> names;
-  names.swap(missed.names);
-  return names;
-}
+void noteMissedClassName(const std::string& name) { recordMissedClassName(name); }
+std::vector<std::string> takeMissedClassNames() { return take(missedClassNames()); }
+std::vector<std::string> takeRefusedRegistrations() { return take(refusedRegistrations()); }
 
 std::string Object::description() const {
   char address[32];
@@ -48,9 +63,19 @@ ClassRegistry& ClassRegistry::shared() {
   return registry;
 }
 
-void ClassRegistry::registerClass(const std::string& name, Factory factory) {
-  std::lock_guard lock(mutex_);
-  factories_[name] = std::move(factory);
+bool ClassRegistry::registerFactory(const std::string& name, std::type_index origin, Factory factory) {
+  {
+    std::lock_guard lock(mutex_);
+    auto it = factories_.find(name);
+    if (it == factories_.end()) {
+      factories_.emplace(name, Registration{origin, std::move(factory)});
+      return true;
+    }
+    if (it->second.origin == origin) return true;
+  }
+  recordRefusedRegistration(name);
+  Log::error("class registry: \"{}\" is registered already by another class; refused", name);
+  return false;
 }
 
 bool ClassRegistry::isRegistered(const std::string& name) const {
@@ -67,7 +92,7 @@ std::shared_ptr<Object> ClassRegistry::create(const std::string& name) const {
       recordMissedClassName(name);
       return nullptr;
     }
-    factory = it->second;
+    factory = it->second.factory;
   }
   return factory();
 }
