@@ -12,9 +12,10 @@
 namespace relations {
 namespace {
 
-// Larger than the longest friend list a user keeps: sorting a list compares
-// each name many times, and a cache smaller than the list spells them afresh.
-constexpr size_t kPinyinCacheLimit = 20000;
+// Larger than the names of the longest lists a user keeps: every load of a
+// list spells each name, and a cache smaller than the distinct names
+// spells them all afresh each time (about 150 bytes an entry).
+constexpr size_t kPinyinCacheLimit = 65536;
 
 struct PinyinConverter {
   std::mutex mutex;  // guards the transliterators, which are not thread-safe
