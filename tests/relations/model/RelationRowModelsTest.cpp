@@ -7,6 +7,7 @@
 
 #include "foundation/pinyin/SVURKeyModel.h"
 
+#include "relations/model/RelationPinyin.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -176,6 +177,20 @@ void expectSectionsInCompareOrder(const char* nameKey) {
     const auto& got = section->models()->items();
     ASSERT_EQ(got.size(), oracle.size()) << section->key();
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], oracle[i]) << section->key() << " at " << i;
+  }
+}
+
+// Readings are kept per character once spelled: a name spelled again, or
+// after other names, is spelled the same.
+TEST(RelationRowModelsTest, SpellingsAreUpperCaseReadingsSeparatedByBlanks) {
+  struct Case {
+    const char* name;
+    const char* spelling;
+  };
+  const std::vector<Case> cases = {{"张三", "ZHANG SAN"}, {"绿", "LV"}, {"李lucy雷", "LI lucyLEI"},
+                                   {"7号", "7HAO"},      {"", ""},    {"吕女士", "LV NV SHI"}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(relations::pinyinOf(c.name), c.spelling) << c.name << " round " << round;
   }
 }
 
