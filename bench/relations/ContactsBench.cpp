@@ -14,6 +14,7 @@
 
 #include "bench/support/BenchSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -45,7 +46,7 @@ const std::string kUserId = "4242";
 
 // Deterministic names: three in four Chinese (surname and one or two given
 // characters), the rest Latin (two or three syllables, capitalised).
-std::vector<std::string> contactNames() {
+std::vector<std::string> contactNames(int count = kFriends) {
   const char* surnames[] = {"李", "王", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
                             "徐", "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗"};
   const char* given[] = {"伟", "芳", "娜", "敏", "静", "磊", "洋", "勇", "艳", "杰", "涛", "明", "超", "秀", "霞",
@@ -58,8 +59,8 @@ std::vector<std::string> contactNames() {
     return (state >> 8) % bound;
   };
   std::vector<std::string> names;
-  names.reserve(kFriends);
-  for (int i = 0; i < kFriends; ++i) {
+  names.reserve(count);
+  for (int i = 0; i < count; ++i) {
     std::string name;
     if (next(4) != 0) {
       name = std::string(surnames[next(20)]) + given[next(30)];
@@ -174,6 +175,63 @@ void BM_SpellTenThousandNames(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kFriends);
 }
 BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond);
+
+// Friend models of `count` names (22,911 distinct ones at 100,000), spelled
+// once before the clock as a load after the first does.
+std::shared_ptr<SVFriendModels> friendModels(int count) {
+  auto friends = SVModel::make<SVFriendModels>();
+  for (const auto& name : contactNames(count)) {
+    friends->addObject(SVFriendModel::createWithDictionary({{"userName", name}}));
+    (void)relations::cachedPinyin(name);
+  }
+  return friends;
+}
+
+// The friends' own models bucketed (what the tab's load runs).
+void BM_SortFriendModelsByKey(benchmark::State& state) {
+  auto friends = friendModels(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto buckets = friends->sortByKey("userName");
+    benchmark::DoNotOptimize(buckets);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortFriendModelsByKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The floor: each name's spelling taken once from the same cache, one stable
+// sort over section and spelling, and the sections cut in one pass.
+void BM_SortFriendModelsFloor(benchmark::State& state) {
+  auto friends = friendModels(static_cast<int>(state.range(0)));
+  struct Entry {
+    std::string section;
+    std::string spelling;
+    const std::shared_ptr<ModelObject>* item;
+  };
+  for (auto _ : state) {
+    std::vector<Entry> entries;
+    entries.reserve(friends->count());
+    for (const auto& item : friends->items()) {
+      auto spelling = relations::cachedPinyin(static_cast<const SVFriendModel&>(*item).displayName());
+      auto section = relations::indexLetterOf(spelling);
+      entries.push_back(Entry{std::move(section), std::move(spelling), &item});
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      const bool hashA = a.section == "#";
+      const bool hashB = b.section == "#";
+      if (hashA != hashB) return hashB;
+      if (a.section != b.section) return a.section < b.section;
+      return a.spelling < b.spelling;
+    });
+    std::vector<std::pair<std::string, std::vector<std::shared_ptr<ModelObject>>>> sections;
+    for (const Entry& entry : entries) {
+      if (sections.empty() || sections.back().first != entry.section) sections.push_back({entry.section, {}});
+      sections.back().second.push_back(*entry.item);
+    }
+    benchmark::DoNotOptimize(sections);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_SortFriendModelsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 std::shared_ptr<SVURContactViewController> makeTab() {
   auto screen = std::dynamic_pointer_cast<SVURContactViewController>(

@@ -96,15 +96,24 @@ std::shared_ptr<SVURKeyModels> SVModels::sortByKey(const std::string& key) const
   struct Member {
     const SVURKeyModelDelegate* sortable;
     const std::shared_ptr<ModelObject>* item;
+    std::optional<std::string> ordering;  // when the item orders by a text
   };
-  // One pass: each sortable item into its section, in arrival order.
+  // One pass: each sortable item into its section, in arrival order, spelled
+  // once.
   std::unordered_map<std::string, std::vector<Member>> byText;
   for (const auto& item : items_) {
     const auto* sortable = dynamic_cast<const SVURKeyModelDelegate*>(item.get());
     if (!sortable) continue;
-    std::optional<std::string> text = sortable->sortStringOfKey(key);
+    std::optional<std::string> text;
+    std::optional<std::string> ordering;
+    if (auto texts = sortable->sortTextsOfKey(key)) {
+      text = std::move(texts->section);
+      ordering = std::move(texts->ordering);
+    } else {
+      text = sortable->sortStringOfKey(key);
+    }
     if (!text) continue;
-    byText[std::move(*text)].push_back(Member{sortable, &item});
+    byText[std::move(*text)].push_back(Member{sortable, &item, std::move(ordering)});
   }
 
   // Sections in plain byte order of their text (case-sensitive), "#" last.
@@ -123,9 +132,16 @@ std::shared_ptr<SVURKeyModels> SVModels::sortByKey(const std::string& key) const
   for (auto* entry : order) {
     std::vector<Member>& members = entry->second;
     // Stable: members that compare equal keep their arrival order.
-    std::stable_sort(members.begin(), members.end(), [&key](const Member& a, const Member& b) {
-      return a.sortable->compare(*b.sortable, key) < 0;
-    });
+    const bool byOrderingText =
+        std::all_of(members.begin(), members.end(), [](const Member& m) { return m.ordering.has_value(); });
+    if (byOrderingText) {
+      std::stable_sort(members.begin(), members.end(),
+                       [](const Member& a, const Member& b) { return *a.ordering < *b.ordering; });
+    } else {
+      std::stable_sort(members.begin(), members.end(), [&key](const Member& a, const Member& b) {
+        return a.sortable->compare(*b.sortable, key) < 0;
+      });
+    }
     auto section = SVURKeyModel::create();
     section->setKey(entry->first);
     auto& items = section->models()->items();

@@ -18,4 +18,15 @@ class SVURKeyModelDelegate {
   // less: this item comes before `other`; equivalent: same place; greater: after.
   virtual std::weak_ordering compare(const SVURKeyModelDelegate& other,
                                      const std::string& key) const = 0;
+
+  // An item whose order is the byte order of one text (its spelling) gives
+  // its section text and that ordering text in one call, so that a sort
+  // spells each item once and compares texts instead of calling compare for
+  // every pair; compare must agree with it. Nothing (the default) keeps
+  // sortStringOfKey and compare.
+  struct SortTexts {
+    std::optional<std::string> section;  // as sortStringOfKey
+    std::string ordering;
+  };
+  virtual std::optional<SortTexts> sortTextsOfKey(const std::string& /*key*/) const { return std::nullopt; }
 };

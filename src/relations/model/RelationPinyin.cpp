@@ -12,14 +12,17 @@
 namespace relations {
 namespace {
 
-// Larger than the longest friend list a user keeps: sorting a list compares
-// each name many times, and a cache smaller than the list spells them afresh.
-constexpr size_t kPinyinCacheLimit = 20000;
+// Larger than the names of the longest lists a user keeps: every load of a
+// list spells each name, and a cache smaller than the distinct names
+// spells them all afresh each time (about 150 bytes an entry).
+constexpr size_t kPinyinCacheLimit = 65536;
 
 struct PinyinConverter {
-  std::mutex mutex;  // guards the transliterators, which are not thread-safe
+  std::mutex mutex;  // guards the transliterators, which are not thread-safe, and syllables
   std::unique_ptr<icu::Transliterator> toLatin;
   std::unique_ptr<icu::Transliterator> toAscii;
+  // Each Han character's syllable, spelled once: names share few characters.
+  std::unordered_map<UChar32, icu::UnicodeString> syllables;
 
   PinyinConverter() {
     UErrorCode status = U_ZERO_ERROR;
@@ -59,22 +62,27 @@ std::string pinyinOf(std::string_view name) {
   bool previousWasHan = false;
   for (int32_t i = 0; i < source.length();) {
     const UChar32 c = source.char32At(i);
-    icu::UnicodeString piece(c);
     if (pinyinIsHan(c) && converter.toLatin) {
-      converter.toLatin->transliterate(piece);
-      piece.trim();
-      // The first reading only, with ü written v before the marks go.
-      const int32_t blank = piece.indexOf(u' ');
-      if (blank > 0) piece.truncate(blank);
-      for (UChar u : {u'ü', u'ǖ', u'ǘ', u'ǚ', u'ǜ', u'Ü'}) piece.findAndReplace(icu::UnicodeString(u), u"v");
-      if (converter.toAscii) converter.toAscii->transliterate(piece);
+      auto known = converter.syllables.find(c);
+      if (known == converter.syllables.end()) {
+        icu::UnicodeString piece(c);
+        converter.toLatin->transliterate(piece);
+        piece.trim();
+        // The first reading only, with ü written v before the marks go.
+        const int32_t blank = piece.indexOf(u' ');
+        if (blank > 0) piece.truncate(blank);
+        for (UChar u : {u'ü', u'ǖ', u'ǘ', u'ǚ', u'ǜ', u'Ü'}) piece.findAndReplace(icu::UnicodeString(u), u"v");
+        if (converter.toAscii) converter.toAscii->transliterate(piece);
+        known = converter.syllables.emplace(c, piece).first;
+      }
       if (previousWasHan) out.append(u' ');
       previousWasHan = true;
+      out.append(known->second);
     } else {
       if (previousWasHan) out.append(u' ');
       previousWasHan = false;
+      out.append(c);
     }
-    out.append(piece);
     i += U16_LENGTH(c);
   }
   std::string result;

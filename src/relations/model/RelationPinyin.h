@@ -3,7 +3,7 @@
 // The pinyin spelling of names for the A-Z index of relation lists: every
 // Chinese character becomes its first reading without tones, readings are
 // separated by one blank, ü is written v, and readings are upper case;
-// other characters stay as they are. `cachedPinyin` keeps up to 20,000 names in
+// other characters stay as they are. `cachedPinyin` keeps up to 65,536 names in
 // one process-wide cache. Thread-safe (the transliterator sits behind a mutex).
 
 #include <string>

@@ -53,6 +53,12 @@ std::optional<std::string> SVDiscussionMember::sortStringOfKey(const std::string
   return relations::indexLetterOf(relations::pinyinOf(relations::textOf(userName)));
 }
 
+std::optional<SVURKeyModelDelegate::SortTexts> SVDiscussionMember::sortTextsOfKey(const std::string& /*key*/) const {
+  std::string spelling = relations::pinyinOf(relations::textOf(userName));
+  std::string section = relations::indexLetterOf(spelling);
+  return SortTexts{std::move(section), std::move(spelling)};
+}
+
 std::weak_ordering SVDiscussionMember::compare(const SVURKeyModelDelegate& other, const std::string& /*key*/) const {
   const auto* peer = dynamic_cast<const SVDiscussionMember*>(&other);
   const std::string mine = relations::pinyinOf(relations::textOf(userName));

@@ -30,6 +30,7 @@ class SVDiscussionMember : public RelationRowModel, public SVURKeyModelDelegate 
 
   std::optional<std::string> sortStringOfKey(const std::string& key) const override;
   std::weak_ordering compare(const SVURKeyModelDelegate& other, const std::string& key) const override;
+  std::optional<SortTexts> sortTextsOfKey(const std::string& key) const override;
 
   SVField userName;
   SVField role;

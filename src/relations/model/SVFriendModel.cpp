@@ -129,6 +129,12 @@ std::optional<std::string> SVFriendModel::sortStringOfKey(const std::string& /*k
   return relations::indexLetterOf(relations::cachedPinyin(displayName()));
 }
 
+std::optional<SVURKeyModelDelegate::SortTexts> SVFriendModel::sortTextsOfKey(const std::string& /*key*/) const {
+  std::string spelling = relations::cachedPinyin(displayName());
+  std::string section = relations::indexLetterOf(spelling);
+  return SortTexts{std::move(section), std::move(spelling)};
+}
+
 std::weak_ordering SVFriendModel::compare(const SVURKeyModelDelegate& other, const std::string& /*key*/) const {
   const auto* peer = dynamic_cast<const SVFriendModel*>(&other);
   const std::string mine = relations::cachedPinyin(displayName());

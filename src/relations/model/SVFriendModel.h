@@ -53,6 +53,7 @@ class SVFriendModel : public RelationRowModel, public SVURKeyModelDelegate {
 
   std::optional<std::string> sortStringOfKey(const std::string& key) const override;
   std::weak_ordering compare(const SVURKeyModelDelegate& other, const std::string& key) const override;
+  std::optional<SortTexts> sortTextsOfKey(const std::string& key) const override;
 
   // Names of codes; "" outside each table.
   static std::string stringForRole(int role);

@@ -114,6 +114,15 @@ std::optional<std::string> SVModelClassInfo::sortStringOfKey(const std::string& 
   return relations::indexLetterOf(relations::pinyinOf(relations::textOf(className_)));
 }
 
+// Spellings that start with a capital letter come first: the ordering text
+// leads with a mark of that.
+std::optional<SVURKeyModelDelegate::SortTexts> SVModelClassInfo::sortTextsOfKey(const std::string& /*key*/) const {
+  std::string spelling = relations::pinyinOf(relations::textOf(className_));
+  std::string section = relations::indexLetterOf(spelling);
+  const bool capital = !spelling.empty() && spelling[0] >= 'A' && spelling[0] <= 'Z';
+  return SortTexts{std::move(section), (capital ? "0" : "1") + spelling};
+}
+
 std::weak_ordering SVModelClassInfo::compare(const SVURKeyModelDelegate& other, const std::string& /*key*/) const {
   const auto* peer = dynamic_cast<const SVModelClassInfo*>(&other);
   const std::string mine = relations::pinyinOf(relations::textOf(className_));

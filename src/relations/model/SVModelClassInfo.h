@@ -39,6 +39,7 @@ class SVModelClassInfo : public RelationRowModel, public SVURKeyModelDelegate {
   std::optional<std::string> sortStringOfKey(const std::string& key) const override;
   // Names whose pinyin starts with a capital letter first; else pinyin order.
   std::weak_ordering compare(const SVURKeyModelDelegate& other, const std::string& key) const override;
+  std::optional<SortTexts> sortTextsOfKey(const std::string& key) const override;
 
   SVField className_;  // "className"
   SVField classType;

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "foundation/pinyin/SVURKeyModel.h"
+
+#include "relations/model/RelationPinyin.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -137,6 +145,59 @@ TEST(RelationRowModelsTest, SearchAndCreateParametersWriteOnlyTheirOwnKeys) {
   EXPECT_EQ(out.size(), 8u) << "no description or note, no model keys";
   EXPECT_EQ(out["schoolId"], 301);
   EXPECT_EQ(out["groupName"], "读书会");
+}
+
+}  // namespace row_models_test
+
+namespace row_models_test {
+
+// The sections spell each item once and order it by its spelling; the order
+// must be the one compare gives pair by pair, equal spellings keeping their
+// arrival order.
+template <typename List, typename Model>
+void expectSectionsInCompareOrder(const char* nameKey) {
+  const std::vector<std::string> names = {"张三", "zhang san", "Zhang", "李四", "阿尔法", "abc班", "Beta", "",
+                                          "数学班", "张三", "123", "Ästhetik", "李思", "aa"};
+  auto list = SVModel::make<List>();
+  std::vector<std::shared_ptr<Model>> models;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    auto model = Model::createWithDictionary({{nameKey, names[i]}, {"userId", std::to_string(i + 1)}});
+    models.push_back(model);
+    list->addObject(model);
+  }
+  std::map<std::string, std::vector<std::shared_ptr<Model>>> expected;
+  for (const auto& model : models) expected[*model->sortStringOfKey("")].push_back(model);
+  auto sections = list->sortByKey("");
+  ASSERT_EQ(sections->count(), expected.size());
+  for (const auto& item : sections->items()) {
+    auto section = std::dynamic_pointer_cast<SVURKeyModel>(item);
+    ASSERT_NE(section, nullptr);
+    auto oracle = expected[section->key()];
+    std::stable_sort(oracle.begin(), oracle.end(), [](auto& a, auto& b) { return a->compare(*b, "") < 0; });
+    const auto& got = section->models()->items();
+    ASSERT_EQ(got.size(), oracle.size()) << section->key();
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], oracle[i]) << section->key() << " at " << i;
+  }
+}
+
+// Readings are kept per character once spelled: a name spelled again, or
+// after other names, is spelled the same.
+TEST(RelationRowModelsTest, SpellingsAreUpperCaseReadingsSeparatedByBlanks) {
+  struct Case {
+    const char* name;
+    const char* spelling;
+  };
+  const std::vector<Case> cases = {{"张三", "ZHANG SAN"}, {"绿", "LV"}, {"李lucy雷", "LI lucyLEI"},
+                                   {"7号", "7HAO"},      {"", ""},    {"吕女士", "LV NV SHI"}};
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) EXPECT_EQ(relations::pinyinOf(c.name), c.spelling) << c.name << " round " << round;
+  }
+}
+
+TEST(RelationRowModelsTest, SectionsAreInTheOrderCompareGives) {
+  expectSectionsInCompareOrder<SVFriendModels, SVFriendModel>("userName");
+  expectSectionsInCompareOrder<SVDiscussionMembers, SVDiscussionMember>("userName");
+  expectSectionsInCompareOrder<SVModelClassInfos, SVModelClassInfo>("className");
 }
 
 }  // namespace row_models_test
