@@ -12,6 +12,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "relations/model/RelationPinyin.h"
 #include "relations/model/RelationValues.h"
 
 namespace {
@@ -126,6 +127,7 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
   (void)withOpenConnection(operateLock(), db(), false, [](SQLiteConnection& connection) {
     return connection.executeUpdate(kListIndexSql);
   });
+  relations::preparePinyinInBackground();
   return true;
 }
 

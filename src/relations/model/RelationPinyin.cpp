@@ -9,6 +9,9 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+
 namespace relations {
 namespace {
 
@@ -34,10 +37,10 @@ struct PinyinConverter {
   }
 };
 
-PinyinConverter& pinyinConverter() {
-  static PinyinConverter converter;
-  return converter;
-}
+// Made once (its Han-Latin rules take about 150 ms to load) and kept until
+// the process ends, so that a background preparation may still be running
+// at exit.
+PinyinConverter& pinyinConverter() { return rt::untilExit<PinyinConverter>(); }
 
 bool pinyinIsHan(UChar32 c) { return (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3400 && c <= 0x4DBF); }
 
@@ -53,6 +56,10 @@ PinyinCache& pinyinCache() {
 }
 
 }  // namespace
+
+void preparePinyinInBackground() {
+  rt::globalQueue(rt::QueuePriority::Background)->async([] { (void)pinyinConverter(); });
+}
 
 std::string pinyinOf(std::string_view name) {
   auto& converter = pinyinConverter();

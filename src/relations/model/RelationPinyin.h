@@ -12,6 +12,9 @@
 namespace relations {
 
 std::string pinyinOf(std::string_view name);
+// Loads the transliteration rules on a background queue, so that the first
+// list sorted after sign-in does not wait for them.
+void preparePinyinInBackground();
 std::string cachedPinyin(const std::string& name);
 // The index letter of a pinyin text: its first character in upper case when
 // that lies between 'A' and 'Z', else "#".
