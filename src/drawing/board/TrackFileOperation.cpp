@@ -51,6 +51,12 @@ std::int64_t truncatedToInteger(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// A coordinate as its record stores it: whole pixels kept to 0..65535, so a
+// touch just left of or above the board reads back at the edge, not at 65533.
+std::uint32_t clampedCoordinate(double value) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncatedToInteger(value), 0, 0xFFFF));
+}
+
 std::string encodePoint(const SVDrawNode& node) {
   unsigned flags = (node.btnDown() & 1U) + ((node.color() & 3U) << 1) +
                    ((static_cast<unsigned>(truncatedToInteger(node.width())) & 3U) << 3) +
@@ -65,8 +71,8 @@ std::string encodePoint(const SVDrawNode& node) {
   putU16(out, kPointPayload);
   out.push_back(static_cast<char>(flags & 0xFFU));
   out.append(3, '\0');
-  putU16(out, static_cast<std::uint32_t>(truncatedToInteger(node.location().x)) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(truncatedToInteger(node.location().y)) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.location().x));
+  putU16(out, clampedCoordinate(node.location().y));
   return out;
 }
 
@@ -74,13 +80,13 @@ std::string encodePhoto(const SVPhotoNode& node) {
   std::string out;
   out.push_back(static_cast<char>(kTypePhoto));
   putU16(out, kPhotoPayload);
-  putU16(out, static_cast<std::uint32_t>(node.startX()) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(node.startY()) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.startX()));
+  putU16(out, clampedCoordinate(node.startY()));
   std::string name = Crc32Util::crc32ToName(node.crc32());
   name.resize(kPhotoName, '\0');
   out += name;
-  putU16(out, static_cast<std::uint32_t>(node.nWidth()) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(node.nHeight()) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.nWidth()));
+  putU16(out, clampedCoordinate(node.nHeight()));
   return out;
 }
 
@@ -230,14 +236,16 @@ TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
   const std::uint8_t type = head[0];
   const std::size_t length = getU16(&head[1]);
   // The whole payload is read so that the next record starts after it; only
-  // the type's fixed size is kept, the rest of the buffer stays zero.
+  // the type's fixed size is kept, the rest of the buffer stays zero. Bytes
+  // beyond it go to the scratch buffer, which keeps its size for the next one.
   std::array<std::uint8_t, kPhotoPayload> payload{};
   auto readPayload = [&](std::size_t fixed) {
     if (length == 0) return false;
-    std::vector<std::uint8_t> bytes(length);
-    if (std::fread(bytes.data(), 1, length, file_.get()) != length) return false;
-    std::copy_n(bytes.begin(), std::min(length, fixed), payload.begin());
-    return true;
+    const std::size_t kept = std::min(length, fixed);
+    if (std::fread(payload.data(), 1, kept, file_.get()) != kept) return false;
+    if (length == kept) return true;
+    if (overflow_.size() < length - kept) overflow_.resize(length - kept);
+    return std::fread(overflow_.data(), 1, length - kept, file_.get()) == length - kept;
   };
   switch (type) {
     case kTypePoint:

@@ -11,6 +11,7 @@
 // header of zeros). A record that cannot be read ends getSvNodeFromFile's
 // reading (nullptr); payloads are read into buffers of their type's fixed size
 // and a longer payload is skipped past by its length, never read beyond.
+// Coordinates and photo sizes are written clamped to 0..65535.
 
 #include <cstdint>
 #include <cstdio>
@@ -76,4 +77,5 @@ class TrackFileOperation {
   Record readRecord(bool skipBad);
 
   std::unique_ptr<std::FILE, FileCloser> file_;
+  std::vector<std::uint8_t> overflow_;  // the part of an over-long payload that is passed over
 };

@@ -153,13 +153,13 @@ class DrawingBoardReplayTest : public ::testing::Test {
   // that the voice starts at the clock's current instant.
   void replay(const std::string& path) {
     board->drawFromFile(path);
-    if (auto queue = board->replayQueue()) queue->sync([] {});
+    if (auto queue = board->workerQueue()) queue->sync([] {});
   }
   // One 20 ms tick: moves the clock, waits for the replay thread to run what
   // fell due, then runs the view changes it sent to the main queue.
   void tick() {
     rt::Clock::shared().advance(20ms);
-    if (auto queue = board->replayQueue()) queue->sync([] {});
+    if (auto queue = board->workerQueue()) queue->sync([] {});
     rt::RunLoop::main().drain();
   }
   int ticksUntilFinished(int limit = 400) {
@@ -188,7 +188,13 @@ TEST_F(DrawingBoardReplayTest, ARegisteredBoardIsMadeByNameAndItsLayersFollowIts
   ASSERT_NE(std::dynamic_pointer_cast<DrawingBoardInputs>(made), nullptr);
   EXPECT_EQ(view->className(), "DrawingBoard");
   view->setFrame({0, 64, 200, 300});
-  for (const auto& layer : view->subviews()) EXPECT_EQ(layer->frame(), (ui::Rect{0, 0, 200, 300}));
+  // The background, the photo container and the drawing layer cover the
+  // board; the voice panel sits at its top right.
+  const auto& layers = view->subviews();
+  ASSERT_EQ(layers.size(), 4U);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(layers[i]->frame(), (ui::Rect{0, 0, 200, 300}));
+  EXPECT_EQ(layers[3]->frame(), (ui::Rect{147, 10, 50, 80}));
+  EXPECT_TRUE(layers[3]->isHidden());
 
   // Made with a frame, the board starts with bitmaps of that size in pixels.
   auto framed = ui::View::make<DrawingBoard>({0, 0, 100, 50});
@@ -366,7 +372,7 @@ TEST_F(DrawingBoardReplayTest, StoppingDuringAReplayLeavesNoTickRunning) {
   rt::Clock::shared().advance(20ms);
   board->releaseCapturePointAndDrawLineThread();
   board->setBPreview(false);
-  EXPECT_EQ(board->replayQueue(), nullptr);
+  EXPECT_EQ(board->workerQueue(), nullptr);
   rt::RunLoop::main().drain();
   const auto shown = board->drawLayerView()->image();
   for (int i = 0; i < 20; ++i) tick();
