@@ -17,7 +17,6 @@
 #include "drawing/board/TrackFileOperation.h"
 #include "drawing/board/TrackPackage.h"
 #include "drawing/board/TrackRecording.h"
-#include "foundation/files/SafePathName.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
@@ -500,8 +499,8 @@ DrawingBoard::Step DrawingBoard::handleTimeStamp(const SVTimeStampNode& node) {
 }
 
 void DrawingBoard::handlePhoto(const SVPhotoNode& node) {
-  // The name comes from the package: it must name a file inside "photo".
-  if (!SafePathName::isSafeSegment(node.crc32_filename())) return;
+  // The name comes from the package: only a CRC name, a file inside "photo".
+  if (!TrackPackage::isPhotoName(node.crc32_filename())) return;
   auto loaded = ui::Image::imageWithContentsOfFile((trackFolder_ / "photo" / node.crc32_filename()).string());
   if (!loaded.ok()) return;  // a missing photo draws nothing
   const auto& image = *loaded;

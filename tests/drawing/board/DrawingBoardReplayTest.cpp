@@ -345,6 +345,27 @@ TEST_F(DrawingBoardReplayTest, StartingAgainAfterTheEndReplaysFromTheBeginning) 
   EXPECT_EQ(delegate->finishes, 2);
 }
 
+// A peer's header may give no size or no length: nothing is divided by it.
+TEST_F(DrawingBoardReplayTest, AHeaderWithoutSizeOrLengthReplaysToTheEnd) {
+  const struct {
+    std::uint16_t width, height;
+    std::int64_t lengthMs;
+  } cases[] = {{0, 0, 0}, {640, 0, 1500}, {0, 912, 1500}, {640, 912, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.lengthMs << " ms");
+    Package package;
+    package.width = c.width;
+    package.height = c.height;
+    package.lengthMs = c.lengthMs;
+    package.nodes = pens(3) + Nodes{timeMark(40)} + pens(2);
+    start(package);
+    EXPECT_EQ(ticksUntilFinished(), 5);  // without voice the time mark takes no tick
+    EXPECT_TRUE(std::isfinite(board->ratio()) && board->ratio() > 0);
+    EXPECT_EQ(pixel(110, 100), (ui::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(indicator->frame().size.width, 320);
+  }
+}
+
 TEST_F(DrawingBoardReplayTest, ADamagedPackageEndsAtTheFirstTick) {
   const auto path = rt::Home::shared().documents() / "damaged.svpk";
   ASSERT_TRUE(rt::Files::writeAtomically(path, "PK\x03\x04 cut short").ok());
