@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Font.h"
 #include "platform/ui/views/ImageView.h"
@@ -41,7 +43,7 @@ std::string RecordVoicePanel::levelImageName(float level) {
       break;
     }
   }
-  return "mini_record_animate_0" + std::to_string(image) + ".png";
+  return fmt::format("mini_record_animate_0{}.png", image);
 }
 
 void RecordVoicePanel::showLevel(float level) {

@@ -194,8 +194,19 @@ void TrackFileOperation::writeANodeToFile(const SVBaseNode& node) {
 
 void TrackFileOperation::writeFrame(const NodeList& nodes) {
   if (!requireOpen()) return;
-  for (const auto& node : nodes)
-    if (node) writeANodeToFile(*node);
+  // Records gathered into blocks: one write per block rather than per record.
+  constexpr std::size_t kBlock = 32 * 1024;
+  std::string block;
+  block.reserve(kBlock + 64);
+  for (const auto& node : nodes) {
+    if (!node) continue;
+    block += encodeNode(*node);
+    if (block.size() >= kBlock) {
+      std::fwrite(block.data(), 1, block.size(), file_.get());
+      block.clear();
+    }
+  }
+  if (!block.empty()) std::fwrite(block.data(), 1, block.size(), file_.get());
 }
 
 void TrackFileOperation::writeToFile(const void* bytes, std::size_t length) {
@@ -232,7 +243,7 @@ TrackFileHead TrackFileOperation::getHeadFromFile() {
 
 TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
   std::array<std::uint8_t, 3> head{};
-  if (std::fread(head.data(), 1, head.size(), file_.get()) < head.size()) return {};
+  if (readBytes(head.data(), head.size()) < head.size()) return {};
   const std::uint8_t type = head[0];
   const std::size_t length = getU16(&head[1]);
   // The whole payload is read so that the next record starts after it; only
@@ -242,10 +253,10 @@ TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
   auto readPayload = [&](std::size_t fixed) {
     if (length == 0) return false;
     const std::size_t kept = std::min(length, fixed);
-    if (std::fread(payload.data(), 1, kept, file_.get()) != kept) return false;
+    if (readBytes(payload.data(), kept) != kept) return false;
     if (length == kept) return true;
     if (overflow_.size() < length - kept) overflow_.resize(length - kept);
-    return std::fread(overflow_.data(), 1, length - kept, file_.get()) == length - kept;
+    return readBytes(overflow_.data(), length - kept) == length - kept;
   };
   switch (type) {
     case kTypePoint:
@@ -277,6 +288,11 @@ TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
     std::fseek(file_.get(), static_cast<long>(length), SEEK_CUR);
   }
   return {Record::Kind::Bad, nullptr};
+}
+
+std::size_t TrackFileOperation::readBytes(void* into, std::size_t count) {
+  // One thread at a time uses the object: stdio's per-call lock is not needed.
+  return fread_unlocked(into, 1, count, file_.get());
 }
 
 std::shared_ptr<SVBaseNode> TrackFileOperation::getSvNodeFromFile() {

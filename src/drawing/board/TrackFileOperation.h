@@ -72,6 +72,7 @@ class TrackFileOperation {
   };
 
   bool requireOpen() const;
+  std::size_t readBytes(void* into, std::size_t count);
   // Reads one record; `skipBad` reads past a record of unknown type (for
   // getFrameFromFile), otherwise such a record is left unread.
   Record readRecord(bool skipBad);

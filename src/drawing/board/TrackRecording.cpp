@@ -116,7 +116,8 @@ std::int64_t TrackRecording::finish(float boardWidth, float boardHeight, const s
   std::int64_t length = 0;
   {
     std::lock_guard lock(mutex_);
-    length = elapsedMsLocked(nowMicroseconds());
+    // A doodle has no start time and no length.
+    if (withVoice_) length = elapsedMsLocked(nowMicroseconds());
   }
   // When stop() returns, Track.mp3 is complete and closed.
   if (auto recorder = takeRecorder()) recorder->stop();

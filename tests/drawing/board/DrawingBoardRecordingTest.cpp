@@ -293,6 +293,7 @@ TEST_F(DrawingBoardRecordingTest, ADoodleKeepsNoNodeAndWritesNothing) {
   EXPECT_EQ(delegate->recordings, 1);
   EXPECT_FALSE(board->bRecFlag());
   EXPECT_FALSE(fs::exists(board->packagePath()));
+  EXPECT_EQ(board->rectTime(), 0);
   EXPECT_FALSE(fs::exists(TrackPackage::trackFolder() / "Track.svdt"));
   board->endRecord();  // no recording runs: nothing
   EXPECT_EQ(delegate->recordings, 1);
