@@ -5,7 +5,10 @@
 
 #include <fmt/format.h>
 
+#include "drawing/board/BoardLayers.h"
+#include "drawing/board/Crc32Util.h"
 #include "drawing/board/PointInformation.h"
+#include "drawing/board/RecordVoicePanel.h"
 #include "drawing/board/SVBlankNode.h"
 #include "drawing/board/SVClsNode.h"
 #include "drawing/board/SVEraseNode.h"
@@ -13,14 +16,19 @@
 #include "drawing/board/SVTimeStampNode.h"
 #include "drawing/board/TrackFileOperation.h"
 #include "drawing/board/TrackPackage.h"
-#include "foundation/files/SafePathName.h"
+#include "drawing/board/TrackRecording.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
@@ -43,30 +51,11 @@ std::int64_t truncatedSeconds(double value) {
 
 }  // namespace
 
-// One of the board's two bitmaps: board pixels, origin top left (the track's
-// own y axis, so no flip is needed), round caps and joins.
-struct DrawingBoard::Bitmap {
-  Bitmap(int width, int height, double scale)
-      : pixelWidth(width), pixelHeight(height), context(ui::Size{width / scale, height / scale}, scale) {
-    context.scaleBy(1 / scale, 1 / scale);
-    context.setLineCap(ui::LineCap::Round);
-    context.setLineJoin(ui::LineJoin::Round);
-  }
-  void clear() {
-    context.setBlendMode(ui::BlendMode::Clear);
-    context.fillRect({0, 0, static_cast<double>(pixelWidth), static_cast<double>(pixelHeight)});
-    context.setBlendMode(ui::BlendMode::Normal);
-  }
-
-  const int pixelWidth;
-  const int pixelHeight;
-  ui::GraphicsContext context;
-};
-
-DrawingBoard::DrawingBoard() = default;
+DrawingBoard::DrawingBoard() : recording_(std::make_unique<TrackRecording>()) {}
 
 DrawingBoard::~DrawingBoard() {
-  stopReplayThread();
+  stopWorker();
+  recording_->cancel();  // a recording left running stops its microphone
   std::lock_guard lock(playerMutex_);
   if (mp3Player_) {
     mp3Player_->setDelegate({});
@@ -90,9 +79,20 @@ void DrawingBoard::initWithFrame(const ui::Rect& frame) {
   addSubview(imageContainerView_);
   drawLayerView_ = ui::View::make<ui::ImageView>(bounds);
   addSubview(drawLayerView_);
+  std::weak_ptr<DrawingBoard> weak = self();
+  auto tap = ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer&) {
+    if (auto board = weak.lock()) board->imageContainterViewTap();
+  });
+  tap->setDelegate(std::static_pointer_cast<ui::GestureRecognizerDelegate>(self()));
+  drawLayerView_->addGestureRecognizer(tap);
+  drawTrackHead_.file_ver = TrackFileHead::kVersion1;
   boardWidth_ = static_cast<float>(bounds.size.width) * screenScale_;
   boardHeight_ = static_cast<float>(bounds.size.height) * screenScale_;
   createBitmapContext();
+  viewVoice_ = ui::View::make<RecordVoicePanel>(
+      {bounds.size.width - 53, 10, RecordVoicePanel::kWidth, RecordVoicePanel::kHeight});
+  viewVoice_->setHidden(true);
+  addSubview(viewVoice_);
 }
 
 void DrawingBoard::boundsSizeDidChange(ui::Size oldSize) {
@@ -104,6 +104,7 @@ void DrawingBoard::boundsSizeDidChange(ui::Size oldSize) {
   imageContainerView_->setFrame(bounds);
   drawLayerView_->setFrame(bounds);
   if (!fittedBackground_) backgroundColorView_->setFrame(bounds);
+  viewVoice_->setFrame({bounds.size.width - 53, 10, RecordVoicePanel::kWidth, RecordVoicePanel::kHeight});
 }
 
 // --- Attached views and settings (main thread) --------------------------------
@@ -132,9 +133,9 @@ std::shared_ptr<audio::AudioPlayer> DrawingBoard::mp3Player() const {
   return mp3Player_;
 }
 
-std::shared_ptr<rt::Queue> DrawingBoard::replayQueue() const {
+std::shared_ptr<rt::Queue> DrawingBoard::workerQueue() const {
   std::lock_guard lock(threadMutex_);
-  return replayQueue_;
+  return workerQueue_;
 }
 
 void DrawingBoard::onMain(std::function<void(DrawingBoard&)> change) {
@@ -147,97 +148,54 @@ void DrawingBoard::createBitmapContext() {
   const ui::Rect bounds = this->bounds();
   boardWidth_ = static_cast<float>(bounds.size.width) * screenScale_;
   boardHeight_ = static_cast<float>(bounds.size.height) * screenScale_;
-  const int width = static_cast<int>(boardWidth_);
-  const int height = static_cast<int>(boardHeight_);
-  std::lock_guard lock(addPointCondition_);
-  if (strokeBitmap_ && strokeBitmap_->pixelWidth == width && strokeBitmap_->pixelHeight == height) return;
-  strokeBitmap_.reset();
-  photoBitmap_.reset();
-  if (width <= 0 || height <= 0) return;
-  strokeBitmap_ = std::make_unique<Bitmap>(width, height, screenScale_);
-  photoBitmap_ = std::make_unique<Bitmap>(width, height, screenScale_);
-  if (!strokeBitmap_->context.ok() || !photoBitmap_->context.ok()) {
-    rt::Log::warn("drawing board of {} x {} pixels has no bitmap", width, height);
-    strokeBitmap_.reset();
-    photoBitmap_.reset();
-  }
+  layers_.resize(static_cast<int>(boardWidth_), static_cast<int>(boardHeight_), screenScale_);
 }
 
 void DrawingBoard::clearBitmapContext() {
-  std::shared_ptr<ui::Image> strokes;
-  std::shared_ptr<ui::Image> photos;
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!strokeBitmap_) return;
-    strokeBitmap_->clear();
-    photoBitmap_->clear();
-    strokes = strokeBitmap_->context.makeImage();
-    photos = photoBitmap_->context.makeImage();
-  }
-  drawLayerView_->setImage(strokes);
-  imageContainerView_->setImage(photos);
+  if (!layers_.ready()) return;
+  layers_.clearBoth();
+  drawLayerView_->setImage(layers_.snapshot(BoardLayers::Layer::Strokes));
+  imageContainerView_->setImage(layers_.snapshot(BoardLayers::Layer::Photos));
   setNeedsDisplay();
 }
 
-void DrawingBoard::showStrokeBitmap() { showBitmap(strokeBitmap_, &DrawingBoard::drawLayerView_); }
+void DrawingBoard::showStrokeBitmap() { showLayer(BoardLayers::Layer::Strokes); }
 
-void DrawingBoard::showPhotoBitmap() { showBitmap(photoBitmap_, &DrawingBoard::imageContainerView_); }
+void DrawingBoard::showPhotoBitmap() { showLayer(BoardLayers::Layer::Photos); }
 
-void DrawingBoard::showBitmap(const std::unique_ptr<Bitmap>& bitmap,
-                              std::shared_ptr<ui::ImageView> DrawingBoard::*view) {
-  std::shared_ptr<ui::Image> snapshot;
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!bitmap) return;
-    snapshot = bitmap->context.makeImage();
-  }
-  onMain([snapshot, view](DrawingBoard& board) { (board.*view)->setImage(snapshot); });
+void DrawingBoard::showLayer(BoardLayers::Layer layer) {
+  // The snapshot is taken on the main queue when the change is shown, and
+  // one request stands for all drawing since the last: a tick draws its
+  // segment and copies no bitmap.
+  auto& pending = layer == BoardLayers::Layer::Strokes ? strokesPending_ : photosPending_;
+  if (pending.exchange(true)) return;
+  onMain([layer](DrawingBoard& board) {
+    auto& flag = layer == BoardLayers::Layer::Strokes ? board.strokesPending_ : board.photosPending_;
+    flag = false;
+    auto& view = layer == BoardLayers::Layer::Strokes ? board.drawLayerView_ : board.imageContainerView_;
+    view->setImage(board.layers_.snapshot(layer));
+  });
 }
 
 void DrawingBoard::drawLineFromPoint(ui::Point from, ui::Point to, ui::Point previous, int mode) {
-  bool photoChanged = false;
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!strokeBitmap_) return;
-    const ui::Point m1 = midpoint(from, previous);
-    const ui::Point m2 = midpoint(from, to);
-    PointInformation record;
-    record.setPointPosition(from);
-    record.setSvColor(svColorIndex_);
-    record.setSvPointWidth(svPointWidthIndex_);
-    record.setDrawType(mode);
-    auto map = [this](ui::Point p) { return ui::Point{p.x * ratio_ + adjustX_, p.y * ratio_ + adjustY_}; };
-    auto addPath = [&](ui::GraphicsContext& context) {
-      const ui::Point a = map(m1);
-      const ui::Point c = map(from);
-      const ui::Point b = map(m2);
-      context.beginPath();
-      context.moveTo(a.x, a.y);
-      context.addQuadCurveTo(c.x, c.y, b.x, b.y);
-    };
-    ui::GraphicsContext& strokes = strokeBitmap_->context;
-    addPath(strokes);
-    if (mode == 1) {
-      strokes.setLineWidth(record.poinWidth() * ratio_);
-      strokes.setStrokeColor(record.pointColor());
-      strokes.setBlendMode(ui::BlendMode::Normal);
-    } else if (mode == 0) {
-      strokes.setLineWidth(record.poinWidth() * ratio_ * 2);
-      strokes.setBlendMode(ui::BlendMode::Clear);
-    }
-    strokes.strokePath();
-    if (mode == 0 && drawTrackHead_.file_ver == TrackFileHead::kVersion2) {
-      ui::GraphicsContext& photos = photoBitmap_->context;
-      addPath(photos);
-      photos.setLineWidth(record.poinWidth() * ratio_ * 2);
-      photos.setBlendMode(ui::BlendMode::Clear);
-      photos.strokePath();
-      photos.setBlendMode(ui::BlendMode::Normal);
-      photoChanged = true;
-    }
-  }
+  if (!layers_.ready()) return;
+  PointInformation record;
+  record.setPointPosition(from);
+  record.setSvColor(svColorIndex_);
+  record.setSvPointWidth(svPointWidthIndex_);
+  record.setDrawType(mode);
+  auto map = [this](ui::Point p) { return ui::Point{p.x * ratio_ + adjustX_, p.y * ratio_ + adjustY_}; };
+  BoardLayers::Segment segment;
+  segment.start = map(midpoint(from, previous));
+  segment.control = map(from);
+  segment.end = map(midpoint(from, to));
+  segment.width = record.poinWidth() * ratio_ * (mode == 0 ? 2 : 1);
+  segment.color = record.pointColor();
+  segment.mode = mode;
+  const bool photoChanged = mode == 0 && drawTrackHead_.file_ver == TrackFileHead::kVersion2;
+  layers_.strokeSegment(segment, photoChanged);
   if (isReadMore_) {
-    // A catch-up draws its segments at once; one snapshot shows them at its end.
+    // A catch-up draws its segments at once; one request shows them at its end.
     snapshotDeferred_ = true;
   } else {
     showStrokeBitmap();
@@ -251,7 +209,7 @@ void DrawingBoard::drawFromFile(const std::string& path) {
   mp3PlayerIsFinish_ = false;
   isReadMore_ = false;
   snapshotDeferred_ = false;
-  stopReplayThread();
+  stopWorker();
   const std::string package = path.empty() ? packagePath() : path;
   previousPoint_ = kNoPoint;
   fromPoint_ = toPoint_ = kNoPoint;
@@ -329,19 +287,28 @@ void DrawingBoard::startPlayer(const std::filesystem::path& voice) {
 }
 
 void DrawingBoard::beginRedrawThread() {
+  startWorker(
+      "svRedrawThread",
+      [](DrawingBoard& board) {
+        if (auto player = board.mp3Player()) player->play();
+      },
+      [](DrawingBoard& board) { board.scheduleRedraw(); });
+}
+
+void DrawingBoard::startWorker(const char* name, std::function<void(DrawingBoard&)> first,
+                               std::function<void(DrawingBoard&)> tick) {
   std::lock_guard lock(threadMutex_);
-  if (!replayQueue_) replayQueue_ = rt::SerialQueue::create("svRedrawThread");
+  if (!workerQueue_) workerQueue_ = rt::SerialQueue::create(name);
   std::weak_ptr<DrawingBoard> weak = self();
-  replayQueue_->async(rt::weakCallback(weak, [](DrawingBoard& board) {
-    if (!board.addPointTag_) return;
-    if (auto player = board.mp3Player()) player->play();
+  workerQueue_->async(rt::weakCallback(weak, [first = std::move(first)](DrawingBoard& board) {
+    if (board.addPointTag_) first(board);
   }));
   // Each tick holds the board for its length; the last hold is let go on
-  // the main queue, so the board is never released on its replay thread.
-  myTimer_ = rt::Timer::create(rt::seconds(kTickSeconds), true, replayQueue_, [weak] {
+  // the main queue, so the board is never released on its worker thread.
+  myTimer_ = rt::Timer::create(rt::seconds(kTickSeconds), true, workerQueue_, [weak, tick = std::move(tick)] {
     auto board = weak.lock();
     if (!board) return;
-    board->scheduleRedraw();
+    tick(*board);
     rt::mainQueue()->async([board = std::move(board)] {});
   });
 }
@@ -355,9 +322,9 @@ void DrawingBoard::invalidateTimer() {
   if (timer) timer->invalidate();
 }
 
-void DrawingBoard::releaseCapturePointAndDrawLineThread() { stopReplayThread(); }
+void DrawingBoard::releaseCapturePointAndDrawLineThread() { stopWorker(); }
 
-void DrawingBoard::stopReplayThread() {
+void DrawingBoard::stopWorker() {
   addPointTag_ = false;
   invalidateTimer();
   std::shared_ptr<rt::Queue> queue;
@@ -366,8 +333,8 @@ void DrawingBoard::stopReplayThread() {
     // From a tick (the delegate's callback may stop the board) the flag is
     // enough: the tick ends without drawing more, and the thread is kept
     // until a stop from outside it.
-    if (!replayQueue_ || replayQueue_->isCurrent()) return;
-    queue = std::move(replayQueue_);
+    if (!workerQueue_ || workerQueue_->isCurrent()) return;
+    queue = std::move(workerQueue_);
   }
   // Waits for a tick that runs now; the timer queues no more.
   queue->sync([] {});
@@ -532,8 +499,8 @@ DrawingBoard::Step DrawingBoard::handleTimeStamp(const SVTimeStampNode& node) {
 }
 
 void DrawingBoard::handlePhoto(const SVPhotoNode& node) {
-  // The name comes from the package: it must name a file inside "photo".
-  if (!SafePathName::isSafeSegment(node.crc32_filename())) return;
+  // The name comes from the package: only a CRC name, a file inside "photo".
+  if (!TrackPackage::isPhotoName(node.crc32_filename())) return;
   auto loaded = ui::Image::imageWithContentsOfFile((trackFolder_ / "photo" / node.crc32_filename()).string());
   if (!loaded.ok()) return;  // a missing photo draws nothing
   const auto& image = *loaded;
@@ -547,42 +514,20 @@ void DrawingBoard::handlePhoto(const SVPhotoNode& node) {
     height = image->pixelHeight() * fit;
   }
   const bool background = node.startX() == 1 && node.startY() == 1 && drawTrackHead_.file_ver == TrackFileHead::kVersion2;
-  bool toStrokes = true;
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!strokeBitmap_) return;
-    if (background) {
-      // Under what was drawn before it: the photo first, the earlier strokes
-      // back over it where they were.
-      auto before = strokeBitmap_->context.makeImage();
-      ui::GraphicsContext& strokes = strokeBitmap_->context;
-      strokes.setBlendMode(ui::BlendMode::Normal);
-      strokes.drawImage(*image, {adjustX_, boardHeight_ - adjustY_ - height, width, height});
-      if (before) {
-        strokes.drawImage(*before, {0, 0, static_cast<double>(strokeBitmap_->pixelWidth),
-                                    static_cast<double>(strokeBitmap_->pixelHeight)});
-      }
-    } else {
-      toStrokes = drawTrackHead_.file_ver == TrackFileHead::kVersion1;
-      ui::GraphicsContext& target = toStrokes ? strokeBitmap_->context : photoBitmap_->context;
-      target.setBlendMode(ui::BlendMode::Normal);
-      target.drawImage(*image, {x, y, width, height});
-    }
-  }
-  if (toStrokes) {
+  if (background) {
+    layers_.drawUnderStrokes(*image, {adjustX_, boardHeight_ - adjustY_ - height, width, height});
+    showStrokeBitmap();
+  } else if (drawTrackHead_.file_ver == TrackFileHead::kVersion1) {
+    layers_.drawImage(BoardLayers::Layer::Strokes, *image, {x, y, width, height});
     showStrokeBitmap();
   } else {
+    layers_.drawImage(BoardLayers::Layer::Photos, *image, {x, y, width, height});
     showPhotoBitmap();
   }
 }
 
 void DrawingBoard::handleClear() {
-  {
-    std::lock_guard lock(addPointCondition_);
-    if (!strokeBitmap_) return;
-    strokeBitmap_->clear();
-    photoBitmap_->clear();
-  }
+  layers_.clearBoth();
   showStrokeBitmap();
   showPhotoBitmap();
 }
@@ -621,3 +566,241 @@ void DrawingBoard::audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool 
   mp3PlayerIsFinish_ = true;
   player.pause();
 }
+
+// --- Recording: pen, touches, clearing and photos (main thread) ----------------
+
+std::int64_t DrawingBoard::startTimeStamp() const { return recording_->startTimeStamp(); }
+
+std::string DrawingBoard::svdtHeaderTime() const { return recording_->svdtHeaderTime(); }
+
+std::vector<std::shared_ptr<SVBaseNode>> DrawingBoard::recordedNodes() const { return recording_->nodes(); }
+
+ui::Point DrawingBoard::touchLocation(const ui::TouchSet& touches) {
+  const ui::Point p = touches.front()->locationInView(self());
+  return {p.x * screenScale_, p.y * screenScale_};
+}
+
+bool DrawingBoard::inRange(ui::Point p) const {
+  return p.x * ratio_ >= 0 && p.x * ratio_ <= boardWidth_ && p.y * ratio_ >= 0 && p.y * ratio_ <= boardHeight_;
+}
+
+void DrawingBoard::touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& /*event*/) {
+  if (!bRecFlag_ || isStop_ || touches.empty()) return;
+  rt::NotificationCenter::defaultCenter().postNotificationName(kTouchBeginNotification);
+  const auto segment = stroke_.begin(touchLocation(touches));
+  addDrawNode(segment.to);
+  drawLineFromPoint(segment.from, segment.to, segment.previous, drawType_);
+}
+
+void DrawingBoard::touchesMoved(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& /*event*/) {
+  if (!bRecFlag_ || isStop_ || touches.empty()) return;
+  // Drawn by the next capture tick; a point off the board is left out.
+  const ui::Point location = touchLocation(touches);
+  stroke_.move(location, inRange(location));
+}
+
+void DrawingBoard::touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& /*event*/) {
+  endStroke(touches);
+}
+
+void DrawingBoard::touchesCancelled(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& /*event*/) {
+  endStroke(touches);
+}
+
+void DrawingBoard::endStroke(const ui::TouchSet& touches) {
+  if (!bRecFlag_ || isStop_ || touches.empty()) return;
+  const ui::Point location = touchLocation(touches);
+  const auto segment = stroke_.end(location, inRange(location));
+  addDrawNode(segment.to);
+  drawLineFromPoint(segment.from, segment.to, segment.previous, drawType_);
+}
+
+void DrawingBoard::clearPoint() {
+  if (layers_.ready()) {
+    layers_.clearBoth();
+    drawLayerView_->setImage(layers_.snapshot(BoardLayers::Layer::Strokes));
+    imageContainerView_->setImage(layers_.snapshot(BoardLayers::Layer::Photos));
+  }
+  removePlacedPhotos();
+  if (bPipMessage_) recording_->append(std::make_shared<SVClsNode>());
+}
+
+void DrawingBoard::addImage(const std::string& path, const ui::Rect& frame) {
+  const std::uint32_t crc = Crc32Util::encodeCrc32(path);
+  // Same bytes, same name: a photo inserted twice is kept once.
+  const auto copy = TrackPackage::trackFolder() / "photo" / Crc32Util::crc32ToName(crc);
+  std::error_code ec;
+  if (!std::filesystem::exists(copy, ec)) std::filesystem::copy_file(path, copy, ec);
+  const double x = frame.origin.x * screenScale_;
+  const double y = frame.origin.y * screenScale_;
+  const double width = frame.size.width * screenScale_;
+  const double height = frame.size.height * screenScale_;
+  if (bPipMessage_) {
+    auto node = std::make_shared<SVPhotoNode>();
+    node->setStartX(static_cast<std::int32_t>(truncatedSeconds(x)));
+    node->setStartY(static_cast<std::int32_t>(truncatedSeconds(y)));
+    node->setNWidth(static_cast<std::int32_t>(truncatedSeconds(width)));
+    node->setNHeight(static_cast<std::int32_t>(truncatedSeconds(height)));
+    node->setCrc32(crc);
+    recording_->append(std::move(node));
+  }
+  if (auto loaded = ui::Image::imageWithContentsOfFile(path); loaded.ok() && layers_.ready()) {
+    layers_.drawImage(BoardLayers::Layer::Strokes, **loaded, {x, y, width, height});
+    drawLayerView_->setImage(layers_.snapshot(BoardLayers::Layer::Strokes));
+  }
+  removePlacedPhotos();
+}
+
+std::string DrawingBoard::saveDrawLineImage() {
+  const auto path = rt::Home::shared().tmp() / "trackLineImage.png";
+  ui::GraphicsContext context(drawLayerView_->bounds().size, screenScale_);
+  drawLayerView_->renderInContext(context);
+  bool saved = false;
+  if (auto image = context.makeImage()) {
+    auto png = image->pngData();
+    saved = png.ok() && rt::Files::writeAtomically(path, *png).ok();
+  }
+  if (!saved) rt::Log::warn("drawing layer not saved to {}", path.string());
+  return path.string();
+}
+
+void DrawingBoard::removePlacedPhotos() {
+  while (!backgroundImageArr_.empty()) {
+    backgroundImageArr_.back()->removeFromSuperview();
+    backgroundImageArr_.pop_back();
+  }
+}
+
+void DrawingBoard::removeSelectionMarks() {
+  for (const auto& photo : backgroundImageArr_) {
+    if (auto mark = photo->viewWithTag(kSelectionMarkTag); mark && mark != photo) mark->removeFromSuperview();
+  }
+}
+
+void DrawingBoard::imageContainterViewTap() { removeSelectionMarks(); }
+
+bool DrawingBoard::gestureRecognizer(ui::GestureRecognizer& recognizer, ui::Touch& touch) {
+  return touch.view() == recognizer.view();
+}
+
+// --- Recording: start, pause, finish (main thread but the finish) ----------------
+
+void DrawingBoard::startRecordWithBackgroundImage(const std::string& imagePath, const ui::Rect& frame) {
+  drawLayerView_->setUserInteractionEnabled(true);
+  removeSelectionMarks();
+  TrackPackage::removeSvdtTmpDir();
+  TrackPackage::createSvdtTmpDir();
+  stroke_.reset();
+  isStop_ = false;
+  bRecFlag_ = true;
+  viewVoice_->timeLabel()->setHidden(true);
+  // What an earlier recording or replay left running ends here.
+  stopWorker();
+  {
+    std::lock_guard lock(playerMutex_);
+    if (mp3Player_) {
+      mp3Player_->setDelegate({});
+      mp3Player_->stop();
+      mp3Player_.reset();
+    }
+  }
+  createBitmapContext();
+  ratio_ = 1;
+  adjustX_ = adjustY_ = 0;
+  drawTrackHead_ = TrackFileHead{};
+  drawTrackHead_.file_ver = TrackFileHead::kVersion1;
+  const bool withVoice = bPipMessage_;
+  recording_->begin(withVoice);
+  if (withVoice) {
+    viewVoice_->timeLabel()->setText("00:00:00");
+    viewVoice_->timeLabel()->setHidden(false);
+  }
+  viewVoice_->setHidden(!withVoice);
+  if (!imagePath.empty()) addImage(imagePath, frame);
+  addPointTag_ = true;
+  beginCapturePointThread();
+  recording_->startVoice();
+}
+
+void DrawingBoard::beginCapturePointThread() {
+  startWorker("svCapturePointThread", [](DrawingBoard&) {}, [](DrawingBoard& board) { board.scheduleAddPoint(); });
+}
+
+void DrawingBoard::stopRecord(bool pause) {
+  if (pause == isStop_) return;
+  if (pause) {
+    recording_->pause();
+  } else {
+    removeSelectionMarks();
+    recording_->resume();
+  }
+  isStop_ = pause;
+}
+
+void DrawingBoard::endRecord() {
+  if (!bRecFlag_) return;
+  addPointTag_ = false;
+  stopWorker();
+  rectTime_ = recording_->finish(boardWidth_, boardHeight_, packagePath());
+  onMain([](DrawingBoard& board) { board.viewVoice_->timeLabel()->setHidden(true); });
+  bRecFlag_ = false;
+  bPipMessage_ = false;
+  std::shared_ptr<SVDrawDelegate> delegate;
+  {
+    std::lock_guard lock(delegateMutex_);
+    delegate = drawDelegate_.lock();
+  }
+  if (auto* owner = dynamic_cast<DrawRecordDelegate*>(delegate.get())) owner->callbackFinishRec();
+}
+
+void DrawingBoard::cancelRecord() {
+  bRecFlag_ = false;
+  stopWorker();
+  recording_->cancel();
+}
+
+void DrawingBoard::hiddenVoice() { viewVoice_->setHidden(true); }
+
+// --- Recording: the capture thread --------------------------------------------
+
+void DrawingBoard::scheduleAddPoint() {
+  if (!addPointTag_ || isStop_) return;
+  if (TrackRecording::countTick()) {
+    addTimeNode();
+    if (recording_->withVoice()) onMain([](DrawingBoard& board) { board.detectionVoice(); });
+  }
+  const auto segment = stroke_.tick();
+  if (!segment) {
+    if (bPipMessage_) recording_->append(std::make_shared<SVBlankNode>());
+    return;
+  }
+  addDrawNode(segment->to);
+  drawLineFromPoint(segment->from, segment->to, segment->previous, drawType_);
+}
+
+void DrawingBoard::addDrawNode(ui::Point location) {
+  if (!bPipMessage_) return;
+  std::shared_ptr<SVDrawNode> node;
+  if (drawType_ != 0) {
+    node = std::make_shared<SVDrawNode>();
+  } else {
+    node = std::make_shared<SVEraseNode>();
+  }
+  node->setLocation({static_cast<float>(location.x), static_cast<float>(location.y)});
+  node->setWidth(static_cast<float>(svPointWidthIndex_.load()));
+  node->setColor(static_cast<std::uint8_t>(svColorIndex_.load() & 0xFF));
+  recording_->append(std::move(node));
+}
+
+void DrawingBoard::addTimeNode() {
+  if (!bPipMessage_) return;
+  const std::int64_t elapsed = recording_->elapsedMs();
+  auto node = std::make_shared<SVTimeStampNode>();
+  node->setTimestamp(elapsed);
+  recording_->append(std::move(node));
+  if (elapsed > 0) {
+    onMain([elapsed](DrawingBoard& board) { board.viewVoice_->timeLabel()->setText(secondFormat(elapsed / 1000)); });
+  }
+}
+
+void DrawingBoard::detectionVoice() { viewVoice_->showLevel(recording_->volume()); }

@@ -51,6 +51,12 @@ std::int64_t truncatedToInteger(double value) {
   return static_cast<std::int64_t>(value);
 }
 
+// A coordinate as its record stores it: whole pixels kept to 0..65535, so a
+// touch just left of or above the board reads back at the edge, not at 65533.
+std::uint32_t clampedCoordinate(double value) {
+  return static_cast<std::uint32_t>(std::clamp<std::int64_t>(truncatedToInteger(value), 0, 0xFFFF));
+}
+
 std::string encodePoint(const SVDrawNode& node) {
   unsigned flags = (node.btnDown() & 1U) + ((node.color() & 3U) << 1) +
                    ((static_cast<unsigned>(truncatedToInteger(node.width())) & 3U) << 3) +
@@ -65,8 +71,8 @@ std::string encodePoint(const SVDrawNode& node) {
   putU16(out, kPointPayload);
   out.push_back(static_cast<char>(flags & 0xFFU));
   out.append(3, '\0');
-  putU16(out, static_cast<std::uint32_t>(truncatedToInteger(node.location().x)) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(truncatedToInteger(node.location().y)) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.location().x));
+  putU16(out, clampedCoordinate(node.location().y));
   return out;
 }
 
@@ -74,13 +80,13 @@ std::string encodePhoto(const SVPhotoNode& node) {
   std::string out;
   out.push_back(static_cast<char>(kTypePhoto));
   putU16(out, kPhotoPayload);
-  putU16(out, static_cast<std::uint32_t>(node.startX()) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(node.startY()) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.startX()));
+  putU16(out, clampedCoordinate(node.startY()));
   std::string name = Crc32Util::crc32ToName(node.crc32());
   name.resize(kPhotoName, '\0');
   out += name;
-  putU16(out, static_cast<std::uint32_t>(node.nWidth()) & 0xFFFFU);
-  putU16(out, static_cast<std::uint32_t>(node.nHeight()) & 0xFFFFU);
+  putU16(out, clampedCoordinate(node.nWidth()));
+  putU16(out, clampedCoordinate(node.nHeight()));
   return out;
 }
 
@@ -188,8 +194,19 @@ void TrackFileOperation::writeANodeToFile(const SVBaseNode& node) {
 
 void TrackFileOperation::writeFrame(const NodeList& nodes) {
   if (!requireOpen()) return;
-  for (const auto& node : nodes)
-    if (node) writeANodeToFile(*node);
+  // Records gathered into blocks: one write per block rather than per record.
+  constexpr std::size_t kBlock = 32 * 1024;
+  std::string block;
+  block.reserve(kBlock + 64);
+  for (const auto& node : nodes) {
+    if (!node) continue;
+    block += encodeNode(*node);
+    if (block.size() >= kBlock) {
+      std::fwrite(block.data(), 1, block.size(), file_.get());
+      block.clear();
+    }
+  }
+  if (!block.empty()) std::fwrite(block.data(), 1, block.size(), file_.get());
 }
 
 void TrackFileOperation::writeToFile(const void* bytes, std::size_t length) {
@@ -226,18 +243,20 @@ TrackFileHead TrackFileOperation::getHeadFromFile() {
 
 TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
   std::array<std::uint8_t, 3> head{};
-  if (std::fread(head.data(), 1, head.size(), file_.get()) < head.size()) return {};
+  if (readBytes(head.data(), head.size()) < head.size()) return {};
   const std::uint8_t type = head[0];
   const std::size_t length = getU16(&head[1]);
   // The whole payload is read so that the next record starts after it; only
-  // the type's fixed size is kept, the rest of the buffer stays zero.
+  // the type's fixed size is kept, the rest of the buffer stays zero. Bytes
+  // beyond it go to the scratch buffer, which keeps its size for the next one.
   std::array<std::uint8_t, kPhotoPayload> payload{};
   auto readPayload = [&](std::size_t fixed) {
     if (length == 0) return false;
-    std::vector<std::uint8_t> bytes(length);
-    if (std::fread(bytes.data(), 1, length, file_.get()) != length) return false;
-    std::copy_n(bytes.begin(), std::min(length, fixed), payload.begin());
-    return true;
+    const std::size_t kept = std::min(length, fixed);
+    if (readBytes(payload.data(), kept) != kept) return false;
+    if (length == kept) return true;
+    if (overflow_.size() < length - kept) overflow_.resize(length - kept);
+    return readBytes(overflow_.data(), length - kept) == length - kept;
   };
   switch (type) {
     case kTypePoint:
@@ -269,6 +288,11 @@ TrackFileOperation::Record TrackFileOperation::readRecord(bool skipBad) {
     std::fseek(file_.get(), static_cast<long>(length), SEEK_CUR);
   }
   return {Record::Kind::Bad, nullptr};
+}
+
+std::size_t TrackFileOperation::readBytes(void* into, std::size_t count) {
+  // One thread at a time uses the object: stdio's per-call lock is not needed.
+  return fread_unlocked(into, 1, count, file_.get());
 }
 
 std::shared_ptr<SVBaseNode> TrackFileOperation::getSvNodeFromFile() {

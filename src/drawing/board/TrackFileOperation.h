@@ -11,6 +11,7 @@
 // header of zeros). A record that cannot be read ends getSvNodeFromFile's
 // reading (nullptr); payloads are read into buffers of their type's fixed size
 // and a longer payload is skipped past by its length, never read beyond.
+// Coordinates and photo sizes are written clamped to 0..65535.
 
 #include <cstdint>
 #include <cstdio>
@@ -71,9 +72,11 @@ class TrackFileOperation {
   };
 
   bool requireOpen() const;
+  std::size_t readBytes(void* into, std::size_t count);
   // Reads one record; `skipBad` reads past a record of unknown type (for
   // getFrameFromFile), otherwise such a record is left unread.
   Record readRecord(bool skipBad);
 
   std::unique_ptr<std::FILE, FileCloser> file_;
+  std::vector<std::uint8_t> overflow_;  // the part of an over-long payload that is passed over
 };

@@ -1,6 +1,7 @@
 #include "drawing/board/TrackPackage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 #include "drawing/board/ZipReader.h"
@@ -60,6 +61,11 @@ rt::Status TrackPackage::unzipSvdtFile(const std::string& packagePath) {
   auto status = ZipReader::extractAll(packagePath, previewFolder().string());
   if (!status.ok()) removeSvdtTmpPreviewDir();
   return status;
+}
+
+bool TrackPackage::isPhotoName(const std::string& name) {
+  return !name.empty() && name.size() <= 8 &&
+         std::all_of(name.begin(), name.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
 }
 
 fs::path TrackPackage::unpackedTrackFolder() {

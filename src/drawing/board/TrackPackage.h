@@ -39,6 +39,10 @@ class TrackPackage {
   // package leaves no preview folder behind.
   static rt::Status unzipSvdtFile(const std::string& packagePath);
 
+  // Whether `name` can name a photo of a package: the CRC-32 name of its
+  // bytes, 1 to 8 hexadecimal digits, and nothing else (no path, no extension).
+  static bool isPhotoName(const std::string& name);
+
   // The folder of the unpacked track: the preview folder's last entry in
   // name order, or "track" there when the folder cannot be listed.
   static std::filesystem::path unpackedTrackFolder();

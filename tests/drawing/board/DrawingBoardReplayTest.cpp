@@ -153,13 +153,13 @@ class DrawingBoardReplayTest : public ::testing::Test {
   // that the voice starts at the clock's current instant.
   void replay(const std::string& path) {
     board->drawFromFile(path);
-    if (auto queue = board->replayQueue()) queue->sync([] {});
+    if (auto queue = board->workerQueue()) queue->sync([] {});
   }
   // One 20 ms tick: moves the clock, waits for the replay thread to run what
   // fell due, then runs the view changes it sent to the main queue.
   void tick() {
     rt::Clock::shared().advance(20ms);
-    if (auto queue = board->replayQueue()) queue->sync([] {});
+    if (auto queue = board->workerQueue()) queue->sync([] {});
     rt::RunLoop::main().drain();
   }
   int ticksUntilFinished(int limit = 400) {
@@ -188,7 +188,13 @@ TEST_F(DrawingBoardReplayTest, ARegisteredBoardIsMadeByNameAndItsLayersFollowIts
   ASSERT_NE(std::dynamic_pointer_cast<DrawingBoardInputs>(made), nullptr);
   EXPECT_EQ(view->className(), "DrawingBoard");
   view->setFrame({0, 64, 200, 300});
-  for (const auto& layer : view->subviews()) EXPECT_EQ(layer->frame(), (ui::Rect{0, 0, 200, 300}));
+  // The background, the photo container and the drawing layer cover the
+  // board; the voice panel sits at its top right.
+  const auto& layers = view->subviews();
+  ASSERT_EQ(layers.size(), 4U);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(layers[i]->frame(), (ui::Rect{0, 0, 200, 300}));
+  EXPECT_EQ(layers[3]->frame(), (ui::Rect{147, 10, 50, 80}));
+  EXPECT_TRUE(layers[3]->isHidden());
 
   // Made with a frame, the board starts with bitmaps of that size in pixels.
   auto framed = ui::View::make<DrawingBoard>({0, 0, 100, 50});
@@ -339,6 +345,27 @@ TEST_F(DrawingBoardReplayTest, StartingAgainAfterTheEndReplaysFromTheBeginning) 
   EXPECT_EQ(delegate->finishes, 2);
 }
 
+// A peer's header may give no size or no length: nothing is divided by it.
+TEST_F(DrawingBoardReplayTest, AHeaderWithoutSizeOrLengthReplaysToTheEnd) {
+  const struct {
+    std::uint16_t width, height;
+    std::int64_t lengthMs;
+  } cases[] = {{0, 0, 0}, {640, 0, 1500}, {0, 912, 1500}, {640, 912, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.lengthMs << " ms");
+    Package package;
+    package.width = c.width;
+    package.height = c.height;
+    package.lengthMs = c.lengthMs;
+    package.nodes = pens(3) + Nodes{timeMark(40)} + pens(2);
+    start(package);
+    EXPECT_EQ(ticksUntilFinished(), 5);  // without voice the time mark takes no tick
+    EXPECT_TRUE(std::isfinite(board->ratio()) && board->ratio() > 0);
+    EXPECT_EQ(pixel(110, 100), (ui::Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(indicator->frame().size.width, 320);
+  }
+}
+
 TEST_F(DrawingBoardReplayTest, ADamagedPackageEndsAtTheFirstTick) {
   const auto path = rt::Home::shared().documents() / "damaged.svpk";
   ASSERT_TRUE(rt::Files::writeAtomically(path, "PK\x03\x04 cut short").ok());
@@ -366,7 +393,7 @@ TEST_F(DrawingBoardReplayTest, StoppingDuringAReplayLeavesNoTickRunning) {
   rt::Clock::shared().advance(20ms);
   board->releaseCapturePointAndDrawLineThread();
   board->setBPreview(false);
-  EXPECT_EQ(board->replayQueue(), nullptr);
+  EXPECT_EQ(board->workerQueue(), nullptr);
   rt::RunLoop::main().drain();
   const auto shown = board->drawLayerView()->image();
   for (int i = 0; i < 20; ++i) tick();

@@ -79,6 +79,11 @@ TEST_F(TrackFileOperationTest, RecordsHaveTheBytesOfTheWireFormat) {
   photo.setNWidth(640);
   photo.setNHeight(480);
   photo.setCrc32(0x352441C2);
+  SVPhotoNode offBoard;
+  offBoard.setStartX(-20);
+  offBoard.setStartY(70000);
+  offBoard.setNWidth(0);
+  offBoard.setNHeight(1 << 20);
   SVTimeStampNode time;
   time.setTimestamp(240);
   SVTimeStampNode late;
@@ -91,12 +96,15 @@ TEST_F(TrackFileOperationTest, RecordsHaveTheBytesOfTheWireFormat) {
       {pen(std::make_shared<SVEraseNode>(), 1, 0, 300.6F, 45.2F), "00 00 08 83 00 00 00 01 2C 00 2D"},
       {std::make_shared<SVBlankNode>(), "00 00 08 0A 00 00 00 00 00 00 00"},
       {pen(std::make_shared<SVDrawNode>(), 5, 3, 10, 10), "00 00 08 1B 00 00 00 00 0A 00 0A"},
-      {pen(std::make_shared<SVDrawNode>(), 1, 1, -3.5F, 0), "00 00 08 0B 00 00 00 FF FD 00 00"},
+      // Off the board: clamped to its edge, not wrapped to 65533 or 4.
+      {pen(std::make_shared<SVDrawNode>(), 1, 1, -3.5F, 0), "00 00 08 0B 00 00 00 00 00 00 00"},
+      {pen(std::make_shared<SVDrawNode>(), 1, 1, 70000.0F, 65536.0F), "00 00 08 0B 00 00 00 FF FF FF FF"},
       {std::make_shared<SVClsNode>(), "02 00 00"},
       {std::make_shared<SVTimeStampNode>(time), "04 00 04 00 00 00 F0"},
       {std::make_shared<SVTimeStampNode>(late), "04 00 04 FF FF FF F0"},
       {std::make_shared<SVPhotoNode>(photo),
        "03 00 14 00 00 00 00 33 35 32 34 34 31 43 32 00 00 00 00 02 80 01 E0"},
+      {std::make_shared<SVPhotoNode>(offBoard), "03 00 14 00 00 FF FF 30 00 00 00 00 00 00 00 00 00 00 00 00 00 FF FF"},
       {std::make_shared<SVBaseNode>(), ""},
   };
   for (const auto& c : cases) EXPECT_EQ(hex(TrackFileOperation::encodeNode(*c.node)), c.bytes) << c.node->toString();

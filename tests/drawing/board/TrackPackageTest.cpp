@@ -108,3 +108,19 @@ TEST_F(TrackPackageTest, UnpackingOverwritesAnEarlierFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A photo's name in a track comes from a peer's file: only a CRC name may
+// reach the file system.
+TEST(TrackPackagePhotoNameTest, OnlyHexadecimalCrcNamesNamePhotos) {
+  const struct {
+    const char* name;
+    bool accepted;
+  } cases[] = {{"352441C2", true}, {"0", true},         {"abcd", true},        {"", false},
+               {"123456789", false}, {"1234ABCD.jpg", false}, {"../p", false},     {"/etc/passwd", false},
+               {"..", false},        {"B1\\x", false},       {"G1", false}};
+  for (const auto& c : cases) EXPECT_EQ(TrackPackage::isPhotoName(c.name), c.accepted) << c.name;
+}
+
+}  // namespace
