@@ -1,11 +1,12 @@
 #pragma once
 
 // InformationScreenInputs: what a screen hands to the relation detail page
-// ("SVURInformationVC"), which it makes by class name through
-// rt::ClassRegistry so that screens of every area can open it without its
+// ("SVURInformationVC"), which it makes by its typed name (kScreen, through
+// ui::makeScreen) so that screens of every area can open it without its
 // header. The class registered under that name derives from
 // ui::ViewController and from this; the opener sets the fields before it
-// pushes the page.
+// pushes the page. kClassName is the same name as text, for openers of
+// other areas that still make the page through the registry.
 //
 // type: 0, 1 and 10 a person (10 from a member list, the phone book or a
 // member of the page itself; 1 from the family list), 2 a class, 3 a group,
@@ -24,13 +25,14 @@
 
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
-#include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 
 class InformationScreenInputs {
  public:
   static constexpr const char* kClassName = "SVURInformationVC";
+  static inline const ui::ScreenName<InformationScreenInputs> kScreen{kClassName};
 
   virtual ~InformationScreenInputs() = default;
 
@@ -42,9 +44,8 @@ class InformationScreenInputs {
                                                   const std::function<void(InformationScreenInputs&)>& fill,
                                                   const std::string& title = "") {
     if (!navigation) return nullptr;
-    auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kClassName));
+    auto page = ui::makeScreen(kScreen, fill);
     if (!page) return nullptr;
-    if (auto* inputs = dynamic_cast<InformationScreenInputs*>(page.get())) fill(*inputs);
     if (!title.empty()) page->setTitle(title);
     page->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(page, true);

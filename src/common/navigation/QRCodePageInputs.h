@@ -1,7 +1,8 @@
 #pragma once
 
 // QRCodePageInputs: what a class or group page hands to the QR card page
-// ("SVMSQRCodeViewController"), made by class name through rt::ClassRegistry:
+// ("SVMSQRCodeViewController"), made by its typed name (kScreen, through
+// ui::makeScreen):
 // the id, the avatar address, the name, and the card type (1 a class, 2 a
 // group). The class registered under that name derives from
 // ui::ViewController and from this; the opener fills it before the push.
@@ -9,9 +10,12 @@
 
 #include <string>
 
+#include "platform/ui/controllers/ScreenName.h"
+
 class QRCodePageInputs {
  public:
   static constexpr const char* kClassName = "SVMSQRCodeViewController";
+  static inline const ui::ScreenName<QRCodePageInputs> kScreen{kClassName};
   static constexpr int kClassCard = 1;
   static constexpr int kGroupCard = 2;
   virtual ~QRCodePageInputs() = default;

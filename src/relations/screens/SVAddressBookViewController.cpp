@@ -4,12 +4,14 @@
 #include <map>
 #include <set>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/model/legacy/SVJsonData.h"
 #include "foundation/pinyin/PinyinInitial.h"
 #include "im/session/SVKPManager.h"
 #include "platform/contacts/MessageComposer.h"
 #include "platform/net/http/FormDataRequest.h"
+#include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/text/Collator.h"
 #include "platform/runtime/text/PercentEscape.h"
@@ -75,6 +77,11 @@ void SVAddressBookViewController::viewDidLoad() {
   arrow->setImage(ui::Image::named("addFriend_turn.png"));
   label->addSubview(arrow);
   header->addSubview(label);
+  std::weak_ptr<SVAddressBookViewController> weak = self();
+  header->addTarget(this, [weak](ui::Control&) {
+    if (auto screen = weak.lock()) screen->clickTopButton();
+  }, ui::ControlEventTouchUpInside);
+  topButton_ = header;
   tableView_->setTableHeaderView(header);
   view()->addSubview(tableView_);
   view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
@@ -252,20 +259,36 @@ void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& c
     auto composer = contacts::MessageComposer::create();
     composer->recipients = {person.phoneNumber};
     auto me = SVUserController::SObject()->returnUserInfo();
-    std::string body = kInvitation;
-    body.replace(body.find("%@"), 2, me ? relations::textOf(me->realName) : std::string());
-    composer->body = body;
+    composer->body = invitationText(me ? relations::textOf(me->realName) : std::string());
     // Closed on any result; nothing is recorded.
     composer->onFinish = [](contacts::MessageComposer&, contacts::MessageComposeResult) {};
     composer->present();
   }
 }
 
+std::string SVAddressBookViewController::invitationText(const std::string& name) {
+  const auto hosts = RequestHosts::current();
+  std::string body = kInvitation;
+  body.replace(body.find("%@"), 2, name);
+  return body + "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + kRegisterPath + kInvitationEnd;
+}
+
+void SVAddressBookViewController::clickTopButton() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  // The bind-mobile screen takes no inputs and declares no typed name yet,
+  // so it is made by its registered name.
+  auto bind = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kBindMobile));
+  if (!bind) return;
+  bind->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(bind, true);
+}
+
 void SVAddressBookViewController::pressLeftBtn() {
   auto navigation = navigationController();
   if (!navigation) return;
   for (const auto& screen : navigation->viewControllers())
-    if (screen->className() == ContactsScreenInputs::kAddFriend) {
+    if (screen->className() == ContactsScreenInputs::kAddFriend.className()) {
       navigation->popToViewController(screen, true);
       return;
     }

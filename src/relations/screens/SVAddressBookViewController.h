@@ -25,6 +25,7 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/net/http/HttpRequestDelegate.h"
 #include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Button.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/screens/contacts/SVAddressBookPersonCell.h"
 
@@ -55,8 +56,12 @@ class SVAddressBookViewController : public SVUIViewController,
   static constexpr const char* kAdded = "已添加";
   static constexpr const char* kRefusedTitle = "提示";
   static constexpr const char* kRefusedMessage = "访问通讯录受限制，请检查通讯录隐私设置！";
-  static constexpr const char* kInvitation =
-      "%@ 邀请你加入莱帕，老同学都在这里，你也来玩玩吧。注册地址：http://www.kelpa.example/register 记得注册后加他为好友哦。";
+  static constexpr const char* kInvitation = "%@ 邀请你加入莱帕，老同学都在这里，你也来玩玩吧。注册地址：";
+  static constexpr const char* kInvitationEnd = " 记得注册后加他为好友哦。";
+  // The registration page on the configured web host.
+  static constexpr const char* kRegisterPath = "/register";
+  // The account screens' bind-mobile screen, made by its registered name.
+  static constexpr const char* kBindMobile = "SVBindPhoneNumberViewController";
   static constexpr const char* kLookupPath = "/v2/user/getmobiles";
 
   ~SVAddressBookViewController() override;
@@ -65,6 +70,13 @@ class SVAddressBookViewController : public SVUIViewController,
 
   const std::optional<std::string>& phoneNum() const { return phoneNum_; }
   void setPhoneNum(std::optional<std::string> phoneNum) { phoneNum_ = std::move(phoneNum); }
+
+  // The invitation of `name`, with the registration page of the configured
+  // web host ("http://<web host>:<port>/register").
+  static std::string invitationText(const std::string& name);
+  // The "我的手机" row: the bind-mobile screen, pushed.
+  void clickTopButton();
+  const std::shared_ptr<ui::Button>& topButton() const { return topButton_; }
 
   // Reading and the lookup.
   void loadDataFromAddressBook();
@@ -112,6 +124,7 @@ class SVAddressBookViewController : public SVUIViewController,
   void showRefusal();
 
   std::optional<std::string> phoneNum_;
+  std::shared_ptr<ui::Button> topButton_;
   std::vector<SVAddressBookPerson> originPersonData_;
   std::vector<SVAddressBookPersonGroup> dataSource_;
   std::shared_ptr<ui::TableView> tableView_;

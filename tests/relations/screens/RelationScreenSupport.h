@@ -1,22 +1,67 @@
 #pragma once
 
 // What the relation screen tests share: the screen fixture with the relation
-// search routes of the stand-in installed, and taps on a screen's bar buttons.
+// search routes of the stand-in installed, taps on a screen's bar buttons,
+// the screens the relation screens open installed as the client installs
+// them, and one recording page for the screens of areas not built yet.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "chat/screens/ChatScreens.h"
+#include "common/navigation/AlbumListInputs.h"
+#include "common/navigation/PersonalSpaceInputs.h"
+#include "common/navigation/QRCodePageInputs.h"
+#include "common/navigation/UserPostsInputs.h"
+#include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/modal/AlertView.h"
+#include "relations/screens/accounts/AccountScreens.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/detail/DetailScreens.h"
+#include "relations/screens/search/SearchScreens.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/HttpExchange.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 
 namespace relation_screens_test {
+
+// Registers the screens the relation screens open by name, as the client's
+// start-up does: the relation screens and the chat's.
+inline void installOpenedScreens() {
+  registerContactsScreens();
+  registerSearchScreens();
+  registerAccountScreens();
+  registerDetailScreens();
+  registerChatScreens();
+}
+
+// Records what its opener filled, for a screen of an area that is not built
+// yet (no class of the client is registered under these names).
+class UnbuiltScreen : public ui::ViewController,
+                      public PersonalSpaceInputs,
+                      public UserPostsInputs,
+                      public AlbumListInputs,
+                      public QRCodePageInputs {
+ public:
+  std::string className() const override { return name; }
+  std::string name;
+};
+
+inline void registerUnbuiltScreens() {
+  for (const std::string& name : {PersonalSpaceInputs::kScreen.className(), UserPostsInputs::kScreen.className(),
+                                  AlbumListInputs::kScreen.className(), QRCodePageInputs::kScreen.className()}) {
+    rt::ClassRegistry::shared().registerClass(name, [name] {
+      auto page = ui::ViewController::make<UnbuiltScreen>();
+      page->name = name;
+      return std::static_pointer_cast<rt::Object>(page);
+    });
+  }
+}
 
 class RelationScreenTest : public screen_test::ScreenTest {
  protected:

@@ -167,6 +167,9 @@ TEST_F(SVURAddClassViewControllerTest, TheSchoolPickerIndexesByPinyinAndSearches
   navigation->pushViewController(picker, false);
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "选择学校");
+  // The user's last area is asked for as the picker loads.
+  ASSERT_EQ(callsTo("/v2/search/school").size(), 1u);
+  ASSERT_TRUE(waitFor([&] { return !picker->progress(); }));
   picker->getAreaStringWithString("北京 北京 东城区", "110101");
   ASSERT_TRUE(waitFor([&] { return !picker->titleArray().empty() && !picker->progress(); }));
   EXPECT_EQ(picker->areaButton()->currentTitle(), "北京 北京 东城区");
@@ -187,10 +190,10 @@ TEST_F(SVURAddClassViewControllerTest, TheSchoolPickerIndexesByPinyinAndSearches
   rt::RunLoop::main().drain();
   picker->searchField()->typeText("school");
   ASSERT_TRUE(picker->searchField()->tapReturn());
-  auto calls = callsTo("/v2/search/school", 2);
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(field(calls[1], "wd"), "school");
-  EXPECT_EQ(field(calls[1], "areaCode"), "110101");
+  auto calls = callsTo("/v2/search/school", 3);
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(field(calls[2], "wd"), "school");
+  EXPECT_EQ(field(calls[2], "areaCode"), "110101");
   ASSERT_TRUE(waitFor([&] { return picker->titleArray().size() == 3 && picker->schoolArray()[1].size() == 1; }));
   ASSERT_TRUE(waitFor([&] { return !picker->progress(); }));
 
@@ -198,6 +201,33 @@ TEST_F(SVURAddClassViewControllerTest, TheSchoolPickerIndexesByPinyinAndSearches
   ASSERT_TRUE(picker->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), picker);
+}
+
+// The area button shows the area picker over the screen; the area chosen
+// there names the button and lists its schools.
+TEST_F(SVURAddClassViewControllerTest, TheAreaButtonChoosesTheAreaOfTheSchools) {
+  auto picker = ui::ViewController::make<SVURSlectSchoolViewController>();
+  navigation->pushViewController(picker, false);
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(waitFor([&] { return !server->log().entriesFor("/v2/search/school").empty() && !picker->progress(); }));
+  touch->tapView(picker->areaButton());
+  rt::RunLoop::main().drain();
+  auto areas = picker->shownAreaPicker();
+  ASSERT_NE(areas, nullptr);
+  EXPECT_EQ(areas->superview(), picker->view());
+  EXPECT_EQ(areas->frame().minY(), 64);
+  EXPECT_EQ(picker->view()->subviews().back(), areas);
+  // A touch on the dimmed overlay above the wheel ends the choice.
+  auto hit = touch->tap({160, 100});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(hit, areas) << (hit ? hit->className() : "none");
+  EXPECT_EQ(picker->shownAreaPicker(), nullptr);
+  auto calls = callsTo("/v2/search/school", 2);
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(field(calls[1], "areaCode"), areas->selectCode());
+  EXPECT_EQ(picker->areaCode(), areas->selectCode());
+  EXPECT_EQ(picker->areaButton()->currentTitle(), areas->selectArea());
+  ASSERT_TRUE(waitFor([&] { return !picker->progress(); }));
 }
 
 }  // namespace

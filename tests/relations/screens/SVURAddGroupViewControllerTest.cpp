@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "relations/screens/search/SVURSearchAllTypeRelation.h"
+
 #include "platform/ui/modal/AlertView.h"
 
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
@@ -22,11 +24,6 @@
 #include "tools/backend/http/routes/GroupScreenRoutes.h"
 
 namespace {
-
-class SearchScreenStandIn : public ui::ViewController {
- public:
-  std::string className() const override { return "SVURSearchAllTypeRelation"; }
-};
 
 class SVURAddGroupViewControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
@@ -135,7 +132,7 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   groups->addGroup({{"groupId", "204"}, {"schoolId", "25"}, {"groupName", "已在群"}, {"groupVerify", 2}});
   ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
       SVModelGroupInfo::createWithDictionary({{"groupId", "204"}, {"groupName", "已在群"}})));
-  rt::ClassRegistry::shared().registerClass<SearchScreenStandIn>("SVURSearchAllTypeRelation");
+  relation_screens_test::installOpenedScreens();
   auto screen = open();
   ASSERT_TRUE(settleAt(screen, 4));
   EXPECT_FALSE(joinButtonOf(cellAt(screen, 0))->isHidden());
@@ -176,7 +173,11 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
   touch->tapView(screen->searchStrip());
   rt::RunLoop::main().drain();
-  EXPECT_EQ(navigation->topViewController()->className(), "SVURSearchAllTypeRelation");
+  // The search by id looks for groups of the screen's category.
+  auto byId = std::dynamic_pointer_cast<SVURSearchAllTypeRelation>(navigation->topViewController());
+  ASSERT_NE(byId, nullptr);
+  EXPECT_EQ(byId->contentType(), SVURSearchAllTypeRelation::kGroup);
+  EXPECT_EQ(byId->groupCode(), screen->leftCodeString());
   EXPECT_FALSE(screen->searchField()->isFirstResponder());
 }
 

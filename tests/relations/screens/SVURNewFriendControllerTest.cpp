@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/InformationScreenInputs.h"
+
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SessionHistory.h"
 #include "foundation/store/SVNotificationDB.h"
@@ -19,11 +21,6 @@
 #include "tools/backend/http/routes/GroupScreenRoutes.h"
 
 namespace {
-
-class PersonPageStandIn : public ui::ViewController {
- public:
-  std::string className() const override { return "SVURInformationVC"; }
-};
 
 class SVURNewFriendControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
@@ -185,10 +182,11 @@ TEST_F(SVURNewFriendControllerTest, TheCellFollowsTheNoticeKindAndOpensThePerson
   EXPECT_FALSE(cell->addLabel()->isHidden());
   EXPECT_EQ(cell->addLabel()->text(), "已加入");
 
-  rt::ClassRegistry::shared().registerClass<PersonPageStandIn>("SVURInformationVC");
+  relation_screens_test::installOpenedScreens();
   touch->tapView(cellAt(screen, 1)->headBtn());
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController()->className(), "SVURInformationVC");
+  EXPECT_NE(dynamic_cast<InformationScreenInputs*>(navigation->topViewController().get()), nullptr);
 }
 
 }  // namespace

@@ -21,12 +21,6 @@
 
 namespace {
 
-// The add-friend screen the form returns to, as the navigation stack names it.
-class AddFriendStandIn : public ui::ViewController {
- public:
-  std::string className() const override { return "SVURAddFriendVC"; }
-};
-
 class SVURNewGroupViewControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
   bool installsSearchRoutes() const override { return false; }
@@ -36,7 +30,9 @@ class SVURNewGroupViewControllerTest : public relation_screens_test::RelationScr
     SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "25"}});
   }
   std::shared_ptr<SVURNewGroupViewController> openForm(int typeIndex) {
-    addFriend = ui::ViewController::make<AddFriendStandIn>();
+    // The add-friend menu the form returns to.
+    relation_screens_test::installOpenedScreens();
+    addFriend = ui::makeScreen(ContactsScreenInputs::kAddFriend);
     navigation->pushViewController(addFriend, false);
     auto form = ui::ViewController::make<SVURNewGroupViewController>();
     form->setGroupTypeIndex(typeIndex);

@@ -41,6 +41,28 @@ class SVURVerifyVCTest : public relation_screens_test::RelationScreenTest {
   std::shared_ptr<backend::GroupScreenRoutes> groups;
 };
 
+// "发送" without a person or group to ask says so and sends nothing.
+TEST_F(SVURVerifyVCTest, SendingWithNobodyToAskSaysSoAndSendsNothing) {
+  struct Case {
+    int verifyType;
+    const char* message;
+  };
+  for (const Case& c : {Case{0, SVURVerifyVC::kNoPerson}, Case{1, SVURVerifyVC::kNoGroup}}) {
+    SCOPED_TRACE(c.verifyType);
+    auto screen = c.verifyType == 0 ? openForPerson(1, rt::Json::object()) : openForGroup({{"groupName", "x"}});
+    server->log().clear();
+    tapRightBar(screen);
+    ASSERT_NE(lastAlert(), nullptr);
+    EXPECT_EQ(lastAlert()->message(), c.message);
+    lastAlert()->tapButtonAtIndex(0);
+    rt::RunLoop::main().drain();
+    EXPECT_TRUE(server->log().entries().empty());
+    EXPECT_EQ(navigation->topViewController(), screen);
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 TEST_F(SVURVerifyVCTest, AFriendRequestGoesWithThePrefilledMessageAndCloses) {
   auto screen = openForPerson(0, {{"userId", "77"}, {"sex", "0"}});
   EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "信息验证");

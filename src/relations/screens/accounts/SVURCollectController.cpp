@@ -1,14 +1,19 @@
 #include "relations/screens/accounts/SVURCollectController.h"
 
-#include "common/navigation/ConversationScreenInputs.h"
+#include "common/alerts/SVFZAlertView.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/CollectionViewFlowLayout.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/contact/SVURContactDatasController.h"
+#include "relations/list/SVListDB.h"
 #include "relations/screens/accounts/SVURCollectionLayout.h"
 #include "relations/screens/accounts/SVURServiceDataController.h"
+#include "relations/screens/contacts/ConversationOpening.h"
+#include "request/core/SVRequestConnection.h"
 
 namespace {
 
@@ -27,7 +32,13 @@ std::shared_ptr<SVURCollectController> SVURCollectController::viewControllerAtIn
   return page;
 }
 
-SVURCollectController::~SVURCollectController() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+SVURCollectController::~SVURCollectController() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
+  if (datasController_) {
+    datasController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+    datasController_->cancelRequests();
+  }
+}
 
 int SVURCollectController::count() const { return models ? static_cast<int>(models->count()) : 0; }
 
@@ -84,6 +95,13 @@ void SVURCollectController::collectCellNotifacation(const rt::Notification& noti
     if (collectionView_) collectionView_->reloadData();
     return;
   }
+  if (event == SVURCollectViewCell::kDelete) {
+    if (!tile || !tile->model() || !models) return;
+    const auto& items = models->items();
+    if (std::any_of(items.begin(), items.end(), [&](const auto& item) { return item == tile->model(); }))
+      unfollow(tile->model());
+    return;
+  }
   if (event != SVURCollectViewCell::kTap) return;
   if (shakeStatus) {
     shared->setShakeStatus(false);
@@ -103,18 +121,16 @@ void SVURCollectController::collectCellNotifacation(const rt::Notification& noti
 }
 
 void SVURCollectController::openConversation(const std::shared_ptr<SVModelPublic>& account) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ConversationScreenInputs::kClassName));
+  auto screen = ui::makeScreen(contacts::kConversationScreen, [&](ConversationScreenInputs& inputs) {
+    const std::string kind = account->type ? rt::stringValue(*account->type) : "";
+    inputs.chatType = kind == "2" ? 7 : 6;
+    inputs.chatModel = ConversationScreenInputs::kKnownTarget;
+    inputs.publicModel = account;
+  });
   auto parent = parentViewController();
   auto owner = parent ? parent->parentViewController() : nullptr;
   auto navigation = owner ? owner->navigationController() : navigationController();
   if (!screen || !navigation) return;
-  if (auto* inputs = dynamic_cast<ConversationScreenInputs*>(screen.get())) {
-    const std::string kind = account->type ? rt::stringValue(*account->type) : "";
-    inputs->chatType = kind == "2" ? 7 : 6;
-    inputs->chatModel = ConversationScreenInputs::kKnownTarget;
-    inputs->publicModel = account;
-  }
   screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);
 }
@@ -205,4 +221,41 @@ void SVURCollectController::refreshDidTrigger(ui::PullRefreshView& view, ui::Pul
 
 bool SVURCollectController::refreshIsLoading(ui::PullRefreshView& view) {
   return view.state() == ui::PullRefreshState::Loading;
+}
+
+void SVURCollectController::unfollow(const std::shared_ptr<SVModelPublic>& account) {
+  if (!account) return;
+  std::weak_ptr<SVURCollectController> weak = self<SVURCollectController>();
+  SVFZAlertView::showWithTitle(
+      "提示", kUnfollowQuestion,
+      [weak, account](long index) {
+        auto page = weak.lock();
+        if (!page || index != 0) return;
+        if (!page->datasController_) {
+          page->datasController_ = SVURContactDatasController::create();
+          page->datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(page));
+        }
+        const std::int64_t id = account->publicId ? rt::longLongValue(*account->publicId) : 0;
+        page->datasController_->cancelConcernPublicCode(id, account->toDictionary());
+      },
+      "不再关注", {"仍然关注"});
+}
+
+void SVURCollectController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const RequestResult& result) {
+  (void)result;
+  if (!request || request->type() != kUnfollowType) return;
+  auto gone = std::make_shared<SVModelPublics>();
+  gone->init();
+  gone->addObject(std::static_pointer_cast<ModelObject>(SVModelPublic::createWithDictionary(userInfo)));
+  SVListDB::shareListDB()->deletePublicsWithPublics(gone);
+  rt::NotificationCenter::defaultCenter().postNotificationName("NotificationRefreshPublic");
+}
+
+void SVURCollectController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const std::optional<rt::Status>& error) {
+  (void)userInfo;
+  (void)error;
+  if (!request || request->type() != kUnfollowType) return;
+  ui::AlertView::create("提示", kUnfollowFailed, nullptr, "确定", {})->show();
 }

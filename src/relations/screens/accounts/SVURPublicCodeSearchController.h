@@ -23,6 +23,7 @@
 #include "common/base/SVUIViewController.h"
 #include "foundation/model/SVModels.h"
 #include "platform/ui/scroll/TableView.h"
+#include "relations/screens/accounts/PublicSearchInputs.h"
 #include "relations/screens/contacts/SVURSearchBar.h"
 #include "relations/screens/contacts/SVURSearchDisplayController.h"
 #include "request/core/SVRequestControllerDelegate.h"
@@ -36,9 +37,10 @@ class SVURPublicCodeSearchController : public SVUIViewController,
                                        public ui::TableViewDataSource,
                                        public ui::TableViewDelegate,
                                        public SVRequestControllerDelegate,
-                                       public SVURSearchDisplayControllerDelegate {
+                                       public SVURSearchDisplayControllerDelegate,
+                                       public PublicSearchInputs {
  public:
-  static constexpr const char* kClassName = "SVURPublicCodeSearchController";
+  static inline const std::string kClassName = kScreen.className();
   static constexpr const char* kNoResult = "无结果";
   static constexpr double kRowHeight = 67;
   static constexpr double kHeaderHeight = 20;
@@ -49,9 +51,6 @@ class SVURPublicCodeSearchController : public SVUIViewController,
   std::string className() const override { return kClassName; }
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-
-  int searchType = 0;
-  int pubType = 0;
 
   // YES when every character is an ASCII digit (the empty text included).
   static bool isNumber(const std::string& text);

@@ -1,5 +1,7 @@
 #include "relations/screens/accounts/SVURServiceController.h"
 
+#include <cmath>
+
 #include "common/navigation/CustomBarButtonItem.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -81,6 +83,14 @@ void SVURServiceController::viewDidLoad() {
   noResultLabel_->setFont(ui::Font::boldSystemFont(16));
   noResultLabel_->setTextColor(ui::Color::rgb255(162, 163, 164));
   noResultLabel_->setText(kNoResultText);
+  // The text is shaped wider than the 280-point line: it wraps, and the frame
+  // grows around the same centre line to hold every line.
+  noResultLabel_->setNumberOfLines(0);
+  noResultLabel_->setLineBreakMode(ui::LineBreakMode::WordWrap);
+  const double needed = std::ceil(noResultLabel_->sizeThatFits({280, 1000}).height);
+  if (needed > 16) {
+    noResultLabel_->setFrame(ui::RectMake(20, (height - 40) / 2 - needed / 2, 280, needed));
+  }
   noResultView_->addSubview(noResultLabel_);
   noResultView_->setHidden(true);
   view()->addSubview(noResultView_);

@@ -29,7 +29,7 @@ std::string SVURpublicHistoryViewController::historyAddress() const {
       {"scope", "all"},
       {"oauth_version", "2.0"},
       {"openid", present(manager->openID())},
-      {"publicId", model_ && model_->publicId ? std::optional(rt::stringValue(*model_->publicId)) : std::nullopt},
+      {"publicId", account && account->publicId ? std::optional(rt::stringValue(*account->publicId)) : std::nullopt},
       {"userId", user->getCurrentUserId()},
       {"userName", user->getUserName() ? std::optional(encodeArgument(*user->getUserName())) : std::nullopt},
   };

@@ -8,29 +8,29 @@
 // escaped, with encodeArgument). A value that is missing leaves its entry
 // out. Links open inside the page; load errors are the web view's own.
 //
-// Made with ui::ViewController::make<SVURpublicHistoryViewController>(), then
-// setModel and push. Main thread only.
+// Made by its typed name (AccountHistoryInputs::kScreen) or with
+// ui::ViewController::make, given its account, then pushed. Main thread only.
 
 #include <memory>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
-#include "relations/model/SVModelPublic.h"
+#include "relations/screens/accounts/AccountHistoryInputs.h"
 
 namespace ui {
 class WebView;
 }
 
-class SVURpublicHistoryViewController : public SVUIViewController {
+class SVURpublicHistoryViewController : public SVUIViewController, public AccountHistoryInputs {
  public:
-  static constexpr const char* kClassName = "SVURpublicHistoryViewController";
+  static inline const std::string kClassName = kScreen.className();
   static constexpr const char* kPath = "/mobile/list?";
 
   std::string className() const override { return kClassName; }
   void viewDidLoad() override;
 
-  const std::shared_ptr<SVModelPublic>& model() const { return model_; }
-  void setModel(std::shared_ptr<SVModelPublic> model) { model_ = std::move(model); }
+  const std::shared_ptr<SVModelPublic>& model() const { return account; }
+  void setModel(std::shared_ptr<SVModelPublic> model) { account = std::move(model); }
 
   // Escapes every character but ASCII letters, digits, "-", "." and "_" as
   // UTF-8 percent escapes.
@@ -42,6 +42,5 @@ class SVURpublicHistoryViewController : public SVUIViewController {
   void back();
 
  private:
-  std::shared_ptr<SVModelPublic> model_;
   std::shared_ptr<ui::WebView> webView_;
 };

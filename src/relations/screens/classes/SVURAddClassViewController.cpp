@@ -6,6 +6,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/classes/SVURSlectSchoolViewController.h"
+#include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "request/core/SVRequestConnection.h"
@@ -140,8 +142,10 @@ void SVURAddClassViewController::pressLeftBtn() {
 }
 
 void SVURAddClassViewController::openSearchById() {
-  // The search by id is another area's screen: made by name.
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kSearchScreen));
+  // The search by id, made by its typed name; it searches classes.
+  auto screen = ui::makeScreen(ContactsScreenInputs::kSearchById, [](ContactsScreenInputs& inputs) {
+    inputs.type = kSearchClasses;
+  });
   if (!screen) return;
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

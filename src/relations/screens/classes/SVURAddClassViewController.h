@@ -45,7 +45,8 @@ class SVURAddClassViewController : public SVUIViewController,
   static constexpr const char* kChooseSchool = "点击选择学校 ";
   static constexpr const char* kWaiting = "加载中...";
   static constexpr const char* kFailedTitle = "请求失败";
-  static constexpr const char* kSearchScreen = "SVURSearchAllTypeRelation";
+  // The content type of the search by id it opens: a class by id.
+  static constexpr int kSearchClasses = 1;
   static constexpr long kFirstGradeTag = 1500;
   static constexpr long kFirstJoinTag = 1600;
 

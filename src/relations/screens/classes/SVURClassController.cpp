@@ -1,15 +1,16 @@
 #include "relations/screens/classes/SVURClassController.h"
 
-#include "common/navigation/InformationScreenInputs.h"
-
 #include <algorithm>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/store/SVNotificationDB.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/list/SVListDB.h"
@@ -17,6 +18,8 @@
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/notice/SVNotificationCenter.h"
+#include "relations/screens/accounts/PublicSearchInputs.h"
+#include "relations/screens/classes/SVURAddClassViewController.h"
 #include "relations/screens/classes/SVURClassCell.h"
 #include "relations/screens/classes/SVURClassHeadCell.h"
 
@@ -55,6 +58,13 @@ void SVURClassController::viewDidLoad() {
   setBarLeftTarget([weak] {
     if (auto screen = weak.lock()) screen->back();
   });
+  // The class list outside the pickers leads to joining a class.
+  if (type == 0 && (comeFrom == 3 || comeFrom == 5)) {
+    navigationItem()->setRightBarButtonItem(
+        ui::BarButtonItem::create(kJoinClassTitle, ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
+          if (auto screen = weak.lock()) screen->joinClass();
+        }));
+  }
 
   noResultView_ = ui::View::make<ui::View>({0, 107, 320, screen.height - 107});
   noResultView_->setBackgroundColor(ui::Color::rgb255(248, 249, 249));
@@ -169,11 +179,12 @@ std::shared_ptr<ui::View> SVURClassController::viewForFooterInSection(ui::TableV
 }
 
 std::shared_ptr<ui::ViewController> SVURClassController::push(
-    const std::string& name, const std::string& title, const std::function<void(ContactsScreenInputs&)>& fill) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+    const ui::ScreenName<ContactsScreenInputs>& name, const std::string& title,
+    const std::function<void(ContactsScreenInputs&)>& fill) {
   auto navigation = navigationController();
-  if (!screen || !navigation) return nullptr;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) fill(*inputs);
+  if (!navigation) return nullptr;
+  auto screen = ui::makeScreen(name, fill);
+  if (!screen) return nullptr;
   screen->setTitle(title);
   screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);
@@ -183,7 +194,7 @@ std::shared_ptr<ui::ViewController> SVURClassController::push(
 void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (hasNoticeRow() && indexPath.row == 0) {
-    push(ContactsScreenInputs::kNewFriend, "群验证消息", [](ContactsScreenInputs& inputs) { inputs.noticeType = 3; });
+    push(ContactsScreenInputs::kNewFriendList, "群验证消息", [](ContactsScreenInputs& inputs) { inputs.noticeType = 3; });
     return;
   }
   const std::size_t at = static_cast<std::size_t>(indexPath.row - (hasNoticeRow() ? 1 : 0));
@@ -234,12 +245,23 @@ void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, cons
 }
 
 void SVURClassController::joinGroup() {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kGroupSearch));
+  auto screen = ui::makeScreen(PublicSearchInputs::kScreen, [](PublicSearchInputs& inputs) {
+    inputs.searchType = PublicSearchInputs::kSearchGroups;
+  });
   auto navigation = navigationController();
   if (!screen || !navigation) return;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) inputs->type = 1;
   screen->setTitle("查找群组");
+  screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);
+}
+
+void SVURClassController::joinClass() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto join = ui::ViewController::make<SVURAddClassViewController>();
+  join->setTitle(kJoinClassTitle);
+  join->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(join, true);
 }
 
 void SVURClassController::back() {

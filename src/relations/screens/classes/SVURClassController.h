@@ -34,7 +34,7 @@ class SVURClassController : public SVBaseRefreshViewController,
  public:
   static constexpr const char* kClassName = "SVURClassController";
   static constexpr const char* kNoticeTitle = "群验证信息";
-  static constexpr const char* kGroupSearch = "SVURPublicCodeSearchController";
+  static constexpr const char* kJoinClassTitle = "加入班级";
 
   ~SVURClassController() override;
   std::string className() const override { return kClassName; }
@@ -43,6 +43,9 @@ class SVURClassController : public SVBaseRefreshViewController,
   // Reads the store again and shows it.
   void didRefesh();
   void joinGroup();
+  // The class list's right bar button (browsing and adding classmates):
+  // the join-class screen.
+  void joinClass();
   void back();
   int loadsApplied() const { return loadsApplied_; }
   const std::shared_ptr<SVModels>& models() const { return models_; }
@@ -69,7 +72,7 @@ class SVURClassController : public SVBaseRefreshViewController,
   std::shared_ptr<SVURClassController> self();
   void applyLoad(std::shared_ptr<SVModels> entries);
   // Pushes a screen made by class name, titled, with the tab bar hidden.
-  std::shared_ptr<ui::ViewController> push(const std::string& name, const std::string& title,
+  std::shared_ptr<ui::ViewController> push(const ui::ScreenName<ContactsScreenInputs>& name, const std::string& title,
                                            const std::function<void(ContactsScreenInputs&)>& fill);
 
   int groupType_ = 0;

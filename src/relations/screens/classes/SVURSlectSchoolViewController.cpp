@@ -61,6 +61,10 @@ void SVURSlectSchoolViewController::viewDidLoad() {
   turn->setFrame(ui::RectMake(210, 8, 9, 13));
   areaButton_->addSubview(turn);
   areaStrip->addSubview(areaButton_);
+  std::weak_ptr<SVURSlectSchoolViewController> weak = self<SVURSlectSchoolViewController>();
+  areaButton_->addTarget(this, [weak](ui::Control&) {
+    if (auto picker = weak.lock()) picker->chooseArea();
+  }, ui::ControlEventTouchUpInside);
 
   tableView_ = ui::TableView::create(ui::RectMake(0, 138, screen.width(), screen.height() - 138), ui::TableViewStyle::Plain);
   tableView_->setBackgroundColor(background);
@@ -69,7 +73,25 @@ void SVURSlectSchoolViewController::viewDidLoad() {
   tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self<SVURSlectSchoolViewController>()));
   view()->addSubview(tableView_);
 
-  if (!areaCode_.empty()) getAreaStringWithString(areaCode_, areaCode_);
+  if (!areaCode_.empty()) {
+    getAreaStringWithString(areaCode_, areaCode_);
+  } else {
+    // An area picker that is never shown reports the user's last choice.
+    auto defaults = ui::View::make<SVSelectAreaVIew>(ui::RectMake(0, 0, screen.width(), screen.height()));
+    defaults->setDelegate(std::static_pointer_cast<SVSelectAreaViewDelegate>(self<SVURSlectSchoolViewController>()));
+    defaults->getDefaultAreaWithString();
+  }
+}
+
+void SVURSlectSchoolViewController::chooseArea() {
+  if (searchField_) searchField_->resignFirstResponder();
+  if (auto shown = areaPicker_.lock()) shown->removeFromSuperview();
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  auto picker = ui::View::make<SVSelectAreaVIew>(ui::RectMake(0, 64, screen.width(), screen.height() - 64));
+  picker->setDelegate(std::static_pointer_cast<SVSelectAreaViewDelegate>(self<SVURSlectSchoolViewController>()));
+  view()->addSubview(picker);
+  view()->bringSubviewToFront(picker);
+  areaPicker_ = picker;
 }
 
 void SVURSlectSchoolViewController::pressLeftBtn() {

@@ -4,8 +4,10 @@
 // under an A-Z index by pinyin initial, and a search by name within the area.
 // Tapping a school hands it to the delegate and pops the picker (with no
 // delegate the picker stays). The area comes from the area picker's report
-// (getAreaStringWithString), or from the opener through setAreaCode before
-// the view loads.
+// (getAreaStringWithString): an off-screen picker reports the user's last
+// choice as the view loads (unless the opener set an area code first), and
+// the area button shows a picker over the screen whose choice lists that
+// area's schools.
 //
 // Made with ui::ViewController::make<SVURSlectSchoolViewController>(); owned
 // by the navigation controller. Main thread only; the data controller and
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/area/SVSelectAreaVIew.h"
 #include "common/base/SVUIViewController.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -34,7 +37,8 @@ class SVURSlectSchoolViewController : public SVUIViewController,
                                       public ui::TableViewDataSource,
                                       public ui::TableViewDelegate,
                                       public ui::TextFieldDelegate,
-                                      public SVRequestControllerDelegate {
+                                      public SVRequestControllerDelegate,
+                                      public SVSelectAreaViewDelegate {
  public:
   static constexpr const char* kTitle = "选择学校";
   static constexpr const char* kPlaceholder = "请输学校名称";
@@ -55,7 +59,14 @@ class SVURSlectSchoolViewController : public SVUIViewController,
   void setAreaCode(const std::string& code) { areaCode_ = code; }
 
   // The area picker's report: asks for the area's schools.
-  void getAreaStringWithString(const std::string& text, const std::string& areaCode);
+  void getAreaStringWithString(const std::string& text, const std::string& areaCode) override;
+  // The area button: a new area picker over the screen, below the bar.
+  void chooseArea();
+  // The picker shown by the area button while it is up, else null.
+  std::shared_ptr<SVSelectAreaVIew> shownAreaPicker() const {
+    auto picker = areaPicker_.lock();
+    return picker && picker->superview() ? picker : nullptr;
+  }
 
   bool textFieldShouldReturn(ui::TextField& field) override;
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
@@ -92,5 +103,6 @@ class SVURSlectSchoolViewController : public SVUIViewController,
   std::shared_ptr<SVURSearchRelationDataController> datasController_;
   std::shared_ptr<ui::TextField> searchField_;
   std::shared_ptr<ui::Button> areaButton_;
+  std::weak_ptr<SVSelectAreaVIew> areaPicker_;
   std::shared_ptr<ui::TableView> tableView_;
 };

@@ -9,8 +9,8 @@
 // (SVMSgroupInfoViewController) with its id and kind. `userId` names the
 // space that opened the page; the rows are the signed-in user's.
 //
-// Made with ui::ViewController::make<SVMSClassListViewController>(); the
-// opener sets userId and pushes it. Main thread only.
+// Made by its typed name (ClassListPageInputs::kScreen); the opener sets
+// userId and pushes it. Main thread only.
 
 #include <memory>
 #include <optional>
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/ClassListPageInputs.h"
 #include "platform/ui/scroll/TableView.h"
 #include "relations/legacy/GroupInfo.h"
 
@@ -27,17 +28,16 @@ class ImageView;
 
 class SVMSClassListViewController : public SVUIViewController,
                                     public ui::TableViewDataSource,
-                                    public ui::TableViewDelegate {
+                                    public ui::TableViewDelegate,
+                                    public ClassListPageInputs {
  public:
-  static constexpr const char* kClassName = "SVMSClassListViewController";
+  static inline const std::string kClassName = kScreen.className();
   static constexpr const char* kTitle = "班级列表";
   static constexpr double kRowHeight = 53;
 
   std::string className() const override { return kClassName; }
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
-
-  std::string userId;
 
   // The stored classes and groups as rows, before filtering.
   static std::vector<std::shared_ptr<GroupInfo>> storedRows();

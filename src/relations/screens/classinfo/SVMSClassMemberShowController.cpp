@@ -191,12 +191,10 @@ void SVMSClassMemberShowController::didSelectRowAtIndexPath(ui::TableView& table
   const auto& section = sections_.sections[static_cast<std::size_t>(indexPath.section)];
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= section.size()) return;
   const auto& member = *section[static_cast<std::size_t>(indexPath.row)];
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(PersonalSpaceInputs::kClassName));
+  auto screen = ui::makeScreen(PersonalSpaceInputs::kScreen, [&member](PersonalSpaceInputs& inputs) {
+    inputs.userID = member.userId ? rt::stringValue(*member.userId) : "";
+  });
   auto navigation = navigationController();
   if (!screen || !navigation) return;
-  if (auto* inputs = dynamic_cast<PersonalSpaceInputs*>(screen.get())) {
-    inputs->userID = member.userId ? rt::stringValue(*member.userId) : "";
-  }
   navigation->pushViewController(screen, true);
 }

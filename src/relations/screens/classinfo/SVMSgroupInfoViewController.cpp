@@ -269,17 +269,15 @@ void SVMSgroupInfoViewController::clickHead() {
 }
 
 void SVMSgroupInfoViewController::clickTwoDimensionCode() {
-  auto page =
-      std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(QRCodePageInputs::kClassName));
+  auto loaded = info();
+  auto page = ui::makeScreen(QRCodePageInputs::kScreen, [&](QRCodePageInputs& inputs) {
+    inputs.userId = groupId;
+    inputs.avatar = loaded ? infoText(loaded->classAvatar) : "";
+    inputs.realName = loaded ? infoText(loaded->className_) : "";
+    inputs.type = type == kClass ? QRCodePageInputs::kClassCard : QRCodePageInputs::kGroupCard;
+  });
   auto navigation = navigationController();
   if (!page || !navigation) return;
-  if (auto* inputs = dynamic_cast<QRCodePageInputs*>(page.get())) {
-    auto loaded = info();
-    inputs->userId = groupId;
-    inputs->avatar = loaded ? infoText(loaded->classAvatar) : "";
-    inputs->realName = loaded ? infoText(loaded->className_) : "";
-    inputs->type = type == kClass ? QRCodePageInputs::kClassCard : QRCodePageInputs::kGroupCard;
-  }
   navigation->pushViewController(page, true);
 }
 

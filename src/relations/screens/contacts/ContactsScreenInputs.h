@@ -1,21 +1,22 @@
 #pragma once
 
-// What the contacts screens hand to the relation screens they open by class
-// name through rt::ClassRegistry (the new-relation list, the class, school
-// and group lists, the member list, the public-account lists, the person
-// detail page, the add-friend menu), so that they do not depend on those
-// screens' headers; the conversation screen takes ConversationScreenInputs
-// (src/common/navigation) instead. A class registered under one of
-// these names that derives from ContactsScreenInputs receives its fields;
-// others are shown with their title only. Main thread only.
+// What the relation screens hand to the relation screens they open by their
+// typed names (through ui::makeScreen): the new-relation list, the class,
+// school and group lists, the member list, the public-account lists, the
+// add-friend menu and the search by id, so that they do not depend on those
+// screens' headers. The detail page takes InformationScreenInputs, the
+// picker ContactPickerInputs and the conversation screen
+// ConversationScreenInputs (src/common/navigation) instead. Each class
+// registered under one of these names derives from ContactsScreenInputs.
+// Main thread only.
 
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/model/SVModel.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 
@@ -23,12 +24,15 @@ class SVSelectUserScrollView;
 
 class ContactsScreenInputs {
  public:
+  // The new-relation list's name as text, for the shell's tests.
   static constexpr const char* kNewFriend = "SVURNewFriendController";
-  static constexpr const char* kClassList = "SVURClassController";
-  static constexpr const char* kMemberList = "SVURMemberListController";
-  static constexpr const char* kServiceList = "SVURServiceController";
-  static constexpr const char* kInformation = InformationScreenInputs::kClassName;
-  static constexpr const char* kAddFriend = "SVURAddFriendVC";
+  static inline const ui::ScreenName<ContactsScreenInputs> kNewFriendList{kNewFriend};
+  static inline const ui::ScreenName<ContactsScreenInputs> kClassList{"SVURClassController"};
+  static inline const ui::ScreenName<ContactsScreenInputs> kMemberList{"SVURMemberListController"};
+  static inline const ui::ScreenName<ContactsScreenInputs> kServiceList{"SVURServiceController"};
+  static inline const ui::ScreenName<ContactsScreenInputs> kAddFriend{"SVURAddFriendVC"};
+  // The search by id; `type` is the kind searched.
+  static inline const ui::ScreenName<ContactsScreenInputs> kSearchById{"SVURSearchAllTypeRelation"};
 
   using ResendBlock = std::function<void(int kind, const std::vector<std::string>& ids)>;
 
@@ -47,6 +51,8 @@ class ContactsScreenInputs {
   std::weak_ptr<SVSelectUserScrollView> scrollView;
   std::vector<std::string> userIdArray;
   ResendBlock resendBlock;
+  // The group category the search by id looks in.
+  std::string searchGroupCode;
 
   // Told after an opener replaced `members` of a shown screen (the picker
   // after adding people to a discussion): the relation detail page shows

@@ -1,16 +1,21 @@
 #pragma once
 
-// Opening a conversation from the contacts screens: the conversation screen
-// is made by its class name ("SVChatViewController") and given its target
-// through ConversationScreenInputs (src/common/navigation), so the relation
-// screens never include it. Main thread only.
+// Opening a conversation from the relation screens: the conversation screen
+// is made by its typed name (kConversationScreen, through ui::makeScreen) and
+// given its target through ConversationScreenInputs (src/common/navigation),
+// so the relation screens never include it. Main thread only.
 
 #include <memory>
 
+#include "common/navigation/ConversationScreenInputs.h"
 #include "foundation/model/ModelObject.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 
 namespace contacts {
+
+// The conversation screen's name, typed with the inputs it takes.
+inline const ui::ScreenName<ConversationScreenInputs> kConversationScreen{ConversationScreenInputs::kClassName};
 
 // Chat types of the conversations the contacts screens open.
 enum ConversationKind { kPersonChat = 0, kGroupChat = 1, kDiscussionChat = 2, kClassChat = 4 };

@@ -1,5 +1,6 @@
 #include "relations/screens/contacts/SVURContactViewController.h"
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -351,7 +352,7 @@ void SVURContactViewController::tapFixedRow(int row) {
   }
   switch (to) {
     case kNewFriend:
-      pushByName(ContactsScreenInputs::kNewFriend, "新的朋友",
+      pushByName(ContactsScreenInputs::kNewFriendList, "新的朋友",
                  [](ContactsScreenInputs& inputs) { inputs.noticeType = 0; });
       break;
     case kSchools:
@@ -362,7 +363,7 @@ void SVURContactViewController::tapFixedRow(int row) {
       break;
     case kGroups: {
       const int mode = type;
-      auto inputsMembers = members;
+      auto inputsMembers = discussionMembers();
       pushByName(ContactsScreenInputs::kClassList, "群组", [mode, inputsMembers](ContactsScreenInputs& inputs) {
         inputs.type = 2;
         inputs.comeFrom = mode;
@@ -378,17 +379,20 @@ void SVURContactViewController::tapFixedRow(int row) {
   }
 }
 
-void SVURContactViewController::openLists(const std::string& name, int listType, const std::string& title) {
+void SVURContactViewController::openLists(const ui::ScreenName<ContactsScreenInputs>& name, int listType,
+                                          const std::string& title) {
   const int mode = type;
   std::weak_ptr<SVURContactViewController> weak = self();
+  const bool memberList = name.className() == ContactsScreenInputs::kMemberList.className();
+  const bool classList = name.className() == ContactsScreenInputs::kClassList.className();
   pushByName(name, title, [&, mode, weak](ContactsScreenInputs& inputs) {
     inputs.type = listType;
     inputs.comeFrom = mode;
-    inputs.members = members;
+    inputs.members = discussionMembers();
     inputs.friends = selectScrollView_ ? selectScrollView_->friends() : nullptr;
     inputs.scrollView = selectScrollView_;
-    if (name == ContactsScreenInputs::kMemberList) inputs.userIdArray = userIdArray;
-    if (name == ContactsScreenInputs::kClassList && (mode == 6 || mode == 8)) {
+    if (memberList) inputs.userIdArray = userIdArray;
+    if (classList && (mode == 6 || mode == 8)) {
       inputs.resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
         auto screen = weak.lock();
         if (!screen) return;
@@ -401,11 +405,12 @@ void SVURContactViewController::openLists(const std::string& name, int listType,
 }
 
 std::shared_ptr<ui::ViewController> SVURContactViewController::pushByName(
-    const std::string& name, const std::string& title, const std::function<void(ContactsScreenInputs&)>& fill) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+    const ui::ScreenName<ContactsScreenInputs>& name, const std::string& title,
+    const std::function<void(ContactsScreenInputs&)>& fill) {
   auto navigation = navigationController();
-  if (!screen || !navigation) return nullptr;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) fill(*inputs);
+  if (!navigation) return nullptr;
+  auto screen = ui::makeScreen(name, fill);
+  if (!screen) return nullptr;
   screen->setTitle(title);
   screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);

@@ -75,11 +75,14 @@ class SVURContactViewController : public SVBaseRefreshViewController,
 
   static constexpr int kTypeTab = 3;
 
-  // Inputs, set before the view loads (with `type` and `resendBlock` of
-  // ContactPickerInputs, which screens of other areas fill).
-  std::shared_ptr<SVModelDiscussInfo> currentDiscussion;
-  std::shared_ptr<SVDiscussionMembers> members;
-  std::vector<std::string> userIdArray;
+  // Inputs are ContactPickerInputs', set before the view loads: the
+  // discussion and its members as the relation records.
+  std::shared_ptr<SVModelDiscussInfo> currentDiscussion() const {
+    return std::dynamic_pointer_cast<SVModelDiscussInfo>(discussion);
+  }
+  std::shared_ptr<SVDiscussionMembers> discussionMembers() const {
+    return std::dynamic_pointer_cast<SVDiscussionMembers>(members);
+  }
 
   static bool isPickerMode(int mode) { return mode == 1 || mode == 2 || mode == 6 || mode == 7 || mode == 8; }
 
@@ -174,9 +177,9 @@ class SVURContactViewController : public SVBaseRefreshViewController,
                  const ui::IndexPath& indexPath);
   // Makes a screen by class name, fills the inputs it takes and pushes it
   // with the tab bar hidden; nothing when the name is not registered.
-  std::shared_ptr<ui::ViewController> pushByName(const std::string& name, const std::string& title,
+  std::shared_ptr<ui::ViewController> pushByName(const ui::ScreenName<ContactsScreenInputs>& name, const std::string& title,
                                                  const std::function<void(ContactsScreenInputs&)>& fill);
-  void openLists(const std::string& name, int listType, const std::string& title);
+  void openLists(const ui::ScreenName<ContactsScreenInputs>& name, int listType, const std::string& title);
   std::shared_ptr<SVFriendModel> personAt(const ui::IndexPath& indexPath) const;
   void discussionStored(const std::shared_ptr<SVModelDiscussInfo>& discussion);
   std::vector<std::string> chosenIds() const;

@@ -3,8 +3,8 @@
 
 #include "chat/store/SVCHChatDbOperation.h"
 
-#include "common/navigation/InformationScreenInputs.h"
 #include "common/navigation/ConversationScreenInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -16,8 +16,8 @@
 #include "platform/ui/views/Window.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
-#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/contacts/ChosenMembersBar.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 #include "relations/screens/notice/SVURNewFriendController.h"
 #include "request/core/SVRequestConnection.h"
@@ -124,7 +124,7 @@ void SVURContactViewController::commitAllChanges() {
       showWaitingWithTitle("请稍后...", true);
       rt::UserDefaults::standard().setString(kDiscussionMembersKey, chosenNames());
       datasController_->addDiscussionMemberWithUserId(
-          join(ids), currentDiscussion && currentDiscussion->groupId ? *currentDiscussion->groupId : rt::Json());
+          join(ids), currentDiscussion() && currentDiscussion()->groupId ? *currentDiscussion()->groupId : rt::Json());
       break;
     }
     case 6:

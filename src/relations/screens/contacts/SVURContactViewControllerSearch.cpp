@@ -1,6 +1,7 @@
 // The contact screen's in-list search: matches by name or by id over the
 // friends, the family, each class and each group in the relation store.
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/list/SVListDB.h"

@@ -10,8 +10,8 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/scroll/IndexPath.h"
@@ -325,14 +325,6 @@ void SVURInformationVC::rebuildHeaderAndFooter() {
   if (!mainTableView_) return;
   mainTableView_->setTableFooterView(layoutTableViewFootView());
   mainTableView_->setTableHeaderView(layoutTableViewHeaderView());
-}
-
-void SVURInformationVC::pushByName(const std::string& name, const std::function<void(ui::ViewController&)>& fill) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
-  auto navigation = navigationController();
-  if (!screen || !navigation) return;
-  fill(*screen);
-  navigation->pushViewController(screen, true);
 }
 
 void SVURInformationVC::showFailure(const std::string& message) {

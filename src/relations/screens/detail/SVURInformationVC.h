@@ -38,6 +38,8 @@
 #include "common/qr/QRCardDestination.h"
 #include "me/views/ModifyDelegate.h"
 #include "platform/runtime/core/Json.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "request/core/SVRequestControllerDelegate.h"
@@ -211,7 +213,19 @@ class SVURInformationVC : public SVUIViewController,
   void membersDidChange() override;
 
  private:
-  void pushByName(const std::string& name, const std::function<void(ui::ViewController&)>& fill);
+  // Makes the screen registered under `name`, lets `fill` set its inputs,
+  // hides the bottom bar and pushes it, animated (nothing when the name makes
+  // no screen or there is no navigation controller).
+  template <class Inputs>
+  void pushScreen(const ui::ScreenName<Inputs>& name, const std::function<void(Inputs&)>& fill,
+                  const std::string& title = "") {
+    auto screen = ui::makeScreen(name, fill);
+    auto navigation = navigationController();
+    if (!screen || !navigation) return;
+    if (!title.empty()) screen->setTitle(title);
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(screen, true);
+  }
   void showFailure(const std::string& message);
   void dropConversation(const std::string& relationId, int sessionType);
 

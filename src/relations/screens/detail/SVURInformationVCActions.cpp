@@ -9,13 +9,19 @@
 #include "common/alerts/SVFZActionView.h"
 #include "common/alerts/SVFZAlertView.h"
 #include "common/navigation/ConversationScreenInputs.h"
+#include "me/views/SVMSModifyView.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
+#include "platform/ui/views/View.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/list/SVListDB.h"
@@ -25,15 +31,10 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/detail/SVURInformationVC.h"
 #include "relations/screens/notice/SVURNewFriendController.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
-#include "me/views/SVMSModifyView.h"
-#include "platform/ui/input/Keyboard.h"
-#include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Label.h"
-#include "platform/ui/views/Screen.h"
-#include "platform/ui/views/View.h"
 
 namespace {
 
@@ -103,26 +104,27 @@ void SVURInformationVC::sendMessage() {
   if (chatType < 0) return;
   auto record = model;
   const int pageType = type;
-  pushByName(ConversationScreenInputs::kClassName, [chatType, record, pageType](ui::ViewController& screen) {
-    screen.setHidesBottomBarWhenPushed(true);
-    auto* inputs = dynamic_cast<ConversationScreenInputs*>(&screen);
-    if (!inputs) return;
-    inputs->chatType = chatType;
-    inputs->chatModel = ConversationScreenInputs::kKnownTarget;
+  pushScreen<ConversationScreenInputs>(contacts::kConversationScreen,
+                                       [chatType, record, pageType](ConversationScreenInputs& inputs) {
+    inputs.chatType = chatType;
+    inputs.chatModel = ConversationScreenInputs::kKnownTarget;
     if (pageType == 2) {
-      inputs->toClassInfo = record;
+      inputs.toClassInfo = record;
     } else if (pageType == 3) {
-      inputs->toGroupInfo = record;
+      inputs.toGroupInfo = record;
     } else if (pageType == 4) {
-      inputs->toDiscussInfo = record;
+      inputs.toDiscussInfo = record;
     } else {
-      inputs->toUserInfo = record;
+      inputs.toUserInfo = record;
     }
   });
 }
 
 void SVURInformationVC::addFriend(int addFriendType) {
+  // A member of a discussion or list stands for the person by its id.
   auto record = person();
+  if (auto table = std::dynamic_pointer_cast<SVTableModel>(model); !record && table && table->userId)
+    record = SVFriendModel::createWithDictionary(table->toDictionary());
   auto navigation = navigationController();
   if (!navigation) return;
   auto verify = ui::ViewController::make<SVURVerifyVC>();

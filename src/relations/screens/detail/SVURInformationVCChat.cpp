@@ -180,11 +180,9 @@ void SVURInformationVC::chatRowTapped(const ui::IndexPath& path) {
     if (path.section == 0 && path.row == 0) {
       const int infoType = type == 5 ? 2 : 3;
       auto record = type == 5 ? classInfo : groupInfo;
-      pushByName(kClassName, [infoType, record](ui::ViewController& page) {
-        if (auto inputs = dynamic_cast<InformationScreenInputs*>(&page)) {
-          inputs->type = infoType;
-          inputs->model = record;
-        }
+      pushScreen<InformationScreenInputs>(kScreen, [infoType, record](InformationScreenInputs& inputs) {
+        inputs.type = infoType;
+        inputs.model = record;
       });
     } else if (path.section == 2 && path.row == 0) {
       showActionSheetWithSessionType(type == 5 ? kClearClassTag : kClearGroupTag);

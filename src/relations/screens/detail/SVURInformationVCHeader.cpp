@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "common/area/SVReadAreaDatabase.h"
+#include "common/navigation/ContactPickerInputs.h"
 #include "common/photo/SVPhotoView.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -33,10 +34,9 @@
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
 #include "relations/school/SchoolModel.h"
+#include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/SVURUserInfoButton.h"
 #include "relations/screens/detail/SVURInformationVC.h"
-#include "common/navigation/ContactPickerInputs.h"
-#include "relations/screens/contacts/ContactsScreenInputs.h"
 
 namespace {
 
@@ -401,11 +401,9 @@ void SVURInformationVC::pressUserInfoButton(ui::Control& sender) {
         {{"userId", member->userId.value_or(rt::Json(""))}, {"userName", member->userName.value_or(rt::Json(""))}});
   }
   if (!shown) return;
-  pushByName(kClassName, [shown](ui::ViewController& page) {
-    if (auto inputs = dynamic_cast<InformationScreenInputs*>(&page)) {
-      inputs->type = 10;
-      inputs->model = shown;
-    }
+  pushScreen<InformationScreenInputs>(kScreen, [shown](InformationScreenInputs& inputs) {
+    inputs.type = 10;
+    inputs.model = shown;
   });
 }
 
@@ -416,16 +414,13 @@ void SVURInformationVC::pressAddButton() {
     if (auto friendRecord = person()) alone->addObject(std::static_pointer_cast<ModelObject>(friendRecord));
     members = alone;
   }
-  const int pickerType = type == 9 ? 1 : 2;
+  const int pickerType = type == 9 ? ContactPickerInputs::kStartDiscussion : ContactPickerInputs::kAddToDiscussion;
   auto current = discussion;
   auto chosen = members;
-  pushByName(ContactPickerInputs::kClassName, [pickerType, current, chosen](ui::ViewController& picker) {
-    picker.setHidesBottomBarWhenPushed(true);
-    if (auto inputs = dynamic_cast<ContactsScreenInputs*>(&picker)) {
-      inputs->type = pickerType;
-      inputs->model = current;
-      inputs->members = std::dynamic_pointer_cast<SVDiscussionMembers>(chosen);
-    }
+  pushScreen<ContactPickerInputs>(ContactPickerInputs::kScreen, [pickerType, current, chosen](ContactPickerInputs& picker) {
+    picker.type = pickerType;
+    picker.discussion = current;
+    picker.members = chosen;
   });
 }
 

@@ -4,7 +4,9 @@
 
 #include <fmt/format.h>
 
+#include "common/navigation/AlbumListInputs.h"
 #include "common/navigation/ConversationScreenInputs.h"
+#include "common/navigation/UserPostsInputs.h"
 #include "common/photo/SVPhotoView.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "platform/runtime/time/Date.h"
@@ -29,8 +31,9 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
-#include "relations/screens/accounts/SVURpublicHistoryViewController.h"
+#include "relations/screens/accounts/AccountHistoryInputs.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/detail/SVURInformationVC.h"
 #include "request/session/SVUserController.h"
 
@@ -369,22 +372,22 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
   tableView.deselectRowAtIndexPath(path, false);
   auto record = model;
   auto memberList = [&](const char* title, int listType) {
-    pushByName(ContactsScreenInputs::kMemberList, [title, listType, record](ui::ViewController& list) {
-      list.setHidesBottomBarWhenPushed(true);
-      list.setTitle(title);
-      if (auto inputs = dynamic_cast<ContactsScreenInputs*>(&list)) {
-        inputs->type = listType;
-        inputs->comeFrom = 3;
-        inputs->model = record;
-      }
-    });
+    pushScreen<ContactsScreenInputs>(ContactsScreenInputs::kMemberList, [listType, record](ContactsScreenInputs& inputs) {
+      inputs.type = listType;
+      inputs.comeFrom = 3;
+      inputs.model = record;
+    }, title);
   };
   if (isPersonPage()) {
     const bool posts = roleType_ == 0 || roleType_ == 3;
+    auto record = person();
+    const std::string userId = record ? relations::textOf(record->userId) : std::string();
     if (posts && path.row == 1) {
-      pushByName("SVFZUserViewController", [](ui::ViewController&) {});
+      pushScreen<UserPostsInputs>(UserPostsInputs::kScreen, [userId](UserPostsInputs& inputs) {
+        inputs.userID = userId.empty() ? 0 : rt::longLongValue(rt::Json(userId));
+      });
     } else if ((posts && path.row == 2) || (roleType_ == 2 && path.row == 1)) {
-      pushByName("SVMSPhotoListViewController", [](ui::ViewController&) {});
+      pushScreen<AlbumListInputs>(AlbumListInputs::kScreen, [userId](AlbumListInputs& inputs) { inputs.userId = userId; });
     }
   } else if (type == 2) {
     if (path.section == 0) memberList("班级", 1);
@@ -398,36 +401,33 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
     if (path.section == 0) memberList("讨论组", 3);
   } else if (type == 8) {
     if (path.section == 1) {
-      pushByName(SVURpublicHistoryViewController::kClassName, [account = publicRecord()](ui::ViewController& history) {
-        history.setHidesBottomBarWhenPushed(true);
-        history.setTitle("历史消息");
-        // The page asks the site for this account's messages.
-        if (auto* page = dynamic_cast<SVURpublicHistoryViewController*>(&history)) page->setModel(account);
-      });
+      // The page asks the site for this account's messages.
+      pushScreen<AccountHistoryInputs>(AccountHistoryInputs::kScreen, [account = publicRecord()](AccountHistoryInputs& inputs) {
+        inputs.account = account;
+      }, "历史消息");
     } else if (path.section == 2 && path.row == 1) {
       auto account = publicRecord();
       if (!account) return;
       auto stored = SVListDB::shareListDB()->queryPublicWithPublicId(relations::textOf(account->publicId),
                                                                     static_cast<int>(integerOf(account->type)));
       if (!stored) stored = account;
-      auto configure = [stored](ui::ViewController& screen) {
-        auto* inputs = dynamic_cast<ConversationScreenInputs*>(&screen);
-        if (!inputs) return;
+      auto configure = [stored](ConversationScreenInputs& inputs) {
         const std::int64_t kind = stored->type ? rt::longLongValue(*stored->type) : 0;
-        if (kind == 2) inputs->chatType = 7;
-        if (kind == 1) inputs->chatType = 6;
-        inputs->publicModel = stored;
+        if (kind == 2) inputs.chatType = 7;
+        if (kind == 1) inputs.chatType = 6;
+        inputs.publicModel = stored;
       };
       auto navigation = navigationController();
       if (!navigation) return;
       for (const auto& screen : navigation->viewControllers()) {
-        if (screen->className() == ConversationScreenInputs::kClassName) {
-          configure(*screen);
+        auto* open = dynamic_cast<ConversationScreenInputs*>(screen.get());
+        if (open && screen->className() == contacts::kConversationScreen.className()) {
+          configure(*open);
           navigation->popToViewController(screen, true);
           return;
         }
       }
-      pushByName(ConversationScreenInputs::kClassName, configure);
+      pushScreen<ConversationScreenInputs>(contacts::kConversationScreen, configure);
     }
   } else if (isChatDetails()) {
     chatRowTapped(path);

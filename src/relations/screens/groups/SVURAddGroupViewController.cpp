@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include "common/alerts/SVMessage.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/model/SVModels.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TextField.h"
@@ -18,9 +20,10 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/legacy/SVVerifyRequest.h"
 #include "relations/list/SVListDB.h"
-#include "relations/contact/SVURContactDatasController.h"
+#include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
@@ -195,11 +198,12 @@ void SVURAddGroupViewController::didSelectRowAtIndexPath(ui::TableView& tableVie
   tableView.deselectRowAtIndexPath(indexPath, true);
 }
 
-void SVURAddGroupViewController::openSearch() { openByName(kSearchScreen); }
-
-void SVURAddGroupViewController::openByName(const char* name) {
-  // Screens of other areas are made by name; they open on their own data.
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
+void SVURAddGroupViewController::openSearch() {
+  // The search by id, made by its typed name; it searches groups.
+  auto screen = ui::makeScreen(ContactsScreenInputs::kSearchById, [this](ContactsScreenInputs& inputs) {
+    inputs.type = type_ == 8 ? kSearchGroups : kSearchCampusGroups;
+    inputs.searchGroupCode = leftCodeString_;
+  });
   if (!screen) return;
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }

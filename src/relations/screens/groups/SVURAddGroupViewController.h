@@ -46,7 +46,10 @@ class SVURAddGroupViewController : public SVRefreshAndLoadMoreViewController,
   static constexpr const char* kCreatedNotification = "SVCreateANewGroup";
   static constexpr const char* kDissolvedNotification = "dissolveGroup";
   static constexpr const char* kGroupPage = InformationScreenInputs::kClassName;
-  static constexpr const char* kSearchScreen = "SVURSearchAllTypeRelation";
+  // The content types of the search by id it opens (groups of the people
+  // search's mode 8, else of the campus groups).
+  static constexpr int kSearchGroups = 3;
+  static constexpr int kSearchCampusGroups = 2;
   static constexpr int kPageSize = 10;
   static constexpr double kRowHeight = 54;
 
@@ -90,7 +93,6 @@ class SVURAddGroupViewController : public SVRefreshAndLoadMoreViewController,
   void openSearch();
   void createAnewGroupAndRefresh();
   void dissolveGroupAndRefresh(const rt::Json& groupId);
-  void openByName(const char* name);
 
   int type_ = 8;
   int selectIndex_ = 0;

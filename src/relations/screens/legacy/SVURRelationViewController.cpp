@@ -6,8 +6,8 @@
 
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/photo/SVFZPhotoView.h"
-#include "platform/runtime/core/Object.h"
 #include "foundation/model/SVModels.h"
+#include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -20,10 +20,10 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/legacy/SVURUserListManager.h"
+#include "relations/screens/SVAddressBookViewController.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/legacy/LianxiRenCell.h"
-#include "relations/screens/SVAddressBookViewController.h"
 #include "relations/screens/legacy/SVGroupContactsViewController.h"
 #include "request/session/SVUserController.h"
 
@@ -188,8 +188,7 @@ void SVURRelationViewController::refreshFinish() {
 }
 
 void SVURRelationViewController::doRightBarClick() {
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactsScreenInputs::kAddFriend));
+  auto page = ui::makeScreen(ContactsScreenInputs::kAddFriend);
   auto navigation = navigationController();
   if (!page || !navigation) return;
   page->setTitle("添加朋友");

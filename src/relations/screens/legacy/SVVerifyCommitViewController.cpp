@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "common/navigation/PersonalSpaceInputs.h"
 #include "foundation/store/SVOtherDB.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Object.h"
@@ -161,8 +162,9 @@ void SVVerifyCommitViewController::requestFailed(net::HttpRequest& request) {
 }
 
 void SVVerifyCommitViewController::showUserInfo() {
-  // The profile page belongs to the me pages: made by name.
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kProfilePage));
+  // The profile page belongs to the me pages: made by its typed name, handed
+  // the sender's id.
+  auto page = ui::makeScreen(PersonalSpaceInputs::kScreen, [this](PersonalSpaceInputs& inputs) { inputs.userID = userID_; });
   if (!page) return;
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }

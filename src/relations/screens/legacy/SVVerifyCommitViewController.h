@@ -30,7 +30,6 @@ class ScrollView;
 
 class SVVerifyCommitViewController : public ui::ViewController, public net::HttpRequestDelegate {
  public:
-  static constexpr const char* kProfilePage = "SVMSMeInfoViewController";
 
   ~SVVerifyCommitViewController() override;
   std::string className() const override { return "SVVerifyCommitViewController"; }

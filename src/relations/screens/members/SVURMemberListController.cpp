@@ -98,8 +98,7 @@ void SVURMemberListController::viewDidLoad() {
         ui::BarButtonItem::create("添加家人", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
           auto screen = weak.lock();
           if (!screen || !screen->navigationController()) return;
-          auto page = std::dynamic_pointer_cast<ui::ViewController>(
-              rt::ClassRegistry::shared().create(ContactsScreenInputs::kAddFriend));
+          auto page = ui::makeScreen(ContactsScreenInputs::kAddFriend);
           if (!page) return;
           page->setTitle("添加朋友");
           page->setHidesBottomBarWhenPushed(true);

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "common/alerts/SVMessage.h"
+#include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/text/StringOps.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -340,14 +341,11 @@ void SVSearchFriendViewController::didSelectRowAtIndexPath(ui::TableView& tableV
   tableView.deselectRowAtIndexPath(indexPath, false);
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row >= maybeDataArray_.size()) return;
-  // The personal space page belongs to the me pages: made by name, handed
-  // the person (model) and their id (userIdArray).
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kProfilePage));
+  // The personal space page belongs to the me pages: made by its typed
+  // name, handed the person's id.
+  const std::string userId = relations::textOf(maybeDataArray_[row]->userId);
+  auto page = ui::makeScreen(PersonalSpaceInputs::kScreen, [&](PersonalSpaceInputs& inputs) { inputs.userID = userId; });
   if (!page) return;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(page.get())) {
-    inputs->model = maybeDataArray_[row];
-    inputs->userIdArray = {relations::textOf(maybeDataArray_[row]->userId)};
-  }
   page->setHidesBottomBarWhenPushed(true);
   push(page);
 }

@@ -56,7 +56,6 @@ class SVSearchFriendViewController : public SVBaseRefreshViewController,
   static constexpr const char* kRequestFailed = "请求失败";
   static constexpr const char* kRotationKey = "rotationAnimation";
   static constexpr const char* kCellId = "svurSearchRelationCell";
-  static constexpr const char* kProfilePage = "SVMSMeInfoViewController";
   static constexpr double kRowHeight = 61.5;
   enum EntryTag { kJoinClassTag = 800, kBindFamilyTag = 801, kAddGroupTag = 802 };
 

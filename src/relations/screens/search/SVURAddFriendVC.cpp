@@ -1,6 +1,7 @@
 #include "relations/screens/search/SVURAddFriendVC.h"
 
 #include "common/navigation/InformationScreenInputs.h"
+#include "relations/screens/accounts/PublicSearchInputs.h"
 
 #include "common/alerts/SVMessage.h"
 #include "common/base/ControlActions.h"
@@ -200,30 +201,29 @@ std::shared_ptr<ui::View> SVURAddFriendVC::viewForFooterInSection(ui::TableView&
 void SVURAddFriendVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (indexPath.section == 0 && indexPath.row == 0) {
-    pushByName(kClassList, "添加同学", [](ContactsScreenInputs& inputs) {
+    pushScreen<ContactsScreenInputs>(ContactsScreenInputs::kClassList, "添加同学", [](ContactsScreenInputs& inputs) {
       inputs.comeFrom = 5;
       inputs.type = 0;
     });
   } else if (indexPath.section == 0 && indexPath.row == 1) {
     requestIfBindMobile();
   } else if (indexPath.section == 1 && indexPath.row == 0) {
-    // The search reads its kind from `type`: 3 public accounts of any kind.
-    pushByName(kPublicSearch, "查找公众号", [](ContactsScreenInputs& inputs) { inputs.type = 3; });
+    pushScreen<PublicSearchInputs>(PublicSearchInputs::kScreen, "查找公众号", [](PublicSearchInputs& inputs) {
+      inputs.pubType = PublicSearchInputs::kAnyAccount;
+    });
   } else if (indexPath.section == 2 && indexPath.row == 0) {
-    // 1 in `comeFrom`: the same search in group mode.
-    pushByName(kPublicSearch, "查找群组", [](ContactsScreenInputs& inputs) { inputs.comeFrom = 1; });
+    pushScreen<PublicSearchInputs>(PublicSearchInputs::kScreen, "查找群组", [](PublicSearchInputs& inputs) {
+      inputs.searchType = PublicSearchInputs::kSearchGroups;
+    });
   } else if (indexPath.section == 2 && indexPath.row == 1) {
     push(ui::ViewController::make<SVURCreateGroupViewController>(), "创建群");
   }
 }
 
-std::shared_ptr<ui::ViewController> SVURAddFriendVC::pushByName(
-    const std::string& name, const std::string& title, const std::function<void(ContactsScreenInputs&)>& fill) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
-  if (!screen) return nullptr;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(screen.get())) fill(*inputs);
-  push(screen, title);
-  return screen;
+void SVURAddFriendVC::pushBindMobile() {
+  // The account screens' bind-mobile screen takes no inputs and declares no
+  // typed name yet, so it is made by its registered name.
+  push(std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kBindMobile)), "");
 }
 
 void SVURAddFriendVC::push(const std::shared_ptr<ui::ViewController>& screen, const std::string& title) {
@@ -263,7 +263,7 @@ void SVURAddFriendVC::finishRequestDatas(const std::shared_ptr<SVRequestConnecti
         book->setPhoneNum(number);
         screen->push(book, "");
       } else {
-        screen->pushByName(kBindMobile, "", [](ContactsScreenInputs&) {});
+        screen->pushBindMobile();
       }
     });
   }

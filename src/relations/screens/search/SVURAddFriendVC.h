@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableView.h"
@@ -52,9 +53,7 @@ class SVURAddFriendVC : public SVUIViewController,
   static constexpr const char* kLookupFailed = "请求失败，请稍后重试";
   static constexpr const char* kWaiting = "加载中...";
   static constexpr const char* kCellId = "AddFriendCell";
-  // Screens of other areas, made by class name.
-  static constexpr const char* kClassList = "SVURClassController";
-  static constexpr const char* kPublicSearch = "SVURPublicCodeSearchController";
+  // The bind-mobile screen of the account screens, made by class name.
   static constexpr const char* kBindMobile = "SVBindPhoneNumberViewController";
   // The detail page's type for a person found by account search.
   static constexpr int kFoundByAccountSearch = 10;
@@ -106,8 +105,14 @@ class SVURAddFriendVC : public SVUIViewController,
   void showAlert(const std::string& message);
   // Makes the screen registered under `name`, lets `fill` set its inputs,
   // titles and pushes it; nothing when no such screen is registered.
-  std::shared_ptr<ui::ViewController> pushByName(const std::string& name, const std::string& title,
-                                                 const std::function<void(ContactsScreenInputs&)>& fill);
+  template <class Inputs>
+  std::shared_ptr<ui::ViewController> pushScreen(const ui::ScreenName<Inputs>& name, const std::string& title,
+                                                 const std::function<void(Inputs&)>& fill) {
+    auto screen = ui::makeScreen(name, fill);
+    push(screen, title);
+    return screen;
+  }
+  void pushBindMobile();
   void push(const std::shared_ptr<ui::ViewController>& screen, const std::string& title);
 
   std::vector<std::vector<MenuRow>> titleArray_;

@@ -1,6 +1,7 @@
 #include "relations/screens/search/SVURAddFriendViewController.h"
 
 #include "common/alerts/SVMessage.h"
+#include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -107,15 +108,12 @@ void SVURAddFriendViewController::didSelectRowAtIndexPath(ui::TableView& tableVi
   tableView.deselectRowAtIndexPath(indexPath, false);
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row >= dataArray_.size()) return;
-  // The personal space page belongs to the me pages: made by name, handed
-  // the person (model) and their id (userIdArray).
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kProfilePage));
+  // The personal space page belongs to the me pages: made by its typed
+  // name, handed the person's id.
+  const std::string userId = relations::textOf(dataArray_[row]->userId);
+  auto page = ui::makeScreen(PersonalSpaceInputs::kScreen, [&](PersonalSpaceInputs& inputs) { inputs.userID = userId; });
   auto navigation = navigationController();
   if (!page || !navigation) return;
-  if (auto* inputs = dynamic_cast<ContactsScreenInputs*>(page.get())) {
-    inputs->model = dataArray_[row];
-    inputs->userIdArray = {relations::textOf(dataArray_[row]->userId)};
-  }
   page->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(page, true);
 }

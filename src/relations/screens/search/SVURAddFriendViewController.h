@@ -39,7 +39,6 @@ class SVURAddFriendViewController : public SVRefreshAndLoadMoreViewController,
   static constexpr const char* kFailedTitle = "请求失败";
   static constexpr const char* kApplied = "申请成功";
   static constexpr const char* kCellId = "SVURAddFriendCell";
-  static constexpr const char* kProfilePage = "SVMSMeInfoViewController";
   static constexpr double kRowHeight = 54;
   static constexpr int kPageSize = 10;
 

@@ -61,8 +61,8 @@ class SVURSearchAllTypeRelation : public SVRefreshAndLoadMoreViewController,
 
   int contentType() const { return contentType_ >= 0 ? contentType_ : type; }
   void setContentType(int kind) { contentType_ = kind; }
-  const std::string& groupCode() const { return groupCode_; }
-  void setGroupCode(const std::string& code) { groupCode_ = code; }
+  const std::string& groupCode() const { return searchGroupCode; }
+  void setGroupCode(const std::string& code) { searchGroupCode = code; }
 
   // The input hint of a content type (also the empty-input message).
   static std::string placeholderFor(int kind);
@@ -113,7 +113,6 @@ class SVURSearchAllTypeRelation : public SVRefreshAndLoadMoreViewController,
   bool isCurrentUser(const SVField& userId) const;
 
   int contentType_ = -1;
-  std::string groupCode_;
   std::vector<std::shared_ptr<SVModel>> dataArray_;
   std::string lastSearchText_;
   int selectIndex_ = 0;

@@ -19,9 +19,9 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/contact/SVURContactDatasController.h"
 #include "relations/family/SVFamilyDB.h"
 #include "relations/family/SVFamilyModel.h"
-#include "relations/contact/SVURContactDatasController.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/session/SVUserController.h"
 
@@ -260,13 +260,21 @@ void SVURVerifyVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::I
 
 void SVURVerifyVC::send() {
   const std::string message = messageField_->text();
-  if (verifyType_ == 1 && groupInfo_) {
+  if (verifyType_ == 1) {
+    const int groupId = groupInfo_ ? rt::intValue(groupInfo_->groupId.value_or(rt::Json(0))) : 0;
+    if (groupId == 0) {
+      ui::AlertView::create(kHint, kNoGroup, nullptr, "确定", {})->show();
+      return;
+    }
     auto me = SVUserController::SObject()->getCurrentUserId();
-    dataController_->requestJoinGroup(rt::intValue(groupInfo_->groupId.value_or(rt::Json(0))),
-                                      rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message),
+    dataController_->requestJoinGroup(groupId, rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message),
                                       groupInfo_->toDictionary());
-  } else if (verifyType_ == 0 && model_) {
-    const std::string userId = model_->userId ? rt::stringValue(*model_->userId) : "";
+  } else if (verifyType_ == 0) {
+    const std::string userId = model_ && model_->userId ? rt::stringValue(*model_->userId) : "";
+    if (userId.empty()) {
+      ui::AlertView::create(kHint, kNoPerson, nullptr, "确定", {})->show();
+      return;
+    }
     if (selection_ == 2) {
       dataController_->addFriend(rt::Json(userId), rt::Json(message), nullptr, nullptr);
     } else if (selection_ == 1) {

@@ -39,6 +39,9 @@ class SVURVerifyVC : public SVUIViewController,
  public:
   static constexpr const char* kTitle = "信息验证";
   static constexpr const char* kHint = "温馨提示";
+  // Said by "发送" when the opener handed no person or group to ask.
+  static constexpr const char* kNoPerson = "找不到该用户，无法发送";
+  static constexpr const char* kNoGroup = "找不到该群，无法发送";
 
   ~SVURVerifyVC() override;
   std::string className() const override { return "SVURVerifyVC"; }

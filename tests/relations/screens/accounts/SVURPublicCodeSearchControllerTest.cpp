@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationBar.h"
@@ -9,17 +10,11 @@
 #include "platform/ui/views/Label.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/screens/accounts/SVURPublicSearchCell.h"
-#include "common/navigation/InformationScreenInputs.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace {
-
-class InformationStandIn : public ui::ViewController, public InformationScreenInputs {
- public:
-  std::string className() const override { return "SVURInformationVC"; }
-};
 
 class SVURPublicCodeSearchControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
@@ -29,7 +24,7 @@ class SVURPublicCodeSearchControllerTest : public relation_screens_test::Relatio
     relations->setPublics(1, rt::Json::array({{{"publicId", "6001"}, {"publicName", "学校通知"}, {"type", "1"},
                                                 {"introduce", "每日校园新闻"}}}));
     relations->setPublics(2, rt::Json::array({{{"publicId", "6002"}, {"publicName", "英语每日一句"}, {"type", "2"}}}));
-    rt::ClassRegistry::shared().registerClass<InformationStandIn>("SVURInformationVC");
+    relation_screens_test::installOpenedScreens();
   }
   std::shared_ptr<SVURPublicCodeSearchController> open(int searchType, int pubType, const std::string& title) {
     auto screen = ui::ViewController::make<SVURPublicCodeSearchController>();
@@ -147,10 +142,10 @@ TEST_F(SVURPublicCodeSearchControllerTest, GroupsOfTheSchoolAndTheirPages) {
 
   screen->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0));
   rt::RunLoop::main().drain();
-  auto page = std::dynamic_pointer_cast<InformationStandIn>(navigation->topViewController());
+  auto* page = dynamic_cast<InformationScreenInputs*>(navigation->topViewController().get());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->type, 3);
-  EXPECT_EQ(page->title(), "群详情");
+  EXPECT_EQ(navigation->topViewController()->title(), "群组详情");  // the page's own title
   EXPECT_NE(std::dynamic_pointer_cast<SVModelGroupInfo>(page->model), nullptr);
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();
@@ -168,7 +163,7 @@ TEST_F(SVURPublicCodeSearchControllerTest, GroupsOfTheSchoolAndTheirPages) {
   screen->searchTableViewDidSelectRowAtIndexPath(*screen->searchDisplay()->searchTableView(),
                                                  ui::IndexPath::indexPathForRow(1, 0));
   rt::RunLoop::main().drain();
-  auto second = std::dynamic_pointer_cast<InformationStandIn>(navigation->topViewController());
+  auto* second = dynamic_cast<InformationScreenInputs*>(navigation->topViewController().get());
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(rt::stringValue(*std::dynamic_pointer_cast<SVModelGroupInfo>(second->model)->groupId), "9202");
 }
@@ -178,11 +173,11 @@ TEST_F(SVURPublicCodeSearchControllerTest, AnAccountRowOpensTheAccountPage) {
   ASSERT_TRUE(recommended(screen));
   screen->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0));
   rt::RunLoop::main().drain();
-  auto page = std::dynamic_pointer_cast<InformationStandIn>(navigation->topViewController());
+  auto* page = dynamic_cast<InformationScreenInputs*>(navigation->topViewController().get());
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(page->type, 8);
-  EXPECT_EQ(page->title(), "公众号");
-  EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+  EXPECT_EQ(navigation->topViewController()->title(), "公众号详情");  // the page's own title
+  EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
   EXPECT_NE(std::dynamic_pointer_cast<SVModelPublic>(page->model), nullptr);
 }
 

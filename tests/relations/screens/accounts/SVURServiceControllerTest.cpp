@@ -4,30 +4,27 @@
 
 #include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/core/Object.h"
-#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/PageControl.h"
 #include "relations/list/SVListDB.h"
+#include "relations/model/SVFriendModel.h"
 #include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/accounts/SVURCollectController.h"
 #include "relations/screens/accounts/SVURCollectViewCell.h"
 #include "relations/screens/accounts/SVURPublicCodeSearchController.h"
 #include "relations/screens/accounts/SVURServiceDataController.h"
 #include "relations/screens/accounts/SVURServicePageController.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace {
-
-class ConversationStandIn : public ui::ViewController, public ConversationScreenInputs {
- public:
-  std::string className() const override { return "SVChatViewController"; }
-};
 
 class SVURServiceControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
@@ -35,8 +32,7 @@ class SVURServiceControllerTest : public relation_screens_test::RelationScreenTe
   void SetUp() override {
     RelationScreenTest::SetUp();
     relations = backend::RelationRoutes::install(*server);
-    registerAccountScreens();
-    rt::ClassRegistry::shared().registerClass<ConversationStandIn>("SVChatViewController");
+    relation_screens_test::installOpenedScreens();
   }
   static rt::Json account(int id, int kind) {
     return {{"publicId", std::to_string(id)}, {"publicName", "号" + std::to_string(id)}, {"type", std::to_string(kind)}};
@@ -124,6 +120,13 @@ TEST_F(SVURServiceControllerTest, PagesHoldWhatIsLeftAndAnEmptyListSaysSo) {
   auto screen = open(2, 3);
   EXPECT_FALSE(screen->noResultView()->isHidden());
   EXPECT_EQ(screen->noResultLabel()->text(), "关注莱帕公众号，获取更多服务和资讯");
+  // The whole text is shown: its shaped lines fit the label's frame.
+  const auto label = screen->noResultLabel();
+  const ui::Rect frame = label->frame();
+  const ui::Size shaped = label->sizeThatFits({frame.width(), 1000});
+  EXPECT_LE(shaped.width, frame.width());
+  EXPECT_LE(shaped.height, frame.height());
+  EXPECT_DOUBLE_EQ(frame.midX(), 160);
   EXPECT_EQ(screen->pageControl()->numberOfPages(), 0);
   ASSERT_NE(screen->currentPage(), nullptr);
   EXPECT_EQ(screen->currentPage()->collectionView()->numberOfSections(), 0);
@@ -148,7 +151,8 @@ TEST_F(SVURServiceControllerTest, ATileOpensTheAccountsConversationOfItsKind) {
     auto screen = open(c.kind, 3);
     touch->tapView(tile(screen->currentPage(), 0, 1));
     rt::RunLoop::main().drain();
-    auto chat = std::dynamic_pointer_cast<ConversationStandIn>(navigation->topViewController());
+    EXPECT_EQ(navigation->topViewController()->className(), "SVChatViewController");
+    auto* chat = dynamic_cast<ConversationScreenInputs*>(navigation->topViewController().get());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->chatType, c.chatType);
     auto target = std::dynamic_pointer_cast<SVModelPublic>(chat->publicModel);
@@ -175,10 +179,16 @@ TEST_F(SVURServiceControllerTest, ALongPressShakesEveryTileAndATapOnlyStopsIt) {
     EXPECT_TRUE(wobble->repeatsForever);
     EXPECT_DOUBLE_EQ(wobble->duration, 0.13);
   }
+  // A badge asks first; keeping the account changes nothing.
   touch->tapView(tile(page, 0, 1)->deleteButton());
+  rt::RunLoop::main().drain();
+  ASSERT_NE(lastAlert(), nullptr);
+  EXPECT_EQ(lastAlert()->message(), SVURCollectController::kUnfollowQuestion);
+  lastAlert()->tapButtonWithTitle("仍然关注");
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), screen);
   EXPECT_EQ(SVListDB::shareListDB()->getAllPublicsWithType(1)->count(), 3u);
+  EXPECT_TRUE(server->log().entriesFor("/v2/publicnum/del_follow").empty());
 
   touch->tapView(tile(page, 0, 1));
   rt::RunLoop::main().drain();
@@ -188,10 +198,35 @@ TEST_F(SVURServiceControllerTest, ALongPressShakesEveryTileAndATapOnlyStopsIt) {
   EXPECT_FALSE(tile(page, 0, 1)->animations().animationForKey("shakeAnimation").has_value());
 }
 
+// A shaking tile's badge, agreed to, stops following its account: the server
+// is asked, the account leaves the store and the grid.
+TEST_F(SVURServiceControllerTest, TheDeleteBadgeUnfollowsTheAccount) {
+  follow(3, 1);
+  auto screen = open(1, 3);
+  auto page = screen->currentPage();
+  rt::Clock::shared().setManual(true);
+  touch->longPress(ui::TouchSimulator::centerOf(tile(page, 0, 0)), 1.0);
+  rt::Clock::shared().setManual(false);
+  rt::RunLoop::main().drain();
+  touch->tapView(tile(page, 0, 1)->deleteButton());
+  rt::RunLoop::main().drain();
+  ASSERT_NE(lastAlert(), nullptr);
+  lastAlert()->tapButtonWithTitle("不再关注");
+  auto calls = callsTo("/v2/publicnum/del_follow");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(field(calls[0], "publicId"), "6001");
+  ASSERT_TRUE(waitFor([&] { return SVListDB::shareListDB()->getAllPublicsWithType(1)->count() == 2u; }));
+  ASSERT_TRUE(waitFor([&] {
+    auto shown = screen->currentPage();
+    return shown && shown->collectionView()->numberOfItemsInSection(0) == 2;
+  }));
+}
+
 TEST_F(SVURServiceControllerTest, ChoosingANameCardHandsTheAccountToTheConversationBelow) {
   follow(2, 1);
-  auto chat = std::make_shared<ConversationStandIn>();
-  navigation->pushViewController(chat, false);
+  auto chat = contacts::openConversation(navigation, contacts::kPersonChat,
+                                        SVFriendModel::createWithDictionary({{"userId", "7001"}, {"userName", "Amy"}}));
+  ASSERT_NE(chat, nullptr);
   rt::RunLoop::main().drain();
   std::shared_ptr<rt::Object> card;
   rt::NotificationCenter::defaultCenter().addObserver(this, "GetNameCard", nullptr,

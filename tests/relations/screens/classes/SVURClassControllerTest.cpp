@@ -6,15 +6,17 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Label.h"
-#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/notice/SVNotificationModel.h"
+#include "relations/screens/accounts/SVURPublicCodeSearchController.h"
+#include "relations/screens/classes/SVURAddClassViewController.h"
 #include "relations/screens/classes/SVURClassCell.h"
 #include "relations/screens/classes/SVURClassController.h"
 #include "relations/screens/classes/SVURClassHeadCell.h"
 #include "relations/screens/classes/SVURDiscussHeadView.h"
+#include "relations/screens/contacts/SVURContactSectionView.h"
 #include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
 
 namespace contacts_test {
@@ -22,14 +24,6 @@ namespace {
 
 class ClassListTest : public ContactScreenTest {
  protected:
-  void SetUp() override {
-    ContactScreenTest::SetUp();
-    // The real list in place of the stand-in the contacts fixture registers.
-    rt::ClassRegistry::shared().registerClass(SVURClassController::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVURClassController>());
-    });
-  }
-
   static void seedClass(const std::string& id, const std::string& name, int classType = 1) {
     ASSERT_TRUE(SVListDB::shareListDB()->insertClassInfoWithClassInfo(SVModelClassInfo::createWithDictionary(
         {{"classId", id}, {"className", name}, {"classType", classType}})));
@@ -100,11 +94,11 @@ TEST_F(ClassListTest, EmptyListsShowTheirPictureUntilANotificationBringsEntries)
       EXPECT_FALSE(screen->joinBtn()->isHidden());
       touch->tapView(screen->joinBtn());
       rt::RunLoop::main().drain();
-      auto search = topOpened();
+      auto search = std::dynamic_pointer_cast<SVURPublicCodeSearchController>(topScreen());
       ASSERT_NE(search, nullptr);
-      EXPECT_EQ(search->className(), SVURClassController::kGroupSearch);
       EXPECT_EQ(search->title(), "查找群组");
-      EXPECT_EQ(search->type, 1);
+      EXPECT_EQ(search->searchType, PublicSearchInputs::kSearchGroups);
+      EXPECT_EQ(search->searchBar()->textField()->placeholder(), "请输入群组名或群组ID");
       navigation->popViewControllerAnimated(false);
       rt::RunLoop::main().drain();
     }
@@ -148,11 +142,36 @@ TEST_F(ClassListTest, TheGroupNoticeRowAndItsBadge) {
   ASSERT_NE(head, nullptr);
   EXPECT_EQ(head->countLabel()->text(), "99+");
   tapEntry(*screen, 0);
-  auto opened = topOpened();
+  auto* opened = topInputs<ContactsScreenInputs>();
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kNewFriend);
+  EXPECT_EQ(topScreen()->className(), ContactsScreenInputs::kNewFriend);
   EXPECT_EQ(opened->noticeType, 3);
-  EXPECT_EQ(opened->title(), "群验证消息");
+  EXPECT_EQ(topScreen()->title(), "群验证消息");
+}
+
+// Browsing or adding classmates, the class list's "加入班级" opens the
+// join-class screen; the pickers and the other lists have no such button.
+TEST_F(ClassListTest, JoinClassOpensTheJoinClassScreen) {
+  struct Case {
+    int kind, mode;
+    bool offered;
+  };
+  for (const Case& c : {Case{0, 3, true}, Case{0, 5, true}, Case{0, 6, false}, Case{2, 3, false}}) {
+    SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.mode));
+    auto screen = openClasses(c.kind, c.mode);
+    ASSERT_NE(screen, nullptr);
+    auto item = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_EQ(item != nullptr, c.offered);
+    if (item) {
+      EXPECT_EQ(item->title(), "加入班级");
+      item->action()(*item);
+      auto join = std::dynamic_pointer_cast<SVURAddClassViewController>(topScreen());
+      ASSERT_NE(join, nullptr);
+      EXPECT_EQ(join->title(), "加入班级");
+      EXPECT_TRUE(join->hidesBottomBarWhenPushed());
+    }
+    backToRoot();
+  }
 }
 
 TEST_F(ClassListTest, TheBadgeShowsTheCountUpTo99) {
@@ -186,12 +205,12 @@ TEST_F(ClassListTest, TapsLeadByListAndMode) {
     std::string title;
   };
   const Case cases[] = {
-      {0, 3, InformationScreenInputs::kClassName, 2, "班级详细信息"},
-      {0, 6, ContactsScreenInputs::kMemberList, 1, "班级"},
-      {0, 5, ContactsScreenInputs::kMemberList, 1, "班级"},
+      {0, 3, InformationScreenInputs::kClassName, 2, "班级详情"},  // the page's own titles
+      {0, 6, ContactsScreenInputs::kMemberList.className(), 1, "班级"},
+      {0, 5, ContactsScreenInputs::kMemberList.className(), 1, "班级"},
       {0, 7, "", 0, ""},
-      {2, 3, InformationScreenInputs::kClassName, 3, "群详细信息"},
-      {2, 1, ContactsScreenInputs::kMemberList, 2, "群"},
+      {2, 3, InformationScreenInputs::kClassName, 3, "群组详情"},
+      {2, 1, ContactsScreenInputs::kMemberList.className(), 2, "群"},
       {2, 4, "", 0, ""},
       {2, 6, "", 0, ""},
       {2, 8, "", 0, ""},
@@ -212,15 +231,15 @@ TEST_F(ClassListTest, TapsLeadByListAndMode) {
       auto opened = topInformation();
       ASSERT_NE(opened, nullptr);
       EXPECT_EQ(opened->type, c.type);
-      EXPECT_EQ(opened->title(), c.title);
+      EXPECT_EQ(topScreen()->title(), c.title);
     } else {
-      auto opened = topOpened();
+      auto* opened = topInputs<ContactsScreenInputs>();
       ASSERT_NE(opened, nullptr);
-      EXPECT_EQ(opened->className(), c.opens);
+      EXPECT_EQ(topScreen()->className(), c.opens);
       EXPECT_EQ(opened->type, c.type);
-      EXPECT_EQ(opened->title(), c.title);
+      EXPECT_EQ(topScreen()->title(), c.title);
       EXPECT_NE(opened->model, nullptr);
-      if (c.opens == ContactsScreenInputs::kMemberList) {
+      if (c.opens == ContactsScreenInputs::kMemberList.className()) {
         EXPECT_EQ(opened->comeFrom, c.mode);
         EXPECT_EQ(opened->scrollView.lock(), strip);
         ASSERT_TRUE(opened->resendBlock);

@@ -20,10 +20,13 @@ class SVMSClassListViewControllerTest : public relation_screens_test::RelationSc
  protected:
   std::shared_ptr<SVMSClassListViewController> open() {
     registerClassInfoScreens();
-    auto page = std::dynamic_pointer_cast<SVMSClassListViewController>(
-        rt::ClassRegistry::shared().create("SVMSClassListViewController"));
+    // Opened as a personal space opens it: by its typed name, with the space's user.
+    auto page = std::dynamic_pointer_cast<SVMSClassListViewController>(ui::makeScreen(
+        ClassListPageInputs::kScreen, [](ClassListPageInputs& inputs) { inputs.userId = "someone else"; }));
     EXPECT_NE(page, nullptr);
-    page->userId = "someone else";
+    if (page) {
+      EXPECT_EQ(page->userId, "someone else");
+    }
     return show(page);
   }
   static void storeGroup(const std::string& id, const std::string& name, int count) {

@@ -15,11 +15,6 @@
 
 namespace {
 
-class PersonalSpaceStandIn : public ui::ViewController, public PersonalSpaceInputs {
- public:
-  std::string className() const override { return "SVMSMeInfoViewController"; }
-};
-
 class SVMSClassMemberShowControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
   bool installsSearchRoutes() const override { return false; }
@@ -53,7 +48,7 @@ TEST_F(SVMSClassMemberShowControllerTest, AGroupListsTheUserAndTheAdministrators
                                                      member(42, "李雷", 2), member(43, "Amy", 0),
                                                      member(44, "阿明", 1), member(45, "9号", 0),
                                                      member(46, "", 0)}));
-  rt::ClassRegistry::shared().registerClass<PersonalSpaceStandIn>("SVMSMeInfoViewController");
+  relation_screens_test::registerUnbuiltScreens();
   auto page = open(0, "901");
   EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "群成员");
   ASSERT_TRUE(listed(page));
@@ -81,8 +76,9 @@ TEST_F(SVMSClassMemberShowControllerTest, AGroupListsTheUserAndTheAdministrators
 
   page->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 2));
   rt::RunLoop::main().drain();
-  auto space = std::dynamic_pointer_cast<PersonalSpaceStandIn>(navigation->topViewController());
+  auto* space = dynamic_cast<PersonalSpaceInputs*>(navigation->topViewController().get());
   ASSERT_NE(space, nullptr);
+  EXPECT_EQ(navigation->topViewController()->className(), "SVMSMeInfoViewController");
   EXPECT_EQ(space->userID, "43");
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();

@@ -3,75 +3,35 @@
 // The fixture of the contacts screens' tests: the screen fixture with the
 // relation routes of the stand-in, a second account with the demo relations
 // between the two, friends a test seeds straight into the relation store,
-// and recording stand-ins registered under the names of the screens the
-// contacts screens open.
+// and the screens the contacts screens open, installed as the client does.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SessionHistory.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "chat/store/SVCHChatDbOperation.h"
-#include "chat/store/SessionHistory.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/contacts/SVURContactCell.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
+#include "tests/relations/screens/RelationScreenSupport.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace contacts_test {
 
-// Stands for a screen opened by class name; keeps what it was given.
-class OpenedScreen : public ui::ViewController, public ContactsScreenInputs {
- public:
-  std::string className() const override { return name; }
-  void membersDidChange() override { ++membersChanges; }
-
-  std::string name;
-  int membersChanges = 0;
-};
-
-// Stands for the conversation screen; keeps its target.
-class OpenedConversation : public ui::ViewController, public ConversationScreenInputs {
- public:
-  std::string className() const override { return ConversationScreenInputs::kClassName; }
-};
-
-// Stands for the detail page; keeps what its opener set.
-class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
- public:
-  std::string className() const override { return kClassName; }
-  void membersDidChange() override { ++membersChanges; }
-
-  int membersChanges = 0;
-};
-
 class ContactScreenTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    registerContactsScreens();
-    for (const char* name : {ContactsScreenInputs::kNewFriend, ContactsScreenInputs::kClassList,
-                             ContactsScreenInputs::kMemberList, ContactsScreenInputs::kServiceList,
-                             ContactsScreenInputs::kAddFriend, "SVURPublicCodeSearchController"}) {
-      const std::string className = name;
-      rt::ClassRegistry::shared().registerClass(className, [className] {
-        auto screen = ui::ViewController::make<OpenedScreen>();
-        screen->name = className;
-        return std::static_pointer_cast<rt::Object>(screen);
-      });
-    }
-    rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedConversation>());
-    });
-    rt::ClassRegistry::shared().registerClass(InformationScreenInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<OpenedInformation>());
-    });
+    relation_screens_test::installOpenedScreens();
     routes = backend::RelationRoutes::install(*server);
     backend::BackendUser account;
     account.userName = "classmate";
@@ -165,22 +125,23 @@ class ContactScreenTest : public screen_test::ScreenTest {
     return cell && cell->flag() && cell->selectImage() &&
            cell->selectImage()->image()->name().find("dispose_push") != std::string::npos;
   }
-  std::shared_ptr<OpenedScreen> topOpened() {
-    return std::dynamic_pointer_cast<OpenedScreen>(navigation->topViewController());
+  // The screen on top and the inputs it takes (null when it takes none).
+  std::shared_ptr<ui::ViewController> topScreen() {
+    rt::RunLoop::main().drain();
+    return navigation->topViewController();
   }
-  std::shared_ptr<OpenedConversation> topConversation() {
-    return std::dynamic_pointer_cast<OpenedConversation>(navigation->topViewController());
+  template <class Inputs>
+  Inputs* topInputs() {
+    return dynamic_cast<Inputs*>(topScreen().get());
   }
+  InformationScreenInputs* topInformation() { return topInputs<InformationScreenInputs>(); }
+  ConversationScreenInputs* topConversation() { return topInputs<ConversationScreenInputs>(); }
   // The last line of a conversation in the chat store ("" when it has none).
   static std::string lastLine(const std::string& id, int chatType) {
     auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(
         static_cast<int32_t>(std::stol(id)), chatType);
     return session ? session->msgContent : std::string();
   }
-  std::shared_ptr<OpenedInformation> topInformation() {
-    return std::dynamic_pointer_cast<OpenedInformation>(navigation->topViewController());
-  }
-
   std::shared_ptr<backend::RelationRoutes> routes;
   backend::BackendUser classmate;
   std::string myId;

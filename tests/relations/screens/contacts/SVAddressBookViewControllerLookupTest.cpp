@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/runtime/core/ClassRegistryMisses.h"
+
 #include "platform/contacts/AddressBook.h"
 #include "platform/contacts/MessageComposer.h"
 #include "relations/screens/SVAddressBookViewController.h"
+#include "request/core/RequestHosts.h"
 #include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
 
 namespace contacts_test {
@@ -127,6 +132,12 @@ TEST_F(AddressBookLookupTest, TheRowButtonsOpenTheUserOrTheInvitation) {
   auto composer = MessageComposer::presented()[0];
   EXPECT_EQ(composer->recipients, std::vector<std::string>{"+1 (650) 555"});
   EXPECT_EQ(composer->body.rfind(login_test::kRealName + std::string(" 邀请你加入莱帕"), 0), 0u) << composer->body;
+  // The registration page is on the configured web host.
+  const auto hosts = RequestHosts::current();
+  EXPECT_NE(composer->body.find("注册地址：http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) +
+                                "/register 记得注册后加他为好友哦。"),
+            std::string::npos)
+      << composer->body;
   composer->finish(contacts::MessageComposeResult::Cancelled);
   EXPECT_TRUE(MessageComposer::presented().empty());
 
@@ -140,13 +151,28 @@ TEST_F(AddressBookLookupTest, TheRowButtonsOpenTheUserOrTheInvitation) {
   ASSERT_NE(add, nullptr);
   touch->tapView(add->addFriendButton());
   rt::RunLoop::main().drain();
-  auto opened = topInformation();
+  auto* opened = topInputs<InformationScreenInputs>();
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
+  EXPECT_EQ(topScreen()->className(), InformationScreenInputs::kScreen.className());
   EXPECT_EQ(opened->type, 10);
   auto user = std::dynamic_pointer_cast<SVFriendModel>(opened->model);
   ASSERT_NE(user, nullptr);
   EXPECT_EQ(user->userName(), "Ben");
+}
+
+// "我的手机" asks for the account screens' bind-mobile screen (not installed
+// in these tests: the ask is recorded as a missed name).
+TEST_F(AddressBookLookupTest, MyPhoneOpensTheBindMobileScreen) {
+  AddressBook::shared().setPeople({});
+  auto screen = openBook();
+  ASSERT_NE(screen->topButton(), nullptr);
+  EXPECT_EQ(screen->tableView()->tableHeaderView(), screen->topButton());
+  (void)rt::takeMissedClassNames();
+  touch->tapView(screen->topButton());
+  rt::RunLoop::main().drain();
+  const auto missed = rt::takeMissedClassNames();
+  EXPECT_NE(std::find(missed.begin(), missed.end(), SVAddressBookViewController::kBindMobile), missed.end());
+  EXPECT_EQ(navigation->topViewController(), screen);
 }
 
 TEST_F(AddressBookLookupTest, ARefusedAccessAlertsAndSendsNothing) {

@@ -6,6 +6,7 @@
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "relations/model/RelationValues.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
 
 namespace contacts_test {
@@ -26,8 +27,9 @@ TEST_F(ContactPickerConfirmTest, ConfirmingANewDiscussionCreatesItAndOpensItsCon
   screen->commitAllChanges();
   EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey),
             "王小明、Zoe");
-  ASSERT_TRUE(pumpUntil([&] { return topConversation() != nullptr; }));
-  auto opened = topConversation();
+  ASSERT_TRUE(pumpUntil([&] { return topInputs<ConversationScreenInputs>() != nullptr; }));
+  EXPECT_EQ(topScreen()->className(), ConversationScreenInputs::kClassName);
+  auto* opened = topInputs<ConversationScreenInputs>();
   EXPECT_EQ(opened->chatType, 2);
   EXPECT_EQ(opened->chatModel, ConversationScreenInputs::kKnownTarget);
   EXPECT_EQ(opened->toUserInfo, nullptr);
@@ -55,7 +57,7 @@ TEST_F(ContactPickerConfirmTest, AFailedRequestShowsTheServersMessageAndKeepsThe
   auto members = SVModel::make<SVDiscussionMembers>();
   members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
   auto screen = open(2, [&](SVURContactViewController& s) {
-    s.currentDiscussion = unknown;
+    s.discussion = unknown;
     s.members = members;
   });
   ASSERT_NE(screen, nullptr);
@@ -97,21 +99,29 @@ TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMe
   auto members = SVModel::make<SVDiscussionMembers>();
   members->addObject(rt::Json{{"userId", myId}, {"userName", "me"}});
 
-  auto conversation = show(ui::ViewController::make<OpenedConversation>());
-  auto page = ui::ViewController::make<OpenedInformation>();
-  page->type = 7;
-  show(page);
+  // The discussion's conversation and its chat details, as the client opens them.
+  auto conversation = contacts::openConversation(navigation, contacts::kDiscussionChat, discussion);
+  ASSERT_NE(conversation, nullptr);
+  rt::RunLoop::main().drain();
+  auto details = InformationScreenInputs::push(navigation, [&](InformationScreenInputs& inputs) {
+    inputs.type = 7;
+    inputs.discussion = discussion;
+    inputs.members = members;
+  });
+  ASSERT_NE(details, nullptr);
+  auto* page = dynamic_cast<InformationScreenInputs*>(details.get());
+  rt::RunLoop::main().drain();
   int reloads = 0;
   rt::NotificationCenter::defaultCenter().addObserver(this, "svloadChatData", nullptr,
                                                       [&](const rt::Notification&) { ++reloads; });
   auto screen = open(2, [&](SVURContactViewController& s) {
-    s.currentDiscussion = discussion;
+    s.discussion = discussion;
     s.members = members;
   });
   ASSERT_NE(screen, nullptr);
   tapName(*screen, "Amy");
   screen->commitAllChanges();
-  ASSERT_TRUE(pumpUntil([&] { return navigation->topViewController() == page; }));
+  ASSERT_TRUE(pumpUntil([&] { return navigation->topViewController() == details; }));
   EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVURContactViewController::kDiscussionMembersKey), "Amy");
   EXPECT_EQ(lastLine("5501", 2), "你邀请Amy加入讨论组");
   auto session = SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(5501, 2);
@@ -119,7 +129,6 @@ TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMe
   EXPECT_EQ(session->unreadMsg, 0);  // a system line counts as no unread message
   ASSERT_NE(page->members, nullptr);
   EXPECT_EQ(page->members->count(), 2u);
-  EXPECT_EQ(page->membersChanges, 1);
   EXPECT_EQ(screen->selectView(), nullptr);
   EXPECT_TRUE(pumpUntil([&] { return reloads > 0; }));
   EXPECT_EQ(reloads, 1);

@@ -71,10 +71,10 @@ TEST_F(ContactSearchTest, TypingFindsByNameInGreenAndByIdWithTheIdLine) {
   EXPECT_EQ(bar->text(), "");
   EXPECT_FALSE(bar->showsCancelButton());
   EXPECT_FALSE(navigation->isNavigationBarHidden());
-  auto opened = topInformation();
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
-  EXPECT_EQ(opened->title(), "用户详情");
+  auto opened = topScreen();
+  ASSERT_NE(topInputs<InformationScreenInputs>(), nullptr);
+  EXPECT_EQ(opened->className(), InformationScreenInputs::kScreen.className());
+  EXPECT_EQ(opened->title(), "个人详情");  // the page's own title
 }
 
 // A search reads the lists once, at its first keystroke; a change of the

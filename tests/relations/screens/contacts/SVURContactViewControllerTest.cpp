@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/storage/UserDefaults.h"
-#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Window.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
@@ -204,12 +204,13 @@ TEST_F(SVURContactViewControllerTest, NameCardModePostsThePersonAndGoesBack) {
   auto again = open(4);
   ASSERT_NE(again, nullptr);
   tapRow(*again, ui::IndexPath::indexPathForRow(0, 3));
-  auto opened = topOpened();
-  ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kServiceList);
+  auto opened = topScreen();
+  auto* inputs = topInputs<ContactsScreenInputs>();
+  ASSERT_NE(inputs, nullptr);
+  EXPECT_EQ(opened->className(), ContactsScreenInputs::kServiceList.className());
   EXPECT_EQ(opened->title(), "服务号");
-  EXPECT_EQ(opened->type, 1);
-  EXPECT_EQ(opened->comeFrom, 4);
+  EXPECT_EQ(inputs->type, 1);
+  EXPECT_EQ(inputs->comeFrom, 4);
   rt::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -217,12 +218,12 @@ TEST_F(SVURContactViewControllerTest, FixedRowsOpenTheirScreensByNameWithThePick
   struct Case {
     int mode;
     int row;
-    const char* name;
+    const ui::ScreenName<ContactsScreenInputs>& name;
     const char* title;
     int type;
   };
   const Case cases[] = {
-      {3, 0, ContactsScreenInputs::kNewFriend, "新的朋友", 0},
+      {3, 0, ContactsScreenInputs::kNewFriendList, "新的朋友", 0},
       {3, 1, ContactsScreenInputs::kClassList, "学校", 1},
       {3, 2, ContactsScreenInputs::kClassList, "班级", 0},
       {3, 3, ContactsScreenInputs::kClassList, "群组", 2},
@@ -236,23 +237,24 @@ TEST_F(SVURContactViewControllerTest, FixedRowsOpenTheirScreensByNameWithThePick
     auto screen = open(c.mode, [](SVURContactViewController& s) { s.userIdArray = {"42"}; });
     ASSERT_NE(screen, nullptr);
     tapRow(*screen, ui::IndexPath::indexPathForRow(c.row, 1));
-    auto opened = topOpened();
-    ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->className(), c.name);
+    auto opened = topScreen();
+    auto* inputs = topInputs<ContactsScreenInputs>();
+    ASSERT_NE(inputs, nullptr);
+    EXPECT_EQ(opened->className(), c.name.className());
     EXPECT_EQ(opened->title(), c.title);
-    EXPECT_EQ(opened->type, c.type);
+    EXPECT_EQ(inputs->type, c.type);
     EXPECT_TRUE(opened->hidesBottomBarWhenPushed());
-    if (std::string(c.name) != ContactsScreenInputs::kNewFriend) {
-      EXPECT_EQ(opened->comeFrom, c.mode);
+    if (&c.name != &ContactsScreenInputs::kNewFriendList) {
+      EXPECT_EQ(inputs->comeFrom, c.mode);
     }
     if (SVURContactViewController::isPickerMode(c.mode)) {
-      EXPECT_EQ(opened->scrollView.lock(), screen->selectScrollView());
-      EXPECT_EQ(opened->friends, screen->selectScrollView()->friends());
+      EXPECT_EQ(inputs->scrollView.lock(), screen->selectScrollView());
+      EXPECT_EQ(inputs->friends, screen->selectScrollView()->friends());
     }
     if (c.mode == 7) {
-      EXPECT_EQ(opened->userIdArray, std::vector<std::string>{"42"});
+      EXPECT_EQ(inputs->userIdArray, std::vector<std::string>{"42"});
     }
-    EXPECT_EQ(static_cast<bool>(opened->resendBlock), c.mode == 6);
+    EXPECT_EQ(static_cast<bool>(inputs->resendBlock), c.mode == 6);
     screen->removeTheSelectScrollView();
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
@@ -266,7 +268,7 @@ TEST_F(SVURContactViewControllerTest, TheClassListCallbackPassesThroughAndLeaves
   });
   ASSERT_NE(screen, nullptr);
   tapRow(*screen, ui::IndexPath::indexPathForRow(1, 1));
-  auto opened = topOpened();
+  auto* opened = topInputs<ContactsScreenInputs>();
   ASSERT_NE(opened, nullptr);
   ASSERT_TRUE(opened->resendBlock);
   opened->resendBlock(2, {"8101"});
@@ -282,10 +284,10 @@ TEST_F(SVURContactViewControllerTest, APersonInTheTabOpensTheDetailPage) {
   auto screen = open(3);
   ASSERT_NE(screen, nullptr);
   tapName(*screen, "Ivy");
-  auto opened = topInformation();
+  auto* opened = topInputs<InformationScreenInputs>();
   ASSERT_NE(opened, nullptr);
-  EXPECT_EQ(opened->className(), ContactsScreenInputs::kInformation);
-  EXPECT_EQ(opened->title(), "详细信息");
+  EXPECT_EQ(topScreen()->className(), InformationScreenInputs::kScreen.className());
+  EXPECT_EQ(topScreen()->title(), "个人详情");  // the page's own title
   EXPECT_EQ(opened->type, 0);
   auto shown = std::dynamic_pointer_cast<SVFriendModel>(opened->model);
   ASSERT_NE(shown, nullptr);

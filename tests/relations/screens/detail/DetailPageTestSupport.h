@@ -2,9 +2,9 @@
 
 // The fixture of the detail page's tests: the relation screen fixture with
 // the relation routes of the stand-in beside its search routes, a second
-// account, stand-ins registered under the names of the pages the detail page
-// opens (they keep what they were given), and helpers that seed the relation
-// and chat stores and find the page's views.
+// account, the screens the detail page opens installed as the client does,
+// and helpers that seed the relation and chat stores and find the page's
+// views.
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/net/http/HttpRequestQueue.h"
 #include "platform/runtime/core/Object.h"
-#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
@@ -35,39 +35,21 @@
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
-#include "relations/screens/accounts/AccountScreens.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
-#include "relations/screens/detail/DetailScreens.h"
+#include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/detail/SVURInformationVC.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace detail_test {
 
-// Stands for a page the detail page opens by name.
-class OpenedPage : public ui::ViewController, public ConversationScreenInputs, public ContactsScreenInputs {
- public:
-  std::string className() const override { return name; }
-  std::string name;
-};
-
 class DetailPageTest : public relation_screens_test::RelationScreenTest {
  protected:
   void SetUp() override {
     RelationScreenTest::SetUp();
-    registerDetailScreens();
-    registerAccountScreens();
     relations = backend::RelationRoutes::install(*server);
-    for (const char* name : {"SVChatViewController", "SVURMemberListController", "SVURContactViewController",
-                             "SVMSPhotoListViewController", "SVFZUserViewController",
-                             "SVKPRecentlyMainViewController"}) {
-      const std::string className = name;
-      rt::ClassRegistry::shared().registerClass(className, [className] {
-        auto page = ui::ViewController::make<OpenedPage>();
-        page->name = className;
-        return std::static_pointer_cast<rt::Object>(page);
-      });
-    }
+    relation_screens_test::installOpenedScreens();
+    relation_screens_test::registerUnbuiltScreens();
     backend::BackendUser account;
     account.userName = "classmate";
     account.password = "secret";
@@ -105,14 +87,20 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
     opened_.push_back(page);
     return page;
   }
-  std::shared_ptr<OpenedPage> pushStandIn(const std::string& name) {
-    auto page = std::dynamic_pointer_cast<OpenedPage>(rt::ClassRegistry::shared().create(name));
-    show(page);
-    return page;
-  }
-  std::shared_ptr<OpenedPage> topOpened() {
+  // The conversation with the other account, opened as the client opens it.
+  std::shared_ptr<ui::ViewController> pushConversation() {
+    auto chat = contacts::openConversation(navigation, contacts::kPersonChat, personRecord(other, "王小明"));
     rt::RunLoop::main().drain();
-    return std::dynamic_pointer_cast<OpenedPage>(navigation->topViewController());
+    return chat;
+  }
+  // The screen on top and the inputs it takes (null when it takes none).
+  std::shared_ptr<ui::ViewController> topScreen() {
+    rt::RunLoop::main().drain();
+    return navigation->topViewController();
+  }
+  template <class Inputs>
+  Inputs* topInputs() {
+    return dynamic_cast<Inputs*>(topScreen().get());
   }
 
   static std::shared_ptr<SVFriendModel> personRecord(const std::string& id, const std::string& name,

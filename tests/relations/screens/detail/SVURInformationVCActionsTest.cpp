@@ -3,8 +3,8 @@
 #include "common/alerts/SVFZAlertView.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/ui/modal/ActionSheet.h"
-#include "request/session/SVUserController.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
+#include "request/session/SVUserController.h"
 #include "tests/relations/screens/detail/DetailPageTestSupport.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST_F(SVURInformationVCActionsTest, DeletingAFriendForgetsThemAndLeavesTheirCha
   bool refreshed = false;
   rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshFriend", nullptr,
                                                       [&](const rt::Notification&) { refreshed = true; });
-  pushStandIn("SVChatViewController");
+  pushConversation();
   auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   moreSheet(page);
   ui::ActionSheet::topVisibleSheet()->tapButtonWithTitle("删除好友");
@@ -104,7 +104,7 @@ TEST_F(SVURInformationVCActionsTest, DeletingAFriendForgetsThemAndLeavesTheirCha
 // Unbinding family pops one level, even above a chat screen.
 TEST_F(SVURInformationVCActionsTest, UnbindingFamilyPopsOneLevel) {
   storeFriend(other, "王小明", "-1");
-  auto chat = pushStandIn("SVChatViewController");
+  auto chat = pushConversation();
   auto page = open(1, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   moreSheet(page);
   ui::ActionSheet::topVisibleSheet()->tapButtonWithTitle("解绑家人");
@@ -202,12 +202,13 @@ TEST_F(SVURInformationVCActionsTest, OwnershipIsJudgedByIdForTheSheetTheAlertAnd
 
 // Leaving a group from its page reached from the conversation list returns to the list.
 TEST_F(SVURInformationVCActionsTest, LeavingFromAboveTheConversationListReturnsToIt) {
-  auto list = ui::ViewController::make<detail_test::OpenedPage>();
-  list->name = "SVKPRecentlyMainViewController";
+  auto list = std::dynamic_pointer_cast<ui::ViewController>(
+      rt::ClassRegistry::shared().create("SVKPRecentlyMainViewController"));
+  ASSERT_NE(list, nullptr);
   navigation->setViewControllers({list}, false);
   rt::RunLoop::main().drain();
-  pushStandIn("SVChatViewController");
-  pushStandIn("SVURMemberListController");
+  pushConversation();
+  show(ui::makeScreen(ContactsScreenInputs::kMemberList, [](ContactsScreenInputs& inputs) { inputs.type = 2; }));
   storeGroup("4004", other);
   serveGroup("4004", other, "0");
   auto page = openGroup("4004");
@@ -219,22 +220,37 @@ TEST_F(SVURInformationVCActionsTest, LeavingFromAboveTheConversationListReturnsT
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
+// A conversation's avatar opens the page with the person's id alone; its
+// "添加到通讯录" leads to a verification screen whose "发送" asks the server.
+TEST_F(SVURInformationVCActionsTest, AddingAPersonFromAnAvatarSendsTheRequest) {
+  auto page = open(0, [&](SVURInformationVC& p) { p.model = SVFriendModel::createWithDictionary({{"userId", other}}); });
+  ASSERT_EQ(footerTitles(page), std::vector<std::string>{"添加到通讯录"});
+  touch->tapView(footerButtons(page)[0]);
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SVURVerifyVC>(topScreen()) != nullptr; }));
+  auto verify = std::dynamic_pointer_cast<SVURVerifyVC>(topScreen());
+  server->log().clear();
+  tapRightBar(verify);
+  auto calls = callsTo("/v2/friends/join");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(field(calls[0], "userId"), other);
+}
+
 TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecordsKind) {
   storeFriend(other, "王小明", "-2");
   auto person = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   // The record shown when tapped (the person's fetched details may replace it later).
   const auto shown = person->model;
   touch->tapView(footerButtons(person)[0]);
-  auto chat = topOpened();
+  auto* chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
-  EXPECT_EQ(chat->className(), "SVChatViewController");
+  EXPECT_EQ(topScreen()->className(), "SVChatViewController");
   EXPECT_EQ(chat->chatType, 0);
   EXPECT_EQ(chat->toUserInfo, shown);
-  EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+  EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
   navigation->popToRootViewControllerAnimated(false);
   auto klass = open(2, [](SVURInformationVC& p) { p.model = SVModelClassInfo::createWithDictionary({{"classId", "9"}}); });
   touch->tapView(footerButtons(klass)[0]);
-  chat = topOpened();
+  chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(chat->chatType, 4);
   EXPECT_EQ(chat->toClassInfo, klass->model);

@@ -3,13 +3,15 @@
 #include <set>
 
 #include "chat/store/MessageData.h"
+#include "common/navigation/ContactPickerInputs.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "me/views/SVMSModifyView.h"
-#include "platform/ui/input/TextField.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/Switch.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
 #include "relations/screens/contacts/SVURUserInfoButton.h"
 #include "request/session/SVUserController.h"
 #include "tests/relations/screens/detail/DetailPageTestSupport.h"
@@ -174,6 +176,37 @@ TEST_F(SVURInformationVCChatTest, TheGroupRowOpensTheGroupsInformationPage) {
 
 // The grid of a discussion: its size by role, the edit mode, and removals
 // keyed by the member's id.
+// The add button of a discussion's or a friend's chat details opens the real
+// contact picker choosing members: the discussion and the people already in
+// it are handed over, and the picker comes up with its chosen-members bar.
+TEST_F(SVURInformationVCChatTest, TheAddButtonOpensThePickerChoosingMembers) {
+  struct Case {
+    bool discussion;
+    int pickerType;
+    std::size_t handed;
+  };
+  for (const Case& c : {Case{true, ContactPickerInputs::kAddToDiscussion, 3}, Case{false, ContactPickerInputs::kStartDiscussion, 1}}) {
+    SCOPED_TRACE(c.discussion ? "discussion" : "friend");
+    auto page = c.discussion ? openDiscussion(true, 3) : openFriendChat();
+    page->pressAddButton();
+    auto picker = std::dynamic_pointer_cast<SVURContactViewController>(topScreen());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->type, c.pickerType);
+    EXPECT_TRUE(SVURContactViewController::isPickerMode(picker->type));
+    EXPECT_TRUE(picker->hidesBottomBarWhenPushed());
+    ASSERT_NE(picker->members, nullptr);
+    EXPECT_EQ(picker->members->count(), c.handed);
+    if (c.discussion) {
+      ASSERT_NE(picker->currentDiscussion(), nullptr);
+      EXPECT_EQ(relations::textOf(picker->currentDiscussion()->groupId), "9901");
+    }
+    EXPECT_TRUE(waitFor([&] { return picker->selectView() != nullptr; }));
+    picker->removeTheSelectScrollView();
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 TEST_F(SVURInformationVCChatTest, TheCreatorsGridHasTheDeleteButtonAndGrowsWithItsRows) {
   struct Case {
     bool creator;

@@ -78,6 +78,40 @@ TEST_F(SVURInformationVCTest, APersonPageTakesItsRowsRequestsAndButtonsFromTheRo
   }
 }
 
+// The posts and album rows hand the person to the post page and the album
+// list (screens of areas not built yet: the recording page stands there).
+TEST_F(SVURInformationVCTest, ThePostAndAlbumRowsHandOverThePerson) {
+  struct Case {
+    const char* list;
+    int row;
+    std::string opens;
+  };
+  const Case cases[] = {{"-2", 1, UserPostsInputs::kScreen.className()},
+                        {"-2", 2, AlbumListInputs::kScreen.className()},
+                        {"-1", 1, AlbumListInputs::kScreen.className()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.opens);
+    SVListDB::shareListDB()->deleteAllFriend();
+    SVListDB::shareListDB()->deleteAllFamily();
+    storeFriend(other, "王小明", c.list);
+    auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+    tapRow(page, 0, c.row);
+    auto shown = topScreen();
+    ASSERT_NE(shown, page);
+    EXPECT_EQ(shown->className(), c.opens);
+    EXPECT_TRUE(shown->hidesBottomBarWhenPushed());
+    if (auto* posts = dynamic_cast<UserPostsInputs*>(shown.get()); posts && c.opens == "SVFZUserViewController") {
+      EXPECT_EQ(std::to_string(posts->userID), other);
+    } else {
+      auto* albums = dynamic_cast<AlbumListInputs*>(shown.get());
+      ASSERT_NE(albums, nullptr);
+      EXPECT_EQ(albums->userId, other);
+    }
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 // A fetched person replaces the stored rows' details and the card shows them,
 // under the person's name: the profile carries no login account to show.
 TEST_F(SVURInformationVCTest, TheFetchedPersonIsMergedIntoTheStoresAndShown) {

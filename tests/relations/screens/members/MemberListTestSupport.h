@@ -18,14 +18,6 @@ namespace contacts_test {
 
 class MemberListTest : public ContactScreenTest {
  protected:
-  void SetUp() override {
-    ContactScreenTest::SetUp();
-    // The real list in place of the stand-in the contacts fixture registers.
-    rt::ClassRegistry::shared().registerClass(SVURMemberListController::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVURMemberListController>());
-    });
-  }
-
   struct Member {
     long long id;
     std::string name;

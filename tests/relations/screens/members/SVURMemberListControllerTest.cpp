@@ -188,8 +188,9 @@ TEST_F(MemberListScreenTest, TheSignedInUserAndExistingMembersCannotBeChosen) {
 
 TEST_F(MemberListScreenTest, ANameCardTapPostsThePersonAndReturnsToTheConversation) {
   seedMembers("-1", 0, {{7001, "Amy"}});
-  auto conversation = ui::ViewController::make<OpenedConversation>();
-  show(conversation);
+  auto conversation = contacts::openConversation(navigation, contacts::kPersonChat, person(7009, "Zed"));
+  ASSERT_NE(conversation, nullptr);
+  rt::RunLoop::main().drain();
   std::shared_ptr<ModelObject> card;
   rt::NotificationCenter::defaultCenter().addObserver(this, "GetNameCard", nullptr, [&](const rt::Notification& n) {
     card = std::dynamic_pointer_cast<ModelObject>(n.object);
@@ -224,7 +225,7 @@ TEST_F(MemberListScreenTest, BrowsingATapOpensThePersonsPage) {
     auto opened = topInformation();
     ASSERT_NE(opened, nullptr);
     EXPECT_EQ(opened->type, c.informationType);
-    EXPECT_EQ(opened->title(), "用户详情");
+    EXPECT_EQ(topScreen()->title(), "个人详情");  // the page's own title
     EXPECT_EQ(std::dynamic_pointer_cast<SVFriendModel>(opened->model)->userName(), c.name);
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();

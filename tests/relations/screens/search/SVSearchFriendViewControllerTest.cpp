@@ -222,10 +222,10 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
 
   touch->tapView(rowAt(screen, known)->title());
   rt::RunLoop::main().drain();
-  auto page = topOpened();
+  auto* page = topInputs<PersonalSpaceInputs>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->className(), "SVMSMeInfoViewController");
-  EXPECT_EQ(page->userIdArray, std::vector<std::string>{"1236"});
+  EXPECT_EQ(top()->className(), "SVMSMeInfoViewController");
+  EXPECT_EQ(page->userID, "1236");
   navigation->popToViewController(screen, false);
   rt::RunLoop::main().drain();
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/text/StringOps.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/IndexPath.h"
@@ -12,6 +15,7 @@
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/screens/SVAddressBookViewController.h"
+#include "relations/screens/accounts/SVURPublicCodeSearchController.h"
 #include "relations/screens/groups/SVURCreateGroupViewController.h"
 #include "tests/relations/screens/search/SearchScreenTestSupport.h"
 #include "tools/backend/http/HttpFaults.h"
@@ -127,7 +131,7 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
     auto person = std::dynamic_pointer_cast<SVFriendModel>(page->model);
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(relations::textOf(person->userId), rt::trimWhitespace(one.typed));
-    EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
     navigation->popToViewController(screen, false);
     rt::RunLoop::main().drain();
     EXPECT_FALSE(screen->searchTextField()->isFirstResponder());
@@ -169,8 +173,14 @@ TEST_F(SVURAddFriendVCTest, BlankOrUnknownNumbersTellTheUserAndKeepTheText) {
 TEST_F(SVURAddFriendVCTest, PhoneContactsFollowTheBoundMobileCheck) {
   auto screen = open();
   tapRow(screen, 0, 1);
-  ASSERT_TRUE(waitFor([&] { return topOpened() != nullptr; }));
-  EXPECT_EQ(topOpened()->className(), "SVBindPhoneNumberViewController");
+  // The bind-mobile screen belongs to the account screens, not installed here:
+  // the menu asks for it by name.
+  (void)rt::takeMissedClassNames();
+  ASSERT_TRUE(waitFor([&] {
+    const auto missed = rt::takeMissedClassNames();
+    return std::find(missed.begin(), missed.end(), "SVBindPhoneNumberViewController") != missed.end();
+  }));
+  EXPECT_EQ(top(), screen);
   const auto check = callsTo(kMenuBoundMobilePath).at(0);
   EXPECT_EQ(check.method, "POST");
   navigation->popToViewController(screen, false);
@@ -191,25 +201,42 @@ TEST_F(SVURAddFriendVCTest, PhoneContactsFollowTheBoundMobileCheck) {
 
 TEST_F(SVURAddFriendVCTest, MenuRowsOpenTheirScreens) {
   auto screen = open();
+  tapRow(screen, 0, 0);
+  auto* classes = topInputs<ContactsScreenInputs>();
+  ASSERT_NE(classes, nullptr);
+  EXPECT_EQ(top()->className(), "SVURClassController");
+  EXPECT_EQ(top()->title(), "添加同学");
+  EXPECT_EQ(classes->type, 0);
+  EXPECT_EQ(classes->comeFrom, 5);
+  EXPECT_FALSE(screen->mainTableView()->indexPathForSelectedRow().has_value());
+  navigation->popToViewController(screen, false);
+  rt::RunLoop::main().drain();
+
+  // The account search and the group search are one screen in two modes:
+  // each shows its own texts and asks for its own recommended list.
   struct Case {
-    int section, row;
-    std::string name, title;
-    int type, comeFrom;
+    int section;
+    std::string title;
+    int searchType, pubType;
+    std::string placeholder, recommended;
   };
   const std::vector<Case> cases = {
-      {0, 0, "SVURClassController", "添加同学", 0, 5},
-      {1, 0, "SVURPublicCodeSearchController", "查找公众号", 3, 0},
-      {2, 0, "SVURPublicCodeSearchController", "查找群组", 0, 1},
+      {1, "查找公众号", 0, 3, "请输入公众号或公众号ID", "/v2/publicnum/search"},
+      {2, "查找群组", 1, 0, "请输入群组名或群组ID", "/v2/groups/get_school_groups"},
   };
   for (const auto& one : cases) {
     SCOPED_TRACE(one.title);
-    tapRow(screen, one.section, one.row);
-    auto opened = topOpened();
-    ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->className(), one.name);
-    EXPECT_EQ(opened->title(), one.title);
-    EXPECT_EQ(opened->type, one.type);
-    EXPECT_EQ(opened->comeFrom, one.comeFrom);
+    server->log().clear();
+    tapRow(screen, one.section, 0);
+    auto search = std::dynamic_pointer_cast<SVURPublicCodeSearchController>(top());
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->title(), one.title);
+    EXPECT_EQ(search->searchType, one.searchType);
+    EXPECT_EQ(search->pubType, one.pubType);
+    EXPECT_EQ(search->searchBar()->textField()->placeholder(), one.placeholder);
+    if (one.searchType == 0) {
+      EXPECT_FALSE(callsTo(one.recommended).empty());
+    }
     EXPECT_FALSE(screen->mainTableView()->indexPathForSelectedRow().has_value());
     navigation->popToViewController(screen, false);
     rt::RunLoop::main().drain();
@@ -240,8 +267,8 @@ TEST_F(SVURAddFriendVCTest, TapsOutsideTheRowsCloseTheKeyboardOnly) {
   ASSERT_NE(cell, nullptr);
   touch->tapView(cell);
   rt::RunLoop::main().drain();
-  auto opened = topOpened();
-  ASSERT_NE(opened, nullptr);
+  auto opened = top();
+  ASSERT_NE(opened, screen);
   EXPECT_EQ(opened->title(), "查找公众号");
   // Leaving the screen closed the keyboard.
   EXPECT_FALSE(screen->searchTextField()->isFirstResponder());

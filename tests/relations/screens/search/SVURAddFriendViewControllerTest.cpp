@@ -151,12 +151,11 @@ TEST_F(SVURAddFriendViewControllerTest, RowsOpenTheProfileAndTheButtonTheFriendR
 
   touch->tapView(rowAt(screen, 1)->title());
   rt::RunLoop::main().drain();
-  auto page = topOpened();
+  auto* page = topInputs<PersonalSpaceInputs>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->className(), "SVMSMeInfoViewController");
-  EXPECT_EQ(page->userIdArray, std::vector<std::string>{"601"});
-  EXPECT_EQ(page->model, screen->dataArray()[1]);
-  EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+  EXPECT_EQ(top()->className(), "SVMSMeInfoViewController");
+  EXPECT_EQ(page->userID, "601");
+  EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
   EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow().has_value());
 }
 

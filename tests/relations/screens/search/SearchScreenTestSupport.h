@@ -2,18 +2,17 @@
 
 // The fixture of the search screens' tests: the relation screen fixture (the
 // relation search routes of the stand-in) with the relation and contact
-// routes beside it, the search screens registered by name, and recording
-// stand-ins registered under the names of the screens of other areas that the
-// search screens open.
+// routes beside it, and the screens the search screens open, installed as the
+// client does (a recording page for those of areas not built yet).
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "common/navigation/InformationScreenInputs.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/search/SearchScreens.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
@@ -21,40 +20,12 @@
 
 namespace search_screens_test {
 
-// Stands for a screen opened by class name; keeps what it was given.
-class OpenedScreen : public ui::ViewController, public ContactsScreenInputs {
- public:
-  std::string className() const override { return name; }
-
-  std::string name;
-};
-
-// Stands for the detail page; keeps what its opener set.
-class OpenedInformation : public ui::ViewController, public InformationScreenInputs {
- public:
-  std::string className() const override { return kClassName; }
-};
-
-inline const std::vector<std::string>& standInNames() {
-  static const std::vector<std::string> names = {
-      ContactsScreenInputs::kClassList, "SVURPublicCodeSearchController",
-      "SVBindPhoneNumberViewController", "SVMSMeInfoViewController"};
-  return names;
-}
-
 class SearchScreenTest : public relation_screens_test::RelationScreenTest {
  protected:
   void SetUp() override {
     RelationScreenTest::SetUp();
-    registerSearchScreens();
-    for (const auto& className : standInNames()) {
-      rt::ClassRegistry::shared().registerClass(className, [className] {
-        auto screen = ui::ViewController::make<OpenedScreen>();
-        screen->name = className;
-        return std::static_pointer_cast<rt::Object>(screen);
-      });
-    }
-    rt::ClassRegistry::shared().registerClass<OpenedInformation>(InformationScreenInputs::kClassName);
+    relation_screens_test::installOpenedScreens();
+    relation_screens_test::registerUnbuiltScreens();
     relations = backend::RelationRoutes::install(*server);
     myId = std::to_string(pupil.userId);
   }
@@ -64,8 +35,12 @@ class SearchScreenTest : public relation_screens_test::RelationScreenTest {
     rt::RunLoop::main().drain();
     return navigation->topViewController();
   }
-  std::shared_ptr<OpenedScreen> topOpened() { return std::dynamic_pointer_cast<OpenedScreen>(top()); }
-  std::shared_ptr<OpenedInformation> topInformation() { return std::dynamic_pointer_cast<OpenedInformation>(top()); }
+  // The inputs the screen on top takes (null when it takes none).
+  template <class Inputs>
+  Inputs* topInputs() {
+    return dynamic_cast<Inputs*>(top().get());
+  }
+  InformationScreenInputs* topInformation() { return topInputs<InformationScreenInputs>(); }
   // The message of the alert shown last ("" when none).
   static std::string lastMessage() {
     auto alert = lastAlert();
