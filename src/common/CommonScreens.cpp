@@ -4,7 +4,7 @@
 #include "common/web/SVWorkNoticWebViewController.h"
 
 void registerCommonScreens() {
-  rt::ClassRegistry::shared().registerClass("SVCustomIos7ViewController", [] {
+  rt::ClassRegistry::shared().registerClass(QRScannerInputs::kScanner.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCustomIos7ViewController>());
   });
   rt::ClassRegistry::shared().registerClass(WebPageInputs::kNoticePage, [] {

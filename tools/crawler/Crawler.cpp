@@ -316,6 +316,14 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   // (a pop-up's items after the button that opens it).
   std::map<std::string, std::vector<Step>> pending;
   std::vector<Step> shownBy;
+  // The rows done per kind: a long list is scrolled through, but only the
+  // first few rows of each kind are done.
+  std::map<std::string, std::set<std::string>> rowsDone;
+  auto beyondItsKind = [&](const Element& element) {
+    if (element.group.empty() || element.row.empty()) return false;
+    const auto& rows = rowsDone[element.group];
+    return !rows.count(element.row) && rows.size() >= static_cast<std::size_t>(kRowsPerGroup);
+  };
   int freshLooks = 0;
   while (!outOfBounds()) {
     const auto chain = visibleChain(window_);
@@ -327,6 +335,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
     }
     const auto elements = screenElements(window_);
     for (const auto& element : elements) {
+      if (beyondItsKind(element)) tried.insert(element.key);
       if (!tried.count(element.key)) pending.emplace(element.key, shownBy);
     }
     const auto next = std::find_if(elements.begin(), elements.end(),
@@ -352,6 +361,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
     const Element element = *next;
     tried.insert(element.key);
     pending.erase(element.key);
+    if (!element.row.empty()) rowsDone[element.group].insert(element.row);
     if (act(element, route, depth, index) && shownBy.size() < kShownBySteps) {
       shownBy.push_back({element.key, element.label, std::nullopt});
     }

@@ -5,6 +5,8 @@
 #include <set>
 #include <functional>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -19,6 +21,7 @@
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/scroll/CollectionView.h"
 #include "platform/ui/scroll/CollectionViewCell.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Control.h"
@@ -29,9 +32,6 @@ namespace crawl {
 
 namespace {
 
-// Rows of one kind visited per screen: enough to see the kind, few enough to
-// keep a long list from taking the whole crawl.
-constexpr int kRowsPerGroup = 5;
 constexpr double kLongPressSeconds = 0.8;
 constexpr const char* kTypedText = "crawl 测试";
 constexpr std::size_t kLabelCharacters = 24;
@@ -65,6 +65,27 @@ bool reachable(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::
   return isDescendantOf(window->hitTest(centre), view.get());
 }
 
+// Where a finger drags a scroll view's content up: from low in its visible
+// part to high in it, both points reaching the view (not a bar laid over
+// it); nullopt when no such stretch of at least 40 points is left.
+std::optional<std::pair<ui::Point, ui::Point>> dragPoints(const std::shared_ptr<ui::View>& view,
+                                                          const std::shared_ptr<ui::Window>& window) {
+  for (auto at = view; at && at != window; at = at->superview()) {
+    if (at->isHidden() || at->alpha() <= 0.01 || !at->isUserInteractionEnabled()) return std::nullopt;
+  }
+  const ui::Rect frame = view->convertRectToView(view->bounds(), window);
+  const ui::Rect shown = frame.intersection(window->bounds());
+  if (shown.size.width < 1 || shown.size.height < 1) return std::nullopt;
+  const double x = shown.origin.x + shown.size.width / 2;
+  auto reaches = [&](double y) { return isDescendantOf(window->hitTest({x, y}), view.get()); };
+  double top = shown.origin.y + 10;
+  double bottom = shown.origin.y + shown.size.height - 10;
+  while (bottom - top >= 40 && !reaches(bottom)) bottom -= 10;
+  while (bottom - top >= 40 && !reaches(top)) top += 10;
+  if (bottom - top < 40) return std::nullopt;
+  return std::make_pair(ui::Point{x, bottom}, ui::Point{x, top});
+}
+
 std::string placeOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
   const ui::Rect frame = view->convertRectToView(view->bounds(), window);
   return fmt::format("{},{}", std::lround(frame.origin.x), std::lround(frame.origin.y));
@@ -91,6 +112,8 @@ class ElementWalk {
   std::vector<Element> run() {
     walk(window_);
     std::stable_partition(elements_.begin(), elements_.end(), [](const Element& e) { return !e.plain; });
+    // Drags last: what the first screenful shows is done first.
+    elements_.insert(elements_.end(), drags_.begin(), drags_.end());
     return std::move(elements_);
   }
 
@@ -133,14 +156,37 @@ class ElementWalk {
     // Rows are found again by place, not text: a badge or preview changes.
     const std::string key = fmt::format("{}:{}:{}:{}", kind, cell->className(), listPlace, where);
     add(Gesture::Tap, cell, key, label, group);
+    elements_.back().row = key;
     if (!isRow) return true;
     if (hasRecognizer<ui::LongPressGestureRecognizer>(*cell) ||
         (list && hasRecognizer<ui::LongPressGestureRecognizer>(*list))) {
       add(Gesture::LongPress, cell, "hold:" + key, "longpress " + label, group);
+      elements_.back().row = key;
     }
     // One swipe per table: the first row of its first kind.
-    if (swipedLists_.insert({list.get(), true}).second) add(Gesture::SwipeLeft, cell, "swipe:" + key, "swipe " + label, group);
+    if (swipedLists_.insert({list.get(), true}).second) {
+      add(Gesture::SwipeLeft, cell, "swipe:" + key, "swipe " + label, group);
+      elements_.back().row = key;
+    }
     return true;
+  }
+
+  // A list or scroll view with more content below its visible part: one drag
+  // up. Text views scroll their own text and pagers move sideways.
+  void addDrag(const std::shared_ptr<ui::View>& view) {
+    auto* scroll = dynamic_cast<ui::ScrollView*>(view.get());
+    if (!scroll || dynamic_cast<ui::TextView*>(view.get()) || !scroll->isScrollEnabled() || scroll->isPagingEnabled())
+      return;
+    const double offset = scroll->contentOffset().y;
+    if (scroll->maximumContentOffset().y - offset < 1) return;
+    if (!dragPoints(view, window_)) return;
+    const std::string place = placeOf(view, window_);
+    Element element;
+    element.gesture = Gesture::ScrollDown;
+    element.key = fmt::format("scroll:{}:{}:{}", view->className(), place, std::lround(offset));
+    element.label = fmt::format("scroll {} at {} down from {}", view->className(), place, std::lround(offset));
+    element.view = view;
+    drags_.push_back(std::move(element));
   }
 
   // A list's visible rows in their order (not their subviews' order), so
@@ -160,6 +206,7 @@ class ElementWalk {
 
   void walk(const std::shared_ptr<ui::View>& view) {
     if (view->isHidden() || view->alpha() <= 0.01) return;
+    if (dynamic_cast<ui::ScrollView*>(view.get())) addDrag(view);
     if (auto* table = dynamic_cast<ui::TableView*>(view.get())) {
       walkList<ui::TableView, ui::TableViewCell>(*table);
     } else if (auto* collection = dynamic_cast<ui::CollectionView*>(view.get())) {
@@ -207,6 +254,7 @@ class ElementWalk {
   std::shared_ptr<ui::Window> window_;
   std::set<const ui::View*> walkedCells_;
   std::vector<Element> elements_;
+  std::vector<Element> drags_;
   std::map<std::string, int> groupCounts_;
   std::map<const ui::View*, bool> swipedLists_;
 };
@@ -251,6 +299,12 @@ bool performElement(const std::shared_ptr<ui::Window>& window, const Element& el
     case Gesture::LongPress:
       finger.longPress(centre, kLongPressSeconds);
       break;
+    case Gesture::ScrollDown: {
+      const auto points = dragPoints(view, window);
+      if (!points) return false;
+      finger.pan(points->first, points->second, 10, 0.4);
+      break;
+    }
     case Gesture::SwipeLeft: {
       const ui::Rect frame = view->convertRectToView(view->bounds(), window);
       finger.pan({frame.origin.x + frame.size.width - 20, centre.y}, {frame.origin.x + 20, centre.y}, 8, 0.25);

@@ -3,9 +3,12 @@
 // What a person can do on the screen shown now: every visible, enabled
 // control; every visible table row and collection item; every view with a tap
 // or long-press recogniser; every text field and text view (typed into); the
-// first row of each table swiped left. Each element has a key that finds it
+// first row of each table swiped left; and, last, each list or scroll view
+// with more content below, dragged up by most of its visible height as a
+// finger would, so that the rows and items below the first screenful come
+// into view and are done in their turn. Each element has a key that finds it
 // again in the same state of the same screen (its kind, class, text and
-// place), so a route can be replayed. Views a person cannot reach (hidden,
+// place; a drag also its scroll position), so a route can be replayed. Views a person cannot reach (hidden,
 // covered by another view, off the window) and the tab bar are left out: the
 // crawler starts from each tab itself.
 //
@@ -22,15 +25,21 @@ class Window;
 
 namespace crawl {
 
-enum class Gesture { Tap, LongPress, SwipeLeft, Type };
+enum class Gesture { Tap, LongPress, SwipeLeft, Type, ScrollDown };
+
+// Rows of one kind (Element::group) done per screen: enough to see the kind,
+// few enough to keep a long list from taking the whole crawl.
+inline constexpr int kRowsPerGroup = 5;
 
 struct Element {
   Gesture gesture = Gesture::Tap;
   std::string key;    // finds the element again in the same state
   std::string label;  // how the atlas and the table name it: row "新的朋友", tap Button "发送"
   // Rows of one kind (one table section and cell class) share a group; the
-  // crawler visits the first few of a group only.
+  // crawler visits the first few of a group only, however far it scrolled.
   std::string group;
+  // The row's own key, shared by its tap, long press and swipe.
+  std::string row;
   // A plain view with a recogniser (a pop-up's backdrop that closes it, a
   // picture): done after the controls and rows in front of it.
   bool plain = false;

@@ -14,8 +14,8 @@
 // says why by its code: 4112 "绑定的手机号格式不正确", 4113 "该手机号已经绑定
 // 了其它账号", anything else "请求服务器出错，请稍后重试".
 //
-// Made with ui::ViewController::make<SVBindPhoneNumberViewController>();
-// owned by the navigation controller; the data controller holds it weakly.
+// Made with ui::ViewController::make<SVBindPhoneNumberViewController>() or,
+// by screens of other areas, through BindPhoneScreenInputs::kBindPhone; owned by the navigation controller; the data controller holds it weakly.
 // Main thread only.
 
 #include <memory>
@@ -23,6 +23,7 @@
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/ScrollView.h"
@@ -38,11 +39,9 @@ class SVBindPhoneNumberViewController : public SVUIViewController,
                                         public SVRequestControllerDelegate,
                                         public ui::AlertViewDelegate,
                                         public ui::ScrollViewDelegate,
-                                        public ui::TextFieldDelegate {
+                                        public ui::TextFieldDelegate,
+                                        public BindPhoneScreenInputs {
  public:
-  // The name screens of other areas make it by (rt::ClassRegistry).
-  static constexpr const char* kClassName = "SVBindPhoneNumberViewController";
-
   static constexpr const char* kDefaultsKeyPrefix = "BindPhoneNumber";
   static constexpr long kFormatAlertTag = 100;
   static constexpr long kBoundAlertTag = 10000;

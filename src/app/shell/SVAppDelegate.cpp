@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "app/account/SVBindPhoneNumberViewController.h"
-#include "app/account/SVUserLoginViewController.h"
 #include "app/events/SVNotifacationCerter.h"
 #include "app/events/SVPushNotificationController.h"
 #include "app/shell/BackgroundRunner.h"
@@ -58,10 +57,8 @@ void SVAppDelegate::installAreas() {
   registerFoundationClasses();
   registerRelationsClasses();
   SVModelSchools::registerClasses();
-  // The root screen makes the login screen by this name, then runs its init.
-  rt::ClassRegistry::shared().registerClass<SVUserLoginViewController>(SVRootViewController::kLoginViewControllerClass);
   // The add-friend menu opens it by name when no mobile number is bound.
-  rt::ClassRegistry::shared().registerClass(SVBindPhoneNumberViewController::kClassName, [] {
+  rt::ClassRegistry::shared().registerClass(BindPhoneScreenInputs::kBindPhone.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVBindPhoneNumberViewController>());
   });
   installChatStore();

@@ -10,8 +10,8 @@
 #include "common/alerts/SVFZAlertView.h"
 #include "common/alerts/SVMessage.h"
 #include "apps/screens/SVMDHonmeViewController.h"
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
 #include "app/tabbar/WTabbar.h"
-#include "common/base/SVUIViewController.h"
 #include "common/navigation/SVNavRootController.h"
 #include "common/navigation/TabReselectTarget.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
@@ -23,6 +23,7 @@
 #include "relations/legacy/SVVerifyRequest.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 #include "app/account/SVSelectSchoolViewController.h"
+#include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
@@ -34,7 +35,6 @@
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
-#include "platform/runtime/log/Log.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -89,16 +89,6 @@ void SVRootViewController::init() {
   buildTabs();
 }
 
-std::shared_ptr<ui::ViewController> SVRootViewController::makeRecentlyScreen() {
-  auto made = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(kRecentlyViewControllerClass));
-  if (made) {
-    made->init();
-    return made;
-  }
-  return ui::ViewController::make<SVUIViewController>();
-}
-
 void SVRootViewController::buildTabs() {
   auto desk = ui::ViewController::make<SVMDHonmeViewController>();
   navDKDesk_ = SVNavRootController::create(desk);
@@ -106,7 +96,7 @@ void SVRootViewController::buildTabs() {
   // Loading the view here runs viewDidLoad before the other tabs exist.
   view()->setBackgroundColor(ui::Color::black());
 
-  recenControl_ = makeRecentlyScreen();
+  recenControl_ = ui::ViewController::make<SVKPRecentlyMainViewController>();
   navRTRecently_ = SVNavRootController::create(recenControl_);
   recenControl_->setTitle("莱帕");
   auto contacts = ui::ViewController::make<SVURContactViewController>();
@@ -201,14 +191,7 @@ void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& 
   }
   auto navigation = rootNavigation();
   if (!navigation) return;
-  auto made = rt::ClassRegistry::shared().create(kLoginViewControllerClass);
-  auto login = std::dynamic_pointer_cast<ui::ViewController>(made);
-  if (!login) {
-    rt::Log::warn("SVRootViewController: no login screen class {}", kLoginViewControllerClass);
-    return;
-  }
-  login->init();
-  navigation->pushViewController(login, false);
+  navigation->pushViewController(ui::ViewController::make<SVUserLoginViewController>(), false);
 }
 
 void SVRootViewController::removeUserData() {

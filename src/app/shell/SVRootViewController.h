@@ -5,8 +5,7 @@
 // gate. Its five tabs, each in an SVNavRootController, under the custom tab
 // bar WTabbar (laid over the platform tab bar):
 //   0 "学习书桌"  SVMDHonmeViewController
-//   1 "莱帕"      "SVKPRecentlyMainViewController", made by class name; a plain
-//                 SVUIViewController titled "莱帕" while no such class is registered
+//   1 "莱帕"      SVKPRecentlyMainViewController
 //   2 "通讯录"    SVURContactViewController in its tab mode (3)
 //   3 "发现"      SVFDFindViewController
 //   4 "我"        SVMSSettingVC
@@ -32,8 +31,6 @@
 //   210   two buttons, "温馨提示" / "登陆失败,请重新登陆!"  (nobody signed in, 101 or 102)
 //   99999 one button, "警告" / the forced-logout text
 //
-// The login screen is made by class name ("SVUserLoginViewController" in
-// rt::ClassRegistry, then init()); without that class nothing is pushed.
 // Made by create() (registers its observers); owned by the root navigation
 // controller; main thread only (the forced-logout notification may come on
 // another queue and is moved to the main queue).
@@ -71,8 +68,6 @@ class SVRootViewController : public ui::TabBarController,
   static constexpr const char* kLoginFailedMessage = "登陆失败,请重新登陆!";
   static constexpr const char* kForceLogoutFormat =
       "您的账号于{}在其他地方登录，登录设备是{}。如果不是你本人的操作，你的密码很有可能已泄露，建议前往莱帕网官网修改密码";
-  static constexpr const char* kLoginViewControllerClass = "SVUserLoginViewController";
-  static constexpr const char* kRecentlyViewControllerClass = "SVKPRecentlyMainViewController";
   static constexpr int kTabDesk = 0;
   static constexpr int kTabRecently = 1;
   static constexpr int kTabContacts = 2;
@@ -149,8 +144,6 @@ class SVRootViewController : public ui::TabBarController,
   void storeSchools(const RequestResult& result);
   void showLoginScreenFromAlert();
   void buildTabs();
-  // The recent-conversation screen by class name, else a plain screen.
-  static std::shared_ptr<ui::ViewController> makeRecentlyScreen();
   std::shared_ptr<ui::NavigationController> tabNavigation(int index) const;
 
   std::shared_ptr<SVLoginDataController> datasController_;

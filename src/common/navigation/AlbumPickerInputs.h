@@ -1,8 +1,8 @@
 #pragma once
 
 // What a screen hands to the album picker and the picked-photo browser of the
-// friend zone, which it makes by class name through rt::ClassRegistry, so
-// that screens of other areas need not include the friend-zone screens. The
+// friend zone, which it makes by class name through ui::makeScreen (the
+// typed names below), so that screens of other areas need not include the friend-zone screens. The
 // classes registered under these names derive from ui::ViewController and
 // from the matching inputs. Main thread only.
 //
@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/ui/controllers/ScreenName.h"
 
 namespace ui {
 class Image;
@@ -44,6 +46,8 @@ struct AlbumAsset {
 // controller.
 class AssetPickerInputs {
  public:
+  static inline const ui::ScreenName<AssetPickerInputs> kAssetPicker{"SVFZAssetPickerController"};
+  // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVFZAssetPickerController";
   virtual ~AssetPickerInputs() = default;
 
@@ -60,6 +64,8 @@ class AssetPickerInputs {
 // the list is empty.
 class PickImageBrowserInputs {
  public:
+  static inline const ui::ScreenName<PickImageBrowserInputs> kPickImageBrowser{"SVFZPickImageBrowserViewController"};
+  // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVFZPickImageBrowserViewController";
   using Photos = std::vector<std::shared_ptr<ui::Image>>;
   virtual ~PickImageBrowserInputs() = default;

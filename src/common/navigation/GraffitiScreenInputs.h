@@ -1,8 +1,8 @@
 #pragma once
 
 // The drawing screen's contract, for screens of every area that open it by
-// class name ("SVGraffitiViewController") through rt::ClassRegistry: the
-// class registered under that name derives from ui::ViewController and from
+// class name ("SVGraffitiViewController") through ui::makeScreen
+// (kGraffitiScreen): the class registered under that name derives from ui::ViewController and from
 // GraffitiScreenInputs, through which the opener hands over the kind of
 // drawing (0 records a drawing with voice over the picture, 1 doodles on
 // it), the background picture and the delegate that hears the result
@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -28,6 +29,8 @@ class GraffitiViewDelegate {
 
 class GraffitiScreenInputs {
  public:
+  static inline const ui::ScreenName<GraffitiScreenInputs> kGraffitiScreen{"SVGraffitiViewController"};
+  // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVGraffitiViewController";
   virtual ~GraffitiScreenInputs() = default;
 

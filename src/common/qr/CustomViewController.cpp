@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "common/base/ControlActions.h"
-#include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
 #include "common/qr/QRResultRouting.h"
 #include "common/qr/SVCustomIos7ViewController.h"
@@ -246,13 +245,7 @@ void CustomViewController::pressButton() {
 }
 
 void CustomViewController::commitChange() {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(SVCustomIos7ViewController::kOwnCardScreenClass));
-  if (!screen) return;
-  if (auto card = std::dynamic_pointer_cast<QRCardDestination>(screen))
-    card->setCard("personal", SVCommonServe::getCurrentUserId().value_or(""), 0);
-  screen->setTitle("我的二维码");
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+  QRResultRouting::openOwnCard(navigationController());
 }
 
 void CustomViewController::pressCancelButton() {

@@ -1,9 +1,9 @@
 #pragma once
 
-// A screen that a scanned code opens by class name (the relation pages, the
-// user's own card screen): it is made through rt::ClassRegistry and told which
-// card it shows before it is pushed. Screens of the areas that own those pages
-// implement it.
+// What a scanned card hands to the detail page it opens (made through
+// ui::makeScreen with InformationScreenInputs): the card's kind and id, from
+// which the page makes its record, since common cannot make the relation
+// records. The relation detail page implements it beside its inputs.
 
 #include <string>
 

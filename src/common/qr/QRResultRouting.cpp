@@ -2,6 +2,7 @@
 
 #include "common/navigation/InformationScreenInputs.h"
 #include "common/qr/QRCardDestination.h"
+#include "foundation/helpers/SVCommonServe.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Json.h"
@@ -58,12 +59,22 @@ void QRResultRouting::openCardPage(const std::shared_ptr<ui::NavigationControlle
     return;
   }
   if (!navigation) return;
-  auto screen =
-      std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(InformationScreenInputs::kClassName));
+  auto screen = ui::makeScreen(kCardPage, [&](InformationScreenInputs& inputs) {
+    // The card names its record by id alone; the page makes the record.
+    if (auto* destination = dynamic_cast<QRCardDestination*>(&inputs)) destination->setCard(card.type, card.id, infoType);
+  });
   if (!screen) return;
-  if (auto destination = std::dynamic_pointer_cast<QRCardDestination>(screen))
-    destination->setCard(card.type, card.id, infoType);
   screen->setHidesBottomBarWhenPushed(true);
   if (!title.empty()) screen->setTitle(title);
+  navigation->pushViewController(screen, true);
+}
+
+void QRResultRouting::openOwnCard(const std::shared_ptr<ui::NavigationController>& navigation) {
+  if (!navigation) return;
+  auto screen = ui::makeScreen(kOwnCardPage, [](QRCodePageInputs& inputs) {
+    inputs.userId = SVCommonServe::getCurrentUserId().value_or("");
+  });
+  if (!screen) return;
+  screen->setTitle("我的二维码");
   navigation->pushViewController(screen, true);
 }

@@ -4,12 +4,16 @@
 // a QR-card reply: the first web address in a text (scheme http, https or
 // ftp, or a host beginning with "www."), and the card a reply names (a 2xx
 // reply whose JSON has "ret" 0 and a "data" object with "type" and "id").
-// Stateless and thread-safe; failures are nullopt. The two openers push
-// what a result leads to on `navigation` (main thread only).
+// Stateless and thread-safe; failures are nullopt. The openers push what a
+// result leads to on `navigation` (main thread only).
 
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "common/navigation/InformationScreenInputs.h"
+#include "common/navigation/QRCodePageInputs.h"
+#include "platform/ui/controllers/ScreenName.h"
 
 namespace net {
 class HttpRequest;
@@ -20,6 +24,10 @@ class NavigationController;
 
 class QRResultRouting {
  public:
+  // The pages a code leads to, typed with the inputs their areas declare.
+  static inline const ui::ScreenName<InformationScreenInputs> kCardPage{InformationScreenInputs::kClassName};
+  static inline const ui::ScreenName<QRCodePageInputs> kOwnCardPage{QRCodePageInputs::kClassName};
+
   struct Card {
     std::string type;  // "personal", "class", "group", "publicnum"
     std::string id;
@@ -33,4 +41,6 @@ class QRResultRouting {
   // account (untitled: its name is not known yet), made by class name and
   // handed the card through QRCardDestination; other kinds open nothing.
   static void openCardPage(const std::shared_ptr<ui::NavigationController>& navigation, const Card& card);
+  // The signed-in user's own card ("我的二维码"), handed the user's id.
+  static void openOwnCard(const std::shared_ptr<ui::NavigationController>& navigation);
 };

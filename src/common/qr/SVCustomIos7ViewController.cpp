@@ -1,7 +1,6 @@
 #include "common/qr/SVCustomIos7ViewController.h"
 
 #include "common/base/ControlActions.h"
-#include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
 #include "common/qr/QRResultRouting.h"
 #include "foundation/helpers/SVCommonServe.h"
@@ -221,12 +220,7 @@ void SVCustomIos7ViewController::pressButton() {
 }
 
 void SVCustomIos7ViewController::commitChange() {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kOwnCardScreenClass));
-  if (!screen) return;
-  if (auto card = std::dynamic_pointer_cast<QRCardDestination>(screen))
-    card->setCard("personal", SVCommonServe::getCurrentUserId().value_or(""), 0);
-  screen->setTitle("我的二维码");
-  if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
+  QRResultRouting::openOwnCard(navigationController());
 }
 
 void SVCustomIos7ViewController::backTo() {

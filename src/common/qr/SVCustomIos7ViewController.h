@@ -21,14 +21,15 @@
 //     it is dismissed.
 // The card and video hosts are configuration (setCardHost, setVideoHost).
 //
-// Made with make<SVCustomIos7ViewController>(), pushed. Main thread only.
+// Made with make<SVCustomIos7ViewController>() or through
+// QRScannerInputs::kScanner, pushed. Main thread only.
 
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
-#include "common/navigation/InformationScreenInputs.h"
+#include "common/navigation/QRScannerInputs.h"
 #include "platform/ui/modal/AlertView.h"
 
 namespace camera {
@@ -43,10 +44,8 @@ class ImageView;
 class Button;
 }  // namespace ui
 
-class SVCustomIos7ViewController : public SVUIViewController, public ui::AlertViewDelegate {
+class SVCustomIos7ViewController : public SVUIViewController, public ui::AlertViewDelegate, public QRScannerInputs {
  public:
-  static constexpr const char* kInformationScreenClass = InformationScreenInputs::kClassName;
-  static constexpr const char* kOwnCardScreenClass = "SVMSQRCodeViewController";
   static constexpr double kCardRequestTimeOut = 8;
 
   static void setCardHost(std::string host);

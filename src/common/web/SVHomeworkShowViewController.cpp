@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "common/base/ControlActions.h"
-#include "common/navigation/ContactPickerInputs.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/core/Object.h"
@@ -177,14 +176,13 @@ void SVHomeworkShowViewController::competitionResulteView(int /*button*/) {
 
 void SVHomeworkShowViewController::sharTSKButtonClick() {
   auto navigation = navigationController();
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
-  auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
-  if (!inputs || !navigation) return;
-  inputs->type = 0;
-  inputs->delegate = std::dynamic_pointer_cast<GraffitiViewDelegate>(shared_from_this());
-  inputs->previewImage = SVCommonServe::getImageOfViewContent(webView_);
-  navigation->pushViewController(screen, true);
+  if (!navigation) return;
+  auto screen = ui::makeScreen(GraffitiScreenInputs::kGraffitiScreen, [&](GraffitiScreenInputs& inputs) {
+    inputs.type = 0;
+    inputs.delegate = std::dynamic_pointer_cast<GraffitiViewDelegate>(shared_from_this());
+    inputs.previewImage = SVCommonServe::getImageOfViewContent(webView_);
+  });
+  if (screen) navigation->pushViewController(screen, true);
 }
 
 void SVHomeworkShowViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
@@ -205,17 +203,16 @@ void SVHomeworkShowViewController::toSendGraffiti(ui::ViewController& screen, co
 
 void SVHomeworkShowViewController::chooseReceivers(ui::ViewController& drawingScreen) {
   auto navigation = drawingScreen.navigationController();
-  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
-  auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
-  if (!inputs || !navigation) return;
-  inputs->type = ContactPickerInputs::kChooseReceivers;
+  if (!navigation) return;
   std::weak_ptr<SVHomeworkShowViewController> weak =
       std::static_pointer_cast<SVHomeworkShowViewController>(shared_from_this());
-  inputs->resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
-    if (auto browser = weak.lock()) browser->sendToMoreUserForfriend(ids, kind);
-  };
-  navigation->pushViewController(picker, true);
+  auto picker = ui::makeScreen(kReceiverPicker, [&](ContactPickerInputs& inputs) {
+    inputs.type = ContactPickerInputs::kChooseReceivers;
+    inputs.resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
+      if (auto browser = weak.lock()) browser->sendToMoreUserForfriend(ids, kind);
+    };
+  });
+  if (picker) navigation->pushViewController(picker, true);
 }
 
 void SVHomeworkShowViewController::sendToMoreUserForfriend(const std::vector<std::string>& receivers, int kind) {

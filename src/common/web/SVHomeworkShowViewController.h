@@ -26,6 +26,7 @@
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "common/web/CompetitionService.h"
 #include "common/web/DrawingShareService.h"
@@ -45,6 +46,9 @@ class SVHomeworkShowViewController : public SVUIViewController,
                                      public SVCompetitionResultViewDelegate,
                                      public GraffitiViewDelegate {
  public:
+  // The receivers' picker a finished drawing goes on to, typed with the
+  // contacts area's picker inputs.
+  static inline const ui::ScreenName<ContactPickerInputs> kReceiverPicker{ContactPickerInputs::kClassName};
   static constexpr const char* kCompetitionScheme = "selvar_jingsai://";
   static constexpr const char* kSafariTitle = "使用safari";
 

@@ -6,10 +6,10 @@
 
 void registerFriendZoneScreens() {
   auto& registry = rt::ClassRegistry::shared();
-  registry.registerClass(AssetPickerInputs::kClassName, [] {
+  registry.registerClass(AssetPickerInputs::kAssetPicker.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZAssetPickerController>());
   });
-  registry.registerClass(PickImageBrowserInputs::kClassName, [] {
+  registry.registerClass(PickImageBrowserInputs::kPickImageBrowser.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZPickImageBrowserViewController>());
   });
 }

@@ -1,21 +1,21 @@
-// The built screens that other areas open by class name, as the client
-// installs them: each name makes the real screen, which takes the inputs its
-// openers fill, and the openers reach it.
+// The screens that code opens by class name, as the client installs them:
+// every typed name declared in the program (ui::declaredScreens) is
+// registered and makes a screen taking the inputs its openers fill, and the
+// openers reach the real screens.
 
 #include <gtest/gtest.h>
 
-#include <functional>
+#include <map>
+#include <string>
 
 #include "app/shell/SVAppDelegate.h"
-#include "chat/screens/broadcast/BroadcastPageInputs.h"
 #include "chat/screens/broadcast/SVSendMuchViewController.h"
 #include "chat/screens/list/SVKPRecentlyMainViewController.h"
-#include "common/navigation/GroupListInputs.h"
-#include "common/navigation/WebPageInputs.h"
 #include "common/qr/SVCustomIos7ViewController.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/scroll/TableView.h"
 #include "relations/legacy/GroupInfo.h"
 #include "relations/list/SVListDB.h"
@@ -28,47 +28,52 @@
 
 namespace {
 
+// Screens that code opens but whose area is not built yet, with the area. An
+// opener of one makes nothing (the crawler's table names the control); once
+// the area registers the screen, its line goes.
+const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
+    {"SVGraffitiViewController", "drawing"},
+    {"CameraViewController", "drawing"},
+    {"SVMSQRCodeViewController", "the me tab and settings"},
+    {"SVMSMeInfoViewController", "the me tab and settings"},
+    {"SVMSPhotoListViewController", "the me tab and settings"},
+    {"SVFZSendMsgViewController", "the friend zone"},
+    {"SVFZUserViewController", "the friend zone"},
+};
+
 class InstalledScreensTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
     SVAppDelegate::installAreas();
   }
-  template <typename T>
-  std::shared_ptr<T> make(const char* name) {
-    return std::dynamic_pointer_cast<T>(rt::ClassRegistry::shared().create(name));
-  }
 };
 
-template <typename Inputs>
-bool takes(rt::Object& made) {
-  return dynamic_cast<Inputs*>(&made) != nullptr;
-}
-
-TEST_F(InstalledScreensTest, EachNameMakesItsScreenTakingItsOpenersInputs) {
-  struct Case {
-    const char* name;
-    std::function<bool(rt::Object&)> takesInputs;
-  };
-  const Case cases[] = {
-      {"SVCustomIos7ViewController", [](rt::Object&) { return true; }},
-      {WebPageInputs::kMenuPage, takes<WebPageInputs>},
-      {WebPageInputs::kNoticePage, takes<WebPageInputs>},
-      {BroadcastPageInputs::kClassName, takes<BroadcastPageInputs>},
-      {ContactsScreenInputs::kNewFriend, takes<ContactsScreenInputs>},
-      {GroupListInputs::kClassName, takes<GroupListInputs>},
-  };
-  for (const auto& c : cases) {
-    auto made = make<ui::ViewController>(c.name);
-    ASSERT_NE(made, nullptr) << c.name;
-    EXPECT_EQ(made->className(), c.name);
-    EXPECT_TRUE(c.takesInputs(*made)) << c.name;
+TEST_F(InstalledScreensTest, EveryDeclaredScreenIsRegisteredAndTakesItsInputs) {
+  const auto declared = ui::declaredScreens();
+  ASSERT_FALSE(declared.empty());
+  std::map<std::string, std::string> inputsOf;
+  for (const auto& screen : declared) {
+    SCOPED_TRACE(screen.className + " taking " + screen.inputsName);
+    // One contract per screen: every opener fills the same inputs.
+    const auto [known, first] = inputsOf.emplace(screen.className, screen.inputsName);
+    EXPECT_TRUE(first || known->second == screen.inputsName)
+        << "declared with two inputs: " << known->second << " and " << screen.inputsName;
+    const bool registered = rt::ClassRegistry::shared().isRegistered(screen.className);
+    if (const auto unbuilt = kScreensOfAreasNotBuilt.find(screen.className); unbuilt != kScreensOfAreasNotBuilt.end()) {
+      EXPECT_FALSE(registered) << "registered now: take it off the list of screens of " << unbuilt->second;
+      continue;
+    }
+    ASSERT_TRUE(registered) << "nothing is registered under the name";
+    auto made = rt::ClassRegistry::shared().create(screen.className);
+    ASSERT_NE(made, nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<ui::ViewController>(made), nullptr) << "what is made is no screen";
+    EXPECT_TRUE(screen.takesInputs(*made)) << "what is made (" << made->className() << ") does not take the inputs";
   }
 }
 
 TEST_F(InstalledScreensTest, TheRecentListsScanItemOpensTheScanner) {
-  auto list = show(make<SVKPRecentlyMainViewController>(SVKPRecentlyMainViewController::kClassName));
-  ASSERT_NE(list, nullptr);
+  auto list = show(ui::ViewController::make<SVKPRecentlyMainViewController>());
   list->onBtnTouch(2);
   rt::RunLoop::main().drain();
   auto scanner = std::dynamic_pointer_cast<SVCustomIos7ViewController>(navigation->topViewController());
@@ -78,8 +83,7 @@ TEST_F(InstalledScreensTest, TheRecentListsScanItemOpensTheScanner) {
 }
 
 TEST_F(InstalledScreensTest, TheNewFriendsRowOpensTheRelationRequestsOfFriendsAndFamily) {
-  auto contacts = make<SVURContactViewController>(SVURContactViewController::kClassName);
-  ASSERT_NE(contacts, nullptr);
+  auto contacts = ui::ViewController::make<SVURContactViewController>();
   contacts->type = 3;
   show(contacts);
   auto& table = *contacts->tableView();
@@ -93,7 +97,7 @@ TEST_F(InstalledScreensTest, TheNewFriendsRowOpensTheRelationRequestsOfFriendsAn
   EXPECT_EQ(requests->title(), "新的朋友");
   EXPECT_EQ(requests->noticeType(), 0);
   // The group requests come the same way, with their notice type.
-  auto groups = make<SVURNewFriendController>(ContactsScreenInputs::kNewFriend);
+  auto groups = ui::ViewController::make<SVURNewFriendController>();
   static_cast<ContactsScreenInputs&>(*groups).noticeType = 3;
   EXPECT_EQ(groups->noticeType(), 3);
 }

@@ -30,7 +30,6 @@
 namespace {
 
 TEST(SVAppDelegateTest, LaunchBuildsWindowRegistersClientAndShowsLoginWithoutStoredUser) {
-  shell_test::registerFakeLoginScreen();
   auto settings = SVController::SObject();
   settings->doShockRemind(false);
   auto app = SVAppDelegate::sharedAppDelegate();
@@ -71,7 +70,6 @@ TEST(SVAppDelegateTest, InstalledAreasRegisterEveryScreenOpenedByName) {
 }
 
 TEST(SVAppDelegateTest, LaunchAppliesTheSavedLocationSettingsOneSecondLater) {
-  shell_test::registerFakeLoginScreen();
   rt::Clock::shared().setManual(true);
   ASSERT_TRUE(SVAppDelegate::sharedAppDelegate()->didFinishLaunchingWithOptions());
   rt::RunLoop::main().drain();
@@ -83,7 +81,6 @@ TEST(SVAppDelegateTest, LaunchAppliesTheSavedLocationSettingsOneSecondLater) {
 }
 
 TEST(SVAppDelegateTest, LaunchStartsThePlatformServicesAndHandsTheDeviceTokenToTheIMCore) {
-  shell_test::registerFakeLoginScreen();
   auto app = SVAppDelegate::sharedAppDelegate();
   EXPECT_TRUE(app->willFinishLaunchingWithOptions());
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());
@@ -114,7 +111,6 @@ TEST(SVAppDelegateTest, LaunchStartsThePlatformServicesAndHandsTheDeviceTokenToT
 }
 
 TEST(SVAppDelegateTest, OlderSystemsSkipTheIdleTimerAtFirstAndTheLocationPermission) {
-  shell_test::registerFakeLoginScreen();
   device::Application::shared().setSystemVersion("7.1");
   auto app = SVAppDelegate::sharedAppDelegate();
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());
@@ -125,7 +121,6 @@ TEST(SVAppDelegateTest, OlderSystemsSkipTheIdleTimerAtFirstAndTheLocationPermiss
 }
 
 TEST(SVAppDelegateTest, FirstActivationChecksForUpdatesAndShowsTheWelcomePagesOnce) {
-  shell_test::registerFakeLoginScreen();
   SVUpDateVersion::setUpgradeBaseURL("http://127.0.0.1:9");  // nothing listens: the check ends silently
   auto app = SVAppDelegate::sharedAppDelegate();
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());
@@ -190,7 +185,6 @@ TEST(SVAppDelegateTest, DeviceTokenIsStoredAsLowerCaseHexDigits) {
 }
 
 TEST(SVAppDelegateTest, ActivationRestartsRelationsOnlyWithIMSessionAndUnfetchedRelations) {
-  shell_test::registerFakeLoginScreen();
   SVUpDateVersion::setUpgradeBaseURL("http://127.0.0.1:9");  // the update check finds nothing there
   auto app = SVAppDelegate::sharedAppDelegate();
   ASSERT_TRUE(app->didFinishLaunchingWithOptions());

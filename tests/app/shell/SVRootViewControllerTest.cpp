@@ -9,13 +9,13 @@
 #include "app/shell/SVAppDelegate.h"
 #include "app/events/SVNotifacationCerter.h"
 #include "app/tabbar/WTabbar.h"
-#include "common/base/SVUIViewController.h"
+#include "chat/screens/list/SVKPRecentlyMainViewController.h"
+#include "chat/store/SessionHistory.h"
 #include "common/navigation/SVConlectionStatus.h"
 #include "common/navigation/SVNavRootController.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
-#include "common/navigation/TabReselectTarget.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
@@ -41,7 +41,6 @@ using shell_test::topIsLoginScreen;
 class RootFixture {
  public:
   RootFixture() {
-    shell_test::registerFakeLoginScreen();
     root = SVRootViewController::create();
     navigation = ui::NavigationController::create(root);
   }
@@ -237,19 +236,6 @@ TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
   EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
 }
 
-// A stand-in of the recent-conversation screen, registered under its class name.
-class FakeRecentlyViewController : public SVUIViewController, public TabReselectTarget {
- public:
-  std::string className() const override { return "SVKPRecentlyMainViewController"; }
-  void init() override {
-    SVUIViewController::init();
-    ++inits;
-  }
-  void doRootMainViewClick() override { ++scrolledToTop; }
-  int inits = 0;
-  int scrolledToTop = 0;
-};
-
 // The root screen in a window, driven by touches on its tab bar.
 class SVRootTabsTest : public ::testing::Test {
  protected:
@@ -287,20 +273,17 @@ class SVRootTabsTest : public ::testing::Test {
 };
 
 TEST_F(SVRootTabsTest, FiveTabsInTheirOwnStacksUnderTheCustomBar) {
-  // The class registry outlives a test: a factory that makes nothing stands
-  // for a recent list that is not there.
-  rt::ClassRegistry::shared().registerClass("SVKPRecentlyMainViewController", [] { return nullptr; });
   show(SVRootViewController::create());
   ASSERT_EQ(root->viewControllers().size(), 5u);
   const std::vector<std::pair<std::string, std::string>> tabs = {
-      {"SVMDHonmeViewController", "学习书桌"}, {"SVUIViewController", "莱帕"}, {"SVURContactViewController", "通讯录"},
+      {"SVMDHonmeViewController", "学习书桌"}, {"SVKPRecentlyMainViewController", "莱帕"}, {"SVURContactViewController", "通讯录"},
       {"SVFDFindViewController", "发现"},       {"SVMSSettingVC", "我"}};
   for (std::size_t i = 0; i < tabs.size(); ++i) {
     SCOPED_TRACE(tabs[i].second);
     EXPECT_TRUE(std::dynamic_pointer_cast<SVNavRootController>(root->viewControllers()[i]));
     auto screen = tabRoot(static_cast<int>(i));
     ASSERT_TRUE(screen);
-    EXPECT_EQ(screen->className(), tabs[i].first) << "without a recent-list class, a plain screen";
+    EXPECT_EQ(screen->className(), tabs[i].first);
     EXPECT_EQ(screen->title(), tabs[i].second);
   }
   EXPECT_EQ(std::dynamic_pointer_cast<SVURContactViewController>(tabRoot(2))->type, 3);
@@ -337,21 +320,28 @@ TEST_F(SVRootTabsTest, TappingTabsSwitchesAndAlwaysShowsTheTabsRootScreen) {
   EXPECT_EQ(root->navSTSetting()->viewControllers().size(), 1u);
 }
 
-TEST_F(SVRootTabsTest, RecentScreenComesByClassNameAndScrollsToTopWhenTappedAgain) {
-  rt::ClassRegistry::shared().registerClass<FakeRecentlyViewController>("SVKPRecentlyMainViewController");
+TEST_F(SVRootTabsTest, TheRecentListScrollsBackToTheTopWhenItsTabIsTappedAgain) {
+  rt::Clock::shared().setManual(true);
   show(SVRootViewController::create());
-  auto recent = std::dynamic_pointer_cast<FakeRecentlyViewController>(root->recenControl());
-  ASSERT_TRUE(recent) << "made by its class name";
-  EXPECT_EQ(recent->inits, 1);
+  auto recent = std::dynamic_pointer_cast<SVKPRecentlyMainViewController>(root->recenControl());
+  ASSERT_TRUE(recent) << "the real recent list";
   EXPECT_EQ(recent->title(), "莱帕");
 
   tapTab(1);
-  EXPECT_EQ(recent->scrolledToTop, 0) << "the first tap only selects";
+  EXPECT_EQ(root->selectedIndex(), 1) << "the first tap only selects";
+  // More conversations than a screenful, scrolled to the bottom.
+  for (int i = 0; i < 30; ++i) recent->tableArray->push_back(std::make_shared<SessionHistory>());
+  auto& table = *recent->tableView();
+  table.reloadData();
+  table.layoutIfNeeded();
+  const double bottom = table.maximumContentOffset().y;
+  ASSERT_GT(bottom, 0) << "more rows than a screenful";
+  table.setContentOffset({0, bottom});
+  table.layoutIfNeeded();
   tapTab(1);
-  EXPECT_EQ(recent->scrolledToTop, 1);
-  tapTab(0);
-  tapTab(1);
-  EXPECT_EQ(recent->scrolledToTop, 1);
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(table.contentOffset().y, table.minimumContentOffset().y) << "the second tap scrolls back to the top";
   EXPECT_EQ(root->selectedIndex(), 1);
 }
 
@@ -382,7 +372,6 @@ TEST_F(SVRootTabsTest, StudyDeskAndContactsShowTheConnectionStateInTheirBars) {
 }
 
 TEST_F(SVRootTabsTest, LoginScreenReturnsTheTabsToTheStudyDesk) {
-  shell_test::registerFakeLoginScreen();
   show(SVRootViewController::create());
   tapTab(2);
   root->navCTRelation()->pushViewController(ui::ViewController::create(), false);

@@ -1,8 +1,6 @@
 #pragma once
 
-// What the shell and account screen tests share: a stand-in login screen
-// registered under the class name the root screen makes (launch registers the
-// real one), a signed-in user record, an alert delegate that records the
+// What the shell and account screen tests share: a signed-in user record, an alert delegate that records the
 // buttons pressed, and a counter of one notification name.
 
 #include <any>
@@ -11,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/account/SVUserLoginViewController.h"
 #include "foundation/model/account/SVModelUser.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -19,16 +18,6 @@
 #include "request/session/SVUserController.h"
 
 namespace shell_test {
-
-// Answers to the login screen's class name, so that checks hold for both.
-class FakeLoginViewController : public ui::ViewController {
- public:
-  std::string className() const override { return "SVUserLoginViewController"; }
-};
-
-inline void registerFakeLoginScreen() {
-  rt::ClassRegistry::shared().registerClass<FakeLoginViewController>("SVUserLoginViewController");
-}
 
 // The stored account record of a signed-in user.
 inline void signInRecord(const std::string& userId, const std::string& password = "secret1") {
@@ -39,8 +28,7 @@ inline void signInRecord(const std::string& userId, const std::string& password 
 }
 
 inline bool topIsLoginScreen(const std::shared_ptr<ui::NavigationController>& navigation) {
-  auto top = navigation->topViewController();
-  return top && top->className() == "SVUserLoginViewController";
+  return std::dynamic_pointer_cast<SVUserLoginViewController>(navigation->topViewController()) != nullptr;
 }
 
 // Counts the posts of one name on the default centre, with their objects.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
 #include "common/qr/SVCustomIos7ViewController.h"
 #include "common/web/SVHomeworkShowViewController.h"
@@ -14,21 +13,12 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/screens/detail/SVURInformationVC.h"
+#include "tests/common/qr/QrTestSupport.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 
 namespace {
-
-class OlderCardPage : public ui::ViewController, public QRCardDestination {
- public:
-  void setCard(const std::string& t, const std::string& i, int info) override {
-    type = t;
-    id = i;
-    infoType = info;
-  }
-  std::string type, id;
-  int infoType = -1;
-};
 
 class CustomViewControllerTest : public screen_test::ScreenTest {
  protected:
@@ -36,11 +26,7 @@ class CustomViewControllerTest : public screen_test::ScreenTest {
     ScreenTest::SetUp();
     cards = backend::QrCardRoutes::install(*server);
     SVCustomIos7ViewController::setCardHost(cards->hostAndPort());
-    rt::ClassRegistry::shared().registerClass(SVCustomIos7ViewController::kInformationScreenClass, [] {
-      auto page = std::make_shared<OlderCardPage>();
-      page->init();
-      return std::static_pointer_cast<rt::Object>(page);
-    });
+    qr_test::installCardPages();
     scanner = show(ui::ViewController::make<CustomViewController>());
   }
   void cameraSees(const std::string& text) {
@@ -107,11 +93,12 @@ TEST_F(CustomViewControllerTest, ACodeReadDuringACardRequestScansAgainWithoutASe
   scanner->QRlink(cards->cardLink("p1"));
   EXPECT_TRUE(scanner->isScanning()) << "scanning again";
   scanner->stopCapture();
-  auto page = waitForTop<OlderCardPage>();
+  auto page = waitForTop<SVURInformationVC>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->infoType, 0);
-  EXPECT_EQ(page->id, "42");
-  EXPECT_EQ(page->title(), "详细信息");
+  EXPECT_EQ(page->type, 0);
+  ASSERT_NE(page->model, nullptr);
+  EXPECT_EQ(qr_test::idOf(page->model->toDictionary(), "userId"), "42");
+  EXPECT_EQ(page->title(), "个人详情");  // the page's own title for a person
   EXPECT_EQ(server->log().entriesFor("/qr/card/").size(), 1u);
 }
 

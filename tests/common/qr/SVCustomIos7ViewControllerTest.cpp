@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "common/qr/QRCardDestination.h"
 #include "common/qr/QRCodeReader.h"
 #include "common/web/SVHomeworkShowViewController.h"
+#include "foundation/helpers/SVCommonServe.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/net/http/HttpRequest.h"
@@ -13,25 +13,14 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "request/graph/SVRequestHelper.h"
+#include "relations/screens/detail/SVURInformationVC.h"
+#include "tests/common/qr/QrTestSupport.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The detail page a card opens, standing for the relation pages.
-class CardPage : public ui::ViewController, public QRCardDestination {
- public:
-  std::string className() const override { return "SVURInformationVC"; }
-  void setCard(const std::string& t, const std::string& i, int info) override {
-    type = t;
-    id = i;
-    infoType = info;
-  }
-  std::string type, id;
-  int infoType = -1;
-};
 
 class SVCustomIos7ViewControllerTest : public screen_test::ScreenTest {
  protected:
@@ -40,22 +29,9 @@ class SVCustomIos7ViewControllerTest : public screen_test::ScreenTest {
     cards = backend::QrCardRoutes::install(*server);
     SVCustomIos7ViewController::setCardHost(cards->hostAndPort());
     SVCustomIos7ViewController::setVideoHost("video.example");
-    rt::ClassRegistry::shared().registerClass(CustomPages::kInformation, [] {
-      auto page = std::make_shared<CardPage>();
-      page->init();
-      return std::static_pointer_cast<rt::Object>(page);
-    });
-    rt::ClassRegistry::shared().registerClass(CustomPages::kOwnCard, [] {
-      auto page = std::make_shared<CardPage>();
-      page->init();
-      return std::static_pointer_cast<rt::Object>(page);
-    });
+    qr_test::installCardPages();
     scanner = show(ui::ViewController::make<SVCustomIos7ViewController>());
   }
-  struct CustomPages {
-    static constexpr const char* kInformation = SVCustomIos7ViewController::kInformationScreenClass;
-    static constexpr const char* kOwnCard = SVCustomIos7ViewController::kOwnCardScreenClass;
-  };
 
   // The camera sees a QR code of the text.
   void cameraSees(const std::string& text) {
@@ -111,18 +87,20 @@ TEST_F(SVCustomIos7ViewControllerTest, CardLinksOpenTheDetailPageByClassName) {
   struct Case {
     std::string key, type, id;
     int infoType;
-    std::string title;
+    std::string title, idKey;
   };
-  const std::vector<Case> cases{{"p1", "personal", "42", 0, "详细信息"}, {"g1", "group", "7", 3, "详情信息"},
-                                {"n1", "publicnum", "9", 8, ""}};
+  // The page titles itself by its kind when it loads.
+  const std::vector<Case> cases{{"p1", "personal", "42", 0, "个人详情", "userId"},
+                                {"g1", "group", "7", 3, "群组详情", "groupId"},
+                                {"n1", "publicnum", "9", 8, "公众号详情", "publicId"}};
   for (const auto& c : cases) {
     cards->putCard(c.key, c.type, c.id);
     cameraSees(cards->cardLink(c.key));
-    auto page = waitForTop<CardPage>();
+    auto page = waitForTop<SVURInformationVC>();
     ASSERT_NE(page, nullptr) << c.key;
-    EXPECT_EQ(page->type, c.type);
-    EXPECT_EQ(page->id, c.id);
-    EXPECT_EQ(page->infoType, c.infoType);
+    EXPECT_EQ(page->type, c.infoType);
+    ASSERT_NE(page->model, nullptr);
+    EXPECT_EQ(qr_test::idOf(page->model->toDictionary(), c.idKey), c.id);
     EXPECT_EQ(page->title(), c.title);
     EXPECT_EQ(scanner->kelpaRequest(), nullptr);
     navigation->popViewControllerAnimated(false);
@@ -219,9 +197,10 @@ TEST_F(SVCustomIos7ViewControllerTest, RepeatedTapsOnMyCardOpenOneCardAndNoCamer
   }
   rt::Clock::shared().advance(200ms);
   rt::RunLoop::main().drain();
-  auto card = std::dynamic_pointer_cast<CardPage>(navigation->topViewController());
+  auto card = std::dynamic_pointer_cast<qr_test::OwnCardRecorder>(navigation->topViewController());
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->title(), "我的二维码");
+  EXPECT_EQ(card->userId, SVCommonServe::getCurrentUserId().value_or(""));
   EXPECT_EQ(navigation->viewControllers().size(), 3u);  // root, scanner, one card
   navigation->popViewControllerAnimated(false);
   navigation->popViewControllerAnimated(false);

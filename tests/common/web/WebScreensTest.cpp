@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "common/web/CompetitionService.h"
 #include "common/web/DrawingShareService.h"
@@ -15,6 +14,8 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/contacts/SVURContactViewController.h"
 #include "request/graph/SVRequestHelper.h"
 #include "tests/support/ScreenTest.h"
 
@@ -35,10 +36,10 @@ class Competitions : public CompetitionService {
   std::weak_ptr<SVCompetitionResultViewDelegate> panelDelegate;
 };
 
-// Stand-ins of the screens the competition's ending opens by class name, and
-// of the chat's sending.
-class DrawingBoard : public ui::ViewController, public GraffitiScreenInputs {};
-class ReceiverPicker : public ui::ViewController, public ContactPickerInputs {};
+// The drawing screen belongs to an area not built yet: a page that keeps what
+// its opener filled in stands under its name. The chat's sending is a
+// stand-in service.
+class RecordingGraffitiPage : public ui::ViewController, public GraffitiScreenInputs {};
 class DrawingSends : public DrawingShareService {
  public:
   struct Sent {
@@ -163,8 +164,8 @@ TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceive
   CompetitionService::install(competitions);
   auto sends = std::make_shared<DrawingSends>();
   DrawingShareService::install(sends);
-  rt::ClassRegistry::shared().registerClass<DrawingBoard>(GraffitiScreenInputs::kClassName);
-  rt::ClassRegistry::shared().registerClass<ReceiverPicker>(ContactPickerInputs::kClassName);
+  rt::ClassRegistry::shared().registerClass<RecordingGraffitiPage>(GraffitiScreenInputs::kGraffitiScreen.className());
+  registerContactsScreens();  // the real receivers' picker
 
   auto quiz = browser("http://pages/quiz.html", 1);
   quiz->webView()->clickLink(std::string("selvar_jingsai://") +
@@ -195,7 +196,7 @@ TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceive
     const std::size_t before = sends->sent.size();
     touch->tapView(share);
     rt::RunLoop::main().drain();
-    auto board = std::dynamic_pointer_cast<DrawingBoard>(navigation->topViewController());
+    auto board = std::dynamic_pointer_cast<RecordingGraffitiPage>(navigation->topViewController());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->type, 0);
     EXPECT_NE(board->previewImage, nullptr) << "a snapshot of the page";
@@ -207,7 +208,7 @@ TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceive
       drawer->toSendGraffiti(*board, "/tmp/drawing.png");
     }
     rt::RunLoop::main().drain();
-    auto picker = std::dynamic_pointer_cast<ReceiverPicker>(navigation->topViewController());
+    auto picker = std::dynamic_pointer_cast<SVURContactViewController>(navigation->topViewController());
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->type, 6);
     ASSERT_TRUE(picker->resendBlock);

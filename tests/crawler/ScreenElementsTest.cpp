@@ -1,0 +1,108 @@
+#include "tools/crawler/ScreenElements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/scroll/TableView.h"
+#include "platform/ui/scroll/TableViewCell.h"
+#include "platform/ui/views/Label.h"
+#include "platform/ui/views/Window.h"
+
+namespace {
+
+// Friends (thirty unless told), then three settings rows in a section of
+// their own.
+struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
+  int friends = 30;
+  int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
+  int numberOfRowsInSection(ui::TableView&, int section) override { return section == 0 ? friends : 3; }
+  std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
+    auto cell = table.dequeueReusableCellWithIdentifier("row");
+    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    cell->textLabel()->setText((path.section == 0 ? "朋友 " : "设置 ") + std::to_string(path.row));
+    return cell;
+  }
+};
+
+class ScreenElementsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    window = ui::Window::create();
+    window->makeKeyAndVisible();
+    table = ui::TableView::create(window->bounds());
+    rows = std::make_shared<Rows>();
+    table->setDataSource(rows);
+    table->setDelegate(rows);
+    window->addSubview(table);
+    // A bar laid over the bottom of the list, as a tab bar is; the list's
+    // inset lets its last rows come out above it.
+    bar = ui::View::create({0, window->bounds().size.height - 49, window->bounds().size.width, 49});
+    window->addSubview(bar);
+    table->setContentInset({0, 0, 49, 0});
+    table->reloadData();
+    window->layoutIfNeeded();
+    rt::RunLoop::main().drain();
+  }
+  static const crawl::Element* drag(const std::vector<crawl::Element>& elements) {
+    auto found = std::find_if(elements.begin(), elements.end(),
+                              [](const crawl::Element& e) { return e.gesture == crawl::Gesture::ScrollDown; });
+    return found == elements.end() ? nullptr : &*found;
+  }
+  static bool shows(const std::vector<crawl::Element>& elements, const std::string& label) {
+    return std::any_of(elements.begin(), elements.end(), [&](const crawl::Element& e) { return e.label == label; });
+  }
+
+  std::shared_ptr<ui::Window> window;
+  std::shared_ptr<ui::TableView> table;
+  std::shared_ptr<Rows> rows;
+  std::shared_ptr<ui::View> bar;
+};
+
+TEST_F(ScreenElementsTest, ALongListIsDraggedUpUntilItsLastRowsAreReached) {
+  auto elements = crawl::screenElements(window);
+  EXPECT_TRUE(shows(elements, "row \"朋友 0\""));
+  EXPECT_FALSE(shows(elements, "row \"设置 0\"")) << "below the first screenful";
+  ASSERT_NE(drag(elements), nullptr);
+  EXPECT_EQ(elements.back().gesture, crawl::Gesture::ScrollDown) << "drags come after the rows shown";
+
+  std::set<std::string> dragKeys;
+  bool reachedSettings = false;
+  for (int step = 0; step < 20; ++step) {
+    const auto* down = drag(elements);
+    if (!down) break;
+    EXPECT_TRUE(dragKeys.insert(down->key).second) << "each drag starts from a new place: " << down->key;
+    const double before = table->contentOffset().y;
+    ASSERT_TRUE(crawl::performElement(window, *down));
+    EXPECT_GT(table->contentOffset().y, before) << "the finger moved the list, not the bar over it";
+    elements = crawl::screenElements(window);
+    reachedSettings = reachedSettings || shows(elements, "row \"设置 2\"");
+  }
+  EXPECT_TRUE(reachedSettings);
+  EXPECT_EQ(drag(elements), nullptr) << "nothing more below";
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+  // The rows of the last screenful are the list's own, found by their place.
+  const auto last = std::find_if(elements.begin(), elements.end(),
+                                 [](const crawl::Element& e) { return e.label == "row \"设置 2\""; });
+  ASSERT_NE(last, elements.end());
+  EXPECT_EQ(last->row, last->key);
+  EXPECT_FALSE(last->group.empty());
+}
+
+TEST_F(ScreenElementsTest, AListThatFitsOrCannotScrollOffersNoDrag) {
+  table->setScrollEnabled(false);
+  EXPECT_EQ(drag(crawl::screenElements(window)), nullptr);
+  table->setScrollEnabled(true);
+  rows->friends = 2;
+  table->reloadData();
+  window->layoutIfNeeded();
+  const auto elements = crawl::screenElements(window);
+  EXPECT_TRUE(shows(elements, "row \"设置 2\""));
+  EXPECT_EQ(drag(elements), nullptr);
+}
+
+}  // namespace
