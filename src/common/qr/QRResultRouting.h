@@ -25,8 +25,8 @@ class NavigationController;
 class QRResultRouting {
  public:
   // The pages a code leads to, typed with the inputs their areas declare.
-  static inline const ui::ScreenName<InformationScreenInputs> kCardPage{InformationScreenInputs::kClassName};
-  static inline const ui::ScreenName<QRCodePageInputs> kOwnCardPage{QRCodePageInputs::kClassName};
+  static inline const ui::ScreenName<InformationScreenInputs>& kCardPage = InformationScreenInputs::kScreen;
+  static inline const ui::ScreenName<QRCodePageInputs>& kOwnCardPage = QRCodePageInputs::kScreen;
 
   struct Card {
     std::string type;  // "personal", "class", "group", "publicnum"

@@ -48,7 +48,7 @@ class SVHomeworkShowViewController : public SVUIViewController,
  public:
   // The receivers' picker a finished drawing goes on to, typed with the
   // contacts area's picker inputs.
-  static inline const ui::ScreenName<ContactPickerInputs> kReceiverPicker{ContactPickerInputs::kClassName};
+  static inline const ui::ScreenName<ContactPickerInputs>& kReceiverPicker = ContactPickerInputs::kScreen;
   static constexpr const char* kCompetitionScheme = "selvar_jingsai://";
   static constexpr const char* kSafariTitle = "使用safari";
 

@@ -1,3 +1,4 @@
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "relations/screens/SVAddressBookViewController.h"
 
 #include <algorithm>
@@ -276,9 +277,7 @@ std::string SVAddressBookViewController::invitationText(const std::string& name)
 void SVAddressBookViewController::clickTopButton() {
   auto navigation = navigationController();
   if (!navigation) return;
-  // The bind-mobile screen takes no inputs and declares no typed name yet,
-  // so it is made by its registered name.
-  auto bind = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kBindMobile));
+  auto bind = ui::makeScreen(BindPhoneScreenInputs::kBindPhone);
   if (!bind) return;
   bind->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(bind, true);

@@ -60,8 +60,6 @@ class SVAddressBookViewController : public SVUIViewController,
   static constexpr const char* kInvitationEnd = " 记得注册后加他为好友哦。";
   // The registration page on the configured web host.
   static constexpr const char* kRegisterPath = "/register";
-  // The account screens' bind-mobile screen, made by its registered name.
-  static constexpr const char* kBindMobile = "SVBindPhoneNumberViewController";
   static constexpr const char* kLookupPath = "/v2/user/getmobiles";
 
   ~SVAddressBookViewController() override;

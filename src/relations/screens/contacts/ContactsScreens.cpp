@@ -22,5 +22,5 @@ void registerContactsScreens() {
   registerContactsScreen<SVURMemberListController>(SVURMemberListController::kClassName);
   registerContactsScreen<SVURClassController>(SVURClassController::kClassName);
   registerContactsScreen<SVURNewFriendController>(ContactsScreenInputs::kNewFriend);
-  registerContactsScreen<SVGroupListViewController>(GroupListInputs::kClassName);
+  registerContactsScreen<SVGroupListViewController>(GroupListInputs::kGroupList.className());
 }

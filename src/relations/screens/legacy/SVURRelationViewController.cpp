@@ -1,3 +1,4 @@
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "relations/screens/legacy/SVURRelationViewController.h"
 
 #include <algorithm>
@@ -215,8 +216,7 @@ void SVURRelationViewController::clickTopButton(int tag) {
     if (bound)
       page = ui::ViewController::make<SVAddressBookViewController>();
     else
-      page = std::dynamic_pointer_cast<ui::ViewController>(
-          rt::ClassRegistry::shared().create("SVBindPhoneNumberViewController"));
+      page = ui::makeScreen(BindPhoneScreenInputs::kBindPhone);
     if (!page) return;
     page->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(page, true);

@@ -1,3 +1,4 @@
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "relations/screens/search/SVURAddFriendVC.h"
 
 #include "common/navigation/InformationScreenInputs.h"
@@ -221,9 +222,7 @@ void SVURAddFriendVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui
 }
 
 void SVURAddFriendVC::pushBindMobile() {
-  // The account screens' bind-mobile screen takes no inputs and declares no
-  // typed name yet, so it is made by its registered name.
-  push(std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kBindMobile)), "");
+  push(ui::makeScreen(BindPhoneScreenInputs::kBindPhone), "");
 }
 
 void SVURAddFriendVC::push(const std::shared_ptr<ui::ViewController>& screen, const std::string& title) {

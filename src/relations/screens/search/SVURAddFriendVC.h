@@ -53,8 +53,6 @@ class SVURAddFriendVC : public SVUIViewController,
   static constexpr const char* kLookupFailed = "请求失败，请稍后重试";
   static constexpr const char* kWaiting = "加载中...";
   static constexpr const char* kCellId = "AddFriendCell";
-  // The bind-mobile screen of the account screens, made by class name.
-  static constexpr const char* kBindMobile = "SVBindPhoneNumberViewController";
   // The detail page's type for a person found by account search.
   static constexpr int kFoundByAccountSearch = 10;
 

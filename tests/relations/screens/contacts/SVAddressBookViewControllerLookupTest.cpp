@@ -4,6 +4,7 @@
 
 #include "platform/runtime/core/ClassRegistryMisses.h"
 
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/contacts/MessageComposer.h"
 #include "relations/screens/SVAddressBookViewController.h"
@@ -171,7 +172,7 @@ TEST_F(AddressBookLookupTest, MyPhoneOpensTheBindMobileScreen) {
   touch->tapView(screen->topButton());
   rt::RunLoop::main().drain();
   const auto missed = rt::takeMissedClassNames();
-  EXPECT_NE(std::find(missed.begin(), missed.end(), SVAddressBookViewController::kBindMobile), missed.end());
+  EXPECT_NE(std::find(missed.begin(), missed.end(), BindPhoneScreenInputs::kBindPhone.className()), missed.end());
   EXPECT_EQ(navigation->topViewController(), screen);
 }
 
