@@ -6,8 +6,9 @@
 //     back on the main queue with the outcome; savedPhotos() lists the files.
 //   - Picking: pickImage() stands for the picker the user answers. What the
 //     user picks is scripted (scriptPick with a picture file, or scriptCancel);
-//     the answer comes on the main queue: the picture, or nullptr when the
-//     user cancels or nothing was scripted.
+//     unscripted, the user picks the newest picture file of the album folder
+//     (by name), and cancels when it holds none. The answer comes on the main
+//     queue: the picture, or nullptr when the user cancels.
 //   - isAvailable(): whether the application may use the album (settable, to
 //     play a refused permission); unavailable, saving fails and picking
 //     cancels.
@@ -17,7 +18,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
@@ -55,12 +55,16 @@ class PhotoLibrary {
 
  private:
   std::filesystem::path albumFolder() const;
+  // The newest picture file of the album folder, or an empty path.
+  std::filesystem::path newestInAlbum() const;
 
   mutable std::mutex mutex_;  // guards everything below
   bool available_ = true;
   int saved_ = 0;
   int shown_ = 0;
-  std::optional<std::filesystem::path> nextPick_;
+  enum class Script { None, Pick, Cancel };
+  Script script_ = Script::None;
+  std::filesystem::path nextPick_;
 };
 
 }  // namespace camera

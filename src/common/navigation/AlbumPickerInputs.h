@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controllers/ScreenName.h"
+
 namespace ui {
 class Image;
 }
@@ -45,6 +47,7 @@ struct AlbumAsset {
 class AssetPickerInputs {
  public:
   static constexpr const char* kClassName = "SVFZAssetPickerController";
+  static inline const ui::ScreenName<AssetPickerInputs> kScreen{kClassName};
   virtual ~AssetPickerInputs() = default;
 
   int count = 0;
@@ -61,6 +64,7 @@ class AssetPickerInputs {
 class PickImageBrowserInputs {
  public:
   static constexpr const char* kClassName = "SVFZPickImageBrowserViewController";
+  static inline const ui::ScreenName<PickImageBrowserInputs> kScreen{kClassName};
   using Photos = std::vector<std::shared_ptr<ui::Image>>;
   virtual ~PickImageBrowserInputs() = default;
 

@@ -11,9 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/controllers/ScreenName.h"
+
 class ContactPickerInputs {
  public:
   static constexpr const char* kClassName = "SVURContactViewController";
+  static inline const ui::ScreenName<ContactPickerInputs> kScreen{kClassName};
   static constexpr int kChooseReceivers = 6;
   using ResendBlock = std::function<void(int kind, const std::vector<std::string>& ids)>;
   virtual ~ContactPickerInputs() = default;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -29,6 +30,7 @@ class GraffitiViewDelegate {
 class GraffitiScreenInputs {
  public:
   static constexpr const char* kClassName = "SVGraffitiViewController";
+  static inline const ui::ScreenName<GraffitiScreenInputs> kScreen{kClassName};
   virtual ~GraffitiScreenInputs() = default;
 
   int type = 0;

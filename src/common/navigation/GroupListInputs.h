@@ -11,10 +11,12 @@
 #include <string>
 
 #include "platform/runtime/core/Object.h"
+#include "platform/ui/controllers/ScreenName.h"
 
 class GroupListInputs {
  public:
   static constexpr const char* kClassName = "SVGroupListViewController";
+  static inline const ui::ScreenName<GroupListInputs> kScreen{kClassName};
   using DidSelect = std::function<void(const std::shared_ptr<rt::Object>& group, int index)>;
   virtual ~GroupListInputs() = default;
 
