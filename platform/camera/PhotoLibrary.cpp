@@ -111,6 +111,9 @@ void PhotoLibrary::pickImage(PickCompletion completion) {
       if (!file.empty()) {
         auto image = ui::Image::imageWithContentsOfFile(file.string());
         if (image.ok()) picked = image.value();
+      } else {
+        // A new phone's album holds a sample picture.
+        picked = ui::Image::imageWithColor(ui::Color::rgb255(120, 170, 220), {kSampleWidth, kSampleHeight});
       }
     }
     script_ = Script::None;

@@ -7,8 +7,10 @@
 //   - Picking: pickImage() stands for the picker the user answers. What the
 //     user picks is scripted (scriptPick with a picture file, or scriptCancel);
 //     unscripted, the user picks the newest picture file of the album folder
-//     (by name), and cancels when it holds none. The answer comes on the main
-//     queue: the picture, or nullptr when the user cancels.
+//     (by name), or, while it holds none, the sample picture a new phone's
+//     album has (kSampleWidth x kSampleHeight, one colour). The answer comes
+//     on the main queue: the picture, or nullptr when the user cancels or the
+//     scripted file does not decode.
 //   - isAvailable(): whether the application may use the album (settable, to
 //     play a refused permission); unavailable, saving fails and picking
 //     cancels.
@@ -34,6 +36,8 @@ class PhotoLibrary {
   using PickCompletion = std::function<void(const std::shared_ptr<ui::Image>& image)>;
 
   static constexpr const char* kErrorDomain = "PhotoLibrary";
+  static constexpr double kSampleWidth = 640;
+  static constexpr double kSampleHeight = 480;
   enum Code : long { kUnavailable = 1, kWriteFailed = 2 };
 
   static PhotoLibrary& shared();

@@ -359,13 +359,11 @@ TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureSc
   open();
   auto panel = bar->moreOptionBackgroundView();
   auto& album = camera::PhotoLibrary::shared();
-  // An empty album, or a cancelled pick, opens nothing.
-  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
-  rt::RunLoop::main().drain();
+  // A cancelled pick opens nothing.
   album.scriptCancel();
   panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
   rt::RunLoop::main().drain();
-  EXPECT_EQ(album.pickerShownCount(), 2);
+  EXPECT_EQ(album.pickerShownCount(), 1);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   EXPECT_EQ(navigation->topViewController(), host);
 
@@ -384,7 +382,20 @@ TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureSc
   navigation->popToViewController(host, false);
   rt::RunLoop::main().drain();
 
-  // Unscripted, the user picks the album's newest picture.
+  // Unscripted, an empty album offers its sample picture (640 by 480 points:
+  // 2 * 320 / 640 = 1 decides, 640 by 480 pixels)...
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+      std::chrono::seconds(5)));
+  picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ((*written)->pixelHeight(), 480);
+  navigation->popToViewController(host, false);
+  rt::RunLoop::main().drain();
+
+  // ... and once the album holds pictures, the user picks the newest.
   bool saved = false;
   album.writeImageToSavedPhotosAlbum(ui::Image::imageWithColor(ui::Color::blue(), {80, 100}),
                                      [&](const rt::Status& status) { saved = status.ok(); });
