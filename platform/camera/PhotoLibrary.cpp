@@ -33,7 +33,8 @@ void PhotoLibrary::reset() {
   available_ = true;
   saved_ = 0;
   shown_ = 0;
-  nextPick_.reset();
+  script_ = Script::None;
+  nextPick_.clear();
 }
 bool PhotoLibrary::isAvailable() const {
   std::lock_guard<std::mutex> guard(mutex_);
@@ -79,12 +80,25 @@ std::vector<std::filesystem::path> PhotoLibrary::savedPhotos() const {
 
 void PhotoLibrary::scriptPick(std::filesystem::path picture) {
   std::lock_guard<std::mutex> guard(mutex_);
+  script_ = Script::Pick;
   nextPick_ = std::move(picture);
 }
 
 void PhotoLibrary::scriptCancel() {
   std::lock_guard<std::mutex> guard(mutex_);
-  nextPick_.reset();
+  script_ = Script::Cancel;
+  nextPick_.clear();
+}
+
+std::filesystem::path PhotoLibrary::newestInAlbum() const {
+  std::error_code ec;
+  std::filesystem::path newest;
+  for (std::filesystem::directory_iterator it(albumFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    const auto extension = it->path().extension().string();
+    if (!it->is_regular_file(ec) || (extension != ".png" && extension != ".jpg" && extension != ".jpeg")) continue;
+    if (newest.empty() || it->path().filename() > newest.filename()) newest = it->path();
+  }
+  return newest;
 }
 
 void PhotoLibrary::pickImage(PickCompletion completion) {
@@ -92,11 +106,18 @@ void PhotoLibrary::pickImage(PickCompletion completion) {
   {
     std::lock_guard<std::mutex> guard(mutex_);
     ++shown_;
-    if (available_ && nextPick_) {
-      auto image = ui::Image::imageWithContentsOfFile(nextPick_->string());
-      if (image.ok()) picked = image.value();
+    if (available_ && script_ != Script::Cancel) {
+      const auto file = script_ == Script::Pick ? nextPick_ : newestInAlbum();
+      if (!file.empty()) {
+        auto image = ui::Image::imageWithContentsOfFile(file.string());
+        if (image.ok()) picked = image.value();
+      } else {
+        // A new phone's album holds a sample picture.
+        picked = ui::Image::imageWithColor(ui::Color::rgb255(120, 170, 220), {kSampleWidth, kSampleHeight});
+      }
     }
-    nextPick_.reset();
+    script_ = Script::None;
+    nextPick_.clear();
   }
   if (completion) rt::mainQueue()->async([completion, picked] { completion(picked); });
 }

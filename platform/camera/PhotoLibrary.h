@@ -6,8 +6,11 @@
 //     back on the main queue with the outcome; savedPhotos() lists the files.
 //   - Picking: pickImage() stands for the picker the user answers. What the
 //     user picks is scripted (scriptPick with a picture file, or scriptCancel);
-//     the answer comes on the main queue: the picture, or nullptr when the
-//     user cancels or nothing was scripted.
+//     unscripted, the user picks the newest picture file of the album folder
+//     (by name), or, while it holds none, the sample picture a new phone's
+//     album has (kSampleWidth x kSampleHeight, one colour). The answer comes
+//     on the main queue: the picture, or nullptr when the user cancels or the
+//     scripted file does not decode.
 //   - isAvailable(): whether the application may use the album (settable, to
 //     play a refused permission); unavailable, saving fails and picking
 //     cancels.
@@ -17,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
@@ -34,6 +36,8 @@ class PhotoLibrary {
   using PickCompletion = std::function<void(const std::shared_ptr<ui::Image>& image)>;
 
   static constexpr const char* kErrorDomain = "PhotoLibrary";
+  static constexpr double kSampleWidth = 640;
+  static constexpr double kSampleHeight = 480;
   enum Code : long { kUnavailable = 1, kWriteFailed = 2 };
 
   static PhotoLibrary& shared();
@@ -55,12 +59,16 @@ class PhotoLibrary {
 
  private:
   std::filesystem::path albumFolder() const;
+  // The newest picture file of the album folder, or an empty path.
+  std::filesystem::path newestInAlbum() const;
 
   mutable std::mutex mutex_;  // guards everything below
   bool available_ = true;
   int saved_ = 0;
   int shown_ = 0;
-  std::optional<std::filesystem::path> nextPick_;
+  enum class Script { None, Pick, Cancel };
+  Script script_ = Script::None;
+  std::filesystem::path nextPick_;
 };
 
 }  // namespace camera

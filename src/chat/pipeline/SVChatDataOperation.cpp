@@ -370,7 +370,9 @@ void SVChatDataOperation::receiveANewMessage(const rt::Notification& notificatio
   bool belongs = false;
   switch (type) {
     case 0:
-      belongs = message->userId == dataOperationMe() || message->userId == targetId();
+      // The conversation the store filed it in: the peer, also for an own
+      // message sent from another device. Without it, the sender decides.
+      belongs = groupId != 0 ? groupId == targetId() : message->userId == targetId();
       break;
     case 1:
     case 2:

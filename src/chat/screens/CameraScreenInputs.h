@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -23,6 +24,7 @@ class CameraDelgate {
 class CameraScreenInputs {
  public:
   static constexpr const char* kClassName = "CameraViewController";
+  static inline const ui::ScreenName<CameraScreenInputs> kScreen{kClassName};
   virtual ~CameraScreenInputs() = default;
 
   std::weak_ptr<CameraDelgate> delegate;

@@ -16,20 +16,19 @@ void registerChatScreens() {
     return std::static_pointer_cast<rt::Object>(
         ui::ViewController::make<SVKPRecentlyMainViewController>());
   });
-  rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
+  rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVChatViewController>());
   });
-  // The picture bubble opens it by name and runs its init itself.
-  rt::ClassRegistry::shared().registerClass("SVPhotoOperateViewController", [] {
-    return std::static_pointer_cast<rt::Object>(std::make_shared<SVPhotoOperateViewController>());
+  rt::ClassRegistry::shared().registerClass(PhotoPreviewInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVPhotoOperateViewController>());
   });
-  rt::ClassRegistry::shared().registerClass(SVVideoPreviewViewController::kClassName, [] {
+  rt::ClassRegistry::shared().registerClass(RecordingViewerInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVVideoPreviewViewController>());
   });
-  rt::ClassRegistry::shared().registerClass(WebPageInputs::kMenuPage, [] {
+  rt::ClassRegistry::shared().registerClass(WebPageInputs::kMenuScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMenuWebViewController>());
   });
-  rt::ClassRegistry::shared().registerClass(BroadcastPageInputs::kClassName, [] {
+  rt::ClassRegistry::shared().registerClass(BroadcastPageInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMoveBrowContenntViewController>());
   });
 }

@@ -13,6 +13,7 @@
 
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/GraffitiScreenInputs.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -21,6 +22,7 @@
 class FriendZoneShareInputs {
  public:
   static constexpr const char* kClassName = "SVFZSendMsgViewController";
+  static inline const ui::ScreenName<FriendZoneShareInputs> kScreen{kClassName};
   virtual ~FriendZoneShareInputs() = default;
 
   bool hiddenBtnSelect = false;

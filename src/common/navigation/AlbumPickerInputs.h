@@ -49,6 +49,7 @@ class AssetPickerInputs {
   static inline const ui::ScreenName<AssetPickerInputs> kAssetPicker{"SVFZAssetPickerController"};
   // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVFZAssetPickerController";
+  static inline const ui::ScreenName<AssetPickerInputs> kScreen{kClassName};
   virtual ~AssetPickerInputs() = default;
 
   int count = 0;
@@ -67,6 +68,7 @@ class PickImageBrowserInputs {
   static inline const ui::ScreenName<PickImageBrowserInputs> kPickImageBrowser{"SVFZPickImageBrowserViewController"};
   // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVFZPickImageBrowserViewController";
+  static inline const ui::ScreenName<PickImageBrowserInputs> kScreen{kClassName};
   using Photos = std::vector<std::shared_ptr<ui::Image>>;
   virtual ~PickImageBrowserInputs() = default;
 

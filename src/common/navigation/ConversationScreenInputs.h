@@ -13,10 +13,12 @@
 #include <memory>
 
 #include "foundation/model/ModelObject.h"
+#include "platform/ui/controllers/ScreenName.h"
 
 class ConversationScreenInputs {
  public:
   static constexpr const char* kClassName = "SVChatViewController";
+  static inline const ui::ScreenName<ConversationScreenInputs> kScreen{kClassName};
   static constexpr int32_t kKnownTarget = 100;
   static constexpr int32_t kTargetFromId = 101;
 

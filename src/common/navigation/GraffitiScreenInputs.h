@@ -32,6 +32,7 @@ class GraffitiScreenInputs {
   static inline const ui::ScreenName<GraffitiScreenInputs> kGraffitiScreen{"SVGraffitiViewController"};
   // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVGraffitiViewController";
+  static inline const ui::ScreenName<GraffitiScreenInputs> kScreen{kClassName};
   virtual ~GraffitiScreenInputs() = default;
 
   int type = 0;

@@ -18,6 +18,7 @@ class GroupListInputs {
   static inline const ui::ScreenName<GroupListInputs> kGroupList{"SVGroupListViewController"};
   // The string form, for openers not yet going through ui::makeScreen.
   static constexpr const char* kClassName = "SVGroupListViewController";
+  static inline const ui::ScreenName<GroupListInputs> kScreen{kClassName};
   using DidSelect = std::function<void(const std::shared_ptr<rt::Object>& group, int index)>;
   virtual ~GroupListInputs() = default;
 

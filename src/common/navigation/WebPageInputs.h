@@ -9,10 +9,14 @@
 
 #include <string>
 
+#include "platform/ui/controllers/ScreenName.h"
+
 class WebPageInputs {
  public:
   static constexpr const char* kNoticePage = "SVWorkNoticWebViewController";
   static constexpr const char* kMenuPage = "SVMenuWebViewController";
+  static inline const ui::ScreenName<WebPageInputs> kNoticeScreen{kNoticePage};
+  static inline const ui::ScreenName<WebPageInputs> kMenuScreen{kMenuPage};
 
   virtual ~WebPageInputs() = default;
 

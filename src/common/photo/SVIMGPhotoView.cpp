@@ -48,6 +48,9 @@ void SVIMGPhotoView::initWithFrame(const ui::Rect& frame) {
   });
   twice->setNumberOfTapsRequired(2);
   addGestureRecognizer(twice);
+  // A single tap closes the page: it waits until no second tap came, so the
+  // first touch of a double tap never starts the close.
+  single->requireGestureRecognizerToFail(twice);
   auto press = ui::GestureRecognizer::make<ui::LongPressGestureRecognizer>(this, [weak](ui::GestureRecognizer& g) {
     if (auto alive = weak.lock(); alive && g.state() == ui::GestureRecognizerState::Began) alive->handleLongPress();
   });

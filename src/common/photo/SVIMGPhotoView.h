@@ -6,7 +6,8 @@
 // picture, from the chat media cache, over the file service (the chat message
 // centre) or over HTTP; it fits the picture to the page, zooms on a double
 // tap, zooms out of the source thumbnail when first shown and back into it
-// on a single tap (modes 0 and 3), and passes a long press on (mode 3).
+// on a single tap (modes 0 and 3; the single tap waits until no second tap
+// follows), and passes a long press on (mode 3).
 //
 // A waiting page takes only the file-service download of its own picture;
 // a picture file of 5 MiB or more is never shown (the low-resolution one

@@ -244,7 +244,9 @@ TEST_F(SVChatDataOperationTest, OnlyTheOpenConversationsNewMessagesArePassedOn) 
   announce(8, 0, 8);
   EXPECT_TRUE(delegate_->received.empty()) << "another friend's message";
   announce(42, 0, 8);
-  EXPECT_EQ(delegate_->received.size(), 1u) << "the user's own message from another terminal";
+  EXPECT_TRUE(delegate_->received.empty()) << "the user's own message to another friend, from another terminal";
+  announce(42, 0, 7);
+  EXPECT_EQ(delegate_->received.size(), 1u) << "the user's own message to this friend, from another terminal";
   EXPECT_EQ(scalar("select unreadMsg from t_session_history where userId=7"), 0);
   announce(7, 1, 7);
   EXPECT_EQ(delegate_->received.size(), 1u) << "another kind";

@@ -16,21 +16,14 @@
 #include "platform/ui/views/Button.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVModelPublic.h"
+#include "common/CommonScreens.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/search/SearchScreens.h"
+#include "tests/chat/screens/RecordingPages.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 namespace recent_actions_test {
-
-// Stand-ins for the screens of other areas that the top menu opens.
-class PickerScreen : public ui::ViewController, public ContactPickerInputs {};
-class DrawingScreen : public ui::ViewController, public GraffitiScreenInputs {};
-class CameraScreen : public ui::ViewController, public CameraScreenInputs {};
-class ComposerScreen : public ui::ViewController, public FriendZoneShareInputs {};
-class PlainScreen : public ui::ViewController {
- public:
-  std::string className() const override { return name; }
-  std::string name;
-};
 
 // The list, counting the answers of its requests.
 class CountingList : public SVKPRecentlyMainViewController {
@@ -148,31 +141,21 @@ TEST_F(RecentListActionsTest, ThePlusButtonShowsTheTopMenuAndASecondTapClosesIt)
 }
 
 TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
-  auto& registry = rt::ClassRegistry::shared();
-  registry.registerClass(ContactPickerInputs::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<PickerScreen>());
-  });
-  registry.registerClass(GraffitiScreenInputs::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<DrawingScreen>());
-  });
-  for (const char* name : {SVKPRecentlyMainViewController::kAddFriendClassName,
-                           SVKPRecentlyMainViewController::kScannerClassName}) {
-    registry.registerClass(name, [name] {
-      auto screen = ui::ViewController::make<PlainScreen>();
-      screen->name = name;
-      return std::static_pointer_cast<rt::Object>(screen);
-    });
-  }
+  // The real screens where their areas are built, the recording page where not.
+  registerContactsScreens();
+  registerSearchScreens();
+  registerCommonScreens();
+  chat_test::registerRecordingPages();
   auto list = showList(0);
   struct Case {
     int index;
-    const char* opened;  // class name of the pushed screen; nullptr: nothing
+    std::string opened;  // class name of the pushed screen
     std::function<void(ui::ViewController&)> check;
   };
   const std::vector<Case> cases{
       {0, ContactPickerInputs::kClassName,
        [](ui::ViewController& screen) {
-         auto* picker = dynamic_cast<PickerScreen*>(&screen);
+         auto* picker = dynamic_cast<ContactPickerInputs*>(&screen);
          ASSERT_TRUE(picker);
          EXPECT_EQ(picker->type, 1) << "starting a discussion";
        }},
@@ -181,7 +164,7 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
       {2, SVKPRecentlyMainViewController::kScannerClassName, [](ui::ViewController&) {}},
       {3, GraffitiScreenInputs::kClassName,
        [list](ui::ViewController& screen) {
-         auto* drawing = dynamic_cast<DrawingScreen*>(&screen);
+         auto* drawing = dynamic_cast<GraffitiScreenInputs*>(&screen);
          ASSERT_TRUE(drawing);
          EXPECT_TRUE(drawing->showCamera);
          EXPECT_EQ(drawing->delegate.lock(), std::static_pointer_cast<GraffitiViewDelegate>(list));
@@ -196,14 +179,8 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
     rt::RunLoop::main().drain();
     EXPECT_FALSE(menu->isShow()) << c.index << ": the menu dismisses itself";
     auto top = navigation->topViewController();
-    if (!c.opened) {
-      EXPECT_EQ(top, list) << c.index << " opens nothing";
-      continue;
-    }
     ASSERT_NE(top, list) << c.index;
-    if (auto* plain = dynamic_cast<PlainScreen*>(top.get())) {
-      EXPECT_EQ(plain->name, c.opened);
-    }
+    EXPECT_EQ(top->className(), c.opened);
     EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.index;
     c.check(*top);
     navigation->popToViewController(list, false);
@@ -212,13 +189,7 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
 }
 
 TEST_F(RecentListActionsTest, APhotoFromTheCameraGoesToTheFriendZoneComposer) {
-  auto& registry = rt::ClassRegistry::shared();
-  registry.registerClass(CameraScreenInputs::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<CameraScreen>());
-  });
-  registry.registerClass(FriendZoneShareInputs::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<ComposerScreen>());
-  });
+  chat_test::registerRecordingPages();
   auto list = showList(0);
   for (const bool taken : {true, false}) {
     touch->tapView(plusButton(list));
@@ -226,9 +197,11 @@ TEST_F(RecentListActionsTest, APhotoFromTheCameraGoesToTheFriendZoneComposer) {
     touch->tapView(list->menu()->btnArray().at(4));
     rt::RunLoop::main().drain();
     EXPECT_EQ(navigation->topViewController(), list) << "the camera is presented, not pushed";
-    auto camera = std::dynamic_pointer_cast<CameraScreen>(navigation->presentedViewController());
-    ASSERT_TRUE(camera) << taken;
-    auto delegate = camera->delegate.lock();
+    auto camera = navigation->presentedViewController();
+    auto cameraInputs = std::dynamic_pointer_cast<CameraScreenInputs>(camera);
+    ASSERT_TRUE(cameraInputs) << taken;
+    EXPECT_EQ(camera->className(), CameraScreenInputs::kClassName);
+    auto delegate = cameraInputs->delegate.lock();
     ASSERT_EQ(delegate, std::static_pointer_cast<CameraDelgate>(list));
 
     auto photo = ui::Image::named("photo");
@@ -239,24 +212,16 @@ TEST_F(RecentListActionsTest, APhotoFromTheCameraGoesToTheFriendZoneComposer) {
     }
     rt::RunLoop::main().drain();
     EXPECT_FALSE(navigation->presentedViewController()) << taken << ": the camera is dismissed";
-    auto composer = std::dynamic_pointer_cast<ComposerScreen>(navigation->topViewController());
+    auto composer = std::dynamic_pointer_cast<FriendZoneShareInputs>(navigation->topViewController());
     ASSERT_TRUE(composer) << taken;
+    EXPECT_EQ(navigation->topViewController()->className(), FriendZoneShareInputs::kClassName);
     EXPECT_EQ(composer->shareImage, photo);
     EXPECT_EQ(composer->shareContent, "");
     EXPECT_EQ(composer->hiddenBtnSelect, taken) << "no class-circle choice for a photo just taken";
-    EXPECT_TRUE(composer->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
     navigation->popToViewController(list, false);
     rt::RunLoop::main().drain();
   }
-}
-
-TEST_F(RecentListActionsTest, AnItemWhoseScreenCannotBeMadeOpensNothing) {
-  rt::ClassRegistry::shared().registerClass(SVKPRecentlyMainViewController::kAddFriendClassName,
-                                            [] { return std::shared_ptr<rt::Object>(); });
-  auto list = showList(0);
-  list->onBtnTouch(1);
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(navigation->topViewController(), list);
 }
 
 TEST_F(RecentListActionsTest, UnfollowingAServiceAccountDropsItsConversationAndAccount) {

@@ -22,19 +22,13 @@
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
+#include "relations/screens/contacts/ContactsScreens.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
-// Stands in for the conversation screen: records what it was given.
-class FakeChatScreen : public ui::ViewController, public ConversationScreenInputs {
- public:
-  std::string className() const override { return "SVChatViewController"; }
-};
-
-// Stands in for the drawing screen and the contacts picker.
-class FakeDrawingScreen : public ui::ViewController {};
-class FakeContactPicker : public ui::ViewController, public ContactPickerInputs {};
+// The screen a drawing comes from (any screen: the list only pops back to itself).
+class DrawingHost : public ui::ViewController {};
 
 using Rows = SVKPRecentlyMainViewController::SessionList;
 
@@ -100,9 +94,7 @@ class SVKPRecentlyMainViewControllerTest : public screen_test::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     registerChatScreens();
-    rt::ClassRegistry::shared().registerClass(ConversationScreenInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeChatScreen>());
-    });
+    registerContactsScreens();
     me_ = CurrentUser::currentUserId().value_or("");
     ASSERT_FALSE(me_.empty());
   }
@@ -134,8 +126,9 @@ class SVKPRecentlyMainViewControllerTest : public screen_test::ScreenTest {
     return std::dynamic_pointer_cast<TableMenuCell>(
         list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
   }
-  std::shared_ptr<FakeChatScreen> opened() {
-    return std::dynamic_pointer_cast<FakeChatScreen>(navigation->topViewController());
+  // The conversation screen the list pushed last, through its inputs.
+  std::shared_ptr<ConversationScreenInputs> opened() {
+    return std::dynamic_pointer_cast<ConversationScreenInputs>(navigation->topViewController());
   }
   static std::vector<std::string> buttonTitles(const std::shared_ptr<TableMenuCell>& cell) {
     std::vector<std::string> titles;
@@ -204,7 +197,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClas
   ASSERT_TRUE(chat) << "the friend's conversation opens";
   EXPECT_EQ(chat->chatType, 0);
   EXPECT_EQ(rt::stringValue(chat->toUserInfo->toDictionary()["userId"]), "7");
-  EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+  EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();
 
@@ -488,15 +481,12 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ReceivedMessagesTakeTheirNamesFromThe
 }
 
 TEST_F(SVKPRecentlyMainViewControllerTest, ADrawingGoesToTheReceiversPickedAsADrawingEach) {
-  rt::ClassRegistry::shared().registerClass(ContactPickerInputs::kClassName, [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeContactPicker>());
-  });
   auto list = showList(0);
-  auto drawing = show(ui::ViewController::make<FakeDrawingScreen>());
+  auto drawing = show(ui::ViewController::make<DrawingHost>());
   const std::string package = (rt::Home::shared().documents() / "mediaCache" / "y.svpk").string();
   list->toSendGraffiti(*drawing, 4'294'967'296LL + 3'000, package);  // the low 32 bits hold 3 s
   rt::RunLoop::main().drain();
-  auto picker = std::dynamic_pointer_cast<FakeContactPicker>(navigation->topViewController());
+  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
   ASSERT_TRUE(picker);
   EXPECT_EQ(picker->type, 6);
   ASSERT_TRUE(picker->resendBlock);

@@ -8,21 +8,17 @@
 #include "foundation/store/rows/Favorite.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
+#include "tests/chat/screens/RecordingPages.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
-// Stands in for the drawing screen.
-class FakeGraffitiScreen : public ui::ViewController, public GraffitiScreenInputs {};
-
 class SVPhotoOperateViewControllerTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    rt::ClassRegistry::shared().registerClass(GraffitiScreenInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeGraffitiScreen>());
-    });
+    chat_test::registerRecordingPages();
     picture_ = SVChatHelper::getDocumentImageFilePath();
     ASSERT_TRUE(SVChatHelper::writeImage(ui::Image::create(40, 30), picture_));
   }
@@ -84,7 +80,7 @@ TEST_F(SVPhotoOperateViewControllerTest, PagingChangesThePictureTheActionsWorkOn
   EXPECT_EQ(screen->currentPhotoIndex(), 1u);
   touch->tapView(screen->buttonOfTsk());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<FakeGraffitiScreen>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   ASSERT_TRUE(drawing->previewImage);
   EXPECT_EQ(drawing->previewImage->pixelWidth(), 20) << "the drawing screen gets the page on screen";
@@ -104,7 +100,7 @@ TEST_F(SVPhotoOperateViewControllerTest, AGraffitiResultIsSentOnlyWithAScreenBel
   auto screen = preview();
   touch->tapView(screen->buttonOfTsk());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<FakeGraffitiScreen>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   EXPECT_EQ(drawing->type, 0);
   ASSERT_TRUE(drawing->previewImage);

@@ -10,7 +10,9 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
@@ -139,6 +141,41 @@ TEST_F(SVIMGPhotoBrowserTest, PagesFitThePictureToTheScreen) {
   EXPECT_TRUE(SVIMGPhotoView::httpOrTCP("10.0.0.1:8000|a/b.jpg"));
   EXPECT_FALSE(SVIMGPhotoView::httpOrTCP("http://host/a.jpg"));
   EXPECT_FALSE(SVIMGPhotoView::httpOrTCP("plain"));
+}
+
+TEST_F(SVIMGPhotoBrowserTest, ADoubleTapZoomsInAndOutAndASingleTapWaitsForIt) {
+  struct Listener : SVIMGPhotoViewDelegate {
+    void photoViewSingleTap(SVIMGPhotoView&) override { ++singleTaps; }
+    int singleTaps = 0;
+  };
+  rt::Clock::shared().setManual(true);
+  auto settle = [](int milliseconds) {
+    rt::Clock::shared().advance(std::chrono::milliseconds(milliseconds));
+    rt::RunLoop::main().drain();
+  };
+  auto view = ui::View::make<SVIMGPhotoView>({0, 0, 320, 480});
+  auto photo = std::make_shared<SVIMGPhoto>();
+  photo->localImg = writePicture("zoom.png", ui::Color::red(), {640, 960});
+  view->setPhoto(photo);
+  auto listener = std::make_shared<Listener>();
+  view->setPhotoViewDelegate(listener);
+  window->addSubview(view);
+  auto touch = ui::TouchSimulator::forView(view);
+  ASSERT_LT(view->minimumZoomScale(), view->maximumZoomScale());
+
+  touch.tapView(view, 2);
+  settle(400);
+  EXPECT_DOUBLE_EQ(view->zoomScale(), view->maximumZoomScale());
+  touch.tapView(view, 2);
+  settle(400);
+  EXPECT_DOUBLE_EQ(view->zoomScale(), view->minimumZoomScale());
+  settle(400);
+  EXPECT_EQ(listener->singleTaps, 0) << "a double tap's first touch does not close the page";
+
+  touch.tapView(view);
+  settle(400);
+  settle(400);
+  EXPECT_EQ(listener->singleTaps, 1) << "a lone tap closes it once no second tap came";
 }
 
 TEST_F(SVIMGPhotoBrowserTest, AChatPageTakesOnlyItsOwnDownload) {

@@ -9,10 +9,12 @@
 #include <memory>
 
 #include "chat/store/MessageData.h"
+#include "platform/ui/controllers/ScreenName.h"
 
 class BroadcastPageInputs {
  public:
   static constexpr const char* kClassName = "SVMoveBrowContenntViewController";
+  static inline const ui::ScreenName<BroadcastPageInputs> kScreen{kClassName};
 
   virtual ~BroadcastPageInputs() = default;
 

@@ -290,8 +290,7 @@ void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
-    auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-        rt::ClassRegistry::shared().create(AssetPickerInputs::kClassName));
+    auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
     auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
     if (!inputs) return;
     inputs->count = static_cast<int>(imageArray_->size());
@@ -310,8 +309,7 @@ void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
     presentViewController(stack, true);
     return;
   }
-  auto browser = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(PickImageBrowserInputs::kClassName));
+  auto browser = ui::makeScreen(PickImageBrowserInputs::kScreen);
   auto* inputs = dynamic_cast<PickImageBrowserInputs*>(browser.get());
   auto navigation = navigationController();
   if (!inputs || !navigation || button.tag() < 0) return;
@@ -429,8 +427,7 @@ void SVMoveBrowViewController::textViewDidChangeSelection(ui::TextView& view) {
 // --- Receivers ----------------------------------------------------------------
 
 void SVMoveBrowViewController::btnSelect() {
-  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto picker = ui::makeScreen(ContactPickerInputs::kScreen);
   auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
   auto navigation = navigationController();
   if (!inputs || !navigation) return;
@@ -599,12 +596,12 @@ void SVMoveBrowViewController::sendMessage() {
   model->setCreateTime(static_cast<double>(row->creatTime));
   sendMessageArray_.push_back(model);
   SVChatMessageCenter::sharedInstance()->sendChatMessage(model);
-  // The screen goes; the result is still recorded on the stored row.
-  std::weak_ptr<MessageData> weakRow = row;
+  // The screen goes before the result comes: the observer keeps the row
+  // itself until then, so the result is recorded on the stored row.
   rt::NotificationCenter::defaultCenter().addObserver(
-      row.get(), kResultNotification, nullptr, [weakRow](const rt::Notification& n) {
-        auto stored = weakRow.lock();
-        if (!stored || stored->msgSendStatus != 3) return;
+      row.get(), kResultNotification, nullptr, [row](const rt::Notification& n) {
+        auto stored = row;
+        if (stored->msgSendStatus != 3) return;
         const bool ok = n.userInfo.is_object() && n.userInfo.value("hasSuccess", "") == "1";
         stored->msgSendStatus = ok ? 1 : 2;
         (void)stored->toUpdateSql();

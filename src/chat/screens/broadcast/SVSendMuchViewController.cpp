@@ -102,8 +102,7 @@ void SVSendMuchViewController::listFriendChange() {
 }
 
 void SVSendMuchViewController::showGroupList() {
-  auto chooser = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(GroupListInputs::kClassName));
+  auto chooser = ui::makeScreen(GroupListInputs::kScreen);
   auto* inputs = dynamic_cast<GroupListInputs*>(chooser.get());
   auto navigation = navigationController();
   if (!inputs || !navigation) return;

@@ -97,32 +97,11 @@ std::shared_ptr<ui::ViewController> BubbleServices::viewControllerOf(const std::
   return nullptr;
 }
 
-std::shared_ptr<ui::ViewController> BubbleServices::openPage(const std::shared_ptr<ui::View>& from,
-                                                             const std::string& className,
-                                                             const rt::Json& arguments) {
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(className));
+std::shared_ptr<ui::ViewController> BubbleServices::push(const std::shared_ptr<ui::View>& from,
+                                                         const std::shared_ptr<ui::ViewController>& page,
+                                                         const char* what) {
   if (!page) {
-    rt::Log::warn("message bubble: no page class {}", className);
-    return nullptr;
-  }
-  page->init();
-  if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(page)) takes->takeBubbleArguments(arguments);
-  auto host = viewControllerOf(from);
-  if (auto navigation = host ? host->navigationController() : nullptr) navigation->pushViewController(page, true);
-  return page;
-}
-
-std::shared_ptr<ui::ViewController> BubbleServices::openPageWith(
-    const std::shared_ptr<ui::View>& from, const std::string& className,
-    const std::function<bool(ui::ViewController&)>& fill) {
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(className));
-  if (!page) {
-    rt::Log::warn("message bubble: no page class {}", className);
-    return nullptr;
-  }
-  page->init();
-  if (!fill(*page)) {
-    rt::Log::warn("message bubble: {} does not take the bubble's inputs", className);
+    rt::Log::warn("message bubble: no page {} is registered", what);
     return nullptr;
   }
   auto host = viewControllerOf(from);

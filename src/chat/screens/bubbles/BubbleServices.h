@@ -7,9 +7,9 @@
 // - the image loader of avatar, thumbnail and card addresses, by default the
 //   placeholder, then network addresses through the icon loader
 //   (SVFZIconLoader) and files named by "file://" addresses;
-// - pages of other areas (profile, link viewer, position screen, drawing
-//   viewer, notice pages), made by class name through rt::ClassRegistry and
-//   handed their arguments through BubblePageArguments.
+// - the push of the pages the bubbles open (profile, link viewer, position
+//   screen, drawing viewer, notice pages), each made by ui::makeScreen with
+//   its typed inputs.
 // Main thread only. Reset between tests with the singletons.
 
 #include <functional>
@@ -42,11 +42,14 @@ class BubbleImageLoader {
                          const std::string& placeholder) = 0;
 };
 
-// A page made by class name takes its arguments through this interface.
-class BubblePageArguments {
+// Asks the location area for the map snapshot of a received place (made by
+// class name, "SVMapSnapshotLoader"; nothing happens while none is
+// registered).
+class MapSnapshotLoader {
  public:
-  virtual ~BubblePageArguments() = default;
-  virtual void takeBubbleArguments(const rt::Json& arguments) = 0;
+  virtual ~MapSnapshotLoader() = default;
+  virtual void loadSnapshot(const std::string& messageId, const std::string& userId, double latitude,
+                            double longitude) = 0;
 };
 
 class BubbleServices {
@@ -58,16 +61,10 @@ class BubbleServices {
 
   // The controller that shows `view` (its responder chain), or null.
   static std::shared_ptr<ui::ViewController> viewControllerOf(const std::shared_ptr<ui::View>& view);
-  // Makes the page `className`, hands it `arguments` and pushes it, animated,
-  // on the navigation controller of the controller showing `from`. The page
-  // made, or null when the class is unknown or is no view controller.
-  static std::shared_ptr<ui::ViewController> openPage(const std::shared_ptr<ui::View>& from,
-                                                      const std::string& className,
-                                                      const rt::Json& arguments);
-  // The same for a page with typed inputs: `fill` gets the page made (after
-  // its init) and answers whether it took them; a page that did not is not
-  // pushed.
-  static std::shared_ptr<ui::ViewController> openPageWith(const std::shared_ptr<ui::View>& from,
-                                                          const std::string& className,
-                                                          const std::function<bool(ui::ViewController&)>& fill);
+  // Pushes `page` (made by ui::makeScreen), animated, on the navigation
+  // controller of the controller showing `from`. The page, or null when none
+  // was made (logged with `what`).
+  static std::shared_ptr<ui::ViewController> push(const std::shared_ptr<ui::View>& from,
+                                                  const std::shared_ptr<ui::ViewController>& page,
+                                                  const char* what);
 };

@@ -7,6 +7,7 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "common/base/ControlActions.h"
+#include "common/navigation/LinkPageInputs.h"
 #include "common/richtext/SVTextAndImageView.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -242,21 +243,23 @@ void SVChatBroadcast::clickContentModel(const SVArticleModel& article) {
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
   if (message_ && message_->contentType == 13) {
     auto message = message_;
-    BubbleServices::openPageWith(from, kBroadcastPageClass, [&](ui::ViewController& page) {
-      auto* inputs = dynamic_cast<BroadcastPageInputs*>(&page);
-      if (!inputs) return false;
-      inputs->contenttype = 0;
-      inputs->messageModel = message;
-      return true;
-    });
+    BubbleServices::push(from,
+                         ui::makeScreen(BroadcastPageInputs::kScreen,
+                                        [&](BroadcastPageInputs& page) {
+                                          page.contenttype = 0;
+                                          page.messageModel = message;
+                                        }),
+                         "broadcast page");
     return;
   }
-  rt::Json item = {{"url", article.strContentUrl},
-                   {"thumbnail", article.strPicUrl},
-                   {"localThumbnail", article.strDescription}};
-  BubbleServices::openPage(from, kLinkPageClass,
-                           {{"titile", article.strTitle}, {"type", 4},
-                            {"urlList", rt::Json::array({item})}});
+  BubbleServices::push(from,
+                       ui::makeScreen(LinkPageInputs::kScreen,
+                                      [&](LinkPageInputs& page) {
+                                        page.titile = article.strTitle;
+                                        page.type = 4;
+                                        page.urlList = {{article.strContentUrl, article.strPicUrl, article.strDescription}};
+                                      }),
+                       "link viewer");
 }
 
 void SVChatBroadcast::showMenu(ui::GestureRecognizer& recognizer) {

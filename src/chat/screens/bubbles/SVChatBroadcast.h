@@ -20,8 +20,6 @@ class Button;
 
 class SVChatBroadcast : public SVChatContentBaseView {
  public:
-  static constexpr const char* kBroadcastPageClass = "SVMoveBrowContenntViewController";
-  static constexpr const char* kLinkPageClass = "SVFZLinkViewContrller";
   static constexpr const char* kDefaultImage = "main_defaultImage.png";
 
   std::string className() const override { return "SVChatBroadcast"; }

@@ -3,6 +3,7 @@
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "common/navigation/PlacePageInputs.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Label.h"
 
@@ -43,11 +44,8 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
     // The location area draws the snapshot later; until then the placeholder.
     mapView_->setImage(ui::Image::named("mapImage"));
     auto loader = rt::ClassRegistry::shared().create(kSnapshotLoaderClass);
-    if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(loader)) {
-      takes->takeBubbleArguments({{"messageId", message->msgID},
-                                  {"userId", std::to_string(message->userId)},
-                                  {"latitude", place.dLatitude},
-                                  {"longitude", place.dLongitude}});
+    if (auto snapshots = std::dynamic_pointer_cast<MapSnapshotLoader>(loader)) {
+      snapshots->loadSnapshot(message->msgID, std::to_string(message->userId), place.dLatitude, place.dLongitude);
     }
     strip->setFrame({{0, b.height - 24}, {b.width - 12, 20}});
   }
@@ -76,13 +74,18 @@ void SVChatLocation::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_ || !infodic_) return;
   const std::string name = BubbleSupport::senderName(*message_);
   const SVChatLocationModel& place = message_->chatLocation;
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kPositionPageClass,
-                           {{"latitude", place.dLatitude},
-                            {"longitude", place.dLongitude},
-                            {"userId", message_->userId},
-                            {"userName", name == "(nill)" ? std::to_string(message_->userId) : name},
-                            {"address", place.strLebel},
-                            {"time", message_->creatTime}});
+  const auto& message = *message_;
+  BubbleServices::push(std::static_pointer_cast<ui::View>(shared_from_this()),
+                       ui::makeScreen(PlacePageInputs::kScreen,
+                                      [&](PlacePageInputs& page) {
+                                        page.latitude = place.dLatitude;
+                                        page.longitude = place.dLongitude;
+                                        page.userId = message.userId;
+                                        page.userName = name == "(nill)" ? std::to_string(message.userId) : name;
+                                        page.address = place.strLebel;
+                                        page.time = message.creatTime;
+                                      }),
+                       "place page");
 }
 
 void SVChatLocation::showMenu(ui::GestureRecognizer& recognizer) {

@@ -10,7 +10,6 @@
 
 class SVChatLocation : public SVChatContentBaseView {
  public:
-  static constexpr const char* kPositionPageClass = "SVCPWarningLocation";
   // The map-snapshot loader of the location area, made by class name.
   static constexpr const char* kSnapshotLoaderClass = "SVMapSnapshotLoader";
 

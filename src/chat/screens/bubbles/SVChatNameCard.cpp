@@ -5,6 +5,7 @@
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "common/navigation/LinkPageInputs.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -90,12 +91,14 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
 void SVChatNameCard::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_) return;
   const SVChatLinkInfoModel link = message_->contentType == 8 ? message_->chatLinkInfo : SVChatLinkInfoModel();
-  rt::Json item = {{"url", link.strLinkURL},
-                   {"thumbnail", link.strThumbPicUrl},
-                   {"localThumbnail", link.strDescription}};
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kLinkPageClass,
-                           {{"titile", link.strTitle}, {"type", 4},
-                            {"urlList", rt::Json::array({item})}});
+  BubbleServices::push(std::static_pointer_cast<ui::View>(shared_from_this()),
+                       ui::makeScreen(LinkPageInputs::kScreen,
+                                      [&](LinkPageInputs& page) {
+                                        page.titile = link.strTitle;
+                                        page.type = 4;
+                                        page.urlList = {{link.strLinkURL, link.strThumbPicUrl, link.strDescription}};
+                                      }),
+                       "link viewer");
 }
 
 void SVChatNameCard::showMenu(ui::GestureRecognizer& recognizer) {

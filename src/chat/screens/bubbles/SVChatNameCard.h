@@ -10,7 +10,6 @@
 
 class SVChatNameCard : public SVChatContentBaseView {
  public:
-  static constexpr const char* kLinkPageClass = "SVFZLinkViewContrller";
   static constexpr const char* kHint = "[点击查看详情]";
 
   std::string className() const override { return "SVChatNameCard"; }

@@ -8,6 +8,7 @@
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "chat/screens/preview/PhotoPreviewInputs.h"
 #include "common/base/SVUIViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
@@ -129,8 +130,8 @@ void SVChatPicture::showImagePreviewWithCurrentIndex(int index, const std::share
       downloadThumbnailWithMessage(message_, 2);
     }
   }
-  rt::Json photos = rt::Json::array();
-  int current = 0;
+  std::vector<PhotoPreviewInputs::Picture> photos;
+  std::size_t current = 0;
   for (std::size_t row = 0; rows && row < rows->size(); ++row) {
     auto picture = std::dynamic_pointer_cast<MessageData>((*rows)[row]);
     if (picture && picture->contentType == 1) {
@@ -146,13 +147,14 @@ void SVChatPicture::showImagePreviewWithCurrentIndex(int index, const std::share
         local = BubbleSupport::documentsPath(getMediaCachePath(url).value_or(""));
         low = BubbleSupport::documentsPath(name);
       }
-      photos.push_back({{"localImg", local}, {"lowImage", low}, {"autoID", picture->autoID},
-                        {"requestType", 1}, {"reqImage", url}});
+      photos.push_back({local, low, picture->autoID, true, url});
     }
-    if (static_cast<int>(row) == index) current = photos.empty() ? 0 : static_cast<int>(photos.size()) - 1;
+    if (static_cast<int>(row) == index) current = photos.empty() ? 0 : photos.size() - 1;
   }
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kPreviewPageClass,
-                           {{"currentPhotoIndex", current}, {"photos", photos}, {"show", true}});
+  BubbleServices::push(std::static_pointer_cast<ui::View>(shared_from_this()),
+                       ui::makeScreen(PhotoPreviewInputs::kScreen,
+                                      [&](PhotoPreviewInputs& page) { page.showPictures(photos, current); }),
+                       "picture screen");
 }
 
 void SVChatPicture::showMenu(ui::GestureRecognizer& recognizer) {

@@ -14,7 +14,6 @@
 
 class SVChatPicture : public SVChatContentBaseView, public SVChatMessageCenterDelegate {
  public:
-  static constexpr const char* kPreviewPageClass = "SVPhotoOperateViewController";
   static constexpr const char* kCopyNotification = "SVChatCopyMessage";
   static constexpr const char* kFavouriteDone = "收藏成功";
 

@@ -7,6 +7,7 @@
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
+#include "chat/screens/conversation/RecordingViewerInputs.h"
 #include "common/base/SVUIViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
@@ -90,9 +91,13 @@ void SVChatVideo::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   }
   if (hideVisibleMenu()) return;
   stopPlayVoiceWhenTapOther();
-  BubbleServices::openPage(std::static_pointer_cast<ui::View>(shared_from_this()), kViewerPageClass,
-                           {{"autoID", message_->autoID}, {"sessionID", message_->sessionID},
-                            {"strMediaName", message_->chatMsgMediaInfo.strMediaName}});
+  auto message = message_;
+  BubbleServices::push(std::static_pointer_cast<ui::View>(shared_from_this()),
+                       ui::makeScreen(RecordingViewerInputs::kScreen,
+                                      [&](RecordingViewerInputs& page) {
+                                        page.showRecording(message->sessionID, message->autoID);
+                                      }),
+                       "recording viewer");
 }
 
 void SVChatVideo::showMenu(ui::GestureRecognizer& recognizer) {

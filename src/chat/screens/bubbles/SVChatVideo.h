@@ -12,7 +12,6 @@
 
 class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDelegate {
  public:
-  static constexpr const char* kViewerPageClass = "SVVideoPreviewViewController";
   static constexpr const char* kFavouriteDone = "收藏成功";
 
   // The autoID of the recording last chosen for a favourite, process-wide.

@@ -92,23 +92,21 @@ void SVChatWorkNotioceView::tapClick() {
   const std::string title = notice.strTitle;
   auto from = std::static_pointer_cast<ui::View>(shared_from_this());
   if (!url.empty()) {
-    BubbleServices::openPageWith(from, kWebPageClass, [&](ui::ViewController& page) {
-      auto* inputs = dynamic_cast<WebPageInputs*>(&page);
-      if (!inputs) return false;
-      inputs->pageURL = url;
-      inputs->pageTitle = title;
-      return true;
-    });
+    BubbleServices::push(from,
+                         ui::makeScreen(WebPageInputs::kNoticeScreen,
+                                        [&](WebPageInputs& page) {
+                                          page.pageURL = url;
+                                          page.pageTitle = title;
+                                        }),
+                         "notice page");
   } else {
     auto message = msg_;
-    BubbleServices::openPageWith(from, kContentPageClass, [&](ui::ViewController& page) {
-      auto* inputs = dynamic_cast<BroadcastPageInputs*>(&page);
-      if (!inputs) return false;
-      inputs->contenttype = 1;
-      inputs->messageModel = message;
-      page.setTitle(title);
-      return true;
+    auto page = ui::makeScreen(BroadcastPageInputs::kScreen, [&](BroadcastPageInputs& inputs) {
+      inputs.contenttype = 1;
+      inputs.messageModel = message;
     });
+    if (page) page->setTitle(title);
+    BubbleServices::push(from, page, "broadcast page");
   }
 }
 

@@ -10,8 +10,6 @@
 
 class SVChatWorkNotioceView : public SVChatContentBaseView {
  public:
-  static constexpr const char* kWebPageClass = "SVWorkNoticWebViewController";
-  static constexpr const char* kContentPageClass = "SVMoveBrowContenntViewController";
 
   std::string className() const override { return "SVChatWorkNotioceView"; }
   void setMessage(const std::shared_ptr<MessageData>& message) override;

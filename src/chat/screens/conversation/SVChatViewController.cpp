@@ -10,6 +10,7 @@
 #include "chat/screens/bubbles/VoiceSingle.h"
 #include "chat/store/SVChatDB.h"
 #include "common/navigation/CustomBarButtonItem.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -53,13 +54,12 @@ std::string conversationTitle(const std::shared_ptr<ModelObject>& record, const 
   return rt::stringValue(rt::valueForKey(dict, id));
 }
 
-rt::Json conversationModels(const std::shared_ptr<SVModels>& list) {
-  rt::Json array = rt::Json::array();
-  if (!list) return array;
-  for (std::size_t i = 0; i < list->count(); ++i) {
-    if (auto item = list->objectAtIndex(i)) array.push_back(item->toDictionary());
-  }
-  return array;
+// The record as the detail page takes it: the relation model itself, or one
+// made from its fields when the opener handed a plain model.
+std::shared_ptr<SVModel> asRecord(const std::shared_ptr<ModelObject>& record) {
+  if (!record) return nullptr;
+  if (auto model = std::dynamic_pointer_cast<SVModel>(record)) return model;
+  return SVModel::createWithDictionary(record->toDictionary());
 }
 
 }  // namespace
@@ -571,46 +571,55 @@ void SVChatViewController::clickLeftButton() {
 }
 
 void SVChatViewController::clickRightButton() {
-  rt::Json arguments = rt::Json::object();
   auto lists = SVListDB::shareListDB();
+  std::function<void(InformationScreenInputs&)> fill;
+  std::string title;
   switch (chatType) {
     case 0:
-      arguments = {{"informationType", 9}, {"model", conversationDict(toUserInfo)}};
+      fill = [user = asRecord(toUserInfo)](InformationScreenInputs& page) {
+        page.type = 9;
+        page.model = user;
+      };
       break;
     case 1: {
-      const std::string id = conversationText(toGroupInfo, "groupId");
-      arguments = {{"informationType", 6},
-                   {"groupInfo", conversationDict(toGroupInfo)},
-                   {"friends", conversationModels(lists ? lists->queryFriendsByGroupId(id, 1) : nullptr)}};
+      auto members = lists ? lists->queryFriendsByGroupId(conversationText(toGroupInfo, "groupId"), 1) : nullptr;
+      fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
+        page.type = 6;
+        page.groupInfo = group;
+        page.friends = members;
+      };
       break;
     }
     case 2: {
-      const std::string id = conversationText(toDiscussInfo, "groupId");
-      arguments = {{"informationType", 7},
-                   {"discussion", conversationDict(toDiscussInfo)},
-                   {"members", conversationModels(lists ? lists->queryDiscussionMembersWithGroupId(id) : nullptr)}};
+      auto members = lists ? lists->queryDiscussionMembersWithGroupId(conversationText(toDiscussInfo, "groupId")) : nullptr;
+      fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
+        page.type = 7;
+        page.discussion = discussion;
+        page.members = members;
+      };
       break;
     }
     case 4: {
-      const std::string id = conversationText(toClassInfo, "classId");
-      arguments = {{"informationType", 5},
-                   {"classInfo", conversationDict(toClassInfo)},
-                   {"friends", conversationModels(lists ? lists->queryFriendsByGroupId(id, 4) : nullptr)}};
+      auto members = lists ? lists->queryFriendsByGroupId(conversationText(toClassInfo, "classId"), 4) : nullptr;
+      fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
+        page.type = 5;
+        page.classInfo = schoolClass;
+        page.friends = members;
+      };
       break;
     }
     case 6:
     case 7:
-      arguments = {{"informationType", 8},
-                   {"model", conversationDict(publicModel)},
-                   {"title", conversationText(publicModel, "publicName")}};
+      title = conversationText(publicModel, "publicName");
+      fill = [account = asRecord(publicModel)](InformationScreenInputs& page) {
+        page.type = 8;
+        page.model = account;
+      };
       break;
     default:
       return;
   }
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kRelationPageClass));
-  if (!page) return;
-  if (auto takes = std::dynamic_pointer_cast<BubblePageArguments>(page)) takes->takeBubbleArguments(arguments);
-  if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+  InformationScreenInputs::push(navigationController(), fill, title);
 }
 
 void SVChatViewController::stopPlayVoiceWhenTapOther() {

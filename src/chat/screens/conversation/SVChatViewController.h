@@ -82,10 +82,6 @@ class SVChatViewController : public SVUIViewController,
   static constexpr double kGroupVoiceRowHeight = 76;
   static constexpr const char* kCellIdentifier = "SVChatCell";
   static constexpr const char* kKelpaBackTitle = "莱帕";
-  static constexpr const char* kRelationPageClass = "SVURInformationVC";
-  static constexpr const char* kContactsPageClass = "SVURContactViewController";
-  static constexpr const char* kLocationPageClass = "SVLocationViewController";
-  static constexpr const char* kMenuWebPageClass = "SVMenuWebViewController";
   static constexpr const char* kRecentListClass = "SVKPRecentlyMainViewController";
   static constexpr const char* kDeleteSheetTitle = "删除后将不会出现在你的消息记录中";
   static constexpr const char* kWaitingText = "消息接收中";

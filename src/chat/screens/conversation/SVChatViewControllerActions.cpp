@@ -96,12 +96,8 @@ void SVChatViewController::deleteOneMessageFromChatWithMessage(const std::shared
 void SVChatViewController::SendMessageToMoreUser(const rt::Notification& notification) {
   auto message = std::dynamic_pointer_cast<MessageData>(notification.object);
   if (!message) return;
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kContactsPageClass));
-  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(page);
-  if (!picker) return;
-  picker->type = ContactPickerInputs::kChooseReceivers;
   std::weak_ptr<SVChatViewController> weak = self();
-  picker->resendBlock = [weak, message](int kind, const std::vector<std::string>& ids) {
+  auto resend = [weak, message](int kind, const std::vector<std::string>& ids) {
     if (auto screen = weak.lock()) {
       screen->forwardMessage(message, kind, ids);
       return;
@@ -117,6 +113,11 @@ void SVChatViewController::SendMessageToMoreUser(const rt::Notification& notific
       }
     }
   };
+  auto page = ui::makeScreen(ContactPickerInputs::kScreen, [&](ContactPickerInputs& picker) {
+    picker.type = ContactPickerInputs::kChooseReceivers;
+    picker.resendBlock = resend;
+  });
+  if (!page) return;
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 
@@ -268,14 +269,14 @@ void SVChatViewController::clickSubbuttonMenu(const std::shared_ptr<SVPublicMenu
   };
   const std::string type = text(menu->type);
   if (type == "view") {
-    auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kMenuWebPageClass));
-    auto* inputs = dynamic_cast<WebPageInputs*>(page.get());
-    if (!inputs) {
-      rt::Log::warn("conversation: no menu page is registered as {}", kMenuWebPageClass);
+    auto page = ui::makeScreen(WebPageInputs::kMenuScreen, [&](WebPageInputs& inputs) {
+      inputs.pageURL = text(menu->url);
+      inputs.pageTitle = text(menu->name);
+    });
+    if (!page) {
+      rt::Log::warn("conversation: no menu page is registered as {}", WebPageInputs::kMenuScreen.className());
       return;
     }
-    inputs->pageURL = text(menu->url);
-    inputs->pageTitle = text(menu->name);
     if (auto navigation = navigationController()) navigation->pushViewController(page, true);
   } else if (type == "click") {
     const double H = screenHeight();

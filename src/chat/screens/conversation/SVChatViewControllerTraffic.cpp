@@ -5,6 +5,8 @@
 #include <chrono>
 #include <set>
 
+#include "common/navigation/ContactPickerInputs.h"
+#include "common/navigation/PlacePageInputs.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/store/SVCHChatDbOperation.h"
@@ -270,15 +272,14 @@ void SVChatViewController::videoPreviewSendMessage(const rt::Notification& notif
 }
 
 void SVChatViewController::clickLocationView(ui::Button& /*button*/) {
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kLocationPageClass));
+  auto page = ui::makeScreen(LocationPageInputs::kScreen);
   if (!page) return;
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 
 void SVChatViewController::clickNameCard(ui::Button& /*button*/) {
-  auto page = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(kContactsPageClass));
+  auto page = ui::makeScreen(ContactPickerInputs::kScreen, [](ContactPickerInputs& picker) { picker.type = 4; });
   if (!page) return;
-  if (auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(page)) picker->type = 4;
   if (auto navigation = navigationController()) navigation->pushViewController(page, true);
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "chat/media/SVChatHelper.h"
+#include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/files/SafePathName.h"
@@ -58,10 +59,9 @@ SVVideoPreviewViewController::~SVVideoPreviewViewController() {
   }
 }
 
-void SVVideoPreviewViewController::takeBubbleArguments(const rt::Json& arguments) {
-  const int sessionId = rt::intValue(rt::valueForKey(arguments, "sessionID"));
-  const int autoId = rt::intValue(rt::valueForKey(arguments, "autoID"));
-  message = std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(sessionId, autoId));
+void SVVideoPreviewViewController::showRecording(int64_t sessionID, int64_t autoID) {
+  message = std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(
+      static_cast<int>(sessionID), static_cast<int>(autoID)));
   if (message) message->dataToObject();
 }
 
@@ -357,7 +357,7 @@ std::shared_ptr<ui::Image> SVVideoPreviewViewController::saveBackgroundImage() {
 
 void SVVideoPreviewViewController::clickAnswerButton() {
   if (auto drawing = board()) drawing->setBPreview(false);
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
+  auto screen = ui::makeScreen(GraffitiScreenInputs::kScreen);
   auto inputs = std::dynamic_pointer_cast<GraffitiScreenInputs>(screen);
   if (!inputs) return;
   inputs->type = 0;

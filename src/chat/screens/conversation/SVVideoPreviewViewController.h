@@ -24,7 +24,7 @@
 #include <string>
 
 #include "chat/screens/OpenedScreenInputs.h"
-#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/conversation/RecordingViewerInputs.h"
 #include "chat/store/MessageData.h"
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/DrawingBoardInputs.h"
@@ -35,21 +35,20 @@
 #include "platform/ui/views/Slider.h"
 
 class SVVideoPreviewViewController : public SVUIViewController,
-                                     public BubblePageArguments,
+                                     public RecordingViewerInputs,
                                      public GraffitiViewDelegate,
                                      public SVDrawDelegate,
                                      public SVChatMessageCenterDelegate {
  public:
-  static constexpr const char* kClassName = "SVVideoPreviewViewController";
   static constexpr const char* kSendNotification = "SVVideoPreviewSendMessage";
 
-  std::string className() const override { return kClassName; }
+  std::string className() const override { return kScreen.className(); }
   void init() override;
   ~SVVideoPreviewViewController() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
-  void takeBubbleArguments(const rt::Json& arguments) override;
+  void showRecording(int64_t sessionID, int64_t autoID) override;
 
   std::shared_ptr<MessageData> message;
   bool status = false;  // the bars are out

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "chat/screens/CameraScreenInputs.h"
+#include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
@@ -19,6 +20,7 @@
 class FavoritesScreenInputs {
  public:
   static constexpr const char* kClassName = "QVStoreViewController";
+  static inline const ui::ScreenName<FavoritesScreenInputs> kScreen{kClassName};
   virtual ~FavoritesScreenInputs() = default;
 
   int type = 0;

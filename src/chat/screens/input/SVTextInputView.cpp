@@ -6,6 +6,7 @@
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
 #include "common/photo/SVIMGPhoto.h"
 #include "common/emotion/EmoticonTable.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -492,8 +493,7 @@ void SVTextInputView::openGraffiti(int type, bool showCamera) {
   auto controller = getController();
   if (!controller) return;
   auto navigation = controller->navigationController();
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
+  auto screen = ui::makeScreen(GraffitiScreenInputs::kScreen);
   auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
   if (!inputs || !navigation) return;
   inputs->type = type;
@@ -510,15 +510,23 @@ void SVTextInputView::clickMoreButton(ui::Button& button) {
         openGraffiti(0, true);
         break;
       case 40001: {
-        // This platform has no photo library to pick from.
-        ui::AlertView::create(kNoLibraryTitle, "", nullptr, "确定")->show();
+        auto& album = camera::PhotoLibrary::shared();
+        if (!album.isAvailable()) {
+          ui::AlertView::create(kNoLibraryTitle, "", nullptr, "确定")->show();
+          break;
+        }
+        // The album's picker answers on the main queue: a picture, or none when cancelled.
+        std::weak_ptr<SVTextInputView> weak = self();
+        album.pickImage([weak](const std::shared_ptr<ui::Image>& picked) {
+          auto bar = weak.lock();
+          if (bar && picked) bar->imagePickerControllerDidFinishPickingImage(picked);
+        });
         break;
       }
       case 40002: {
-        auto camera = std::dynamic_pointer_cast<ui::ViewController>(
-            rt::ClassRegistry::shared().create(CameraScreenInputs::kClassName));
-        if (auto* inputs = dynamic_cast<CameraScreenInputs*>(camera.get())) {
-          inputs->delegate = self();
+        auto delegate = self();
+        if (auto camera = ui::makeScreen(CameraScreenInputs::kScreen,
+                                         [&](CameraScreenInputs& inputs) { inputs.delegate = delegate; })) {
           camera->setTitle("泰思科");
           controller->presentViewController(camera, true);
         }
@@ -535,8 +543,7 @@ void SVTextInputView::clickMoreButton(ui::Button& button) {
         break;
       case 40006: {
         if (growingTextView_->isEditingText()) growingTextView_->resignFirstResponder();
-        auto store = std::dynamic_pointer_cast<ui::ViewController>(
-            rt::ClassRegistry::shared().create(FavoritesScreenInputs::kClassName));
+        auto store = ui::makeScreen(FavoritesScreenInputs::kScreen);
         auto* inputs = dynamic_cast<FavoritesScreenInputs*>(store.get());
         if (inputs && controller->navigationController()) {
           inputs->type = 0;

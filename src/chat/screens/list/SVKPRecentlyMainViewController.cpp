@@ -362,8 +362,7 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
       kind != 9)
     return;
 
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ConversationScreenInputs::kClassName));
+  auto screen = ui::makeScreen(ConversationScreenInputs::kScreen);
   auto* inputs = dynamic_cast<ConversationScreenInputs*>(screen.get());
   if (!screen || !inputs) {
     rt::Log::warn("recent list: no conversation screen is registered");

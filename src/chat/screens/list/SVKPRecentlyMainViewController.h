@@ -126,6 +126,10 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   // photo goes to the friend-zone composer.
   static constexpr const char* kAddFriendClassName = "SVURAddFriendVC";
   static constexpr const char* kScannerClassName = "SVCustomIos7ViewController";
+  // Screens of other areas opened without inputs; their own inputs
+  // interfaces are to come with them.
+  static inline const ui::ScreenName<ui::ViewController> kAddFriendScreen{kAddFriendClassName};
+  static inline const ui::ScreenName<ui::ViewController> kScannerScreen{kScannerClassName};
   static constexpr int kStartDiscussion = 1;
   static constexpr double kTopMenuInset = 144;
   static const rt::Json& topMenuItems();
@@ -195,7 +199,8 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void removeObserver();
   void closeOpenMenu();
   void dismissTopMenu();
-  void pushByClassName(const char* name, const std::function<bool(ui::ViewController&)>& prepare);
+  // Pushes a screen made by name (hiding the tab bar); logs `name` when none was made.
+  void pushScreen(const std::shared_ptr<ui::ViewController>& screen, const char* name);
   void unfollow(const std::shared_ptr<SessionHistory>& session);
   void presentCamera();
   void shareToFriendZone(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image,

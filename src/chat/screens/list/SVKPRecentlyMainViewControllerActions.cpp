@@ -53,30 +53,27 @@ void SVKPRecentlyMainViewController::dismissTopMenu() {
 void SVKPRecentlyMainViewController::onBtnTouch(int index) {
   switch (index) {
     case 0:
-      pushByClassName(ContactPickerInputs::kClassName, [](ui::ViewController& screen) {
-        auto* inputs = dynamic_cast<ContactPickerInputs*>(&screen);
-        if (inputs) inputs->type = kStartDiscussion;
-        return inputs != nullptr;
-      });
+      pushScreen(ui::makeScreen(ContactPickerInputs::kScreen,
+                                [](ContactPickerInputs& inputs) { inputs.type = kStartDiscussion; }),
+                 ContactPickerInputs::kClassName);
       break;
-    case 1:
-      pushByClassName(kAddFriendClassName, [](ui::ViewController& screen) {
-        screen.setTitle("添加朋友");
-        return true;
-      });
+    case 1: {
+      auto screen = ui::makeScreen(kAddFriendScreen);
+      if (screen) screen->setTitle("添加朋友");
+      pushScreen(screen, kAddFriendClassName);
       break;
+    }
     case 2:
-      pushByClassName(kScannerClassName, [](ui::ViewController&) { return true; });
+      pushScreen(ui::makeScreen(kScannerScreen), kScannerClassName);
       break;
     case 3: {
       std::weak_ptr<GraffitiViewDelegate> delegate = std::static_pointer_cast<GraffitiViewDelegate>(self());
-      pushByClassName(GraffitiScreenInputs::kClassName, [delegate](ui::ViewController& screen) {
-        auto* inputs = dynamic_cast<GraffitiScreenInputs*>(&screen);
-        if (!inputs) return false;
-        inputs->delegate = delegate;
-        inputs->showCamera = true;
-        return true;
-      });
+      pushScreen(ui::makeScreen(GraffitiScreenInputs::kScreen,
+                                [delegate](GraffitiScreenInputs& inputs) {
+                                  inputs.delegate = delegate;
+                                  inputs.showCamera = true;
+                                }),
+                 GraffitiScreenInputs::kClassName);
       break;
     }
     case 4:
@@ -88,8 +85,7 @@ void SVKPRecentlyMainViewController::onBtnTouch(int index) {
 }
 
 void SVKPRecentlyMainViewController::presentCamera() {
-  auto camera = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(CameraScreenInputs::kClassName));
+  auto camera = ui::makeScreen(CameraScreenInputs::kScreen);
   auto* inputs = dynamic_cast<CameraScreenInputs*>(camera.get());
   if (!inputs) {
     rt::Log::warn("recent list: no screen is registered as {}", CameraScreenInputs::kClassName);
@@ -113,8 +109,7 @@ void SVKPRecentlyMainViewController::didFinishedPickUpWithCameraViewController(
 void SVKPRecentlyMainViewController::shareToFriendZone(ui::ViewController& camera,
                                                        const std::shared_ptr<ui::Image>& image,
                                                        bool hiddenBtnSelect) {
-  auto composer = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(FriendZoneShareInputs::kClassName));
+  auto composer = ui::makeScreen(FriendZoneShareInputs::kScreen);
   auto* inputs = dynamic_cast<FriendZoneShareInputs*>(composer.get());
   if (inputs) {
     inputs->shareContent.clear();
@@ -133,10 +128,9 @@ void SVKPRecentlyMainViewController::shareToFriendZone(ui::ViewController& camer
   });
 }
 
-void SVKPRecentlyMainViewController::pushByClassName(
-    const char* name, const std::function<bool(ui::ViewController&)>& prepare) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(rt::ClassRegistry::shared().create(name));
-  if (!screen || !prepare(*screen)) {
+void SVKPRecentlyMainViewController::pushScreen(const std::shared_ptr<ui::ViewController>& screen,
+                                                const char* name) {
+  if (!screen) {
     rt::Log::warn("recent list: no screen is registered as {}", name);
     return;
   }
@@ -294,8 +288,7 @@ void SVKPRecentlyMainViewController::toSendGraffiti(ui::ViewController& screen,
 
 void SVKPRecentlyMainViewController::pickReceivers(
     ui::ViewController& screen, std::function<std::shared_ptr<MessageData>()> makeMessage) {
-  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto picker = ui::makeScreen(ContactPickerInputs::kScreen);
   auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
   auto navigation = screen.navigationController();
   if (!inputs || !navigation) return;

@@ -43,24 +43,20 @@ void SVPhotoOperateViewController::init() {
   setExtendedLayoutIncludesOpaqueBars(false);
 }
 
-void SVPhotoOperateViewController::takeBubbleArguments(const rt::Json& arguments) {
-  std::vector<std::shared_ptr<SVIMGPhoto>> pictures;
-  const rt::Json& list = rt::valueForKey(arguments, "photos");
-  if (list.is_array()) {
-    for (const auto& entry : list) {
-      auto photo = std::make_shared<SVIMGPhoto>();
-      photo->localImg = rt::stringValue(rt::valueForKey(entry, "localImg"));
-      photo->lowImage = previewImageAt(rt::stringValue(rt::valueForKey(entry, "lowImage")));
-      photo->requestType = rt::intValue(rt::valueForKey(entry, "requestType")) != 0;
-      photo->reqImage = rt::stringValue(rt::valueForKey(entry, "reqImage"));
-      photo->chat.autoID = static_cast<std::uint64_t>(rt::longLongValue(rt::valueForKey(entry, "autoID")));
-      photo->index = static_cast<int>(pictures.size());
-      pictures.push_back(std::move(photo));
-    }
+void SVPhotoOperateViewController::showPictures(const std::vector<Picture>& pictures, std::size_t current) {
+  std::vector<std::shared_ptr<SVIMGPhoto>> photos;
+  for (const auto& picture : pictures) {
+    auto photo = std::make_shared<SVIMGPhoto>();
+    photo->localImg = picture.localImg;
+    photo->lowImage = previewImageAt(picture.lowImage);
+    photo->requestType = picture.requestType;
+    photo->reqImage = picture.reqImage;
+    photo->chat.autoID = static_cast<std::uint64_t>(picture.autoID);
+    photo->index = static_cast<int>(photos.size());
+    photos.push_back(std::move(photo));
   }
-  setPhotos(pictures);
-  const int index = rt::intValue(rt::valueForKey(arguments, "currentPhotoIndex"));
-  if (index >= 0 && static_cast<std::size_t>(index) < pictures.size()) setCurrentPhotoIndex(static_cast<unsigned>(index));
+  setPhotos(photos);
+  if (current < photos.size()) setCurrentPhotoIndex(static_cast<unsigned>(current));
 }
 
 std::string SVPhotoOperateViewController::localImg() const {
@@ -141,8 +137,7 @@ void SVPhotoOperateViewController::doTsk() { openGraffiti(0); }
 void SVPhotoOperateViewController::doTuya() { openGraffiti(1); }
 
 void SVPhotoOperateViewController::openGraffiti(int graffitiType) {
-  auto screen = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(GraffitiScreenInputs::kClassName));
+  auto screen = ui::makeScreen(GraffitiScreenInputs::kScreen);
   auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
   auto navigation = navigationController();
   if (!inputs || !navigation) return;
@@ -194,8 +189,7 @@ void SVPhotoOperateViewController::actionSheetClickedButtonAtIndex(ui::ActionShe
       addFavouite(sheet.buttonTitleAtIndex(0) == kAddFavorite);
       break;
     case 1: {
-      auto composer = std::dynamic_pointer_cast<ui::ViewController>(
-          rt::ClassRegistry::shared().create(FriendZoneShareInputs::kClassName));
+      auto composer = ui::makeScreen(FriendZoneShareInputs::kScreen);
       auto* inputs = dynamic_cast<FriendZoneShareInputs*>(composer.get());
       auto navigation = navigationController();
       if (!inputs || !navigation) break;

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "chat/screens/OpenedScreenInputs.h"
-#include "chat/screens/bubbles/BubbleServices.h"
+#include "chat/screens/preview/PhotoPreviewInputs.h"
 #include "common/photo/SVIMGPhotoBrowser.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Button.h"
@@ -33,14 +33,14 @@
 class SVPhotoOperateViewController : public SVIMGPhotoBrowser,
                                      public GraffitiViewDelegate,
                                      public ui::ActionSheetDelegate,
-                                     public BubblePageArguments {
+                                     public PhotoPreviewInputs {
  public:
   static constexpr const char* kSendNotification = "SVChatSendMediaMessage";
   static constexpr const char* kFavoriteChangeNotification = "FAVARITE_CHANGE";
   static constexpr int kHiddenBarType = 8;
   static constexpr double kBarHeight = 42;
 
-  std::string className() const override { return "SVPhotoOperateViewController"; }
+  std::string className() const override { return kScreen.className(); }
   void init() override;
   void viewDidLoad() override;
   // The bottom bar stays at the foot of the view.
@@ -66,9 +66,8 @@ class SVPhotoOperateViewController : public SVIMGPhotoBrowser,
                       const std::string& videoFilePath) override;
   void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) override;
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
-  // Opened by name from a picture bubble: {"photos": [{"localImg", "lowImage",
-  // "autoID", "requestType", "reqImage"}], "currentPhotoIndex"}.
-  void takeBubbleArguments(const rt::Json& arguments) override;
+  // Opened by name from a picture bubble.
+  void showPictures(const std::vector<Picture>& pictures, std::size_t current) override;
 
  private:
   std::shared_ptr<SVPhotoOperateViewController> self();

@@ -149,8 +149,7 @@ void SVMenuViewController::forwardToFriends() {
     contentUrl = mesage->chatLinkInfo.strLinkURL;
     content = mesage->chatLinkInfo.strDescription;
   }
-  auto picker = std::dynamic_pointer_cast<ui::ViewController>(
-      rt::ClassRegistry::shared().create(ContactPickerInputs::kClassName));
+  auto picker = ui::makeScreen(ContactPickerInputs::kScreen);
   auto* inputs = dynamic_cast<ContactPickerInputs*>(picker.get());
   auto navigation = navigationController();
   if (!inputs || !navigation) return;

@@ -18,12 +18,11 @@
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "relations/screens/contacts/ContactsScreens.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
-
-class FakePicker : public ui::ViewController, public ContactPickerInputs {};
 
 class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
  protected:
@@ -36,7 +35,7 @@ class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
   }
   void SetUp() override {
     ScreenTest::SetUp();
-    rt::ClassRegistry::shared().registerClass<FakePicker>(ContactPickerInputs::kClassName);
+    registerContactsScreens();
     composer = show(ui::ViewController::make<SVMoveBrowViewController>());
   }
   void tap(const std::shared_ptr<ui::View>& view) {
@@ -45,7 +44,7 @@ class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
   }
   void chooseReceivers(int kind, const std::vector<std::string>& ids) {
     tap(composer->selectBtn());
-    auto picker = std::dynamic_pointer_cast<FakePicker>(navigation->topViewController());
+    auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->type, 8);
     picker->resendBlock(kind, ids);
@@ -252,6 +251,12 @@ TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSent
   EXPECT_EQ(rows[0]->chatArticles.arrArticlesArray[0]->strPicUrl, "");
   EXPECT_EQ(model->uniqueID, static_cast<uint64_t>(rows[0]->autoID));
   EXPECT_NE(navigation->topViewController(), composer) << "the composer closed";
+  // Nothing keeps the closed composer: the result still reaches the stored row.
+  std::weak_ptr<SVMoveBrowViewController> closed = composer;
+  model.reset();
+  composer.reset();
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(closed.expired());
 
   // The stand-in takes the message; its acknowledgement moves the row from sending to sent.
   ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return savedOnServer() > before; }, std::chrono::seconds(5)));

@@ -8,6 +8,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Label.h"
 #include "relations/legacy/SVURUserListManager.h"
+#include "relations/screens/contacts/ContactsScreens.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -42,8 +43,6 @@ class Listener : public SVSendMuchViewControllerDelegate {
   std::vector<std::shared_ptr<GroupInfo>> groups;
   std::vector<std::shared_ptr<SVHorizonView::Entries>> sent;
 };
-
-class FakeGroupChooser : public ui::ViewController, public GroupListInputs {};
 
 class SVSendMuchViewControllerTest : public screen_test::ScreenTest {
  protected:
@@ -165,7 +164,7 @@ TEST_F(SVSendMuchViewControllerTest, SelectAllAddsOnlyTheMissingAndClearEmptiesE
 }
 
 TEST_F(SVSendMuchViewControllerTest, SendAndGroupChoiceGoToTheDelegate) {
-  rt::ClassRegistry::shared().registerClass<FakeGroupChooser>(GroupListInputs::kClassName);
+  registerContactsScreens();  // the real group chooser
   open({member(11, "甲")});
   tap(picker->tableviewOfSendUser()->sendButton());
   ASSERT_EQ(listener->sent.size(), 1u);
@@ -173,7 +172,8 @@ TEST_F(SVSendMuchViewControllerTest, SendAndGroupChoiceGoToTheDelegate) {
   EXPECT_EQ(navigation->topViewController(), picker) << "the picker does not close itself";
 
   tap(picker->tableView()->tableHeaderView());
-  auto chooser = std::dynamic_pointer_cast<FakeGroupChooser>(navigation->topViewController());
+  auto chooser = std::dynamic_pointer_cast<GroupListInputs>(navigation->topViewController());
+  EXPECT_EQ(navigation->topViewController()->className(), GroupListInputs::kClassName);
   ASSERT_TRUE(chooser);
   EXPECT_EQ(chooser->chooserTitle, "选择群组发送");
   auto chosen = std::make_shared<GroupInfo>();

@@ -15,6 +15,11 @@
 #include "chat/screens/bubbles/SVChatText.h"
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
+#include "chat/screens/conversation/SVVideoPreviewViewController.h"
+#include "chat/screens/preview/SVPhotoOperateViewController.h"
+#include "common/navigation/LinkPageInputs.h"
+#include "common/navigation/PlacePageInputs.h"
+#include "chat/store/SessionHistory.h"
 #include "common/base/SVUIViewController.h"
 #include "common/richtext/SVTextImageRun.h"
 #include "common/web/SVHomeworkShowViewController.h"
@@ -88,9 +93,9 @@ TEST_F(BubbleActionsTest, AvatarOpensTheProfileOfTheRightKind) {
       if (auto image = std::dynamic_pointer_cast<ui::ImageView>(sub); image && image != view->bubble()) avatar = image;
     ASSERT_TRUE(avatar);
     const bool resigned = observe(SVChatContentBaseView::kResignKeyboardNotification, [&] { tap(avatar); }) == nullptr;
-    auto page = topPage();
+    auto page = topScreen<InformationScreenInputs>();
     ASSERT_TRUE(page) << c.msgType;
-    EXPECT_EQ(page->className(), "SVURInformationVC");
+    EXPECT_EQ(navigation->topViewController()->className(), "SVURInformationVC");
     EXPECT_EQ(page->type, c.informationType);
     if (c.informationType == 0) {
       auto person = std::dynamic_pointer_cast<SVFriendModel>(page->model);
@@ -99,8 +104,7 @@ TEST_F(BubbleActionsTest, AvatarOpensTheProfileOfTheRightKind) {
     }
     EXPECT_EQ(page->isMe, c.own);
     EXPECT_TRUE(resigned);
-    navigation->popViewControllerAnimated(false);
-    rt::RunLoop::main().drain();
+    backToHost();
   }
 }
 
@@ -178,9 +182,9 @@ TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
     m->chatCard = cardModel(c.id, "韩梅梅", "http://a/b.png");
     auto view = build<SVChatCard>(m);
     tap(view->bubble());
-    auto page = topPage();
+    auto page = topScreen<InformationScreenInputs>();
     ASSERT_TRUE(page) << c.id;
-    EXPECT_EQ(page->className(), "SVURInformationVC");
+    EXPECT_EQ(navigation->topViewController()->className(), "SVURInformationVC");
     EXPECT_EQ(page->type, c.informationType);
     auto record = std::dynamic_pointer_cast<SVTableModel>(page->model);
     ASSERT_TRUE(record);
@@ -193,8 +197,7 @@ TEST_F(BubbleActionsTest, CardOpensPersonOrPublicAccountByIdLength) {
       EXPECT_EQ(relations::textOf(account->type), "1");
       EXPECT_EQ(relations::textOf(account->publicName), "韩梅梅");
     }
-    navigation->popViewControllerAnimated(false);
-    rt::RunLoop::main().drain();
+    backToHost();
   }
 }
 
@@ -208,12 +211,13 @@ TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
   auto cover = build<SVChatBroadcast>(articles);
   // The second row opens the third article.
   cover->tapContent(1);
-  auto page = topPage();
+  auto page = topScreen<LinkPageInputs>();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVFZLinkViewContrller");
-  EXPECT_EQ(page->arguments["titile"], "t2");
-  EXPECT_EQ(page->arguments["type"], 4);
-  EXPECT_EQ(page->arguments["urlList"][0]["url"], "http://a/2");
+  EXPECT_EQ(navigation->topViewController()->className(), "SVFZLinkViewContrller");
+  EXPECT_EQ(page->titile, "t2");
+  EXPECT_EQ(page->type, 4);
+  ASSERT_EQ(page->urlList.size(), 1u);
+  EXPECT_EQ(page->urlList[0].url, "http://a/2");
   navigation->popViewControllerAnimated(false);
 
   auto broadcast = message(13, false);
@@ -233,7 +237,7 @@ TEST_F(BubbleActionsTest, ArticlesOpenTheLinkViewerOrTheBroadcastViewer) {
   EXPECT_EQ(menuTitles(), std::vector<std::string>{"删除"});
   single->readMoreInformation();
   EXPECT_FALSE(ui::MenuController::sharedMenuController().isMenuVisible());
-  EXPECT_FALSE(topPage());
+  EXPECT_EQ(topScreen<ui::ViewController>(), host);
   // A cache name never leaves the user's folder.
   EXPECT_FALSE(SVChatBroadcast::getMediaCachePath("h:1|../../x"));
   EXPECT_FALSE(SVChatBroadcast::getMediaCachePath("no-separators"));
@@ -244,10 +248,11 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
   auto link = message(8, true);
   link->chatLinkInfo = linkModel("Kelpa", "about", "http://t", "http://k/1");
   tap(build<SVChatNameCard>(link)->bubble());
-  auto page = topPage();
+  auto page = topScreen<LinkPageInputs>();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVFZLinkViewContrller");
-  EXPECT_EQ(page->arguments["urlList"][0]["url"], "http://k/1");
+  EXPECT_EQ(navigation->topViewController()->className(), "SVFZLinkViewContrller");
+  ASSERT_EQ(page->urlList.size(), 1u);
+  EXPECT_EQ(page->urlList[0].url, "http://k/1");
   navigation->popViewControllerAnimated(false);
 
   for (const std::string& url : {std::string("http://notice/1"), std::string()}) {
@@ -275,15 +280,16 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
   place->chatLocation = locationModel("北京", 39.9, 116.4);
   auto stored = build<SVChatLocation>(place);
   tap(stored->bubble());
-  EXPECT_FALSE(topPage());
+  EXPECT_EQ(topScreen<ui::ViewController>(), host);
   stored->setInfodic(rt::Json{{"toUserId", "8"}});
   tap(stored->bubble());
-  page = topPage();
-  ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVCPWarningLocation");
-  EXPECT_EQ(page->arguments["address"], "北京");
-  EXPECT_EQ(page->arguments["userId"], own);
-  EXPECT_EQ(page->arguments["time"], place->creatTime);
+  auto position = topScreen<PlacePageInputs>();
+  ASSERT_TRUE(position);
+  EXPECT_EQ(navigation->topViewController()->className(), "SVCPWarningLocation");
+  EXPECT_EQ(position->address, "北京");
+  EXPECT_EQ(position->userId, own);
+  EXPECT_EQ(position->time, place->creatTime);
+  EXPECT_DOUBLE_EQ(position->latitude, 39.9);
 }
 
 TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {
@@ -300,11 +306,12 @@ TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {
   view->setDataArray(rows);
   view->setIndex(5);
   tap(view->bubble());
-  auto page = topPage();
+  auto page = topScreen<SVPhotoOperateViewController>();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVPhotoOperateViewController");
-  EXPECT_EQ(page->arguments["photos"].size(), 3u);
-  EXPECT_EQ(page->arguments["currentPhotoIndex"], 1);
+  ASSERT_EQ(page->photos().size(), 3u);
+  EXPECT_EQ(page->currentPhotoIndex(), 1u);
+  EXPECT_EQ(page->photos()[1]->chat.autoID, static_cast<uint64_t>(tapped->autoID));
+  EXPECT_EQ(page->photos()[2]->reqImage, "h:1|k9");
   // The unreadable stored thumbnail is deleted and fetched again.
   EXPECT_FALSE(std::filesystem::exists(rt::Home::shared().documents() / "mediaCache/p5"));
   ASSERT_EQ(files->thumbnails.size(), 1u);
@@ -400,13 +407,23 @@ TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
   viewB->favourite();
   EXPECT_EQ(favourites(pathB), 1u);
 
-  // A tap on an unread recording clears the mark and opens the viewer.
+  // A tap on an unread recording clears the mark and opens the viewer on
+  // the stored row.
+  auto session = std::make_shared<SessionHistory>();
+  session->userId = 4242;
+  session->sessionType = 0;
+  (void)session->toInsertSql();
+  ASSERT_NE(session->autoID, 0);
+  a->sessionID = session->autoID;
+  (void)a->addMessageData();
+  ASSERT_NE(a->autoID, 0);
   tap(viewA->bubble());
   EXPECT_EQ(a->isRead, 1);
-  auto page = topPage();
+  auto page = topScreen<SVVideoPreviewViewController>();
   ASSERT_TRUE(page);
-  EXPECT_EQ(page->className(), "SVVideoPreviewViewController");
-  EXPECT_EQ(page->arguments["autoID"], a->autoID);
+  ASSERT_TRUE(page->message);
+  EXPECT_EQ(page->message->autoID, a->autoID);
+  EXPECT_EQ(page->message->chatMsgMediaInfo.strMediaName, "mediaCache/a.svpk");
 }
 
 }  // namespace

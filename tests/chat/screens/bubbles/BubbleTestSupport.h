@@ -2,8 +2,8 @@
 
 // Fixture of the message-bubble tests: a signed-in user (the screen fixture),
 // a host screen whose view shows the bubbles under test, a chat file service
-// that records its requests, and pages of later areas registered by class
-// name that record the arguments they were opened with.
+// that records its requests, the real screens the bubbles open, and the
+// shared recording page under the names of areas still to come.
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,18 @@
 
 #include "chat/screens/ChatScreens.h"
 #include "chat/screens/bubbles/BubbleServices.h"
+#include "tests/chat/screens/RecordingPages.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
 #include "chat/store/MessageData.h"
 #include "common/CommonScreens.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/modal/AlertView.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/detail/DetailScreens.h"
 #include "tests/support/ScreenTest.h"
 
 namespace bubble_test {
@@ -45,18 +50,6 @@ class RecordingFileService : public ChatFileService {
   std::vector<std::shared_ptr<SVChatMessaegModel>> thumbnails;
 };
 
-// A page of a later area: remembers its class name and arguments.
-class RecordedPage : public ui::ViewController, public BubblePageArguments, public InformationScreenInputs {
- public:
-  explicit RecordedPage(std::string name) : name_(std::move(name)) {}
-  std::string className() const override { return name_; }
-  void takeBubbleArguments(const rt::Json& arguments) override { this->arguments = arguments; }
-  rt::Json arguments;
-
- private:
-  std::string name_;
-};
-
 class BubbleTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
@@ -66,13 +59,9 @@ class BubbleTest : public screen_test::ScreenTest {
     // The built pages the bubbles open are the real ones; the others stand recorded.
     registerCommonScreens();
     registerChatScreens();
-    for (const char* page : {"SVURInformationVC", "SVPhotoOperateViewController",
-                             "SVVideoPreviewViewController", "SVFZLinkViewContrller", "SVCPWarningLocation"}) {
-      const std::string name = page;
-      rt::ClassRegistry::shared().registerClass(name, [name] {
-        return std::static_pointer_cast<rt::Object>(std::make_shared<RecordedPage>(name));
-      });
-    }
+    registerDetailScreens();
+    registerContactsScreens();
+    chat_test::registerRecordingPages();
     host = show(ui::ViewController::create());
     own = BubbleSupport::currentUserId();
     ASSERT_NE(own, 0);
@@ -176,10 +165,20 @@ class BubbleTest : public screen_test::ScreenTest {
     return std::dynamic_pointer_cast<T>(view);
   }
 
-  // The page pushed last, when it is one of the recorded ones.
-  std::shared_ptr<RecordedPage> topPage() {
+  // Leaves the pushed pages and puts away what they showed: a real page's
+  // answer from the stand-in may show an alert after the test looked.
+  void backToHost() {
+    navigation->popToViewController(host, false);
     rt::RunLoop::main().drain();
-    return std::dynamic_pointer_cast<RecordedPage>(navigation->topViewController());
+    for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+    rt::RunLoop::main().drain();
+  }
+  // The screen pushed last, through the inputs it takes (null when the top
+  // screen takes other inputs).
+  template <class Inputs>
+  std::shared_ptr<Inputs> topScreen() {
+    rt::RunLoop::main().drain();
+    return std::dynamic_pointer_cast<Inputs>(navigation->topViewController());
   }
 
   std::shared_ptr<RecordingFileService> files;

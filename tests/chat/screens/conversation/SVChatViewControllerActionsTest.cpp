@@ -24,20 +24,8 @@ namespace {
 using conversation_test::ConversationTest;
 using conversation_test::kNow;
 
-// Stands in for the contacts picker; the test answers for the user.
-class FakeReceiverPicker : public ui::ViewController, public ContactPickerInputs {
- public:
-  std::string className() const override { return ContactPickerInputs::kClassName; }
-};
-
 class SVChatViewControllerActionsTest : public ConversationTest {
  protected:
-  void SetUp() override {
-    ConversationTest::SetUp();
-    rt::ClassRegistry::shared().registerClass(ContactPickerInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeReceiverPicker>());
-    });
-  }
   std::shared_ptr<SVChatContentBaseView> bubbleAt(const std::shared_ptr<SVChatViewController>& screen, int row) {
     auto table = screen->tableView();
     table->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0), ui::TableViewScrollPosition::Middle, false);
@@ -160,8 +148,9 @@ TEST_F(SVChatViewControllerActionsTest, ForwardSendsACopyPerReceiverAndLeavesThe
   longPressTextAt(screen, 1);
   ASSERT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("转发"));
   rt::RunLoop::main().drain();
-  auto picker = std::dynamic_pointer_cast<FakeReceiverPicker>(navigation->topViewController());
-  ASSERT_TRUE(picker);
+  ASSERT_TRUE(pumpUntil([&] { return std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController()) != nullptr; }))
+      << "the contact picker is on top";
+  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
   EXPECT_EQ(picker->type, 6);
   ASSERT_TRUE(picker->resendBlock);
   picker->resendBlock(1, {"211", "212", "213"});
@@ -192,8 +181,9 @@ TEST_F(SVChatViewControllerActionsTest, AForwardedLocationGetsItsMapPathBeforeIt
   ASSERT_TRUE(shown);
   rt::NotificationCenter::defaultCenter().postNotificationName(SVChatContentBaseView::kForwardNotification, shown);
   rt::RunLoop::main().drain();
-  auto picker = std::dynamic_pointer_cast<FakeReceiverPicker>(navigation->topViewController());
-  ASSERT_TRUE(picker);
+  ASSERT_TRUE(pumpUntil([&] { return std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController()) != nullptr; }))
+      << "the contact picker is on top";
+  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
   picker->resendBlock(2, {"900"});
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), screen) << "a class: back to the conversation";

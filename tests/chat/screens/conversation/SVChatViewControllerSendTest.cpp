@@ -5,65 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
-#include "im/core/SVAuthenticate.h"
-#include "im/core/tcp/SVCoreChannel.h"
-#include "im/core/tcp/SVCorePacket.h"
-#include "im/message/ChatMessageCoder.h"
+#include "chat/media/SVChatHelper.h"
+#include "chat/screens/bubbles/SVChatPicture.h"
+#include "chat/screens/preview/SVPhotoOperateViewController.h"
 #include "im/message/SVChatMessaegModel.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/app/Home.h"
+#include "tools/backend/im/ImFileService.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
-#include "proto/MessageStore.pb.h"
-#include "proto/Msgpush.pb.h"
-#include "proto/WireValues.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
+#include "tests/chat/screens/conversation/PeerClient.h"
 
 namespace {
 
 using conversation_test::ConversationTest;
-
-// A second client: authenticated channels to the IM server (pushes) and the
-// message store (saves), as another user. Thread-safe; packets arrive on its
-// own queue.
-class PeerClient : public SocketDelegate {
- public:
-  void svSocketDidAuthenticate(const Socket&, const Packet&) override { add(nullptr, true); }
-  void svSocketDidReceivePacket(const Socket&, const Packet& p) override { add(p, false); }
-
-  bool waitForAuthentications(int count) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(5), [&] { return authenticated_ >= count; });
-  }
-  // The texts of the chat pushes received so far.
-  std::vector<std::string> pushedTexts() {
-    std::lock_guard lock(mutex_);
-    std::vector<std::string> texts;
-    for (const auto& p : packets_) {
-      if (p->mainType() != wire::value(wire::CommandId::ServerPush)) continue;
-      auto push = p->dataModelAs<wire::pushMessageReq>();
-      if (!push || !push->has_bytemessagecontent()) continue;
-      auto model = ChatMessageCoder::decode(push->bytemessagecontent());
-      if (!model.ok()) continue;
-      if (auto text = std::dynamic_pointer_cast<SVTextChatMessaegModel>(model.value())) texts.push_back(text->content);
-    }
-    return texts;
-  }
-
- private:
-  void add(const Packet& packet, bool authenticated) {
-    std::lock_guard lock(mutex_);
-    if (packet) packets_.push_back(packet);
-    if (authenticated) ++authenticated_;
-    changed_.notify_all();
-  }
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<Packet> packets_;  // guarded by mutex_
-  int authenticated_ = 0;        // guarded by mutex_
-};
 
 class SVChatViewControllerSendTest : public ConversationTest {
  protected:
@@ -75,61 +33,23 @@ class SVChatViewControllerSendTest : public ConversationTest {
     bob.realName = "Bob";
     bob = server->data().addUser(bob);
     bobId_ = static_cast<uint32_t>(bob.userId);
-    const auto token = im->directory().issueToken(bobId_, backend::BackendData::kDefaultClientId);
-    imChannel_ = connect(im->imServer().port(), token);
-    storeChannel_ = connect(im->messageStoreServer().port(), token);
-    ASSERT_TRUE(peer_->waitForAuthentications(2));
+    peer_ = std::make_shared<conversation_test::PeerClient>(*im, bobId_);
+    ASSERT_TRUE(peer_->connect());
   }
   void TearDown() override {
-    if (imChannel_) imChannel_->disconnect();
-    if (storeChannel_) storeChannel_->disconnect();
+    if (peer_) peer_->disconnect();
     ConversationTest::TearDown();
   }
-  std::shared_ptr<SVCoreChannel> connect(uint16_t port, const backend::ImToken& token) {
-    auto channel = SVCoreChannel::create();
-    channel->addDelegate(peer_, queue_);
-    channel->setNeedAuthenticate(true);
-    auto credentials = SVAuthenticate::create();
-    credentials->setClientID(backend::BackendData::kDefaultClientId);
-    credentials->setOpenID(token.openID);
-    credentials->setAccessToken(token.accessToken);
-    channel->setAuthenticate(credentials);
-    EXPECT_TRUE(channel->connectToHost("127.0.0.1", port, 30));
-    return channel;
-  }
   // The peer sends a text to the signed-in user, to be pushed at once.
-  void peerSends(const std::string& text) {
-    auto model = SVTextChatMessaegModel::create();
-    model->content = text;
-    model->description = text;
-    model->fromUserID = static_cast<int32_t>(bobId_);
-    model->setToUserID(own);
-    model->fromAppID = model->toAppID = model->appID = 2001;
-    model->fromTerminalType = 2;
-    auto bytes = ChatMessageCoder::encode(*model);
-    ASSERT_TRUE(bytes.ok());
-    wire::saveMessageReq save;
-    save.add_dwacceptors(static_cast<uint32_t>(own));
-    save.set_dwfromappid(2001);
-    save.set_dwtoappid(2001);
-    save.set_cneedpushmessage(1);
-    save.set_cneedsend2myself(0);
-    save.set_dwmessagetype(1001);
-    save.set_bytesmessagecontent(bytes.value());
-    auto packet = SVCorePacket::packetWithType(wire::value(wire::CommandId::SaveMessage));
-    packet->setDataModel(std::make_shared<wire::saveMessageReq>(save));
-    storeChannel_->sendPacket(packet);
-  }
+  void peerSends(const std::string& text) { peer_->sendText(text, static_cast<uint32_t>(own)); }
+  void peerSends(const std::shared_ptr<SVChatMessaegModel>& model) { peer_->send(model, static_cast<uint32_t>(own)); }
   static bool lastRowIs(const SVChatViewController& screen, const std::string& text) {
     auto texts = rowTexts(screen);
     return !texts.empty() && texts.back() == text;
   }
 
   uint32_t bobId_ = 0;
-  std::shared_ptr<PeerClient> peer_ = std::make_shared<PeerClient>();
-  std::shared_ptr<rt::Queue> queue_ = rt::SerialQueue::create("test.peer");
-  std::shared_ptr<SVCoreChannel> imChannel_;
-  std::shared_ptr<SVCoreChannel> storeChannel_;
+  std::shared_ptr<conversation_test::PeerClient> peer_;
 };
 
 TEST_F(SVChatViewControllerSendTest, TypedTextGoesToTheStandInAndTheRowTurnsSent) {
@@ -185,6 +105,68 @@ TEST_F(SVChatViewControllerSendTest, TwoClientsSeeEachOthersMessagesAppear) {
   ASSERT_TRUE(pumpUntil([&] { return lastRowIs(*screen, "再见"); }));
   EXPECT_EQ(messageCount(*screen), 3u);
   EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), static_cast<int>(screen->chatDataArray->size()));
+}
+
+TEST_F(SVChatViewControllerSendTest, APictureGoesOutIsReceivedWithItsThumbnailAndOpensInTheBrowser) {
+  auto screen = open(0, person(static_cast<int32_t>(bobId_), "Bob"));
+  const std::string path = SVChatHelper::getDocumentImageFilePath();
+  ASSERT_TRUE(SVChatHelper::writeImage(ui::Image::imageWithColor(ui::Color::green(), {60, 40}), path));
+  screen->sendMessageWithFilePath(path, 0, 1, "");
+  rt::RunLoop::main().drain();
+  auto sent = std::dynamic_pointer_cast<MessageData>(screen->chatDataArray->back());
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(sent->contentType, 1);
+  ASSERT_TRUE(pumpUntil([&] { return sent->msgSendStatus == 1; })) << "uploaded and saved";
+  EXPECT_EQ(storedRow(*sent)->msgSendStatus, 1) << "stored as sent";
+  EXPECT_EQ(im->fileService().files().size(), 1u) << "the picture is on the file service";
+
+  // The other client is pushed the picture message, naming the uploaded file.
+  std::shared_ptr<SVMediaChatMessageModel> pushed;
+  ASSERT_TRUE(pumpUntil([&] {
+    for (const auto& model : peer_->pushedModels())
+      if (auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model)) pushed = media;
+    return pushed != nullptr;
+  }));
+  EXPECT_EQ(pushed->contextType, 1);
+  ASSERT_FALSE(pushed->mediaURL.empty());
+  const std::string key = pushed->mediaURL.substr(pushed->mediaURL.find('|') + 1);
+  ASSERT_TRUE(im->fileService().file(key)) << pushed->mediaURL;
+
+  // It sends the same picture back: the row appears and its thumbnail is fetched.
+  auto back = SVMediaChatMessageModel::create(1);
+  back->mediaName = pushed->mediaName;
+  back->mediaURL = pushed->mediaURL;
+  back->thumbMediaURL = pushed->thumbMediaURL;
+  peerSends(back);
+  std::shared_ptr<MessageData> received;
+  ASSERT_TRUE(pumpUntil([&] {
+    auto last = std::dynamic_pointer_cast<MessageData>(screen->chatDataArray->back());
+    if (last && last->userId == static_cast<int32_t>(bobId_)) received = last;
+    return received != nullptr;
+  }));
+  EXPECT_EQ(received->contentType, 1);
+  const auto thumbnail = rt::Home::shared().documents() / received->chatMsgMediaInfo.strMediaName;
+  ASSERT_TRUE(pumpUntil([&] { return ui::Image::imageWithContentsOfFile(thumbnail.string()).ok(); }))
+      << "the thumbnail was fetched to " << thumbnail;
+
+  // A tap on it opens the image browser on the conversation's pictures.
+  screen->tableView()->reloadData();
+  screen->tableView()->layoutIfNeeded();
+  const int row = static_cast<int>(screen->chatDataArray->size()) - 1;
+  screen->tableView()->scrollToRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0), ui::TableViewScrollPosition::Bottom, false);
+  screen->tableView()->layoutIfNeeded();
+  auto cell = std::dynamic_pointer_cast<SVChatTableViewCell>(
+      screen->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
+  ASSERT_TRUE(cell && cell->contentBubble());
+  auto bubble = std::dynamic_pointer_cast<SVChatPicture>(cell->contentBubble());
+  ASSERT_TRUE(bubble);
+  touch->tapView(bubble->bubble());
+  rt::RunLoop::main().drain();
+  auto browser = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  ASSERT_TRUE(browser);
+  ASSERT_EQ(browser->photos().size(), 2u) << "both pictures of the conversation";
+  EXPECT_EQ(browser->currentPhotoIndex(), 1u) << "on the one tapped";
+  EXPECT_EQ(browser->photos()[1]->reqImage, pushed->mediaURL);
 }
 
 }  // namespace

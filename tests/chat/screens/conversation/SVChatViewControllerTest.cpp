@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "chat/store/SVCHChatDbOperation.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
@@ -19,6 +20,8 @@
 #include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/views/Button.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVDiscussionMember.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
 
 namespace {
@@ -293,6 +296,64 @@ TEST_F(SVChatViewControllerTest, TitlesButtonsAndReadOnlyConversations) {
   EXPECT_EQ(open(2, discussion(61))->navigationItem()->title(), "A、B") << "the picker's member names";
 }
 
+TEST_F(SVChatViewControllerTest, TheRightButtonOpensTheDetailPageOfEachConversationKind) {
+  auto lists = SVListDB::shareListDB();
+  ASSERT_TRUE(lists);
+  ASSERT_TRUE(lists->insertFriendWithFriend(SVFriendModel::createWithDictionary(
+      {{"userId", "501"}, {"userName", "Ann"}, {"groupId", "8"}, {"groupOrClassType", 1}})));
+  ASSERT_TRUE(lists->insertFriendWithFriend(SVFriendModel::createWithDictionary(
+      {{"userId", "502"}, {"userName", "Ben"}, {"groupId", "9"}, {"groupOrClassType", 4}})));
+  auto members = SVModel::make<SVDiscussionMembers>();
+  members->items().push_back(SVDiscussionMember::createWithDictionary({{"userId", "503"}, {"groupId", "62"}}));
+  ASSERT_TRUE(lists->insertDiscussionMembersWithDiscussionMembers(members));
+  conversation(62, 2, "周末讨论");
+
+  struct Case {
+    int32_t kind;
+    std::shared_ptr<ModelObject> target;
+    int pageType;
+    std::string title;
+    std::string memberId;  // the one member handed over, when the kind has members
+  };
+  const std::vector<Case> cases = {
+      {0, person(7, "Bob"), 9, "", ""},
+      {1, group(8, "Maths"), 6, "群组详情", "501"},
+      {2, discussion(62), 7, "讨论组详情", "503"},
+      {4, schoolClass(9, "Class 3"), 5, "班级详情", "502"},
+      {6, account(10), 8, "公众号详情", ""},
+  };
+  for (const auto& c : cases) {
+    auto screen = open(c.kind, c.target);
+    auto item = screen->navigationItem()->rightBarButtonItem();
+    ASSERT_TRUE(item) << c.kind;
+    touch->tapView(item->customView());
+    rt::RunLoop::main().drain();
+    auto top = navigation->topViewController();
+    ASSERT_NE(top, screen) << c.kind;
+    EXPECT_EQ(top->className(), "SVURInformationVC") << c.kind;
+    auto page = std::dynamic_pointer_cast<InformationScreenInputs>(top);
+    ASSERT_TRUE(page) << c.kind;
+    EXPECT_EQ(page->type, c.pageType) << c.kind;
+    if (!c.title.empty()) {
+      EXPECT_EQ(top->title(), c.title) << c.kind;
+    }
+    switch (c.kind) {
+      case 0:
+      case 6: EXPECT_EQ(page->model, c.target) << c.kind; break;
+      case 1: EXPECT_EQ(page->groupInfo, c.target); break;
+      case 2: EXPECT_EQ(page->discussion, c.target); break;
+      case 4: EXPECT_EQ(page->classInfo, c.target); break;
+    }
+    if (!c.memberId.empty()) {
+      auto list = c.kind == 2 ? page->members : page->friends;
+      ASSERT_TRUE(list && list->count() == 1) << c.kind;
+      EXPECT_EQ(rt::stringValue(rt::valueForKey(list->objectAtIndex(0)->toDictionary(), "userId")), c.memberId);
+    }
+    EXPECT_TRUE(top->hidesBottomBarWhenPushed()) << c.kind;
+    backToHost();
+  }
+}
+
 TEST_F(SVChatViewControllerTest, TheStatusCheckFailsOnlyRowsSendingForMoreThanThirtySeconds) {
   auto session = conversation(70, 0);
   auto recent = stored(session, kNow - 20, "recent", 0, 3);
@@ -335,6 +396,31 @@ TEST_F(SVChatViewControllerTest, ReceivedMessagesAppendWithADateRowOnlyAfterTenM
                                                                 {{"para", {{"type", 0}, {"groupId", 0}}}});
   rt::RunLoop::main().drain();
   EXPECT_EQ(rowTexts(*screen).back(), "eleven minutes later");
+}
+
+TEST_F(SVChatViewControllerTest, AnOwnMessageFromAnotherDeviceLandsOnlyInItsOwnConversation) {
+  auto withBob = conversation(81, 0);
+  auto withAnn = conversation(82, 0);
+  auto screen = open(0, person(81, "Bob"));
+  const std::size_t before = messageCount(*screen);
+  // Sent by the signed-in user on another device: once to Ann, once to Bob.
+  auto post = [&](const std::shared_ptr<SessionHistory>& session, int32_t peer, const std::string& text) {
+    auto m = std::make_shared<MessageData>();
+    m->sessionID = session->autoID;
+    m->userId = own;
+    m->creatTime = kNow;
+    m->msgContent = text;
+    m->chatMsgTextInfo.strContent = text;
+    (void)m->addMessageData();
+    rt::NotificationCenter::defaultCenter().postNotificationName(
+        SVCHChatDbOperation::kNewMessageNotification, m, {{"para", {{"type", "0"}, {"groupId", std::to_string(peer)}}}});
+    rt::RunLoop::main().drain();
+  };
+  post(withAnn, 82, "to Ann");
+  EXPECT_EQ(messageCount(*screen), before) << "not in Bob's conversation";
+  post(withBob, 81, "to Bob");
+  ASSERT_EQ(messageCount(*screen), before + 1);
+  EXPECT_EQ(rowTexts(*screen).back(), "to Bob");
 }
 
 TEST_F(SVChatViewControllerTest, AnOfflineBatchAppendsTheNewerRowsAndAClearEmptiesTheList) {

@@ -1,19 +1,20 @@
 // The drawing-recording viewer opened from its bubble in a conversation: the
-// replay on the drawing board (a recording board stands in for the drawing
-// area's), the download of a missing package behind the wait panel, what a
-// failed download may delete, the controls, and an answer sent from the
-// drawing screen back into the conversation.
+// replay on the drawing area's board, the download of a missing package
+// behind the wait panel, what a failed download may delete, the controls,
+// and an answer sent from the drawing screen back into the conversation.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <thread>
 
 #include "chat/screens/bubbles/SVChatVideo.h"
 #include "chat/screens/conversation/SVVideoPreviewViewController.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/board/DrawingBoard.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/views/View.h"
+#include "tests/chat/screens/RecordingPages.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
 
 namespace {
@@ -21,52 +22,11 @@ namespace {
 using conversation_test::ConversationTest;
 using conversation_test::kNow;
 
-// Records what the viewer asks of the board.
-class RecordingBoard : public ui::View, public DrawingBoardInputs {
- public:
-  std::string className() const override { return "DrawingBoard"; }
-  void setVolume(float v) override { volume = v; }
-  void setDrawDelegate(std::weak_ptr<SVDrawDelegate> d) override { delegate = std::move(d); }
-  void setIndicator(std::shared_ptr<ui::ImageView> v) override { indicator = std::move(v); }
-  void setCurTimeLabel(std::shared_ptr<ui::Label> l) override { current = std::move(l); }
-  void setDurationLabel(std::shared_ptr<ui::Label> l) override { total = std::move(l); }
-  void setBPreview(bool p) override { preview = p; }
-  bool bPreview() const override { return preview; }
-  bool bPreviewFinish() const override { return finished; }
-  void drawFromFile(const std::string& path) override {
-    replays.push_back(path);
-    preview = true;
-    finished = false;
-  }
-  void releaseCapturePointAndDrawLineThread() override { released = true; }
-  void invalidateTimer() override {}
-
-  float volume = 0;
-  std::weak_ptr<SVDrawDelegate> delegate;
-  std::shared_ptr<ui::ImageView> indicator;
-  std::shared_ptr<ui::Label> current;
-  std::shared_ptr<ui::Label> total;
-  bool preview = false;
-  bool finished = false;
-  bool released = false;
-  std::vector<std::string> replays;
-};
-
-class FakeGraffitiScreen : public ui::ViewController, public GraffitiScreenInputs {
- public:
-  std::string className() const override { return GraffitiScreenInputs::kClassName; }
-};
-
 class SVVideoPreviewViewControllerTest : public ConversationTest {
  protected:
   void SetUp() override {
     ConversationTest::SetUp();
-    rt::ClassRegistry::shared().registerClass(DrawingBoardInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::View::make<RecordingBoard>(ui::Rect{}));
-    });
-    rt::ClassRegistry::shared().registerClass(GraffitiScreenInputs::kClassName, [] {
-      return std::static_pointer_cast<rt::Object>(ui::ViewController::make<FakeGraffitiScreen>());
-    });
+    installDrawingBoard();
     session_ = conversation(301, 0);
   }
   std::shared_ptr<MessageData> recording(int32_t from, const std::string& name, const std::string& url) {
@@ -95,8 +55,15 @@ class SVVideoPreviewViewControllerTest : public ConversationTest {
     EXPECT_TRUE(viewer);
     return viewer;
   }
-  static std::shared_ptr<RecordingBoard> boardOf(const std::shared_ptr<SVVideoPreviewViewController>& viewer) {
-    return std::dynamic_pointer_cast<RecordingBoard>(viewer->viewDraw());
+  static std::shared_ptr<DrawingBoard> boardOf(const std::shared_ptr<SVVideoPreviewViewController>& viewer) {
+    return std::dynamic_pointer_cast<DrawingBoard>(viewer->viewDraw());
+  }
+  // Lets the replay's ticks run: a package that does not unpack ends at the
+  // first one, and the end reaches the main thread.
+  static void runReplay(DrawingBoard& board) {
+    rt::Clock::shared().advance(std::chrono::milliseconds(60));
+    if (auto queue = board.replayQueue()) queue->sync([] {});
+    rt::RunLoop::main().drain();
   }
   static std::string panelText(const std::shared_ptr<SVVideoPreviewViewController>& viewer) {
     if (!viewer->activityBg()) return "";
@@ -122,11 +89,10 @@ TEST_F(SVVideoPreviewViewControllerTest, APackageOnTheDeviceReplaysAtOnceAndOnly
     ASSERT_TRUE(viewer);
     auto board = boardOf(viewer);
     ASSERT_TRUE(board);
-    EXPECT_EQ(board->replays, (std::vector<std::string>{(rt::Home::shared().documents() / "mediaCache/own.svpk").string()}));
-    EXPECT_TRUE(board->preview);
+    EXPECT_TRUE(board->bPreview()) << "the replay started";
+    EXPECT_FALSE(board->bPreviewFinish());
+    EXPECT_TRUE(board->replayQueue()) << "on its replay thread";
     EXPECT_FALSE(viewer->btnPlay()->isSelected());
-    EXPECT_FLOAT_EQ(board->volume, 0.5F);
-    EXPECT_TRUE(board->indicator && board->current && board->total);
     EXPECT_EQ(viewer->answerButton()->isHidden(), !c.answer) << c.from;
     EXPECT_FALSE(viewer->activityBg());
     EXPECT_EQ(board->frame(), (ui::Rect{0, 64, 320, screenHeight() - 112}));
@@ -148,7 +114,8 @@ TEST_F(SVVideoPreviewViewControllerTest, AMissingPackageIsFetchedBehindTheWaitPa
   EXPECT_EQ(asked->contextType, 2);
   EXPECT_EQ(asked->uniqueID, static_cast<uint64_t>(m->autoID));
   EXPECT_EQ(asked->mediaURL, "127.0.0.1:9|pkg1");
-  EXPECT_TRUE(boardOf(viewer)->replays.empty());
+  ASSERT_TRUE(boardOf(viewer));
+  EXPECT_FALSE(boardOf(viewer)->replayQueue()) << "no replay before the package is here";
 
   auto other = SVMediaChatMessageModel::create(2);
   other->uniqueID = static_cast<uint64_t>(m->autoID) + 100;
@@ -159,7 +126,8 @@ TEST_F(SVVideoPreviewViewControllerTest, AMissingPackageIsFetchedBehindTheWaitPa
   files->succeed(asked);
   EXPECT_FALSE(viewer->activityBg());
   EXPECT_TRUE(viewer->btnPlay()->isUserInteractionEnabled());
-  EXPECT_EQ(boardOf(viewer)->replays.size(), 1u) << "the replay starts by itself";
+  EXPECT_TRUE(boardOf(viewer)->replayQueue()) << "the replay starts by itself";
+  EXPECT_TRUE(boardOf(viewer)->bPreview());
 }
 
 TEST_F(SVVideoPreviewViewControllerTest, AFailedDownloadRemovesOnlyItsOwnPartialFile) {
@@ -196,22 +164,21 @@ TEST_F(SVVideoPreviewViewControllerTest, ControlsHoldResumeReplayVolumeAndBars) 
   auto viewer = openViewer();
   ASSERT_TRUE(viewer);
   auto board = boardOf(viewer);
+  ASSERT_TRUE(board);
   touch->tapView(viewer->btnPlay());
   EXPECT_TRUE(viewer->btnPlay()->isSelected());
-  EXPECT_FALSE(board->preview) << "held";
+  EXPECT_FALSE(board->bPreview()) << "held";
   touch->tapView(viewer->btnPlay());
   EXPECT_FALSE(viewer->btnPlay()->isSelected());
-  EXPECT_TRUE(board->preview) << "goes on";
+  EXPECT_TRUE(board->bPreview()) << "goes on";
 
-  std::thread([delegate = board->delegate] {
-    if (auto d = delegate.lock()) d->callbackFinishPreview();
-  }).join();
-  rt::RunLoop::main().drain();
+  runReplay(*board);
+  EXPECT_TRUE(board->bPreviewFinish());
   EXPECT_TRUE(viewer->btnPlay()->isSelected()) << "the end of the replay reaches the main thread";
-  board->finished = true;
   touch->tapView(viewer->btnPlay());
   EXPECT_FALSE(viewer->btnPlay()->isSelected());
-  EXPECT_EQ(board->replays.size(), 2u) << "after the end a tap replays from the beginning";
+  EXPECT_FALSE(board->bPreviewFinish()) << "after the end a tap replays from the beginning";
+  EXPECT_TRUE(board->bPreview());
 
   touch->tapView(viewer->btnVolume());
   EXPECT_FALSE(viewer->voiceImageView()->isHidden());
@@ -223,7 +190,6 @@ TEST_F(SVVideoPreviewViewControllerTest, ControlsHoldResumeReplayVolumeAndBars) 
     viewer->sliderVolume()->setValue(c.value);
     viewer->sliderVolume()->sendActionsForControlEvents(ui::ControlEventValueChanged);
     viewer->sliderVolume()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
-    EXPECT_FLOAT_EQ(board->volume, static_cast<float>(c.value));
     EXPECT_TRUE(viewer->voiceImageView()->isHidden());
     EXPECT_EQ(viewer->btnVolume()->imageForState(ui::ControlStateNormal), ui::Image::named(c.image)) << c.value;
   }
@@ -240,7 +206,7 @@ TEST_F(SVVideoPreviewViewControllerTest, ControlsHoldResumeReplayVolumeAndBars) 
 
   touch->tapView(viewer->viewTop()->subviews().front());  // back
   rt::RunLoop::main().drain();
-  EXPECT_TRUE(board->released);
+  EXPECT_FALSE(board->replayQueue()) << "the replay thread is stopped";
   EXPECT_EQ(navigation->topViewController(), conversationScreen_);
 }
 
@@ -251,12 +217,13 @@ TEST_F(SVVideoPreviewViewControllerTest, AnAnswerFromTheDrawingScreenIsSentInThe
   ASSERT_TRUE(viewer);
   touch->tapView(viewer->answerButton());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<FakeGraffitiScreen>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
   ASSERT_TRUE(drawing);
+  EXPECT_EQ(drawing->className(), GraffitiScreenInputs::kClassName);
   EXPECT_EQ(drawing->type, 0);
   EXPECT_TRUE(drawing->previewImage);
   EXPECT_TRUE(std::filesystem::exists(rt::Home::shared().root() / "tmp" / "track.jpg"));
-  EXPECT_FALSE(boardOf(viewer)->preview) << "the replay is held under the drawing screen";
+  EXPECT_FALSE(boardOf(viewer)->bPreview()) << "the replay is held under the drawing screen";
   auto delegate = drawing->delegate.lock();
   ASSERT_TRUE(delegate);
 

@@ -6,10 +6,13 @@
 
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
 #include "common/emotion/EmoticonTable.h"
+#include "platform/camera/PhotoLibrary.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Screen.h"
+#include "tests/chat/screens/RecordingPages.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -47,18 +50,11 @@ class Conversation : public SVTextInputViewDelegate {
   std::vector<std::pair<int, bool>> heights;
 };
 
-// Stand-ins of the screens that later areas register by name.
-class FakeGraffiti : public ui::ViewController, public GraffitiScreenInputs {};
-class FakeCamera : public ui::ViewController, public CameraScreenInputs {};
-class FakeFavorites : public ui::ViewController, public FavoritesScreenInputs {};
-
 class SVTextInputViewTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    rt::ClassRegistry::shared().registerClass<FakeGraffiti>(GraffitiScreenInputs::kClassName);
-    rt::ClassRegistry::shared().registerClass<FakeCamera>(CameraScreenInputs::kClassName);
-    rt::ClassRegistry::shared().registerClass<FakeFavorites>(FavoritesScreenInputs::kClassName);
+    chat_test::registerRecordingPages();
   }
 
   void open(int chatType = 1, const std::shared_ptr<SVModelPublic>& account = nullptr) {
@@ -323,7 +319,7 @@ TEST_F(SVTextInputViewTest, MorePanelItemsOpenTheirScreensOrAskTheConversation) 
   for (const Case& c : {Case{40000, 0, true}, Case{40003, 1, false}}) {
     panel->clickMoreOptionButton(*panel->buttonWithTag(c.tag));
     rt::RunLoop::main().drain();
-    auto drawing = std::dynamic_pointer_cast<FakeGraffiti>(navigation->topViewController());
+    auto drawing = std::dynamic_pointer_cast<GraffitiScreenInputs>(navigation->topViewController());
     ASSERT_TRUE(drawing) << c.tag;
     EXPECT_EQ(drawing->type, c.type);
     EXPECT_EQ(drawing->showCamera, c.camera);
@@ -334,25 +330,85 @@ TEST_F(SVTextInputViewTest, MorePanelItemsOpenTheirScreensOrAskTheConversation) 
 
   panel->clickMoreOptionButton(*panel->buttonWithTag(40002));
   rt::RunLoop::main().drain();
-  auto camera = std::dynamic_pointer_cast<FakeCamera>(host->presentedViewController());
+  auto camera = std::dynamic_pointer_cast<CameraScreenInputs>(host->presentedViewController());
   ASSERT_TRUE(camera);
-  EXPECT_EQ(camera->title(), "泰思科");
+  EXPECT_EQ(host->presentedViewController()->title(), "泰思科");
   EXPECT_EQ(camera->delegate.lock(), bar);
   host->dismissViewControllerAnimated(false);
   rt::RunLoop::main().drain();
 
   panel->clickMoreOptionButton(*panel->buttonWithTag(40006));
   rt::RunLoop::main().drain();
-  auto favorites = std::dynamic_pointer_cast<FakeFavorites>(navigation->topViewController());
+  auto favorites = std::dynamic_pointer_cast<FavoritesScreenInputs>(navigation->topViewController());
   ASSERT_TRUE(favorites);
   EXPECT_EQ(favorites->type, 0);
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();
 
+  // 相册 without the album's permission: the alert, nothing else.
+  camera::PhotoLibrary::shared().setAvailable(false);
   panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  rt::RunLoop::main().drain();
   ASSERT_EQ(ui::AlertView::visibleAlerts().size(), 1u);
   EXPECT_EQ(ui::AlertView::visibleAlerts().front()->title(), "连接到图片库错误");
+  EXPECT_EQ(camera::PhotoLibrary::shared().pickerShownCount(), 0);
   EXPECT_EQ(conversation->calls.back(), "reset");
+}
+
+TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureScreen) {
+  open();
+  auto panel = bar->moreOptionBackgroundView();
+  auto& album = camera::PhotoLibrary::shared();
+  // A cancelled pick opens nothing.
+  album.scriptCancel();
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(album.pickerShownCount(), 1);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  EXPECT_EQ(navigation->topViewController(), host);
+
+  const auto file = rt::Home::shared().tmp() / "album.png";
+  ASSERT_TRUE(ui::Image::imageWithColor(ui::Color::red(), {160, 100})->writePng(file.string()).ok());
+  album.scriptPick(file);
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+      std::chrono::seconds(5)));
+  auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  ASSERT_EQ(picture->photos().size(), 1u);
+  auto written = ui::Image::imageWithContentsOfFile(picture->photos()[0]->localImg);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ((*written)->pixelWidth(), 640) << "scaled to the screen as an album pick is";
+  navigation->popToViewController(host, false);
+  rt::RunLoop::main().drain();
+
+  // Unscripted, an empty album offers its sample picture (640 by 480 points:
+  // 2 * 320 / 640 = 1 decides, 640 by 480 pixels)...
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+      std::chrono::seconds(5)));
+  picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
+  ASSERT_TRUE(written.ok());
+  EXPECT_EQ((*written)->pixelHeight(), 480);
+  navigation->popToViewController(host, false);
+  rt::RunLoop::main().drain();
+
+  // ... and once the album holds pictures, the user picks the newest.
+  bool saved = false;
+  album.writeImageToSavedPhotosAlbum(ui::Image::imageWithColor(ui::Color::blue(), {80, 100}),
+                                     [&](const rt::Status& status) { saved = status.ok(); });
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return saved; }, std::chrono::seconds(5)));
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+      std::chrono::seconds(5)));
+  picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
+  ASSERT_TRUE(written.ok());
+  // 80 by 100 points: 2 * 320 / 80 = 8 decides, 640 by 800 pixels.
+  EXPECT_EQ((*written)->pixelHeight(), 800) << "the album's picture";
 }
 
 TEST_F(SVTextInputViewTest, WithoutAHostingScreenItemsOpenNothingButTheConversationIsStillReset) {
@@ -369,11 +425,11 @@ TEST_F(SVTextInputViewTest, WithoutAHostingScreenItemsOpenNothingButTheConversat
 TEST_F(SVTextInputViewTest, DrawingResultsReachTheConversationWithWholeSeconds) {
   open();
   tap(bar->textInputControl()->TskButton);
-  auto drawing = std::dynamic_pointer_cast<FakeGraffiti>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<GraffitiScreenInputs>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   EXPECT_EQ(drawing->type, 0);
   EXPECT_TRUE(drawing->showCamera);
-  bar->toSendGraffiti(*drawing, 5999, "/m/pkg");
+  bar->toSendGraffiti(*navigation->topViewController(), 5999, "/m/pkg");
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), host);
   tap(bar->textInputControl()->TskButton);
@@ -394,9 +450,9 @@ TEST_F(SVTextInputViewTest, ACameraPictureIsWrittenAndOpensThePictureScreen) {
   bar->moreOptionBackgroundView()->clickMoreOptionButton(
       *bar->moreOptionBackgroundView()->buttonWithTag(40002));
   rt::RunLoop::main().drain();
-  auto camera = std::dynamic_pointer_cast<FakeCamera>(host->presentedViewController());
+  auto camera = std::dynamic_pointer_cast<CameraScreenInputs>(host->presentedViewController());
   ASSERT_TRUE(camera);
-  bar->captureFinish(*camera, ui::Image::imageWithColor(ui::Color::red(), {40, 30}), 0);
+  bar->captureFinish(*host->presentedViewController(), ui::Image::imageWithColor(ui::Color::red(), {40, 30}), 0);
   rt::RunLoop::main().drain();
   EXPECT_FALSE(host->presentedViewController());
   auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
@@ -408,7 +464,7 @@ TEST_F(SVTextInputViewTest, ACameraPictureIsWrittenAndOpensThePictureScreen) {
   // A picture that cannot be written opens nothing; the camera still goes.
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();
-  host->presentViewController(ui::ViewController::make<FakeCamera>(), false);
+  host->presentViewController(ui::makeScreen(CameraScreenInputs::kScreen), false);
   rt::RunLoop::main().drain();
   bar->didFinishedPickUpWithCameraViewController(*host->presentedViewController(), nullptr);
   rt::RunLoop::main().drain();

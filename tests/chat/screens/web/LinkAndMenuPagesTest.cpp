@@ -14,20 +14,20 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Screen.h"
+#include "relations/screens/contacts/ContactsScreens.h"
+#include "relations/screens/detail/DetailScreens.h"
 #include "request/session/SVUserController.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
-class FakeContacts : public ui::ViewController, public ContactPickerInputs {};
-class FakeInformation : public ui::ViewController, public InformationScreenInputs {};
-
 class LinkAndMenuPagesTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    rt::ClassRegistry::shared().registerClass<FakeContacts>(ContactPickerInputs::kClassName);
-    rt::ClassRegistry::shared().registerClass<FakeInformation>(InformationScreenInputs::kClassName);
+    // The real pages the menu page opens.
+    registerContactsScreens();
+    registerDetailScreens();
   }
   void TearDown() override {
     if (page && page->popview()) page->popview()->removeFromSuperview();
@@ -146,7 +146,7 @@ TEST_F(LinkAndMenuPagesTest, CopyingAndSharingTheLink) {
   page->msgModel = account;
   page->sendbuttonClick(2);
   rt::RunLoop::main().drain();
-  auto information = std::dynamic_pointer_cast<FakeInformation>(navigation->topViewController());
+  auto information = std::dynamic_pointer_cast<InformationScreenInputs>(navigation->topViewController());
   ASSERT_TRUE(information);
   EXPECT_EQ(information->type, 8);
   EXPECT_EQ(information->model, account);
@@ -156,7 +156,7 @@ TEST_F(LinkAndMenuPagesTest, ForwardingSendsOneLinkPerFriendOrOneToTheClass) {
   openArticle("http://a/x", "http://share/1");
   page->sendbuttonClick(0);
   rt::RunLoop::main().drain();
-  auto picker = std::dynamic_pointer_cast<FakeContacts>(navigation->topViewController());
+  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
   ASSERT_TRUE(picker);
   EXPECT_EQ(picker->type, 6);
   EXPECT_EQ(page->title, "校园新闻");
@@ -172,7 +172,7 @@ TEST_F(LinkAndMenuPagesTest, ForwardingSendsOneLinkPerFriendOrOneToTheClass) {
 
   page->sendbuttonClick(0);
   rt::RunLoop::main().drain();
-  picker = std::dynamic_pointer_cast<FakeContacts>(navigation->topViewController());
+  picker = std::dynamic_pointer_cast<ContactPickerInputs>(navigation->topViewController());
   ASSERT_TRUE(picker);
   picker->resendBlock(1, {"70000002", "70000003"});
   rt::RunLoop::main().drain();

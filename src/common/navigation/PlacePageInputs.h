@@ -1,0 +1,31 @@
+#pragma once
+
+// Inputs of the location area's screens that other areas open by class name.
+// PlacePageInputs: the page that shows where a person was
+// ("SVCPWarningLocation"): the place, who was there, its address and when
+// (seconds since 1970). LocationPageInputs: the page that picks a place to
+// send ("SVLocationViewController"), opened without inputs. Main thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "platform/ui/controllers/ScreenName.h"
+
+class PlacePageInputs {
+ public:
+  static inline const ui::ScreenName<PlacePageInputs> kScreen{"SVCPWarningLocation"};
+  virtual ~PlacePageInputs() = default;
+
+  double latitude = 0;
+  double longitude = 0;
+  int64_t userId = 0;
+  std::string userName;
+  std::string address;
+  int64_t time = 0;
+};
+
+class LocationPageInputs {
+ public:
+  static inline const ui::ScreenName<LocationPageInputs> kScreen{"SVLocationViewController"};
+  virtual ~LocationPageInputs() = default;
+};

@@ -1,0 +1,23 @@
+#include "tests/chat/screens/RecordingPages.h"
+
+#include <memory>
+
+#include "platform/runtime/core/Object.h"
+
+namespace chat_test {
+
+void registerRecordingPages() {
+  for (const std::string& name :
+       {GraffitiScreenInputs::kScreen.className(), CameraScreenInputs::kScreen.className(),
+        FavoritesScreenInputs::kScreen.className(), FriendZoneShareInputs::kScreen.className(),
+        LinkPageInputs::kScreen.className(), PlacePageInputs::kScreen.className(),
+        LocationPageInputs::kScreen.className()}) {
+    rt::ClassRegistry::shared().registerClass(name, [name] {
+      auto page = std::make_shared<RecordingPage>(name);
+      page->init();
+      return std::static_pointer_cast<rt::Object>(page);
+    });
+  }
+}
+
+}  // namespace chat_test
