@@ -1,10 +1,11 @@
-#include "common/navigation/BindPhoneScreenInputs.h"
 #include "relations/screens/SVAddressBookViewController.h"
 
 #include <algorithm>
 #include <map>
 #include <set>
 
+#include "common/navigation/AddFriendScreenInputs.h"
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/model/legacy/SVJsonData.h"
@@ -287,7 +288,7 @@ void SVAddressBookViewController::pressLeftBtn() {
   auto navigation = navigationController();
   if (!navigation) return;
   for (const auto& screen : navigation->viewControllers())
-    if (screen->className() == ContactsScreenInputs::kAddFriend.className()) {
+    if (screen->className() == AddFriendScreenInputs::kAddFriend.className()) {
       navigation->popToViewController(screen, true);
       return;
     }

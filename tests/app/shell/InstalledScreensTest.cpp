@@ -37,7 +37,11 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVMSQRCodeViewController", "the me tab and settings"},
     {"SVMSMeInfoViewController", "the me tab and settings"},
     {"SVMSPhotoListViewController", "the me tab and settings"},
+    {"QVStoreViewController", "the me tab and settings"},
     {"SVFZSendMsgViewController", "the friend zone"},
+    {"SVFZLinkViewContrller", "the post composers and the link viewer"},
+    {"SVCPWarningLocation", "location"},
+    {"SVLocationViewController", "location"},
     {"SVFZUserViewController", "the friend zone"},
 };
 
@@ -64,7 +68,10 @@ TEST_F(InstalledScreensTest, EveryDeclaredScreenIsRegisteredAndTakesItsInputs) {
       EXPECT_FALSE(registered) << "registered now: take it off the list of screens of " << unbuilt->second;
       continue;
     }
-    ASSERT_TRUE(registered) << "nothing is registered under the name";
+    if (!registered) {
+      ADD_FAILURE() << "nothing is registered under the name";
+      continue;
+    }
     auto made = rt::ClassRegistry::shared().create(screen.className);
     ASSERT_NE(made, nullptr);
     EXPECT_NE(std::dynamic_pointer_cast<ui::ViewController>(made), nullptr) << "what is made is no screen";

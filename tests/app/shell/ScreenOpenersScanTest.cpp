@@ -39,6 +39,8 @@ const std::vector<AllowedCreate> kAllowedCreates{
     {"src/foundation/model/me/SVModelDiscussInfos.cpp", "kElementClassName", "the elements of a model list"},
     {"src/foundation/store/SVNotificationDB.cpp", "kModelClassName", "a stored notice's model"},
     {"src/foundation/store/SVNotificationDB.cpp", "kListClassName", "the list model of the stored notices"},
+    {"src/chat/screens/bubbles/SVChatLocation.cpp", "kSnapshotLoaderClass",
+     "the location area's map snapshot service, no screen (nothing happens until that area registers one)"},
     {"src/chat/screens/conversation/SVVideoPreviewViewController.cpp", "DrawingBoardInputs::kClassName",
      "the drawing board: a view the drawing area registers, not a screen"},
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/AddFriendScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationBar.h"
@@ -32,7 +33,7 @@ class SVURNewGroupViewControllerTest : public relation_screens_test::RelationScr
   std::shared_ptr<SVURNewGroupViewController> openForm(int typeIndex) {
     // The add-friend menu the form returns to.
     relation_screens_test::installOpenedScreens();
-    addFriend = ui::makeScreen(ContactsScreenInputs::kAddFriend);
+    addFriend = ui::makeScreen(AddFriendScreenInputs::kAddFriend);
     navigation->pushViewController(addFriend, false);
     auto form = ui::ViewController::make<SVURNewGroupViewController>();
     form->setGroupTypeIndex(typeIndex);

@@ -126,10 +126,6 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   // photo goes to the friend-zone composer.
   static constexpr const char* kAddFriendClassName = "SVURAddFriendVC";
   static constexpr const char* kScannerClassName = "SVCustomIos7ViewController";
-  // Screens of other areas opened without inputs; their own inputs
-  // interfaces are to come with them.
-  static inline const ui::ScreenName<ui::ViewController> kAddFriendScreen{kAddFriendClassName};
-  static inline const ui::ScreenName<ui::ViewController> kScannerScreen{kScannerClassName};
   static constexpr int kStartDiscussion = 1;
   static constexpr double kTopMenuInset = 144;
   static const rt::Json& topMenuItems();

@@ -9,6 +9,8 @@
 #include "chat/screens/list/DrawingSender.h"
 #include "chat/store/SVChatDB.h"
 #include "common/base/ControlActions.h"
+#include "common/navigation/AddFriendScreenInputs.h"
+#include "common/navigation/QRScannerInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
@@ -58,13 +60,13 @@ void SVKPRecentlyMainViewController::onBtnTouch(int index) {
                  ContactPickerInputs::kClassName);
       break;
     case 1: {
-      auto screen = ui::makeScreen(kAddFriendScreen);
+      auto screen = ui::makeScreen(AddFriendScreenInputs::kAddFriend);
       if (screen) screen->setTitle("添加朋友");
       pushScreen(screen, kAddFriendClassName);
       break;
     }
     case 2:
-      pushScreen(ui::makeScreen(kScannerScreen), kScannerClassName);
+      pushScreen(ui::makeScreen(QRScannerInputs::kScanner), kScannerClassName);
       break;
     case 3: {
       std::weak_ptr<GraffitiViewDelegate> delegate = std::static_pointer_cast<GraffitiViewDelegate>(self());

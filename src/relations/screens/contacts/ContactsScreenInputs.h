@@ -3,7 +3,7 @@
 // What the relation screens hand to the relation screens they open by their
 // typed names (through ui::makeScreen): the new-relation list, the class,
 // school and group lists, the member list, the public-account lists, the
-// add-friend menu and the search by id, so that they do not depend on those
+// search by id, so that they do not depend on those
 // screens' headers. The detail page takes InformationScreenInputs, the
 // picker ContactPickerInputs and the conversation screen
 // ConversationScreenInputs (src/common/navigation) instead. Each class
@@ -30,7 +30,6 @@ class ContactsScreenInputs {
   static inline const ui::ScreenName<ContactsScreenInputs> kClassList{"SVURClassController"};
   static inline const ui::ScreenName<ContactsScreenInputs> kMemberList{"SVURMemberListController"};
   static inline const ui::ScreenName<ContactsScreenInputs> kServiceList{"SVURServiceController"};
-  static inline const ui::ScreenName<ContactsScreenInputs> kAddFriend{"SVURAddFriendVC"};
   // The search by id; `type` is the kind searched.
   static inline const ui::ScreenName<ContactsScreenInputs> kSearchById{"SVURSearchAllTypeRelation"};
 

@@ -9,7 +9,7 @@
 namespace {
 
 template <typename T>
-void registerContactsScreen(const char* name) {
+void registerContactsScreen(const std::string& name) {
   rt::ClassRegistry::shared().registerClass(name, [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<T>());
   });

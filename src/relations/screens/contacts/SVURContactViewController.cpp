@@ -1,5 +1,6 @@
 #include "relations/screens/contacts/SVURContactViewController.h"
 
+#include "common/navigation/AddFriendScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
@@ -453,7 +454,12 @@ void SVURContactViewController::pressLeftBtn() {
 }
 
 void SVURContactViewController::pressRightBtn() {
-  pushByName(ContactsScreenInputs::kAddFriend, "添加朋友", [](ContactsScreenInputs&) {});
+  auto navigation = navigationController();
+  auto screen = ui::makeScreen(AddFriendScreenInputs::kAddFriend);
+  if (!navigation || !screen) return;
+  screen->setTitle("添加朋友");
+  screen->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(screen, true);
 }
 
 // ---- Pull to refresh -------------------------------------------------------------

@@ -1,10 +1,11 @@
-#include "common/navigation/BindPhoneScreenInputs.h"
 #include "relations/screens/legacy/SVURRelationViewController.h"
 
 #include <algorithm>
 #include <cmath>
 #include <set>
 
+#include "common/navigation/AddFriendScreenInputs.h"
+#include "common/navigation/BindPhoneScreenInputs.h"
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "foundation/model/SVModels.h"
@@ -189,7 +190,7 @@ void SVURRelationViewController::refreshFinish() {
 }
 
 void SVURRelationViewController::doRightBarClick() {
-  auto page = ui::makeScreen(ContactsScreenInputs::kAddFriend);
+  auto page = ui::makeScreen(AddFriendScreenInputs::kAddFriend);
   auto navigation = navigationController();
   if (!page || !navigation) return;
   page->setTitle("添加朋友");

@@ -1,5 +1,6 @@
 #include "relations/screens/members/SVURMemberListController.h"
 
+#include "common/navigation/AddFriendScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 
 #include "common/alerts/SVFZAlertView.h"
@@ -98,7 +99,7 @@ void SVURMemberListController::viewDidLoad() {
         ui::BarButtonItem::create("添加家人", ui::BarButtonItemStyle::Plain, [weak](ui::BarButtonItem&) {
           auto screen = weak.lock();
           if (!screen || !screen->navigationController()) return;
-          auto page = ui::makeScreen(ContactsScreenInputs::kAddFriend);
+          auto page = ui::makeScreen(AddFriendScreenInputs::kAddFriend);
           if (!page) return;
           page->setTitle("添加朋友");
           page->setHidesBottomBarWhenPushed(true);

@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/AddFriendScreenInputs.h"
 #include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
-#include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
 class SVURContactDatasController;
@@ -36,7 +36,7 @@ class Label;
 }  // namespace ui
 
 class SVURAddFriendVC : public SVUIViewController,
-                        public ContactsScreenInputs,
+                        public AddFriendScreenInputs,
                         public ui::TableViewDataSource,
                         public ui::TableViewDelegate,
                         public ui::TextFieldDelegate,

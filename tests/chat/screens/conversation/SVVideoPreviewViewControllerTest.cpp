@@ -62,7 +62,7 @@ class SVVideoPreviewViewControllerTest : public ConversationTest {
   // first one, and the end reaches the main thread.
   static void runReplay(DrawingBoard& board) {
     rt::Clock::shared().advance(std::chrono::milliseconds(60));
-    if (auto queue = board.replayQueue()) queue->sync([] {});
+    if (auto queue = board.workerQueue()) queue->sync([] {});
     rt::RunLoop::main().drain();
   }
   static std::string panelText(const std::shared_ptr<SVVideoPreviewViewController>& viewer) {
@@ -91,7 +91,7 @@ TEST_F(SVVideoPreviewViewControllerTest, APackageOnTheDeviceReplaysAtOnceAndOnly
     ASSERT_TRUE(board);
     EXPECT_TRUE(board->bPreview()) << "the replay started";
     EXPECT_FALSE(board->bPreviewFinish());
-    EXPECT_TRUE(board->replayQueue()) << "on its replay thread";
+    EXPECT_TRUE(board->workerQueue()) << "on its replay thread";
     EXPECT_FALSE(viewer->btnPlay()->isSelected());
     EXPECT_EQ(viewer->answerButton()->isHidden(), !c.answer) << c.from;
     EXPECT_FALSE(viewer->activityBg());
@@ -115,7 +115,7 @@ TEST_F(SVVideoPreviewViewControllerTest, AMissingPackageIsFetchedBehindTheWaitPa
   EXPECT_EQ(asked->uniqueID, static_cast<uint64_t>(m->autoID));
   EXPECT_EQ(asked->mediaURL, "127.0.0.1:9|pkg1");
   ASSERT_TRUE(boardOf(viewer));
-  EXPECT_FALSE(boardOf(viewer)->replayQueue()) << "no replay before the package is here";
+  EXPECT_FALSE(boardOf(viewer)->workerQueue()) << "no replay before the package is here";
 
   auto other = SVMediaChatMessageModel::create(2);
   other->uniqueID = static_cast<uint64_t>(m->autoID) + 100;
@@ -126,7 +126,7 @@ TEST_F(SVVideoPreviewViewControllerTest, AMissingPackageIsFetchedBehindTheWaitPa
   files->succeed(asked);
   EXPECT_FALSE(viewer->activityBg());
   EXPECT_TRUE(viewer->btnPlay()->isUserInteractionEnabled());
-  EXPECT_TRUE(boardOf(viewer)->replayQueue()) << "the replay starts by itself";
+  EXPECT_TRUE(boardOf(viewer)->workerQueue()) << "the replay starts by itself";
   EXPECT_TRUE(boardOf(viewer)->bPreview());
 }
 
@@ -206,7 +206,7 @@ TEST_F(SVVideoPreviewViewControllerTest, ControlsHoldResumeReplayVolumeAndBars) 
 
   touch->tapView(viewer->viewTop()->subviews().front());  // back
   rt::RunLoop::main().drain();
-  EXPECT_FALSE(board->replayQueue()) << "the replay thread is stopped";
+  EXPECT_FALSE(board->workerQueue()) << "the replay thread is stopped";
   EXPECT_EQ(navigation->topViewController(), conversationScreen_);
 }
 
