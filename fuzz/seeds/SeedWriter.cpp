@@ -23,16 +23,24 @@
 #include "chat/store/content/SVChatLocationModel.h"
 #include "chat/store/content/SVChatMsgTextInfoModel.h"
 #include "common/voice/Mp3ChunkWriter.h"
+#include "drawing/board/DrawingBoard.h"
 #include "drawing/board/SVClsNode.h"
 #include "drawing/board/SVDrawNode.h"
 #include "drawing/board/SVPhotoNode.h"
 #include "drawing/board/SVTimeStampNode.h"
 #include "drawing/board/TrackFileOperation.h"
+#include "drawing/board/TrackPackage.h"
 #include "drawing/board/ZipWriter.h"
 #include "im/core/tcp/Arc4Util.h"
+#include "platform/media/AudioInput.h"
+#include "platform/media/ToneSource.h"
 #include "platform/runtime/core/Json.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/Queue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "platform/ui/graphics/ImageCodec.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "proto/FileUpload.pb.h"
 #include "proto/Filedownload.pb.h"
 #include "proto/Getserverlistproto.pb.h"
@@ -180,6 +188,46 @@ void writeDrawing() {
     put("drawing", "package-name-leaving-folder", std::string(1, '\x00') + readFile(escaping));
 }
 
+// A drawing recorded on the board as the annotate screen records one: a photo
+// fixed in first, a pen stroke, an eraser stroke, a clear, time marks, and
+// the voice of the microphone stand-in; the package and its track file.
+void writeRecordedDrawing() {
+  rt::Clock::shared().setManual(true);
+  media::AudioInput::setSourceMaker(
+      [](const media::PcmFormat& f) { return std::make_unique<media::ToneSource>(440, 0.5, f.sampleRate); });
+  const fs::path photo = gScratch / "photo.png";
+  if (auto png = ui::ImageCodec::encodePng(*picture(6, 4)); png.ok()) std::ofstream(photo, std::ios::binary) << *png;
+  auto board = ui::View::make<DrawingBoard>({0, 0, 160, 120});
+  auto tick = [&board](int count) {
+    for (int i = 0; i < count; ++i) {
+      rt::Clock::shared().advance(std::chrono::milliseconds(20));
+      if (auto queue = board->workerQueue()) queue->sync([] {});
+      rt::RunLoop::main().drain();
+    }
+  };
+  board->setBPipMessage(true);
+  board->setSvColorIndex(2);
+  board->startRecordWithBackgroundImage(photo.string(), {4, 4, 24, 16});
+  ui::TouchSimulator finger(board);
+  finger.touchDown({20, 30});
+  for (int x = 30; x <= 120; x += 15) {
+    finger.moveTo({static_cast<double>(x), 30 + x / 10.0});
+    tick(1);
+  }
+  finger.touchesUp();
+  tick(4);
+  board->setDrawType(0);
+  finger.touchDown({60, 10});
+  finger.moveTo({60, 80});
+  tick(3);
+  finger.touchesUp();
+  board->clearPoint();
+  tick(14);
+  board->endRecord();
+  put("drawing", "package-recorded", std::string(1, '\x00') + readFile(board->packagePath()));
+  put("drawing", "track-recorded", std::string(1, '\x01') + readFile(TrackPackage::trackFolder() / "Track.svdt"));
+}
+
 void writeArchives() {
   registerChatClasses();
   auto text = std::make_shared<SVChatMsgTextInfoModel>();
@@ -305,9 +353,12 @@ int main(int argc, char** argv) {
   std::string pattern = (fs::temp_directory_path() / "kelpa-fuzz-seeds-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return 1;
   gScratch = pattern;
+  // The board's working folders go to the scratch folder too.
+  setenv("KELPA_HOME", (gScratch / "home").c_str(), 1);
   writeImages();
   writeMp3();
   writeDrawing();
+  writeRecordedDrawing();
   writeArchives();
   writeUpdateDocuments();
   writeNotices();
