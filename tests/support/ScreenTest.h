@@ -64,6 +64,16 @@ class ScreenTest : public login_test::LoginStandInTest {
     rt::RunLoop::main().drain();
     return screen;
   }
+  // The screen on top of the navigation stack, once pushes have settled.
+  std::shared_ptr<ui::ViewController> topScreen() {
+    rt::RunLoop::main().drain();
+    return navigation->topViewController();
+  }
+  // The inputs the screen on top takes (null when it takes none).
+  template <class Inputs>
+  Inputs* topInputs() {
+    return dynamic_cast<Inputs*>(topScreen().get());
+  }
 
   std::shared_ptr<ui::ViewController> root;
   std::shared_ptr<ui::NavigationController> navigation;

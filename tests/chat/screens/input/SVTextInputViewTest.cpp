@@ -370,11 +370,16 @@ TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureSc
   const auto file = rt::Home::shared().tmp() / "album.png";
   ASSERT_TRUE(ui::Image::imageWithColor(ui::Color::red(), {160, 100})->writePng(file.string()).ok());
   album.scriptPick(file);
-  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
-  ASSERT_TRUE(rt::RunLoop::main().runUntil(
-      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
-      std::chrono::seconds(5)));
-  auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  // Taps 相册 and waits for the picture screen it opens (null when none comes).
+  auto pickFromAlbum = [&] {
+    panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+    (void)rt::RunLoop::main().runUntil(
+        [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+        std::chrono::seconds(5));
+    return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  };
+  auto picture = pickFromAlbum();
+  ASSERT_NE(picture, nullptr);
   ASSERT_EQ(picture->photos().size(), 1u);
   auto written = ui::Image::imageWithContentsOfFile(picture->photos()[0]->localImg);
   ASSERT_TRUE(written.ok());
@@ -384,11 +389,8 @@ TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureSc
 
   // Unscripted, an empty album offers its sample picture (640 by 480 points:
   // 2 * 320 / 640 = 1 decides, 640 by 480 pixels)...
-  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
-  ASSERT_TRUE(rt::RunLoop::main().runUntil(
-      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
-      std::chrono::seconds(5)));
-  picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  picture = pickFromAlbum();
+  ASSERT_NE(picture, nullptr);
   written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
   ASSERT_TRUE(written.ok());
   EXPECT_EQ((*written)->pixelHeight(), 480);
@@ -400,11 +402,8 @@ TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureSc
   album.writeImageToSavedPhotosAlbum(ui::Image::imageWithColor(ui::Color::blue(), {80, 100}),
                                      [&](const rt::Status& status) { saved = status.ok(); });
   ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return saved; }, std::chrono::seconds(5)));
-  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
-  ASSERT_TRUE(rt::RunLoop::main().runUntil(
-      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
-      std::chrono::seconds(5)));
-  picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
+  picture = pickFromAlbum();
+  ASSERT_NE(picture, nullptr);
   written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
   ASSERT_TRUE(written.ok());
   // 80 by 100 points: 2 * 320 / 80 = 8 decides, 640 by 800 pixels.

@@ -125,15 +125,6 @@ class ContactScreenTest : public screen_test::ScreenTest {
     return cell && cell->flag() && cell->selectImage() &&
            cell->selectImage()->image()->name().find("dispose_push") != std::string::npos;
   }
-  // The screen on top and the inputs it takes (null when it takes none).
-  std::shared_ptr<ui::ViewController> topScreen() {
-    rt::RunLoop::main().drain();
-    return navigation->topViewController();
-  }
-  template <class Inputs>
-  Inputs* topInputs() {
-    return dynamic_cast<Inputs*>(topScreen().get());
-  }
   InformationScreenInputs* topInformation() { return topInputs<InformationScreenInputs>(); }
   ConversationScreenInputs* topConversation() { return topInputs<ConversationScreenInputs>(); }
   // The last line of a conversation in the chat store ("" when it has none).

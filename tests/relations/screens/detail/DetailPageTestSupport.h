@@ -93,15 +93,6 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
     rt::RunLoop::main().drain();
     return chat;
   }
-  // The screen on top and the inputs it takes (null when it takes none).
-  std::shared_ptr<ui::ViewController> topScreen() {
-    rt::RunLoop::main().drain();
-    return navigation->topViewController();
-  }
-  template <class Inputs>
-  Inputs* topInputs() {
-    return dynamic_cast<Inputs*>(topScreen().get());
-  }
 
   static std::shared_ptr<SVFriendModel> personRecord(const std::string& id, const std::string& name,
                                                      const char* list = nullptr) {

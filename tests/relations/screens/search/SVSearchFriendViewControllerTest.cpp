@@ -171,7 +171,7 @@ TEST_F(SVSearchFriendViewControllerTest, SearchesByAccountOrNameAndOpensExactMat
     ASSERT_TRUE(waitFor([&] { return callCount(one.path) > before && !screen->progress(); }));
     EXPECT_EQ(field(server->log().entriesFor(one.path).back(), one.key), one.sent);
     if (!one.found.empty()) {
-      auto results = std::dynamic_pointer_cast<SVURAddFriendViewController>(top());
+      auto results = std::dynamic_pointer_cast<SVURAddFriendViewController>(topScreen());
       ASSERT_NE(results, nullptr);
       EXPECT_EQ(results->lastSearchText(), one.sent);
       std::vector<std::string> ids;
@@ -182,7 +182,7 @@ TEST_F(SVSearchFriendViewControllerTest, SearchesByAccountOrNameAndOpensExactMat
       // Back from the results the bar is empty.
       EXPECT_EQ(screen->searchBar()->text(), "");
     } else {
-      EXPECT_EQ(top(), screen);
+      EXPECT_EQ(topScreen(), screen);
       ASSERT_NE(lastAlert(), nullptr);
       EXPECT_EQ(lastAlert()->title(), "温馨提示");
       EXPECT_EQ(lastMessage(), one.message);
@@ -210,10 +210,10 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   ASSERT_GE(known, 0);
   touch->tapView(rowAt(screen, known)->eventButton());
   rt::RunLoop::main().drain();
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
   touch->tapView(rowAt(screen, stranger)->eventButton());
   rt::RunLoop::main().drain();
-  auto verify = std::dynamic_pointer_cast<SVURVerifyViewController>(top());
+  auto verify = std::dynamic_pointer_cast<SVURVerifyViewController>(topScreen());
   ASSERT_NE(verify, nullptr);
   EXPECT_EQ(verify->addRelationType(), SVURVerifyViewController::kAddFriend);
   EXPECT_EQ(verify->sourceInfo(), screen->maybeDataArray()[static_cast<std::size_t>(stranger)]);
@@ -224,22 +224,22 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   rt::RunLoop::main().drain();
   auto* page = topInputs<PersonalSpaceInputs>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(top()->className(), "SVMSMeInfoViewController");
+  EXPECT_EQ(topScreen()->className(), "SVMSMeInfoViewController");
   EXPECT_EQ(page->userID, "1236");
   navigation->popToViewController(screen, false);
   rt::RunLoop::main().drain();
 
   screen->tableView()->setContentOffset({0, 0});
   touch->tapView(entry(screen, 800));
-  EXPECT_NE(std::dynamic_pointer_cast<SVURAddClassViewController>(top()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<SVURAddClassViewController>(topScreen()), nullptr);
   navigation->popToViewController(screen, false);
   touch->tapView(entry(screen, 801));
-  auto byId = std::dynamic_pointer_cast<SVURSearchAllTypeRelation>(top());
+  auto byId = std::dynamic_pointer_cast<SVURSearchAllTypeRelation>(topScreen());
   ASSERT_NE(byId, nullptr);
   EXPECT_EQ(byId->contentType(), SVURSearchAllTypeRelation::kFamilyMember);
   navigation->popToViewController(screen, false);
   touch->tapView(entry(screen, 802));
-  auto groups = std::dynamic_pointer_cast<SVURAddGroupViewController>(top());
+  auto groups = std::dynamic_pointer_cast<SVURAddGroupViewController>(topScreen());
   ASSERT_NE(groups, nullptr);
   EXPECT_EQ(groups->type(), 8);
   navigation->popToViewController(screen, false);

@@ -131,7 +131,7 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
     auto person = std::dynamic_pointer_cast<SVFriendModel>(page->model);
     ASSERT_NE(person, nullptr);
     EXPECT_EQ(relations::textOf(person->userId), rt::trimWhitespace(one.typed));
-    EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
+    EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
     navigation->popToViewController(screen, false);
     rt::RunLoop::main().drain();
     EXPECT_FALSE(screen->searchTextField()->isFirstResponder());
@@ -157,7 +157,7 @@ TEST_F(SVURAddFriendVCTest, BlankOrUnknownNumbersTellTheUserAndKeepTheText) {
   EXPECT_EQ(field(server->log().entriesFor(kMenuLookupPath).back(), "userId"), "98 76");
   EXPECT_EQ(lastMessage(), "请求失败，请稍后重试");
   EXPECT_EQ(screen->searchTextField()->text(), " 98 76 ");
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
   dismissAlerts();
 
   server->faults().inject(backend::HttpFault::Status500, kMenuLookupPath, 1);
@@ -165,7 +165,7 @@ TEST_F(SVURAddFriendVCTest, BlankOrUnknownNumbersTellTheUserAndKeepTheText) {
   tapSearch(screen);
   ASSERT_TRUE(lookedUp(screen, 2));
   EXPECT_EQ(lastMessage(), "请求失败，请稍后重试");
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
 }
 
 // With a bound number the phone book opens with it; without one the
@@ -180,22 +180,22 @@ TEST_F(SVURAddFriendVCTest, PhoneContactsFollowTheBoundMobileCheck) {
     const auto missed = rt::takeMissedClassNames();
     return std::find(missed.begin(), missed.end(), "SVBindPhoneNumberViewController") != missed.end();
   }));
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
   const auto check = callsTo(kMenuBoundMobilePath).at(0);
   EXPECT_EQ(check.method, "POST");
   navigation->popToViewController(screen, false);
 
   ASSERT_TRUE(server->data().updateProfile(pupil.userId, {{"mobile", "13800138000"}}));
   tapRow(screen, 0, 1);
-  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SVAddressBookViewController>(top()) != nullptr; }));
-  EXPECT_EQ(std::dynamic_pointer_cast<SVAddressBookViewController>(top())->phoneNum(), "13800138000");
+  ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SVAddressBookViewController>(topScreen()) != nullptr; }));
+  EXPECT_EQ(std::dynamic_pointer_cast<SVAddressBookViewController>(topScreen())->phoneNum(), "13800138000");
   navigation->popToViewController(screen, false);
   rt::RunLoop::main().drain();
 
   server->faults().inject(backend::HttpFault::Status500, kMenuBoundMobilePath, 1);
   tapRow(screen, 0, 1);
   ASSERT_TRUE(waitFor([&] { return callCount(kMenuBoundMobilePath) == 3 && !screen->progress(); }));
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 }
 
@@ -204,8 +204,8 @@ TEST_F(SVURAddFriendVCTest, MenuRowsOpenTheirScreens) {
   tapRow(screen, 0, 0);
   auto* classes = topInputs<ContactsScreenInputs>();
   ASSERT_NE(classes, nullptr);
-  EXPECT_EQ(top()->className(), "SVURClassController");
-  EXPECT_EQ(top()->title(), "添加同学");
+  EXPECT_EQ(topScreen()->className(), "SVURClassController");
+  EXPECT_EQ(topScreen()->title(), "添加同学");
   EXPECT_EQ(classes->type, 0);
   EXPECT_EQ(classes->comeFrom, 5);
   EXPECT_FALSE(screen->mainTableView()->indexPathForSelectedRow().has_value());
@@ -228,7 +228,7 @@ TEST_F(SVURAddFriendVCTest, MenuRowsOpenTheirScreens) {
     SCOPED_TRACE(one.title);
     server->log().clear();
     tapRow(screen, one.section, 0);
-    auto search = std::dynamic_pointer_cast<SVURPublicCodeSearchController>(top());
+    auto search = std::dynamic_pointer_cast<SVURPublicCodeSearchController>(topScreen());
     ASSERT_NE(search, nullptr);
     EXPECT_EQ(search->title(), one.title);
     EXPECT_EQ(search->searchType, one.searchType);
@@ -242,7 +242,7 @@ TEST_F(SVURAddFriendVCTest, MenuRowsOpenTheirScreens) {
     rt::RunLoop::main().drain();
   }
   tapRow(screen, 2, 1);
-  auto create = std::dynamic_pointer_cast<SVURCreateGroupViewController>(top());
+  auto create = std::dynamic_pointer_cast<SVURCreateGroupViewController>(topScreen());
   ASSERT_NE(create, nullptr);
   EXPECT_EQ(create->title(), "创建群");
 }
@@ -256,7 +256,7 @@ TEST_F(SVURAddFriendVCTest, TapsOutsideTheRowsCloseTheKeyboardOnly) {
   rt::RunLoop::main().drain();
   EXPECT_FALSE(screen->searchTextField()->isFirstResponder());
   EXPECT_EQ(screen->searchTextField()->text(), "12");
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
   EXPECT_EQ(callCount(kMenuLookupPath), 0u);
 
   type(screen, "3");
@@ -267,7 +267,7 @@ TEST_F(SVURAddFriendVCTest, TapsOutsideTheRowsCloseTheKeyboardOnly) {
   ASSERT_NE(cell, nullptr);
   touch->tapView(cell);
   rt::RunLoop::main().drain();
-  auto opened = top();
+  auto opened = topScreen();
   ASSERT_NE(opened, screen);
   EXPECT_EQ(opened->title(), "查找公众号");
   // Leaving the screen closed the keyboard.

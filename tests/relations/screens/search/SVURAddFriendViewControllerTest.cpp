@@ -140,7 +140,7 @@ TEST_F(SVURAddFriendViewControllerTest, RowsOpenTheProfileAndTheButtonTheFriendR
   auto row = rowAt(screen, 2);
   touch->tapView(row->addButton());
   rt::RunLoop::main().drain();
-  auto verify = std::dynamic_pointer_cast<SVURVerifyViewController>(top());
+  auto verify = std::dynamic_pointer_cast<SVURVerifyViewController>(topScreen());
   ASSERT_NE(verify, nullptr);
   EXPECT_EQ(verify->addRelationType(), SVURVerifyViewController::kAddFriend);
   EXPECT_EQ(verify->sourceInfo(), screen->dataArray()[2]);
@@ -153,9 +153,9 @@ TEST_F(SVURAddFriendViewControllerTest, RowsOpenTheProfileAndTheButtonTheFriendR
   rt::RunLoop::main().drain();
   auto* page = topInputs<PersonalSpaceInputs>();
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(top()->className(), "SVMSMeInfoViewController");
+  EXPECT_EQ(topScreen()->className(), "SVMSMeInfoViewController");
   EXPECT_EQ(page->userID, "601");
-  EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
+  EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
   EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow().has_value());
 }
 

@@ -76,7 +76,7 @@ class SVURSearchAllTypeRelationTest : public search_screens_test::SearchScreenTe
     return lines;
   }
   std::shared_ptr<SVURVerifyViewController> topVerify() {
-    return std::dynamic_pointer_cast<SVURVerifyViewController>(top());
+    return std::dynamic_pointer_cast<SVURVerifyViewController>(topScreen());
   }
   static void storeFamily(const std::vector<std::string>& ids, const char* list) {
     auto models = SVModel::make<SVFriendModels>();
@@ -230,7 +230,7 @@ TEST_F(SVURSearchAllTypeRelationTest, FindsAClassAndOffersToJoinUnlessTheUserIsI
   EXPECT_FALSE(join->isEnabled());
   touch->tapView(join);
   rt::RunLoop::main().drain();
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
 
   ASSERT_TRUE(screen->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
   ASSERT_NE(topInformation(), nullptr);
@@ -259,7 +259,7 @@ TEST_F(SVURSearchAllTypeRelationTest, JoinsGroupsByTheirKind) {
   EXPECT_EQ(field(joined, "userId"), myId);
   EXPECT_FALSE(hasField(joined, "verifymsg"));
   ASSERT_TRUE(waitFor([&] { return !screen->progress(); }));
-  EXPECT_EQ(top(), screen);
+  EXPECT_EQ(topScreen(), screen);
 
   // The join's answer is an alert over the screen: answered before the next search.
   for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);

@@ -30,16 +30,6 @@ class SearchScreenTest : public relation_screens_test::RelationScreenTest {
     myId = std::to_string(pupil.userId);
   }
 
-  // The screen on top of the navigation stack, once pushes have settled.
-  std::shared_ptr<ui::ViewController> top() {
-    rt::RunLoop::main().drain();
-    return navigation->topViewController();
-  }
-  // The inputs the screen on top takes (null when it takes none).
-  template <class Inputs>
-  Inputs* topInputs() {
-    return dynamic_cast<Inputs*>(top().get());
-  }
   InformationScreenInputs* topInformation() { return topInputs<InformationScreenInputs>(); }
   // The message of the alert shown last ("" when none).
   static std::string lastMessage() {
