@@ -1,5 +1,6 @@
 #include "platform/camera/PhotoLibrary.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/runtime/app/Home.h"
@@ -31,7 +32,7 @@ PhotoLibrary& PhotoLibrary::shared() {
 void PhotoLibrary::reset() {
   std::lock_guard<std::mutex> guard(mutex_);
   available_ = true;
-  saved_ = 0;
+  saved_.clear();
   shown_ = 0;
   script_ = Script::None;
   nextPick_.clear();
@@ -59,9 +60,10 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const std::shared_ptr<ui::Image>
     } else {
       static_cast<void>(rt::Files::createDirectories(albumFolder()));
       char name[32];
-      std::snprintf(name, sizeof name, "IMG_%04d.png", saved_ + 1);
-      status = image->writePng((albumFolder() / name).string());
-      if (status.ok()) ++saved_;
+      std::snprintf(name, sizeof name, "IMG_%04d.png", highestNumberInAlbum() + 1);
+      const auto path = albumFolder() / name;
+      status = image->writePng(path.string());
+      if (status.ok()) saved_.push_back(path);
     }
   }
   if (completion) rt::mainQueue()->async([completion, status] { completion(status); });
@@ -69,13 +71,20 @@ void PhotoLibrary::writeImageToSavedPhotosAlbum(const std::shared_ptr<ui::Image>
 
 std::vector<std::filesystem::path> PhotoLibrary::savedPhotos() const {
   std::lock_guard<std::mutex> guard(mutex_);
-  std::vector<std::filesystem::path> photos;
-  char name[32];
-  for (int i = 1; i <= saved_; ++i) {
-    std::snprintf(name, sizeof name, "IMG_%04d.png", i);
-    photos.push_back(albumFolder() / name);
+  return saved_;
+}
+
+int PhotoLibrary::highestNumberInAlbum() const {
+  std::error_code ec;
+  int highest = 0;
+  for (std::filesystem::directory_iterator it(albumFolder(), ec), end; !ec && it != end; it.increment(ec)) {
+    int number = 0;
+    char tail = 0;
+    // "IMG_0042.png" and the like; other names take no number.
+    if (std::sscanf(it->path().filename().c_str(), "IMG_%d.pn%c", &number, &tail) == 2 && tail == 'g')
+      highest = std::max(highest, number);
   }
-  return photos;
+  return highest;
 }
 
 void PhotoLibrary::scriptPick(std::filesystem::path picture) {

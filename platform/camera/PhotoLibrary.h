@@ -2,8 +2,10 @@
 
 // PhotoLibrary: the stand-in of the phone's photo album and its picker.
 //   - Saving: writeImageToSavedPhotosAlbum() writes the picture as a PNG file
-//     under <home>/Media/DCIM ("IMG_0001.png", "IMG_0002.png", ...) and calls
-//     back on the main queue with the outcome; savedPhotos() lists the files.
+//     under <home>/Media/DCIM, numbered after the highest "IMG_NNNN.png"
+//     there (pictures kept from earlier runs are never overwritten), and calls
+//     back on the main queue with the outcome; savedPhotos() lists the files
+//     saved since the last reset.
 //   - Picking: pickImage() stands for the picker the user answers. What the
 //     user picks is scripted (scriptPick with a picture file, or scriptCancel);
 //     unscripted, the user picks the newest picture file of the album folder
@@ -59,12 +61,14 @@ class PhotoLibrary {
 
  private:
   std::filesystem::path albumFolder() const;
+  // The highest NNNN of the album's "IMG_NNNN.png" files, 0 when none.
+  int highestNumberInAlbum() const;
   // The newest picture file of the album folder, or an empty path.
   std::filesystem::path newestInAlbum() const;
 
   mutable std::mutex mutex_;  // guards everything below
   bool available_ = true;
-  int saved_ = 0;
+  std::vector<std::filesystem::path> saved_;
   int shown_ = 0;
   enum class Script { None, Pick, Cancel };
   Script script_ = Script::None;

@@ -40,6 +40,7 @@
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
 #include "tools/run/ClientHosts.h"
+#include "tools/run/DemoAlbum.h"
 #include "tools/run/DemoBackend.h"
 #include "proto/WireValues.h"
 
@@ -229,5 +230,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(atlas / "phone", error);
   if (error) return usage("cannot make " + atlas.string() + ": " + error.message());
   setenv("KELPA_HOME", (atlas / "phone").c_str(), 1);
+  if (auto album = run::DemoAlbum::fillIfEmpty((atlas / "phone").string(), values["role"]); !album.ok())
+    return usage("cannot fill the photo album: " + album.message());
   return crawlAs(values["role"], atlas, table, options);
 }

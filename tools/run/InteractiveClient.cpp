@@ -15,6 +15,7 @@
 #include "im/session/SVKPManager.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/ScreenRenderer.h"

@@ -32,6 +32,7 @@
 #include <string>
 
 #include "platform/runtime/dispatch/Shutdown.h"
+#include "tools/run/DemoAlbum.h"
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
 #include "tools/run/InteractiveClient.h"
@@ -117,6 +118,8 @@ int runClient(std::map<std::string, std::string>& values) {
   if (!values.count("home") || !values.count("config") || !values.count("account"))
     return usage("a client needs --home, --config and --account");
   setenv("KELPA_HOME", values["home"].c_str(), 1);
+  if (auto album = run::DemoAlbum::fillIfEmpty(values["home"], values["account"]); !album.ok())
+    run::say("warning: the phone's photo album: " + album.message());
   auto config = run::RunConfig::fromFile(values["config"]);
   if (!config.ok()) return usage(config.status().message());
   run::ClientTask task;
@@ -196,6 +199,8 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     }
   }
   setenv("KELPA_HOME", home.c_str(), 1);
+  if (auto album = run::DemoAlbum::fillIfEmpty(home, phone); !album.ok())
+    run::say("warning: the phone's photo album: " + album.message());
 
   run::InteractiveOptions options;
   if (values.count("config")) {
