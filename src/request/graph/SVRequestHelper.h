@@ -74,6 +74,24 @@ class SVRequestHelper : public rt::Object, public net::HttpRequestDelegate {
   static std::optional<std::string> urlOfGetDefaultTopicList(int tag);
   static std::optional<std::string> urlOfFriendQuanNewShuoshuoWithTime(std::int64_t time, const std::string& filter);
 
+  // --- The school and the competitions' attempt counts (SVRequestHelperCompetitions.cpp)
+  // The chosen school of the per-user settings: "svSchoolName" (nothing when
+  // missing), "svSchoolId" (0 when missing), "svSchoolAreaCode".
+  static std::optional<std::string> getSchoolName();
+  static int getSchoolID();
+  static std::optional<std::string> getSchoolAreaCode();
+  // Attempts a competition allows: 5 per user, 30 per device for all users
+  // together, kept in the user defaults and never restored. The user's count
+  // is the smaller of its own record and the device's; reading makes the
+  // records on first use. Spending fails and writes nothing when none is
+  // left; nobody signed in has no attempts.
+  static constexpr int kAttemptsPerUser = 5;
+  static constexpr int kAttemptsPerDevice = 30;
+  static int getResidueCountOfCompetition(long competitionId);
+  static bool consumeAChangeOfCompetition(long competitionId);
+  static int getCompetetionTotalCount(long competitionId);
+  static bool consumeCompetetionTotalCount(long competitionId);
+
   // --- The block sender -------------------------------------------------------
   static std::shared_ptr<SVRequestHelper> shareSVRequestHelper();
   std::string className() const override { return "SVRequestHelper"; }
