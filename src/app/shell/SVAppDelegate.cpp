@@ -10,6 +10,7 @@
 #include "app/shell/SVRootViewController.h"
 #include "app/update/SVUpDateVersion.h"
 #include "app/welcome/SVKelpaWellcomView.h"
+#include "apps/screens/CompetitionResultService.h"
 #include "common/CommonScreens.h"
 #include "common/navigation/SVNavRootController.h"
 #include "drawing/DrawingServices.h"
@@ -68,6 +69,7 @@ void SVAppDelegate::installAreas() {
   registerFriendZoneScreens();
   installLocationServices();
   installDrawingBoard();
+  installAppsServices();
   installRelationNoticeCenter();
   registerContactsScreens();
   registerSearchScreens();

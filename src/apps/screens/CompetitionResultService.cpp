@@ -1,0 +1,24 @@
+#include "apps/screens/CompetitionResultService.h"
+
+#include "apps/competition/SVCompetitionResult.h"
+#include "apps/screens/competition/SVCompetitionResultView.h"
+#include "foundation/helpers/SVCommonServe.h"
+#include "platform/ui/views/Window.h"
+#include "request/graph/SVRequestHelper.h"
+
+void CompetitionResultService::consumeAChangeOfCompetition(std::int64_t compId) {
+  SVRequestHelper::consumeAChangeOfCompetition(static_cast<long>(compId));
+}
+
+void CompetitionResultService::showCompetitionResult(const rt::Json& result, std::int64_t compId,
+                                                     const std::weak_ptr<SVCompetitionResultViewDelegate>& delegate) {
+  auto window = SVCommonServe::getMainWindow();
+  if (!window) return;
+  auto panel = ui::View::make<SVCompetitionResultView>(window->bounds());
+  panel->setCompetitionItem(SVCompetitionItem{compId, {}});
+  panel->setCompetitionResult(SVCompetitionResult::fromJson(result));
+  panel->setDelegate(delegate);
+  window->addSubview(panel);
+}
+
+void installAppsServices() { CompetitionService::install(std::make_shared<CompetitionResultService>()); }
