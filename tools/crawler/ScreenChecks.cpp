@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/views/Control.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -61,10 +63,28 @@ class FlawWalk {
     if (!why.empty()) add(fmt::format("text \"{}\"", readableTextOf(label)), "the text is cut: it " + why);
   }
 
+  // A control that sticks out of the window's sides cannot be read or
+  // reached whole, unless the list it sits in scrolls sideways.
+  void checkControlInWindow(const ui::View& control, const ui::Rect& frame) {
+    const ui::Rect window = window_->bounds();
+    if (frame.minX() >= window.minX() - kSlack && frame.maxX() <= window.maxX() + kSlack) return;
+    std::string text;
+    for (const ui::View* at = &control; at && text.empty(); at = at->superview().get()) {
+      if (auto* scroll = dynamic_cast<const ui::ScrollView*>(at);
+          scroll && scroll->contentSize().width > scroll->bounds().size.width + kSlack)
+        return;
+      text = readableTextOf(*at);
+    }
+    add(fmt::format("control {} \"{}\"", control.className(), text),
+        fmt::format("the control is cut by the screen's edge: it spans x {:.0f} to {:.0f}, the window {:.0f} to {:.0f}",
+                    frame.minX(), frame.maxX(), window.minX(), window.maxX()));
+  }
+
   void walk(const std::shared_ptr<ui::View>& view) {
     if (view->isHidden() || view->alpha() <= 0.01) return;
     const ui::Rect frame = view->convertRectToView(view->bounds(), window_);
     if (!frame.intersects(window_->bounds())) return;
+    if (dynamic_cast<ui::Control*>(view.get()) && view->isUserInteractionEnabled()) checkControlInWindow(*view, frame);
     if (auto* image = dynamic_cast<ui::ImageView*>(view.get())) checkImage(image->image(), *view);
     if (auto* button = dynamic_cast<ui::Button*>(view.get())) {
       checkImage(button->currentImage(), *view);

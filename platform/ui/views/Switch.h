@@ -2,8 +2,9 @@
 
 // Switch: an on/off control. A user's tap flips it and sends ValueChanged;
 // setting it from code (setOn) sends nothing. Its size is fixed at kSize
-// whatever frame it is given, as on the platform. Owned by its superview;
-// main thread only.
+// whatever frame it is given, as on the platform: 51 x 31 points, the size
+// of the system version the platform stands for (7 and later). Owned by its
+// superview; main thread only.
 
 #include "platform/ui/views/Control.h"
 
@@ -11,7 +12,7 @@ namespace ui {
 
 class Switch : public Control {
  public:
-  static constexpr Size kSize{79, 27};
+  static constexpr Size kSize{51, 31};
 
   static std::shared_ptr<Switch> create(const Rect& frame = {}) { return make<Switch>(frame); }
   void initWithFrame(const Rect& frame) override;

@@ -27,7 +27,7 @@ TEST(Switch, FlipsOnAUserTapOnly) {
   auto window = Window::create();
   auto toggle = Switch::create(RectMake(10, 10, 200, 200));
   window->addSubview(toggle);
-  EXPECT_EQ(toggle->frame(), RectMake(10, 10, 79, 27)) << "the platform's fixed size";
+  EXPECT_EQ(toggle->frame(), RectMake(10, 10, 51, 31)) << "the platform's fixed size";
   ValueChanges changes(*toggle);
 
   toggle->setOn(true, true);
