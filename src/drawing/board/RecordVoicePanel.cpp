@@ -9,17 +9,11 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
-namespace {
-
-// The drawing feature's images sit in its own resource bundle.
-std::shared_ptr<ui::Image> bundleImage(const std::string& name) { return ui::Image::named("tessko.bundle/" + name); }
-
-}  // namespace
 
 void RecordVoicePanel::initWithFrame(const ui::Rect& frame) {
   View::initWithFrame(frame);
   auto background = ui::View::make<ui::ImageView>(bounds());
-  background->setImage(bundleImage("luzhishengyinbg.png"));
+  background->setImage(ui::Image::named("luzhishengyinbg.png"));
   addSubview(background);
   imageViewVoice_ = ui::View::make<ui::ImageView>({5, 2, 40, 60});
   addSubview(imageViewVoice_);
@@ -50,5 +44,5 @@ void RecordVoicePanel::showLevel(float level) {
   std::string name = levelImageName(level);
   if (name == levelImage_) return;
   levelImage_ = std::move(name);
-  imageViewVoice_->setImage(bundleImage(levelImage_));
+  imageViewVoice_->setImage(ui::Image::named(levelImage_));
 }

@@ -24,13 +24,14 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "tests/drawing/board/TrackPackageFixture.h"
 #include "tests/drawing/board/ZipFixture.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Nodes = std::vector<std::shared_ptr<SVBaseNode>>;
+using namespace track_fixture;
 
 struct FinishRecorder : SVDrawDelegate {
   void callbackFinishPreview() override {
@@ -40,14 +41,6 @@ struct FinishRecorder : SVDrawDelegate {
   std::atomic<int> finishes{0};
   std::atomic<bool> offMainThread{false};
 };
-
-std::shared_ptr<SVBaseNode> penAt(float x, float y, int color = 1, float width = 0) {
-  auto node = std::make_shared<SVDrawNode>();
-  node->setColor(static_cast<std::uint8_t>(color));
-  node->setWidth(width);
-  node->setLocation({x, y});
-  return node;
-}
 
 std::shared_ptr<SVBaseNode> eraserAt(float x, float y, float width) {
   auto node = std::make_shared<SVEraseNode>();
@@ -72,54 +65,9 @@ std::shared_ptr<SVBaseNode> photo(int x, int y, int width, int height, std::uint
   return node;
 }
 
-// Record bytes written as they are, for what the client's writer never makes.
-struct RawRecord : SVBaseNode {
-  explicit RawRecord(std::string b) : bytes(std::move(b)) {}
-  std::string bytes;
-};
-
-Nodes pens(int count, float y = 100) {
-  Nodes nodes;
-  for (int i = 0; i < count; ++i) nodes.push_back(penAt(100 + 10.0F * i, y));
-  return nodes;
-}
-
-Nodes operator+(Nodes a, const Nodes& b) {
-  a.insert(a.end(), b.begin(), b.end());
-  return a;
-}
-
 std::string png(const ui::Color& colour, double size) {
   return ui::Image::imageWithColor(colour, {size, size}, 1)->pngData().value();
 }
-
-// A track package as a peer sends it: header, records, voice and photos.
-struct Package {
-  Nodes nodes;
-  std::uint16_t width = 640;  // the board's own size in pixels (320 x 456 points at scale 2)
-  std::uint16_t height = 912;
-  std::int64_t lengthMs = 1500;
-  double voiceSeconds = 0;  // 0: no voice
-  zip_fixture::Entries extra;
-  std::uint32_t version = TrackFileHead::kVersion1;
-  std::string top = "track";
-
-  std::string write(const std::string& name) const {
-    std::string track = TrackFileOperation::encodeHead({"2014-03-05 10:20:30", lengthMs, static_cast<float>(width),
-                                                        static_cast<float>(height)});
-    for (int i = 0; i < 4; ++i) track[16 + i] = static_cast<char>((version >> (24 - 8 * i)) & 0xFF);
-    for (const auto& node : nodes) {
-      const auto* raw = dynamic_cast<const RawRecord*>(node.get());
-      track += raw ? raw->bytes : TrackFileOperation::encodeNode(*node);
-    }
-    zip_fixture::Entries entries{{top + "/Track.svdt", track}};
-    if (voiceSeconds > 0) entries.emplace_back(top + "/Track.mp3", mp3_fixture::toneMp3(voiceSeconds));
-    entries.insert(entries.end(), extra.begin(), extra.end());
-    const std::string path = (rt::Home::shared().documents() / name).string();
-    EXPECT_TRUE(zip_fixture::writeZip(path, entries));
-    return path;
-  }
-};
 
 class DrawingBoardReplayTest : public ::testing::Test {
  protected:
