@@ -1,6 +1,7 @@
 #include "chat/screens/ChatScreens.h"
 
 #include "chat/screens/RelationNamesFromLists.h"
+#include "chat/screens/RelationSideFromLists.h"
 #include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
 #include "chat/screens/conversation/SVChatViewController.h"
 #include "chat/screens/conversation/SVVideoPreviewViewController.h"
@@ -11,6 +12,7 @@
 
 void registerChatScreens() {
   ChatRelationNames::install(std::make_shared<RelationNamesFromLists>());
+  chat::ChatRelationSide::install(std::make_shared<RelationSideFromLists>());
   DrawingShareService::install(std::make_shared<DrawingSender>());
   rt::ClassRegistry::shared().registerClass(SVKPRecentlyMainViewController::kClassName, [] {
     return std::static_pointer_cast<rt::Object>(

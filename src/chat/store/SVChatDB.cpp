@@ -134,6 +134,13 @@ bool SVChatDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body)
   return done;
 }
 
+bool SVChatDB::setMessageSendStatus(int32_t sessionId, int32_t autoID, int32_t status) {
+  // The table name is built from a number, never from text.
+  if (sessionId <= 0) return false;
+  return executeChange("update t_message_data_" + std::to_string(sessionId) + " set msgSendStatus=?,isRead=? where autoID=?",
+                       {status, 0, autoID});
+}
+
 bool SVChatDB::executeChange(const std::string& sql, const std::vector<rt::Json>& args) {
   bool changed = false;
   (void)executeOperate([&](SQLiteConnection& db) { changed = db.executeUpdate(sql, args) && db.changes() > 0; });

@@ -69,6 +69,9 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   std::shared_ptr<MessageData> recordSendResult(int32_t counterpart, int32_t kind, int32_t autoID,
                                                 const std::string& msgID, int32_t status,
                                                 std::optional<int64_t> createTime);
+  // A send status the screen learnt: only the status and the read flag (0)
+  // of the row; whether a row changed.
+  bool setMessageSendStatus(int32_t sessionId, int32_t autoID, int32_t status);
   // The sum of the unread counts of every visible conversation except
   // subscription accounts.
   int32_t unreadTotal();

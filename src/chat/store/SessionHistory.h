@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "foundation/model/ConversationKind.h"
 #include "foundation/store/TableObject.h"
 
 class SessionHistory : public TableObject {
@@ -55,6 +56,9 @@ class SessionHistory : public TableObject {
   bool clearSessionHistory();
   bool updateUNameAndAvatar();
   void getDataFromFMResultSet(const SQLiteResultSet& row) override;
+
+  // The kind sessionType names; nothing for a number no kind has.
+  std::optional<ConversationKind> kind() const { return fromWire<ConversationKind>(sessionType); }
 
   int32_t autoID = 0;
   int32_t userId = 0;

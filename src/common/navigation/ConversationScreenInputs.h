@@ -4,7 +4,8 @@
 // the conversation screen, which is made by its class name
 // ("SVChatViewController") through rt::ClassRegistry so the opener does not
 // depend on it. The class registered under that name derives from
-// ui::ViewController and from this. chatModel: 100 when the target came from
+// ui::ViewController and from this. chatType: the conversation's kind, which
+// picks the target below. chatModel: 100 when the target came from
 // the relation store, 101 when it was made from its id alone. Targets are the
 // relation records (SVFriendModel, SVModelGroupInfo, SVModelDiscussInfo,
 // SVModelClassInfo, SVModelPublic). Main thread only.
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/model/ConversationKind.h"
 #include "foundation/model/ModelObject.h"
 #include "platform/ui/controllers/ScreenName.h"
 
@@ -24,7 +26,7 @@ class ConversationScreenInputs {
 
   virtual ~ConversationScreenInputs() = default;
 
-  int32_t chatType = 0;
+  ConversationKind chatType = ConversationKind::Person;
   int32_t chatModel = 0;
   std::shared_ptr<ModelObject> toUserInfo;
   std::shared_ptr<ModelObject> toGroupInfo;

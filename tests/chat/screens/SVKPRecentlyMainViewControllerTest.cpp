@@ -79,16 +79,6 @@ TEST(RecentListArrangement, PinnedFirstAndTheSubscriptionsFoldedIntoOneRowByTime
   EXPECT_EQ(idsOf(subscriptions), (std::vector<int32_t>{71, 72}));
 }
 
-TEST(RecentListArrangement, ADiscussionIsNamedFromItsOtherMembers) {
-  using Members = std::vector<std::pair<std::string, std::string>>;
-  EXPECT_EQ(
-      SVKPRecentlyMainViewController::discussionName({{"5", "A"}, {"6", "B"}, {"7", "C"}}, "5"),
-      "B、C");
-  EXPECT_EQ(SVKPRecentlyMainViewController::discussionName({{"5", "A"}}, "5"), "A")
-      << "a single member, even me";
-  EXPECT_EQ(SVKPRecentlyMainViewController::discussionName(Members{}, "5"), std::nullopt);
-}
-
 class SVKPRecentlyMainViewControllerTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
@@ -195,7 +185,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClas
   rt::RunLoop::main().drain();
   auto chat = opened();
   ASSERT_TRUE(chat) << "the friend's conversation opens";
-  EXPECT_EQ(chat->chatType, 0);
+  EXPECT_EQ(toWire(chat->chatType), 0);
   EXPECT_EQ(rt::stringValue(chat->toUserInfo->toDictionary()["userId"]), "7");
   EXPECT_TRUE(navigation->topViewController()->hidesBottomBarWhenPushed());
   navigation->popViewControllerAnimated(false);
@@ -205,7 +195,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClas
   rt::RunLoop::main().drain();
   chat = opened();
   ASSERT_TRUE(chat);
-  EXPECT_EQ(chat->chatType, 1);
+  EXPECT_EQ(toWire(chat->chatType), 1);
   EXPECT_EQ(chat->chatModel, ConversationScreenInputs::kTargetFromId)
       << "a group the relation store lacks";
   EXPECT_EQ(rt::stringValue(chat->toGroupInfo->toDictionary()["groupId"]), "300");
@@ -219,7 +209,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClas
   rt::RunLoop::main().drain();
   chat = opened();
   ASSERT_TRUE(chat);
-  EXPECT_EQ(chat->chatType, 6);
+  EXPECT_EQ(toWire(chat->chatType), 6);
   EXPECT_EQ(chat->chatModel, ConversationScreenInputs::kKnownTarget);
   EXPECT_EQ(rt::stringValue(chat->publicModel->toDictionary()["publicId"]), "9001");
 }
@@ -248,7 +238,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TheFolderOpensTheSubscriptionSubListA
   rt::RunLoop::main().drain();
   auto chat = opened();
   ASSERT_TRUE(chat);
-  EXPECT_EQ(chat->chatType, 7);
+  EXPECT_EQ(toWire(chat->chatType), 7);
   navigation->popViewControllerAnimated(false);
   rt::RunLoop::main().drain();
   EXPECT_EQ(sub->tableArray->front()->unreadMsg, 0) << "coming back clears the row last opened";
@@ -303,8 +293,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest,
   auto remove = std::dynamic_pointer_cast<ui::Button>(cell->menuView()->viewWithTag(1));
   ASSERT_TRUE(remove);
   touch->tapView(remove);
-  rt::RunLoop::main().drain();
-  EXPECT_TRUE(list->tableArray->empty());
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->empty(); })) << "the row goes once it is hidden";
   EXPECT_TRUE(list->isEmptyList());
   auto stored = std::dynamic_pointer_cast<SessionHistory>(
       SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(7, 0));
@@ -398,9 +387,11 @@ TEST_F(SVKPRecentlyMainViewControllerTest, AGroupRenameIsWrittenToItsConversatio
   auto list = showList(1);
   rt::NotificationCenter::defaultCenter().postNotificationName(
       "Modify_GroupNmae", nullptr, {{"qunId", 300}, {"sessionType", "1"}, {"qunName", "New"}});
-  auto row = std::dynamic_pointer_cast<SessionHistory>(
-      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(300, 1));
-  EXPECT_EQ(row->userName, "New");
+  EXPECT_TRUE(pumpUntil([] {
+    auto row = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(300, 1));
+    return row && row->userName == "New";
+  }));
 }
 
 TEST_F(SVKPRecentlyMainViewControllerTest, SendingToSeveralReceiversStoresACopyForEach) {

@@ -1,3 +1,4 @@
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/bubbles/SVChatVideo.h"
 
 #include <cstdlib>
@@ -86,7 +87,7 @@ void SVChatVideo::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_) return;
   if (message_->isRead == 0) {
     message_->isRead = 1;
-    SVSqliteMgr::sharedInstance()->updateMessage(message_);
+    if (auto manager = chat::ChatManager::current()) manager->updateMessage(*message_);
     statusView_->showStatusWithMessage(message_);
   }
   if (hideVisibleMenu()) return;

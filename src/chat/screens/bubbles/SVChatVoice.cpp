@@ -1,3 +1,4 @@
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/bubbles/SVChatVoice.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "chat/screens/bubbles/VoiceSingle.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
@@ -141,7 +141,7 @@ void SVChatVoice::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   if (!message_) return;
   if (message_->isRead == 0) {
     message_->isRead = 1;
-    SVSqliteMgr::sharedInstance()->updateMessage(message_);
+    if (auto manager = chat::ChatManager::current()) manager->updateMessage(*message_);
     statusView_->showStatusWithMessage(message_);
   }
   if (hideVisibleMenu()) return;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <chrono>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/screens/bubbles/SVChatTableViewCell.h"
 #include "chat/screens/bubbles/VoiceSingle.h"
-#include "chat/store/SVChatDB.h"
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
@@ -18,7 +18,6 @@
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -97,16 +96,16 @@ double SVChatViewController::inputTextHeight() const {
 
 std::shared_ptr<ModelObject> SVChatViewController::target() const {
   switch (chatType) {
-    case 0:
+    case ConversationKind::Person:
       return toUserInfo;
-    case 1:
+    case ConversationKind::Group:
       return toGroupInfo;
-    case 2:
+    case ConversationKind::Discussion:
       return toDiscussInfo;
-    case 4:
+    case ConversationKind::Class:
       return toClassInfo;
-    case 6:
-    case 7:
+    case ConversationKind::ServiceAccount:
+    case ConversationKind::SubscriptionAccount:
       return publicModel;
     default:
       return nullptr;
@@ -166,31 +165,31 @@ void SVChatViewController::loadChatView() {
     if (!readOnly) CustomBarButtonItem::setBarRightCustomTarget(*item, right, normal, push);
   };
   switch (chatType) {
-    case 0:
+    case ConversationKind::Person:
       setBarTitle(conversationTitle(toUserInfo, "userName", "userId"));
       rightButton(personNormal, personPush);
       break;
-    case 1:
+    case ConversationKind::Group:
       setBarTitle(conversationTitle(toGroupInfo, "groupName", "groupId"));
       rightButton(groupNormal, groupPush);
       break;
-    case 2:
+    case ConversationKind::Discussion:
       changeDiscussionName();
       rightButton(groupNormal, groupPush);
       break;
-    case 4:
+    case ConversationKind::Class:
       setBarTitle(conversationTitle(toClassInfo, "className", "classId"));
       rightButton(groupNormal, groupPush);
       break;
-    case 6:
-    case 7:
+    case ConversationKind::ServiceAccount:
+    case ConversationKind::SubscriptionAccount:
       setBarTitle(conversationTitle(publicModel, "publicName", "publicId"));
       rightButton(personNormal, personPush);
       break;
-    case 8:
+    case ConversationKind::MobileBroadcast:
       setBarTitle("移动广播");
       break;
-    case 9:
+    case ConversationKind::CampusNotice:
       setBarTitle("校园公告");
       break;
     default:
@@ -205,14 +204,14 @@ void SVChatViewController::loadChatView() {
     return;
   }
   std::shared_ptr<SVModelPublic> account;
-  if (chatType == 6 || chatType == 7) {
+  if (isPublicAccount(chatType)) {
     auto candidate = publicAccount();
     const rt::Json menus = candidate && candidate->menus ? *candidate->menus : rt::Json();
     if (SVPublicMenus::createWithArray(menus.is_null() ? rt::Json::array() : menus)->count() > 0) account = candidate;
   }
   textInputView_ = SVTextInputView::create({0, H - kInputHeight, W, SVTextInputView::kInitialHeight},
                                            account ? 2 : 1, self(), account);
-  if (chatType == 6 || chatType == 7) textInputView_->setBackgroundColor(ui::Color::clear());
+  if (isPublicAccount(chatType)) textInputView_->setBackgroundColor(ui::Color::clear());
   textInputView_->setDelegate(self());
   textInputView_->setTableView(tableView_);
   view()->addSubview(textInputView_);
@@ -221,7 +220,7 @@ void SVChatViewController::loadChatView() {
 void SVChatViewController::changeDiscussionName() {
   const int32_t id = rt::intValue(rt::valueForKey(conversationDict(toDiscussInfo), "groupId"));
   auto row = std::dynamic_pointer_cast<SessionHistory>(
-      SVSqliteMgr::sharedInstance()->getSessionHisByUIdAndSessType(id, 2));
+      SVSqliteMgr::sharedInstance()->getSessionHisByUIdAndSessType(id, toWire(ConversationKind::Discussion)));
   if (row && NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName))) {
     setBarTitle(row->userName);
     return;
@@ -244,41 +243,41 @@ void SVChatViewController::loadChatData() {
     dataOperation_->type = 0;
     dataOperation_->m_type = 0;
     switch (chatType) {
-      case 0:
+      case ConversationKind::Person:
         dataOperation_->toUserInfo = toUserInfo;
         dataOperation_->m_type = 1001;
         break;
-      case 1:
+      case ConversationKind::Group:
         dataOperation_->toGroupInfo = toGroupInfo;
         dataOperation_->m_type = 1001;
         break;
-      case 2:
+      case ConversationKind::Discussion:
         dataOperation_->toDiscussInfo = toDiscussInfo;
         dataOperation_->m_type = 1001;
         break;
-      case 4:
+      case ConversationKind::Class:
         dataOperation_->toClassInfo = toClassInfo;
         dataOperation_->m_type = 1001;
         break;
-      case 6:
+      case ConversationKind::ServiceAccount:
         dataOperation_->toPublicInfo = publicModel;
         dataOperation_->m_type = 1004;
         break;
-      case 7:
+      case ConversationKind::SubscriptionAccount:
         dataOperation_->toPublicInfo = publicModel;
         dataOperation_->m_type = 1005;
         break;
-      case 8:
+      case ConversationKind::MobileBroadcast:
         dataOperation_->m_type = 1009;
         break;
-      case 9:
+      case ConversationKind::CampusNotice:
         dataOperation_->m_type = 1008;
         break;
       default:
         dataOperation_->type = -1;  // no kind: nothing is loaded
         break;
     }
-    if (dataOperation_->type == 0) dataOperation_->type = chatType;
+    if (dataOperation_->type == 0) dataOperation_->type = toWire(chatType);
     page = dataOperation_->type >= 0 ? dataOperation_->getChatHistoryDataWithCnt(kFirstPageCount) : std::nullopt;
     const std::size_t count = page ? page->size() : 0;
     if (count < static_cast<std::size_t>(kFirstPageCount) && loadingView_) loadingView_->setFrame({});
@@ -349,7 +348,7 @@ void SVChatViewController::scheduledTimer() {
     auto message = std::dynamic_pointer_cast<MessageData>(row);
     if (!message || message->msgSendStatus != 3 || now - message->creatTime <= kStaleSendingSeconds) continue;
     message->msgSendStatus = 2;
-    (void)SVSqliteMgr::sharedInstance()->updateMessage(message);
+    if (auto manager = chat::ChatManager::current()) manager->updateMessage(*message);
   }
 }
 
@@ -408,7 +407,7 @@ int SVChatViewController::numberOfRowsInSection(ui::TableView& /*tableView*/, in
 double SVChatViewController::heightOfRow(const std::shared_ptr<rt::Object>& row) {
   auto message = std::dynamic_pointer_cast<MessageData>(row);
   if (!message) return kDateRowHeight;
-  const ConversationRowHeights::Context context{chatType, screenWidth()};
+  const ConversationRowHeights::Context context{toWire(chatType), screenWidth()};
   if (auto kept = rowHeights_.find(*message, context)) return *kept;
   const double height = measureRow(message);
   rowHeights_.keep(message, context, height);
@@ -417,12 +416,12 @@ double SVChatViewController::heightOfRow(const std::shared_ptr<rt::Object>& row)
 
 double SVChatViewController::measureRow(const std::shared_ptr<MessageData>& message) {
   if (message->contentType == 2) {
-    const bool group = chatType == 1 || chatType == 2 || chatType == 4;
+    const bool group = isMemberConversation(chatType);
     const int32_t me = rt::intValue(rt::Json(CurrentUser::currentUserId().value_or("0")));
     return group && message->userId != me ? kGroupVoiceRowHeight : kVoiceRowHeight;
   }
   auto measure = SVChatContentBaseView::create(ui::Rect{});
-  measure->setType(chatType);
+  measure->setType(toWire(chatType));
   measure->setLastVoicePath(lastVoicePath);
   measure->setVoiceAnimationView(voiceAnimationView);
   measure->setVoiceDownloadingArray(voiceDownloadingArray);
@@ -444,10 +443,8 @@ std::shared_ptr<ui::TableViewCell> SVChatViewController::cellForRowAtIndexPath(u
     cell = SVChatTableViewCell::create();
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   }
-  cell->type = chatType;
-  cell->model = (chatType == 0 || chatType == 1 || chatType == 2 || chatType == 4 || chatType == 6 || chatType == 7)
-                    ? std::static_pointer_cast<rt::Object>(target())
-                    : nullptr;
+  cell->type = toWire(chatType);
+  cell->model = target();
   cell->chatDataArray = chatDataArray;
   cell->index = indexPath.row;
   cell->voiceDownloadingArray = voiceDownloadingArray;
@@ -483,30 +480,28 @@ void SVChatViewController::pageOlder() {
   // to it go along; the rows shown keep their objects (and kept heights).
   SVChatHistory head = historyHead();
   std::shared_ptr<MessageData> boundary = head.empty() ? nullptr : head.back().message;
-  auto operation = dataOperation_;
+  auto manager = chat::ChatManager::current();
+  if (!manager) {
+    paging_ = false;
+    tableView_->setScrollEnabled(true);
+    return;
+  }
   std::weak_ptr<SVChatViewController> weak = self();
-  rt::globalQueue()->async([weak, operation, head = std::move(head), boundary] {
-    auto rows = std::make_shared<Rows>();
-    // The answer is the older page followed by the head it was given.
-    if (auto older = operation->getMoreHistoryWithCurrentData(head); older && older->size() > head.size()) {
-      older->erase(older->end() - static_cast<std::ptrdiff_t>(head.size()), older->end());
-      rows = rowsOfHistory(*older);
+  manager->readOlderMessages(dataOperation_, std::move(head), [weak, boundary](const chat::PageResult& read) {
+    auto screen = weak.lock();
+    if (!screen || !screen->loadingView_) return;
+    auto rows = rowsOfHistory(read.page);
+    if (!rows->empty()) {
+      if (!screen->loadingView_->isAnimating()) screen->loadingView_->startAnimating();
+    } else {
+      if (screen->loadingView_->isAnimating()) screen->loadingView_->stopAnimating();
+      screen->spinnerInTable_ = false;  // nothing older is left
     }
-    rt::mainQueue()->async([weak, rows, boundary] {
-      auto screen = weak.lock();
-      if (!screen || !screen->loadingView_) return;
-      if (!rows->empty()) {
-        if (!screen->loadingView_->isAnimating()) screen->loadingView_->startAnimating();
-      } else {
-        if (screen->loadingView_->isAnimating()) screen->loadingView_->stopAnimating();
-        screen->spinnerInTable_ = false;  // nothing older is left
-      }
-      rt::performAfterDelay(weak, std::chrono::duration_cast<rt::Clock::Duration>(
-                                      std::chrono::duration<double>(kPagingDelay)),
-                            [weak, rows, boundary] {
-                              if (auto later = weak.lock()) later->applyOlderPage(boundary, rows);
-                            });
-    });
+    rt::performAfterDelay(weak, std::chrono::duration_cast<rt::Clock::Duration>(
+                                    std::chrono::duration<double>(kPagingDelay)),
+                          [weak, rows, boundary] {
+                            if (auto later = weak.lock()) later->applyOlderPage(boundary, rows);
+                          });
   });
 }
 
@@ -575,13 +570,13 @@ void SVChatViewController::clickRightButton() {
   std::function<void(InformationScreenInputs&)> fill;
   std::string title;
   switch (chatType) {
-    case 0:
+    case ConversationKind::Person:
       fill = [user = asRecord(toUserInfo)](InformationScreenInputs& page) {
         page.type = 9;
         page.model = user;
       };
       break;
-    case 1: {
+    case ConversationKind::Group: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toGroupInfo, "groupId"), 1) : nullptr;
       fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
         page.type = 6;
@@ -590,7 +585,7 @@ void SVChatViewController::clickRightButton() {
       };
       break;
     }
-    case 2: {
+    case ConversationKind::Discussion: {
       auto members = lists ? lists->queryDiscussionMembersWithGroupId(conversationText(toDiscussInfo, "groupId")) : nullptr;
       fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
         page.type = 7;
@@ -599,7 +594,7 @@ void SVChatViewController::clickRightButton() {
       };
       break;
     }
-    case 4: {
+    case ConversationKind::Class: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toClassInfo, "classId"), 4) : nullptr;
       fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
         page.type = 5;
@@ -608,8 +603,8 @@ void SVChatViewController::clickRightButton() {
       };
       break;
     }
-    case 6:
-    case 7:
+    case ConversationKind::ServiceAccount:
+    case ConversationKind::SubscriptionAccount:
       title = conversationText(publicModel, "publicName");
       fill = [account = asRecord(publicModel)](InformationScreenInputs& page) {
         page.type = 8;

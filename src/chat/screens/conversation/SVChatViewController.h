@@ -27,9 +27,12 @@
 // and live updates), SVChatViewControllerActions.cpp (delete, forward, paste,
 // public-account menus).
 //
+// Store writes (send statuses, deletions, stale sends) and the reads of older
+// pages go through the chat manager (chat::ChatManager), whose answers come
+// back on the main queue.
+//
 // Made with ui::ViewController::make<SVChatViewController>(); main thread
-// only (history pages are read on the global queue and applied on the main
-// queue). Store failures show as missing rows.
+// only. Store failures show as missing rows.
 
 #include <cstdint>
 #include <memory>

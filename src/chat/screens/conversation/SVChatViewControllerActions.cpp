@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "chat/pipeline/SVCHChatSendMessageHelper.h"
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/screens/bubbles/SVChatPicture.h"
@@ -16,12 +16,12 @@
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
+#include "platform/ui/views/Window.h"
 #include "relations/model/SVModelPublic.h"
 
 namespace {
@@ -50,11 +50,9 @@ std::shared_ptr<MessageData> forwardCopy(const MessageData& shown) {
   return copy;
 }
 
+// The chat manager stores and sends it, whether or not the screen stays.
 void forwardSend(const std::shared_ptr<MessageData>& message, const rt::Json& parameters) {
-  rt::globalQueue()->async([message, parameters] {
-    auto helper = std::make_shared<SVCHChatSendMessageHelper>();
-    helper->sendMessageWith(message, parameters);
-  });
+  if (auto manager = chat::ChatManager::current()) manager->sendMessage(message, parameters);
 }
 
 }  // namespace
@@ -70,8 +68,8 @@ void SVChatViewController::deleteMessageFromChat(const rt::Notification& notific
 
 void SVChatViewController::actionSheetWillDismissWithButtonIndex(ui::ActionSheet& /*sheet*/, long buttonIndex) {
   if (buttonIndex != 0) return;
+  // The manager announces the change once the message is gone.
   deleteOneMessageFromChatWithMessage(deleteMessage_);
-  rt::NotificationCenter::defaultCenter().postNotificationName(SessionHistory::kChangeNotification);
 }
 
 void SVChatViewController::deleteOneMessageFromChatWithMessage(const std::shared_ptr<MessageData>& message) {
@@ -88,7 +86,7 @@ void SVChatViewController::deleteOneMessageFromChatWithMessage(const std::shared
   chatDataArray->erase(chatDataArray->begin() + row);
   rowHeights_.forget(*message);
   if (tableView_) tableView_->deleteRowsAtIndexPaths({ui::IndexPath::indexPathForRow(row, 0)}, ui::TableViewRowAnimation::Left);
-  (void)SVSqliteMgr::sharedInstance()->deleteMessageBySessionId(message->sessionID, message->autoID);
+  if (auto manager = chat::ChatManager::current()) manager->deleteMessage(message->sessionID, message->autoID);
 }
 
 // --- Forward ------------------------------------------------------------------------------------------

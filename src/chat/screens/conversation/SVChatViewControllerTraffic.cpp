@@ -10,6 +10,7 @@
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/store/SVCHChatDbOperation.h"
+#include "chat/manager/ChatManager.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -71,7 +72,7 @@ void SVChatViewController::addObservers() {
   center.addObserver(this, "tcpLinkStatus", nullptr, [](const rt::Notification&) {});
   on("SVVideoPreviewSendMessage", &SVChatViewController::videoPreviewSendMessage);
   center.addObserver(this, "changeDiscussionName", nullptr, [weak](const rt::Notification&) {
-    if (auto screen = weak.lock(); screen && screen->chatType == 2) screen->changeDiscussionName();
+    if (auto screen = weak.lock(); screen && screen->chatType == ConversationKind::Discussion) screen->changeDiscussionName();
   });
   on("GetNameCard", &SVChatViewController::getNameCard);
   on("changeSendSuccessedStatus", &SVChatViewController::changeSendSuccessedStatus);
@@ -157,9 +158,8 @@ void SVChatViewController::setStatus(const rt::Notification& notification, int32
     if (!stored->msgID.empty()) message->msgID = stored->msgID;
     if (status == 1 && stored->creatTime != 0) message->creatTime = stored->creatTime;
     if (message->sessionID > 0) {
-      (void)SVChatDB::shareChatDB()->executeChange(
-          "update t_message_data_" + std::to_string(message->sessionID) + " set msgSendStatus=?,isRead=? where autoID=?",
-          {status, 0, message->autoID});
+      if (auto manager = chat::ChatManager::current())
+        manager->setMessageSendStatus(message->sessionID, message->autoID, status);
     }
     rt::NotificationCenter::defaultCenter().postNotificationName(kStatusNotification, message,
                                                                   {{"isSuccess", status == 1 ? "1" : "2"}});
@@ -348,7 +348,7 @@ void SVChatViewController::chatMessageDidCleared() {
 void SVChatViewController::changeDiscussName(const rt::Notification& notification) {
   // Only the discussion renamed: a rename without its discussion's id
   // cannot be told apart and changes no title.
-  if (chatType != 2) return;
+  if (chatType != ConversationKind::Discussion) return;
   const rt::Json& id = rt::valueForKey(notification.userInfo, "qunId");
   if (id.is_null()) return;
   const std::string mine = rt::stringValue(rt::valueForKey(toDiscussInfo ? toDiscussInfo->toDictionary() : rt::Json(),

@@ -3,18 +3,13 @@
 #include <algorithm>
 #include <chrono>
 
-#include "chat/media/SVChatHelper.h"
-#include "chat/pipeline/SVChatDataOperation.h"
+#include "chat/manager/ChatManager.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "common/base/ControlActions.h"
-#include "foundation/helpers/NSStringValidateNSString.h"
-#include "foundation/session/CurrentUser.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "im/session/LinkStatus.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -150,26 +145,13 @@ void SVKPRecentlyMainViewController::closeOpenMenu() {
 
 // --- reading ------------------------------------------------------------------
 
-std::optional<std::string> SVKPRecentlyMainViewController::discussionName(
-    const std::vector<std::pair<std::string, std::string>>& members, const std::string& me) {
-  if (members.empty()) return std::nullopt;
-  if (members.size() == 1) return members.front().second;
-  std::string name;
-  for (const auto& [userId, userName] : members) {
-    if (userId == me) continue;
-    if (!name.empty()) name += "、";
-    name += userName;
-  }
-  return name;
-}
-
 SVKPRecentlyMainViewController::SessionList SVKPRecentlyMainViewController::arrangeRows(
     const SessionList& rows, SessionList& subscriptions) {
   SessionList pinned;
   SessionList others;
   subscriptions.clear();
   for (const auto& row : rows) {
-    if (row->sessionType == 7) {
+    if (row->kind() == ConversationKind::SubscriptionAccount) {
       subscriptions.push_back(row);
     } else if (row->institutionId == 1) {
       pinned.push_back(row);
@@ -188,7 +170,6 @@ SVKPRecentlyMainViewController::SessionList SVKPRecentlyMainViewController::arra
 }
 
 void SVKPRecentlyMainViewController::readSessionTable() {
-  std::lock_guard guard(reloadLock_);
   if (isSubscriptionAccounts) {
     if (!currentSession_) return;
     auto it = std::find(tableArray->begin(), tableArray->end(), currentSession_);
@@ -199,36 +180,16 @@ void SVKPRecentlyMainViewController::readSessionTable() {
         ui::TableViewRowAnimation::None);
     return;
   }
-  // One queue per screen: reads run in the order they were started, so the
-  // newest read is the last to be shown.
-  if (!enumerate_) enumerate_ = rt::SerialQueue::create("enumerate");
+  // The manager reads in the order asked, so the newest read is the last shown.
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
-  enumerate_->async([weak] {
-    auto answer = SVSqliteMgr::sharedInstance()->chatStore()->getSessionHisByUIdAndSessType();
-    SessionList rows;
-    if (answer) rows = svRowsAs<SessionHistory>(*answer);
-    const std::string me = CurrentUser::currentUserId().value_or("");
-    for (const auto& row : rows) {
-      if (row->sessionType != 2 ||
-          NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName)))
-        continue;
-      std::vector<std::pair<std::string, std::string>> members;
-      if (auto list = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(
-              std::to_string(row->userId))) {
-        for (std::size_t i = 0; i < list->count(); ++i) {
-          const rt::Json member = list->objectAtIndex(i)->toDictionary();
-          members.emplace_back(recentText(member, "userId"), recentText(member, "userName"));
-        }
-      }
-      if (auto name = discussionName(members, me)) row->userName = *name;
-      (void)row->updateUNameAndAvatar();
-    }
+  manager->readRecentConversations([weak](const chat::RecentResult& read) {
+    auto screen = weak.lock();
+    if (!screen) return;
     SessionList subscriptions;
-    SessionList shown = arrangeRows(rows, subscriptions);
-    rt::mainQueue()->async([weak, shown = std::move(shown),
-                            subscriptions = std::move(subscriptions), empty = rows.empty()] {
-      if (auto screen = weak.lock()) screen->showRows(shown, subscriptions, empty);
-    });
+    SessionList shown = arrangeRows(read.rows, subscriptions);
+    screen->showRows(shown, subscriptions, read.rows.empty());
   });
 }
 
@@ -302,13 +263,12 @@ void SVKPRecentlyMainViewController::changeTcpLinkStatus(const rt::Notification&
 void SVKPRecentlyMainViewController::Modify(const rt::Notification& notification) {
   const rt::Json& dict = notification.userInfo;
   if (!dict.is_object()) return;
-  auto row = std::dynamic_pointer_cast<SessionHistory>(
-      SVSqliteMgr::sharedInstance()->chatStore()->getSessionHisByUIdAndSessType(
-          rt::intValue(rt::valueForKey(dict, "qunId")),
-          rt::intValue(rt::valueForKey(dict, "sessionType"))));
-  if (!row) return;
-  row->userName = recentText(dict, "qunName");
-  (void)row->updataDatabase();
+  auto kind = fromWire<ConversationKind>(rt::intValue(rt::valueForKey(dict, "sessionType")));
+  auto manager = chat::ChatManager::current();
+  if (!kind || !manager) return;
+  // The list is not reloaded here: the rename announces itself.
+  manager->renameDiscussion(
+      *kind, rt::intValue(rt::valueForKey(dict, "qunId")), recentText(dict, "qunName"));
 }
 
 void SVKPRecentlyMainViewController::clickLeftButton() {
@@ -353,14 +313,13 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= tableArray->size()) return;
   const auto session = tableArray->at(static_cast<std::size_t>(indexPath.row));
-  const int kind = session->sessionType;
-  if (kind == 7 && !isSubscriptionAccounts) {
+  const std::optional<ConversationKind> kind = fromWire<ConversationKind>(session->sessionType);
+  if (kind == ConversationKind::SubscriptionAccount && !isSubscriptionAccounts) {
     openSubscriptions();
     return;
   }
-  if (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 6 && kind != 7 && kind != 8 &&
-      kind != 9)
-    return;
+  // The older broadcast conversation and unknown kinds open nothing.
+  if (!kind || *kind == ConversationKind::OlderBroadcast) return;
 
   auto screen = ui::makeScreen(ConversationScreenInputs::kScreen);
   auto* inputs = dynamic_cast<ConversationScreenInputs*>(screen.get());
@@ -375,28 +334,28 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
     inputs->chatModel =
         found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
   };
-  switch (kind) {
-    case 0: {
+  switch (*kind) {
+    case ConversationKind::Person: {
       auto person = SVFriendModel::createWithDictionary(
           {{"userId", id}, {"userName", session->userName}, {"avatar", session->avatar}});
       inputs->toUserInfo = person;
       break;
     }
-    case 1: {
+    case ConversationKind::Group: {
       auto found = lists->queryGroupInfoByGroupId(id);
       known(found);
       inputs->toGroupInfo =
           found ? found : SVModelGroupInfo::createWithDictionary({{"groupId", id}});
       break;
     }
-    case 2: {
+    case ConversationKind::Discussion: {
       auto found = lists->queryDiscussInfoByGroupId(id);
       known(found);
       inputs->toDiscussInfo =
           found ? found : SVModelDiscussInfo::createWithDictionary({{"groupId", id}});
       break;
     }
-    case 4: {
+    case ConversationKind::Class: {
       auto found = lists->queryClassInfoByClassId(id);
       known(found);
       inputs->toClassInfo =
@@ -404,12 +363,13 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
       break;
     }
     default:
-      if (kind == 7) currentSession_ = session;
-      if (kind == 8 || kind == 9) inputs->chatModel = ConversationScreenInputs::kTargetFromId;
+      if (kind == ConversationKind::SubscriptionAccount) currentSession_ = session;
+      if (kind == ConversationKind::MobileBroadcast || kind == ConversationKind::CampusNotice)
+        inputs->chatModel = ConversationScreenInputs::kTargetFromId;
       pushPubsubVCWithModel(screen, session);
       return;
   }
-  inputs->chatType = kind;
+  inputs->chatType = *kind;
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 
@@ -420,11 +380,11 @@ void SVKPRecentlyMainViewController::pushPubsubVCWithModel(
   if (!inputs) return;
   const std::string id = std::to_string(session->userId);
   auto found =
-      SVListDB::shareListDB()->queryPublicWithPublicId(id, session->sessionType == 6 ? 1 : 2);
+      SVListDB::shareListDB()->queryPublicWithPublicId(id, session->kind() == ConversationKind::ServiceAccount ? 1 : 2);
   inputs->publicModel = found ? found : SVModelPublic::createWithDictionary({{"publicId", id}});
   inputs->chatModel =
       found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
-  inputs->chatType = session->sessionType;
+  inputs->chatType = fromWire<ConversationKind>(session->sessionType).value_or(ConversationKind::ServiceAccount);
   if (auto navigation = navigationController()) navigation->pushViewController(screen, true);
 }
 

@@ -10,8 +10,8 @@
 // visible conversations, pinned rows first, every subscription-account row
 // folded into one folder row (the newest of them, placed by its time among the
 // unpinned rows). Discussions without a name are named from their members in
-// the relation store and the name is written back. The read runs off the main
-// thread on the serial queue "enumerate"; results reach the screen on the main
+// the relation store and the name is written back. The chat manager reads
+// and writes (chat::ChatManager); its answers reach the screen on the main
 // queue. An empty list shows an overlay (tag 12530) whose button switches to
 // the contacts tab. A tap on a row opens the conversation screen by class
 // name (ConversationScreenInputs) or the sub-list; a tap while a swipe menu is
@@ -19,15 +19,14 @@
 // the "+" button of the top menu, whose items open screens of other areas by
 // class name (OpenedScreenInputs). The swipe menu's first button opens a sheet:
 // unfollowing for a public account (kinds 6 and 7), read state and pinning
-// for the rest; an unfollowed account's conversation is dropped from the
-// chat store once the server has agreed.
+// for the rest, each done by the chat manager; an unfollowed account's
+// conversation is dropped from the chat store once the server has agreed.
 //
 // Made with ui::ViewController::make<SVKPRecentlyMainViewController>(); main
 // thread only; store failures show as an empty list.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,6 @@
 #include "common/navigation/TabReselectTarget.h"
 #include "common/popup/SVCXTopMenu.h"
 #include "request/core/SVRequestControllerDelegate.h"
-#include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Label.h"
@@ -183,11 +181,6 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   // then the others with the folder row (the newest subscription row) before
   // the first older one. `subscriptions` receives the subscription rows.
   static SessionList arrangeRows(const SessionList& rows, SessionList& subscriptions);
-  // The name of a discussion from its members (user ids and names in the
-  // relation store's order): the single member's, or every other member's
-  // joined with "、"; nothing when there are none.
-  static std::optional<std::string> discussionName(
-      const std::vector<std::pair<std::string, std::string>>& members, const std::string& me);
 
  private:
   std::shared_ptr<SVKPRecentlyMainViewController> self();
@@ -206,7 +199,7 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void openSubscriptions();
   void pickReceivers(ui::ViewController& screen,
                      std::function<std::shared_ptr<MessageData>()> makeMessage);
-  // The rows read on the background queue, handed to the main queue.
+  // The rows the chat manager read, on the main queue.
   void showRows(const SessionList& rows, const SessionList& subscriptions, bool empty);
 
   bool isEmptyList_ = false;
@@ -219,6 +212,4 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   std::shared_ptr<SVURContactDatasController> contactController_;
   std::shared_ptr<SessionList> subcriptionAccoutsArr_ = std::make_shared<SessionList>();
   bool shouldJoin_ = false;
-  std::shared_ptr<rt::Queue> enumerate_;
-  std::mutex reloadLock_;  // serialises the starting of reloads
 };

@@ -7,12 +7,10 @@
 #include <algorithm>
 
 #include "chat/screens/list/DrawingSender.h"
-#include "chat/store/SVChatDB.h"
+#include "chat/manager/ChatManager.h"
 #include "common/base/ControlActions.h"
 #include "common/navigation/AddFriendScreenInputs.h"
 #include "common/navigation/QRScannerInputs.h"
-#include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -156,26 +154,33 @@ void SVKPRecentlyMainViewController::menuChooseIndex(const std::shared_ptr<Sessi
                                                      int menuIndexNum) {
   if (!session) return;
   if (menuIndexNum == 1) {
-    auto it = std::find(tableArray->begin(), tableArray->end(), session);
-    if (it == tableArray->end()) return;
+    if (std::find(tableArray->begin(), tableArray->end(), session) == tableArray->end()) return;
     auto navigation = navigationController();
-    const bool folder =
-        session->sessionType == 7 && navigation && navigation->viewControllers().size() == 1;
-    bool hidden = false;
+    const bool folder = session->kind() == ConversationKind::SubscriptionAccount && navigation &&
+                        navigation->viewControllers().size() == 1;
+    // The folder row hides every subscription row.
+    std::vector<SessionHistory> rows;
     if (folder) {
-      for (const auto& row : *subcriptionAccoutsArr_) hidden = row->hiddenInView();
+      for (const auto& row : *subcriptionAccoutsArr_) rows.push_back(*row);
     } else {
-      hidden = session->hiddenInView();
+      rows.push_back(*session);
     }
-    if (hidden) removeRow(it);
-    rt::mainQueue()->async(
-        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
+    auto manager = chat::ChatManager::current();
+    if (!manager) return;
+    std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+    manager->hideConversations(
+        std::move(rows), [weak, session](const chat::ChatResult& hidden) {
+          auto screen = weak.lock();
+          if (!screen || !hidden.ok) return;
+          auto it = std::find(screen->tableArray->begin(), screen->tableArray->end(), session);
+          if (it != screen->tableArray->end()) screen->removeRow(it);
+        });
     return;
   }
   if (menuIndexNum != 0) return;
   std::shared_ptr<ui::ActionSheet> sheet;
   auto delegate = std::static_pointer_cast<ui::ActionSheetDelegate>(self());
-  if (session->sessionType == 6 || session->sessionType == 7) {
+  if (session->kind() && isPublicAccount(*session->kind())) {
     sheet = ui::ActionSheet::create("取消后将不再收到其下发的消息", delegate, "取消", "取消关注");
     sheet->setTag(kPublicSheetTag);
   } else {
@@ -199,14 +204,27 @@ void SVKPRecentlyMainViewController::actionSheetClickedButtonAtIndex(ui::ActionS
     if (buttonIndex == 0) unfollow(currentSession_);
     return;
   }
-  if (sheet.tag() != kRowSheetTag) return;
+  if (sheet.tag() != kRowSheetTag || (buttonIndex != 0 && buttonIndex != 1)) return;
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  auto shown = currentSession_;
   if (buttonIndex == 0) {
-    (void)currentSession_->readOrUnReadSeesion();
-    rt::mainQueue()->async(
-        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
-  } else if (buttonIndex == 1) {
-    if (currentSession_->setOrCancelTopSession()) readSessionTable();
+    // The manager announces the change; the list reads itself again.
+    manager->toggleConversationRead(*shown, [shown](const chat::ConversationResult& done) {
+      if (!done.ok || !done.row) return;
+      shown->unreadMsg = done.row->unreadMsg;
+      shown->modifyTime = done.row->modifyTime;
+    });
+    return;
   }
+  manager->toggleConversationPinned(*shown, [weak, shown](const chat::ConversationResult& done) {
+    if (!done.ok || !done.row) return;
+    shown->institutionId = done.row->institutionId;
+    shown->isHidden = done.row->isHidden;
+    shown->modifyTime = done.row->modifyTime;
+    if (auto screen = weak.lock()) screen->readSessionTable();
+  });
 }
 
 void SVKPRecentlyMainViewController::actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet,
@@ -231,7 +249,7 @@ void SVKPRecentlyMainViewController::unfollow(const std::shared_ptr<SessionHisto
   }
   // Service accounts are stored as type 1, subscriptions as 2.
   auto account = SVListDB::shareListDB()->queryPublicWithPublicId(std::to_string(session->userId),
-                                                                  session->sessionType == 6 ? 1 : 2);
+                                                                  session->kind() == ConversationKind::ServiceAccount ? 1 : 2);
   contactController_->cancelConcernPublicCode(session->userId,
                                               account ? account->toDictionary() : rt::Json());
 }
@@ -245,15 +263,21 @@ void SVKPRecentlyMainViewController::finishRequestDatas(const std::shared_ptr<SV
   if (!SVListDB::shareListDB()->deletePublicsWithPublics(accounts))
     rt::Log::warn("recent list: the unfollowed account stays in the relation store");
   const int32_t publicId = rt::intValue(account->publicId.value_or(nullptr));
-  for (auto it = tableArray->begin(); it != tableArray->end(); ++it) {
-    if ((*it)->userId != publicId) continue;
-    if (!SVChatDB::shareChatDB()->dropMessageAndSessionDataWithSessionId((*it)->autoID)) continue;
-    removeRow(it);
-    // Its unread messages left with it: the badge is counted again.
-    rt::mainQueue()->async(
-        rt::weakCallback(self(), &SVKPRecentlyMainViewController::postBadgeCntChangeNotification));
-    return;
-  }
+  auto it = std::find_if(tableArray->begin(), tableArray->end(), [&](const auto& row) {
+    return row->userId == publicId && row->kind();
+  });
+  auto manager = chat::ChatManager::current();
+  if (it == tableArray->end() || !manager) return;
+  // The manager drops the conversation with its messages and announces it.
+  std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
+  auto shown = *it;
+  manager->deleteConversation(
+      *shown->kind(), publicId, [weak, shown](const chat::ChatResult& dropped) {
+        auto screen = weak.lock();
+        if (!screen || !dropped.ok) return;
+        auto at = std::find(screen->tableArray->begin(), screen->tableArray->end(), shown);
+        if (at != screen->tableArray->end()) screen->removeRow(at);
+      });
 }
 
 void SVKPRecentlyMainViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,

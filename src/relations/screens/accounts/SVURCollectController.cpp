@@ -123,7 +123,7 @@ void SVURCollectController::collectCellNotifacation(const rt::Notification& noti
 void SVURCollectController::openConversation(const std::shared_ptr<SVModelPublic>& account) {
   auto screen = ui::makeScreen(contacts::kConversationScreen, [&](ConversationScreenInputs& inputs) {
     const std::string kind = account->type ? rt::stringValue(*account->type) : "";
-    inputs.chatType = kind == "2" ? 7 : 6;
+    inputs.chatType = kind == "2" ? ConversationKind::SubscriptionAccount : ConversationKind::ServiceAccount;
     inputs.chatModel = ConversationScreenInputs::kKnownTarget;
     inputs.publicModel = account;
   });

@@ -9,7 +9,7 @@ std::shared_ptr<ui::ViewController> openConversation(const std::shared_ptr<ui::N
                                                      const std::shared_ptr<ModelObject>& target) {
   if (!navigation) return nullptr;
   auto screen = ui::makeScreen(kConversationScreen, [&](ConversationScreenInputs& inputs) {
-    inputs.chatType = kind;
+    inputs.chatType = fromWire<::ConversationKind>(kind).value_or(::ConversationKind::Person);
     inputs.chatModel = ConversationScreenInputs::kKnownTarget;
     switch (kind) {
       case kPersonChat: inputs.toUserInfo = target; break;

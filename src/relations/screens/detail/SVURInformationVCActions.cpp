@@ -106,7 +106,7 @@ void SVURInformationVC::sendMessage() {
   const int pageType = type;
   pushScreen<ConversationScreenInputs>(contacts::kConversationScreen,
                                        [chatType, record, pageType](ConversationScreenInputs& inputs) {
-    inputs.chatType = chatType;
+    inputs.chatType = fromWire<ConversationKind>(chatType).value_or(ConversationKind::Person);
     inputs.chatModel = ConversationScreenInputs::kKnownTarget;
     if (pageType == 2) {
       inputs.toClassInfo = record;

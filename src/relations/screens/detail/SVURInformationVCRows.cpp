@@ -413,8 +413,8 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
       if (!stored) stored = account;
       auto configure = [stored](ConversationScreenInputs& inputs) {
         const std::int64_t kind = stored->type ? rt::longLongValue(*stored->type) : 0;
-        if (kind == 2) inputs.chatType = 7;
-        if (kind == 1) inputs.chatType = 6;
+        if (kind == 2) inputs.chatType = ConversationKind::SubscriptionAccount;
+        if (kind == 1) inputs.chatType = ConversationKind::ServiceAccount;
         inputs.publicModel = stored;
       };
       auto navigation = navigationController();

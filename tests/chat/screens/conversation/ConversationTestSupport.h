@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/ChatScreens.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/screens/bubbles/SVChatTableViewCell.h"
@@ -121,7 +122,8 @@ class ConversationTest : public bubble_test::BubbleTest {
         rt::ClassRegistry::shared().create(ConversationScreenInputs::kClassName));
     EXPECT_TRUE(screen);
     if (!screen) return nullptr;
-    screen->chatType = kind;
+    // A number no kind has stays as it is: the screen must open it without a target.
+    screen->chatType = static_cast<ConversationKind>(kind);
     screen->chatModel = mode;
     switch (kind) {
       case 0: screen->toUserInfo = target; break;
@@ -152,7 +154,9 @@ class ConversationTest : public bubble_test::BubbleTest {
     for (const auto& row : *screen.chatDataArray) n += std::dynamic_pointer_cast<MessageData>(row) != nullptr;
     return n;
   }
+  // The stored row once the chat manager has run the writes queued so far.
   static std::shared_ptr<MessageData> storedRow(const MessageData& m) {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
     return std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(m.sessionID, m.autoID));
   }
   static double screenHeight() { return ui::Screen::mainScreen().bounds().size.height; }
@@ -163,7 +167,7 @@ class ConversationTest : public bubble_test::BubbleTest {
     auto m = std::dynamic_pointer_cast<MessageData>(row);
     if (!m) return SVChatViewController::kDateRowHeight;
     auto measure = SVChatContentBaseView::create();
-    measure->setType(screen.chatType);
+    measure->setType(toWire(screen.chatType));
     measure->setMessage(m);
     return measure->getContentCellHeight();
   }

@@ -154,7 +154,7 @@ TEST_F(SVURServiceControllerTest, ATileOpensTheAccountsConversationOfItsKind) {
     EXPECT_EQ(navigation->topViewController()->className(), "SVChatViewController");
     auto* chat = dynamic_cast<ConversationScreenInputs*>(navigation->topViewController().get());
     ASSERT_NE(chat, nullptr);
-    EXPECT_EQ(chat->chatType, c.chatType);
+    EXPECT_EQ(toWire(chat->chatType), c.chatType);
     auto target = std::dynamic_pointer_cast<SVModelPublic>(chat->publicModel);
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(rt::stringValue(*target->publicId), std::to_string(7000 + 10 * c.kind + 1));

@@ -30,7 +30,7 @@ TEST_F(ContactPickerConfirmTest, ConfirmingANewDiscussionCreatesItAndOpensItsCon
   ASSERT_TRUE(pumpUntil([&] { return topInputs<ConversationScreenInputs>() != nullptr; }));
   EXPECT_EQ(topScreen()->className(), ConversationScreenInputs::kClassName);
   auto* opened = topInputs<ConversationScreenInputs>();
-  EXPECT_EQ(opened->chatType, 2);
+  EXPECT_EQ(toWire(opened->chatType), 2);
   EXPECT_EQ(opened->chatModel, ConversationScreenInputs::kKnownTarget);
   EXPECT_EQ(opened->toUserInfo, nullptr);
   auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(opened->toDiscussInfo);

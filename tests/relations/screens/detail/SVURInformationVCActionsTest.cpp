@@ -244,7 +244,7 @@ TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecords
   auto* chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(topScreen()->className(), "SVChatViewController");
-  EXPECT_EQ(chat->chatType, 0);
+  EXPECT_EQ(toWire(chat->chatType), 0);
   EXPECT_EQ(chat->toUserInfo, shown);
   EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
   navigation->popToRootViewControllerAnimated(false);
@@ -252,7 +252,7 @@ TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecords
   touch->tapView(footerButtons(klass)[0]);
   chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
-  EXPECT_EQ(chat->chatType, 4);
+  EXPECT_EQ(toWire(chat->chatType), 4);
   EXPECT_EQ(chat->toClassInfo, klass->model);
 }
 

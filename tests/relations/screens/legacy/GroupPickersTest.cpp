@@ -68,7 +68,7 @@ TEST_F(GroupPickersTest, ClassGroupRowsAndTheirSeparators) {
   screen->didSelectRowAtIndexPath(table, ui::IndexPath::indexPathForRow(1, 0));
   auto conversation = topConversation();
   ASSERT_NE(conversation, nullptr);
-  EXPECT_EQ(conversation->chatType, 4);
+  EXPECT_EQ(toWire(conversation->chatType), 4);
   auto info = std::dynamic_pointer_cast<SVModelClassInfo>(conversation->toClassInfo);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(relations::textOf(info->classId), "302");

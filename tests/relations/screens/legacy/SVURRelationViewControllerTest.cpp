@@ -139,7 +139,7 @@ TEST_F(LegacyContactsTest, SearchFindsNamesAndIdsOnceOnlineFirst) {
   screen->didSelectRowAtIndexPath(results, ui::IndexPath::indexPathForRow(0, 0));
   auto conversation = topConversation();
   ASSERT_NE(conversation, nullptr);
-  EXPECT_EQ(conversation->chatType, 0);
+  EXPECT_EQ(toWire(conversation->chatType), 0);
   auto peer = std::dynamic_pointer_cast<SVFriendModel>(conversation->toUserInfo);
   ASSERT_NE(peer, nullptr);
   EXPECT_EQ(relations::textOf(peer->userId), "11");

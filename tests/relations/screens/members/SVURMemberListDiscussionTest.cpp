@@ -79,7 +79,7 @@ TEST_F(MemberListDiscussionTest, TheClassChatOpensTheClassConversation) {
   rt::RunLoop::main().drain();
   auto conversation = topConversation();
   ASSERT_NE(conversation, nullptr);
-  EXPECT_EQ(conversation->chatType, 4);
+  EXPECT_EQ(toWire(conversation->chatType), 4);
   EXPECT_EQ(conversation->toClassInfo, info);
   EXPECT_EQ(conversation->toGroupInfo, nullptr);
 }
@@ -116,7 +116,7 @@ TEST_F(MemberListDiscussionTest, ConfirmingCreatesTheDiscussionAndOpensItsConver
   rt::Clock::shared().setManual(false);
   ASSERT_TRUE(pumpUntil([&] { return topConversation() != nullptr; }));
   auto conversation = topConversation();
-  EXPECT_EQ(conversation->chatType, 2);
+  EXPECT_EQ(toWire(conversation->chatType), 2);
   auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(conversation->toDiscussInfo);
   ASSERT_NE(discussion, nullptr);
   const std::string groupId = relations::textOf(discussion->groupId);
