@@ -38,10 +38,8 @@ void appendTreeLines(const std::shared_ptr<View>& view, const std::shared_ptr<Vi
 }  // namespace
 
 KeyboardInput* focusedKeyboardInput() {
-  auto responder = Responder::currentFirstResponder();
-  if (auto field = std::dynamic_pointer_cast<TextField>(responder)) return field.get();
-  if (auto view = std::dynamic_pointer_cast<TextView>(responder)) return view.get();
-  return nullptr;
+  // Text fields, text views and web views that render pages.
+  return dynamic_cast<KeyboardInput*>(Responder::currentFirstResponder().get());
 }
 
 std::string viewTreeText(const std::shared_ptr<View>& root) {

@@ -17,7 +17,7 @@ class View;
 std::string visibleTextOf(const View& view);
 // Hidden and fully transparent views and their subtrees are left out.
 std::string viewTreeText(const std::shared_ptr<View>& root);
-// The text field or text view that has the focus, for typing into; nullptr
+// The text field, text view or page that has the focus, for typing into; nullptr
 // when the first responder takes no text.
 KeyboardInput* focusedKeyboardInput();
 

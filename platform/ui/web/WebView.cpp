@@ -1,12 +1,17 @@
 #include "platform/ui/web/WebView.h"
 
+#include <cmath>
 #include <sstream>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/Touch.h"
 #include "platform/ui/scroll/ScrollView.h"
-#include "platform/runtime/core/UntilExit.h"
+#include "platform/ui/web/WebEngine.h"
 
 namespace ui {
 namespace {
@@ -22,20 +27,35 @@ DefaultScript& defaultScript() {
   return d;
 }
 
+// A finger that moves farther than this from where it came down scrolls the page.
+constexpr double kWebDragSlop = 6;
+
 }  // namespace
+
+WebView::~WebView() = default;
 
 void WebView::initWithFrame(const Rect& frame) {
   View::initWithFrame(frame);
   scrollView_ = make<ScrollView>(bounds());
   scrollView_->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
   addSubview(scrollView_);
+  if (auto engine = WebEngine::installed())
+    page_ = engine->createPage(std::static_pointer_cast<WebPageClient>(sharedAs<WebView>()), bounds().size);
 }
 
 void WebView::loadRequest(const URLRequest& request) {
+  if (page_) {
+    page_->load(request);
+    return;
+  }
   if (startLoad(request, WebViewNavigationType::Other)) remember(loads_.back());
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  if (page_) {
+    page_->loadHTML(html, baseURL);
+    return;
+  }
   URLRequest request = URLRequest::requestWithURL(baseURL.empty() ? "about:blank" : baseURL);
   if (startLoad(request, WebViewNavigationType::Other, html)) remember(loads_.back());
 }
@@ -49,19 +69,37 @@ void WebView::submitForm(const URLRequest& request) {
   if (startLoad(request, WebViewNavigationType::FormSubmitted)) remember(loads_.back());
 }
 
+bool WebView::canGoBack() const { return page_ ? page_->canGoBack() : historyIndex_ > 0; }
+
+bool WebView::canGoForward() const {
+  return page_ ? page_->canGoForward() : historyIndex_ + 1 < static_cast<long>(history_.size());
+}
+
 void WebView::reload() {
+  if (page_) {
+    page_->reload();
+    return;
+  }
   if (historyIndex_ < 0) return;
   const auto entry = history_[static_cast<std::size_t>(historyIndex_)];
   startLoad(entry.request, WebViewNavigationType::Reload, entry.html);
 }
 
 void WebView::goBack() {
+  if (page_) {
+    page_->goBack();
+    return;
+  }
   if (!canGoBack()) return;
   const auto entry = history_[static_cast<std::size_t>(historyIndex_ - 1)];
   if (startLoad(entry.request, WebViewNavigationType::BackForward, entry.html)) --historyIndex_;
 }
 
 void WebView::goForward() {
+  if (page_) {
+    page_->goForward();
+    return;
+  }
   if (!canGoForward()) return;
   const auto entry = history_[static_cast<std::size_t>(historyIndex_ + 1)];
   if (startLoad(entry.request, WebViewNavigationType::BackForward, entry.html)) ++historyIndex_;
@@ -112,7 +150,13 @@ void WebView::cancelRunningLoad() {
     d->webView(*this, rt::Status::Error(kErrorDomain, kCancelledErrorCode, "cancelled"));
 }
 
-void WebView::stopLoading() { cancelRunningLoad(); }
+void WebView::stopLoading() {
+  if (page_) {
+    page_->stop();
+    return;
+  }
+  cancelRunningLoad();
+}
 
 void WebView::failLoadsOfURL(const std::string& url, rt::Status error) {
   failures_.insert_or_assign(url, std::move(error));
@@ -120,12 +164,123 @@ void WebView::failLoadsOfURL(const std::string& url, rt::Status error) {
 
 std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) {
   scripts_.push_back(script);
+  if (page_) return page_->evaluateScript(script).value_or("");
   if (scriptHandler_) return scriptHandler_(script);
   if (auto& fallback = defaultScript().handler) return fallback(script);
   return {};
 }
 
 void WebView::setDefaultScriptHandler(ScriptHandler handler) { defaultScript().handler = std::move(handler); }
+
+// --- With an engine -------------------------------------------------------------------
+
+std::shared_ptr<const Image> WebView::pageFrame() const { return page_ ? page_->frame() : nullptr; }
+
+bool WebView::pageShouldStartLoad(const URLRequest& request, WebViewNavigationType type) {
+  auto keep = sharedAs<WebView>();
+  WebViewLoad load{request, type, std::nullopt, true};
+  if (auto d = delegate()) load.accepted = d->webView(*this, request, type);
+  loads_.push_back(load);
+  return load.accepted;
+}
+
+void WebView::pageDidStartLoad(const std::string& url) {
+  auto keep = sharedAs<WebView>();
+  loading_ = true;
+  request_ = URLRequest::requestWithURL(url);
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
+}
+
+void WebView::pageDidFinishLoad(const std::string& url) {
+  auto keep = sharedAs<WebView>();
+  loading_ = false;
+  request_ = URLRequest::requestWithURL(url);
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+void WebView::pageDidFailLoad(const rt::Status& error) {
+  auto keep = sharedAs<WebView>();
+  loading_ = false;
+  if (auto d = delegate()) d->webView(*this, error);
+}
+
+void WebView::pageDidDrawFrame() { setNeedsDisplay(); }
+
+void WebView::boundsSizeDidChange(Size oldSize) {
+  View::boundsSizeDidChange(oldSize);
+  if (page_) page_->resize(bounds().size);
+}
+
+std::shared_ptr<View> WebView::hitTest(Point point, const std::shared_ptr<Event>& event) {
+  auto hit = View::hitTest(point, event);
+  // The page takes the touches the scroll view would.
+  if (page_ && hit == scrollView_) return sharedAs<View>();
+  return hit;
+}
+
+void WebView::drawContent(GraphicsContext& context) const {
+  auto frame = pageFrame();
+  if (!frame) return;
+  context.drawImage(*frame, Point{0, 0});
+}
+
+void WebView::touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  if (!page_ || touches.empty()) return View::touchesBegan(touches, event);
+  touchStart_ = touchLast_ = touches.front()->locationInView(sharedAs<View>());
+  dragging_ = false;
+  tapped_ = false;
+}
+
+void WebView::touchesMoved(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  if (!page_ || touches.empty()) return View::touchesMoved(touches, event);
+  const Point at = touches.front()->locationInView(sharedAs<View>());
+  if (!dragging_ && std::hypot(at.x - touchStart_.x, at.y - touchStart_.y) > kWebDragSlop) dragging_ = true;
+  if (!dragging_) return;
+  page_->scroll(at, Point{touchLast_.x - at.x, touchLast_.y - at.y});
+  touchLast_ = at;
+}
+
+void WebView::touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) {
+  if (!page_ || touches.empty()) return View::touchesEnded(touches, event);
+  if (dragging_) {
+    // A scroll without movement ends the page's scroll gesture.
+    page_->scroll(touches.front()->locationInView(sharedAs<View>()), Point{0, 0});
+    return;
+  }
+  tapped_ = true;
+  page_->tap(touches.front()->locationInView(sharedAs<View>()));
+}
+
+void WebView::pageDidFocusEditable(bool editable) {
+  auto keep = sharedAs<WebView>();
+  if (!editable) {
+    if (isFirstResponder()) resignFirstResponder();
+    return;
+  }
+  // Only a person's tap brings the keyboard up, not a page focusing a field by itself.
+  if (tapped_) becomeFirstResponder();
+  tapped_ = false;
+}
+
+bool WebView::takeFocus() {
+  if (!page_) return false;
+  // The page keeps the text: the buffer only ever holds one character, so a
+  // backward delete always has something to send.
+  buffer_.setText(" ");
+  return isFirstResponder() || becomeFirstResponder();
+}
+
+bool WebView::applyEdit(rt::Range /*range*/, const std::string& replacement) {
+  if (!page_) return false;
+  if (replacement.empty()) {
+    page_->pressBackspace();
+  } else if (replacement == "\n") {
+    page_->pressReturn();
+  } else {
+    page_->typeText(replacement);
+  }
+  return true;
+}
 
 std::string WebView::descriptionDetails() const {
   std::ostringstream os;

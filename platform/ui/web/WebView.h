@@ -17,6 +17,16 @@
 // the view's script handler, else the process-wide default handler, else "".
 // Every script is recorded. Back and forward follow the accepted loads.
 //
+// With a web engine installed (WebEngine) when it is made, the view shows
+// real pages instead: loads go to the engine's page, the delegate hears of
+// each navigation, start, finish and failure on the main queue as the engine
+// reports them, scripts run in the page (waiting, bounded, for the value),
+// the page's frames are drawn as the view's content, and touches reach the
+// page (a tap clicks, a drag scrolls); a tap into an editable element makes
+// the view first responder, and typed text goes to the page. The test
+// drivers below (clickLink, submitForm, failLoadsOfURL) and the script
+// handlers serve the recording view only.
+//
 // Owned by its superview; the delegate is held weakly. Main thread only.
 
 #include <functional>
@@ -27,8 +37,10 @@
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
+#include "platform/ui/input/KeyboardInput.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/URLRequest.h"
+#include "platform/ui/web/WebPage.h"
 
 namespace ui {
 
@@ -67,7 +79,7 @@ struct WebViewLoad {
   bool accepted = false;            // the delegate let it start
 };
 
-class WebView : public View {
+class WebView : public View, public KeyboardInput, public WebPageClient {
  public:
   using ScriptHandler = std::function<std::string(const std::string& script)>;
 
@@ -75,6 +87,7 @@ class WebView : public View {
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
 
   static std::shared_ptr<WebView> create(const Rect& frame = {}) { return make<WebView>(frame); }
+  ~WebView() override;
   void initWithFrame(const Rect& frame) override;
   std::string className() const override { return "WebView"; }
 
@@ -85,8 +98,8 @@ class WebView : public View {
   void loadHTMLString(const std::string& html, const std::string& baseURL);
   void reload();
   void stopLoading();
-  bool canGoBack() const { return historyIndex_ > 0; }
-  bool canGoForward() const { return historyIndex_ + 1 < static_cast<long>(history_.size()); }
+  bool canGoBack() const;
+  bool canGoForward() const;
   void goBack();
   void goForward();
   bool isLoading() const { return loading_; }
@@ -108,6 +121,20 @@ class WebView : public View {
   // The scroll view the page lives in, filling the web view.
   const std::shared_ptr<ScrollView>& scrollView() const { return scrollView_; }
 
+  // True when an engine renders this view's pages.
+  bool rendersPages() const { return page_ != nullptr; }
+  // The page's newest frame (nullptr before the first, and without an engine).
+  std::shared_ptr<const Image> pageFrame() const;
+
+  // --- Drawing and events (with an engine) ------------------------------------------
+  std::shared_ptr<View> hitTest(Point point, const std::shared_ptr<Event>& event = nullptr) override;
+  void drawContent(GraphicsContext& context) const override;
+  void touchesBegan(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesMoved(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  void touchesEnded(const TouchSet& touches, const std::shared_ptr<Event>& event) override;
+  bool canBecomeFirstResponder() override { return page_ != nullptr; }
+  bool wantsKeyboard() const override { return page_ != nullptr; }
+
   // --- Test drivers ---------------------------------------------------------------
   // The page navigates to `url` as if a link was tapped (the path of the
   // page's script bridge).
@@ -118,8 +145,22 @@ class WebView : public View {
 
  protected:
   std::string descriptionDetails() const override;
+  void boundsSizeDidChange(Size oldSize) override;
+  // KeyboardInput: typed keys go to the page.
+  bool takeFocus() override;
+  bool hasFocus() const override { return isFirstResponder(); }
+  bool applyEdit(rt::Range range, const std::string& replacement) override;
 
  private:
+  // WebPageClient
+  bool pageShouldStartLoad(const URLRequest& request, WebViewNavigationType type) override;
+  void pageDidStartLoad(const std::string& url) override;
+  void pageDidFinishLoad(const std::string& url) override;
+  void pageDidFailLoad(const rt::Status& error) override;
+  void pageDidDrawFrame() override;
+  // After a tap the view takes the keyboard when the page's focus is editable.
+  void pageDidFocusEditable(bool editable) override;
+
   // Asks, records and starts a load; answers whether it started.
   bool startLoad(const URLRequest& request, WebViewNavigationType type,
                  std::optional<std::string> html = std::nullopt);
@@ -141,6 +182,11 @@ class WebView : public View {
   bool scalesPageToFit_ = false;
   bool allowsInlineMediaPlayback_ = false;
   bool mediaPlaybackRequiresUserAction_ = true;
+  std::unique_ptr<WebPage> page_;  // with an engine
+  Point touchStart_;
+  Point touchLast_;
+  bool dragging_ = false;
+  bool tapped_ = false;  // a tap reached the page; its focus may take the keyboard
 };
 
 }  // namespace ui

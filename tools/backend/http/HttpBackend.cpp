@@ -6,6 +6,7 @@
 #include "tools/backend/http/OAuthCheck.h"
 #include "tools/backend/http/routes/AccountScreenRoutes.h"
 #include "tools/backend/http/routes/UpdateDocumentRoutes.h"
+#include "tools/backend/http/routes/WebPageRoutes.h"
 
 namespace backend {
 
@@ -27,7 +28,8 @@ HttpBackend::HttpBackend(Key, Config config)
       upload_(std::make_unique<HttpService>("upload", log_, faults_)),
       images_(std::make_unique<HttpService>("images", log_, faults_)),
       registration_(std::make_unique<HttpService>("registration", log_, faults_)),
-      resources_(std::make_unique<HttpService>("resources", log_, faults_)) {}
+      resources_(std::make_unique<HttpService>("resources", log_, faults_)),
+      web_(std::make_unique<HttpService>("web", log_, faults_)) {}
 
 HttpBackend::~HttpBackend() { stop(); }
 
@@ -36,15 +38,16 @@ rt::Status HttpBackend::startServices() {
   installFileRoutes(*this);
   AccountScreenRoutes::install(*this);
   UpdateDocumentRoutes::install(*this);
+  WebPageRoutes::install(*this);
   for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
-                               resources_.get()}) {
+                               resources_.get(), web_.get()}) {
     if (auto status = service->start(config_.host); !status.ok()) {
       stop();
       return status;
     }
   }
   endpoints_ = Endpoints{config_.host,       api_->port(),          graph_->port(),    upload_->port(),
-                         images_->port(),    registration_->port(), resources_->port()};
+                         images_->port(),    registration_->port(), resources_->port(), web_->port()};
   data_->setAvatarBaseURL(endpoints_.imageBaseURL());
   return rt::Status::OK();
 }
@@ -52,7 +55,7 @@ rt::Status HttpBackend::startServices() {
 void HttpBackend::stop() {
   faults_->interruptAll();
   for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
-                               resources_.get()}) {
+                               resources_.get(), web_.get()}) {
     service->stop();
   }
 }

@@ -9,7 +9,8 @@
 //   upload        the file server's avatar upload ("/uploadheadimage");
 //   images        the file server's avatar images ("/headimage/<md5>/<key>_50x50.png");
 //   registration  the account-registration service ("/Register/RegisterUser");
-//   resources     resource files (voice and the like) by path, with Range.
+//   resources     resource files (voice and the like) by path, with Range;
+//   web           the web pages that web views show (WebPageRoutes).
 // The data (users, tokens, profiles, schools, files) is a BackendData a test
 // seeds; faults() injects failures and log() records every request.
 //
@@ -55,6 +56,7 @@ class HttpBackend {
     int imagePort = 0;
     int registrationPort = 0;
     int resourcePort = 0;
+    int webPort = 0;
 
     // "http://host:port" of each service.
     std::string apiBaseURL() const { return url(apiPort); }
@@ -63,6 +65,7 @@ class HttpBackend {
     std::string imageBaseURL() const { return url(imagePort); }
     std::string registrationBaseURL() const { return url(registrationPort); }
     std::string resourceBaseURL() const { return url(resourcePort); }
+    std::string webBaseURL() const { return url(webPort); }
 
    private:
     std::string url(int port) const { return "http://" + host + ":" + std::to_string(port); }
@@ -107,6 +110,7 @@ class HttpBackend {
   HttpService& images() { return *images_; }
   HttpService& registration() { return *registration_; }
   HttpService& resources() { return *resources_; }
+  HttpService& web() { return *web_; }
 
   class Key {
     friend class HttpBackend;
@@ -127,6 +131,7 @@ class HttpBackend {
   std::unique_ptr<HttpService> images_;
   std::unique_ptr<HttpService> registration_;
   std::unique_ptr<HttpService> resources_;
+  std::unique_ptr<HttpService> web_;
   Endpoints endpoints_;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
+#include "request/core/RequestHosts.h"
 #include "request/session/SVUserController.h"
 
 namespace {
@@ -57,9 +58,11 @@ void SVMenuViewController::viewDidLoad() {
   const std::string base = model && !model->strContentUrl.empty()
                                ? model->strContentUrl
                                : (mesage ? mesage->chatLinkInfo.strLinkURL : std::string());
+  // The user's id and name go only to the client's own hosts, not to any site a link names.
   webView_->loadRequest(ui::URLRequest::requestWithURL(
-      pageAddress(base, CurrentUser::currentUserId().value_or(""),
-                  SVUserController::SObject()->getUserName().value_or(""))));
+      RequestHosts::isOwnAddress(base) ? pageAddress(base, CurrentUser::currentUserId().value_or(""),
+                                                     SVUserController::SObject()->getUserName().value_or(""))
+                                       : base));
   icatorview_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
   icatorview_->setFrame({145, (H - 30) / 2, 30, 30});
   webView_->addSubview(icatorview_);

@@ -7,9 +7,10 @@
 // ("分享到朋友圈", queued for the friend zone's background sender), open the
 // public account's page ("查看公众号") and copy the link ("复制链接").
 //
-// The page address is the article's content address (else the link's),
-// followed by the current user's id and URL-escaped name, after "&" when the
-// address already has a query and after "?" otherwise. The sheet lives on
+// The page address is the article's content address (else the link's); on
+// the client's own hosts it is followed by the current user's id and
+// URL-escaped name, after "&" when the address already has a query and after
+// "?" otherwise (another host gets the address as it is). The sheet lives on
 // the key window, parked just below the screen, and slides in and out in
 // 0.2 s; leaving the page takes it off the window.
 //

@@ -90,9 +90,8 @@ TEST_F(LinkAndMenuPagesTest, TheLinkAddressCarriesTheUserAfterTheRightSeparator)
   show(page);
   EXPECT_EQ(page->navigationItem()->title(), "链接标题");
   ASSERT_EQ(page->webView()->loads().size(), 1u);
-  EXPECT_EQ(page->webView()->loads()[0].request.url,
-            SVMenuViewController::pageAddress("http://l/k?q=1", CurrentUser::currentUserId().value_or(""),
-                                              SVUserController::SObject()->getUserName().value_or("")));
+  // Another host than the client's own gets no user.
+  EXPECT_EQ(page->webView()->loads()[0].request.url, "http://l/k?q=1");
 }
 
 TEST_F(LinkAndMenuPagesTest, TheSheetSlidesUnderTheBarAndAwayAndLeavesWithThePage) {

@@ -7,7 +7,14 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
+#include "platform/ui/input/KeyboardInput.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/views/Window.h"
+#include "platform/ui/web/WebEngine.h"
 
 namespace ui {
 namespace {
@@ -122,6 +129,140 @@ TEST(WebView, ScriptsAreAnsweredByTheInstalledHandler) {
   EXPECT_EQ(p.web->stringByEvaluatingJavaScriptFromString("document.title"), "班级主页");
   EXPECT_EQ(p.web->evaluatedScripts().size(), 3u);
   EXPECT_EQ(p.web->scrollView()->frame(), p.web->bounds());
+}
+
+}  // namespace
+}  // namespace ui
+
+// --- With an installed engine (a scripted one: the real engine has its own tests) ---
+
+namespace ui {
+namespace {
+
+class ScriptedPage : public WebPage {
+ public:
+  std::vector<std::string> calls;
+  std::shared_ptr<const Image> shown;
+  void load(const URLRequest& request) override { calls.push_back("load " + request.url); }
+  void loadHTML(const std::string&, const std::string& baseURL) override { calls.push_back("html " + baseURL); }
+  void reload() override { calls.push_back("reload"); }
+  void stop() override { calls.push_back("stop"); }
+  void goBack() override { calls.push_back("back"); }
+  void goForward() override { calls.push_back("forward"); }
+  bool canGoBack() const override { return true; }
+  bool canGoForward() const override { return false; }
+  std::optional<std::string> evaluateScript(const std::string& script) override {
+    calls.push_back("script " + script);
+    return "answer";
+  }
+  void evaluateScript(const std::string& script, ScriptCompletion) override { calls.push_back("async " + script); }
+  void resize(Size size) override { calls.push_back("resize " + std::to_string(static_cast<int>(size.height))); }
+  void tap(Point p) override { calls.push_back("tap " + std::to_string(int(p.x)) + "," + std::to_string(int(p.y))); }
+  void scroll(Point, Point d) override { calls.push_back("scroll " + std::to_string(int(d.x)) + "," + std::to_string(int(d.y))); }
+  void typeText(const std::string& text) override { calls.push_back("type " + text); }
+  void pressBackspace() override { calls.push_back("backspace"); }
+  void pressReturn() override { calls.push_back("return"); }
+  std::shared_ptr<const Image> frame() const override { return shown; }
+};
+
+class ScriptedEngine : public WebEngine {
+ public:
+  std::unique_ptr<WebPage> createPage(const std::weak_ptr<WebPageClient>& client, Size) override {
+    auto page = std::make_unique<ScriptedPage>();
+    lastPage = page.get();
+    lastClient = client;
+    return page;
+  }
+  ScriptedPage* lastPage = nullptr;
+  std::weak_ptr<WebPageClient> lastClient;
+};
+
+struct EnginePage {
+  std::shared_ptr<ScriptedEngine> engine = std::make_shared<ScriptedEngine>();
+  std::shared_ptr<Window> window;
+  std::shared_ptr<WebView> web;
+  std::shared_ptr<PageDelegate> delegate = std::make_shared<PageDelegate>();
+  ScriptedPage* page = nullptr;
+  EnginePage() {
+    WebEngine::install(engine);
+    window = Window::create({0, 0, 320, 480});
+    web = WebView::create({0, 64, 320, 416});
+    web->setDelegate(delegate);
+    window->addSubview(web);
+    page = engine->lastPage;
+  }
+  ~EnginePage() { WebEngine::install(nullptr); }
+  WebPageClient& client() { return *engine->lastClient.lock(); }
+};
+
+TEST(WebViewOnAnEngine, LoadsGoToThePageAndItsReportsReachTheDelegate) {
+  EnginePage p;
+  ASSERT_TRUE(p.web->rendersPages());
+  ASSERT_NE(p.page, nullptr);
+  p.web->loadRequest(URLRequest::requestWithURL("http://a/1"));
+  p.web->reload();
+  p.web->stopLoading();
+  EXPECT_TRUE(p.web->canGoBack());
+  EXPECT_FALSE(p.web->canGoForward());
+  EXPECT_EQ(p.web->stringByEvaluatingJavaScriptFromString("x"), "answer");
+  EXPECT_EQ(p.page->calls, (Log{"load http://a/1", "reload", "stop", "script x"}));
+  EXPECT_TRUE(p.delegate->log.empty()) << "nothing is reported before the engine says so";
+
+  // The engine asks; the delegate's answer is the page's, and every asked load is kept.
+  EXPECT_TRUE(p.client().pageShouldStartLoad(URLRequest::requestWithURL("http://a/2"), WebViewNavigationType::LinkClicked));
+  EXPECT_FALSE(p.client().pageShouldStartLoad(URLRequest::requestWithURL("jshookscheme://ns.f"),
+                                              WebViewNavigationType::LinkClicked));
+  ASSERT_EQ(p.web->loads().size(), 2u);
+  EXPECT_FALSE(p.web->loads()[1].accepted);
+  p.client().pageDidStartLoad("http://a/2");
+  EXPECT_TRUE(p.web->isLoading());
+  p.client().pageDidFinishLoad("http://a/2?redirected");
+  EXPECT_FALSE(p.web->isLoading());
+  EXPECT_EQ(p.web->request().url, "http://a/2?redirected");
+  p.client().pageDidFailLoad(rt::Status::Error(WebView::kErrorDomain, -1004, "down"));
+  EXPECT_EQ(p.delegate->log, (Log{"should http://a/2 0", "should jshookscheme://ns.f 0", "start http://a/2",
+                                  "finish http://a/2?redirected", "fail NSURLErrorDomain -1004"}));
+
+  // A new size reaches the page.
+  p.web->setFrame({0, 64, 320, 300});
+  EXPECT_EQ(p.page->calls.back(), "resize 300");
+}
+
+TEST(WebViewOnAnEngine, TapsDragsAndTypingGoToThePage) {
+  EnginePage p;
+  TouchSimulator touch(p.window);
+  // The page takes the touches its scroll view would.
+  EXPECT_EQ(touch.tap({100, 64 + 50}), p.web);
+  EXPECT_EQ(p.page->calls.back(), "tap 100,50");
+  touch.pan({100, 64 + 300}, {100, 64 + 100}, 4);
+  EXPECT_EQ(p.page->calls.back().rfind("scroll 0,", 0), 0u) << p.page->calls.back();
+  EXPECT_EQ(p.page->calls.end()[-2].rfind("scroll 0,", 0), 0u);
+
+  // The page focusing a field by itself brings no keyboard; after a tap it does.
+  p.client().pageDidFocusEditable(true);
+  EXPECT_FALSE(p.web->isFirstResponder());
+  touch.tap({100, 64 + 50});
+  p.client().pageDidFocusEditable(true);
+  EXPECT_TRUE(p.web->isFirstResponder());
+  KeyboardInput* input = focusedKeyboardInput();
+  ASSERT_EQ(input, static_cast<KeyboardInput*>(p.web.get()));
+  input->typeText("a中");
+  input->deleteBackward();
+  input->deleteBackward();
+  input->typeText("\n");
+  EXPECT_EQ(Log(p.page->calls.end() - 5, p.page->calls.end()),
+            (Log{"type a", "type 中", "backspace", "backspace", "return"}));
+  p.client().pageDidFocusEditable(false);
+  EXPECT_FALSE(p.web->isFirstResponder());
+}
+
+TEST(WebViewOnAnEngine, ThePagesFrameIsTheViewsContent) {
+  EnginePage p;
+  p.page->shown = Image::imageWithColor(Color::red(), {320, 416}, 2);
+  auto picture = ScreenRenderer::render(*p.window, 1);
+  ASSERT_TRUE(picture.ok());
+  EXPECT_EQ((*picture)->pixelAt(10, 64 + 10), (Rgba{255, 0, 0, 255}));
+  EXPECT_NE((*picture)->pixelAt(10, 10), (Rgba{255, 0, 0, 255}));
 }
 
 }  // namespace

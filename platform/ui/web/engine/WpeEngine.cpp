@@ -1,0 +1,227 @@
+#include "platform/ui/web/engine/WpeEngine.h"
+
+#include <unistd.h>
+#include <wpe/fdo.h>
+#include <wpe/unstable/fdo-shm.h>
+#include <wpe/webkit.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "platform/runtime/core/UntilExit.h"
+#include "platform/ui/web/engine/WpePage.h"
+
+namespace ui {
+
+struct WpeEngine::State {
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  bool started = false;  // guarded by mutex
+  bool running = false;  // guarded by mutex
+  bool ready = false;    // the thread has set up; guarded by mutex
+  std::deque<std::function<void()>> tasks;  // guarded by mutex
+  bool drainScheduled = false;              // guarded by mutex
+  std::thread thread;
+
+  // Engine thread only (set before `ready`):
+  GMainContext* context = nullptr;
+  GMainLoop* loop = nullptr;
+  WebKitWebContext* webContext = nullptr;
+  std::vector<std::weak_ptr<WpePage::Core>> pages;
+};
+
+namespace {
+
+// How long stop() waits for the engine's processes to end.
+constexpr auto kChildrenWait = std::chrono::seconds(5);
+constexpr auto kStartWait = std::chrono::seconds(10);
+constexpr const char* kEngineProcessDir = "wpe-webkit";
+
+struct SharedWpeEngine {
+  std::mutex mutex;
+  std::shared_ptr<WpeEngine> engine;  // guarded by mutex; lives until exit
+};
+
+void stopSharedEngineAtExit() {
+  auto& slot = rt::untilExit<SharedWpeEngine>();
+  std::shared_ptr<WpeEngine> engine;
+  {
+    std::lock_guard lock(slot.mutex);
+    engine = slot.engine;
+  }
+  if (engine) engine->stop();
+}
+
+}  // namespace
+
+WpeEngine::WpeEngine() : state_(std::make_unique<State>()) {}
+
+WpeEngine::~WpeEngine() { stop(); }
+
+std::shared_ptr<WpeEngine> WpeEngine::shared() {
+  auto& slot = rt::untilExit<SharedWpeEngine>();
+  std::lock_guard lock(slot.mutex);
+  if (!slot.engine) {
+    slot.engine = std::make_shared<WpeEngine>();
+    // Before the engine's own statics go, so nothing of it runs past exit.
+    std::atexit(stopSharedEngineAtExit);
+  }
+  return slot.engine;
+}
+
+void WpeEngine::installShared() { WebEngine::install(shared()); }
+
+bool WpeEngine::start() {
+  std::unique_lock lock(state_->mutex);
+  if (state_->started) return state_->running;
+  state_->started = true;
+  state_->thread = std::thread([this] { run(); });
+  state_->changed.wait_for(lock, kStartWait, [&] { return state_->ready; });
+  return state_->running;
+}
+
+bool WpeEngine::isRunning() const {
+  std::lock_guard lock(state_->mutex);
+  return state_->running;
+}
+
+void WpeEngine::run() {
+  State& s = *state_;
+  s.context = g_main_context_new();
+  // The engine takes the thread's default context as its own main loop.
+  g_main_context_push_thread_default(s.context);
+  wpe_loader_init("libWPEBackend-fdo-1.0.so.1");
+  const bool shm = wpe_fdo_initialize_shm();
+  if (shm) {
+    s.webContext = webkit_web_context_new_ephemeral();
+    webkit_web_context_set_cache_model(s.webContext, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    s.loop = g_main_loop_new(s.context, FALSE);
+  }
+  {
+    std::lock_guard lock(s.mutex);
+    s.ready = true;
+    s.running = shm;
+  }
+  s.changed.notify_all();
+  if (s.loop) {
+    g_main_loop_run(s.loop);
+    g_main_loop_unref(s.loop);
+  }
+  g_main_context_pop_thread_default(s.context);
+  g_main_context_unref(s.context);
+}
+
+void WpeEngine::post(std::function<void()> work) {
+  State& s = *state_;
+  std::lock_guard lock(s.mutex);
+  if (!s.running) return;
+  s.tasks.push_back(std::move(work));
+  if (s.drainScheduled) return;
+  s.drainScheduled = true;
+  // One idle source drains the queue in order; it only reads the state,
+  // which outlives the thread.
+  GSource* source = g_idle_source_new();
+  g_source_set_callback(
+      source,
+      [](gpointer data) -> gboolean {
+        State& state = *static_cast<State*>(data);
+        std::deque<std::function<void()>> batch;
+        {
+          std::lock_guard inner(state.mutex);
+          batch.swap(state.tasks);
+          state.drainScheduled = false;
+        }
+        for (auto& task : batch) task();
+        return G_SOURCE_REMOVE;
+      },
+      &s, nullptr);
+  g_source_attach(source, s.context);
+  g_source_unref(source);
+}
+
+std::unique_ptr<WebPage> WpeEngine::createPage(const std::weak_ptr<WebPageClient>& client, Size size) {
+  if (!start()) return nullptr;
+  auto core = std::make_shared<WpePage::Core>();
+  core->client = client;
+  core->size = size;
+  post([this, core] {
+    core->open(core, state_->webContext);
+    auto& pages = state_->pages;
+    std::erase_if(pages, [](const auto& page) { return page.expired(); });
+    pages.push_back(core);
+  });
+  return std::make_unique<WpePage>(shared_from_this(), core);
+}
+
+void WpeEngine::stop() {
+  State& s = *state_;
+  post([&s] {
+    // From here on nothing more is taken: posts would reach a context that is about to go.
+    {
+      std::lock_guard lock(s.mutex);
+      s.running = false;
+    }
+    for (const auto& weak : s.pages)
+      if (auto core = weak.lock()) core->close(true);
+    s.pages.clear();
+    g_clear_object(&s.webContext);
+    // The engine's processes end once their connections close; the loop
+    // keeps turning until they are gone or the wait runs out.
+    struct Wait {
+      GMainLoop* loop;
+      std::chrono::steady_clock::time_point deadline;
+    };
+    // Owned by the timeout source, freed by its destroy notify.
+    auto* wait = new Wait{s.loop, std::chrono::steady_clock::now() + kChildrenWait};
+    GSource* timer = g_timeout_source_new(20);
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+          auto* w = static_cast<Wait*>(data);
+          if (!childProcesses().empty() && std::chrono::steady_clock::now() < w->deadline) return G_SOURCE_CONTINUE;
+          g_main_loop_quit(w->loop);
+          return G_SOURCE_REMOVE;
+        },
+        wait, [](gpointer data) { delete static_cast<Wait*>(data); });
+    g_source_attach(timer, s.context);
+    g_source_unref(timer);
+  });
+  if (s.thread.joinable() && s.thread.get_id() != std::this_thread::get_id()) s.thread.join();
+  std::lock_guard lock(s.mutex);
+  s.running = false;
+  s.tasks.clear();
+}
+
+std::vector<int> WpeEngine::childProcesses() {
+  std::vector<int> children;
+  const pid_t self = getpid();
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (command) state ppid ...": the command may hold spaces and parentheses.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 1));
+    char state = 0;
+    int parent = 0;
+    rest >> state >> parent;
+    if (parent != self || state == 'Z') continue;
+    std::error_code linkError;
+    const auto exe = std::filesystem::read_symlink(entry.path() / "exe", linkError).string();
+    if (exe.find(kEngineProcessDir) != std::string::npos) children.push_back(std::stoi(name));
+  }
+  return children;
+}
+
+}  // namespace ui
