@@ -577,14 +577,14 @@ void SVChatViewController::clickRightButton() {
   switch (chatType) {
     case 0:
       fill = [user = asRecord(toUserInfo)](InformationScreenInputs& page) {
-        page.type = 9;
+        page.type = InformationScreenInputs::kFriendChatPage;
         page.model = user;
       };
       break;
     case 1: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toGroupInfo, "groupId"), 1) : nullptr;
       fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
-        page.type = 6;
+        page.type = InformationScreenInputs::kGroupChatPage;
         page.groupInfo = group;
         page.friends = members;
       };
@@ -593,7 +593,7 @@ void SVChatViewController::clickRightButton() {
     case 2: {
       auto members = lists ? lists->queryDiscussionMembersWithGroupId(conversationText(toDiscussInfo, "groupId")) : nullptr;
       fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
-        page.type = 7;
+        page.type = InformationScreenInputs::kDiscussionChatPage;
         page.discussion = discussion;
         page.members = members;
       };
@@ -602,7 +602,7 @@ void SVChatViewController::clickRightButton() {
     case 4: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toClassInfo, "classId"), 4) : nullptr;
       fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
-        page.type = 5;
+        page.type = InformationScreenInputs::kClassChatPage;
         page.classInfo = schoolClass;
         page.friends = members;
       };
@@ -612,7 +612,7 @@ void SVChatViewController::clickRightButton() {
     case 7:
       title = conversationText(publicModel, "publicName");
       fill = [account = asRecord(publicModel)](InformationScreenInputs& page) {
-        page.type = 8;
+        page.type = InformationScreenInputs::kPublicAccountPage;
         page.model = account;
       };
       break;
