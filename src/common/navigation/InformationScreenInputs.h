@@ -8,14 +8,16 @@
 // pushes the page. kClassName is the same name as text, for openers of
 // other areas that still make the page through the registry.
 //
-// type: 0, 1 and 10 a person (10 from a member list, the phone book or a
-// member of the page itself; 1 from the family list), 2 a class, 3 a group,
-// 4 a discussion, 8 a public account; 5, 6, 7 and 9 the chat details of a
-// class, a group, a discussion and a friend. The records are the relation
-// models (SVFriendModel or SVDiscussionMember, SVModelClassInfo,
-// SVModelGroupInfo, SVModelDiscussInfo, SVModelPublic):
-//   types 0-4, 8, 9: model;  5: classInfo and friends (the class members);
-//   6: groupInfo and friends (the group members);  7: discussion and members.
+// type: the kind of page (PageType): a person (kPersonPage; kFamilyPage from
+// the family list; kMemberPage from a member list, the phone book or a member
+// of the page itself), a class, a group, a discussion, a public account, or
+// the chat details of a class, a group, a discussion or a friend. The records
+// are the relation models (SVFriendModel or SVDiscussionMember,
+// SVModelClassInfo, SVModelGroupInfo, SVModelDiscussInfo, SVModelPublic):
+//   person, class, group, discussion, account and friend chat pages: model;
+//   class chat: classInfo and friends (the class members);
+//   group chat: groupInfo and friends (the group members);
+//   discussion chat: discussion and members.
 // friends and isMe are taken and not consulted: the page compares user ids.
 // Main thread only.
 
@@ -33,6 +35,22 @@ class InformationScreenInputs {
  public:
   static constexpr const char* kClassName = "SVURInformationVC";
   static inline const ui::ScreenName<InformationScreenInputs> kScreen{kClassName};
+
+  // The page's kinds. The numbers are the page types the QR cards and the
+  // older openers carry, so they stay as they are.
+  enum PageType : int {
+    kPersonPage = 0,
+    kFamilyPage = 1,
+    kClassPage = 2,
+    kGroupPage = 3,
+    kDiscussionPage = 4,
+    kClassChatPage = 5,
+    kGroupChatPage = 6,
+    kDiscussionChatPage = 7,
+    kPublicAccountPage = 8,
+    kFriendChatPage = 9,
+    kMemberPage = 10,
+  };
 
   virtual ~InformationScreenInputs() = default;
 
@@ -56,7 +74,7 @@ class InformationScreenInputs {
   // added some): the page shows them again.
   virtual void membersDidChange() {}
 
-  int type = 0;
+  PageType type = kPersonPage;
   std::shared_ptr<SVModel> model;
   std::shared_ptr<SVModels> friends;
   std::shared_ptr<SVModels> members;

@@ -7,10 +7,13 @@
 
 #include <string>
 
+#include "common/navigation/InformationScreenInputs.h"
+
 class QRCardDestination {
  public:
   virtual ~QRCardDestination() = default;
   // `type`: "personal", "group" or "publicnum"; `infoType`: the detail page's
-  // kind (0 a person, 3 a group, 8 a public account).
-  virtual void setCard(const std::string& type, const std::string& id, int infoType) = 0;
+  // kind (a person, a group or a public account).
+  virtual void setCard(const std::string& type, const std::string& id,
+                       InformationScreenInputs::PageType infoType) = 0;
 };

@@ -46,15 +46,15 @@ void QRResultRouting::openInBrowser(const std::shared_ptr<ui::NavigationControll
 }
 
 void QRResultRouting::openCardPage(const std::shared_ptr<ui::NavigationController>& navigation, const Card& card) {
-  int infoType = 0;
+  InformationScreenInputs::PageType infoType = InformationScreenInputs::kPersonPage;
   std::string title;
   if (card.type == "personal") {
     title = "详细信息";
   } else if (card.type == "group") {
-    infoType = 3;
+    infoType = InformationScreenInputs::kGroupPage;
     title = "详情信息";
   } else if (card.type == "publicnum") {
-    infoType = 8;
+    infoType = InformationScreenInputs::kPublicAccountPage;
   } else {
     return;
   }

@@ -44,6 +44,7 @@ class SVURContactDatasController : public SVHTTPRequestCon {
   static constexpr std::int32_t kCreateDiscussionType = 46;
   static constexpr std::int32_t kDiscussionInfoType = 47;
   static constexpr std::int32_t kDiscussionMembersType = 48;
+  static constexpr std::int32_t kAddDiscussionMembersType = 49;
 
   static std::shared_ptr<SVURContactDatasController> create() {
     return SVRequestController::make<SVURContactDatasController>();

@@ -252,10 +252,11 @@ void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& c
   const auto& person = group.personArray[row];
   if (group.type == 1) {
     auto userInfo = person.userInfo;
-    InformationScreenInputs::push(navigationController(), [userInfo](InformationScreenInputs& inputs) {
-      inputs.type = 10;
-      inputs.model = userInfo;
-    });
+    InformationScreenInputs::push(navigationController(),
+                                  [userInfo](InformationScreenInputs& inputs) {
+                                    inputs.type = InformationScreenInputs::kMemberPage;
+                                    inputs.model = userInfo;
+                                  });
   } else if (group.type == 0) {
     if (!contacts::MessageComposer::canSendText()) return;
     auto composer = contacts::MessageComposer::create();

@@ -79,7 +79,9 @@ void SVChatCard::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
   auto host = BubbleServices::viewControllerOf(std::static_pointer_cast<ui::View>(shared_from_this()));
   InformationScreenInputs::push(host ? host->navigationController() : nullptr,
                                 [personCard, record](InformationScreenInputs& inputs) {
-                                  inputs.type = personCard ? 0 : 8;
+                                  inputs.type = personCard
+                                                    ? InformationScreenInputs::kPersonPage
+                                                    : InformationScreenInputs::kPublicAccountPage;
                                   inputs.model = record;
                                 });
 }

@@ -107,7 +107,9 @@ void SVChatContentBaseView::tapHeadImageView() {
     auto host = BubbleServices::viewControllerOf(std::static_pointer_cast<ui::View>(shared_from_this()));
     InformationScreenInputs::push(host ? host->navigationController() : nullptr,
                                   [own, account, record](InformationScreenInputs& inputs) {
-                                    inputs.type = account ? 8 : 0;
+                                    inputs.type = account
+                                                      ? InformationScreenInputs::kPublicAccountPage
+                                                      : InformationScreenInputs::kPersonPage;
                                     inputs.model = record;
                                     inputs.isMe = own;
                                   });

@@ -572,14 +572,14 @@ void SVChatViewController::clickRightButton() {
   switch (chatType) {
     case ConversationKind::Person:
       fill = [user = asRecord(toUserInfo)](InformationScreenInputs& page) {
-        page.type = 9;
+        page.type = InformationScreenInputs::kFriendChatPage;
         page.model = user;
       };
       break;
     case ConversationKind::Group: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toGroupInfo, "groupId"), 1) : nullptr;
       fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
-        page.type = 6;
+        page.type = InformationScreenInputs::kGroupChatPage;
         page.groupInfo = group;
         page.friends = members;
       };
@@ -588,7 +588,7 @@ void SVChatViewController::clickRightButton() {
     case ConversationKind::Discussion: {
       auto members = lists ? lists->queryDiscussionMembersWithGroupId(conversationText(toDiscussInfo, "groupId")) : nullptr;
       fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
-        page.type = 7;
+        page.type = InformationScreenInputs::kDiscussionChatPage;
         page.discussion = discussion;
         page.members = members;
       };
@@ -597,7 +597,7 @@ void SVChatViewController::clickRightButton() {
     case ConversationKind::Class: {
       auto members = lists ? lists->queryFriendsByGroupId(conversationText(toClassInfo, "classId"), 4) : nullptr;
       fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
-        page.type = 5;
+        page.type = InformationScreenInputs::kClassChatPage;
         page.classInfo = schoolClass;
         page.friends = members;
       };
@@ -607,7 +607,7 @@ void SVChatViewController::clickRightButton() {
     case ConversationKind::SubscriptionAccount:
       title = conversationText(publicModel, "publicName");
       fill = [account = asRecord(publicModel)](InformationScreenInputs& page) {
-        page.type = 8;
+        page.type = InformationScreenInputs::kPublicAccountPage;
         page.model = account;
       };
       break;

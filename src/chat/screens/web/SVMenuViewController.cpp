@@ -120,11 +120,11 @@ void SVMenuViewController::sendbuttonClick(int index) {
     }
     case 2: {
       // The public account's own detail page.
-      constexpr int kPublicAccountPage = 8;
-      InformationScreenInputs::push(navigationController(), [this](InformationScreenInputs& inputs) {
-        inputs.type = kPublicAccountPage;
-        inputs.model = msgModel;
-      });
+      InformationScreenInputs::push(navigationController(),
+                                    [this](InformationScreenInputs& inputs) {
+                                      inputs.type = InformationScreenInputs::kPublicAccountPage;
+                                      inputs.model = msgModel;
+                                    });
       break;
     }
     case 3:

@@ -226,8 +226,9 @@ void SVURPublicCodeSearchController::open(const std::shared_ptr<SVModels>& list,
   auto navigation = navigationController();
   if (!navigation) return;
   auto model = std::dynamic_pointer_cast<SVModel>(list->objectAtIndex(static_cast<std::size_t>(row)));
-  // A group's page (3) or a public account's (8).
-  const int type = searchType != 0 ? 3 : 8;
+  const InformationScreenInputs::PageType type = searchType != 0
+                                                     ? InformationScreenInputs::kGroupPage
+                                                     : InformationScreenInputs::kPublicAccountPage;
   InformationScreenInputs::push(
       navigation,
       [type, model](InformationScreenInputs& inputs) {

@@ -216,7 +216,7 @@ void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, cons
       InformationScreenInputs::push(
           navigationController(),
           [&](InformationScreenInputs& inputs) {
-            inputs.type = 2;
+            inputs.type = InformationScreenInputs::kClassPage;
             inputs.model = entry;
           },
           "班级详细信息");
@@ -237,7 +237,8 @@ void SVURClassController::didSelectRowAtIndexPath(ui::TableView& tableView, cons
     InformationScreenInputs::push(
         navigationController(),
         [&](InformationScreenInputs& inputs) {
-          inputs.type = group ? 3 : 4;
+          inputs.type = group ? InformationScreenInputs::kGroupPage
+                              : InformationScreenInputs::kDiscussionPage;
           inputs.model = entry;
         },
         group ? "群详细信息" : "讨论组详细信息");

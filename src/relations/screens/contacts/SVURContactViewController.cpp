@@ -427,10 +427,13 @@ void SVURContactViewController::tapPerson(const std::shared_ptr<SVFriendModel>& 
   }
   if (person->isMember) return;
   if (type == 3) {
-    InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
-      inputs.type = 0;
-      inputs.model = person;
-    }, "详细信息");
+    InformationScreenInputs::push(
+        navigationController(),
+        [person](InformationScreenInputs& inputs) {
+          inputs.type = InformationScreenInputs::kPersonPage;
+          inputs.model = person;
+        },
+        "详细信息");
     return;
   }
   if (!isPickerMode(type)) return;

@@ -258,8 +258,11 @@ void SVURContactViewController::showUserInformationWithUserId(const std::string&
     person = SVFriendModel::create();
     person->userId = userId;
   }
-  InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
-    inputs.type = 0;
-    inputs.model = person;
-  }, "详细信息");
+  InformationScreenInputs::push(
+      navigationController(),
+      [person](InformationScreenInputs& inputs) {
+        inputs.type = InformationScreenInputs::kPersonPage;
+        inputs.model = person;
+      },
+      "详细信息");
 }

@@ -142,10 +142,13 @@ void SVURContactViewController::searchTableViewDidSelectRowAtIndexPath(ui::Table
   const auto row = static_cast<std::size_t>(path.row);
   if (section >= searchResults_.size() || row >= searchResults_[section].size()) return;
   auto person = searchResults_[section][row].person;
-  InformationScreenInputs::push(navigationController(), [person](InformationScreenInputs& inputs) {
-    inputs.type = 0;
-    inputs.model = person;
-  }, "用户详情");
+  InformationScreenInputs::push(
+      navigationController(),
+      [person](InformationScreenInputs& inputs) {
+        inputs.type = InformationScreenInputs::kPersonPage;
+        inputs.model = person;
+      },
+      "用户详情");
 }
 
 void SVURContactViewController::starShow() {

@@ -32,22 +32,22 @@
 
 namespace {
 
-const char* detailPageTitle(int type) {
+const char* detailPageTitle(InformationScreenInputs::PageType type) {
   switch (type) {
-    case 0:
-    case 1:
-    case 10:
+    case InformationScreenInputs::kPersonPage:
+    case InformationScreenInputs::kFamilyPage:
+    case InformationScreenInputs::kMemberPage:
       return "个人详情";
-    case 2:
-    case 5:
+    case InformationScreenInputs::kClassPage:
+    case InformationScreenInputs::kClassChatPage:
       return "班级详情";
-    case 3:
-    case 6:
+    case InformationScreenInputs::kGroupPage:
+    case InformationScreenInputs::kGroupChatPage:
       return "群组详情";
-    case 4:
-    case 7:
+    case InformationScreenInputs::kDiscussionPage:
+    case InformationScreenInputs::kDiscussionChatPage:
       return "讨论组详情";
-    case 8:
+    case InformationScreenInputs::kPublicAccountPage:
       return "公众号详情";
     default:
       return "";
@@ -71,24 +71,24 @@ SVURInformationVC::~SVURInformationVC() {
   }
 }
 
-std::vector<std::vector<std::string>> SVURInformationVC::titlesForType(int type) {
+std::vector<std::vector<std::string>> SVURInformationVC::titlesForType(PageType type) {
   switch (type) {
-    case 0:
-    case 1:
-    case 10:
+    case kPersonPage:
+    case kFamilyPage:
+    case kMemberPage:
       return {{"个性签名", "朋友圈", "个人相册"}};
-    case 2:
+    case kClassPage:
       return {{"班级成员"}, {"创建时间", "班级描述"}};
-    case 3:
-    case 4:
+    case kGroupPage:
+    case kDiscussionPage:
       return {{"群成员"}, {"创建时间", "群描述"}};
-    case 5:
-    case 6:
+    case kClassChatPage:
+    case kGroupChatPage:
       return {{"班级成员"}, {"置顶聊天", "新消息通知"}, {"清空聊天记录"}};
-    case 7:
-    case 9:
+    case kDiscussionChatPage:
+    case kFriendChatPage:
       return {{"置顶聊天", "新消息通知"}, {"清空聊天记录"}};
-    case 8:
+    case kPublicAccountPage:
       return {{"功能介绍"}, {"查看历史消息"}, {"接收消息", "查看消息"}};
     default:
       return {};
@@ -119,7 +119,8 @@ std::shared_ptr<SVDiscussionMembers> SVURInformationVC::memberList() const {
   return std::dynamic_pointer_cast<SVDiscussionMembers>(members);
 }
 
-void SVURInformationVC::setCard(const std::string& cardType, const std::string& id, int infoType) {
+void SVURInformationVC::setCard(const std::string& cardType, const std::string& id,
+                                PageType infoType) {
   type = infoType;
   if (cardType == "personal") {
     model = SVFriendModel::createWithDictionary({{"userId", id}});
@@ -139,7 +140,7 @@ void SVURInformationVC::viewDidLoad() {
   setTitle(detailPageTitle(type));
 
   auto table = std::dynamic_pointer_cast<SVTableModel>(model);
-  const bool groupPage = type == 3 && groupRecord();
+  const bool groupPage = type == kGroupPage && groupRecord();
   const std::string recordUser = table ? relations::textOf(table->userId) : std::string();
   const std::int64_t recordUserId = recordUser.empty() ? 0 : rt::longLongValue(rt::Json(recordUser));
   if ((isPersonPage() || groupPage) && std::to_string(recordUserId) != currentUserId()) {
@@ -167,7 +168,7 @@ void SVURInformationVC::viewDidLoad() {
       titleArray_ = {{"个性签名"}};
     }
   }
-  if (type == 8) reloadTitle();
+  if (type == kPublicAccountPage) reloadTitle();
 
   const ui::Rect screen = ui::Screen::mainScreen().bounds();
   mainTableView_ = ui::TableView::create(ui::RectMake(0, 64, screen.width(), screen.height() - 64),
@@ -210,43 +211,44 @@ void SVURInformationVC::request() {
   auto listDB = SVListDB::shareListDB();
   auto table = std::dynamic_pointer_cast<SVTableModel>(model);
   switch (type) {
-    case 3:
+    case kGroupPage:
       if (table) {
         auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->groupId), 1);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
         dataController_->getGroupInfoById(integerOf(table->groupId), nullptr);
       }
       break;
-    case 4:
+    case kDiscussionPage:
       if (table) {
         auto stored = listDB->queryDiscussionMembersWithGroupId(relations::textOf(table->groupId));
         classMemberCount_ = stored ? static_cast<int>(stored->count()) : 0;
         dataController_->queryDiscussionInformationWithDiscussionId(*table->groupId);
       }
       break;
-    case 2:
+    case kClassPage:
       if (table) {
         auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->classId), 4);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
         dataController_->getClassInfoById(integerOf(table->classId), nullptr);
       }
       break;
-    case 8:
+    case kPublicAccountPage:
       if (auto account = publicRecord()) {
         dataController_->getPublicCodeInfo(integerOf(account->publicId), account->toDictionary());
       }
       break;
-    case 5:
+    case kClassChatPage:
       if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo)) {
         dataController_->getClassInfoById(integerOf(info->classId), nullptr);
       }
       break;
-    case 0:
-    case 1:
-    case 10: {
+    case kPersonPage:
+    case kFamilyPage:
+    case kMemberPage: {
       if (!table || !table->userId) break;
-      rt::Json userInfo = type == 0 ? rt::Json("FriendTypeFromList") : type == 1 ? rt::Json("FamilyTypeFromList")
-                                                                                  : rt::Json();
+      rt::Json userInfo = type == kPersonPage   ? rt::Json("FriendTypeFromList")
+                          : type == kFamilyPage ? rt::Json("FamilyTypeFromList")
+                                                : rt::Json();
       dataController_->getUserInfo(*table->userId, userInfo);
       const rt::Json whose = roleType_ == 0 ? rt::Json(currentUserId()) : *table->userId;
       if (roleType_ == 0 || roleType_ == 3) {

@@ -101,10 +101,10 @@ class SVURInformationVC : public SVUIViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
   // A scanned card: the page type and a record holding the card's id alone.
-  void setCard(const std::string& cardType, const std::string& id, int infoType) override;
+  void setCard(const std::string& cardType, const std::string& id, PageType infoType) override;
 
   // The rows of each section by type (persons by role after loading).
-  static std::vector<std::vector<std::string>> titlesForType(int type);
+  static std::vector<std::vector<std::string>> titlesForType(PageType type);
   const std::vector<std::vector<std::string>>& titleArray() const { return titleArray_; }
   int roleType() const { return roleType_; }
   int classMemberCount() const { return classMemberCount_; }
@@ -167,8 +167,8 @@ class SVURInformationVC : public SVUIViewController,
   void switchChangeValue(ui::Switch& sender);
 
   // Conversation settings.
-  static int ToSessionType(int pageType);
-  std::shared_ptr<SessionHistory> getSessionHistroyWithChatType(int pageType) const;
+  static int ToSessionType(PageType pageType);
+  std::shared_ptr<SessionHistory> getSessionHistroyWithChatType(PageType pageType) const;
   bool getSessionHistoryTopStatus() const;
   void zhiding(ui::Switch& sender);
   void alarm(ui::Switch& sender);
@@ -204,8 +204,13 @@ class SVURInformationVC : public SVUIViewController,
   std::shared_ptr<SVModelPublic> publicRecord() const;
   std::shared_ptr<SVModelDiscussInfo> discussionRecord() const;
   std::shared_ptr<SVDiscussionMembers> memberList() const;
-  bool isPersonPage() const { return type == 0 || type == 1 || type == 10; }
-  bool isChatDetails() const { return type == 5 || type == 6 || type == 7 || type == 9; }
+  bool isPersonPage() const {
+    return type == kPersonPage || type == kFamilyPage || type == kMemberPage;
+  }
+  bool isChatDetails() const {
+    return type == kClassChatPage || type == kGroupChatPage || type == kDiscussionChatPage ||
+           type == kFriendChatPage;
+  }
   bool iAmDiscussionCreatorMember() const;
   void rebuildHeaderAndFooter();
 

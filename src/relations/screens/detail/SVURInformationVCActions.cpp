@@ -80,7 +80,7 @@ void SVURInformationVC::pressRigthBtn() {
           },
           "取消", "添加到通讯录");
     }
-  } else if (type == 3) {
+  } else if (type == kGroupPage) {
     // Ownership by the creator's id: the sheet, its alert and its request agree.
     const bool owner = isGroupOwner(model);
     const bool member = isInGroup(model);
@@ -98,21 +98,21 @@ void SVURInformationVC::pressRigthBtn() {
 void SVURInformationVC::sendMessage() {
   int chatType = -1;
   if (isPersonPage()) chatType = 0;
-  if (type == 2) chatType = 4;
-  if (type == 3) chatType = 1;
-  if (type == 4) chatType = 2;
+  if (type == kClassPage) chatType = 4;
+  if (type == kGroupPage) chatType = 1;
+  if (type == kDiscussionPage) chatType = 2;
   if (chatType < 0) return;
   auto record = model;
-  const int pageType = type;
+  const PageType pageType = type;
   pushScreen<ConversationScreenInputs>(contacts::kConversationScreen,
                                        [chatType, record, pageType](ConversationScreenInputs& inputs) {
     inputs.chatType = fromWire<ConversationKind>(chatType).value_or(ConversationKind::Person);
     inputs.chatModel = ConversationScreenInputs::kKnownTarget;
-    if (pageType == 2) {
+    if (pageType == kClassPage) {
       inputs.toClassInfo = record;
-    } else if (pageType == 3) {
+    } else if (pageType == kGroupPage) {
       inputs.toGroupInfo = record;
-    } else if (pageType == 4) {
+    } else if (pageType == kDiscussionPage) {
       inputs.toDiscussInfo = record;
     } else {
       inputs.toUserInfo = record;

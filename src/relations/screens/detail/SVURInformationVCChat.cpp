@@ -17,6 +17,7 @@
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Switch.h"
@@ -48,37 +49,38 @@ std::int64_t detailChatNow() { return static_cast<std::int64_t>(rt::Date::now().
 
 }  // namespace
 
-int SVURInformationVC::ToSessionType(int pageType) {
+int SVURInformationVC::ToSessionType(PageType pageType) {
   switch (pageType) {
-    case 5:
+    case kClassChatPage:
       return 4;
-    case 6:
+    case kGroupChatPage:
       return 1;
-    case 7:
+    case kDiscussionChatPage:
       return 2;
-    case 8:
-    case 9:
+    case kPublicAccountPage:
+    case kFriendChatPage:
       return 0;
     default:
-      return pageType - 5;
+      return static_cast<int>(pageType) - 5;
   }
 }
 
-std::shared_ptr<SessionHistory> SVURInformationVC::getSessionHistroyWithChatType(int pageType) const {
+std::shared_ptr<SessionHistory> SVURInformationVC::getSessionHistroyWithChatType(
+    PageType pageType) const {
   std::int64_t relationId = 0;
-  if (pageType == 5) {
+  if (pageType == kClassChatPage) {
     auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo);
     if (!info) return nullptr;
     relationId = integerOf(info->classId);
-  } else if (pageType == 6) {
+  } else if (pageType == kGroupChatPage) {
     auto info = std::dynamic_pointer_cast<SVModelGroupInfo>(groupInfo);
     if (!info) return nullptr;
     relationId = integerOf(info->groupId);
-  } else if (pageType == 7) {
+  } else if (pageType == kDiscussionChatPage) {
     auto info = discussionRecord();
     if (!info) return nullptr;
     relationId = integerOf(info->groupId);
-  } else if (pageType == 9) {
+  } else if (pageType == kFriendChatPage) {
     auto record = person();
     if (!record) return nullptr;
     relationId = integerOf(record->userId);
@@ -96,7 +98,7 @@ bool SVURInformationVC::getSessionHistoryTopStatus() const {
 }
 
 std::shared_ptr<ui::TableViewCell> SVURInformationVC::chatCell(ui::TableView& table, const ui::IndexPath& path) {
-  const bool classOrGroup = type == 5 || type == 6;
+  const bool classOrGroup = type == kClassChatPage || type == kGroupChatPage;
   const std::string identifier = classOrGroup ? "ClassInfoTypeCell" : "ChatDetailType";
   auto cell = table.dequeueReusableCellWithIdentifier(identifier);
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
@@ -144,7 +146,7 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::chatCell(ui::TableView& ta
     second->setTextColor(ui::Color::black());
     second->setFont(ui::Font::systemFont(14));
     cell->contentView()->addSubview(second);
-    if (type == 6) {
+    if (type == kGroupChatPage) {
       photo->setImage(ui::Image::named("svfz_icon_header"), false);
       if (auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(groupInfo)) {
         const std::string avatar = relations::textOf(group->groupAvatar);
@@ -176,19 +178,20 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::chatCell(ui::TableView& ta
 }
 
 void SVURInformationVC::chatRowTapped(const ui::IndexPath& path) {
-  if (type == 5 || type == 6) {
+  if (type == kClassChatPage || type == kGroupChatPage) {
     if (path.section == 0 && path.row == 0) {
-      const int infoType = type == 5 ? 2 : 3;
-      auto record = type == 5 ? classInfo : groupInfo;
+      const PageType infoType = type == kClassChatPage ? kClassPage : kGroupPage;
+      auto record = type == kClassChatPage ? classInfo : groupInfo;
       pushScreen<InformationScreenInputs>(kScreen, [infoType, record](InformationScreenInputs& inputs) {
         inputs.type = infoType;
         inputs.model = record;
       });
     } else if (path.section == 2 && path.row == 0) {
-      showActionSheetWithSessionType(type == 5 ? kClearClassTag : kClearGroupTag);
+      showActionSheetWithSessionType(type == kClassChatPage ? kClearClassTag : kClearGroupTag);
     }
   } else if (path.section == 1 && path.row == 0) {
-    showActionSheetWithSessionType(type == 7 ? kClearDiscussionTag : kClearFriendTag);
+    showActionSheetWithSessionType(type == kDiscussionChatPage ? kClearDiscussionTag
+                                                               : kClearFriendTag);
   }
 }
 
@@ -206,19 +209,19 @@ void SVURInformationVC::zhiding(ui::Switch& sender) {
   auto session = std::make_shared<SessionHistory>();
   const int sessionType = ToSessionType(type);
   session->sessionType = sessionType;
-  if (type == 9) {
+  if (type == kFriendChatPage) {
     if (auto record = person()) {
       session->userId = static_cast<int32_t>(integerOf(record->userId));
       session->userName = record->displayName();
       session->avatar = relations::textOf(record->avatar);
     }
-  } else if (type == 7) {
+  } else if (type == kDiscussionChatPage) {
     if (auto info = discussionRecord()) {
       session->userId = static_cast<int32_t>(integerOf(info->groupId));
       session->userName = relations::textOf(info->groupName);
       session->avatar = relations::textOf(info->groupAvatar);
     }
-  } else if (type == 5) {
+  } else if (type == kClassChatPage) {
     if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo)) {
       session->userId = static_cast<int32_t>(integerOf(info->classId));
       session->userName = relations::textOf(info->className_);
@@ -257,19 +260,19 @@ void SVURInformationVC::showActionSheetWithSessionType(int tag) {
 }
 
 void SVURInformationVC::clearSheetClicked(int tag, long buttonIndex) {
-  int pageType = 0;
+  PageType pageType = kPersonPage;
   switch (tag) {
     case kClearFriendTag:
-      pageType = 9;
+      pageType = kFriendChatPage;
       break;
     case kClearClassTag:
-      pageType = 5;
+      pageType = kClassChatPage;
       break;
     case kClearDiscussionTag:
-      pageType = 7;
+      pageType = kDiscussionChatPage;
       break;
     case kClearGroupTag:
-      pageType = 6;
+      pageType = kGroupChatPage;
       break;
     default:
       return;

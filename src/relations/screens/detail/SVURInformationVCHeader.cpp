@@ -74,20 +74,20 @@ std::optional<LayerAnimation> SVURInformationVC::shakeAnimationOf(const ui::View
 
 std::shared_ptr<ui::View> SVURInformationVC::layoutTableViewHeaderView() {
   switch (type) {
-    case 0:
-    case 1:
-    case 10:
-    case 2:
-    case 3:
-    case 4:
-    case 8:
+    case kPersonPage:
+    case kFamilyPage:
+    case kMemberPage:
+    case kClassPage:
+    case kGroupPage:
+    case kDiscussionPage:
+    case kPublicAccountPage:
       return cardHeader();
-    case 7:
+    case kDiscussionChatPage:
       return discussionGrid();
-    case 9:
+    case kFriendChatPage:
       return friendHeader();
-    case 5:
-    case 6:
+    case kClassChatPage:
+    case kGroupChatPage:
       return ui::View::create(ui::RectMake(0, 0, mainTableView_ ? mainTableView_->frame().width() : 320, 17));
     default:
       return nullptr;
@@ -98,9 +98,9 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
   const double width = ui::Screen::mainScreen().bounds().width();
   auto header = ui::View::create(ui::RectMake(0, 0, width, 190));
   ui::Color ground = ui::Color::rgb255(56, 186, 160);
-  if (type == 2) ground = ui::Color::rgb255(119, 179, 75);
-  if (type == 3 || type == 4) ground = ui::Color::rgb255(228, 200, 89);
-  if (type == 8) ground = ui::Color::rgb255(81, 157, 221);
+  if (type == kClassPage) ground = ui::Color::rgb255(119, 179, 75);
+  if (type == kGroupPage || type == kDiscussionPage) ground = ui::Color::rgb255(228, 200, 89);
+  if (type == kPublicAccountPage) ground = ui::Color::rgb255(81, 157, 221);
   header->setBackgroundColor(ground);
 
   auto avatar = ui::View::make<SVPhotoView>(ui::RectMake(width / 2 - 31.5, 30, 65, 65));
@@ -144,7 +144,7 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
       second->setFrame(ui::RectMake(0, 162, width, 14));
       header->addSubview(account);
     }
-  } else if (type == 2) {
+  } else if (type == kClassPage) {
     second->setTextColor(ui::Color::rgb255(211, 228, 207));
     if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(model)) {
       if (relations::textOf(info->classType) == "5") {
@@ -158,14 +158,14 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
       if (auto schoolModel = info->schoolModel()) school->setText(relations::textOf(schoolModel->schoolName));
       header->addSubview(school);
     }
-  } else if (type == 3) {
+  } else if (type == kGroupPage) {
     second->setTextColor(ui::Color::rgb255(248, 237, 208));
     if (auto group = groupRecord()) {
       load(group->groupAvatar);
       name->setText(relations::textOf(group->groupName));
       second->setText(fmt::format("莱帕号:{}", relations::textOf(group->groupId)));
     }
-  } else if (type == 4) {
+  } else if (type == kDiscussionPage) {
     if (auto info = std::dynamic_pointer_cast<SVModelDiscussInfo>(model)) {
       load(info->groupAvatar);
       std::string title = relations::textOf(info->groupName);
@@ -179,7 +179,7 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
       name->setText(title);
       second->setText(fmt::format("莱帕号:{}", relations::textOf(info->groupId)));
     }
-  } else if (type == 8) {
+  } else if (type == kPublicAccountPage) {
     reloadTitle();
     if (auto account = publicRecord()) {
       name->setTextAlignment(ui::TextAlignment::Left);
@@ -389,9 +389,9 @@ void SVURInformationVC::pressUserInfoButton(ui::Control& sender) {
     return;
   }
   std::shared_ptr<SVFriendModel> shown;
-  if (type == 9) {
+  if (type == kFriendChatPage) {
     shown = person();
-  } else if (type == 7) {
+  } else if (type == kDiscussionChatPage) {
     auto list = memberList();
     const int index = sender.tag() - kGridTag;
     if (!list || index < 0 || static_cast<std::size_t>(index) >= list->count()) return;
@@ -402,19 +402,20 @@ void SVURInformationVC::pressUserInfoButton(ui::Control& sender) {
   }
   if (!shown) return;
   pushScreen<InformationScreenInputs>(kScreen, [shown](InformationScreenInputs& inputs) {
-    inputs.type = 10;
+    inputs.type = kMemberPage;
     inputs.model = shown;
   });
 }
 
 void SVURInformationVC::pressAddButton() {
-  if (type == 9) {
+  if (type == kFriendChatPage) {
     auto alone = std::make_shared<SVDiscussionMembers>();
     alone->init();
     if (auto friendRecord = person()) alone->addObject(std::static_pointer_cast<ModelObject>(friendRecord));
     members = alone;
   }
-  const int pickerType = type == 9 ? ContactPickerInputs::kStartDiscussion : ContactPickerInputs::kAddToDiscussion;
+  const int pickerType = type == kFriendChatPage ? ContactPickerInputs::kStartDiscussion
+                                                 : ContactPickerInputs::kAddToDiscussion;
   auto current = discussion;
   auto chosen = members;
   pushScreen<ContactPickerInputs>(ContactPickerInputs::kScreen, [pickerType, current, chosen](ContactPickerInputs& picker) {

@@ -21,6 +21,7 @@
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Switch.h"
@@ -97,9 +98,9 @@ int SVURInformationVC::numberOfRowsInSection(ui::TableView&, int section) {
 std::shared_ptr<ui::TableViewCell> SVURInformationVC::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                            const ui::IndexPath& path) {
   if (isPersonPage()) return personCell(tableView, path);
-  if (type == 2) return classCell(tableView, path);
-  if (type == 3 || type == 4) return groupCell(path);
-  if (type == 8) return publicCell(tableView, path);
+  if (type == kClassPage) return classCell(tableView, path);
+  if (type == kGroupPage || type == kDiscussionPage) return groupCell(path);
+  if (type == kPublicAccountPage) return publicCell(tableView, path);
   if (isChatDetails()) return chatCell(tableView, path);
   return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "");
 }
@@ -118,7 +119,7 @@ double SVURInformationVC::measuredRowHeight(const ui::IndexPath& path) {
   const std::size_t row = static_cast<std::size_t>(path.row);
   if (section >= titleArray_.size() || row >= titleArray_[section].size()) return kRowsMinimum;
   const std::string& title = titleArray_[section][row];
-  if (type == 8) {
+  if (type == kPublicAccountPage) {
     if (section != 0) return kRowsMinimum;
     auto account = publicRecord();
     return std::max(kRowsMinimum, rowsMeasure(account ? relations::textOf(account->introduce) : "", 13).height + 30);
@@ -127,12 +128,12 @@ double SVURInformationVC::measuredRowHeight(const ui::IndexPath& path) {
     if (title == "个性签名") return std::max(kRowsMinimum, rowsMeasure(introduction(), 14).height + 30);
     if (title == "个人相册") return 88;
   }
-  if ((type == 3 || type == 4) && title == "群描述") {
+  if ((type == kGroupPage || type == kDiscussionPage) && title == "群描述") {
     auto group = groupRecord();
     const std::string description = group ? relations::textOf(group->groupDesc) : std::string();
     if (!description.empty()) return std::max(kRowsMinimum, rowsMeasure(description, 14).height + 30);
   }
-  if ((type == 5 || type == 6) && section == 0) return 80;
+  if ((type == kClassChatPage || type == kGroupChatPage) && section == 0) return 80;
   return kRowsMinimum;
 }
 
@@ -348,17 +349,17 @@ std::shared_ptr<ui::View> SVURInformationVC::layoutTableViewFootView() {
     } else if (isFamily_ && !isFriend_) {
       add("加为好友", 60, kRowsFooterBlue, 1, [](SVURInformationVC& page, ui::Control&) { page.addFriend(1); });
     }
-  } else if (type == 2 || type == 3 || type == 4) {
+  } else if (type == kClassPage || type == kGroupPage || type == kDiscussionPage) {
     auto info = std::dynamic_pointer_cast<SVModelClassInfo>(model);
     if (info && relations::textOf(info->classType) == "1") return footer;
-    if (type == 3 && !isGroupOwner(model) && !isInGroup(model)) {
+    if (type == kGroupPage && !isGroupOwner(model) && !isInGroup(model)) {
       add("加入群", 10, kRowsFooterBlue, 0, [](SVURInformationVC& page, ui::Control&) { page.joinGroup(); });
     } else {
       add("发消息", 10, kRowsFooterBlue, 0, send);
     }
-  } else if (type == 7) {
+  } else if (type == kDiscussionChatPage) {
     add("删除并退出", 10, kRowsFooterRed, 0, [](SVURInformationVC& page, ui::Control&) { page.quitDiscussion(); });
-  } else if (type == 8) {
+  } else if (type == kPublicAccountPage) {
     const bool followed = isCancernPublicCode(model);
     add(followed ? "取消关注" : "添加关注", 10, kRowsFooterRed, followed ? kUnfollowTag : kFollowTag,
         [](SVURInformationVC& page, ui::Control& sender) { page.cancelFoucus(sender); });
@@ -389,17 +390,17 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
     } else if ((posts && path.row == 2) || (roleType_ == 2 && path.row == 1)) {
       pushScreen<AlbumListInputs>(AlbumListInputs::kScreen, [userId](AlbumListInputs& inputs) { inputs.userId = userId; });
     }
-  } else if (type == 2) {
+  } else if (type == kClassPage) {
     if (path.section == 0) memberList("班级", 1);
-  } else if (type == 3) {
+  } else if (type == kGroupPage) {
     if (!isInGroup(model)) {
       ui::AlertView::create(kHint, "请先加入群", nullptr, kOk)->show();
     } else if (path.section == 0) {
       memberList("群", 2);
     }
-  } else if (type == 4) {
+  } else if (type == kDiscussionPage) {
     if (path.section == 0) memberList("讨论组", 3);
-  } else if (type == 8) {
+  } else if (type == kPublicAccountPage) {
     if (path.section == 1) {
       // The page asks the site for this account's messages.
       pushScreen<AccountHistoryInputs>(AccountHistoryInputs::kScreen, [account = publicRecord()](AccountHistoryInputs& inputs) {

@@ -191,7 +191,7 @@ void SVURAddGroupViewController::didSelectRowAtIndexPath(ui::TableView& tableVie
   if (indexPath.row >= 0 && static_cast<std::size_t>(indexPath.row) < models_.size()) {
     auto group = models_[static_cast<std::size_t>(indexPath.row)];
     InformationScreenInputs::push(navigationController(), [group](InformationScreenInputs& inputs) {
-      inputs.type = 3;
+      inputs.type = InformationScreenInputs::kGroupPage;
       inputs.model = group;
     });
   }

@@ -460,10 +460,13 @@ void SVURMemberListController::tapPerson(const std::shared_ptr<SVFriendModel>& p
       }
     return;
   }
-  openPerson(person, type == kFamily ? 1 : type == kDiscussion ? 0 : 10);
+  openPerson(person, type == kFamily       ? InformationScreenInputs::kFamilyPage
+                     : type == kDiscussion ? InformationScreenInputs::kPersonPage
+                                           : InformationScreenInputs::kMemberPage);
 }
 
-void SVURMemberListController::openPerson(const std::shared_ptr<SVFriendModel>& person, int informationType) {
+void SVURMemberListController::openPerson(const std::shared_ptr<SVFriendModel>& person,
+                                          InformationScreenInputs::PageType informationType) {
   InformationScreenInputs::push(
       navigationController(),
       [&](InformationScreenInputs& inputs) {
@@ -530,7 +533,7 @@ void SVURMemberListController::searchTableViewDidSelectRowAtIndexPath(ui::TableV
   if (path.row < 0 || static_cast<std::size_t>(path.row) >= searchResultModels_.size()) return;
   auto person = searchResultModels_[static_cast<std::size_t>(path.row)].person;
   if (!person || isExistingMember(*person)) return;
-  openPerson(person, 1);
+  openPerson(person, InformationScreenInputs::kFamilyPage);
 }
 
 void SVURMemberListController::starShow() { searchResultModels_.clear(); }

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "common/base/SVBaseRefreshViewController.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "common/popup/SVCXTopMenu.h"
 #include "foundation/pinyin/SVURKeyModel.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -165,7 +166,8 @@ class SVURMemberListController : public SVBaseRefreshViewController,
   void tapPerson(const std::shared_ptr<SVFriendModel>& person, ui::TableView& tableView,
                  const ui::IndexPath& indexPath);
   void tapClassRow();
-  void openPerson(const std::shared_ptr<SVFriendModel>& person, int informationType);
+  void openPerson(const std::shared_ptr<SVFriendModel>& person,
+                  InformationScreenInputs::PageType informationType);
   void discussionMembersArrived(const std::shared_ptr<SVModelDiscussInfo>& discussion,
                                 const std::shared_ptr<SVDiscussionMembers>& reply);
   void styleTable(ui::TableView& table);

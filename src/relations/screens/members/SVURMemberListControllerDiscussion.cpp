@@ -199,5 +199,6 @@ void SVURMemberListController::showUserInformationWithUserId(const std::string& 
     person = SVFriendModel::create();
     person->userId = userId;
   }
-  openPerson(person, type == kFamily ? 1 : 10);
+  openPerson(person, type == kFamily ? InformationScreenInputs::kFamilyPage
+                                     : InformationScreenInputs::kMemberPage);
 }

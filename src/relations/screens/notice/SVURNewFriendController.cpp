@@ -186,7 +186,7 @@ void SVURNewFriendController::didTapAgreeBtn(const std::shared_ptr<SVNotificatio
 void SVURNewFriendController::didTapHeadImage(const rt::Json& person) {
   auto shown = SVFriendModel::createWithDictionary(person.is_object() ? person : rt::Json::object());
   InformationScreenInputs::push(navigationController(), [shown](InformationScreenInputs& inputs) {
-    inputs.type = 0;
+    inputs.type = InformationScreenInputs::kPersonPage;
     inputs.model = shown;
   });
 }

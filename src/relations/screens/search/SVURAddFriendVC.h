@@ -20,6 +20,7 @@
 
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/AddFriendScreenInputs.h"
+#include "common/navigation/InformationScreenInputs.h"
 #include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/input/TextField.h"
@@ -54,7 +55,8 @@ class SVURAddFriendVC : public SVUIViewController,
   static constexpr const char* kWaiting = "加载中...";
   static constexpr const char* kCellId = "AddFriendCell";
   // The detail page's type for a person found by account search.
-  static constexpr int kFoundByAccountSearch = 10;
+  static constexpr InformationScreenInputs::PageType kFoundByAccountSearch =
+      InformationScreenInputs::kMemberPage;
 
   struct MenuRow {
     std::string icon;

@@ -397,10 +397,12 @@ void SVURSearchAllTypeRelation::didSelectRowAtIndexPath(ui::TableView& tableView
   tableView.deselectRowAtIndexPath(indexPath, false);
   const auto row = static_cast<std::size_t>(indexPath.row);
   if (row >= dataArray_.size()) return;
-  // The detail page belongs to the relation pages: made by name. Its
-  // information type: 0 a person, 2 a class, 3 a group.
+  // The detail page belongs to the relation pages: made by name.
   const int kind = contentType();
-  const int type = kind == kFamilyMember ? 0 : kind == kClass ? 2 : 3;
+  const InformationScreenInputs::PageType type =
+      kind == kFamilyMember ? InformationScreenInputs::kPersonPage
+      : kind == kClass      ? InformationScreenInputs::kClassPage
+                            : InformationScreenInputs::kGroupPage;
   auto record = dataArray_[row];
   InformationScreenInputs::push(navigationController(), [type, record](InformationScreenInputs& inputs) {
     inputs.type = type;

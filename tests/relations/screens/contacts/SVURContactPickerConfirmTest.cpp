@@ -104,7 +104,7 @@ TEST_F(ContactPickerConfirmTest, AddingToADiscussionReturnsToItsPageWithTheNewMe
   ASSERT_NE(conversation, nullptr);
   rt::RunLoop::main().drain();
   auto details = InformationScreenInputs::push(navigation, [&](InformationScreenInputs& inputs) {
-    inputs.type = 7;
+    inputs.type = InformationScreenInputs::kDiscussionChatPage;
     inputs.discussion = discussion;
     inputs.members = members;
   });

@@ -79,7 +79,8 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
   }
 
   // A page of `type` given its inputs by `fill`, pushed and loaded.
-  std::shared_ptr<SVURInformationVC> open(int type, const std::function<void(SVURInformationVC&)>& fill) {
+  std::shared_ptr<SVURInformationVC> open(SVURInformationVC::PageType type,
+                                          const std::function<void(SVURInformationVC&)>& fill) {
     auto page = ui::ViewController::make<SVURInformationVC>();
     page->type = type;
     fill(*page);

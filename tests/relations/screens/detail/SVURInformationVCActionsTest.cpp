@@ -30,7 +30,9 @@ class SVURInformationVCActionsTest : public DetailPageTest {
                                            {"creatorName", creatorName}, {"groupVerify", verify}, {"count", 3}}}));
   }
   std::shared_ptr<SVURInformationVC> openGroup(const std::string& id) {
-    return open(3, [&](SVURInformationVC& p) { p.model = SVModelGroupInfo::createWithDictionary({{"groupId", id}}); });
+    return open(SVURInformationVC::kGroupPage, [&](SVURInformationVC& p) {
+      p.model = SVModelGroupInfo::createWithDictionary({{"groupId", id}});
+    });
   }
   bool groupLoaded(const std::shared_ptr<SVURInformationVC>& page) {
     return waitFor([&] {
@@ -58,7 +60,8 @@ TEST_F(SVURInformationVCActionsTest, TheMoreSheetOffersWhatTheRelationAllows) {
     SVListDB::shareListDB()->deleteAllFamily();
     for (const char* list : c.lists) storeFriend(other, "王小明", list);
     const auto record = personRecord(other, "王小明");
-    auto page = open(0, [&](SVURInformationVC& p) { p.model = record; });
+    auto page =
+        open(SVURInformationVC::kPersonPage, [&](SVURInformationVC& p) { p.model = record; });
     // The fetched person, which takes the record's place once merged, is
     // merged before the next case changes the store.
     ASSERT_TRUE(waitFor([&] { return page->model && page->model != record; }));
@@ -87,7 +90,8 @@ TEST_F(SVURInformationVCActionsTest, DeletingAFriendForgetsThemAndLeavesTheirCha
   rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshFriend", nullptr,
                                                       [&](const rt::Notification&) { refreshed = true; });
   pushConversation();
-  auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  auto page = open(SVURInformationVC::kPersonPage,
+                   [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   moreSheet(page);
   ui::ActionSheet::topVisibleSheet()->tapButtonWithTitle("删除好友");
   ASSERT_NE(lastAlert(), nullptr);
@@ -105,7 +109,8 @@ TEST_F(SVURInformationVCActionsTest, DeletingAFriendForgetsThemAndLeavesTheirCha
 TEST_F(SVURInformationVCActionsTest, UnbindingFamilyPopsOneLevel) {
   storeFriend(other, "王小明", "-1");
   auto chat = pushConversation();
-  auto page = open(1, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  auto page = open(SVURInformationVC::kFamilyPage,
+                   [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   moreSheet(page);
   ui::ActionSheet::topVisibleSheet()->tapButtonWithTitle("解绑家人");
   lastAlert()->tapButtonWithTitle("确定");
@@ -223,7 +228,9 @@ TEST_F(SVURInformationVCActionsTest, LeavingFromAboveTheConversationListReturnsT
 // A conversation's avatar opens the page with the person's id alone; its
 // "添加到通讯录" leads to a verification screen whose "发送" asks the server.
 TEST_F(SVURInformationVCActionsTest, AddingAPersonFromAnAvatarSendsTheRequest) {
-  auto page = open(0, [&](SVURInformationVC& p) { p.model = SVFriendModel::createWithDictionary({{"userId", other}}); });
+  auto page = open(SVURInformationVC::kPersonPage, [&](SVURInformationVC& p) {
+    p.model = SVFriendModel::createWithDictionary({{"userId", other}});
+  });
   ASSERT_EQ(footerTitles(page), std::vector<std::string>{"添加到通讯录"});
   touch->tapView(footerButtons(page)[0]);
   ASSERT_TRUE(waitFor([&] { return std::dynamic_pointer_cast<SVURVerifyVC>(topScreen()) != nullptr; }));
@@ -237,7 +244,8 @@ TEST_F(SVURInformationVCActionsTest, AddingAPersonFromAnAvatarSendsTheRequest) {
 
 TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecordsKind) {
   storeFriend(other, "王小明", "-2");
-  auto person = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  auto person = open(SVURInformationVC::kPersonPage,
+                     [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   // The record shown when tapped (the person's fetched details may replace it later).
   const auto shown = person->model;
   touch->tapView(footerButtons(person)[0]);
@@ -248,7 +256,9 @@ TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecords
   EXPECT_EQ(chat->toUserInfo, shown);
   EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
   navigation->popToRootViewControllerAnimated(false);
-  auto klass = open(2, [](SVURInformationVC& p) { p.model = SVModelClassInfo::createWithDictionary({{"classId", "9"}}); });
+  auto klass = open(SVURInformationVC::kClassPage, [](SVURInformationVC& p) {
+    p.model = SVModelClassInfo::createWithDictionary({{"classId", "9"}});
+  });
   touch->tapView(footerButtons(klass)[0]);
   chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);

@@ -31,7 +31,8 @@ class SVURInformationVCChatTest : public DetailPageTest {
     return cell ? std::dynamic_pointer_cast<ui::Switch>(cell->viewWithTag(SVURInformationVC::kSwitchTag)) : nullptr;
   }
   std::shared_ptr<SVURInformationVC> openFriendChat() {
-    return open(9, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+    return open(SVURInformationVC::kFriendChatPage,
+                [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   }
   std::shared_ptr<SessionHistory> addConversation(const std::string& id, int sessionType, const std::string& last) {
     auto session = std::make_shared<SessionHistory>();
@@ -58,7 +59,7 @@ class SVURInformationVCChatTest : public DetailPageTest {
     listDB->insertDiscussionMembersWithDiscussionMembers(members);
     relations->setDiscussions(mineCreated ? pupil.userId : classmate.userId, rt::Json::array({info->toDictionary()}));
     if (mineCreated) relations->setDiscussions(pupil.userId, rt::Json::array({info->toDictionary()}));
-    return open(7, [&](SVURInformationVC& p) {
+    return open(SVURInformationVC::kDiscussionChatPage, [&](SVURInformationVC& p) {
       p.discussion = info;
       p.members = listDB->queryDiscussionMembersWithGroupId("9901");
     });
@@ -113,7 +114,7 @@ TEST_F(SVURInformationVCChatTest, TheAlertSwitchSetsVibrationAndSoundToItsState)
   EXPECT_TRUE(users->videoON());
   navigation->popToRootViewControllerAnimated(false);
   users->setShackON(false);
-  auto group = open(6, [](SVURInformationVC& p) {
+  auto group = open(SVURInformationVC::kGroupChatPage, [](SVURInformationVC& p) {
     p.groupInfo = SVModelGroupInfo::createWithDictionary({{"groupId", "4001"}, {"groupName", "篮球群"}});
   });
   EXPECT_FALSE(switchOf(group, 1, 1)->isOn());
@@ -161,7 +162,7 @@ TEST_F(SVURInformationVCChatTest, ClearingHistoryReportsTheDeletionOfTheMessages
 }
 
 TEST_F(SVURInformationVCChatTest, TheGroupRowOpensTheGroupsInformationPage) {
-  auto page = open(6, [](SVURInformationVC& p) {
+  auto page = open(SVURInformationVC::kGroupChatPage, [](SVURInformationVC& p) {
     p.groupInfo = SVModelGroupInfo::createWithDictionary({{"groupId", "4001"}, {"groupName", "篮球群"}});
   });
   EXPECT_EQ(page->mainTableView()->rectForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)).height(), 80);

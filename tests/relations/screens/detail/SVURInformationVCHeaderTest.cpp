@@ -13,24 +13,36 @@ class SVURInformationVCHeaderTest : public DetailPageTest {};
 TEST_F(SVURInformationVCHeaderTest, TheCardShowsTheRecordOfEachKind) {
   struct Case {
     const char* what;
-    int type;
+    SVURInformationVC::PageType type;
     std::shared_ptr<SVModel> record;
     ui::Color ground;
     std::vector<std::string> texts;  // the labels straight inside the card, in order
   };
   const std::vector<Case> cases{
-      {"a man without an address", 10,
-       SVFriendModel::createWithDictionary({{"userId", "20001"}, {"realName", "李雷"}, {"sex", "1"}}),
-       ui::Color::rgb255(56, 186, 160), {"李雷", "男", "莱帕号:20001"}},
-      {"a discussion member", 10,
+      {"a man without an address",
+       SVURInformationVC::kMemberPage,
+       SVFriendModel::createWithDictionary(
+           {{"userId", "20001"}, {"realName", "李雷"}, {"sex", "1"}}),
+       ui::Color::rgb255(56, 186, 160),
+       {"李雷", "男", "莱帕号:20001"}},
+      {"a discussion member",
+       SVURInformationVC::kMemberPage,
        SVDiscussionMember::createWithDictionary({{"userId", "20002"}, {"userName", "韩梅梅"}}),
-       ui::Color::rgb255(56, 186, 160), {"韩梅梅", "", "莱帕号:20002"}},
-      {"a class", 2,
-       SVModelClassInfo::createWithDictionary({{"classId", "3002"}, {"className", "一年一班"},
-                                               {"school", {{"schoolId", 25}, {"schoolName", "实验小学"}}}}),
-       ui::Color::rgb255(119, 179, 75), {"一年一班", "莱帕号:3002", "实验小学"}},
-      {"a group", 3, SVModelGroupInfo::createWithDictionary({{"groupId", "4005"}, {"groupName", "足球群"}}),
-       ui::Color::rgb255(228, 200, 89), {"足球群", "莱帕号:4005"}},
+       ui::Color::rgb255(56, 186, 160),
+       {"韩梅梅", "", "莱帕号:20002"}},
+      {"a class",
+       SVURInformationVC::kClassPage,
+       SVModelClassInfo::createWithDictionary(
+           {{"classId", "3002"},
+            {"className", "一年一班"},
+            {"school", {{"schoolId", 25}, {"schoolName", "实验小学"}}}}),
+       ui::Color::rgb255(119, 179, 75),
+       {"一年一班", "莱帕号:3002", "实验小学"}},
+      {"a group",
+       SVURInformationVC::kGroupPage,
+       SVModelGroupInfo::createWithDictionary({{"groupId", "4005"}, {"groupName", "足球群"}}),
+       ui::Color::rgb255(228, 200, 89),
+       {"足球群", "莱帕号:4005"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -60,7 +72,7 @@ TEST_F(SVURInformationVCHeaderTest, AnUnnamedDiscussionIsNamedByItsMembers) {
   relations->setDiscussions(pupil.userId, rt::Json::array({{{"groupId", "9902"}, {"groupName", ""},
                                                             {"creatorId", me}, {"count", 2}}}));
   relations->setDiscussionMembers("9902", rt::Json::array({{{"userId", "1"}, {"userName", "别人"}}}));
-  auto page = open(4, [](SVURInformationVC& p) {
+  auto page = open(SVURInformationVC::kDiscussionPage, [](SVURInformationVC& p) {
     p.model = SVModelDiscussInfo::createWithDictionary({{"groupId", "9902"}});
   });
   callsTo("/v2/discu/get_members");
@@ -72,7 +84,7 @@ TEST_F(SVURInformationVCHeaderTest, AnUnnamedDiscussionIsNamedByItsMembers) {
 
 // An account's name is centred with its badge about x 160 on a 320-point screen.
 TEST_F(SVURInformationVCHeaderTest, AnAccountsNameAndBadgeAreCentredTogether) {
-  auto page = open(8, [](SVURInformationVC& p) {
+  auto page = open(SVURInformationVC::kPublicAccountPage, [](SVURInformationVC& p) {
     p.model = SVModelPublic::createWithDictionary({{"publicId", "78"}, {"publicName", "家长学校"}, {"type", "2"}});
   });
   auto header = page->mainTableView()->tableHeaderView();
@@ -94,7 +106,7 @@ TEST_F(SVURInformationVCHeaderTest, AnAccountsNameAndBadgeAreCentredTogether) {
 TEST_F(SVURInformationVCHeaderTest, AScannedCardOpensThePageOfItsId) {
   relations->setGroups(classmate.userId, rt::Json::array({{{"groupId", "4006"}, {"groupName", "合唱群"}}}));
   auto page = ui::ViewController::make<SVURInformationVC>();
-  page->setCard("group", "4006", 3);
+  page->setCard("group", "4006", SVURInformationVC::kGroupPage);
   show(page);
   EXPECT_EQ(field(callsTo("/v2/groups/get_group_info").at(0), "groupId"), "4006");
   ASSERT_TRUE(waitFor([&] { return !headerTexts(page).empty() && headerTexts(page)[0] == "合唱群"; }));

@@ -49,7 +49,8 @@ TEST_F(SVURInformationVCTest, APersonPageTakesItsRowsRequestsAndButtonsFromTheRo
       storeFriend(id, "王小明", c.list);
     }
     server->log().clear();
-    auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(id, "王小明"); });
+    auto page = open(SVURInformationVC::kPersonPage,
+                     [&](SVURInformationVC& p) { p.model = personRecord(id, "王小明"); });
     EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "个人详情");
     ASSERT_EQ(page->titleArray().size(), 1u);
     EXPECT_EQ(page->titleArray()[0], c.rows);
@@ -94,7 +95,8 @@ TEST_F(SVURInformationVCTest, ThePostAndAlbumRowsHandOverThePerson) {
     SVListDB::shareListDB()->deleteAllFriend();
     SVListDB::shareListDB()->deleteAllFamily();
     storeFriend(other, "王小明", c.list);
-    auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+    auto page = open(SVURInformationVC::kPersonPage,
+                     [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
     tapRow(page, 0, c.row);
     auto shown = topScreen();
     ASSERT_NE(shown, page);
@@ -123,7 +125,8 @@ TEST_F(SVURInformationVCTest, TheFetchedPersonIsMergedIntoTheStoresAndShown) {
   bool refreshed = false;
   rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshFriend", nullptr,
                                                       [&](const rt::Notification&) { refreshed = true; });
-  auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "旧名字"); });
+  auto page = open(SVURInformationVC::kPersonPage,
+                   [&](SVURInformationVC& p) { p.model = personRecord(other, "旧名字"); });
   ASSERT_TRUE(waitFor([&] {
     auto shown = std::dynamic_pointer_cast<SVFriendModel>(page->model);
     return shown && shown->displayName() == "王小明" && page->albums().size() == 5 && page->newMsg() == "今天去春游";
@@ -160,7 +163,8 @@ TEST_F(SVURInformationVCTest, AFetchedPersonWithoutANameKeepsTheStoredName) {
   std::atomic<bool> merged{false};  // posted from the page's queue
   rt::NotificationCenter::defaultCenter().addObserver(this, "NotificationRefreshFriend", nullptr,
                                                       [&](const rt::Notification&) { merged = true; });
-  auto page = open(0, [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
+  auto page = open(SVURInformationVC::kPersonPage,
+                   [&](SVURInformationVC& p) { p.model = personRecord(other, "王小明"); });
   ASSERT_TRUE(waitFor([&] { return merged.load(); }));
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_EQ(SVListDB::shareListDB()->queryFriendWithFriendId(other)->displayName(), "王小明");
@@ -175,7 +179,7 @@ TEST_F(SVURInformationVCTest, ClassAndGroupRowsShowCountsDatesAndDescriptions) {
                                                             {"count", 12}, {"creatorId", other},
                                                             {"groupDesc", "每周六打球"},
                                                             {"createDate", lastDay}, {"groupVerify", "0"}}}));
-  auto klass = open(2, [](SVURInformationVC& p) {
+  auto klass = open(SVURInformationVC::kClassPage, [](SVURInformationVC& p) {
     p.model = SVModelClassInfo::createWithDictionary({{"classId", "3001"}, {"className", "三年二班"}});
   });
   EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "班级详情");
@@ -185,7 +189,9 @@ TEST_F(SVURInformationVCTest, ClassAndGroupRowsShowCountsDatesAndDescriptions) {
   EXPECT_EQ(footerTitles(klass), std::vector<std::string>{"发消息"});
   navigation->popToRootViewControllerAnimated(false);
 
-  auto group = open(3, [](SVURInformationVC& p) { p.model = SVModelGroupInfo::createWithDictionary({{"groupId", "4001"}}); });
+  auto group = open(SVURInformationVC::kGroupPage, [](SVURInformationVC& p) {
+    p.model = SVModelGroupInfo::createWithDictionary({{"groupId", "4001"}});
+  });
   EXPECT_NE(group->navigationItem()->rightBarButtonItem(), nullptr);
   ASSERT_TRUE(waitFor([&] { return valueLabelOf(cellAt(group, 0, 0))->text() == "12人"; }));
   EXPECT_EQ(valueLabelOf(cellAt(group, 1, 0))->text(), "2013-12-31");
@@ -199,12 +205,12 @@ TEST_F(SVURInformationVCTest, ClassAndGroupRowsShowCountsDatesAndDescriptions) {
 }
 
 TEST_F(SVURInformationVCTest, PagesWithoutTheirRecordKindGetNoMoreButtonAndAClassOfType1NoFooterButton) {
-  auto notGroup = open(3, [](SVURInformationVC& p) {
+  auto notGroup = open(SVURInformationVC::kGroupPage, [](SVURInformationVC& p) {
     p.model = SVModelClassInfo::createWithDictionary({{"classId", "1"}});
   });
   EXPECT_EQ(notGroup->navigationItem()->rightBarButtonItem(), nullptr);
   navigation->popToRootViewControllerAnimated(false);
-  auto plain = open(2, [](SVURInformationVC& p) {
+  auto plain = open(SVURInformationVC::kClassPage, [](SVURInformationVC& p) {
     p.model = SVModelClassInfo::createWithDictionary({{"classId", "1"}, {"classType", "1"}});
   });
   EXPECT_TRUE(footerTitles(plain).empty());
@@ -220,7 +226,7 @@ TEST_F(SVURInformationVCTest, PagesWithoutTheirRecordKindGetNoMoreButtonAndAClas
 // that account's messages.
 TEST_F(SVURInformationVCTest, TheHistoryRowOpensTheAccountsHistory) {
   relations->setPublics(1, rt::Json::array({{{"publicId", "77"}, {"publicName", "学校通知"}, {"type", "1"}}}));
-  auto page = open(8, [](SVURInformationVC& p) {
+  auto page = open(SVURInformationVC::kPublicAccountPage, [](SVURInformationVC& p) {
     p.model = SVModelPublic::createWithDictionary({{"publicId", "77"}, {"type", "1"}});
   });
   ASSERT_TRUE(waitFor([&] { return page->titleArray().size() >= 2; }));
@@ -240,7 +246,7 @@ TEST_F(SVURInformationVCTest, TheHistoryRowOpensTheAccountsHistory) {
 TEST_F(SVURInformationVCTest, FollowingAnAccountStoresItAndShowsItsMessageRows) {
   relations->setPublics(1, rt::Json::array({{{"publicId", "77"}, {"publicName", "学校通知"}, {"type", "1"},
                                              {"introduce", "发布学校的通知"}}}));
-  auto page = open(8, [](SVURInformationVC& p) {
+  auto page = open(SVURInformationVC::kPublicAccountPage, [](SVURInformationVC& p) {
     p.model = SVModelPublic::createWithDictionary({{"publicId", "77"}, {"type", "1"}});
   });
   ASSERT_TRUE(waitFor([&] {

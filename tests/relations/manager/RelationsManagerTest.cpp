@@ -1,0 +1,290 @@
+#include "relations/manager/RelationsManager.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SessionHistory.h"
+#include "foundation/session/UserSession.h"
+#include "foundation/store/SVNotificationDB.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
+#include "relations/model/SVModelDiscussInfo.h"
+#include "relations/model/SVModelGroupInfo.h"
+#include "relations/notice/SVNotificationModel.h"
+#include "tests/support/ScreenTest.h"
+#include "tools/backend/http/HttpExchange.h"
+#include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
+
+namespace {
+
+using relations::RelationsManager;
+
+// A signed-in user on the stand-in with the real stores; the manager is the
+// session's. Calls are made on the main queue, as screens make them.
+class RelationsManagerTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    routes = backend::RelationRoutes::install(*server);
+    me = std::to_string(pupil.userId);
+  }
+  void TearDown() override {
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    ScreenTest::TearDown();
+  }
+
+  static RelationsManager& manager() {
+    auto session = UserSession::current();
+    EXPECT_NE(session, nullptr);
+    return session->component<RelationsManager>();
+  }
+
+  // Counts the reports of one call and where they ran.
+  struct Reports {
+    int count = 0;
+    bool onMain = true;
+    RelationsManager::Result last;
+    RelationsManager::Completion completion() {
+      return [this](const RelationsManager::Result& result) {
+        ++count;
+        onMain = onMain && rt::mainQueue()->isCurrent();
+        last = result;
+      };
+    }
+  };
+  // Waits for the report, then lets the main queue run on so that a second
+  // report would show.
+  bool reported(const Reports& reports) {
+    const bool came = pumpUntil([&] { return reports.count > 0; });
+    rt::RunLoop::main().drain();
+    return came;
+  }
+
+  // The calls the stand-in took on `path`, once one came (bounded).
+  std::vector<backend::HttpCall> callsTo(const std::string& path) {
+    pumpUntil([&] { return !server->log().entriesFor(path).empty(); });
+    return server->log().entriesFor(path);
+  }
+
+  void observe(const char* name, int& posted) {
+    rt::NotificationCenter::defaultCenter().addObserver(
+        this, name, nullptr, [&posted](const rt::Notification&) { ++posted; });
+  }
+  static void storeConversation(const std::string& peer, int kind) {
+    auto session = std::make_shared<SessionHistory>();
+    session->userId = std::stoi(peer);
+    session->sessionType = kind;
+    session->userName = "旧名字";
+    session->msgContent = "你好";
+    SVSqliteMgr::sharedInstance()->addTableObject(session);
+  }
+  static std::shared_ptr<SessionHistory> conversation(const std::string& peer, int kind) {
+    return SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(std::stoi(peer),
+                                                                               kind);
+  }
+  static std::shared_ptr<SVModelDiscussInfo> storeDiscussion(const std::string& id) {
+    auto discussion =
+        SVModelDiscussInfo::createWithDictionary({{"groupId", id}, {"groupName", "学习组"}});
+    SVListDB::shareListDB()->insertDiscussionWithDiscussion(discussion);
+    auto members = SVModel::make<SVDiscussionMembers>();
+    members->addObject(rt::Json{{"userId", "20001"}, {"userName", "小红"}, {"groupId", id}});
+    SVListDB::shareListDB()->insertDiscussionMembersWithDiscussionMembers(members);
+    return discussion;
+  }
+
+  std::shared_ptr<backend::RelationRoutes> routes;
+  std::string me;
+};
+
+// Every intent: its request, the stores it writes, the change it announces,
+// and one report on the calling queue.
+TEST_F(RelationsManagerTest, EachIntentWritesTheStoresAnnouncesAndReportsOnceOnTheCallersQueue) {
+  struct Case {
+    const char* what;
+    const char* path;
+    const char* posted;
+    std::function<void()> seed;
+    std::function<void(RelationsManager::Completion)> call;
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases{
+      {"deleting a friend", "/v2/friends/del", "NotificationRefreshFriend",
+       [this] {
+         routes->addFriend(pupil.userId, {{"userId", "20001"}, {"userName", "李雷"}}, 1);
+         SVListDB::shareListDB()->insertFriendWithFriend(SVFriendModel::createWithDictionary(
+             {{"userId", "20001"}, {"userName", "李雷"}, {"groupId", "-2"}}));
+         storeConversation("20001", 0);
+       },
+       [](auto done) { manager().deleteFriend("20001", done); },
+       [] {
+         EXPECT_FALSE(SVListDB::shareListDB()->isFriendWithUserID("20001"));
+         EXPECT_EQ(conversation("20001", 0), nullptr);
+       }},
+      {"joining a group", "/v2/groups/join", "NotificationRefreshGroup",
+       [this] {
+         routes->setGroups(pupil.userId,
+                           rt::Json::array({{{"groupId", "4002"}, {"groupName", "篮球群"}}}));
+       },
+       [](auto done) {
+         manager().joinGroup(
+             SVModelGroupInfo::createWithDictionary({{"groupId", "4002"}, {"groupName", "篮球群"}}),
+             done);
+       },
+       [] {
+         EXPECT_NE(SVListDB::shareListDB()->queryGroupInfoByGroupId("4002"), nullptr);
+         auto line = conversation("4002", 1);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->msgContent, "你已加入该群");
+         EXPECT_EQ(line->contentType, -1);
+       }},
+      {"quitting a discussion", "/v2/discu/quit", "SVNotification_lastReadChange",
+       [this] {
+         routes->setDiscussions(pupil.userId,
+                                rt::Json::array({{{"groupId", "9901"}, {"groupName", "学习组"}}}));
+         storeDiscussion("9901");
+         storeConversation("9901", 2);
+       },
+       [](auto done) {
+         manager().quitDiscussion(SVModelDiscussInfo::createWithDictionary({{"groupId", "9901"}}),
+                                  done);
+       },
+       [] {
+         EXPECT_EQ(SVListDB::shareListDB()->queryDiscussInfoByGroupId("9901"), nullptr);
+         auto members = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId("9901");
+         EXPECT_TRUE(!members || members->count() == 0);
+         EXPECT_EQ(conversation("9901", 2), nullptr);
+       }},
+      {"renaming a discussion", "/v2/discu/set_info", "changeDiscussionName",
+       [this] {
+         routes->setDiscussions(pupil.userId,
+                                rt::Json::array({{{"groupId", "9902"}, {"groupName", "学习组"}}}));
+         storeDiscussion("9902");
+         storeConversation("9902", 2);
+       },
+       [](auto done) {
+         manager().renameDiscussion(SVModelDiscussInfo::createWithDictionary(
+                                        {{"groupId", "9902"}, {"groupName", "学习组"}}),
+                                    "周末学习组", done);
+       },
+       [] {
+         auto stored = SVListDB::shareListDB()->queryDiscussInfoByGroupId("9902");
+         ASSERT_NE(stored, nullptr);
+         EXPECT_EQ(relations::textOf(stored->groupName), "周末学习组");
+         auto line = conversation("9902", 2);
+         ASSERT_NE(line, nullptr);
+         EXPECT_EQ(line->userName, "周末学习组");
+         EXPECT_EQ(line->msgContent, "你修改讨论组名称为\"周末学习组\"");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.seed();
+    int posted = 0;
+    observe(c.posted, posted);
+    Reports reports;
+    c.call(reports.completion());
+    ASSERT_TRUE(reported(reports));
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_TRUE(reports.onMain);
+    EXPECT_TRUE(reports.last.ok) << reports.last.error;
+    EXPECT_EQ(callsTo(c.path).size(), 1u);
+    EXPECT_EQ(posted, 1);
+    c.check();
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+  }
+}
+
+// The screen that asked has gone before the reply: the stores still change,
+// and its completion (holding it weakly) finds nothing to do.
+TEST_F(RelationsManagerTest, AReplyAfterThePageClosedStillLandsInTheStores) {
+  SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
+      SVModelGroupInfo::createWithDictionary({{"groupId", "4003"}, {"groupName", "足球群"}}));
+  storeConversation("4003", 1);
+  server->faults().inject(backend::HttpFault::Delay, "/v2/groups/quit", 1,
+                          std::chrono::milliseconds(200));
+  struct Page {
+    int shown = 0;
+  };
+  auto page = std::make_shared<Page>();
+  std::weak_ptr<Page> weak = page;
+  manager().quitGroup(SVModelGroupInfo::createWithDictionary({{"groupId", "4003"}}),
+                      [weak](const RelationsManager::Result&) {
+                        if (auto alive = weak.lock()) ++alive->shown;
+                      });
+  page.reset();
+  ASSERT_TRUE(pumpUntil(
+      [] { return SVListDB::shareListDB()->queryGroupInfoByGroupId("4003") == nullptr; }));
+  ASSERT_TRUE(pumpUntil([] { return conversation("4003", 1) == nullptr; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(weak.lock(), nullptr);
+}
+
+// A refused request is one failure report with the server's text; nothing
+// stored changes and nothing is announced.
+TEST_F(RelationsManagerTest, AFailedRequestReportsOnceAndChangesNothing) {
+  routes->addFriend(pupil.userId, {{"userId", "20002"}, {"userName", "韩梅"}}, 1);
+  SVListDB::shareListDB()->insertFriendWithFriend(SVFriendModel::createWithDictionary(
+      {{"userId", "20002"}, {"userName", "韩梅"}, {"groupId", "-2"}}));
+  server->faults().inject(backend::HttpFault::Status500, "/v2/friends/del", 1);
+  int posted = 0;
+  observe("NotificationRefreshFriend", posted);
+  Reports reports;
+  manager().deleteFriend("20002", reports.completion());
+  ASSERT_TRUE(reported(reports));
+  EXPECT_EQ(reports.count, 1);
+  EXPECT_FALSE(reports.last.ok);
+  EXPECT_EQ(posted, 0);
+  EXPECT_TRUE(SVListDB::shareListDB()->isFriendWithUserID("20002"));
+}
+
+// Accepting a friend request stores the friend and the chat line, and marks
+// the notice (the list's own row) as accepted in the notice store too.
+TEST_F(RelationsManagerTest, AcceptingARequestStoresTheRelationAndItsLine) {
+  auto notice = SVNotificationModel::createWithDictionary(
+      {{"msgId", "n7"},
+       {"msgType", 501},
+       {"msgDesc", rt::Json::object()},
+       {"optUsers", rt::Json::array({{{"userId", "501"}, {"userName", "李雷"}}})},
+       {"msgTime", 100},
+       {"isRead", false},
+       {"isHandle", false}});
+  ASSERT_TRUE(SVNotificationDB::shareNotificationDB()->insertNotificationWithNotification(notice));
+  Reports reports;
+  manager().acceptRequest(notice, reports.completion());
+  ASSERT_TRUE(reported(reports));
+  EXPECT_EQ(reports.count, 1);
+  ASSERT_TRUE(reports.last.ok) << reports.last.error;
+  EXPECT_TRUE(notice->isHandle.value_or(false));
+  EXPECT_EQ(notice->resultDescripe, RelationsManager::kAccepted);
+  EXPECT_TRUE(SVListDB::shareListDB()->isFriendWithUserID("501"));
+  auto line = conversation("501", 0);
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->msgContent, "你已添加了李雷,现在可以开始聊天了");
+  auto stored = SVNotificationDB::shareNotificationDB()->queryNotificationByMsgType(501);
+  ASSERT_NE(stored, nullptr);
+  ASSERT_EQ(stored->count(), 1u);
+  EXPECT_TRUE(stored->objectAtIndexAs<SVNotificationModel>(0)->isHandle.value_or(false));
+}
+
+// The session's end waits for the store work already queued and drops its
+// report: the line is stored, the completion never runs.
+TEST_F(RelationsManagerTest, EndingTheSessionFinishesQueuedWorkAndDropsItsReport) {
+  Reports reports;
+  manager().addInformationLine("你邀请小红加入讨论组", "9903", 2, reports.completion());
+  UserSession::endCurrent();
+  ASSERT_TRUE(pumpUntil([] { return conversation("9903", 2) != nullptr; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(conversation("9903", 2)->msgContent, "你邀请小红加入讨论组");
+  EXPECT_EQ(reports.count, 0);
+}
+
+}  // namespace
