@@ -108,7 +108,9 @@ TEST_F(SVURNewFriendControllerTest, AnEmptyKindShowsNoMessagesAndDeletingTheLast
   rt::RunLoop::main().drain();
   EXPECT_TRUE(screen->models().empty());
   EXPECT_FALSE(screen->emptyLabel()->isHidden());
-  EXPECT_EQ(SVNotificationDB::shareNotificationDB()->queryNotificationByMsgType(501), nullptr);
+  // The relations manager deletes the stored notice on its queue.
+  EXPECT_TRUE(
+      waitFor([] { return SVNotificationDB::shareNotificationDB()->queryNotificationByMsgType(501) == nullptr; }));
 }
 
 TEST_F(SVURNewFriendControllerTest, AgreeingAFriendRequestStoresTheFriendAndWritesTheChatLine) {

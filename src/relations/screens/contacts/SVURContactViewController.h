@@ -39,6 +39,7 @@
 #include "platform/ui/modal/AlertView.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/contact/SVURContactDatasController.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/SVSelectUserScrollView.h"
@@ -162,10 +163,14 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void showUserInformationWithUserId(const std::string& userId) override;
-  // The invitation line written into the discussion's conversation (chat
-  // store), and opening that conversation.
-  void addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion);
+  // The invitation line written into the discussion's conversation (by the
+  // relations manager), then `then`; and opening that conversation.
+  void addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion,
+                    std::function<void()> then);
   void pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion);
+  // What the relations manager's report of a created or extended discussion does.
+  std::function<void(const relations::RelationsManager::Result&)> discussionReport();
+  void returnToDiscussionPage(const std::shared_ptr<SVModelDiscussInfo>& discussion);
 
  private:
   // Reads the lists a search runs over into searchLists_.

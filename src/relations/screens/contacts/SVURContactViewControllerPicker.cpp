@@ -6,20 +6,18 @@
 #include "common/navigation/ConversationScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/screens/contacts/ChosenMembersBar.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
-#include "relations/screens/notice/SVURNewFriendController.h"
 #include "request/core/SVRequestConnection.h"
 
 namespace {
@@ -117,14 +115,20 @@ void SVURContactViewController::commitAllChanges() {
         for (const auto& item : *members)
           if (auto member = std::dynamic_pointer_cast<SVTableModel>(item)) all.push_back(relations::textOf(member->userId));
       rt::UserDefaults::standard().setString(kDiscussionMembersKey, chosenNames());
-      datasController_->disposeDscussionWithUserId(join(all));
+      relations::withRelationsManager([&](relations::RelationsManager& manager) {
+        manager.createDiscussion(join(all), discussionReport());
+      });
       break;
     }
     case 2: {
       showWaitingWithTitle("请稍后...", true);
       rt::UserDefaults::standard().setString(kDiscussionMembersKey, chosenNames());
-      datasController_->addDiscussionMemberWithUserId(
-          join(ids), currentDiscussion() && currentDiscussion()->groupId ? *currentDiscussion()->groupId : rt::Json());
+      const rt::Json groupId = currentDiscussion() && currentDiscussion()->groupId
+                                   ? *currentDiscussion()->groupId
+                                   : rt::Json();
+      relations::withRelationsManager([&](relations::RelationsManager& manager) {
+        manager.addDiscussionMembers(join(ids), groupId, discussionReport());
+      });
       break;
     }
     case 6:
@@ -149,45 +153,29 @@ void SVURContactViewController::commitAllChanges() {
   }
 }
 
-void SVURContactViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                   const rt::Json& userInfo, const RequestResult& result) {
-  const int kind = request ? request->type() : 0;
-  if (kind == SVURContactDatasController::kDiscussionInfoType) {
-    auto discussion = result.objectAs<SVModelDiscussInfo>();
-    if (discussion)
-      rt::globalQueue()->async([discussion] { SVListDB::shareListDB()->insertDiscussionWithDiscussion(discussion); });
-  } else if (kind == SVURContactDatasController::kDiscussionMembersType) {
-    hide(false);
-    // The information reply that led here comes back as the user info.
-    auto discussion = userInfo.is_object() ? SVModelDiscussInfo::createWithDictionary(userInfo) : nullptr;
-    auto reply = result.objectAs<SVDiscussionMembers>();
-    if (!discussion) return;
-    auto queue = rt::SerialQueue::create("discussionQueue");
-    std::weak_ptr<SVURContactViewController> weak = self();
-    // The block keeps its queue alive until it has run.
-    queue->async([queue, discussion, reply, weak] {
-      auto fresh = SVModel::make<SVDiscussionMembers>();
-      if (reply)
-        for (const auto& item : *reply)
-          if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item)) {
-            member->groupId = relations::textOf(discussion->groupId);
-            fresh->items().push_back(member);
-          }
-      SVListDB::shareListDB()->insertDiscussionMembersWithDiscussionMembers(fresh);
-      rt::mainQueue()->async([weak, discussion] {
-        if (auto screen = weak.lock()) screen->discussionStored(discussion);
-      });
-    });
-  } else if (kind == 49) {
-    datasController_->queryDiscussionInformationWithDiscussionId(userInfo);
-  }
+std::function<void(const relations::RelationsManager::Result&)>
+SVURContactViewController::discussionReport() {
+  std::weak_ptr<SVURContactViewController> weak = self();
+  return [weak](const relations::RelationsManager::Result& result) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    screen->hide(false);
+    auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(result.record);
+    if (!result.ok || !discussion) {
+      ui::AlertView::create("错误", result.error, nullptr, "确定")->show();
+      return;
+    }
+    screen->discussionStored(discussion);
+  };
 }
 
-void SVURContactViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
-                                                   const std::optional<rt::Status>& error) {
-  hide(false);
-  ui::AlertView::create("错误", error ? error->domain() : std::string(), nullptr, "确定")->show();
-}
+// No caller: the picker's requests go through the relations manager; the
+// tab's data controller sends none.
+void SVURContactViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                                   const rt::Json&, const RequestResult&) {}
+void SVURContactViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                                   const rt::Json&,
+                                                   const std::optional<rt::Status>&) {}
 
 void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
   auto navigation = navigationController();
@@ -200,51 +188,70 @@ void SVURContactViewController::discussionStored(const std::shared_ptr<SVModelDi
   auto* page = below && below->className() == InformationScreenInputs::kClassName
                    ? dynamic_cast<InformationScreenInputs*>(below.get())
                    : nullptr;
-  if (page && page->type == 7) {
+  if (page && page->type == InformationScreenInputs::kDiscussionChatPage) {
     // Back to the discussion's information page with its members as stored
     // now; the conversations below it show the line once they reload.
-    addOptNotice(discussion);
-    const auto stack = navigation->viewControllers();
-    bool conversations = false;
-    for (const auto& screen : stack) {
-      if (dynamic_cast<ConversationScreenInputs*>(screen.get())) {
-        // One line per discussion, however many of its conversations are open.
-        if (!conversations)
-          rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [] {
-            rt::NotificationCenter::defaultCenter().postNotificationName(
-                SVCHChatDbOperation::kLoadChatDataNotification);
-          });
-        conversations = true;
-        continue;
-      }
-      auto* info = screen->className() == InformationScreenInputs::kClassName
-                       ? dynamic_cast<InformationScreenInputs*>(screen.get())
-                       : nullptr;
-      if (!info) continue;
-      info->members =
-          SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(discussion->groupId));
-      info->membersDidChange();
-      navigation->popToViewController(screen, true);
-      removeTheSelectScrollView();
-      break;
-    }
+    std::weak_ptr<SVURContactViewController> weak = self();
+    addOptNotice(discussion, [weak, discussion] {
+      if (auto screen = weak.lock()) screen->returnToDiscussionPage(discussion);
+    });
     return;
   }
-  if (page && page->type == 9 && page->members && page->members->count() > 0) {
+  if (page && page->type == InformationScreenInputs::kFriendChatPage && page->members &&
+      page->members->count() > 0) {
     auto first = page->members->objectAtIndexAs<SVFriendModel>(0);
     const std::string stored = rt::UserDefaults::standard().stringForKey(kDiscussionMembersKey).value_or("");
     if (first) rt::UserDefaults::standard().setString(kDiscussionMembersKey, stored + "、" + first->userName());
   }
-  if (page && page->type != 9) return;
-  addOptNotice(discussion);
-  pushNewCtroller(discussion);
+  if (page && page->type != InformationScreenInputs::kFriendChatPage) return;
+  std::weak_ptr<SVURContactViewController> weak = self();
+  addOptNotice(discussion, [weak, discussion] {
+    if (auto screen = weak.lock()) screen->pushNewCtroller(discussion);
+  });
 }
 
-void SVURContactViewController::addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion) {
+void SVURContactViewController::returnToDiscussionPage(
+    const std::shared_ptr<SVModelDiscussInfo>& discussion) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const auto stack = navigation->viewControllers();
+  bool conversations = false;
+  for (const auto& screen : stack) {
+    if (dynamic_cast<ConversationScreenInputs*>(screen.get())) {
+      // One line per discussion, however many of its conversations are open.
+      if (!conversations)
+        rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [] {
+          rt::NotificationCenter::defaultCenter().postNotificationName(
+              SVCHChatDbOperation::kLoadChatDataNotification);
+        });
+      conversations = true;
+      continue;
+    }
+    auto* info = screen->className() == InformationScreenInputs::kClassName
+                     ? dynamic_cast<InformationScreenInputs*>(screen.get())
+                     : nullptr;
+    if (!info) continue;
+    info->members = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(
+        relations::textOf(discussion->groupId));
+    info->membersDidChange();
+    navigation->popToViewController(screen, true);
+    removeTheSelectScrollView();
+    break;
+  }
+}
+
+void SVURContactViewController::addOptNotice(const std::shared_ptr<SVModelDiscussInfo>& discussion,
+                                             std::function<void()> then) {
   const std::string names = rt::UserDefaults::standard().stringForKey(kDiscussionMembersKey).value_or("");
-  // Written before the conversation opens, so it opens with the line.
-  SVURNewFriendController::writeOptMessage(pickerFill(kInviteTip, names), relations::textOf(discussion->groupId),
-                                           contacts::kDiscussionChat);
+  // Stored before `then` opens the conversation, so it opens with the line.
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.addInformationLine(
+        pickerFill(kInviteTip, names), relations::textOf(discussion->groupId),
+        contacts::kDiscussionChat,
+        [then = std::move(then)](const relations::RelationsManager::Result&) {
+          if (then) then();
+        });
+  });
 }
 
 void SVURContactViewController::pushNewCtroller(const std::shared_ptr<SVModelDiscussInfo>& discussion) {

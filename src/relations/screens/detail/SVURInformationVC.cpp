@@ -1,12 +1,9 @@
 #include "relations/screens/detail/SVURInformationVC.h"
 
-#include "chat/store/SVChatDB.h"
-#include "chat/store/SessionHistory.h"
 #include "common/navigation/CustomBarButtonItem.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -19,6 +16,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
@@ -53,9 +51,6 @@ const char* detailPageTitle(InformationScreenInputs::PageType type) {
       return "";
   }
 }
-
-const char* kPageFriendRefresh = "NotificationRefreshFriend";
-const char* kPageFamilyRefresh = "NotificationRefreshFamily";
 
 }  // namespace
 
@@ -210,26 +205,53 @@ void SVURInformationVC::viewWillDisappear(bool animated) {
 void SVURInformationVC::request() {
   auto listDB = SVListDB::shareListDB();
   auto table = std::dynamic_pointer_cast<SVTableModel>(model);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  // A fetched class, group or discussion takes the record's place.
+  auto showRecord = [weak](const relations::RelationsManager::Result& result) {
+    auto page = weak.lock();
+    if (!page) return;
+    if (!result.ok) return page->showFailure(result.error);
+    page->model = result.record;
+    if (page->type == kDiscussionPage) page->discussion = result.record;
+    if (page->type == kClassPage || page->type == kClassChatPage) page->classInfo = result.record;
+    if (page->mainTableView_) page->mainTableView_->reloadData();
+    page->rebuildHeaderAndFooter();
+  };
   switch (type) {
     case kGroupPage:
       if (table) {
         auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->groupId), 1);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
-        dataController_->getGroupInfoById(integerOf(table->groupId), nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.loadGroup(
+              integerOf(table->groupId), [weak](const relations::RelationsManager::Result& result) {
+                auto page = weak.lock();
+                if (!page) return;
+                auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(result.record);
+                if (result.ok && group) return page->groupInfoArrived(group);
+                page->joinWaiting_ = false;
+                page->hide(true);
+                page->showFailure(result.error);
+              });
+        });
       }
       break;
     case kDiscussionPage:
       if (table) {
         auto stored = listDB->queryDiscussionMembersWithGroupId(relations::textOf(table->groupId));
         classMemberCount_ = stored ? static_cast<int>(stored->count()) : 0;
-        dataController_->queryDiscussionInformationWithDiscussionId(*table->groupId);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.loadDiscussion(*table->groupId, showRecord);
+        });
       }
       break;
     case kClassPage:
       if (table) {
         auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->classId), 4);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
-        dataController_->getClassInfoById(integerOf(table->classId), nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.loadClass(integerOf(table->classId), showRecord);
+        });
       }
       break;
     case kPublicAccountPage:
@@ -239,7 +261,9 @@ void SVURInformationVC::request() {
       break;
     case kClassChatPage:
       if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo)) {
-        dataController_->getClassInfoById(integerOf(info->classId), nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.loadClass(integerOf(info->classId), showRecord);
+        });
       }
       break;
     case kPersonPage:
@@ -249,7 +273,19 @@ void SVURInformationVC::request() {
       rt::Json userInfo = type == kPersonPage   ? rt::Json("FriendTypeFromList")
                           : type == kFamilyPage ? rt::Json("FamilyTypeFromList")
                                                 : rt::Json();
-      dataController_->getUserInfo(*table->userId, userInfo);
+      relations::withRelationsManager([&](relations::RelationsManager& manager) {
+        manager.loadPerson(
+            *table->userId, userInfo, [weak](const relations::RelationsManager::Result& result) {
+              auto page = weak.lock();
+              if (!page) return;
+              if (!result.ok) return page->showFailure(result.error);
+              page->model = result.record;
+              if (page->mainTableView_) {
+                page->mainTableView_->setTableHeaderView(page->layoutTableViewHeaderView());
+                page->mainTableView_->reloadData();
+              }
+            });
+      });
       const rt::Json whose = roleType_ == 0 ? rt::Json(currentUserId()) : *table->userId;
       if (roleType_ == 0 || roleType_ == 3) {
         dataController_->getFriendMessageWithUserId(rt::longLongValue(whose), 1);
@@ -333,21 +369,12 @@ void SVURInformationVC::showFailure(const std::string& message) {
   ui::AlertView::create(kHint, message, nullptr, kOk)->show();
 }
 
-void SVURInformationVC::dropConversation(const std::string& relationId, int sessionType) {
-  if (relationId.empty()) return;
-  auto chat = SVChatDB::shareChatDB();
-  auto row = std::dynamic_pointer_cast<SessionHistory>(
-      chat->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(relationId))), sessionType));
-  if (row && row->autoID != 0) chat->dropMessageAndSessionDataWithSessionId(row->autoID);
-}
-
-// ---- replies
+// ---- replies (what the page shows; the stores are the manager's)
 
 void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                           const rt::Json& userInfo, const RequestResult& result) {
+                                           const rt::Json&, const RequestResult& result) {
   hide(true);
   if (!request) return;
-  auto listDB = SVListDB::shareListDB();
   switch (request->type()) {
     case 8: {
       const rt::Json& reply = result.dictionary();
@@ -369,31 +396,6 @@ void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnec
       if (mainTableView_) mainTableView_->reloadData();
       break;
     }
-    case 13: {
-      auto info = result.objectAs<SVModelClassInfo>();
-      if (!info) break;
-      model = info;
-      classInfo = info;
-      if (isInClass(info)) listDB->insertClassInfoWithClassInfo(info);
-      if (mainTableView_) mainTableView_->reloadData();
-      rebuildHeaderAndFooter();
-      break;
-    }
-    case 21: {
-      auto group = result.objectAs<SVModelGroupInfo>();
-      if (group) groupInfoArrived(group);
-      break;
-    }
-    case SVURContactDatasController::kDiscussionInfoType: {
-      auto info = result.objectAs<SVModelDiscussInfo>();
-      if (!info) break;
-      model = info;
-      discussion = info;
-      if (isInDiscussion(info)) listDB->insertDiscussionWithDiscussion(info);
-      if (mainTableView_) mainTableView_->reloadData();
-      rebuildHeaderAndFooter();
-      break;
-    }
     case 41: {
       auto account = result.objectAs<SVModelPublic>();
       if (!account) break;
@@ -403,69 +405,25 @@ void SVURInformationVC::finishRequestDatas(const std::shared_ptr<SVRequestConnec
       if (mainTableView_) mainTableView_->reloadData();
       break;
     }
-    case 34:
-      if (auto user = result.objectAs<SVFriendModel>()) mergeUser(user);
-      break;
-    case 23:
-      joinCompleted();
-      break;
-    case 24:
-      quitGroupCompleted();
-      break;
-    case 25:
-      dissolveCompleted();
-      break;
-    case 30:
-      listDB->deleteUserWithUserId(rt::stringValue(userInfo.is_object() ? userInfo.value("userId", rt::Json())
-                                                                         : userInfo),
-                                   SVFriendModel::kFamilyList);
-      if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
-      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
-      break;
-    case 38: {
-      const std::string id = rt::stringValue(userInfo);
-      listDB->deleteFriendWithFriendId(id);
-      dropConversation(id, 0);
-      popControllerWithCtl(self<SVURInformationVC>());
-      rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
-      break;
-    }
-    case 43: {
-      std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
-      auto account = publicRecord();
-      rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [weak, account] {
-        if (auto page = weak.lock()) page->popAndRemoveMsgDataWithModel(account);
-      });
-      break;
-    }
-    case 44:
-      followCompleted();
-      break;
-    case 50:
-      discussionMemberRemoved(rt::stringValue(userInfo));
-      break;
-    case 51:
-      quitDiscussionCompleted();
-      break;
-    case 52:
-      renameCompleted(rt::stringValue(userInfo));
-      break;
     default:
       break;
   }
 }
 
-void SVURInformationVC::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json&,
+void SVURInformationVC::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                           const rt::Json&,
                                            const std::optional<rt::Status>& error) {
   hide(true);
-  const int requestType = request ? request->type() : 0;
-  if (requestType == 21 && joinWaiting_) joinWaiting_ = false;
   showFailure(error ? error->domain() : std::string());
-  if (requestType == 43 || requestType == 44) {
-    if (auto footer = mainTableView_ ? mainTableView_->tableFooterView() : nullptr) {
-      for (const auto& sub : footer->subviews())
-        if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) button->setEnabled(true);
-    }
+}
+
+void SVURInformationVC::actionFailed(const std::string& error, bool reenableFooter) {
+  hide(true);
+  showFailure(error);
+  if (!reenableFooter) return;
+  if (auto footer = mainTableView_ ? mainTableView_->tableFooterView() : nullptr) {
+    for (const auto& sub : footer->subviews())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(sub)) button->setEnabled(true);
   }
 }
 
@@ -473,76 +431,11 @@ void SVURInformationVC::groupInfoArrived(const std::shared_ptr<SVModelGroupInfo>
   model = group;
   groupInfo = group;
   groupInfoLoaded_ = true;
-  if (isInGroup(group)) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
+  hide(true);
   if (mainTableView_) mainTableView_->reloadData();
   rebuildHeaderAndFooter();
   if (joinWaiting_) {
     joinWaiting_ = false;
     decideJoin();
   }
-}
-
-void SVURInformationVC::mergeUser(const std::shared_ptr<SVFriendModel>& user) {
-  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
-  auto queue = rt::SerialQueue::create("friend");
-  queue->async([weak, user, queue] {
-    auto listDB = SVListDB::shareListDB();
-    const std::string id = relations::textOf(user->userId);
-    const bool named = !user->displayName().empty();
-    // Read and written back under the store's lock in one transaction, so a
-    // row deleted meanwhile (a friend deleted, family unbound) stays deleted.
-    listDB->performBatch([&] {
-      if (auto rows = listDB->queryFriendsWithFriendId(id); rows && rows->count() > 0) {
-        for (const auto& item : rows->items()) {
-          auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
-          if (!row) continue;
-          // A reply without a name leaves the stored one (never a poorer name).
-          if (named) {
-            row->realName = user->realName;
-            row->userName_ = user->userName_;
-          }
-          row->avatar = user->avatar;
-          row->nickName = user->nickName;
-          row->nameCard = user->nameCard;
-          row->sex = user->sex;
-          row->birthdayType = user->birthdayType;
-          row->birthday = user->birthday;
-          row->nowAddress = user->nowAddress;
-          row->myselfIntroduce = user->myselfIntroduce;
-          row->updateType = user->updateType;
-          row->duties = user->duties;
-          row->mobile = user->mobile;
-        }
-        listDB->insertFriendsWithFriends(rows);
-      }
-      if (auto stored = listDB->queryDiscussionMembersWithDiscussionMemberId(id); stored && stored->count() > 0) {
-        for (const auto& item : stored->items()) {
-          auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item);
-          if (!member) continue;
-          if (named) member->userName = rt::Json(user->displayName());
-          member->avatar = user->avatar;
-          member->updateType = user->updateType;
-        }
-        listDB->insertDiscussionMembersWithDiscussionMembers(stored);
-      }
-    });
-    auto session = std::dynamic_pointer_cast<SessionHistory>(
-        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(rt::longLongValue(rt::Json(id))), 0));
-    if (session && named) {
-      session->userName = user->displayName();
-      session->avatar = relations::textOf(user->avatar);
-      session->updataDatabase();
-    }
-    if (listDB->isFamilyWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFamilyRefresh);
-    if (listDB->isFriendWithUserID(id)) rt::NotificationCenter::defaultCenter().postNotificationName(kPageFriendRefresh);
-    rt::mainQueue()->async([weak, user] {
-      auto page = weak.lock();
-      if (!page) return;
-      page->model = user;
-      if (page->mainTableView_) {
-        page->mainTableView_->setTableHeaderView(page->layoutTableViewHeaderView());
-        page->mainTableView_->reloadData();
-      }
-    });
-  });
 }

@@ -5,7 +5,11 @@
 // conversation with a class, a group, a discussion or a friend. The page type
 // (InformationScreenInputs::type), set by the opener before the push, decides
 // the title, the rows, the header, the footer buttons, the requests sent on
-// opening and the actions offered.
+// opening and the actions offered. Fetching the record and every relation
+// action go through the relations manager (relations::RelationsManager),
+// which stores what the replies change; the page shows what it reports. Its
+// own data controller asks only for what it shows and stores nothing (an
+// account's details, albums, the newest post).
 //
 // Files by concern: SVURInformationVC.cpp (opening, requests, replies,
 // membership tests, leaving), SVURInformationVCHeader.cpp (header cards and
@@ -21,8 +25,8 @@
 // whether its messages were deleted.
 //
 // Made by class name (registerDetailScreens); owned by the navigation
-// controller; main thread only (the merge of a fetched person runs on the
-// serial queue "friend"). Its data controller holds it weakly.
+// controller; main thread only. Its data controller and the manager's
+// completions hold it weakly.
 
 #include <cstdint>
 #include <functional>
@@ -232,19 +236,18 @@ class SVURInformationVC : public SVUIViewController,
     navigation->pushViewController(screen, true);
   }
   void showFailure(const std::string& message);
-  void dropConversation(const std::string& relationId, int sessionType);
+  // A relation action failed: the HUD goes, the failure shows, and the
+  // footer's buttons (the follow button) work again when asked.
+  void actionFailed(const std::string& error, bool reenableFooter = false);
 
-  // Replies.
-  void mergeUser(const std::shared_ptr<SVFriendModel>& user);
+  // What the page shows once the relations manager reports.
   void groupInfoArrived(const std::shared_ptr<SVModelGroupInfo>& group);
   void discussionMemberRemoved(const std::string& userId);
   void joinCompleted();
   void quitGroupCompleted();
-  void dissolveCompleted();
-  void quitDiscussionCompleted();
   void renameCompleted(const std::string& name);
   void followCompleted();
-  void popAndRemoveMsgDataWithModel(const std::shared_ptr<SVModelPublic>& account);
+  void unfollowCompleted();
   void decideJoin();
 
   // Row builders.

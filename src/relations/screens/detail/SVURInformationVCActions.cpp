@@ -1,15 +1,15 @@
 // What the user does to a relation from its detail page: the "more" sheet,
 // sending a message, adding or binding a person, deleting a friend,
 // unbinding family, joining, leaving or dissolving a group, leaving a
-// discussion, following and unfollowing an account; and what each completed
-// request changes in the stores, posts and where the page goes then.
+// discussion, following and unfollowing an account. The relations manager
+// sends each request and writes what it changes; the page shows the outcome
+// and goes where the action leads.
 
-#include "chat/store/SVChatDB.h"
-#include "chat/store/SessionHistory.h"
 #include "common/alerts/SVFZActionView.h"
 #include "common/alerts/SVFZAlertView.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "me/views/SVMSModifyView.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -22,9 +22,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/View.h"
-#include "relations/chain/SVChainDataController.h"
-#include "relations/contact/SVURContactDatasController.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -33,12 +32,10 @@
 #include "relations/model/SVModelPublic.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/detail/SVURInformationVC.h"
-#include "relations/screens/notice/SVURNewFriendController.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
 
 namespace {
 
-constexpr const char* kActionsGroupRefresh = "NotificationRefreshGroup";
 constexpr const char* kActionsWarning = "警告";
 
 }  // namespace
@@ -143,7 +140,16 @@ void SVURInformationVC::delFriend() {
         auto table = page ? std::dynamic_pointer_cast<SVTableModel>(page->model) : nullptr;
         if (!page || index != 0 || !table || !table->userId) return;
         page->showWaitingWithTitle("加载中...", true);
-        page->dataController_->delFriend(*table->userId, nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.deleteFriend(*table->userId,
+                               [weak](const relations::RelationsManager::Result& result) {
+                                 auto page = weak.lock();
+                                 if (!page) return;
+                                 if (!result.ok) return page->actionFailed(result.error);
+                                 page->hide(true);
+                                 page->popControllerWithCtl(page);
+                               });
+        });
       },
       "确定", {"取消"});
 }
@@ -157,7 +163,17 @@ void SVURInformationVC::delFamily() {
         auto table = page ? std::dynamic_pointer_cast<SVTableModel>(page->model) : nullptr;
         if (!page || index != 0 || !table || !table->userId) return;
         page->showWaitingWithTitle("加载中...", true);
-        page->dataController_->delFamily(*table->userId, table->toDictionary());
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.unbindFamily(*table->userId, table->toDictionary(),
+                               [weak](const relations::RelationsManager::Result& result) {
+                                 auto page = weak.lock();
+                                 if (!page) return;
+                                 if (!result.ok) return page->actionFailed(result.error);
+                                 page->hide(true);
+                                 if (auto navigation = page->navigationController())
+                                   navigation->popViewControllerAnimated(true);
+                               });
+        });
       },
       "确定", {"取消"});
 }
@@ -187,25 +203,23 @@ void SVURInformationVC::decideJoin() {
     navigation->pushViewController(verify, true);
     return;
   }
-  const std::string me = currentUserId();
-  dataController_->requestJoinGroup(integerOf(group->groupId), rt::longLongValue(rt::Json(me)), nullptr, nullptr);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.joinGroup(group, [weak](const relations::RelationsManager::Result& result) {
+      auto page = weak.lock();
+      if (!page) return;
+      if (!result.ok) return page->actionFailed(result.error);
+      page->joinCompleted();
+    });
+  });
 }
 
 void SVURInformationVC::joinCompleted() {
-  auto group = groupRecord();
-  if (!group) return;
-  SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
-  const std::string id = relations::textOf(group->groupId);
-  SVURNewFriendController::addOptMessageWithString("你已加入该群", id, 1);
-  SVChainDataController::shareInstance()->requestGroupMembersWithGroupId(id);
-  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
-  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
-  rt::mainQueue()->async([weak] {
-    auto page = weak.lock();
-    if (!page || !page->mainTableView_) return;
-    page->mainTableView_->setTableFooterView(page->layoutTableViewFootView());
-    page->mainTableView_->reloadData();
-  });
+  hide(true);
+  if (mainTableView_) {
+    mainTableView_->setTableFooterView(layoutTableViewFootView());
+    mainTableView_->reloadData();
+  }
   ui::AlertView::create(kHint, "加入群成功", nullptr, kOk)->show();
 }
 
@@ -218,21 +232,21 @@ void SVURInformationVC::quitGroup() {
         auto group = page ? page->groupRecord() : nullptr;
         if (!page || index != 1 || !group) return;
         page->showWaitingWithTitle("请稍后...", true);
-        page->dataController_->quitGroup(integerOf(group->groupId), 0, nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.quitGroup(group, [weak](const relations::RelationsManager::Result& result) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (!result.ok) return page->actionFailed(result.error);
+            page->quitGroupCompleted();
+          });
+        });
       },
       "取消", {"继续"});
 }
 
 void SVURInformationVC::quitGroupCompleted() {
-  auto group = groupRecord();
-  if (!group) return;
-  auto list = std::make_shared<SVModelGroupInfos>();
-  list->init();
-  list->addObject(std::static_pointer_cast<ModelObject>(group));
-  SVListDB::shareListDB()->deleteGroupInfosWithGroupInfos(list);
-  dropConversation(relations::textOf(group->groupId), 1);
+  hide(true);
   if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
-  rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
   popControllerWithCtl(self<SVURInformationVC>());
 }
 
@@ -246,30 +260,17 @@ void SVURInformationVC::dissolveGroup() {
         // The same test as the sheet: only the creator (by id) dissolves.
         if (!page || index != 1 || !group || !page->isGroupOwner(group)) return;
         page->showWaitingWithTitle("请稍后...", true);
-        page->dataController_->dissolutionGroup(integerOf(group->groupId), nullptr);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.dissolveGroup(group, [weak](const relations::RelationsManager::Result& result) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (!result.ok) return page->actionFailed(result.error);
+            page->hide(true);
+            page->popControllerWithCtl(page);
+          });
+        });
       },
       "取消", {"继续"});
-}
-
-void SVURInformationVC::dissolveCompleted() {
-  auto group = groupRecord();
-  if (group) {
-    auto list = std::make_shared<SVModelGroupInfos>();
-    list->init();
-    list->addObject(std::static_pointer_cast<ModelObject>(group));
-    if (SVListDB::shareListDB()->deleteGroupInfosWithGroupInfos(list)) {
-      const std::string id = relations::textOf(group->groupId);
-      auto chat = SVChatDB::shareChatDB();
-      auto row = std::dynamic_pointer_cast<SessionHistory>(
-          chat->getSessionHisByUIdAndSessType(static_cast<int>(integerOf(group->groupId)), 1));
-      if (row && row->autoID != 0) {
-        if (row->unreadMsg > 0) rt::NotificationCenter::defaultCenter().postNotificationName("FILE_MESSAGE", nullptr, 0);
-        chat->dropMessageAndSessionDataWithSessionId(row->autoID);
-      }
-      rt::NotificationCenter::defaultCenter().postNotificationName(kActionsGroupRefresh);
-    }
-  }
-  popControllerWithCtl(self<SVURInformationVC>());
 }
 
 void SVURInformationVC::quitDiscussion() {
@@ -282,32 +283,35 @@ void SVURInformationVC::quitDiscussion() {
         auto info = page ? page->discussionRecord() : nullptr;
         if (!page || index != 1 || !info || !info->groupId) return;
         page->showWaitingWithTitle("请稍后...", true);
-        page->dataController_->quitDiscussionWithGroupId(*info->groupId);
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.quitDiscussion(info, [weak](const relations::RelationsManager::Result& result) {
+            auto page = weak.lock();
+            if (!page) return;
+            if (!result.ok) return page->actionFailed(result.error);
+            page->hide(true);
+            page->popControllerWithCtl(page);
+          });
+        });
       },
       "取消", {"继续"});
-}
-
-void SVURInformationVC::quitDiscussionCompleted() {
-  auto info = discussionRecord();
-  if (!info) return;
-  const std::string id = relations::textOf(info->groupId);
-  auto listDB = SVListDB::shareListDB();
-  listDB->deleteDiscussionWithGroupId(id);
-  listDB->deleteDiscussionMembersWithGroupId(id);
-  dropConversation(id, 2);
-  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kLastReadChange); });
-  popControllerWithCtl(self<SVURInformationVC>());
 }
 
 void SVURInformationVC::cancelFoucus(ui::Control& sender) {
   auto account = publicRecord();
   if (!account) return;
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   if (sender.tag() == kFollowTag) {
-    dataController_->addConcernPublicCode(integerOf(account->publicId), account->toDictionary());
+    relations::withRelationsManager([&](relations::RelationsManager& manager) {
+      manager.followAccount(account, [weak](const relations::RelationsManager::Result& result) {
+        auto page = weak.lock();
+        if (!page) return;
+        if (!result.ok) return page->actionFailed(result.error, true);
+        page->followCompleted();
+      });
+    });
     return;
   }
   if (sender.tag() != kUnfollowTag) return;
-  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   std::weak_ptr<ui::Control> button = std::static_pointer_cast<ui::Control>(sender.shared_from_this());
   SVFZAlertView::showWithTitle(
       "提示", "取消关注后将不再收到其下发的消息",
@@ -318,17 +322,25 @@ void SVURInformationVC::cancelFoucus(ui::Control& sender) {
         if (auto follow = button.lock()) follow->setEnabled(false);
         if (!page->isCancernPublicCode(record)) return;
         page->showWaitingWithTitle("加载中...", true);
-        page->dataController_->cancelConcernPublicCode(integerOf(record->publicId), record->toDictionary());
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.unfollowAccount(
+              record, [weak](const relations::RelationsManager::Result& result) {
+                auto page = weak.lock();
+                if (!page) return;
+                if (!result.ok) return page->actionFailed(result.error, true);
+                page->hide(true);
+                // The page stays a moment before it goes.
+                rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [weak] {
+                  if (auto page = weak.lock()) page->unfollowCompleted();
+                });
+              });
+        });
       },
       "不再关注", {"仍然关注"});
 }
 
 void SVURInformationVC::followCompleted() {
-  auto account = publicRecord();
-  if (!account) return;
-  SVListDB::shareListDB()->insertPublicWithPublic(account);
-  SVChainDataController::shareInstance()->requestPublicMenusWithPublicId(
-      relations::textOf(account->publicId), 240 + static_cast<int>(integerOf(account->type)));
+  hide(true);
   reloadTitle();
   if (mainTableView_) {
     mainTableView_->setTableFooterView(layoutTableViewFootView());
@@ -336,14 +348,8 @@ void SVURInformationVC::followCompleted() {
   }
 }
 
-void SVURInformationVC::popAndRemoveMsgDataWithModel(const std::shared_ptr<SVModelPublic>& account) {
-  if (!account) return;
-  auto list = std::make_shared<SVModelPublics>();
-  list->init();
-  list->addObject(std::static_pointer_cast<ModelObject>(account));
-  SVListDB::shareListDB()->deletePublicsWithPublics(list);
+void SVURInformationVC::unfollowCompleted() {
   if (mainTableView_) mainTableView_->setTableFooterView(layoutTableViewFootView());
-  dropConversation(relations::textOf(account->publicId), integerOf(account->type) == 1 ? 6 : 7);
   popControllerWithCtl(self<SVURInformationVC>());
 }
 
@@ -371,7 +377,17 @@ void SVURInformationVC::keyboardWillChangeFrame(const rt::Notification& notifica
 void SVURInformationVC::commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>&) {
   auto info = discussionRecord();
   if (!info || !info->groupId || !values.is_object() || !values.contains("userName")) return;
-  dataController_->changeDiscussionNameWithGroupId(*info->groupId, values["userName"]);
+  const std::string name = rt::stringValue(values["userName"]);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.renameDiscussion(info, name,
+                             [weak, name](const relations::RelationsManager::Result& result) {
+                               auto page = weak.lock();
+                               if (!page) return;
+                               if (!result.ok) return page->actionFailed(result.error);
+                               page->renameCompleted(name);
+                             });
+  });
 }
 
 void SVURInformationVC::renameCompleted(const std::string& name) {
@@ -379,13 +395,4 @@ void SVURInformationVC::renameCompleted(const std::string& name) {
   if (!info) return;
   if (nameLabel_) nameLabel_->setText(name);
   info->groupName = rt::Json(name);
-  SVListDB::shareListDB()->insertDiscussionWithDiscussion(info);
-  const std::string id = relations::textOf(info->groupId);
-  auto session = std::dynamic_pointer_cast<SessionHistory>(
-      SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(static_cast<int>(integerOf(info->groupId)), 2));
-  if (!session) return;
-  session->userName = name;
-  session->updataDatabase();
-  SVURNewFriendController::addOptMessageWithString("你修改讨论组名称为\"" + name + "\"", id, 2);
-  rt::NotificationCenter::defaultCenter().postNotificationName("changeDiscussionName");
 }

@@ -26,6 +26,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
@@ -435,9 +436,19 @@ void SVURInformationVC::deleteUser(ui::Control& badge) {
   if (k >= list->count()) return;
   auto member = list->objectAtIndexAs<SVDiscussionMember>(k);
   if (!member || !member->userId) return;
-  // The reply names the member by user id, whatever the grid looks like by then.
-  const std::int64_t userId = integerOf(member->userId);
-  dataController_->deleteDiscussionMemberWithUserId(*member->userId, info->groupId.value_or(rt::Json()), userId);
+  // The report names the member by user id, whatever the grid looks like by then.
+  const std::string userId = relations::textOf(member->userId);
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.removeDiscussionMember(
+        info->groupId.value_or(rt::Json()), *member->userId,
+        [weak, userId](const relations::RelationsManager::Result& result) {
+          auto page = weak.lock();
+          if (!page) return;
+          if (!result.ok) return page->actionFailed(result.error);
+          page->discussionMemberRemoved(userId);
+        });
+  });
 }
 
 void SVURInformationVC::discussionMemberRemoved(const std::string& userId) {
@@ -456,8 +467,6 @@ void SVURInformationVC::discussionMemberRemoved(const std::string& userId) {
   shakes_.erase(gone.get());
   buttonArray_.erase(buttonArray_.begin() + static_cast<std::ptrdiff_t>(k));
   layOutGrid();
-  SVListDB::shareListDB()->deleteDiscussionMemberWithGroupId(relations::textOf(info->groupId), userId);
-  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kLastReadChange); });
 }
 
 void SVURInformationVC::layOutGrid() {

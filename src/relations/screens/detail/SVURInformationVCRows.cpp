@@ -26,6 +26,7 @@
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Switch.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -306,7 +307,9 @@ void SVURInformationVC::switchChangeValue(ui::Switch& sender) {
   auto account = publicRecord();
   if (!account || !isCancernPublicCode(account)) return;
   account->isCancern = rt::Json(fmt::format("{}", sender.isOn() ? 1 : 0));
-  SVListDB::shareListDB()->insertPublicWithPublic(account);
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.setAccountReceives(account, sender.isOn(), nullptr);
+  });
 }
 
 // ---- footer

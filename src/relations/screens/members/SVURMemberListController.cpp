@@ -6,7 +6,6 @@
 #include "common/alerts/SVFZAlertView.h"
 #include "common/navigation/ConversationScreenInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -14,7 +13,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -48,7 +47,6 @@ std::shared_ptr<SVURMemberListController> SVURMemberListController::self() {
 
 SVURMemberListController::~SVURMemberListController() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
-  if (datasController_) datasController_->cancelRequests();
   if (menu_) menu_->dismiss();
   for (const auto& view : {bottomView_, selectView_, emptyView_})
     if (view) view->removeFromSuperview();
@@ -113,9 +111,6 @@ void SVURMemberListController::viewDidLoad() {
   }
   buildEmptyView();
 
-  queue_ = rt::SerialQueue::create("memberList");
-  datasController_ = SVURContactDatasController::create();
-  datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(me));
   chainDatasController_ = SVChainDataController::create();
   for (const char* name : memberReloadNotifications(type)) {
     rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [weak](const rt::Notification&) {
@@ -190,7 +185,6 @@ void SVURMemberListController::buildEmptyView() {
 // ---- Loading --------------------------------------------------------------------
 
 void SVURMemberListController::loadMembers() {
-  if (!queue_) return;
   std::string listId;
   int listType = 0;
   switch (type) {
@@ -209,25 +203,13 @@ void SVURMemberListController::loadMembers() {
       if (auto info = std::dynamic_pointer_cast<SVModelDiscussInfo>(model)) listId = relations::textOf(info->groupId);
       break;
   }
-  const int kind = type;
   std::weak_ptr<SVURMemberListController> weak = self();
-  queue_->async([weak, listId, listType, kind] {
-    std::shared_ptr<SVFriendModels> people;
-    if (kind == kDiscussion && !listId.empty()) {
-      // A discussion keeps its members apart from the other lists.
-      people = SVModel::make<SVFriendModels>();
-      if (auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(listId))
-        for (const auto& item : *stored)
-          if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item))
-            people->items().push_back(SVFriendModel::createWithDictionary(member->toDictionary()));
-    } else if (!listId.empty()) {
-      people = SVListDB::shareListDB()->queryFriendsByGroupId(listId, listType);
-    }
-    if (!people) people = SVModel::make<SVFriendModels>();
-    auto buckets = people->sortByKey("userName");
-    rt::mainQueue()->async([weak, people, buckets] {
-      if (auto screen = weak.lock()) screen->applyLoad(people, buckets);
-    });
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.loadMembers(listId, listType, type == kDiscussion,
+                        [weak](const relations::RelationsManager::MemberList& list) {
+                          if (auto screen = weak.lock())
+                            screen->applyLoad(list.people, list.buckets);
+                        });
   });
 }
 

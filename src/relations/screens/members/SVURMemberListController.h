@@ -9,8 +9,8 @@
 // the picker modes `members`, `friends`, `userIdArray`, the opener's strip
 // (`scrollView`) and `resendBlock`.
 //
-// Members are read from the relation store and sorted on the serial queue
-// "memberList", then shown on the main queue; the refresh notifications of
+// Members are read from the relation store and sorted by the relations
+// manager, then shown on the main queue; the refresh notifications of
 // the list's kind reload it, a pull asks the synchroniser for the list. In a
 // picker mode a tap on a person posts "RefreshSelectScrollView" to the strip
 // and flips the check mark unless the strip refused it; in mode 4 it posts
@@ -22,12 +22,13 @@
 //
 // A class opened for browsing has a bottom bar: "进入班级聊天" opens the class
 // conversation and "发起讨论组" turns the screen into a new-discussion picker
-// with a strip of its own; confirming creates the discussion, stores it and
-// its members, writes the invitation line into its conversation and opens it.
+// with a strip of its own; confirming has the relations manager create the
+// discussion, store it and its members and write the invitation line into its
+// conversation, and then opens it.
 //
 // Made with ui::ViewController::make<SVURMemberListController>() (registered by
 // registerContactsScreens); main thread only; the store, the synchroniser and
-// the request controller hold it weakly. A failed pull only ends the pull; a
+// the manager's completions hold it weakly. A failed pull only ends the pull; a
 // failed discussion creation shows an alert and keeps the choice.
 
 #include <memory>
@@ -39,7 +40,6 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "common/popup/SVCXTopMenu.h"
 #include "foundation/pinyin/SVURKeyModel.h"
-#include "platform/runtime/dispatch/Queue.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/model/SVModelDiscussInfo.h"
@@ -52,7 +52,6 @@ class SVURMemberListController : public SVBaseRefreshViewController,
                                  public ui::TableViewDataSource,
                                  public SVURSearchDisplayControllerDelegate,
                                  public SVChainDataControllerDelegate,
-                                 public SVRequestControllerDelegate,
                                  public SelectScrollViewDelegate,
                                  public SVCXTopMenuDelegate,
                                  public ContactsScreenInputs {
@@ -142,11 +141,6 @@ class SVURMemberListController : public SVBaseRefreshViewController,
   const std::shared_ptr<ui::Button>& commitBtn() const { return commitBtn_; }
   // The strip taps go to: the opener's, or the screen's own in discussion start.
   std::shared_ptr<SVSelectUserScrollView> strip() const { return scrollView.lock(); }
-  const std::shared_ptr<SVURContactDatasController>& datasController() const { return datasController_; }
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const std::optional<rt::Status>& error) override;
   void showUserInformationWithUserId(const std::string& userId) override;
   // The invitation line for the members of a new discussion (the signed-in
   // user left out).
@@ -168,14 +162,13 @@ class SVURMemberListController : public SVBaseRefreshViewController,
   void tapClassRow();
   void openPerson(const std::shared_ptr<SVFriendModel>& person,
                   InformationScreenInputs::PageType informationType);
-  void discussionMembersArrived(const std::shared_ptr<SVModelDiscussInfo>& discussion,
-                                const std::shared_ptr<SVDiscussionMembers>& reply);
+  void discussionCreated(const std::shared_ptr<SVModelDiscussInfo>& discussion,
+                         const std::shared_ptr<SVDiscussionMembers>& members);
   void styleTable(ui::TableView& table);
 
   int loadsApplied_ = 0;
   int memberType_ = 0;
   int aRefreshPos_ = 0;
-  std::shared_ptr<rt::Queue> queue_;
   std::shared_ptr<SVFriendModels> memberModels_;
   std::shared_ptr<SVURKeyModels> models_;
   std::vector<std::string> keys_;
@@ -183,7 +176,6 @@ class SVURMemberListController : public SVBaseRefreshViewController,
   std::vector<ContactSearchResult> searchResultModels_;
   std::shared_ptr<SVURSearchBar> searchBar_;
   std::shared_ptr<SVURSearchDisplayController> searchController_;
-  std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<SVChainDataController> chainDatasController_;
   std::shared_ptr<SVCXTopMenu> menu_;
   std::shared_ptr<ui::View> emptyView_;

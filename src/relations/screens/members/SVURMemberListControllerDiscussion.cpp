@@ -5,20 +5,16 @@
 #include "common/alerts/SVFZAlertView.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
-#include "relations/screens/contacts/ChosenMembersBar.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
+#include "relations/screens/contacts/ChosenMembersBar.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/members/SVURMemberListController.h"
-#include "relations/screens/notice/SVURNewFriendController.h"
-#include "request/core/SVRequestConnection.h"
 #include "request/session/SVUserController.h"
 
 namespace {
@@ -132,7 +128,18 @@ void SVURMemberListController::commitAllChanges() {
   if (members)
     for (const auto& item : *members)
       if (auto member = std::dynamic_pointer_cast<SVTableModel>(item)) add(relations::textOf(member->userId));
-  datasController_->disposeDscussionWithUserId(ids);
+  std::weak_ptr<SVURMemberListController> weak = self();
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.createDiscussion(ids, [weak](const relations::RelationsManager::Result& result) {
+      auto screen = weak.lock();
+      if (!screen) return;
+      auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(result.record);
+      if (result.ok && discussion) return screen->discussionCreated(discussion, result.members);
+      screen->hide(false);
+      if (result.failedRequest == SVURContactDatasController::kCreateDiscussionType)
+        SVFZAlertView::showWithTitle("温馨提示", kStartFailed, nullptr, "确定");
+    });
+  });
 }
 
 std::string SVURMemberListController::inviteLineFor(const SVDiscussionMembers& members, const std::string& myId) {
@@ -147,45 +154,25 @@ std::string SVURMemberListController::inviteLineFor(const SVDiscussionMembers& m
   return line;
 }
 
-void SVURMemberListController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                  const rt::Json& userInfo, const RequestResult& result) {
-  hide(false);
-  const int kind = request ? request->type() : 0;
-  if (kind == SVURContactDatasController::kDiscussionInfoType) {
-    if (auto discussion = result.objectAs<SVModelDiscussInfo>())
-      rt::globalQueue()->async([discussion] { SVListDB::shareListDB()->insertDiscussionWithDiscussion(discussion); });
-  } else if (kind == SVURContactDatasController::kDiscussionMembersType) {
-    auto discussion = userInfo.is_object() ? SVModelDiscussInfo::createWithDictionary(userInfo) : nullptr;
-    if (discussion) discussionMembersArrived(discussion, result.objectAs<SVDiscussionMembers>());
-  }
-}
-
-void SVURMemberListController::discussionMembersArrived(const std::shared_ptr<SVModelDiscussInfo>& discussion,
-                                                        const std::shared_ptr<SVDiscussionMembers>& reply) {
+void SVURMemberListController::discussionCreated(
+    const std::shared_ptr<SVModelDiscussInfo>& discussion,
+    const std::shared_ptr<SVDiscussionMembers>& members) {
   const std::string myId = SVUserController::SObject()->getCurrentUserId().value_or("");
-  auto queue = rt::SerialQueue::create("discussion");
+  const std::string line =
+      inviteLineFor(members ? *members : *SVModel::make<SVDiscussionMembers>(), myId);
   std::weak_ptr<SVURMemberListController> weak = self();
-  // The block keeps its queue alive until it has run; the conversation opens
-  // only once the line and the members are stored.
-  queue->async([queue, discussion, reply, myId, weak] {
-    const std::string groupId = relations::textOf(discussion->groupId);
-    auto members = reply ? reply : SVModel::make<SVDiscussionMembers>();
-    SVURNewFriendController::writeOptMessage(inviteLineFor(*members, myId), groupId, 2);
-    for (const auto& item : *members)
-      if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item)) member->groupId = groupId;
-    SVListDB::shareListDB()->insertDiscussionMembersWithDiscussionMembers(members);
-    rt::mainQueue()->async([weak, discussion] {
-      if (auto screen = weak.lock())
-        contacts::openConversation(screen->navigationController(), contacts::kDiscussionChat, discussion);
-    });
+  // The conversation opens once its line is stored.
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.addInformationLine(line, relations::textOf(discussion->groupId),
+                               contacts::kDiscussionChat,
+                               [weak, discussion](const relations::RelationsManager::Result&) {
+                                 auto screen = weak.lock();
+                                 if (!screen) return;
+                                 screen->hide(false);
+                                 contacts::openConversation(screen->navigationController(),
+                                                            contacts::kDiscussionChat, discussion);
+                               });
   });
-}
-
-void SVURMemberListController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                  const rt::Json&, const std::optional<rt::Status>&) {
-  hide(false);
-  if (request && request->type() == SVURContactDatasController::kCreateDiscussionType)
-    SVFZAlertView::showWithTitle("温馨提示", kStartFailed, nullptr, "确定");
 }
 
 void SVURMemberListController::showUserInformationWithUserId(const std::string& userId) {
