@@ -74,7 +74,7 @@ void SVAppDelegate::installAreas() {
   registerAccountScreens();
   registerDetailScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
-  SVUserController::installSessionHooks();
+  SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();
   SVCommonServe::installMainWindowProvider([] { return sharedAppDelegate()->window(); });
   SVLoginDataController::setShellHooks({

@@ -10,6 +10,8 @@
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/model/legacy/SVJsonData.h"
 #include "foundation/pinyin/PinyinInitial.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
 #include "platform/contacts/MessageComposer.h"
 #include "platform/net/http/FormDataRequest.h"
@@ -27,7 +29,6 @@
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "request/core/RequestHosts.h"
 #include "request/graph/SVRequestHelper.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& c
     if (!contacts::MessageComposer::canSendText()) return;
     auto composer = contacts::MessageComposer::create();
     composer->recipients = {person.phoneNumber};
-    auto me = SVUserController::SObject()->returnUserInfo();
+    auto me = UserSession::currentProfile();
     composer->body = invitationText(me ? relations::textOf(me->realName) : std::string());
     // Closed on any result; nothing is recorded.
     composer->onFinish = [](contacts::MessageComposer&, contacts::MessageComposeResult) {};

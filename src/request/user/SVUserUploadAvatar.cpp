@@ -5,6 +5,7 @@
 #include <cctype>
 
 #include "foundation/helpers/MyMD5.h"
+#include "foundation/session/UserSession.h"
 #include "im/core/OAuthQuery.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
@@ -51,7 +52,7 @@ void SVUserUploadAvatar::UploadRequestAvatar(std::string pictureBytes) {
 }
 
 void SVUserUploadAvatar::requestToModifyAvatarWithValue(const std::string& fileKey) {
-  auto userId = SVUserController::SObject()->getCurrentUserId();
+  auto userId = UserSession::currentUserId();
   if (!userId) {
     fail("set_info", 0, "nobody is signed in");
     return;
@@ -66,7 +67,7 @@ void SVUserUploadAvatar::requestToModifyAvatarWithValue(const std::string& fileK
 }
 
 void SVUserUploadAvatar::requestUserInfo() {
-  auto userId = SVUserController::SObject()->getCurrentUserId();
+  auto userId = UserSession::currentUserId();
   if (!userId) {
     fail("get_info", 0, "nobody is signed in");
     return;

@@ -8,6 +8,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -59,7 +59,7 @@ void SVMenuViewController::viewDidLoad() {
                                : (mesage ? mesage->chatLinkInfo.strLinkURL : std::string());
   webView_->loadRequest(ui::URLRequest::requestWithURL(
       pageAddress(base, CurrentUser::currentUserId().value_or(""),
-                  SVUserController::SObject()->getUserName().value_or(""))));
+                  UserSession::currentUserName())));
   icatorview_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
   icatorview_->setFrame({145, (H - 30) / 2, 30, 30});
   webView_->addSubview(icatorview_);

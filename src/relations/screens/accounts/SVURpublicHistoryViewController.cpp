@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -11,7 +12,6 @@
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/web/WebView.h"
 #include "request/core/RequestHosts.h"
-#include "request/session/SVUserController.h"
 
 std::string SVURpublicHistoryViewController::encodeArgument(const std::string& text) {
   return rt::percentEscape(text, rt::kUrlQueryValueCharacters);
@@ -20,7 +20,7 @@ std::string SVURpublicHistoryViewController::encodeArgument(const std::string& t
 std::string SVURpublicHistoryViewController::historyAddress() const {
   const auto hosts = RequestHosts::current();
   auto manager = SVKPManager::sharedInstance();
-  auto user = SVUserController::SObject();
+  auto session = UserSession::current();
   auto present = [](const std::string& value) { return value.empty() ? std::nullopt : std::optional(value); };
   const std::vector<std::pair<const char*, std::optional<std::string>>> entries{
       {"client_id", std::to_string(manager->clientID())},
@@ -30,8 +30,8 @@ std::string SVURpublicHistoryViewController::historyAddress() const {
       {"oauth_version", "2.0"},
       {"openid", present(manager->openID())},
       {"publicId", account && account->publicId ? std::optional(rt::stringValue(*account->publicId)) : std::nullopt},
-      {"userId", user->getCurrentUserId()},
-      {"userName", user->getUserName() ? std::optional(encodeArgument(*user->getUserName())) : std::nullopt},
+      {"userId", session ? std::optional(session->userId()) : std::nullopt},
+      {"userName", session ? std::optional(encodeArgument(session->userName())) : std::nullopt},
   };
   std::string query;
   for (const auto& [key, value] : entries) {

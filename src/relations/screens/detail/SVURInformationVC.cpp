@@ -3,6 +3,7 @@
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/CustomBarButtonItem.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -28,7 +29,6 @@
 #include "relations/model/SVModelPublic.h"
 #include "relations/screens/contacts/SVURUserInfoButton.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ std::vector<std::vector<std::string>> SVURInformationVC::titlesForType(int type)
 }
 
 std::string SVURInformationVC::currentUserId() {
-  return SVUserController::SObject()->getCurrentUserId().value_or("");
+  return UserSession::currentUserId().value_or("");
 }
 
 std::int64_t SVURInformationVC::integerOf(const std::optional<rt::Json>& field) {

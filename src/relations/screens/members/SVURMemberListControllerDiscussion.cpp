@@ -4,6 +4,7 @@
 
 #include "common/alerts/SVFZAlertView.h"
 #include "foundation/helpers/NSStringExtension.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -19,7 +20,6 @@
 #include "relations/screens/members/SVURMemberListController.h"
 #include "relations/screens/notice/SVURNewFriendController.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -162,7 +162,7 @@ void SVURMemberListController::finishRequestDatas(const std::shared_ptr<SVReques
 
 void SVURMemberListController::discussionMembersArrived(const std::shared_ptr<SVModelDiscussInfo>& discussion,
                                                         const std::shared_ptr<SVDiscussionMembers>& reply) {
-  const std::string myId = SVUserController::SObject()->getCurrentUserId().value_or("");
+  const std::string myId = UserSession::currentUserId().value_or("");
   auto queue = rt::SerialQueue::create("discussion");
   std::weak_ptr<SVURMemberListController> weak = self();
   // The block keeps its queue alive until it has run; the conversation opens

@@ -21,6 +21,7 @@
 
 #include "common/base/SVBaseRefreshViewController.h"
 #include "common/navigation/LayerAnimation.h"
+#include "foundation/model/SVModels.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "relations/screens/contacts/SVURSearchBar.h"
 #include "relations/screens/search/SVURSearchRelationTableViewCell.h"

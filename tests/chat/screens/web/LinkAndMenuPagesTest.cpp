@@ -8,6 +8,7 @@
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -92,7 +93,7 @@ TEST_F(LinkAndMenuPagesTest, TheLinkAddressCarriesTheUserAfterTheRightSeparator)
   ASSERT_EQ(page->webView()->loads().size(), 1u);
   EXPECT_EQ(page->webView()->loads()[0].request.url,
             SVMenuViewController::pageAddress("http://l/k?q=1", CurrentUser::currentUserId().value_or(""),
-                                              SVUserController::SObject()->getUserName().value_or("")));
+                                              UserSession::currentUserName()));
 }
 
 TEST_F(LinkAndMenuPagesTest, TheSheetSlidesUnderTheBarAndAwayAndLeavesWithThePage) {
