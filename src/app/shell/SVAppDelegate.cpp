@@ -42,6 +42,7 @@
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVLoginDataController.h"
 #include "request/login/SVModelSchools.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 
 std::shared_ptr<SVAppDelegate> SVAppDelegate::sharedAppDelegate() {
@@ -173,7 +174,7 @@ void SVAppDelegate::applicationDidBecomeActive() {
     kelpaUpdateVersion_->UpDate();
   }
   showWelcomeIfVersionChanged();
-  if (SVKPManager::sharedInstance()->accessToken().empty()) return;
+  if (!RequestSession::hasAccessToken()) return;
   if (!hasFetchRelation_ && root_) {
     if (auto relations = root_->relationController()) relations->stopRequest();
     root_->doUserRelation();
