@@ -27,6 +27,7 @@
 #include "foundation/FoundationRegistry.h"
 #include "foundation/model/SVModel.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -154,7 +155,7 @@ int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv, [] {
     bench::freshHome("conversation");
     registerFoundationClasses();
-    SVUserController::SObject()->addCurrentUserId(std::to_string(kMe));
+    UserSession::begin(std::to_string(kMe));
     if (CurrentUser::currentUserId() != std::to_string(kMe)) std::abort();
     registerRelationsClasses();
     installChatStore();

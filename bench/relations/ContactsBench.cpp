@@ -24,6 +24,7 @@
 #include "chat/ChatServices.h"
 #include "foundation/FoundationRegistry.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -88,7 +89,7 @@ struct Setup {
     installChatStore();
     installRelationNoticeCenter();
     registerContactsScreens();
-    SVUserController::SObject()->addCurrentUserId(kUserId);
+    UserSession::begin(kUserId);
     CurrentUser::installProvider([] { return std::optional<std::string>(kUserId); });
     auto lists = SVListDB::shareListDB();
     if (!lists->createDatabaseWithUserId(kUserId)) std::abort();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/RequestHosts.h"
@@ -78,6 +79,7 @@ void BM_LoginToStatusOnline(benchmark::State& state) {
     state.PauseTiming();
     SVKPManager::sharedInstance()->disconnect();
     SVUserController::SObject()->removeUserDatas();
+    UserSession::endCurrent();
     rt::RunLoop::main().drain();
     const size_t statusBefore = s.im->imServer().receivedCount(wire::CommandId::ChangeStatus);
     auto controller = SVLoginDataController::create();

@@ -1,6 +1,8 @@
 // The floors of the tree and which floors each may include. Every
 // `#include "..."` of src/, platform/ and tools/ is read; an include that the
 // table below does not allow fails the test, naming the file and the line.
+// Screens have a rule of their own: they include no store or request
+// internals (the internals and the present exceptions are further down).
 
 #include <gtest/gtest.h>
 
@@ -239,6 +241,284 @@ TEST(LayeringTest, NamesFileAndLineOfAForbiddenInclude) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(layeringDescribe(layeringCheckFile(c.path, c.text, table)), c.expected) << c.path;
+  }
+}
+
+// Screens render, forward touches and call managers: a file under an area's
+// screens/ includes managers, models and common views, never what lies under
+// them. These include paths (prefixes) are the internals.
+struct ScreenInternal {
+  const char* prefix;
+  const char* what;
+};
+const std::vector<ScreenInternal> kScreenInternals{
+    {"foundation/store/SV", "a store"},
+    {"foundation/store/OwnConnectionDB", "a store"},
+    {"foundation/sqlite/", "the SQL wrapper"},
+    {"foundation/schema/", "a table's SQL"},
+    {"chat/store/SVChatDB", "the chat store"},
+    {"chat/store/SVCHChatDbOperation", "the chat store's writes"},
+    {"relations/list/", "the relation store"},
+    {"request/core/SVRequestHandle", "a request builder"},
+    {"request/core/SVRequestDataAn", "a reply analyser"},
+    {"request/graph/", "a request builder"},
+    {"relations/contact/SVURContactRequestHandle", "a request builder"},
+    {"request/session/RequestSession", "the session's OAuth values"},
+    {"im/core/OAuthQuery", "the OAuth fields"},
+    {"im/session/SVKPManager", "the IM session manager"},
+    {"im/session/SessionManagerAccess", "the IM session manager"},
+};
+
+// The screens that reach internals today: each names its file, the internal
+// headers it includes and why. The areas' managers take this work over, and
+// an entry goes as soon as its screen no longer needs it (the test names
+// entries that are no longer needed). A screen not listed, or a listed screen
+// that includes another internal, fails.
+struct ScreenException {
+  std::string file;
+  std::set<std::string> headers;
+  std::string why;
+};
+const std::vector<ScreenException>& screenExceptions() {
+  static const std::vector<ScreenException> table{
+      {"src/chat/screens/RelationNamesFromLists.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/chat/screens/broadcast/SVMoveBrowContenntViewController.cpp",
+       {"im/session/SessionManagerAccess.h"},
+       "hands the IM session to a file job"},
+      {"src/chat/screens/broadcast/SVMoveBrowViewController.cpp",
+       {"chat/store/SVCHChatDbOperation.h", "foundation/store/SVSqliteMgr.h"},
+       "writes chat rows itself; reaches the stores through their facade"},
+      {"src/chat/screens/broadcast/SVPublishMobileRadioViewController.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/chat/screens/bubbles/BubbleSupport.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/chat/screens/bubbles/SVChatPicture.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/chat/screens/bubbles/SVChatVideo.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/chat/screens/bubbles/SVChatVoice.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/chat/screens/bubbles/SVGetHeadImage.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/chat/screens/conversation/SVChatViewController.cpp",
+       {"chat/store/SVChatDB.h", "foundation/store/SVSqliteMgr.h", "relations/list/SVListDB.h"},
+       "reads and writes the chat store; reaches the stores through their facade; reads the relation store"},
+      {"src/chat/screens/conversation/SVChatViewControllerActions.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/chat/screens/conversation/SVChatViewControllerTraffic.cpp",
+       {"chat/store/SVCHChatDbOperation.h", "chat/store/SVChatDB.h", "foundation/store/SVSqliteMgr.h"},
+       "writes chat rows itself; reads and writes the chat store; reaches the stores through their facade"},
+      {"src/chat/screens/conversation/SVVideoPreviewViewController.cpp",
+       {"chat/store/SVChatDB.h"},
+       "reads and writes the chat store"},
+      {"src/chat/screens/list/SVKPRecentlyMainViewController.cpp",
+       {"chat/store/SVCHChatDbOperation.h", "foundation/store/SVSqliteMgr.h", "relations/list/SVListDB.h"},
+       "writes chat rows itself; reaches the stores through their facade; reads the relation store"},
+      {"src/chat/screens/list/SVKPRecentlyMainViewControllerActions.cpp",
+       {"chat/store/SVChatDB.h", "relations/list/SVListDB.h"},
+       "reads and writes the chat store; reads the relation store"},
+      {"src/chat/screens/list/TableMenuCell.cpp",
+       {"chat/store/SVCHChatDbOperation.h"},
+       "writes chat rows itself"},
+      {"src/chat/screens/preview/SVPhotoOperateViewController.cpp",
+       {"foundation/store/SVSqliteMgr.h"},
+       "reaches the stores through their facade"},
+      {"src/relations/screens/SVAddressBookViewController.cpp",
+       {"relations/list/SVListDB.h", "request/graph/SVRequestHelper.h", "request/session/RequestSession.h"},
+       "reads the relation store; builds a graph request of its own; signs a request of its own with the session's values"},
+      {"src/relations/screens/accounts/SVURCollectController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/accounts/SVURServiceController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/accounts/SVURpublicHistoryViewController.cpp",
+       {"request/session/RequestSession.h"},
+       "signs a request of its own with the session's values"},
+      {"src/relations/screens/classes/SVURAddClassViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/classes/SVURClassCell.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/classes/SVURClassController.cpp",
+       {"foundation/store/SVNotificationDB.h", "relations/list/SVListDB.h"},
+       "reads and marks notices in their store; reads the relation store"},
+      {"src/relations/screens/classes/SVURDiscussHeadView.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/classinfo/SVMSClassListViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/classinfo/SVMSgroupInfoViewController.cpp",
+       {"chat/store/SVChatDB.h", "relations/list/SVListDB.h"},
+       "reads and writes the chat store; reads the relation store"},
+      {"src/relations/screens/contacts/SVURContactViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/contacts/SVURContactViewControllerPicker.cpp",
+       {"chat/store/SVCHChatDbOperation.h", "relations/list/SVListDB.h"},
+       "writes chat rows itself; reads the relation store"},
+      {"src/relations/screens/contacts/SVURContactViewControllerSearch.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/detail/SVURInformationVC.cpp",
+       {"chat/store/SVChatDB.h", "relations/list/SVListDB.h"},
+       "reads and writes the chat store; reads the relation store"},
+      {"src/relations/screens/detail/SVURInformationVCActions.cpp",
+       {"chat/store/SVChatDB.h", "relations/list/SVListDB.h"},
+       "reads and writes the chat store; reads the relation store"},
+      {"src/relations/screens/detail/SVURInformationVCChat.cpp",
+       {"chat/store/SVChatDB.h", "foundation/store/SVSqliteMgr.h"},
+       "reads and writes the chat store; reaches the stores through their facade"},
+      {"src/relations/screens/detail/SVURInformationVCHeader.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/detail/SVURInformationVCRows.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/groups/SVURAddGroupViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/groups/SVURNewGroupViewController.cpp",
+       {"foundation/store/SVSqliteMgr.h", "relations/list/SVListDB.h"},
+       "reaches the stores through their facade; reads the relation store"},
+      {"src/relations/screens/legacy/SVGroupListViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/legacy/SVVerifyCommitViewController.cpp",
+       {"foundation/store/SVOtherDB.h", "request/graph/SVRequestHelper.h"},
+       "keeps the older notices in their store; builds a graph request of its own"},
+      {"src/relations/screens/legacy/SVVerifyNotificationViewController.cpp",
+       {"foundation/store/SVOtherDB.h"},
+       "keeps the older notices in their store"},
+      {"src/relations/screens/members/SVURMemberListController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/members/SVURMemberListControllerDiscussion.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/notice/SVURNewFriendController.cpp",
+       {"chat/store/SVCHChatDbOperation.h", "foundation/store/SVNotificationDB.h", "foundation/store/SVSqliteMgr.h", "relations/list/SVListDB.h"},
+       "writes chat rows itself; reads and marks notices in their store; reaches the stores through their facade; reads the relation store"},
+      {"src/relations/screens/search/SVSearchFriendViewController.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+      {"src/relations/screens/search/SVURSearchAllTypeRelation.cpp",
+       {"relations/list/SVListDB.h"},
+       "reads the relation store"},
+
+  };
+  return table;
+}
+
+bool isScreenFile(const std::string& path) { return layeringFloorOf(path).ends_with("/screens"); }
+
+const ScreenInternal* screenInternalOf(const std::string& included) {
+  for (const auto& internal : kScreenInternals)
+    if (included.starts_with(internal.prefix)) return &internal;
+  return nullptr;
+}
+
+// The internals a screen file includes that its entry (if any) does not
+// allow; `used` gains the (file, header) pairs the table allowed.
+std::vector<LayeringViolation> screenRuleCheckFile(const std::string& path, const std::string& text,
+                                                   const std::vector<ScreenException>& exceptions,
+                                                   std::set<std::pair<std::string, std::string>>* used = nullptr) {
+  static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<LayeringViolation> found;
+  if (!isScreenFile(path)) return found;
+  const ScreenException* entry = nullptr;
+  for (const auto& e : exceptions)
+    if (e.file == path) entry = &e;
+  std::stringstream lines(text);
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::smatch m;
+    if (!std::regex_search(line, m, includeLine)) continue;
+    const std::string included = m[1];
+    const ScreenInternal* internal = screenInternalOf(included);
+    if (!internal) continue;
+    if (entry && entry->headers.contains(included)) {
+      if (used) used->insert({path, included});
+      continue;
+    }
+    found.push_back({path + ":" + std::to_string(number),
+                     "includes \"" + included + "\": a screen may not include " + internal->what +
+                         "; ask the area's manager"});
+  }
+  return found;
+}
+
+TEST(LayeringTest, ScreensIncludeNoStoreOrRequestInternals) {
+  const fs::path root = KELPA_SOURCE_DIR;
+  std::vector<LayeringViolation> violations;
+  std::set<std::pair<std::string, std::string>> used;
+  int screens = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(root / "src")) {
+    const auto ext = entry.path().extension();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    const std::string path = fs::relative(entry.path(), root).generic_string();
+    if (!isScreenFile(path)) continue;
+    std::ifstream file(entry.path());
+    std::stringstream text;
+    text << file.rdbuf();
+    const auto found = screenRuleCheckFile(path, text.str(), screenExceptions(), &used);
+    violations.insert(violations.end(), found.begin(), found.end());
+    ++screens;
+  }
+  EXPECT_GT(screens, 100);
+  EXPECT_TRUE(violations.empty()) << layeringDescribe(violations);
+  std::string stale;
+  for (const auto& e : screenExceptions()) {
+    for (const auto& header : e.headers)
+      if (!used.contains({e.file, header})) stale += e.file + ": no longer includes \"" + header + "\"\n";
+  }
+  EXPECT_TRUE(stale.empty()) << "remove from the screens' exception table:\n" << stale;
+}
+
+TEST(LayeringTest, NamesAScreenThatReachesAnInternal) {
+  const std::vector<ScreenException> exceptions{
+      {"src/chat/screens/list/Old.cpp", {"chat/store/SVChatDB.h"}, "reads and writes the chat store"}};
+  struct Case {
+    std::string path;
+    std::string text;
+    std::string expected;  // empty: allowed
+  };
+  const std::vector<Case> cases{
+      {"src/relations/screens/New.cpp", "#include \"relations/list/SVListDB.h\"\n",
+       "src/relations/screens/New.cpp:1: includes \"relations/list/SVListDB.h\": a screen may not include the "
+       "relation store; ask the area's manager\n"},
+      {"src/chat/screens/x/New.h", "\n#include \"im/session/SVKPManager.h\"\n",
+       "src/chat/screens/x/New.h:2: includes \"im/session/SVKPManager.h\": a screen may not include the IM "
+       "session manager; ask the area's manager\n"},
+      {"src/me/screens/New.cpp", "#include \"foundation/sqlite/SQLiteConnection.h\"\n",
+       "src/me/screens/New.cpp:1: includes \"foundation/sqlite/SQLiteConnection.h\": a screen may not include the "
+       "SQL wrapper; ask the area's manager\n"},
+      {"src/chat/screens/list/Old.cpp", "#include \"chat/store/SVChatDB.h\"\n", ""},
+      {"src/chat/screens/list/Old.cpp", "#include \"chat/store/SVChatDB.h\"\n#include \"request/graph/SVRequestHelper.h\"\n",
+       "src/chat/screens/list/Old.cpp:2: includes \"request/graph/SVRequestHelper.h\": a screen may not include a "
+       "request builder; ask the area's manager\n"},
+      // Models, managers and common views are what screens use; below the screens anything goes.
+      {"src/chat/screens/New.cpp",
+       "#include \"chat/store/MessageData.h\"\n#include \"foundation/store/rows/UserInfo.h\"\n"
+       "#include \"im/session/LinkStatus.h\"\n#include \"foundation/session/UserSession.h\"\n",
+       ""},
+      {"src/chat/store/SVChatDB.cpp", "#include \"foundation/sqlite/SQLiteConnection.h\"\n", ""},
+      {"src/relations/chain/Sync.cpp", "#include \"relations/list/SVListDB.h\"\n", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(layeringDescribe(screenRuleCheckFile(c.path, c.text, exceptions)), c.expected) << c.path;
   }
 }
 

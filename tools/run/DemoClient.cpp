@@ -18,6 +18,7 @@
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
+#include "foundation/session/UserSession.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/message/SVChatMessaegModel.h"
@@ -31,7 +32,6 @@
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
-#include "request/session/SVUserController.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/Say.h"
 
@@ -153,7 +153,7 @@ int runDemoClient(const ClientTask& task) {
 
   auto navigation = SVAppDelegate::getNavigationCtl();
   if (!navigation) return fail("the application shows no screen");
-  if (const auto stored = SVUserController::SObject()->getCurrentUserId()) {
+  if (const auto stored = UserSession::currentUserId()) {
     // A used phone: the stored user signs in by itself, without the login screen.
     say("the phone keeps user " + *stored + ": signing in by itself");
     const bool settled = loop.runUntil(
@@ -198,13 +198,13 @@ int runDemoClient(const ClientTask& task) {
                         : "logging in: time-out: no answer within " + std::to_string(task.loginTimeout.count()) +
                               " s");
     }
-    const auto userId = SVUserController::SObject()->getCurrentUserId();
+    const auto userId = UserSession::currentUserId();
     if (!userId) return fail("logging in (no user record was stored)");
     say("user id: " + *userId + " (profile fetched, user folders, database and stores set up)");
     loop.drain();
     writeScreen(task.screensDir, "root.png", *navigation);
   }
-  const auto userId = SVUserController::SObject()->getCurrentUserId();
+  const auto userId = UserSession::currentUserId();
   if (!userId) return fail("the user record went away");
 
   if (!loop.runUntil([&] { return online.load(); }, kStepTimeout)) return fail("bringing the IM link up");

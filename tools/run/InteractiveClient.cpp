@@ -12,6 +12,7 @@
 #include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
+#include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
 #include "platform/window/SdlWindowHost.h"
-#include "request/session/SVUserController.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
 #include "tools/run/Say.h"
@@ -149,7 +149,7 @@ void finish() {
 // A phone that keeps a user signs in by itself; a new one signs in as
 // `account`, when given, through the login screen as a person would.
 void signIn(const std::optional<DemoAccount>& account) {
-  if (const auto stored = SVUserController::SObject()->getCurrentUserId()) {
+  if (const auto stored = UserSession::currentUserId()) {
     say("The phone keeps user " + *stored + ", who signs in by itself.");
     return;
   }

@@ -3,6 +3,7 @@
 #include "common/base/ControlActions.h"
 #include "common/alerts/SVMessage.h"
 #include "foundation/helpers/NSStringExtension.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/text/Regex.h"
@@ -17,7 +18,6 @@
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/contact/SVURContactRequestHandle.h"
 #include "relations/screens/SVAddressBookViewController.h"
-#include "request/session/SVUserController.h"
 #include "app/account/AccountScreenStyle.h"
 
 namespace {
@@ -36,7 +36,7 @@ bool SVBindPhoneNumberViewController::checkPhoneNumber(const std::string& number
 }
 
 std::optional<std::string> SVBindPhoneNumberViewController::defaultsKey() {
-  const auto userId = SVUserController::SObject()->getCurrentUserId();
+  const auto userId = UserSession::currentUserId();
   if (!userId) return std::nullopt;
   return std::string(kDefaultsKeyPrefix) + *userId;
 }

@@ -3,6 +3,7 @@
 #include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -10,7 +11,6 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "request/login/SVModelSchools.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void SVSelectSchoolViewController::viewWillAppear(bool animated) {
 
 void SVSelectSchoolViewController::readSchools() {
   schoolArray_.clear();
-  const std::string userId = SVUserController::SObject()->getCurrentUserId().value_or("");
+  const std::string userId = UserSession::currentUserId().value_or("");
   const auto objects = SVStoreZoneData().readDataWithId(userId, SVStoreZoneData::kSchoolInfo);
   if (!objects) return;
   for (const auto& object : *objects) {

@@ -3,8 +3,8 @@
 #include <functional>
 #include <map>
 
-#include "foundation/cache/SVCachedModel.h"
 #include "foundation/schema/SVUserInfoTabel.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "request/session/SVController.h"
@@ -43,7 +43,9 @@ void SVNotifacationCerter::doReletion(const std::shared_ptr<rt::Object>& /*objec
 }
 
 void SVNotifacationCerter::doUserLogout(const std::shared_ptr<rt::Object>& /*object*/) {
-  SVCachedModel::clearCacheAll();
+  // The session ends before anyone hears of the logout: its end empties the
+  // model cache and lets go of the other per-user stores.
+  UserSession::endCurrent();
   rt::NotificationCenter::defaultCenter().postNotificationName(kUserLogout);
 }
 
@@ -54,6 +56,7 @@ void SVNotifacationCerter::doSelectSchool(const std::shared_ptr<rt::Object>& /*o
 void SVNotifacationCerter::doLoingRegedit(const std::shared_ptr<rt::Object>& /*object*/) {
   SVUserInfoTabel().deleteUserInfoTable();
   SVUserController::SObject()->removeUserDatas();
+  UserSession::endCurrent();
 }
 
 void SVNotifacationCerter::doSetDiviceToken(const std::shared_ptr<rt::Object>& /*object*/) {}

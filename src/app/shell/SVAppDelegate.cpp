@@ -43,6 +43,7 @@
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVLoginDataController.h"
 #include "request/login/SVModelSchools.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 
 std::shared_ptr<SVAppDelegate> SVAppDelegate::sharedAppDelegate() {
@@ -76,7 +77,7 @@ void SVAppDelegate::installAreas() {
   registerAccountScreens();
   registerDetailScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
-  SVUserController::installSessionHooks();
+  SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();
   SVCommonServe::installMainWindowProvider([] { return sharedAppDelegate()->window(); });
   SVLoginDataController::setShellHooks({
@@ -175,7 +176,7 @@ void SVAppDelegate::applicationDidBecomeActive() {
     kelpaUpdateVersion_->UpDate();
   }
   showWelcomeIfVersionChanged();
-  if (SVKPManager::sharedInstance()->accessToken().empty()) return;
+  if (!RequestSession::hasAccessToken()) return;
   if (!hasFetchRelation_ && root_) {
     if (auto relations = root_->relationController()) relations->stopRequest();
     root_->doUserRelation();

@@ -30,6 +30,7 @@
 #include "foundation/files/SVStoreZoneData.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/model/SVModels.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/core/Object.h"
@@ -51,15 +52,11 @@ namespace {
 constexpr long kWrongPasswordCode = 88888;
 constexpr long kServerErrorCode = 44444;
 
-std::string currentUserId() {
-  return SVUserController::SObject()->getCurrentUserId().value_or("");
-}
+std::string currentUserId() { return UserSession::currentUserId().value_or(""); }
 
 std::string fieldText(const SVField& field) { return field ? rt::stringValue(*field) : std::string(); }
 
-bool isSignedIn() {
-  return SVUserController::SObject()->getCurrentUserId().has_value();
-}
+bool isSignedIn() { return UserSession::currentUserId().has_value(); }
 
 }  // namespace
 
@@ -170,7 +167,10 @@ std::shared_ptr<ui::NavigationController> SVRootViewController::rootNavigation()
 }
 
 void SVRootViewController::userLogin(const std::shared_ptr<rt::Object>& sender) {
-  const auto userId = SVUserController::SObject()->getCurrentUserId();
+  // The sign-in kept from the last run goes on: its session begins before
+  // the automatic login answers, so the tabs show the user's stores at once.
+  SVUserController::SObject()->resumeKeptSession();
+  const auto userId = UserSession::currentUserId();
   if (!userId) {
     doHiddenLoginView(sender);
     isLogin_ = true;
@@ -198,7 +198,8 @@ void SVRootViewController::removeUserData() {
   SVBackGroundTaskManger::getInstance();
   SVKPManager::sharedInstance()->disconnect();
   SVUserController::SObject()->removeUserDatas();
-  SVSqliteMgr::sharedInstance()->clearSharedInstance();
+  // The session's end lets go of the user's managers and stores.
+  UserSession::endCurrent();
   if (relationController_) {
     relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>());
     relationController_->stopRequest();

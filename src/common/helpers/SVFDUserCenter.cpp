@@ -3,10 +3,10 @@
 #include <mutex>
 
 #include "foundation/store/SVUserDB.h"
-#include "im/session/SVKPManager.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/text/PercentEscape.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 
 namespace {
@@ -36,8 +36,10 @@ std::shared_ptr<SVModelUserInfo> SVFDUserCenter::getCurrentUserInfo() {
 std::string SVFDUserCenter::getHttpProxyUrlFromTavrin(const std::string& url) {
   auto& s = OAuthQuerySlot::slot();
   s.resetHook.arm();
-  auto session = SVKPManager::sharedInstance();
-  const std::string token = session->accessToken();
+  // Another host's page gets the address as it is: no session value leaves the client's hosts.
+  const auto credentials = RequestSession::credentialsFor(rt::percentEscape(url, rt::kUrlLegalCharacters));
+  if (!credentials) return url;
+  const std::string& token = credentials->accessToken;
   std::string query;
   {
     std::lock_guard<std::mutex> guard(s.mutex);
@@ -45,9 +47,9 @@ std::string SVFDUserCenter::getHttpProxyUrlFromTavrin(const std::string& url) {
       rt::Json parameters = rt::Json::object();
       parameters["scope"] = "all";
       parameters["oauth_version"] = "2.0";
-      parameters["client_id"] = session->clientID();
+      parameters["client_id"] = credentials->clientID;
       parameters["access_token"] = token;
-      parameters["openid"] = session->openID();
+      parameters["openid"] = credentials->openID;
       std::string built;
       for (const auto& [key, value] : parameters.items()) {
         if (!built.empty()) built += "&";

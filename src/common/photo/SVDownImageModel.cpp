@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "foundation/helpers/SVCommonServe.h"
+#include "foundation/session/UserSession.h"
 #include "im/file/FileReference.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Random.h"
@@ -63,7 +64,7 @@ std::shared_ptr<SVDownImageModel> SVDownImageModel::ImageUploadWithData(const st
 std::optional<std::string> SVDownImageModel::getPath(const std::string& reference) {
   if (reference.empty()) return std::nullopt;
   auto parsed = FileReference::parse(reference);
-  auto userId = SVCommonServe::getCurrentUserId();
+  auto userId = UserSession::currentUserId();
   if (!parsed || !userId) return std::nullopt;
   std::uint32_t uid = 0;
   try {

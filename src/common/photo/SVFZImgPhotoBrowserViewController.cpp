@@ -1,6 +1,7 @@
 #include "common/photo/SVFZImgPhotoBrowserViewController.h"
 
 #include "foundation/helpers/SVCommonServe.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
@@ -19,7 +20,7 @@ std::optional<std::string> SVFZImgPhotoBrowserViewController::absolutePicturePat
   if (!photo->localImg.empty()) {
     path = photo->localImg;
   } else if (!photo->url.empty() && !photo->thumbnail.empty()) {
-    const auto uid = SVCommonServe::getCurrentUserId();
+    const auto uid = UserSession::currentUserId();
     if (!uid || photo->thumbnail.find('/') != std::string::npos) return std::nullopt;
     path = (rt::Home::shared().documents() / (*uid + ".db") / "images" / photo->thumbnail).string();
   } else {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "foundation/helpers/SVCommonServe.h"
+#include "foundation/session/UserSession.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/file/FileReference.h"
 #include "im/message/SVChatMessaegModel.h"
@@ -65,7 +66,7 @@ bool SVIMGPhotoView::httpOrTCP(const std::string& text) {
 std::string SVIMGPhotoView::getMediaCachePath(const std::string& reference) {
   const auto bar = reference.find('|');
   const std::string key = bar == std::string::npos ? std::string() : reference.substr(bar + 1);
-  return "/mediaCache/" + SVCommonServe::getCurrentUserId().value_or("") + "/" + rt::md5Hex(key);
+  return "/mediaCache/" + UserSession::currentUserId().value_or("") + "/" + rt::md5Hex(key);
 }
 
 std::shared_ptr<ui::Image> SVIMGPhotoView::showableImage(const std::string& path) {
@@ -120,7 +121,7 @@ void SVIMGPhotoView::downFileWithMessageData(const std::shared_ptr<SVIMGPhoto>& 
     model->fromAppID = 2001;
     model->toAppID = 2001;
     model->fromUserID = photo->chat.fromUserId;
-    const auto uid = SVCommonServe::getCurrentUserId();
+    const auto uid = UserSession::currentUserId();
     model->setToUserID(uid ? std::atoi(uid->c_str()) : 0);
     model->fromTerminalType = 2;
     model->appID = 2001;

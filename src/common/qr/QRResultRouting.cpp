@@ -4,6 +4,7 @@
 #include "common/qr/QRCardDestination.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "common/web/SVHomeworkShowViewController.h"
+#include "foundation/session/UserSession.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/text/Regex.h"
@@ -72,7 +73,7 @@ void QRResultRouting::openCardPage(const std::shared_ptr<ui::NavigationControlle
 void QRResultRouting::openOwnCard(const std::shared_ptr<ui::NavigationController>& navigation) {
   if (!navigation) return;
   auto screen = ui::makeScreen(kOwnCardPage, [](QRCodePageInputs& inputs) {
-    inputs.userId = SVCommonServe::getCurrentUserId().value_or("");
+    inputs.userId = UserSession::currentUserId().value_or("");
   });
   if (!screen) return;
   screen->setTitle("我的二维码");

@@ -4,7 +4,6 @@
 
 #include <mutex>
 
-#include "foundation/session/CurrentUser.h"
 #include "foundation/helpers/RelativeTime.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
@@ -122,7 +121,6 @@ std::shared_ptr<UserInfo> SVCommonServe::getMyUserInfo() {
   return info;
 }
 
-std::optional<std::string> SVCommonServe::getCurrentUserId() { return CurrentUser::currentUserId(); }
 
 // --- Time texts -----------------------------------------------------------------------
 

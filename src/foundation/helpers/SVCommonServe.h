@@ -75,8 +75,6 @@ class SVCommonServe {
   // value), avatar from "avatar", userName from "realName" (unset when absent).
   // No caller: kept because it is one of the common helpers offered to the screens.
   static std::shared_ptr<UserInfo> getMyUserInfo();
-  // The signed-in user's id (CurrentUser); nothing when nobody is.
-  static std::optional<std::string> getCurrentUserId();
 
   // --- Time texts --------------------------------------------------------------
   // The time stamp (milliseconds since 1970) relative to now: "刚刚",

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "foundation/files/SafePathName.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -34,7 +35,9 @@ void CurrentUser::installProvider(Provider provider) {
   }
 }
 
-std::optional<std::string> CurrentUser::currentUserId() {
+std::optional<std::string> CurrentUser::currentUserId() { return UserSession::currentUserId(); }
+
+std::optional<std::optional<std::string>> CurrentUser::provided() {
   std::shared_ptr<const Provider> provider;
   {
     auto& s = slot();
@@ -46,6 +49,6 @@ std::optional<std::string> CurrentUser::currentUserId() {
   std::optional<std::string> id = (*provider)();
   // An id that would leave its folder names nobody: no store or folder is
   // ever made from it.
-  if (id && !SafePathName::isSafeSegment(*id)) return std::nullopt;
-  return id;
+  if (id && !SafePathName::isSafeSegment(*id)) id.reset();
+  return std::optional<std::optional<std::string>>(std::move(id));
 }

@@ -1,6 +1,10 @@
 #include "foundation/session/UserSession.h"
 
+#include "foundation/files/SafePathName.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/PerUserStores.h"
+#include "foundation/store/SVUserDB.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -16,6 +20,25 @@ UserSessionSlot& sessionSlot() {
   return rt::untilExit<UserSessionSlot>();
 }
 
+// Call with the slot's mutex held.
+void registerSessionReset(UserSessionSlot& s) {
+  if (s.resetRegistered) return;
+  s.resetRegistered = true;
+  // A reset runs its hooks once: the next use registers again.
+  rt::Singletons::registerReset([] {
+    std::shared_ptr<UserSession> ended;
+    {
+      auto& r = sessionSlot();
+      std::lock_guard<std::mutex> lock(r.mutex);
+      r.resetRegistered = false;
+      ended = std::move(r.session);
+    }
+    // The stores are singletons of their own and are reset with the rest.
+    PerUserStores::ReleaseSkipped skip;
+    ended.reset();
+  });
+}
+
 }  // namespace
 
 UserSession::UserSession(std::string userId) : userId_(std::move(userId)) {}
@@ -29,19 +52,38 @@ UserSession::~UserSession() {
   }
 }
 
-std::shared_ptr<UserSession> UserSession::current() {
-  std::optional<std::string> userId = CurrentUser::currentUserId();
+std::shared_ptr<UserSession> UserSession::begin(const std::string& userId, const std::string& userName) {
   std::shared_ptr<UserSession> ended;  // ends outside the lock
   std::shared_ptr<UserSession> result;
   {
     auto& s = sessionSlot();
     std::lock_guard<std::mutex> guard(s.mutex);
-    if (!s.resetRegistered) {
-      s.resetRegistered = true;
-      rt::Singletons::registerReset([] { UserSession::endCurrent(); });
+    registerSessionReset(s);
+    if (s.session && s.session->userId() != userId) ended = std::move(s.session);
+    if (SafePathName::isSafeSegment(userId) && !s.session) {
+      s.session = std::make_shared<UserSession>(userId);
+      s.session->component<PerUserStores>();
     }
-    if (s.session && (!userId || s.session->userId() != *userId)) ended = std::move(s.session);
-    if (userId && !s.session) s.session = std::make_shared<UserSession>(*userId);
+    result = s.session;
+  }
+  ended.reset();
+  if (result && !userName.empty()) result->setUserName(userName);
+  return result;
+}
+
+std::shared_ptr<UserSession> UserSession::current() {
+  const auto provided = CurrentUser::provided();
+  std::shared_ptr<UserSession> ended;  // ends outside the lock
+  std::shared_ptr<UserSession> result;
+  {
+    auto& s = sessionSlot();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    registerSessionReset(s);
+    if (provided) {
+      const std::optional<std::string>& userId = *provided;
+      if (s.session && (!userId || s.session->userId() != *userId)) ended = std::move(s.session);
+      if (userId && !s.session) s.session = std::make_shared<UserSession>(*userId);
+    }
     result = s.session;
   }
   return result;
@@ -54,6 +96,39 @@ void UserSession::endCurrent() {
     std::lock_guard<std::mutex> guard(s.mutex);
     ended = std::move(s.session);
   }
+}
+
+std::optional<std::string> UserSession::currentUserId() {
+  auto session = current();
+  if (!session) return std::nullopt;
+  return session->userId();
+}
+
+std::string UserSession::currentUserName() {
+  auto session = current();
+  return session ? session->userName() : std::string();
+}
+
+std::shared_ptr<SVModelUserInfo> UserSession::currentProfile() {
+  auto session = current();
+  return session ? session->profile() : nullptr;
+}
+
+std::string UserSession::userName() const {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  return userName_;
+}
+
+void UserSession::setUserName(std::string name) {
+  std::lock_guard<std::recursive_mutex> guard(mutex_);
+  userName_ = std::move(name);
+}
+
+std::shared_ptr<SVModelUserInfo> UserSession::profile() const {
+  // The user store is the signed-in user's; a session that is no longer the
+  // current one has no profile to show.
+  if (currentUserId() != userId_) return nullptr;
+  return SVUserDB::sharedInstance()->getUserInfo();
 }
 
 void* UserSession::find(std::type_index type) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // SVURContactDatasController: the data controller of the contact requests
-// (handle SVURContactRequestHandle, analyser SVURContactRequestDataAn): the
+// (typed in ContactRequest.h; handle SVURContactRequestHandle, analyser
+// SVURContactRequestDataAn): the
 // relation actions a user starts by hand (details of users, classes, groups
 // and accounts; password and mobile; group, friend, family, discussion and
 // account changes; answers to notices), one operation per request type.
@@ -25,6 +26,7 @@
 #include <optional>
 #include <string>
 
+#include "relations/contact/ContactRequest.h"
 #include "request/core/SVHTTPRequestCon.h"
 
 class SVModel;
@@ -33,24 +35,30 @@ class SVURGroupSearchParam;
 class SVURContactDatasController : public SVHTTPRequestCon {
  public:
   // Request types the relation screens tell their replies apart by.
-  static constexpr std::int32_t kCreateGroupType = 14;
-  static constexpr std::int32_t kSchoolGroupsType = 16;
-  static constexpr std::int32_t kGroupInfoType = 21;
-  static constexpr std::int32_t kJoinGroupType = 23;
-  static constexpr std::int32_t kBindFamilyType = 29;
-  static constexpr std::int32_t kAddFriendType = 37;
-  static constexpr std::int32_t kAgreeNoticeType = 53;
-  static constexpr std::int32_t kRefuseNoticeType = 54;
-  static constexpr std::int32_t kCreateDiscussionType = 46;
-  static constexpr std::int32_t kDiscussionInfoType = 47;
-  static constexpr std::int32_t kDiscussionMembersType = 48;
-  static constexpr std::int32_t kAddDiscussionMembersType = 49;
+  static constexpr std::int32_t kCreateGroupType = static_cast<std::int32_t>(ContactRequest::kCreateGroup);
+  static constexpr std::int32_t kSchoolGroupsType = static_cast<std::int32_t>(ContactRequest::kSchoolGroups);
+  static constexpr std::int32_t kGroupInfoType = static_cast<std::int32_t>(ContactRequest::kGroupInfo);
+  static constexpr std::int32_t kJoinGroupType = static_cast<std::int32_t>(ContactRequest::kJoinGroup);
+  static constexpr std::int32_t kBindFamilyType = static_cast<std::int32_t>(ContactRequest::kBindFamily);
+  static constexpr std::int32_t kAddFriendType = static_cast<std::int32_t>(ContactRequest::kAddFriend);
+  static constexpr std::int32_t kAgreeNoticeType = static_cast<std::int32_t>(ContactRequest::kAgreeNotice);
+  static constexpr std::int32_t kRefuseNoticeType = static_cast<std::int32_t>(ContactRequest::kRefuseNotice);
+  static constexpr std::int32_t kCreateDiscussionType = static_cast<std::int32_t>(ContactRequest::kCreateDiscussion);
+  static constexpr std::int32_t kDiscussionInfoType = static_cast<std::int32_t>(ContactRequest::kDiscussionInfo);
+  static constexpr std::int32_t kDiscussionMembersType = static_cast<std::int32_t>(ContactRequest::kDiscussionMembers);
+  static constexpr std::int32_t kAddDiscussionMembersType =
+      static_cast<std::int32_t>(ContactRequest::kAddDiscussionMembers);
 
   static std::shared_ptr<SVURContactDatasController> create() {
     return SVRequestController::make<SVURContactDatasController>();
   }
   std::string className() const override { return "SVURContactDatasController"; }
   void init() override;
+
+  // Sends one contact request: its endpoint (ContactRequest.h) gives path,
+  // method and reply type. YES when a connection was queued. The operations
+  // below are the named forms of it.
+  bool send(ContactRequest request, const rt::Json& params, const rt::Json& userInfo = nullptr);
 
   // ---- users, password and mobile (POST)
   // 1 "/v2/user/verify_pwd" {"pwd"}: the reply, with the user info.
@@ -174,7 +182,6 @@ class SVURContactDatasController : public SVHTTPRequestCon {
                           const RequestResult& result) override;
 
  private:
-  void sendMobile(std::int32_t type, const std::optional<std::string>& mobile, const rt::Json& userInfo);
-  void sendModifyTime(std::int32_t type, const rt::Json& modifyTime, rt::Json params, const AnswerClass& anClass,
-                      const rt::Json& userInfo);
+  void sendMobile(ContactRequest request, const std::optional<std::string>& mobile, const rt::Json& userInfo);
+  void sendModifyTime(ContactRequest request, const rt::Json& modifyTime, rt::Json params, const rt::Json& userInfo);
 };

@@ -1,8 +1,9 @@
 #pragma once
 
 // SVURContactRequestHandle: the request handle of the contact data controller.
-// It maps the contact request types (0 to 54) to paths on the API host (a type
-// outside the table gets the host alone) and packs the caller's parameters
+// It maps the contact request types (ContactRequest, 0 to 54) to their
+// endpoints' paths on the API host (a type outside the table gets the host
+// alone) and packs the caller's parameters
 // with the common query keys: "client_id" always, "access_token" and "openid"
 // only while the IM session has them, "termtype" 2, "scope" "all" and
 // "oauth_version" "2.0".
@@ -14,14 +15,15 @@
 #include <optional>
 #include <string>
 
+#include "relations/contact/ContactRequest.h"
 #include "request/core/SVRequestHandle.h"
 
 class SVURContactRequestHandle : public SVRequestHandle {
  public:
-  static constexpr std::int32_t kVerifyPassword = 1;
-  static constexpr std::int32_t kSetPassword = 2;
-  static constexpr std::int32_t kBindMobile = 5;
-  static constexpr std::int32_t kUnbindMobile = 6;
+  static constexpr std::int32_t kVerifyPassword = static_cast<std::int32_t>(ContactRequest::kVerifyPassword);
+  static constexpr std::int32_t kSetPassword = static_cast<std::int32_t>(ContactRequest::kSetPassword);
+  static constexpr std::int32_t kBindMobile = static_cast<std::int32_t>(ContactRequest::kBindMobile);
+  static constexpr std::int32_t kUnbindMobile = static_cast<std::int32_t>(ContactRequest::kUnbindMobile);
 
   static const SVRequestHandleClass& handleClass() { return classOf<SVURContactRequestHandle>(); }
 

@@ -2,11 +2,11 @@
 
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/login/SVModelSchools.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ void SVClassInfo::initWithCoder(rt::KeyedUnarchiver& coder) {
 
 std::vector<std::shared_ptr<SVClassInfo>> SVClassInfo::getCurrentSchoolClasses() {
   std::vector<std::shared_ptr<SVClassInfo>> classes;
-  const std::string userId = SVUserController::SObject()->getCurrentUserId().value_or("");
+  const std::string userId = UserSession::currentUserId().value_or("");
   const auto schools = SVStoreZoneData().readDataWithId(userId, SVStoreZoneData::kSchoolInfo);
   if (!schools) return classes;
   const rt::Json settings = SVKelpaUserInformationAndSetting().getUserInformationDictonary();

@@ -10,7 +10,8 @@
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/model/legacy/SVJsonData.h"
 #include "foundation/pinyin/PinyinInitial.h"
-#include "im/session/SVKPManager.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "platform/contacts/MessageComposer.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/core/Object.h"
@@ -27,7 +28,7 @@
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "request/core/RequestHosts.h"
 #include "request/graph/SVRequestHelper.h"
-#include "request/session/SVUserController.h"
+#include "request/session/RequestSession.h"
 
 namespace {
 
@@ -207,12 +208,14 @@ void SVAddressBookViewController::sendRequest() {
   showWaitingWithTitle("加载中...", true);
   std::string joined;
   for (const auto& person : originPersonData_) joined += (joined.empty() ? "" : ",") + person.shortPhoneNumber;
-  auto manager = SVKPManager::sharedInstance();
-  const std::string url = RequestHosts::current().apiBaseURL() + kLookupPath +
-                          "?access_token=" + bookQueryValue(manager->accessToken()) +
-                          "&openid=" + bookQueryValue(manager->openID()) +
-                          "&client_id=" + std::to_string(manager->clientID()) +
-                          "&scope=all&oauth_version=2.0&termtype=2";
+  std::string url = RequestHosts::current().apiBaseURL() + kLookupPath;
+  using F = OAuthQuery::Field;
+  char separator = '?';
+  for (const auto& [name, value] : RequestSession::pairs(
+           url, {F::kAccessToken, F::kOpenID, F::kClientID, F::kScope, F::kOAuthVersion, F::kTermType})) {
+    url += separator + name + "=" + bookQueryValue(value);
+    separator = '&';
+  }
   auto request = net::FormDataRequest::requestWithURL(url);
   request->setPostValue("mobile", joined);
   SVRequestHelper::setHttpRequestHead(*request);
@@ -261,7 +264,7 @@ void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& c
     if (!contacts::MessageComposer::canSendText()) return;
     auto composer = contacts::MessageComposer::create();
     composer->recipients = {person.phoneNumber};
-    auto me = SVUserController::SObject()->returnUserInfo();
+    auto me = UserSession::currentProfile();
     composer->body = invitationText(me ? relations::textOf(me->realName) : std::string());
     // Closed on any result; nothing is recorded.
     composer->onFinish = [](contacts::MessageComposer&, contacts::MessageComposeResult) {};

@@ -44,7 +44,7 @@ bool RequestHosts::isOwnAddress(std::string_view url) {
   if (host.empty()) return false;
   const Hosts hosts = current();
   for (const auto& base : {hosts.apiBaseURL(), hosts.graphBaseURL, hosts.avatarBaseURL, hosts.uploadBaseURL,
-                           hosts.registrationBaseURL}) {
+                           hosts.registrationBaseURL, "http://" + hosts.webHost}) {
     if (net::hostOfURL(base) == host) return true;
   }
   return false;

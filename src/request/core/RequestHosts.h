@@ -8,8 +8,9 @@
 // code (or a test, pointing at the back-end stand-in) sets them once with
 // configure(); every request reads them when it is built.
 //
-// isOwnAddress tells whether a URL points at one of these hosts (the port is
-// not compared): only such addresses may carry the signed-in user's token.
+// isOwnAddress tells whether a URL points at one of these hosts, the web host
+// included (the port is not compared): only such addresses may carry the
+// signed-in user's token (RequestSession applies it to every request).
 //
 // Process-wide, thread-safe; a reset (rt::Singletons) brings back the
 // defaults. Nothing fails.

@@ -3,9 +3,9 @@
 #include <map>
 
 #include "im/core/OAuthQuery.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 
 namespace {
@@ -98,19 +98,20 @@ std::optional<std::string> SVRequestHandle::requestURLWithType(std::int32_t type
 
 std::optional<rt::Json> SVRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                        const rt::Json& params) const {
-  const auto credentials = SessionManagerAccess::shared()->credentials();
-  const std::string& accessToken = credentials.accessToken;
+  if (!url) return std::nullopt;
+  // No session value (tokens or the stored parameters) goes to another host.
+  const auto credentials = RequestSession::credentialsFor(*url);
+  const bool signedIn = credentials && !credentials->accessToken.empty();
 
   rt::Json requestParams = rt::Json::object();
-  if (accessToken.empty()) mergeInto(requestParams, SVUserController::SObject()->requestParams());
+  if (credentials && !signedIn) mergeInto(requestParams, SVUserController::SObject()->requestParams());
   mergeInto(requestParams, params);
-  if (!url) return std::nullopt;
 
   rt::Json getParams = rt::Json::object();
-  if (!accessToken.empty()) {
+  if (signedIn) {
     using F = OAuthQuery::Field;
     getParams = OAuthQuery::json(
-        credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID});
+        *credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID});
   }
   return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
 }

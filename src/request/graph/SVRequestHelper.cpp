@@ -3,12 +3,11 @@
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SharedInstance.h"
 #include "im/core/OAuthQuery.h"
-#include "im/session/SVKPManager.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "request/core/RequestHosts.h"
 #include "request/core/SVRequestController.h"
+#include "request/session/RequestSession.h"
 #include "request/transfer/TransferSupport.h"
 
 namespace {
@@ -27,9 +26,9 @@ std::string SVRequestHelper::getTokenETCString() {
   std::string text;
   // The tokens are escaped, or "(null)" when empty; the fixed fields as they are.
   for (const auto& [name, value] :
-       OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
-                         {F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kOpenID, F::kClientID},
-                         OAuthQuery::Options::withClientIP(SVCommonServe::kMyIPAddress))) {
+       RequestSession::pairs(RequestHosts::current().graphBaseURL,
+                             {F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kOpenID, F::kClientID},
+                             OAuthQuery::Options::withClientIP(SVCommonServe::kMyIPAddress))) {
     const bool token = name == "access_token" || name == "openid";
     text += (text.empty() ? "" : "&") + name + "=" + (token ? sessionValue(value) : value);
   }
@@ -42,7 +41,7 @@ void SVRequestHelper::setHttpRequestHead(net::HttpRequest& request) {
 
 void SVRequestHelper::installGraphSession() {
   SVCommonServe::installGraphSessionProvider([]() -> std::optional<SVCommonServe::GraphSession> {
-    if (SVKPManager::sharedInstance()->accessToken().empty()) return std::nullopt;
+    if (!RequestSession::hasAccessToken()) return std::nullopt;
     return SVCommonServe::GraphSession{RequestHosts::current().graphBaseURL, getTokenETCString()};
   });
 }

@@ -1,13 +1,13 @@
 #include "request/legacy/SVInfomationAnalyzer.h"
 
 #include "im/core/OAuthQuery.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestHosts.h"
 #include "request/legacy/AppManager.h"
 #include "request/legacy/LegacyReplyParsers.h"
+#include "request/session/RequestSession.h"
 
 namespace {
 
@@ -39,11 +39,11 @@ void SVInfomationAnalyzer::requestWithUrl(const std::string& url, int requestTyp
 std::string SVInfomationAnalyzer::httpMiddle() {
   std::string middle = AppManager::sharedAppManger()->svHttpMiddle();
   if (!middle.empty()) return middle;
-  const auto credentials = SessionManagerAccess::shared()->credentials();
-  if (credentials.accessToken.empty()) return "?";
+  const auto credentials = RequestSession::credentialsFor(RequestHosts::current().apiBaseURL());
+  if (!credentials || credentials->accessToken.empty()) return "?";
   using F = OAuthQuery::Field;
   return "?" + net::queryString(OAuthQuery::pairs(
-                   credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID}));
+                   *credentials, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID}));
 }
 
 void SVInfomationAnalyzer::send(const std::string& prefix, const std::string& url, int requestType,

@@ -8,6 +8,7 @@
 #include "foundation/model/account/SVModelUser.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/schema/SVSQLiteCreate.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
 #include "im/module/login/SVLoginModule.h"
@@ -277,18 +278,21 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
 void SVLoginDataController::setUpSignedInUser(const SVModelUserInfo& reply, rt::Json& requestParams) {
   auto session = SVUserController::SObject();
 
+  const std::string currentUserId = idText(reply.userId);
   auto record = SVModelUser::create();
-  record->userId = idText(reply.userId);
+  record->userId = currentUserId;
   record->password = password_;
   session->addUserInfo(record);
   session->saveUserName(userId_);
+  // The user is signed in from here on: a session of another user ends and
+  // lets go of that user's stores before this user's are made.
+  UserSession::begin(currentUserId, rt::stringValue(reply.realName ? *reply.realName : rt::Json()));
 
   session->createUserFiles();
   session->userImagesDic();
   session->userCacheDic();
   session->userThumbnsDic();
   SVSQLiteCreate::createDatasbase();
-  const std::string currentUserId = session->getCurrentUserId().value_or("");
   SVSqliteMgr::sharedInstance()->createUser(currentUserId);
 
   auto userDB = SVUserDB::sharedInstance();

@@ -5,7 +5,7 @@
 
 #include "foundation/files/PrivateFiles.h"
 #include "foundation/files/SafePathName.h"
-#include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVUserDB.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -45,12 +45,11 @@ std::shared_ptr<SVUserController> SVUserController::SObject() {
 
 void SVUserController::free() { SharedInstance<SVUserController>::free(); }
 
-void SVUserController::installSessionHooks() {
-  // Asks the shared store at each call, so a reset or a new login is seen at once.
-  CurrentUser::installProvider([] { return SObject()->getCurrentUserId(); });
+void SVUserController::resumeKeptSession() const {
+  if (auto userId = keptUserId()) UserSession::begin(*userId, fieldText(storedUser()->userName).value_or(""));
 }
 
-void SVUserController::init() { installSessionHooks(); }
+void SVUserController::init() {}
 
 void SVUserController::addUserInfo(const std::shared_ptr<SVModelUser>& user) {
   if (!user) {
@@ -89,21 +88,13 @@ std::shared_ptr<SVModelUser> SVUserController::returnSelectUser() const {
   return user;
 }
 
-std::optional<std::string> SVUserController::getCurrentUserId() const {
-  // Asked for by every row of a list: the stored record only, without the
-  // credential file that returnSelectUser() also reads.
+std::optional<std::string> SVUserController::keptUserId() const {
+  // The stored record only, without the credential file that
+  // returnSelectUser() also reads.
   auto id = fieldText(storedUser()->userId);
   if (id && !SafePathName::isSafeSegment(*id)) return std::nullopt;  // never names a folder
   return id;
 }
-
-void SVUserController::addCurrentUserId(const std::string& userId) {
-  auto user = returnSelectUser();
-  user->userId = userId;
-  addUserInfo(user);
-}
-
-std::optional<std::string> SVUserController::getUserName() const { return fieldText(storedUser()->userName); }
 
 std::shared_ptr<SVModelUser> SVUserController::storedUser() {
   return SVModelUser::createWithDictionary(rt::UserDefaults::standard().dictionaryForKey(kUserInfoKey));
@@ -187,7 +178,7 @@ void SVUserController::changeUserInfo(bool SVModelUserInfo::*field, bool on) {
 std::optional<std::string> SVUserController::createUserFiles() const { return createUserDir(""); }
 
 std::optional<std::string> SVUserController::createUserDir(std::string_view name) const {
-  const auto userId = getCurrentUserId();
+  const auto userId = UserSession::currentUserId();
   if (!userId) return std::nullopt;
   std::filesystem::path path = std::filesystem::path(userRootPath()) / (*userId + ".db");
   if (!name.empty()) path /= std::string(name);

@@ -15,10 +15,10 @@
 // defaults record (written by an older version) is moved to the credential
 // file when the record is next read. Nothing here logs a value.
 //
-// It also tells the foundation who is signed in: the first SObject (and
-// installSessionHooks, for start-up) installs the CurrentUser provider that
-// answers getCurrentUserId, so the model cache and the stores always work on
-// the files of the user signed in at that moment.
+// The kept account record outlives the run; who is signed in during the run
+// is the UserSession's to say. The login road begins the session after it
+// writes the record, and at launch resumeKeptSession begins it again for the
+// user the record names; the logout road removes the records and ends it.
 //
 // The shared instance (SObject) is its own, apart from SVController's.
 // Thread-safe (see SVController); failures are values (nil, NO).
@@ -44,8 +44,9 @@ class SVUserController : public SVController {
 
   static std::shared_ptr<SVUserController> SObject();
   static void free();
-  // Installs the CurrentUser provider (also done by the first SObject).
-  static void installSessionHooks();
+  // Begins the session of the user the kept account record names (the
+  // sign-in of the last run); nothing when no record names a user.
+  void resumeKeptSession() const;
 
   std::string className() const override { return "SVUserController"; }
   void init();
@@ -54,11 +55,10 @@ class SVUserController : public SVController {
   void addUserInfo(const std::shared_ptr<SVModelUser>& user);
   // A new record read from the defaults; every field unset when none is stored.
   std::shared_ptr<SVModelUser> returnSelectUser() const;
-  // The record's user id as text; nothing when nobody is signed in.
-  std::optional<std::string> getCurrentUserId() const;
-  // No caller: kept because the account record is read and written by the sign-in screens.
-  void addCurrentUserId(const std::string& userId);
-  std::optional<std::string> getUserName() const;
+  // The user id the kept record names (the sign-in to resume at launch);
+  // nothing when none or one that is no safe path segment. Who is signed in
+  // now is the session's to say (UserSession::currentUserId).
+  std::optional<std::string> keptUserId() const;
 
   // The token record under "SV#SVLOGININFO"; an empty record when absent.
   // No caller: kept because the token record is written by the sign-in screens.
@@ -97,8 +97,8 @@ class SVUserController : public SVController {
   bool acceptGroupMsg() const;
   void setAcceptGroupMsg(bool on);
 
-  // Per-user folders under Documents/<user id>.db, created with their parents
-  // when missing; nothing when nobody is signed in.
+  // Per-user folders under Documents/<user id>.db of the session's user,
+  // created with their parents when missing; nothing when nobody is signed in.
   std::optional<std::string> createUserFiles() const;
   std::optional<std::string> createUserDir(std::string_view name) const;
   std::optional<std::string> userImagesDic() const;

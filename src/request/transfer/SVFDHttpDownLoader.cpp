@@ -2,13 +2,13 @@
 
 #include "foundation/support/SharedInstance.h"
 #include "im/core/OAuthQuery.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 #include "request/transfer/TransferSupport.h"
 
@@ -96,12 +96,9 @@ int SVFDHttpDownLoader::containsObject(const DelegateList& list,
 }
 
 std::string SVFDHttpDownLoader::requestURL(const std::string& url) {
-  // The address may come from a message: only the client's own hosts get the token.
-  if (!RequestHosts::isOwnAddress(url)) return url;
+  // The address may come from a message: RequestSession signs only the client's own hosts.
   using F = OAuthQuery::Field;
-  return net::appendQuery(url, OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
-                                                 {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion,
-                                                  F::kOpenID}));
+  return RequestSession::signedURL(url, {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion, F::kOpenID});
 }
 
 SVFDHttpDownLoader::DelegateList SVFDHttpDownLoader::takeWaiters(const std::string& url) {

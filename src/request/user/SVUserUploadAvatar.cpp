@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "foundation/helpers/MyMD5.h"
+#include "foundation/session/UserSession.h"
 #include "im/core/OAuthQuery.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/net/http/FormDataRequest.h"
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -14,6 +14,7 @@
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVUserController.h"
 #include "request/transfer/TransferSupport.h"
 
@@ -30,10 +31,9 @@ std::string upper(std::string text) {
 }
 
 // The session's three OAuth values in the order the file server and set_info take them.
-net::HttpParams sessionQuery() {
+net::HttpParams sessionQuery(const std::string& url) {
   using F = OAuthQuery::Field;
-  return OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
-                           {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion});
+  return RequestSession::pairs(url, {F::kClientID, F::kOpenID, F::kAccessToken, F::kScope, F::kOAuthVersion});
 }
 
 }  // namespace
@@ -42,8 +42,8 @@ void SVUserUploadAvatar::UploadRequestAvatar(std::string pictureBytes) {
   for (auto& request : running_) request->clearDelegatesAndCancel();
   running_.clear();
   _responseData.clear();
-  auto request = net::HttpRequest::requestWithURL(
-      net::appendQuery(RequestHosts::current().uploadBaseURL + "/uploadheadimage", sessionQuery()));
+  const std::string url = RequestHosts::current().uploadBaseURL + "/uploadheadimage";
+  auto request = net::HttpRequest::requestWithURL(net::appendQuery(url, sessionQuery(url)));
   request->setRequestMethod("POST");
   request->addRequestHeader("Content-Type", "application/octet-stream");
   request->setPostBody(std::move(pictureBytes));
@@ -51,35 +51,34 @@ void SVUserUploadAvatar::UploadRequestAvatar(std::string pictureBytes) {
 }
 
 void SVUserUploadAvatar::requestToModifyAvatarWithValue(const std::string& fileKey) {
-  auto userId = SVUserController::SObject()->getCurrentUserId();
+  auto userId = UserSession::currentUserId();
   if (!userId) {
     fail("set_info", 0, "nobody is signed in");
     return;
   }
-  auto query = sessionQuery();
+  const std::string url = RequestHosts::current().apiBaseURL() + "/v2/user/set_info";
+  auto query = sessionQuery(url);
   query.emplace_back("termtype", "2");
-  auto request = net::FormDataRequest::requestWithURL(
-      net::appendQuery(RequestHosts::current().apiBaseURL() + "/v2/user/set_info", query));
+  auto request = net::FormDataRequest::requestWithURL(net::appendQuery(url, query));
   request->addPostValue("avatar", avatarURL(*userId, fileKey));
   request->setTag(kSetAvatarTag);
   send(request);
 }
 
 void SVUserUploadAvatar::requestUserInfo() {
-  auto userId = SVUserController::SObject()->getCurrentUserId();
+  auto userId = UserSession::currentUserId();
   if (!userId) {
     fail("get_info", 0, "nobody is signed in");
     return;
   }
   using F = OAuthQuery::Field;
+  const std::string url = RequestHosts::current().apiBaseURL() + "/v2/user/get_info";
   net::HttpParams query{{"userId", *userId}};
-  for (auto& field : OAuthQuery::pairs(SessionManagerAccess::shared()->credentials(),
-                                       {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kAccessToken,
-                                        F::kClientID},
-                                       OAuthQuery::Options::withClientID(kReadBackClientId)))
+  for (auto& field : RequestSession::pairs(
+           url, {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kAccessToken, F::kClientID},
+           OAuthQuery::Options::withClientID(kReadBackClientId)))
     query.push_back(std::move(field));
-  auto request = net::HttpRequest::requestWithURL(
-      net::appendQuery(RequestHosts::current().apiBaseURL() + "/v2/user/get_info", query));
+  auto request = net::HttpRequest::requestWithURL(net::appendQuery(url, query));
   request->setTag(kReadBackTag);
   send(request);
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -53,7 +54,7 @@ class AccountScreenTest : public login_test::LoginStandInTest {
   // The seeded HTTP user's session, as after a login.
   void signInSeededUser() {
     signIn();
-    SVUserController::SObject()->addCurrentUserId(std::to_string(user.userId));
+    UserSession::begin(std::to_string(user.userId));
   }
   template <typename T>
   std::shared_ptr<T> show(const std::shared_ptr<T>& screen) {

@@ -1,5 +1,6 @@
 #include "app/account/SVBindPhoneNumberViewController.h"
 
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/SVAddressBookViewController.h"
@@ -67,9 +68,9 @@ TEST_F(SVBindPhoneNumberViewControllerTest, BindingSendsTheTrimmedNumberStoresIt
   EXPECT_EQ(screen->phoneNum(), "13800138000");
   EXPECT_EQ(rt::UserDefaults::standard().stringForKey(key), "13800138000");
   EXPECT_TRUE(SVBindPhoneNumberViewController::isBindPhoneNumber());
-  SVUserController::SObject()->addCurrentUserId("424242");
+  UserSession::begin("424242");
   EXPECT_FALSE(SVBindPhoneNumberViewController::isBindPhoneNumber()) << "another user has no number";
-  SVUserController::SObject()->addCurrentUserId(std::to_string(user.userId));
+  UserSession::begin(std::to_string(user.userId));
   EXPECT_EQ(screen->bindButtonClick()->currentTitle(), "解绑手机");
   EXPECT_FALSE(screen->poneNumberTextField()->isEnabled());
 

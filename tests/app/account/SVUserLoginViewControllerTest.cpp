@@ -1,5 +1,6 @@
 #include "app/account/SVUserLoginViewController.h"
 
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -102,7 +103,7 @@ TEST_F(SVUserLoginViewControllerTest, ASuccessfulLoginClosesTheScreen) {
   loginWith(login_test::kAccount, login_test::kPassword);
   EXPECT_EQ(alertCount(), 0u);
   EXPECT_EQ(navigation->topViewController(), root);
-  EXPECT_EQ(SVUserController::SObject()->getCurrentUserId(), std::to_string(pupil.userId));
+  EXPECT_EQ(UserSession::currentUserId(), std::to_string(pupil.userId));
 }
 
 TEST_F(SVUserLoginViewControllerTest, EveryFailureCodeHasItsAlert) {

@@ -7,6 +7,7 @@
 #include "foundation/FoundationRegistry.h"
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/schema/SVUserInfoTabel.h"
+#include "foundation/session/UserSession.h"
 #include "tests/support/ScreenTest.h"
 #include "foundation/model/account/SVModelInfo.h"
 #include "platform/runtime/core/Singletons.h"
@@ -57,7 +58,7 @@ TEST(SVNotifacationCerterTest, RegisterErrorDeletesTheProfileRowsAndTheStoredUse
   shell_test::signInRecord("1001");
   SVUserController::SObject()->addLoginInfo(SVModelInfo::create());
   SVNotifacationCerter::SObject()->addNotificationWithName("REGITER_ERROR");
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
   EXPECT_FALSE(rt::UserDefaults::standard().objectForKey(SVUserController::kLoginInfoKey).is_object());
 }
 
@@ -68,7 +69,7 @@ TEST(SVNotifacationCerterTest, TokenAndMemoryEventsAndUnknownNamesChangeNothing)
     SVNotifacationCerter::SObject()->addNotificationWithName(name, std::make_shared<Marker>());
   }
   EXPECT_EQ(any.count(), 0u);
-  EXPECT_EQ(SVUserController::SObject()->getCurrentUserId(), "1001");
+  EXPECT_EQ(UserSession::currentUserId(), "1001");
 }
 
 TEST(SVNotifacationCerterTest, UserLogoutEmptiesModelCacheBeforeObserversHearIt) {
@@ -113,9 +114,9 @@ TEST_F(SVNotifacationCerterSignedInTest, RegisterErrorEmptiesTheProfileTable) {
   ASSERT_TRUE(SVUserInfoTabel().doUserInfoInsert({{"userId", "10001"}, {"realName", "李雷"}}));
   ASSERT_TRUE(SVUserInfoTabel().selectUserInfo().has_value());
   SVNotifacationCerter::SObject()->addNotificationWithName("REGITER_ERROR");
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
   // The table belongs to the user's folder, which outlives the stored record.
-  SVUserController::SObject()->addCurrentUserId(std::to_string(pupil.userId));
+  UserSession::begin(std::to_string(pupil.userId));
   EXPECT_FALSE(SVUserInfoTabel().selectUserInfo().has_value());
 }
 

@@ -13,6 +13,7 @@
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/SVConlectionStatus.h"
 #include "common/navigation/SVNavRootController.h"
+#include "foundation/session/UserSession.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
@@ -111,6 +112,7 @@ TEST_F(SVRootViewControllerTest, LoginFailuresShowTheirAlerts) {
     }
     alert->dismissWithClickedButtonIndex(0, false);
     SVUserController::SObject()->removeUserDatas();
+    UserSession::endCurrent();
   }
 }
 
@@ -133,7 +135,7 @@ TEST_F(SVRootViewControllerTest, AlertButtonsLeadToLoginScreenExceptCancelOfTheQ
                                                 : SVMessage::showAlertViewWithTag(c.tag, "t", {}, "m", root);
     ASSERT_TRUE(alert->tapButtonWithTitle(c.button));
     EXPECT_EQ(topIsLoginScreen(navigation), c.loginScreen);
-    EXPECT_EQ(SVUserController::SObject()->getCurrentUserId().has_value(), !c.loginScreen)
+    EXPECT_EQ(UserSession::currentUserId().has_value(), !c.loginScreen)
         << "going to the login screen removes the user's data";
     EXPECT_EQ(SVAppDelegate::sharedAppDelegate()->hasFetchRelation(), !c.loginScreen);
   }
@@ -153,7 +155,7 @@ TEST_F(SVRootViewControllerTest, ReloginAlertLeadsToLoginScreenAndHoldsTheContro
   EXPECT_FALSE(topIsLoginScreen(navigation));
   ASSERT_TRUE(alert->tapButtonWithTitle("确定"));
   EXPECT_TRUE(topIsLoginScreen(navigation));
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << "the user's data is removed first";
+  EXPECT_FALSE(UserSession::currentUserId().has_value()) << "the user's data is removed first";
   EXPECT_FALSE(SVAppDelegate::sharedAppDelegate()->hasFetchRelation());
   rt::RunLoop::main().drain();
 
@@ -218,7 +220,7 @@ TEST_F(SVRootViewControllerTest, ForcedLogoutRemovesDataThenWarnsWithDateAndTerm
     EXPECT_EQ(alert->title(), "警告");
     EXPECT_EQ(alert->message(), "您的账号于02-28在其他地方登录，登录设备是" + name +
                                     "。如果不是你本人的操作，你的密码很有可能已泄露，建议前往莱帕网官网修改密码");
-    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << "removed before any answer";
+    EXPECT_FALSE(UserSession::currentUserId().has_value()) << "removed before any answer";
     EXPECT_FALSE(topIsLoginScreen(navigation)) << "the login screen waits for the button";
     alert->dismissWithClickedButtonIndex(0, false);
   }
@@ -233,7 +235,7 @@ TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
 
   SVNotifacationCerter::SObject()->addNotificationWithName("USER_LOGOUT");
   EXPECT_TRUE(topIsLoginScreen(navigation));
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
 }
 
 // The root screen in a window, driven by touches on its tab bar.

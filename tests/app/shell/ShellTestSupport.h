@@ -19,12 +19,14 @@
 
 namespace shell_test {
 
-// The stored account record of a signed-in user.
+// The stored account record of a signed-in user, and its session resumed as
+// at launch.
 inline void signInRecord(const std::string& userId, const std::string& password = "secret1") {
   auto record = SVModelUser::create();
   record->userId = userId;
   record->password = password;
   SVUserController::SObject()->addUserInfo(record);
+  SVUserController::SObject()->resumeKeptSession();
 }
 
 inline bool topIsLoginScreen(const std::shared_ptr<ui::NavigationController>& navigation) {

@@ -4,11 +4,15 @@
 
 #include "foundation/model/account/SVModelUser.h"
 #include "im/session/SVKPManager.h"
+#include "request/core/RequestHosts.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
 
 TEST(SVFDUserCenterTest, UrlsCarryTheOAuthQueryOfTheCurrentToken) {
+  RequestHosts::Hosts hosts;
+  hosts.webHost = "h";
+  RequestHosts::configure(hosts);
   auto session = SVKPManager::sharedInstance();
   EXPECT_EQ(SVFDUserCenter::getHttpProxyUrlFromTavrin("http://h/a"), "http://h/a") << "no token seen: no query";
 
@@ -18,6 +22,8 @@ TEST(SVFDUserCenterTest, UrlsCarryTheOAuthQueryOfTheCurrentToken) {
   const std::string first = SVFDUserCenter::getHttpProxyUrlFromTavrin("http://h/a");
   EXPECT_EQ(first, "http://h/a?scope=all&oauth_version=2.0&client_id=1001&access_token=tok1&openid=oid");
   EXPECT_EQ(SVFDUserCenter::oauthParameters()["client_id"], 1001) << "the client id stays a number";
+  EXPECT_EQ(SVFDUserCenter::getHttpProxyUrlFromTavrin("http://elsewhere.example/a"), "http://elsewhere.example/a")
+      << "another host's page gets no session value";
   EXPECT_EQ(SVFDUserCenter::getHttpProxyUrlFromTavrin("http://h/b"),
             "http://h/b?scope=all&oauth_version=2.0&client_id=1001&access_token=tok1&openid=oid");
 

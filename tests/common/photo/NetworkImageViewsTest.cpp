@@ -7,6 +7,7 @@
 #include "common/photo/SVFZImgPhotoBrowserViewController.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
@@ -25,7 +26,7 @@ class NetworkImageViewsTest : public screen_test::ScreenTest {
     pictures = backend::PictureRoutes::install(*server);
   }
   std::string userImages() const {
-    return (rt::Home::shared().documents() / (SVCommonServe::getCurrentUserId().value() + ".db") / "images").string();
+    return (rt::Home::shared().documents() / (UserSession::currentUserId().value() + ".db") / "images").string();
   }
   std::shared_ptr<backend::PictureRoutes> pictures;
 };
@@ -136,7 +137,7 @@ TEST_F(NetworkImageViewsTest, ALongPressAddsOrRemovesTheFavouriteAndSavesToTheAl
   int changes = 0;
   rt::NotificationCenter::defaultCenter().addObserver(this, "FAVARITE_CHANGE", nullptr,
                                                       [&](const rt::Notification&) { ++changes; });
-  const std::string relative = SVCommonServe::getCurrentUserId().value() + ".db/images/" + thumbnail;
+  const std::string relative = UserSession::currentUserId().value() + ".db/images/" + thumbnail;
   EXPECT_EQ(browser->getImagePath(), relative);
 
   auto press = [&] {

@@ -5,6 +5,7 @@
 #include "common/qr/QRCodeReader.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "foundation/session/UserSession.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/net/http/HttpRequest.h"
@@ -200,7 +201,7 @@ TEST_F(SVCustomIos7ViewControllerTest, RepeatedTapsOnMyCardOpenOneCardAndNoCamer
   auto card = std::dynamic_pointer_cast<qr_test::OwnCardRecorder>(navigation->topViewController());
   ASSERT_NE(card, nullptr);
   EXPECT_EQ(card->title(), "我的二维码");
-  EXPECT_EQ(card->userId, SVCommonServe::getCurrentUserId().value_or(""));
+  EXPECT_EQ(card->userId, UserSession::currentUserId().value_or(""));
   EXPECT_EQ(navigation->viewControllers().size(), 3u);  // root, scanner, one card
   navigation->popViewControllerAnimated(false);
   navigation->popViewControllerAnimated(false);

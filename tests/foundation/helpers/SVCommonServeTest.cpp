@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -96,9 +97,9 @@ TEST(SVCommonServeTest, UrlsAndTheSignedInUser) {
   EXPECT_EQ(SVCommonServe::getLoginJumpUrlStringWithUrl("http://x/y?z=1"),
             "https://graph.example/oauth/jump?oauth_version=2.0&access_token=t&callback=http%3A%2F%2Fx%2Fy%3Fz%3D1");
 
-  EXPECT_EQ(SVCommonServe::getCurrentUserId(), std::nullopt);
+  EXPECT_EQ(UserSession::currentUserId(), std::nullopt);
   store_test::signIn("1001");
-  EXPECT_EQ(SVCommonServe::getCurrentUserId(), "1001");
+  EXPECT_EQ(UserSession::currentUserId(), "1001");
 
   auto& defaults = rt::UserDefaults::standard();
   EXPECT_EQ(SVCommonServe::getMyUserInfo()->userName, std::nullopt);

@@ -77,4 +77,41 @@ TEST_F(UserSessionTest, AHolderKeepsItsSessionAliveAfterTheUserChanges) {
   EXPECT_EQ(gLog.back(), "store-u1");
 }
 
+// Without a provider (the client itself), only begin and end move the session.
+class BegunSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog.clear(); }
+  void TearDown() override { rt::Singletons::resetAll(); }
+};
+
+TEST_F(BegunSessionTest, BeginAndEndAloneDecideWhoIsSignedIn) {
+  EXPECT_EQ(UserSession::current(), nullptr);
+  auto first = UserSession::begin("u1", "Li");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(UserSession::current(), first);
+  EXPECT_EQ(CurrentUser::currentUserId(), "u1") << "the foundation's shorthand asks the session";
+  EXPECT_EQ(UserSession::currentUserName(), "Li");
+  first->component<Manager>();
+  EXPECT_EQ(UserSession::begin("u1"), first) << "the same user keeps the session and its components";
+  EXPECT_EQ(UserSession::currentUserName(), "Li");
+  first.reset();
+
+  auto second = UserSession::begin("u2");
+  EXPECT_EQ(gLog, (std::vector<std::string>{"store+u1", "manager+", "manager-:u1", "store-u1"}))
+      << "another user's sign-in ends the first session first";
+  EXPECT_EQ(second->existing<Store>(), nullptr);
+  EXPECT_EQ(UserSession::currentUserName(), "");
+
+  for (const char* unsafe : {"", "..", "a/b", "."}) {
+    EXPECT_EQ(UserSession::begin(unsafe), nullptr) << unsafe;
+    EXPECT_FALSE(UserSession::currentUserId()) << "an unsafe id signs nobody in: " << unsafe;
+  }
+  second.reset();
+  UserSession::begin("u3")->component<Store>();
+  UserSession::endCurrent();
+  EXPECT_EQ(gLog.back(), "store-u3");
+  EXPECT_EQ(UserSession::current(), nullptr);
+  EXPECT_FALSE(CurrentUser::currentUserId());
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "relations/chain/SVChainDataController.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ class SVChainDataControllerTest : public request_test::StandInTest {
     routes = backend::RelationRoutes::install(*server);
     signIn();
     userId = std::to_string(user.userId);
-    SVUserController::SObject()->addCurrentUserId(userId);
+    UserSession::begin(userId);
     SVSqliteMgr::sharedInstance()->setChatStoreMaker([chat = chat] { return chat; });
     SVSqliteMgr::sharedInstance()->createUser(userId);
     storeNextTime(0);  // the profile a login leaves

@@ -4,6 +4,7 @@
 
 #include "relations/contact/SVURContactRequestDataAn.h"
 #include "relations/contact/SVURContactRequestHandle.h"
+#include "request/core/RequestHosts.h"
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/AccountScreenRoutes.h"
 
@@ -187,7 +188,8 @@ TEST(SVURContactRequestHandleTest, SendsTheClientIdAlwaysAndTheTokenOnlyWhileThe
   EXPECT_EQ(SVURContactRequestHandle::pathForType(-1), std::nullopt);
   EXPECT_FALSE(handle.paramsWithURL(std::nullopt, {{"mobile", "1"}}));
 
-  auto description = handle.paramsWithURL(std::string("u"), {{"mobile", "13800138000"}});
+  const std::string url = RequestHosts::current().apiBaseURL() + "/v2/user/getmobiles";
+  auto description = handle.paramsWithURL(url, {{"mobile", "13800138000"}});
   ASSERT_TRUE(description);
   EXPECT_EQ((*description)["WParams"], (rt::Json{{"mobile", "13800138000"}}));
   EXPECT_EQ((*description)["WGetParams"], (rt::Json{{"client_id", request_test::kClientId},
@@ -197,7 +199,7 @@ TEST(SVURContactRequestHandleTest, SendsTheClientIdAlwaysAndTheTokenOnlyWhileThe
 
   SVKPManager::sharedInstance()->setAccessToken("token");
   SVKPManager::sharedInstance()->setOpenID("open");
-  description = handle.paramsWithURL(std::string("u"), nullptr);
+  description = handle.paramsWithURL(url, nullptr);
   EXPECT_EQ((*description)["WParams"], rt::Json::object());
   EXPECT_EQ((*description)["WGetParams"]["access_token"], "token");
   EXPECT_EQ((*description)["WGetParams"]["openid"], "open");

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "relations/legacy/SVVerifyRequest.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class SVVerifyRequestTest : public request_test::StandInTest {
     registerRelationsClasses();
     signIn();
     me = std::to_string(user.userId);
-    SVUserController::SObject()->addCurrentUserId(me);
+    UserSession::begin(me);
     SVSqliteMgr::sharedInstance()->createUser(me);
     routes = backend::LegacyVerifyRoutes::install(*server);
     auto& center = rt::NotificationCenter::defaultCenter();

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "relations/notice/SVNotificationCenter.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,7 @@ class SVNotificationCenterTest : public request_test::StandInTest {
     installRelationNoticeCenter();
     routes = backend::RelationRoutes::install(*server);
     signIn();
-    SVUserController::SObject()->addCurrentUserId(std::to_string(kMe));
+    UserSession::begin(std::to_string(kMe));
     ASSERT_TRUE(SVNotificationDB::shareNotificationDB()->createDatabaseWithUserId("42"));
     ASSERT_TRUE(store->createDatabaseWithUserId("42"));
     center = SVNotificationCenter::sharedInstance();

@@ -5,6 +5,7 @@
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
 #include "foundation/model/account/SVModelUser.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
 #include "relations/RelationsRegistry.h"
@@ -30,6 +31,7 @@ class SchoolRecordsTest : public ::testing::Test {
     record->userId = "1001";
     record->password = "secret1";
     SVUserController::SObject()->addUserInfo(record);
+    UserSession::begin("1001");
   }
   static std::shared_ptr<SVModelSchool> school(const rt::Json& dict) { return SVModelSchool::createWithDictionary(dict); }
   static void storeSchools(const std::vector<std::shared_ptr<SVModelSchool>>& schools) {

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "relations/screens/SVAddressBookViewController.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,7 @@ namespace {
 using SVAddressBookViewControllerTest = screen_test::ScreenTest;
 
 TEST_F(SVAddressBookViewControllerTest, ShowsItsTitleForTheSignedInUser) {
-  ASSERT_TRUE(SVUserController::SObject()->getCurrentUserId().has_value());
+  ASSERT_TRUE(UserSession::currentUserId().has_value());
   auto screen = ui::ViewController::make<SVAddressBookViewController>();
   screen->setPhoneNum("13800000000");
   show(screen);

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "request/core/SVHTTPRequestCon.h"
 
 #include <gtest/gtest.h>
@@ -398,6 +399,7 @@ TEST_F(SVHTTPRequestConTest, ModelCacheKeyedByRequestType) {
   auto signedIn = SVModelUser::create();
   signedIn->userId = std::to_string(user.userId);
   session->addUserInfo(signedIn);
+  UserSession::begin(std::to_string(user.userId));
   session->userCacheDic();
 
   auto caching = SVRequestController::make<CachingController>();

@@ -79,20 +79,35 @@ TEST_F(SVRequestHandleTest, WithoutATokenTheStoredParametersGoUnderTheCallers) {
   EXPECT_FALSE(SVRequestHandle::handleClass()->paramsWithURL(std::nullopt, {{"a", 1}}));
 }
 
-class OwnURLHandle : public SVRequestHandle {
+class OtherHostHandle : public SVRequestHandle {
  public:
   std::optional<std::string> requestURLWithType(std::int32_t type) const override {
     return "http://other.test/t" + std::to_string(type);
   }
 };
 
+class ApiURLHandle : public SVRequestHandle {
+ public:
+  std::optional<std::string> requestURLWithType(std::int32_t type) const override {
+    return RequestHosts::current().apiBaseURL() + "/t" + std::to_string(type);
+  }
+};
+
+// A subclass keeps the parameter builder, and with it the own-hosts rule: a
+// URL of another host gets no session value, signed in or not.
 TEST_F(SVRequestHandleTest, SubclassWithItsOwnURLsKeepsTheParameterBuilder) {
   signIn();
-  auto described = SVRequestHandle::paramsWithType(7, {{"x", "y"}}, SVRequestHandle::classOf<OwnURLHandle>());
+  auto described = SVRequestHandle::paramsWithType(7, {{"x", "y"}}, SVRequestHandle::classOf<ApiURLHandle>());
+  ASSERT_TRUE(described);
+  EXPECT_EQ((*described)["WURL"], RequestHosts::current().apiBaseURL() + "/t7");
+  EXPECT_EQ((*described)["WParams"], (rt::Json{{"x", "y"}}));
+  EXPECT_EQ((*described)["WGetParams"].size(), 6u);
+
+  described = SVRequestHandle::paramsWithType(7, {{"x", "y"}}, SVRequestHandle::classOf<OtherHostHandle>());
   ASSERT_TRUE(described);
   EXPECT_EQ((*described)["WURL"], "http://other.test/t7");
   EXPECT_EQ((*described)["WParams"], (rt::Json{{"x", "y"}}));
-  EXPECT_EQ((*described)["WGetParams"].size(), 6u);
+  EXPECT_EQ((*described)["WGetParams"], rt::Json::object());
 }
 
 TEST_F(SVRequestHandleTest, JoinToStringListsTheFormFieldsInOrder) {

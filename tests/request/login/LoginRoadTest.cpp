@@ -7,12 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
+#include "foundation/cache/SVCachedModel.h"
+#include "foundation/FoundationRegistry.h"
+#include "foundation/model/account/SVModelUser.h"
 #include "foundation/schema/SVSQLiteCreate.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
 #include "im/core/tcp/SVCoreStream.h"
+#include "platform/runtime/app/Home.h"
 #include "request/session/SVUserController.h"
 #include "proto/WireValues.h"
 #include "tests/request/NotificationRecorder.h"
@@ -67,7 +74,7 @@ TEST_F(LoginRoadTest, ALoginGoesTheWholeRoadAndLogoutUndoesIt) {
   EXPECT_EQ(delegate->answers.front().request->type(), SVLoginDataController::kRequestUserInfo);
   const std::string uid = std::to_string(pupil.userId);
   auto session = SVUserController::SObject();
-  EXPECT_EQ(session->getCurrentUserId(), uid);
+  EXPECT_EQ(UserSession::currentUserId(), uid);
   EXPECT_EQ(session->returnSelectUser()->userName, rt::Json(kRealName));
   EXPECT_TRUE(std::filesystem::is_directory(*session->userImagesDic()));
   EXPECT_TRUE(std::filesystem::exists(SVSQLiteCreate::databasePathForUser(uid)));
@@ -95,9 +102,9 @@ TEST_F(LoginRoadTest, ALoginGoesTheWholeRoadAndLogoutUndoesIt) {
   // Logout.
   manager->disconnect();
   EXPECT_TRUE(session->removeUserDatas());
-  SVSqliteMgr::sharedInstance()->clearSharedInstance();
+  UserSession::endCurrent();
   ASSERT_TRUE(pumpUntil([&] { return manager->coreStream() == nullptr || manager->coreStream()->isDisconnected(); }));
-  EXPECT_FALSE(session->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
   EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo(), nullptr);
   EXPECT_EQ(delegate->answers.size(), 2u);
 }
@@ -118,7 +125,7 @@ TEST_F(LoginRoadTest, ACutDuringTheLoginIsReportedAndARetryCompletes) {
     ASSERT_TRUE(settle(1, *ends, 1)) << c.name;
     ASSERT_EQ(delegate->answers.size(), 1u) << c.name;
     EXPECT_FALSE(delegate->answers.front().finished) << c.name;
-    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << c.name;
+    EXPECT_FALSE(UserSession::currentUserId().has_value()) << c.name;
 
     im->loginServer().setFaults({});
     delegate->answers.clear();
@@ -127,11 +134,77 @@ TEST_F(LoginRoadTest, ACutDuringTheLoginIsReportedAndARetryCompletes) {
     ASSERT_TRUE(settle(1, *retry, 0)) << c.name;
     ASSERT_EQ(delegate->answers.size(), 1u) << c.name;
     EXPECT_TRUE(delegate->answers.front().finished) << c.name;
-    EXPECT_EQ(SVUserController::SObject()->getCurrentUserId(), std::to_string(pupil.userId)) << c.name;
+    EXPECT_EQ(UserSession::currentUserId(), std::to_string(pupil.userId)) << c.name;
 
     SVKPManager::sharedInstance()->disconnect();
     SVUserController::SObject()->removeUserDatas();
+    UserSession::endCurrent();
   }
+}
+
+// What a user's session holds, to see whether it outlives the user.
+struct SessionProbe {
+  explicit SessionProbe(UserSession& session) : userId(session.userId()) { ++alive; }
+  ~SessionProbe() { --alive; }
+  std::string userId;
+  static inline int alive = 0;
+};
+
+// Sign in, sign out, sign in as another user: the session is the one source
+// of the user, and nothing of the first user stays reachable.
+TEST_F(LoginRoadTest, SignOutThenInAsAnotherUserLeavesNothingOfTheFirst) {
+  registerFoundationClasses();
+  backend::BackendUser other;
+  other.userName = "teacher";
+  other.password = "secret2";
+  other.realName = "李老师";
+  const auto teacher = server->data().addUser(other);
+  const std::string first = std::to_string(pupil.userId);
+  const std::string second = std::to_string(teacher.userId);
+
+  auto ends = login(kAccount, kPassword);
+  ASSERT_TRUE(settle(1, *ends, 0));
+  ASSERT_TRUE(delegate->answers.front().finished);
+  auto session = UserSession::current();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->userId(), first);
+  EXPECT_EQ(session->userName(), kRealName);
+  EXPECT_EQ(CurrentUser::currentUserId(), first);
+  ASSERT_TRUE(UserSession::currentProfile());
+  EXPECT_EQ(UserSession::currentProfile()->realName, rt::Json(kRealName));
+  session->component<SessionProbe>();
+  auto cached = SVModelUser::create();
+  cached->userName = "first's";
+  SVCachedModel::SObject()->setModelCache(cached, "probe_" + first);
+  ASSERT_TRUE(SVCachedModel::SObject()->waitForFileWork(std::chrono::seconds(5)));
+  std::weak_ptr<UserSession> firstSession = session;
+  session.reset();
+
+  // Sign out: the records go, then the session with its stores.
+  SVKPManager::sharedInstance()->disconnect();
+  SVUserController::SObject()->removeUserDatas();
+  UserSession::endCurrent();
+  EXPECT_TRUE(firstSession.expired());
+  EXPECT_EQ(SessionProbe::alive, 0) << "the session's components ended with it";
+  EXPECT_FALSE(UserSession::current());
+  EXPECT_FALSE(CurrentUser::currentUserId());
+  EXPECT_FALSE(UserSession::currentProfile());
+  EXPECT_FALSE(SVUserController::SObject()->createUserFiles()) << "no folders without a user";
+  EXPECT_EQ(SVCachedModel::SObject()->modelCacheForKey("probe_" + first), nullptr);
+
+  delegate->answers.clear();
+  ends = login("teacher", "secret2");
+  ASSERT_TRUE(settle(1, *ends, 0));
+  ASSERT_TRUE(delegate->answers.front().finished);
+  session = UserSession::current();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->userId(), second);
+  EXPECT_EQ(CurrentUser::currentUserId(), second);
+  EXPECT_EQ(session->existing<SessionProbe>(), nullptr);
+  EXPECT_EQ(UserSession::currentProfile()->userId, rt::Json(second));
+  EXPECT_EQ(*SVUserController::SObject()->createUserFiles(),
+            (rt::Home::shared().documents() / (second + ".db")).string());
+  EXPECT_EQ(SVCachedModel::SObject()->modelCacheForKey("probe_" + first), nullptr);
 }
 
 }  // namespace

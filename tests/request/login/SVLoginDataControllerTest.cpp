@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "request/login/SVLoginDataController.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +66,7 @@ TEST_F(SVLoginDataControllerTest, ARefusedLoginIsReportedOnceWithTheTableText) {
     EXPECT_EQ(answer.error->domain(), c.message);
     EXPECT_EQ(answer.error->code(), c.code);
     EXPECT_TRUE(controller->failure());
-    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+    EXPECT_FALSE(UserSession::currentUserId().has_value());
   }
 }
 
@@ -120,7 +121,7 @@ TEST_F(SVLoginDataControllerTest, AnEmptyProfileReplyFailsWithItsOwnTextAndSetsN
   EXPECT_EQ(answer.error->domain(), "服务器未返回用户资料,请稍后再试");
   EXPECT_EQ(answer.error->code(), 44449);
   EXPECT_TRUE(controller->failure());
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
 }
 
 TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
@@ -214,7 +215,7 @@ TEST_F(SVLoginDataControllerTest, TheProfileSetsUpTheSignedInUserBeforeTheSchool
   EXPECT_EQ(notes.names(), (std::vector<std::string>{"REQUEST_SCHOOL", "USER_RELATION"}));
 
   auto session = SVUserController::SObject();
-  EXPECT_EQ(session->getCurrentUserId(), uid);
+  EXPECT_EQ(UserSession::currentUserId(), uid);
   auto record = session->returnSelectUser();
   EXPECT_EQ(record->userId, rt::Json(uid));
   EXPECT_EQ(record->password, rt::Json(kPassword));
@@ -298,7 +299,7 @@ TEST_F(SVLoginDataControllerTest, AFailedProfileRequestReachesTheDelegateUnchang
   ASSERT_TRUE(answer.error.has_value());
   EXPECT_EQ(answer.error->code(), 401);
   EXPECT_EQ(answer.userInfo, (rt::Json{{"userId", kAccount}}));
-  EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
   EXPECT_TRUE(notes.posted.empty());
 }
 
@@ -352,7 +353,7 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatWouldLeaveTheHomeFailsTheLoginAn
     ASSERT_TRUE(settle(1, *ends, 0)) << id;
     ASSERT_EQ(delegate->answers.size(), 1u) << id;
     EXPECT_TRUE(std::filesystem::is_empty(outside)) << id;
-    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value()) << id;
+    EXPECT_FALSE(UserSession::currentUserId().has_value()) << id;
     const auto& answer = delegate->answers.front();
     EXPECT_FALSE(answer.finished) << id;
     ASSERT_TRUE(answer.error.has_value()) << id;
@@ -431,7 +432,7 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsThe
     const auto& answer = delegate->answers.front();
     if (c.code == 0) {
       EXPECT_TRUE(answer.finished);
-      EXPECT_EQ(SVUserController::SObject()->getCurrentUserId(), numberLogin);
+      EXPECT_EQ(UserSession::currentUserId(), numberLogin);
       continue;
     }
     EXPECT_FALSE(answer.finished);
@@ -439,7 +440,7 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsThe
     EXPECT_EQ(answer.error->code(), c.code);
     EXPECT_EQ(answer.error->domain(), c.code == 44445 ? SVLoginDataController::kUnsafeUserIdMessage
                                                       : SVLoginDataController::kOtherUserIdMessage);
-    EXPECT_FALSE(SVUserController::SObject()->getCurrentUserId().has_value());
+    EXPECT_FALSE(UserSession::currentUserId().has_value());
     EXPECT_EQ(treeOf(home), before) << "no folder, store or record of any user";
   }
 }

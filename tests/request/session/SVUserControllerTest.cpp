@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "foundation/files/SVHLogFile.h"
-#include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVUserDB.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
@@ -28,7 +28,7 @@ std::shared_ptr<SVModelUser> userRecord(const std::string& userId, const std::st
 
 TEST(SVUserControllerTest, RecordRoundTripsWithThePasswordKeptApartFromTheDefaults) {
   auto store = SVUserController::SObject();
-  EXPECT_FALSE(store->getCurrentUserId());
+  EXPECT_FALSE(store->keptUserId());
   store->addUserInfo(userRecord("10001", "pa&ss word"));
 
   EXPECT_EQ(rt::UserDefaults::standard().objectForKey("SV#SVUSERINFO"),
@@ -42,12 +42,8 @@ TEST(SVUserControllerTest, RecordRoundTripsWithThePasswordKeptApartFromTheDefaul
   auto back = store->returnSelectUser();
   EXPECT_EQ(back->userId, "10001");
   EXPECT_EQ(back->password, "pa&ss word");
-  EXPECT_EQ(store->getCurrentUserId(), "10001");
-  EXPECT_EQ(store->getUserName(), "李雷");
-
-  store->addCurrentUserId("10002");
-  EXPECT_EQ(store->getCurrentUserId(), "10002");
-  EXPECT_EQ(store->returnSelectUser()->password, "pa&ss word") << "the rest of the record is kept";
+  EXPECT_EQ(store->keptUserId(), "10001");
+  EXPECT_EQ(back->userName, "李雷");
 }
 
 TEST(SVUserControllerTest, PasswordFileIsTheOwnersAloneAndGoesWithTheLogout) {
@@ -92,7 +88,7 @@ TEST(SVUserControllerTest, LogoutRemovesOnlyTheAccountAndTokenRecords) {
   store->setUserDeviceToken("device-1");
 
   EXPECT_TRUE(store->removeUserDatas());
-  EXPECT_FALSE(store->getCurrentUserId());
+  EXPECT_FALSE(store->keptUserId());
   EXPECT_FALSE(store->getLoginInfo()->access_token);
   EXPECT_EQ(store->loadUserName(), "lilei");
   EXPECT_EQ(store->requestParams(), (rt::Json{{"userId", "lilei"}, {"token_uid", "10001"}}));
@@ -113,20 +109,29 @@ TEST(SVUserControllerTest, FreshInstallationAnswers) {
   EXPECT_FALSE(store->createUserFiles()) << "no folders without a user";
 }
 
-TEST(SVUserControllerTest, FoundationSeesTheUserOfEachLogin) {
+// The record is what a restart resumes; it signs nobody in by itself.
+TEST(SVUserControllerTest, TheKeptRecordBeginsTheSessionOnlyWhenResumed) {
   auto store = SVUserController::SObject();
-  EXPECT_FALSE(CurrentUser::currentUserId());
+  store->resumeKeptSession();
+  EXPECT_FALSE(UserSession::current()) << "no record, nobody";
   store->addUserInfo(userRecord("10001", "pw"));
-  EXPECT_EQ(CurrentUser::currentUserId(), "10001");
-  store->addUserInfo(userRecord("10002", "pw"));
-  EXPECT_EQ(CurrentUser::currentUserId(), "10002");
-  store->removeUserDatas();
-  EXPECT_FALSE(CurrentUser::currentUserId());
+  EXPECT_FALSE(UserSession::currentUserId()) << "writing the record is no sign-in";
+  store->resumeKeptSession();
+  auto session = UserSession::current();
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->userId(), "10001");
+  EXPECT_EQ(session->userName(), "李雷");
+  store->resumeKeptSession();
+  EXPECT_EQ(UserSession::current(), session) << "the same user keeps the session";
+
+  rt::UserDefaults::standard().setObject("SV#SVUSERINFO", rt::Json{{"userId", "../10001"}});
+  EXPECT_FALSE(store->keptUserId()) << "an id that leaves its folder names nobody";
 }
 
 TEST(SVUserControllerTest, PerUserFoldersAreMadeUnderDocuments) {
   auto store = SVUserController::SObject();
   store->addUserInfo(userRecord("10001", "pw"));
+  UserSession::begin("10001");
   const std::filesystem::path base = rt::Home::shared().documents() / "10001.db";
   struct Case {
     std::optional<std::string> (SVUserController::*folder)() const;
@@ -155,6 +160,7 @@ TEST(SVUserControllerTest, PerUserFoldersAreOwnerOnlyWhateverTheUmask) {
   testing_support::ZeroUmask umask;
   auto store = SVUserController::SObject();
   store->addUserInfo(userRecord("10001", "pw"));
+  UserSession::begin("10001");
   const std::filesystem::path base = rt::Home::shared().documents() / "10001.db";
   ASSERT_TRUE(store->userImagesDic());
   ASSERT_TRUE(store->userThumbnsDic());
@@ -166,6 +172,7 @@ TEST(SVUserControllerTest, PerUserFoldersAreOwnerOnlyWhateverTheUmask) {
 TEST(SVUserControllerTest, ProfileSwitchesChangeTheStoredRow) {
   auto store = SVUserController::SObject();
   store->addUserInfo(userRecord("10001", "pw"));
+  UserSession::begin("10001");
   EXPECT_FALSE(store->shackON()) << "no row yet";
   store->setShackON(true);
   EXPECT_FALSE(store->shackON()) << "a setter without a row changes nothing";

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "request/transfer/SVFDHttpDownLoader.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class SVFDHttpDownLoaderTest : public StandInTest {
   void SetUp() override {
     StandInTest::SetUp();
     signIn();
-    SVUserController::SObject()->addCurrentUserId(std::to_string(user.userId));
+    UserSession::begin(std::to_string(user.userId));
     loader = SVFDHttpDownLoader::getInstance();
   }
   std::string url(const std::string& path) const { return server->endpoints().resourceBaseURL() + path; }

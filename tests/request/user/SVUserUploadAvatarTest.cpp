@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "request/user/SVUserUploadAvatar.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ class SVUserUploadAvatarTest : public StandInTest {
     StandInTest::SetUp();
     signIn();
     userId = std::to_string(user.userId);
-    SVUserController::SObject()->addCurrentUserId(userId);
+    UserSession::begin(userId);
     ASSERT_TRUE(SVUserDB::sharedInstance()->createUserInfoDatabase(userId));
     recorder = std::make_unique<NotificationRecorder>(std::vector<std::string>{SVUserUploadAvatar::kNotification});
   }
@@ -88,13 +89,13 @@ TEST_F(SVUserUploadAvatarTest, EveryFailureEndsTheChainWithFailureAndSaysWhere) 
        "set_info"},
       {"set_info without envelope",
        [&] { server->faults().inject(HttpFault::MissingEnvelope, "/v2/user/set_info", 1); }, "png", "set_info"},
-      {"get_info answers ret 1", [&] { SVUserController::SObject()->addCurrentUserId("424242"); }, "png",
+      {"get_info answers ret 1", [&] { UserSession::begin("424242"); }, "png",
        "get_info"},
   };
   for (const auto& c : cases) {
     recorder->posted.clear();
     server->faults().clear();
-    SVUserController::SObject()->addCurrentUserId(userId);
+    UserSession::begin(userId);
     c.arrange();
     auto posted = upload(c.bytes);
     EXPECT_EQ(posted.object, "failure") << c.name;

@@ -13,6 +13,7 @@
 #include "common/helpers/SVFDNoteView.h"
 #include "common/helpers/SVFDUtil.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "platform/camera/CaptureSession.h"
@@ -32,7 +33,6 @@
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/Screen.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -552,7 +552,7 @@ void SVMoveBrowViewController::sendMessage() {
   row->msgType = kMessageType;
   row->contentType = kContentType;
   row->msgContent = title;
-  row->userName = SVUserController::SObject()->getUserName().value_or("");
+  row->userName = UserSession::currentUserName();
   row->creatTime = broadcastNow();
   row->userId = me;
   auto addArticle = [&](const std::string& pic) {

@@ -19,6 +19,8 @@
 #include "chat/screens/bubbles/SVChatWorkNotioceView.h"
 #include "chat/screens/bubbles/SVGetHeadImage.h"
 #include "common/richtext/SVTextAndImageView.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "relations/model/SVFriendModel.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -28,7 +30,6 @@
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "request/session/SVUserController.h"
 #include "request/session/SignedImageAddress.h"
 
 SVChatContentBaseView::SVChatContentBaseView() = default;
@@ -70,7 +71,7 @@ std::shared_ptr<ui::ViewController> SVChatContentBaseView::viewController() {
 std::string SVChatContentBaseView::avatarRequestAddress(const MessageData& message) const {
   std::string address;
   if (BubbleSupport::isOwn(message)) {
-    if (auto user = SVUserController::SObject()->returnUserInfo(); user && user->avatar)
+    if (auto user = UserSession::currentProfile(); user && user->avatar)
       address = rt::stringValue(*user->avatar);
   } else {
     const auto stored = SVGetHeadImage::getHeadImageWithId(std::to_string(message.userId), model_, type_);

@@ -8,6 +8,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -18,7 +19,6 @@
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 #include "request/core/RequestHosts.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ void SVMenuViewController::viewDidLoad() {
   // The user's id and name go only to the client's own hosts, not to any site a link names.
   webView_->loadRequest(ui::URLRequest::requestWithURL(
       RequestHosts::isOwnAddress(base) ? pageAddress(base, CurrentUser::currentUserId().value_or(""),
-                                                     SVUserController::SObject()->getUserName().value_or(""))
+                                                     UserSession::currentUserName())
                                        : base));
   icatorview_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
   icatorview_->setFrame({145, (H - 30) / 2, 30, 30});

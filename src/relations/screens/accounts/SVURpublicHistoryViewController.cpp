@@ -4,14 +4,14 @@
 #include <utility>
 #include <vector>
 
-#include "im/session/SVKPManager.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/web/WebView.h"
 #include "request/core/RequestHosts.h"
-#include "request/session/SVUserController.h"
+#include "request/session/RequestSession.h"
 
 std::string SVURpublicHistoryViewController::encodeArgument(const std::string& text) {
   return rt::percentEscape(text, rt::kUrlQueryValueCharacters);
@@ -19,26 +19,25 @@ std::string SVURpublicHistoryViewController::encodeArgument(const std::string& t
 
 std::string SVURpublicHistoryViewController::historyAddress() const {
   const auto hosts = RequestHosts::current();
-  auto manager = SVKPManager::sharedInstance();
-  auto user = SVUserController::SObject();
-  auto present = [](const std::string& value) { return value.empty() ? std::nullopt : std::optional(value); };
-  const std::vector<std::pair<const char*, std::optional<std::string>>> entries{
-      {"client_id", std::to_string(manager->clientID())},
-      {"access_token", present(manager->accessToken())},
-      {"termtype", "2"},
-      {"scope", "all"},
-      {"oauth_version", "2.0"},
-      {"openid", present(manager->openID())},
+  const std::string base = "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + kPath;
+  auto session = UserSession::current();
+  using F = OAuthQuery::Field;
+  std::vector<std::pair<std::string, std::optional<std::string>>> entries;
+  for (auto& [name, value] :
+       RequestSession::pairs(base, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID},
+                             OAuthQuery::Options::omittingEmptyTokens()))
+    entries.emplace_back(std::move(name), std::move(value));
+  entries.insert(entries.end(), {
       {"publicId", account && account->publicId ? std::optional(rt::stringValue(*account->publicId)) : std::nullopt},
-      {"userId", user->getCurrentUserId()},
-      {"userName", user->getUserName() ? std::optional(encodeArgument(*user->getUserName())) : std::nullopt},
-  };
+      {"userId", session ? std::optional(session->userId()) : std::nullopt},
+      {"userName", session ? std::optional(encodeArgument(session->userName())) : std::nullopt},
+  });
   std::string query;
   for (const auto& [key, value] : entries) {
     if (!value) continue;
-    query += (query.empty() ? "" : "&") + std::string(key) + "=" + *value;
+    query += (query.empty() ? "" : "&") + key + "=" + *value;
   }
-  return "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + kPath + query;
+  return base + query;
 }
 
 void SVURpublicHistoryViewController::viewDidLoad() {

@@ -3,6 +3,7 @@
 #include "common/alerts/SVMessage.h"
 #include "common/navigation/PersonalSpaceInputs.h"
 #include "common/photo/SVFZPhotoView.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -14,7 +15,6 @@
 #include "relations/screens/classinfo/SVMSClassMemberDataController.h"
 #include "relations/screens/classinfo/SVMSclassMemberCell.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -90,7 +90,7 @@ void SVMSClassMemberShowController::finishRequestDatas(const std::shared_ptr<SVR
   }
   sections_ = MemberSections::sort(members);
   if (request->type() == SVMSClassMemberDataController::kGroupMembersType) {
-    sections_.pullOutSelfAndAdmins(SVUserController::SObject()->getCurrentUserId().value_or(""));
+    sections_.pullOutSelfAndAdmins(UserSession::currentUserId().value_or(""));
   }
   tableView_->reloadData();
 }

@@ -8,6 +8,7 @@
 #include "common/photo/SVFZPhotoView.h"
 #include "common/photo/SVIMGPhoto.h"
 #include "common/photo/SVIMGPhotoBrowser.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -26,7 +27,6 @@
 #include "relations/screens/verify/SVURVerifyViewController.h"
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -71,7 +71,7 @@ std::shared_ptr<SVModelClassInfo> SVMSgroupInfoViewController::info() const { re
 
 bool SVMSgroupInfoViewController::isOwner() const {
   auto loaded = info();
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   if (!loaded || !loaded->owner || !me || me->empty()) return false;
   return rt::longLongValue(*loaded->owner) == rt::longLongValue(rt::Json(*me)) &&
          !rt::stringValue(*loaded->owner).empty();

@@ -2,6 +2,7 @@
 
 #include "common/navigation/AddFriendScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -17,7 +18,6 @@
 #include "relations/notice/SVNotificationCenter.h"
 #include "relations/screens/contacts/SVURContactCell.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ void SVURContactViewController::didRefeshFriends() {
   if ((mode == 1 || mode == 2 || mode == 7) && selectScrollView_)
     for (const auto& item : *selectScrollView_->friends())
       if (auto person = std::dynamic_pointer_cast<SVFriendModel>(item)) chosen.push_back(relations::textOf(person->userId));
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   std::weak_ptr<SVURContactViewController> weak = self();
   queue_->async([weak, existing, chosen, me] {
     auto friends = SVListDB::shareListDB()->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0);

@@ -1,6 +1,7 @@
 #include "relations/screens/detail/SVURInformationVC.h"
 
 #include "common/navigation/CustomBarButtonItem.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -26,7 +27,6 @@
 #include "relations/model/SVModelPublic.h"
 #include "relations/screens/contacts/SVURUserInfoButton.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ std::vector<std::vector<std::string>> SVURInformationVC::titlesForType(PageType 
 }
 
 std::string SVURInformationVC::currentUserId() {
-  return SVUserController::SObject()->getCurrentUserId().value_or("");
+  return UserSession::currentUserId().value_or("");
 }
 
 std::int64_t SVURInformationVC::integerOf(const std::optional<rt::Json>& field) {

@@ -9,6 +9,7 @@
 #include "common/navigation/UserPostsInputs.h"
 #include "common/photo/SVPhotoView.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -37,7 +38,6 @@
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/detail/SVURInformationVC.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -108,7 +108,7 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::cellForRowAtIndexPath(ui::
 
 std::string SVURInformationVC::introduction() const {
   if (roleType_ == 0) {
-    auto me = SVUserController::SObject()->returnUserInfo();
+    auto me = UserSession::currentProfile();
     return me ? relations::textOf(me->myselfIntroduce) : std::string();
   }
   auto record = person();

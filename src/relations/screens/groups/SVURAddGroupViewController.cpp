@@ -6,6 +6,7 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/model/SVModels.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -28,7 +29,6 @@
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -130,7 +130,7 @@ void SVURAddGroupViewController::resendMoreDataRequest() {
 bool SVURAddGroupViewController::isInGroup(const SVModelGroupInfo& group) const {
   const std::string groupId = rt::stringValue(group.groupId.value_or(rt::Json("")));
   if (!groupId.empty() && SVListDB::shareListDB()->queryGroupInfoByGroupId(groupId)) return true;
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   return me && group.creatorId && rt::intValue(*group.creatorId) == rt::intValue(rt::Json(*me));
 }
 
@@ -234,7 +234,7 @@ void SVURAddGroupViewController::clickSendButtonWithText(const std::string& text
 void SVURAddGroupViewController::joinGroup(const std::optional<std::string>& text) {
   if (selectIndex_ < 0 || static_cast<std::size_t>(selectIndex_) >= models_.size()) return;
   showWaitingWithTitle(kWaiting, markView(), true);
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   datasController_->requestJoinGroup(addGroupIdOf(*models_[static_cast<std::size_t>(selectIndex_)]),
                                      rt::intValue(rt::Json(me.value_or("0"))), text ? rt::Json(*text) : rt::Json(),
                                      nullptr);

@@ -9,6 +9,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "foundation/model/SVModels.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -27,7 +28,6 @@
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/legacy/LianxiRenCell.h"
 #include "relations/screens/legacy/SVGroupContactsViewController.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -210,7 +210,7 @@ void SVURRelationViewController::clickTopButton(int tag) {
   } else if (tag == 1) {
     // The phone book once a number is bound (the bind screen keeps it under
     // "BindPhoneNumber" and the user id), else the bind screen, by class name.
-    const auto userId = SVUserController::SObject()->getCurrentUserId();
+    const auto userId = UserSession::currentUserId();
     const bool bound =
         userId && !rt::UserDefaults::standard().objectForKey(std::string("BindPhoneNumber") + *userId).is_null();
     std::shared_ptr<ui::ViewController> page;

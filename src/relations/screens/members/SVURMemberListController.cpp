@@ -5,6 +5,7 @@
 
 #include "common/alerts/SVFZAlertView.h"
 #include "common/navigation/ConversationScreenInputs.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -21,7 +22,6 @@
 #include "relations/screens/contacts/SVURContactCell.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -324,7 +324,7 @@ std::shared_ptr<SVFriendModel> SVURMemberListController::personAt(const ui::Inde
 }
 
 bool SVURMemberListController::isSignedInUser(const SVFriendModel& person) const {
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   return me && !me->empty() && relations::textOf(person.userId) == *me;
 }
 

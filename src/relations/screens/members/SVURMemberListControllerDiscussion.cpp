@@ -4,6 +4,7 @@
 
 #include "common/alerts/SVFZAlertView.h"
 #include "foundation/helpers/NSStringExtension.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -15,7 +16,6 @@
 #include "relations/screens/contacts/ChosenMembersBar.h"
 #include "relations/screens/contacts/ConversationOpening.h"
 #include "relations/screens/members/SVURMemberListController.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -157,7 +157,7 @@ std::string SVURMemberListController::inviteLineFor(const SVDiscussionMembers& m
 void SVURMemberListController::discussionCreated(
     const std::shared_ptr<SVModelDiscussInfo>& discussion,
     const std::shared_ptr<SVDiscussionMembers>& members) {
-  const std::string myId = SVUserController::SObject()->getCurrentUserId().value_or("");
+  const std::string myId = UserSession::currentUserId().value_or("");
   const std::string line =
       inviteLineFor(members ? *members : *SVModel::make<SVDiscussionMembers>(), myId);
   std::weak_ptr<SVURMemberListController> weak = self();

@@ -7,6 +7,7 @@
 
 #include "common/alerts/SVMessage.h"
 #include "common/navigation/PersonalSpaceInputs.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/text/StringOps.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -31,7 +32,6 @@
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/search/SVURUserInfoModel.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void SVSearchFriendViewController::loadSelfView() {
   searchBar_->setDelegate(std::static_pointer_cast<SVURSearchBarDelegate>(screenSelf));
   strip->addSubview(searchBar_);
 
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   myIdLabel_ = peopleCaption(ui::RectMake(0, 45, screen.width(), 24), fmt::format("    我的莱帕网ID: {}", me.value_or("")));
   header->addSubview(myIdLabel_);
 

@@ -2,6 +2,7 @@
 
 #include "common/photo/AvatarImage.h"
 
+#include "foundation/session/UserSession.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -9,7 +10,6 @@
 #include "platform/ui/views/Layer.h"
 #include "relations/model/RelationValues.h"
 #include "relations/search/SVURUserInfoModel.h"
-#include "request/session/SVUserController.h"
 
 std::shared_ptr<SVURAddFriendTableViewCell> SVURAddFriendTableViewCell::create(const std::string& identifier) {
   return ui::TableViewCell::make<SVURAddFriendTableViewCell>(ui::TableViewCellStyle::Default, identifier);
@@ -52,7 +52,7 @@ void SVURAddFriendTableViewCell::setModel(const std::shared_ptr<SVURUserInfoMode
   title_->setText(model->realName && !realName.empty() ? realName : relations::textOf(model->userName));
   const std::string userId = relations::textOf(model->userId);
   detail_->setText(userId);
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   if ((me && *me == userId) || model->isFriend) return;
   addButton_ = ui::Button::create(ui::RectMake(250, 10, 60, 32));
   addButton_->setTitle(kAddTitle, ui::ControlStateNormal);

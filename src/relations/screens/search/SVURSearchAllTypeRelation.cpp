@@ -8,6 +8,7 @@
 #include <charconv>
 
 #include "common/alerts/SVMessage.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/text/StringOps.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -30,7 +31,6 @@
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/search/SVURUserInfoModel.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -236,7 +236,7 @@ void SVURSearchAllTypeRelation::clickSearchButton() {
 }
 
 bool SVURSearchAllTypeRelation::isCurrentUser(const SVField& userId) const {
-  const auto me = SVUserController::SObject()->getCurrentUserId();
+  const auto me = UserSession::currentUserId();
   const auto id = byIdWholeNumberOf(userId);
   return me && id && byIdWholeNumberOf(rt::Json(*me)) == id;
 }
@@ -256,7 +256,7 @@ void SVURSearchAllTypeRelation::toSearch(const std::string& text) {
   } else if (kind == kFamilyMember) {
     // At once, so that the panel without text below replaces it.
     hide(false);
-    const auto me = SVUserController::SObject()->getCurrentUserId();
+    const auto me = UserSession::currentUserId();
     if (me && text == *me) {
       showAlert(kAlertTitle, kNotOneself, 100, false);
       return;
@@ -442,7 +442,7 @@ void SVURSearchAllTypeRelation::clickAddGroupButton(long tag) {
     pushVerify(group, SVURVerifyViewController::kJoinGroup);
   } else if (qunType == 0) {
     showWaitingWithTitle(kWaiting, markView(), true);
-    const auto me = SVUserController::SObject()->getCurrentUserId();
+    const auto me = UserSession::currentUserId();
     const auto groupId = byIdWholeNumberOf(group->classId);
     datasController_->requestJoinGroup(groupId.value_or(0), me ? byIdWholeNumberOf(rt::Json(*me)).value_or(0) : 0,
                                        nullptr, nullptr);

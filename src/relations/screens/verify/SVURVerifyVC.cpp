@@ -4,6 +4,7 @@
 
 #include "common/alerts/SVFZAlertView.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -23,7 +24,6 @@
 #include "relations/family/SVFamilyDB.h"
 #include "relations/family/SVFamilyModel.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void SVURVerifyVC::viewDidLoad() {
 
   // The offered relations: those that fit both sexes, or all when the person's is unknown.
   const int theirSex = model_ ? verifyVcSex(model_->sex) : -1;
-  auto me = SVUserController::SObject()->returnUserInfo();
+  auto me = UserSession::currentProfile();
   const int mySex = me ? verifyVcSex(me->sex) : -1;
   if (theirSex < 0) {
     for (int i = 0; i < static_cast<int>(std::size(kVerifyVcNames)); ++i) {
@@ -109,7 +109,7 @@ void SVURVerifyVC::viewDidLoad() {
   band->setBackgroundColor(ui::Color::whiteColor());
   view()->addSubview(band);
   messageField_ = ui::TextField::create(ui::RectMake(20, 0, screen.width() - 25, 43));
-  messageField_->setText("我是" + SVUserController::SObject()->getUserName().value_or(""));
+  messageField_->setText("我是" + UserSession::currentUserName());
   messageField_->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
   band->addSubview(messageField_);
   auto group = ui::Label::create(ui::RectMake(0, 147, screen.width(), 43));
@@ -173,7 +173,7 @@ void SVURVerifyVC::pressLeftBtn() {
 }
 
 void SVURVerifyVC::chooseFamily() {
-  auto me = SVUserController::SObject()->returnUserInfo();
+  auto me = UserSession::currentProfile();
   if (!me || verifyVcSex(me->sex) < 0) {
     auto alert = ui::AlertView::create(kHint, "请先到个人信息设置性别", nullptr, "确定", {});
     alert->show();
@@ -266,7 +266,7 @@ void SVURVerifyVC::send() {
       ui::AlertView::create(kHint, kNoGroup, nullptr, "确定", {})->show();
       return;
     }
-    auto me = SVUserController::SObject()->getCurrentUserId();
+    auto me = UserSession::currentUserId();
     dataController_->requestJoinGroup(groupId, rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message),
                                       groupInfo_->toDictionary());
   } else if (verifyType_ == 0) {

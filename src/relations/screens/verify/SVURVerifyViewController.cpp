@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "common/alerts/SVMessage.h"
+#include "foundation/session/UserSession.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -23,7 +24,6 @@
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/search/SVURUserInfoModel.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/session/SVUserController.h"
 
 namespace {
 
@@ -294,7 +294,7 @@ void SVURVerifyViewController::clickRightButton() {
   } else if (addRelationType_ == kBindFamily) {
     showErrorWithTitle(kChooseRelation, true);
   } else if (addRelationType_ == kJoinGroup) {
-    const auto me = SVUserController::SObject()->getCurrentUserId();
+    const auto me = UserSession::currentUserId();
     groupController_->requestJoinGroup(rt::intValue(rt::valueForKey(info, "groupId")),
                                        rt::intValue(rt::Json(me.value_or("0"))), rt::Json(message), nullptr);
   }

@@ -8,6 +8,7 @@
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
 #include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
 #include "platform/ui/controllers/BarButtonItem.h"

@@ -1,3 +1,4 @@
+#include "foundation/session/UserSession.h"
 #include "relations/screens/accounts/SVURpublicHistoryViewController.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST_F(SVURpublicHistoryViewControllerTest, LoadsTheHistoryPageWithTheUsersKeys)
                                std::to_string(manager->clientID()) + "&access_token=" + manager->accessToken() +
                                "&termtype=2&scope=all&oauth_version=2.0&openid=" + manager->openID() +
                                "&publicId=6001&userId=" + std::to_string(pupil.userId) + "&userName=" +
-                               SVURpublicHistoryViewController::encodeArgument(*SVUserController::SObject()->getUserName());
+                               SVURpublicHistoryViewController::encodeArgument(UserSession::currentUserName());
   EXPECT_EQ(page->webView()->loads()[0].request.url, expected);
   tapLeftBar(page);
   EXPECT_EQ(navigation->topViewController(), root);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/alerts/SVFZAlertView.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
@@ -165,7 +166,7 @@ TEST_F(SVURInformationVCActionsTest, JoiningAnOpenGroupStoresItAndTurnsTheFooter
 // Ownership is the creator's id: a member who shares the creator's name
 // leaves the group, and only "groupId" goes with the request.
 TEST_F(SVURInformationVCActionsTest, OwnershipIsJudgedByIdForTheSheetTheAlertAndTheRequest) {
-  const std::string myName = SVUserController::SObject()->getUserName().value_or("");
+  const std::string myName = UserSession::currentUserName();
   struct Case {
     const char* what;
     std::string creator;
