@@ -21,6 +21,7 @@
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/web/engine/WpeEngine.h"
 #include "platform/window/SdlWindowHost.h"
 #include "request/session/SVUserController.h"
 #include "tools/run/ClientHosts.h"
@@ -186,6 +187,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
     }
   }
   configureClientHosts(options.config);
+  // Web pages render with the real engine, started by the first page shown.
+  ui::WpeEngine::installShared();
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
   // As on a phone, a launched application becomes active.
@@ -255,6 +258,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
   }
   finish();
   host.reset();
+  // Nothing of the engine outlives the client.
+  ui::WpeEngine::shared()->stop();
   return result;
 }
 
