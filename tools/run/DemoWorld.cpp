@@ -29,7 +29,17 @@ constexpr const char* kGroupId = "9101";
 constexpr const char* kGroupName = "三年级二班家校群";
 constexpr const char* kDiscussionId = "9901";
 constexpr const char* kDiscussionName = "周末科技馆";
-constexpr const char* kCalendarPage = "http://www.example.org/school/calendar";
+// Pages of the school's site, served by the stand-in's web host.
+constexpr const char* kCalendarPath = "/pages/calendar";
+constexpr const char* kEssayPath = "/pages/essay";
+constexpr const char* kCalendarHtml =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
+    "<title>校历</title></head><body style='font-family:sans-serif;padding:8px'><h2>实验小学校历</h2>"
+    "<p>九月一日 开学典礼</p><p>十月一日至七日 国庆假期</p><p>一月二十日 期末考试</p></body></html>";
+constexpr const char* kEssayHtml =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
+    "<title>我的周末</title></head><body style='font-family:sans-serif;padding:8px'><h2>我的周末</h2>"
+    "<p>星期六，爸爸妈妈带我去了科技馆。我看到了恐龙的化石，还坐了模拟飞船。</p></body></html>";
 // Notice types of the relation requests: a friend request, a request to join a group.
 constexpr int kFriendRequest = 501;
 constexpr int kGroupJoinRequest = 104;
@@ -159,8 +169,11 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   relations->setPublics(
       2, rt::Json::array({{{"publicId", 6002}, {"publicName", "英语每日一句"}, {"type", "2"}}}));
   // The service account's menu: a page behind "校历", a click item beside it.
+  http.putResource(kCalendarPath, kCalendarHtml);
+  http.putResource(kEssayPath, kEssayHtml);
+  const std::string calendarPage = http.endpoints().webBaseURL() + kCalendarPath;
   relations->setMenus(
-      "6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}, {"url", kCalendarPage}},
+      "6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}, {"url", calendarPage}},
                                             {{"name", "签到"}, {"type", "click"}, {"key", "SIGN"}}})}});
   // A group of the whole class, owned by the teacher, and a discussion of
   // the grown-ups.
@@ -225,7 +238,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   } conversation[] = {
       {&teacher, &mother, "王妈妈您好，明天下午三点开家长会，请准时参加。"},
       {&mother, &teacher, "好的林老师，我会准时到。"},
-      {&teacher, &mother, "小明这周的作文写得很好，请多鼓励他。"},
+      {&teacher, &mother, "小明这周的作文写得很好，请多鼓励他。作文在这里："},
       {&father, &mother, "周末一起带孩子去科技馆吗？"},
       {&mother, &father, "好呀，周六上午九点校门口见。"},
       {&pupil, &mother, "妈妈，我今天数学考了一百分！"},
@@ -233,8 +246,11 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
       {&teacher, &pupil, "小明，记得明天带美术课的彩笔。"},
   };
   int number = 0;
+  const std::string essayPage = http.endpoints().webBaseURL() + kEssayPath;
   for (const auto& line : conversation) {
-    storeMessage(im, "demo-" + std::to_string(++number), *line.from, *line.to, line.text, at += 60);
+    std::string text = line.text;
+    if (text.ends_with("：")) text += essayPage;  // a link to a page of the school's site
+    storeMessage(im, "demo-" + std::to_string(++number), *line.from, *line.to, text, at += 60);
   }
   return people;
 }

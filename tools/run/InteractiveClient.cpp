@@ -23,6 +23,7 @@
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/web/engine/WpeEngine.h"
 #include "platform/window/SdlWindowHost.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
@@ -187,6 +188,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
     }
   }
   configureClientHosts(options.config);
+  // Web pages render with the real engine, started by the first page shown.
+  ui::WpeEngine::installShared();
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
   // As on a phone, a launched application becomes active.
@@ -256,6 +259,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
   }
   finish();
   host.reset();
+  // Nothing of the engine outlives the client.
+  ui::WpeEngine::shared()->stop();
   return result;
 }
 
