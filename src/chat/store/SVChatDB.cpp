@@ -296,8 +296,14 @@ std::shared_ptr<SessionHistory> SVChatDB::lastSession(const std::string& sql) {
 }
 
 SVChatDB::Row SVChatDB::getSessionHisByUIdAndSessType(int userId, int sessionType) {
-  return lastSession("select * from t_session_history where userId=" + std::to_string(userId) +
-                     " and sessionType=" + std::to_string(sessionType));
+  // Values bound, so one kept statement serves every peer (a synchronisation
+  // asks for thousands of them).
+  auto rows = executeSelectWithObjectClass(&svRowClass<SessionHistory>,
+                                           "select * from t_session_history where userId=? and sessionType=?",
+                                           {userId, sessionType});
+  if (!rows) return nullptr;
+  auto sessions = svRowsAs<SessionHistory>(*rows);
+  return sessions.empty() ? nullptr : sessions.back();
 }
 
 SVChatDB::Row SVChatDB::getSessionHisBySessionType(int sessionType) {

@@ -12,6 +12,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "relations/list/PersonRowWriter.h"
 #include "relations/model/RelationPinyin.h"
 #include "relations/model/RelationValues.h"
 
@@ -504,11 +505,12 @@ bool SVListDB::replaceListWithFriends(const std::string& listId, const std::shar
     while (rows->next()) bound.insert(rows->stringForColumn("userId").value_or(""));
     if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}}).boolValue()) return false;
     if (!models) return true;
+    PersonRowWriter writer(connection);
     for (const auto& item : models->items()) {
       auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
       if (!row) return false;
-      if (bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
-      if (!runOnOpen(connection, kListFriendClass, kQueryInsert, row->storageDictionary()).boolValue()) return false;
+      if (!bound.empty() && bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
+      if (!writer.write(*row)) return false;
     }
     return true;
   });
@@ -521,9 +523,10 @@ bool SVListDB::replaceMembersOfList(const std::string& listId, int type, const s
       return false;
     }
     if (!models) return true;
+    PersonRowWriter writer(connection);
     for (const auto& item : models->items()) {
       auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
-      if (!row || !runOnOpen(connection, kListFriendClass, kQueryInsert, row->storageDictionary()).boolValue()) return false;
+      if (!row || !writer.write(*row)) return false;
     }
     return true;
   });
