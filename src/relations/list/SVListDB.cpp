@@ -5,6 +5,7 @@
 
 #include "foundation/files/SafePathName.h"
 #include "foundation/model/me/SVModelDiscussInfos.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/store/SVUserDB.h"
 #include "foundation/support/SharedInstance.h"
@@ -12,6 +13,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "relations/contact/ContactsData.h"
 #include "relations/list/PersonRowWriter.h"
 #include "relations/model/RelationPinyin.h"
 #include "relations/model/RelationValues.h"
@@ -129,6 +131,12 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
     return connection.executeUpdate(kListIndexSql);
   });
   relations::preparePinyinInBackground();
+  // The contacts tab's lists are read ahead, off the caller's thread.
+  if (this == shareListDB().get()) {
+    if (auto session = UserSession::current(); session && session->userId() == userId) {
+      session->component<relations::ContactsData>().prepare();
+    }
+  }
   return true;
 }
 
