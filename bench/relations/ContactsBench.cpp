@@ -5,8 +5,10 @@
 //   it, then the index titles as the tab makes them; and the spelling of the
 //   10,000 names that the first load after start-up adds;
 // - the tab's first screen: from making the screen (mode 3) to its view
-//   loaded, the friends shown and the table laid out with its visible rows;
-// - one keystroke of the in-list search (1 to 3 characters): the results
+//   loaded, the friends shown and the table laid out with its visible rows,
+//   right after start-up in a process of its own and later (warm);
+// - the keystrokes of the in-list search (1 to 3 characters), the first of a
+//   search and the first after the text was cleared among them: the results
 //   over the whole relation store and the overlay's table laid out.
 // The screen only reads the stores, so the user is bound without a login.
 
@@ -14,8 +16,12 @@
 
 #include "bench/support/BenchSupport.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,8 +36,10 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "relations/RelationsRegistry.h"
+#include "relations/contact/ContactsData.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationPinyin.h"
 #include "relations/model/SVFriendModel.h"
@@ -44,6 +52,7 @@ namespace {
 
 constexpr int kFriends = 10000;
 const std::string kUserId = "4242";
+constexpr const char* kChildVariable = "KELPA_CONTACTS_CHILD";
 
 // Deterministic names: three in four Chinese (surname and one or two given
 // characters), the rest Latin (two or three syllables, capitalised).
@@ -82,8 +91,11 @@ struct Setup {
   std::shared_ptr<ui::NavigationController> navigation;
   std::shared_ptr<ui::Window> window;
 
+  // A child measuring the first open after start-up works on the home its
+  // parent filled (KELPA_CONTACTS_CHILD): the store is only bound.
   Setup() {
-    home = bench::freshHome("contacts");
+    const bool child = std::getenv(kChildVariable) != nullptr;
+    home = child ? std::filesystem::path(std::getenv("KELPA_HOME")) : bench::freshHome("contacts");
     registerFoundationClasses();
     registerRelationsClasses();
     installChatStore();
@@ -91,6 +103,13 @@ struct Setup {
     registerContactsScreens();
     UserSession::begin(kUserId);
     CurrentUser::installProvider([] { return std::optional<std::string>(kUserId); });
+    root = ui::ViewController::create();
+    navigation = ui::NavigationController::create(root);
+    window = ui::Window::create();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    rt::RunLoop::main().drain();
+    if (child) return;  // the child binds the store itself, as a sign-in does
     auto lists = SVListDB::shareListDB();
     if (!lists->createDatabaseWithUserId(kUserId)) std::abort();
     auto friends = SVModel::make<SVFriendModels>();
@@ -102,13 +121,6 @@ struct Setup {
       friends->items().push_back(person);
     }
     if (!lists->replaceListWithFriends(SVFriendModel::kFriendsList, friends)) std::abort();
-
-    root = ui::ViewController::create();
-    navigation = ui::NavigationController::create(root);
-    window = ui::Window::create();
-    window->setRootViewController(navigation);
-    window->makeKeyAndVisible();
-    rt::RunLoop::main().drain();
   }
   ~Setup() {
     window.reset();
@@ -116,7 +128,7 @@ struct Setup {
     root.reset();
     rt::RunLoop::main().drain();
     std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
+    if (std::getenv(kChildVariable) == nullptr) std::filesystem::remove_all(home, ignored);
   }
 };
 
@@ -259,8 +271,72 @@ void popTab() {
   rt::RunLoop::main().drain();
 }
 
-// Wall time: the load runs on the screen's own queue.
-void BM_ContactsTabFirstScreen(benchmark::State& state) {
+// The first open after start-up, in a process of its own (nothing spelled,
+// read or kept yet): the child binds the relation store as a sign-in does,
+// then at once makes the tab and waits for its friends in the laid-out
+// table, wall time from the binding's return. Returns the milliseconds, or
+// a negative number when the friends never showed.
+double firstOpenInChild() {
+  auto& s = setup();
+  (void)s;
+  // Start-up has drawn a first screen: the text engine and its fonts are up.
+  auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
+  label->setText("联系人 Contacts");
+  (void)label->sizeThatFits({200, 20});
+  if (!SVListDB::shareListDB()->createDatabaseWithUserId(kUserId)) return -1;
+  // "settled": the tab opened once the reading ahead begun at the binding
+  // is done (a user who opens it a moment after signing in).
+  if (std::string(std::getenv(kChildVariable)) == "settled") {
+    (void)UserSession::current()->component<relations::ContactsData>().searchLists();
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto screen = makeTab();
+  auto& nav = *setup().navigation;
+  nav.pushViewController(screen, false);
+  rt::RunLoop::main().runUntil([&] { return screen->loadsApplied() >= 1; }, std::chrono::seconds(30));
+  rt::RunLoop::main().drain();
+  setup().window->layoutIfNeeded();
+  screen->tableView()->layoutIfNeeded();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  // The session's work ends before the process does (its queue still reads
+  // the search's lists ahead).
+  UserSession::endCurrent();
+  return screen->loadsApplied() >= 1 && screen->keys().size() >= 10 ? ms : -1;
+}
+
+// Runs this program again as the child and reads the time it reports.
+double runFirstOpenChild(const char* mode) {
+  char self[4096];
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (length <= 0) return -1;
+  self[length] = '\0';
+  const std::string command = "KELPA_CONTACTS_CHILD=" + std::string(mode) + " '" + std::string(self) + "'";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return -1;
+  double ms = -1;
+  if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1;
+  pclose(pipe);
+  return ms;
+}
+
+// Arg(0): the tab made at once after the binding (it waits for the reading
+// ahead); Arg(1): made once that reading is done.
+void BM_ContactsTabFirstOpenAfterStartUp(benchmark::State& state) {
+  setup();
+  for (auto _ : state) {
+    const double ms = runFirstOpenChild(state.range(0) == 0 ? "at-once" : "settled");
+    if (ms < 0) {
+      state.SkipWithError("the child did not show the friends");
+      return;
+    }
+    state.SetIterationTime(ms / 1000);
+  }
+}
+BENCHMARK(BM_ContactsTabFirstOpenAfterStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// A later open (the friends read and bucketed before, the store unchanged),
+// wall time: the load runs on the contacts data's queue.
+void BM_ContactsTabWarmOpen(benchmark::State& state) {
   setup();
   for (auto _ : state) {
     auto screen = makeTab();
@@ -272,40 +348,73 @@ void BM_ContactsTabFirstScreen(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ContactsTabFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactsTabWarmOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One keystroke: the text of the bar is 1 to 3 characters (Latin and
-// Chinese, matching many friends, then fewer); the results are built and the
-// overlay's table laid out.
-void BM_SearchKeystroke(benchmark::State& state) {
+// Keystrokes of the in-list search, each timed on its own (results over the
+// search's lists and the overlay's table laid out): a search is begun on a
+// newly opened tab, then the texts (1 to 3 characters, Latin or Chinese:
+// many matches, then fewer) are typed, the text is cleared and they are
+// typed again. Arg(0) Latin, Arg(1) Chinese; the counters give the first
+// keystroke of the search, the first after the clear, and the slowest.
+void BM_SearchKeystrokes(benchmark::State& state) {
   setup();
   const std::vector<std::string> texts[] = {{"a", "an", "ana"}, {"李", "李伟", "李伟明"}};
   const auto& typed = texts[state.range(0)];
-  auto screen = makeTab();
-  if (!showTab(screen)) {
-    state.SkipWithError("the tab did not show its friends");
-    return;
-  }
-  auto overlay = screen->searchController();
-  auto bar = screen->searchBar();
-  overlay->searchBarTextDidBeginEditing(*bar);
-  rt::RunLoop::main().drain();
-  std::size_t i = 0;
+  double first = 0, afterClear = 0, slowest = 0, total = 0;
+  int strokes = 0;
   std::size_t rows = 0;
   for (auto _ : state) {
-    const std::string& text = typed[i++ % typed.size()];
-    overlay->searchBarTextDidChange(*bar, text);
-    overlay->searchTableView()->layoutIfNeeded();
-    rows += screen->searchResults().empty() ? 0 : screen->searchResults()[0].size();
+    auto screen = makeTab();
+    if (!showTab(screen)) {
+      state.SkipWithError("the tab did not show its friends");
+      return;
+    }
+    auto overlay = screen->searchController();
+    auto bar = screen->searchBar();
+    overlay->searchBarTextDidBeginEditing(*bar);
+    rt::RunLoop::main().drain();
+    auto stroke = [&](const std::string& text) {
+      const auto start = std::chrono::steady_clock::now();
+      overlay->searchBarTextDidChange(*bar, text);
+      overlay->searchTableView()->layoutIfNeeded();
+      const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      rows += screen->searchResults().empty() ? 0 : screen->searchResults()[0].size();
+      slowest = std::max(slowest, ms);
+      total += ms;
+      ++strokes;
+      return ms;
+    };
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      const double ms = stroke(typed[i]);
+      if (i == 0) first += ms;
+    }
+    overlay->searchBarTextDidChange(*bar, "");
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+      const double ms = stroke(typed[i]);
+      if (i == 0) afterClear += ms;
+    }
+    state.SetIterationTime(total / 1000);
+    total = 0;
+    overlay->hidden(false);
+    popTab();
+    screen.reset();
+    rt::RunLoop::main().drain();
   }
   if (rows == 0) state.SkipWithError("no keystroke found anyone");
-  overlay->hidden(false);
-  popTab();
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["first_ms"] = first / runs;
+  state.counters["first_after_clear_ms"] = afterClear / runs;
+  state.counters["slowest_ms"] = slowest;
+  state.counters["strokes"] = strokes;
 }
-BENCHMARK(BM_SearchKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (std::getenv(kChildVariable) != nullptr) {
+    std::printf("%.3f\n", firstOpenInChild());
+    return 0;
+  }
   return bench::runBenchmarks(argc, argv, [] { setup(); });
 }

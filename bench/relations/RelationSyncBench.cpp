@@ -25,6 +25,8 @@
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/notice/SVNotificationCenter.h"
+#include "relations/model/SVFriendModel.h"
+#include "relations/model/SVModelClassInfo.h"
 #include "relations/notice/SVNotificationModel.h"
 #include "request/core/RequestHosts.h"
 #include "tools/backend/http/HttpBackend.h"
@@ -144,22 +146,26 @@ void BM_FullSynchronisation(benchmark::State& state) {
   (void)s;
 }
 
+// The floor: the same rows inserted raw into the store's own tables (every
+// column, the primary keys and the list index) in one transaction, with the
+// store's journal mode and synchronous setting; the file is made and opened
+// before the clock.
 void BM_RawSQLiteInserts(benchmark::State& state) {
   auto& s = setup();
   const std::string path = (s.home / "raw.sqlite").string();
   double total = 0;
   for (auto _ : state) {
-    std::filesystem::remove(path);
-    const auto start = std::chrono::steady_clock::now();
+    state.PauseTiming();
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
     sqlite3* db = nullptr;
     sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db,
-                 "CREATE TABLE t_user_info (userId varchar(10) NOT NULL,groupId varchar(10) NOT NULL,"
-                 "groupOrClassType integer NOT NULL,realName varchar(20),avatar varchar(100),userName varchar(20),"
-                 "sex varchar(2),userRole integer,primary key(userId,groupId));"
-                 "CREATE TABLE t_class_info (classId varchar(10) NOT NULL primary key,className varchar(20),"
-                 "classType varchar(10));",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, SVFriendModel::kCreateTableSql, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, SVModelClassInfo::kCreateTableSql, nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS t_user_info_list ON t_user_info (groupId, groupOrClassType)", nullptr,
+                 nullptr, nullptr);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
@@ -199,8 +205,10 @@ void BM_RawSQLiteInserts(benchmark::State& state) {
     }
     sqlite3_finalize(classes);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(db);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
   }
   gRawSeconds = total / static_cast<double>(state.iterations());
 }

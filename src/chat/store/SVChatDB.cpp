@@ -17,6 +17,8 @@ constexpr int32_t kChatInfoLine = -1;
 constexpr int32_t kArticlesContent = 5;
 constexpr int32_t kChatSentStatus = 1;
 constexpr size_t kChatStatementCache = 128;
+// The message tables whose statements one batch keeps prepared at a time.
+constexpr size_t kKeptMessageTables = 256;
 // WAL with synchronous NORMAL: a commit is written to the log before it is
 // reported (and a received message acknowledged), so it survives the program
 // being killed at any point; the log is synced at checkpoints, not at every
@@ -303,8 +305,14 @@ std::shared_ptr<SessionHistory> SVChatDB::lastSession(const std::string& sql) {
 }
 
 SVChatDB::Row SVChatDB::getSessionHisByUIdAndSessType(int userId, int sessionType) {
-  return lastSession("select * from t_session_history where userId=" + std::to_string(userId) +
-                     " and sessionType=" + std::to_string(sessionType));
+  // Values bound, so one kept statement serves every peer (a synchronisation
+  // asks for thousands of them).
+  auto rows = executeSelectWithObjectClass(&svRowClass<SessionHistory>,
+                                           "select * from t_session_history where userId=? and sessionType=?",
+                                           {userId, sessionType});
+  if (!rows) return nullptr;
+  auto sessions = svRowsAs<SessionHistory>(*rows);
+  return sessions.empty() ? nullptr : sessions.back();
 }
 
 SVChatDB::Row SVChatDB::getSessionHisBySessionType(int sessionType) {
@@ -532,15 +540,18 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
   result.committed = inTransaction([&](SQLiteConnection& db) {
     result.stored.assign(batch.size(), false);
     result.sessions.clear();
+    // Three passes, so that no statement is kept across a schema change:
+    // SQLite walks every statement the connection holds at each CREATE and
+    // prepares a kept one again after it, which made a batch of n new
+    // conversations (a table and an index each) cost n times the statements
+    // of the n before it. First every message's conversation is found or
+    // made, then the new conversations' tables are made, and only then are
+    // the messages' statements prepared and run.
     std::map<std::pair<int32_t, int32_t>, std::shared_ptr<SessionHistory>> byPair;
-    // The two statements of each message table, prepared once per batch.
-    struct TableStatements {
-      std::unique_ptr<SQLiteStatement> lookup, insert;
-    };
-    std::map<int32_t, TableStatements> byTable;
+    std::vector<std::shared_ptr<SessionHistory>> sessionOf(batch.size());
+    std::vector<int32_t> madeSessions;
     for (std::size_t i = 0; i < batch.size(); ++i) {
       const Incoming& in = batch[i];
-      MessageData& message = *in.message;
       auto& session = byPair[{in.counterpart, in.kind}];
       if (!session) {
         session = chatFindSession(db, in.counterpart, in.kind);
@@ -556,15 +567,33 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
           session->creatTime = now;
           if (!db.executeUpdate(kSessionInsertSql, session->columnValues())) return false;
           session->autoID = static_cast<int32_t>(db.lastInsertRowId());
+          madeSessions.push_back(session->autoID);
         }
         result.sessions.push_back(session);
       }
-      message.sessionID = session->autoID;
+      sessionOf[i] = session;
+    }
+    for (int32_t id : madeSessions) {
+      if (!makeMessageTable(db, id)) return false;
+    }
+    // The two statements of each message table, prepared once per batch.
+    struct TableStatements {
+      std::unique_ptr<SQLiteStatement> lookup, insert;
+    };
+    std::map<int32_t, TableStatements> byTable;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+      const Incoming& in = batch[i];
+      MessageData& message = *in.message;
+      SessionHistory& session = *sessionOf[i];
+      message.sessionID = session.autoID;
       message.msgSendStatus = kChatSentStatus;
       message.autoID = 0;
       if (message.creatTime == 0) message.creatTime = now;
-      auto& statements = byTable[session->autoID];
-      if (!statements.insert && !prepareMessageStatements(db, session->autoID, statements.lookup, statements.insert)) {
+      // A batch over thousands of conversations keeps the statements of a
+      // few hundred at a time (each costs some kilobytes while kept).
+      if (byTable.size() >= kKeptMessageTables && !byTable.count(session.autoID)) byTable.clear();
+      auto& statements = byTable[session.autoID];
+      if (!statements.insert && !prepareMessageStatements(db, session.autoID, statements.lookup, statements.insert)) {
         return false;
       }
       bool duplicate = false;
@@ -576,17 +605,18 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
         duplicate = found == SQLiteStatement::Step::kRow;
       }
       // A duplicate still gives the conversation its preview and time.
-      session->msgType = message.msgType;
-      session->contentType = message.contentType;
-      session->msgContent = message.msgContent;
-      session->modifyTime = message.creatTime;
-      session->userId = in.counterpart;
+      session.msgType = message.msgType;
+      session.contentType = message.contentType;
+      session.msgContent = message.msgContent;
+      session.modifyTime = message.creatTime;
+      session.userId = in.counterpart;
       if (duplicate) continue;
       if (!message.bindInsertValues(*statements.insert) || !statements.insert->execute()) return false;
       message.autoID = static_cast<int32_t>(db.lastInsertRowId());
       result.stored[i] = true;
-      if (message.contentType != kChatInfoLine) session->unreadMsg += 1;
+      if (message.contentType != kChatInfoLine) session.unreadMsg += 1;
     }
+    byTable.clear();
     for (const auto& session : result.sessions) {
       if (session->modifyTime == 0) session->modifyTime = now;
       session->isHidden = 0;

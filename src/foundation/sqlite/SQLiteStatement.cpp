@@ -17,6 +17,10 @@ bool SQLiteStatement::bind(int index, int64_t value) {
   return sqlite3_bind_int64(handle_->stmt, index, value) == SQLITE_OK;
 }
 
+bool SQLiteStatement::bind(int index, double value) {
+  return sqlite3_bind_double(handle_->stmt, index, value) == SQLITE_OK;
+}
+
 bool SQLiteStatement::bind(int index, std::string_view text) {
   if (text.size() > static_cast<size_t>(INT_MAX)) return false;
   // A text of the caller's, alive until the statement has run.
@@ -29,6 +33,11 @@ bool SQLiteStatement::bind(int index, const std::optional<std::string>& text) {
 }
 
 bool SQLiteStatement::bindNull(int index) { return sqlite3_bind_null(handle_->stmt, index) == SQLITE_OK; }
+
+bool SQLiteStatement::bindBlob(int index, const void* bytes, size_t size) {
+  if (size > static_cast<size_t>(INT_MAX)) return false;
+  return sqlite3_bind_blob(handle_->stmt, index, bytes, static_cast<int>(size), SQLITE_STATIC) == SQLITE_OK;
+}
 
 SQLiteStatement::Step SQLiteStatement::step() {
   switch (sqlite3_step(handle_->stmt)) {

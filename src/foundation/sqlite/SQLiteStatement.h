@@ -33,10 +33,13 @@ class SQLiteStatement {
   // Binds the value to the 1-based placeholder; false when SQLite refuses it
   // (no such placeholder).
   bool bind(int index, int64_t value);
+  bool bind(int index, double value);
   bool bind(int index, std::string_view text);
   bool bind(int index, const std::string& text) { return bind(index, std::string_view(text)); }
   bool bind(int index, const std::optional<std::string>& text);  // nothing binds NULL
   bool bindNull(int index);
+  // Bytes of the caller's, bound without a copy like a text.
+  bool bindBlob(int index, const void* bytes, size_t size);
 
   // One step of a query: a row, the end, or an error.
   Step step();

@@ -5,6 +5,7 @@
 
 #include "foundation/files/SafePathName.h"
 #include "foundation/model/me/SVModelDiscussInfos.h"
+#include "foundation/session/UserSession.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/store/SVUserDB.h"
 #include "foundation/support/SharedInstance.h"
@@ -12,6 +13,8 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "relations/contact/ContactsData.h"
+#include "relations/list/PersonRowWriter.h"
 #include "relations/model/RelationPinyin.h"
 #include "relations/model/RelationValues.h"
 
@@ -128,6 +131,12 @@ bool SVListDB::createDatabaseWithUserId(const std::string& userId) {
     return connection.executeUpdate(kListIndexSql);
   });
   relations::preparePinyinInBackground();
+  // The contacts tab's lists are read ahead, off the caller's thread.
+  if (this == shareListDB().get()) {
+    if (auto session = UserSession::current(); session && session->userId() == userId) {
+      session->component<relations::ContactsData>().prepare();
+    }
+  }
   return true;
 }
 
@@ -504,11 +513,12 @@ bool SVListDB::replaceListWithFriends(const std::string& listId, const std::shar
     while (rows->next()) bound.insert(rows->stringForColumn("userId").value_or(""));
     if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}}).boolValue()) return false;
     if (!models) return true;
+    PersonRowWriter writer(connection);
     for (const auto& item : models->items()) {
       auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
       if (!row) return false;
-      if (bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
-      if (!runOnOpen(connection, kListFriendClass, kQueryInsert, row->storageDictionary()).boolValue()) return false;
+      if (!bound.empty() && bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
+      if (!writer.write(*row)) return false;
     }
     return true;
   });
@@ -521,9 +531,10 @@ bool SVListDB::replaceMembersOfList(const std::string& listId, int type, const s
       return false;
     }
     if (!models) return true;
+    PersonRowWriter writer(connection);
     for (const auto& item : models->items()) {
       auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
-      if (!row || !runOnOpen(connection, kListFriendClass, kQueryInsert, row->storageDictionary()).boolValue()) return false;
+      if (!row || !writer.write(*row)) return false;
     }
     return true;
   });

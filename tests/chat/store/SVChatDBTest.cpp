@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
@@ -224,6 +226,67 @@ TEST_F(SVChatDBTest, AReceivedBatchKeepsEveryValueAndAFailedInsertKeepsNothingOf
   ASSERT_TRUE(db_->storeIncoming({incoming(7, "b", "kept"), incoming(7, "a", "again")}).committed);
   EXPECT_EQ(scalar("select count(*) from t_message_data_1"), 2);
   EXPECT_EQ(std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0))->unreadMsg, 2);
+}
+
+// A batch makes its new conversations' tables before it stores any message;
+// the tables and indexes it makes are those a conversation made on its own
+// gets, and a batch over more conversations than it keeps statements for
+// stores every message once.
+TEST_F(SVChatDBTest, ABatchOfManyNewConversationsMakesTheTablesOneConversationGets) {
+  auto single = conversation(1, 0);
+  ASSERT_EQ(single->autoID, 1);
+  constexpr int kConversations = 300;
+  auto batchOf = [](const std::string& prefix) {
+    std::vector<SVChatDB::Incoming> batch;
+    for (int i = 0; i < kConversations; ++i) {
+      auto row = std::make_shared<MessageData>();
+      row->msgID = prefix + std::to_string(i);
+      row->msgContent = "first";
+      row->creatTime = 1700000000 + i;
+      batch.push_back({row, 0, 1000 + i, std::nullopt});
+    }
+    return batch;
+  };
+  auto result = db_->storeIncoming(batchOf("m"));
+  ASSERT_TRUE(result.committed);
+  EXPECT_EQ(result.stored, std::vector<bool>(kConversations, true));
+  EXPECT_EQ(scalar("select count(*) from t_session_history"), kConversations + 1);
+
+  // Each table's and index's definition, its number replaced, is the single one's.
+  SQLiteConnection raw(file());
+  ASSERT_TRUE(raw.open());
+  auto definitions = [&](int id) {
+    const std::string table = "t_message_data_" + std::to_string(id);
+    std::vector<std::string> out;
+    auto rows = raw.executeQuery("select type, name, tbl_name, sql from sqlite_master where tbl_name = ? order by name",
+                                 {table});
+    while (rows && rows->next()) {
+      std::string line;
+      for (const char* column : {"type", "name", "tbl_name", "sql"}) {
+        std::string value = rows->stringForColumn(column).value_or("");
+        for (auto at = value.find(table); at != std::string::npos; at = value.find(table, at + 1)) {
+          value.replace(at, table.size(), "t_message_data_N");
+        }
+        line += value + "|";
+      }
+      out.push_back(line);
+    }
+    return out;
+  };
+  const auto expected = definitions(1);
+  ASSERT_EQ(expected.size(), 2u);
+  for (int id : {2, 150, kConversations + 1}) EXPECT_EQ(definitions(id), expected) << id;
+  raw.close();
+
+  // Again over every conversation: the first ids are duplicates, the new ones stored.
+  auto again = batchOf("m");
+  auto more = batchOf("n");
+  again.insert(again.end(), more.begin(), more.end());
+  result = db_->storeIncoming(again);
+  ASSERT_TRUE(result.committed);
+  EXPECT_EQ(std::count(result.stored.begin(), result.stored.end(), true), kConversations);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_2"), 2);
+  EXPECT_EQ(scalar("select count(*) from t_message_data_" + std::to_string(kConversations + 1)), 2);
 }
 
 TEST_F(SVChatDBTest, ConversationTogglesChangeEveryRowOfTheirPair) {

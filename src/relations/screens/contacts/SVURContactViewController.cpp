@@ -4,18 +4,16 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "foundation/session/UserSession.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
-#include "relations/notice/SVNotificationCenter.h"
 #include "relations/screens/contacts/SVURContactCell.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 
@@ -39,14 +37,6 @@ std::shared_ptr<SVURKeyModel> contactBucket(const std::string& key,
   bucket->setKey(key);
   for (const auto& row : rows) bucket->models()->items().push_back(row);
   return bucket;
-}
-
-long long contactIdOf(const std::shared_ptr<SVFriendModel>& person) {
-  return person && person->userId ? rt::longLongValue(*person->userId) : 0;
-}
-
-bool contactSameId(const std::shared_ptr<SVFriendModel>& person, const std::string& id) {
-  return person && relations::textOf(person->userId) == id;
 }
 
 }  // namespace
@@ -91,7 +81,6 @@ void SVURContactViewController::viewDidLoad() {
   searchBar_->layer().setBorderColor(ui::Color::white(1));
 
   addDefaultData();
-  queue_ = rt::SerialQueue::create("contactList");
   datasController_ = SVURContactDatasController::create();
   datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(me));
   chainDatasController_ = SVChainDataController::create();
@@ -135,55 +124,37 @@ void SVURContactViewController::viewDidAppear(bool animated) {
 
 void SVURContactViewController::didRefeshFriends() {
   searchListsRead_ = false;
-  searchLists_.clear();
-  if (!queue_) return;
+  searchLists_.reset();
+  if (!isViewLoaded()) return;
+  std::weak_ptr<SVURContactViewController> weak = self();
+  auto session = UserSession::current();
+  if (!session) {
+    // Nobody signed in: no friends to show.
+    rt::mainQueue()->async([weak] {
+      if (auto screen = weak.lock()) screen->applyLoad(nullptr, false, false, false);
+    });
+    return;
+  }
   // What the marks need, read here on the main thread.
   const int mode = type;
-  std::vector<std::string> existing;
+  relations::ContactsData::FriendsRequest request;
+  request.ownModels = isPickerMode(mode);
   if (mode == 1 || mode == 2) {
     if (members)
       for (const auto& item : *members)
         if (auto member = std::dynamic_pointer_cast<SVTableModel>(item))
-          existing.push_back(relations::textOf(member->userId));
+          request.memberIds.push_back(relations::textOf(member->userId));
   } else if (mode == 7) {
-    existing = userIdArray;
+    request.memberIds = userIdArray;
   }
-  std::vector<std::string> chosen;
   if ((mode == 1 || mode == 2 || mode == 7) && selectScrollView_)
     for (const auto& item : *selectScrollView_->friends())
-      if (auto person = std::dynamic_pointer_cast<SVFriendModel>(item)) chosen.push_back(relations::textOf(person->userId));
-  const auto me = UserSession::currentUserId();
-  std::weak_ptr<SVURContactViewController> weak = self();
-  queue_->async([weak, existing, chosen, me] {
-    auto friends = SVListDB::shareListDB()->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0);
-    if (!friends) friends = SVModel::make<SVFriendModels>();
-    auto& items = friends->items();
-    if (me) {
-      const long long myId = rt::longLongValue(rt::Json(*me));
-      for (auto it = items.begin(); it != items.end(); ++it) {
-        if (contactIdOf(std::dynamic_pointer_cast<SVFriendModel>(*it)) == myId) {
-          items.erase(it);
-          break;
-        }
-      }
-    }
-    for (const auto& item : items) {
-      auto person = std::dynamic_pointer_cast<SVFriendModel>(item);
-      if (!person) continue;
-      for (const auto& id : existing)
-        if (contactSameId(person, id)) person->isMember = 1;
-      for (const auto& id : chosen)
-        if (contactSameId(person, id)) person->isSelect = 1;
-    }
-    auto notices = SVNotificationCenter::sharedInstance();
-    const bool newFriend = notices && notices->unreadNewFriendMsg() > 0;
-    const bool newFamily = notices && notices->unreadNewFamilyMsg() > 0;
-    const bool newGroup = notices && notices->unreadNewGroupMsg() > 0;
-    auto buckets = friends->sortByKey("userName");
-    rt::mainQueue()->async([weak, buckets, newFriend, newFamily, newGroup] {
-      if (auto screen = weak.lock()) screen->applyLoad(buckets, newFriend, newFamily, newGroup);
-    });
-  });
+      if (auto person = std::dynamic_pointer_cast<SVFriendModel>(item))
+        request.chosenIds.push_back(relations::textOf(person->userId));
+  session->component<relations::ContactsData>().loadFriends(
+      request, [weak](relations::ContactsData::FriendsLoad load) {
+        if (auto screen = weak.lock()) screen->applyLoad(load.buckets, load.newFriend, load.newFamily, load.newGroup);
+      });
 }
 
 void SVURContactViewController::applyLoad(std::shared_ptr<SVURKeyModels> buckets, bool newFriend, bool newFamily,

@@ -9,9 +9,11 @@
 // 4 the public-account rows under "公众号", then the friends in pinyin
 // buckets under letter headers, with an index column (glass, "★", letters).
 // Each block is a header-only section followed by a rows-only section.
-// Friends are read from the relation store on the serial queue "contactList"
-// (the signed-in user left out, marks of existing members and chosen people
-// derived afresh) and shown on the main queue; the refresh notifications
+// Friends come from the signed-in user's contacts data (relations::
+// ContactsData, which reads and buckets them off the main thread and keeps
+// them while the relation store is unchanged; the signed-in user left out;
+// the pickers get models of their own with the marks of existing members and
+// chosen people) and are shown on the main queue; the refresh notifications
 // reload it, a pull asks the synchroniser for the friend list.
 //
 // In the picker modes a tap on a person posts "RefreshSelectScrollView" to the
@@ -35,9 +37,9 @@
 #include "common/navigation/ConnectionStateRelay.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "foundation/pinyin/SVURKeyModel.h"
-#include "platform/runtime/dispatch/Queue.h"
 #include "platform/ui/modal/AlertView.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/contact/ContactsData.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/SVModelDiscussInfo.h"
@@ -173,7 +175,7 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   void returnToDiscussionPage(const std::shared_ptr<SVModelDiscussInfo>& discussion);
 
  private:
-  // Reads the lists a search runs over into searchLists_.
+  // Takes the lists a search runs over from the contacts data into searchLists_.
   void readSearchLists();
   std::shared_ptr<SVURContactViewController> self();
   void applyLoad(std::shared_ptr<SVURKeyModels> buckets, bool newFriend, bool newFamily, bool newGroup);
@@ -198,15 +200,15 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   bool haveNewGroupMsg_ = false;
   int loadsApplied_ = 0;
   int aRefreshPos_ = 0;
-  std::shared_ptr<rt::Queue> queue_;
   std::shared_ptr<SVURSearchBar> searchBar_;
   std::shared_ptr<SVURSearchDisplayController> searchController_;
   std::shared_ptr<SVURKeyModels> searchResultModels_;
   std::vector<std::vector<ContactSearchResult>> searchResults_;
   // The lists a search runs over (friends, family, each class, each group),
-  // read from the relation store at a search's first keystroke and kept until
-  // the search text is cleared or the relations change.
-  std::vector<std::pair<std::string, std::shared_ptr<SVFriendModels>>> searchLists_;
+  // taken from the contacts data at a search's first keystroke and kept until
+  // the search text is cleared or the relations change; the data keeps them
+  // read, so taking them again costs no store read.
+  std::shared_ptr<const relations::ContactsData::SearchLists> searchLists_;
   bool searchListsRead_ = false;
   std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<SVChainDataController> chainDatasController_;

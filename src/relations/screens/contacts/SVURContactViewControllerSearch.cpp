@@ -1,13 +1,12 @@
 // The contact screen's in-list search: matches by name or by id over the
-// friends, the family, each class and each group in the relation store.
+// friends, the family, each class and each group of the relation store, as
+// the contacts data keeps them.
 
 #include "common/navigation/InformationScreenInputs.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "relations/list/SVListDB.h"
+#include "foundation/session/UserSession.h"
 #include "relations/model/RelationValues.h"
-#include "relations/model/SVModelClassInfo.h"
-#include "relations/model/SVModelGroupInfo.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 
@@ -58,7 +57,7 @@ void SVURContactViewController::buildSearchResults(const std::string& text) {
   searchResults_.clear();
   if (text.empty()) {
     searchListsRead_ = false;
-    searchLists_.clear();
+    searchLists_.reset();
     return;
   }
   if (!searchListsRead_) readSearchLists();
@@ -78,24 +77,13 @@ void SVURContactViewController::buildSearchResults(const std::string& text) {
     searchResultModels_->items().push_back(bucket);
     searchResults_.push_back(std::move(rows));
   };
-  for (const auto& [title, people] : searchLists_) addBucket(title, people);
+  if (searchLists_)
+    for (const auto& [title, people] : *searchLists_) addBucket(title, people);
 }
 
 void SVURContactViewController::readSearchLists() {
-  auto store = SVListDB::shareListDB();
-  searchLists_.clear();
-  searchLists_.emplace_back("我的好友", store->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0));
-  searchLists_.emplace_back("我的家人", store->queryFriendsByGroupId(SVFriendModel::kFamilyList, 0));
-  if (auto classes = store->getAllClassInfos())
-    for (const auto& item : *classes)
-      if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(item))
-        searchLists_.emplace_back(relations::textOf(info->className_),
-                                  store->queryFriendsByGroupId(relations::textOf(info->classId), 4));
-  if (auto groups = store->getAllGroupInfos())
-    for (const auto& item : *groups)
-      if (auto info = std::dynamic_pointer_cast<SVModelGroupInfo>(item))
-        searchLists_.emplace_back(relations::textOf(info->groupName),
-                                  store->queryFriendsByGroupId(relations::textOf(info->groupId), 1));
+  searchLists_.reset();
+  if (auto session = UserSession::current()) searchLists_ = session->component<relations::ContactsData>().searchLists();
   searchListsRead_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Label.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/model/SVModelPublic.h"
