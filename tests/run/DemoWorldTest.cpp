@@ -38,7 +38,7 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
 
   // Waiting messages per person, each a text that decodes.
   const std::map<std::string, std::uint32_t> waiting = {
-      {"teacher", 2}, {"parent", 4}, {"parent2", 1}, {"pupil", 1}};
+      {"teacher", 3}, {"parent", 4}, {"parent2", 1}, {"pupil", 1}};
   for (const auto& [account, count] : waiting) {
     const auto page = directory.offlineMessages(static_cast<std::uint32_t>(people[account].userId),
                                                 false, false, 50);

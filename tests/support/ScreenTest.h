@@ -87,6 +87,7 @@ class ScreenTest : public login_test::LoginStandInTest {
     registerRelationsClasses();
     installChatStore();
   }
+ protected:
   // A whole login of the stand-in's account: the profile step has set up
   // the signed-in user and the server list has been asked for.
   void signIn() {

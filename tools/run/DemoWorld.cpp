@@ -244,6 +244,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
       {&pupil, &mother, "妈妈，我今天数学考了一百分！"},
       {&father, &teacher, "林老师，我家孩子明天请假一天。"},
       {&teacher, &pupil, "小明，记得明天带美术课的彩笔。"},
+      {&mother, &teacher, "谢谢林老师，我这就去看看。"},
   };
   int number = 0;
   const std::string essayPage = http.endpoints().webBaseURL() + kEssayPath;

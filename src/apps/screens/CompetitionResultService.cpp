@@ -1,13 +1,13 @@
 #include "apps/screens/CompetitionResultService.h"
 
+#include "apps/competition/CompetitionRecords.h"
 #include "apps/competition/SVCompetitionResult.h"
 #include "apps/screens/competition/SVCompetitionResultView.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/ui/views/Window.h"
-#include "request/graph/SVRequestHelper.h"
 
 void CompetitionResultService::consumeAChangeOfCompetition(std::int64_t compId) {
-  SVRequestHelper::consumeAChangeOfCompetition(static_cast<long>(compId));
+  CompetitionRecords::spendAttempt(compId);
 }
 
 void CompetitionResultService::showCompetitionResult(const rt::Json& result, std::int64_t compId,

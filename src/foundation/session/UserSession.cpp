@@ -43,16 +43,41 @@ void registerSessionReset(UserSessionSlot& s) {
 
 UserSession::UserSession(std::string userId) : userId_(std::move(userId)) {}
 
-UserSession::~UserSession() {
+UserSession::~UserSession() { endComponents(); }
+
+void UserSession::endComponents() {
   // Reverse order of making: a later component may use an earlier one.
-  while (!components_.empty()) {
-    Held held = components_.back().second;
-    components_.pop_back();
+  for (;;) {
+    Held held{};
+    {
+      std::lock_guard<std::recursive_mutex> guard(mutex_);
+      if (components_.empty()) return;
+      held = components_.back().second;
+      components_.pop_back();
+    }
     held.destroy(held.object);
   }
 }
 
+// Ends `session`'s components while it is still the current one, so that the
+// work they finish (a manager's queued writes) still reaches this user's
+// stores, then lets it go from the slot.
+void UserSession::endWhileCurrent(const std::shared_ptr<UserSession>& session) {
+  if (!session) return;
+  session->endComponents();
+  auto& s = sessionSlot();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  if (s.session == session) s.session.reset();
+}
+
 std::shared_ptr<UserSession> UserSession::begin(const std::string& userId, const std::string& userName) {
+  std::shared_ptr<UserSession> previous;
+  {
+    auto& s = sessionSlot();
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (s.session && s.session->userId() != userId) previous = s.session;
+  }
+  endWhileCurrent(previous);
   std::shared_ptr<UserSession> ended;  // ends outside the lock
   std::shared_ptr<UserSession> result;
   {
@@ -94,8 +119,9 @@ void UserSession::endCurrent() {
   {
     auto& s = sessionSlot();
     std::lock_guard<std::mutex> guard(s.mutex);
-    ended = std::move(s.session);
+    ended = s.session;
   }
+  endWhileCurrent(ended);
 }
 
 std::optional<std::string> UserSession::currentUserId() {

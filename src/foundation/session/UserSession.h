@@ -50,7 +50,9 @@ class UserSession {
   static std::shared_ptr<UserSession> begin(const std::string& userId, const std::string& userName = {});
   // The session of the user signed in now, or null when nobody is.
   static std::shared_ptr<UserSession> current();
-  // Ends the held session now (its components end on this thread).
+  // Ends the held session now: its components end on this thread while it is
+  // still the current one (so the writes they finish reach this user's
+  // stores), then nobody is signed in.
   static void endCurrent();
   // The id of the user signed in now; nothing when nobody is.
   static std::optional<std::string> currentUserId();
@@ -85,6 +87,8 @@ class UserSession {
   }
 
  private:
+  void endComponents();
+  static void endWhileCurrent(const std::shared_ptr<UserSession>& session);
   struct Held {
     void* object;
     void (*destroy)(void*);

@@ -281,10 +281,12 @@ TEST_F(RelationsManagerTest, EndingTheSessionFinishesQueuedWorkAndDropsItsReport
   Reports reports;
   manager().addInformationLine("你邀请小红加入讨论组", "9903", 2, reports.completion());
   UserSession::endCurrent();
-  ASSERT_TRUE(pumpUntil([] { return conversation("9903", 2) != nullptr; }));
   rt::RunLoop::main().drain();
-  EXPECT_EQ(conversation("9903", 2)->msgContent, "你邀请小红加入讨论组");
   EXPECT_EQ(reports.count, 0);
+  // The line is in the user's store when the user signs in again.
+  ASSERT_NO_FATAL_FAILURE(signIn());
+  ASSERT_TRUE(pumpUntil([] { return conversation("9903", 2) != nullptr; }));
+  EXPECT_EQ(conversation("9903", 2)->msgContent, "你邀请小红加入讨论组");
 }
 
 }  // namespace

@@ -2,14 +2,13 @@
 
 #include <cstdio>
 
+#include "apps/competition/CompetitionRecords.h"
 #include "common/photo/AvatarImage.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/store/rows/UserInfo.h"
-#include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/core/RequestHosts.h"
-#include "request/graph/SVRequestHelper.h"
 
 namespace {
 
@@ -186,7 +185,7 @@ void SVCompetitionResultView::setCompetitionResult(const SVCompetitionResult& r)
     if (auto marker = upView_->viewWithTag(kMarkerTag)) marker->setHidden(r.currScore <= r.myScore);
   }
 
-  const int left = SVRequestHelper::getResidueCountOfCompetition(static_cast<long>(competitionItem_.compId));
+  const int left = CompetitionRecords::attemptsLeft(competitionItem_.compId);
   char text[160];
   std::snprintf(text, sizeof text,
                 r.currScore >= 61 ? "(你还有%d次参赛机会，恭喜你获得竞赛成绩证书!)" : "(你还有%d次参赛机会。)", left);
@@ -228,15 +227,9 @@ void SVCompetitionResultView::publishShuoShuoWithCredential() {
   if (!competitionResult_) return;
   const auto grade = certificateGrade(competitionResult_->currScore);
   if (!grade) return;
-  const auto url = SVRequestHelper::urlOfPublishShuoSHuoWithPicUrl();
-  if (!url) return;
   auto me = SVCommonServe::getMyUserInfo();
   const std::string picture =
-      certificateAddress(SVRequestHelper::getSchoolName().value_or(""), me && me->userName ? *me->userName : "",
+      certificateAddress(CompetitionRecords::schoolName().value_or(""), me && me->userName ? *me->userName : "",
                          competitionItem_.name, *grade);
-  auto request = net::FormDataRequest::requestWithURL(*url);
-  request->addPostValue("content", "#竞赛证书#");
-  request->addPostValue("pic_url", picture);
-  SVRequestHelper::setHttpRequestHead(*request);
-  request->startAsynchronous();
+  CompetitionRecords::postCertificate(picture);
 }
