@@ -274,17 +274,38 @@ TEST_F(ChatManagerTest, AnAnswerAfterTheScreenClosedStillLandsInTheStore) {
   EXPECT_EQ(storedRow(709, ConversationKind::Person)->unreadMsg, 0);
 }
 
+// Made before the manager, so it ends after it while the user's stores are
+// still bound: it reads what the manager's end left in them.
+struct EndProbe {
+  explicit EndProbe(UserSession&) {}
+  ~EndProbe() {
+    if (check) check();
+  }
+  std::function<void()> check;
+};
+
 TEST_F(ChatManagerTest, TheEndOfTheSessionLosesNoQueuedWriteAndDropsTheReports) {
   auto in = conversation(710, ConversationKind::Person);
   std::vector<std::shared_ptr<MessageData>> sent;
   for (int i = 0; i < 40; ++i) sent.push_back(message(*in, "m" + std::to_string(i)));
+  auto session = UserSession::current();
+  ASSERT_NE(session, nullptr);
+  ASSERT_EQ(session->existing<ChatManager>(), nullptr) << "the probe must end after the manager";
+  int stored = 0;
+  session->component<EndProbe>().check = [&] {
+    for (const auto& m : sent) {
+      auto row = storedMessage(*m);
+      if (row && row->msgSendStatus == 1) ++stored;
+    }
+  };
+  session.reset();
   int reports = 0;
   {
     auto& chat = manager();
     for (const auto& m : sent) chat.setMessageSendStatus(m->sessionID, m->autoID, 1, [&](const ChatResult&) { ++reports; });
   }
   UserSession::endCurrent();  // logout: the manager ends with its session
-  for (const auto& m : sent) EXPECT_EQ(storedMessage(*m)->msgSendStatus, 1) << m->msgContent;
+  EXPECT_EQ(stored, 40) << "every queued write is in the store when the session's stores are let go";
   rt::RunLoop::main().drain();
   EXPECT_EQ(reports, 0) << "reports to a session that ended are dropped";
 }
