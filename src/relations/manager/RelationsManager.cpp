@@ -113,6 +113,19 @@ RelationsManager::~RelationsManager() {
   reporter_.reset();
 }
 
+namespace {
+
+// The usual end of a failed request: one failure report to the caller.
+template <class CallT, class Report>
+void reportFailures(CallT& call, const Report& report) {
+  call.onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
+    report(failure(request, error));
+    return true;
+  };
+}
+
+}  // namespace
+
 std::shared_ptr<RelationsManager::Call> RelationsManager::newCall() {
   auto call = std::make_shared<Call>();
   call->controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
@@ -167,10 +180,7 @@ void RelationsManager::loadPerson(const rt::Json& userId, const rt::Json& userIn
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->getUserInfo(userId, userInfo);
 }
 
@@ -190,10 +200,7 @@ void RelationsManager::loadClass(std::int64_t classId, Completion done) {
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->getClassInfoById(classId, nullptr);
 }
 
@@ -213,10 +220,7 @@ void RelationsManager::loadGroup(std::int64_t groupId, Completion done) {
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->getGroupInfoById(groupId, nullptr);
 }
 
@@ -290,10 +294,7 @@ void RelationsManager::deleteFriend(const rt::Json& userId, Completion done) {
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->delFriend(userId, nullptr);
 }
 
@@ -312,10 +313,7 @@ void RelationsManager::unbindFamily(const rt::Json& userId, const rt::Json& reco
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->delFamily(userId, record);
 }
 
@@ -338,10 +336,7 @@ void RelationsManager::joinGroup(const std::shared_ptr<SVModelGroupInfo>& group,
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->requestJoinGroup(integerOf(group->groupId),
                                      rt::longLongValue(rt::Json(signedInUser())), nullptr, nullptr);
 }
@@ -363,10 +358,7 @@ void RelationsManager::quitGroup(const std::shared_ptr<SVModelGroupInfo>& group,
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->quitGroup(integerOf(group->groupId), 0, nullptr);
 }
 
@@ -396,10 +388,7 @@ void RelationsManager::dissolveGroup(const std::shared_ptr<SVModelGroupInfo>& gr
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->dissolutionGroup(integerOf(group->groupId), nullptr);
 }
 
@@ -440,10 +429,7 @@ void RelationsManager::storeDiscussionReplies(const std::shared_ptr<Call>& call,
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
 }
 
 void RelationsManager::createDiscussion(const std::string& userIds, Completion done) {
@@ -489,10 +475,7 @@ void RelationsManager::removeDiscussionMember(const rt::Json& groupId, const rt:
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->deleteDiscussionMemberWithUserId(userId, groupId, rt::longLongValue(userId));
 }
 
@@ -515,10 +498,7 @@ void RelationsManager::quitDiscussion(const std::shared_ptr<SVModelDiscussInfo>&
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->quitDiscussionWithGroupId(*discussion->groupId);
 }
 
@@ -545,10 +525,7 @@ void RelationsManager::renameDiscussion(const std::shared_ptr<SVModelDiscussInfo
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->changeDiscussionNameWithGroupId(*discussion->groupId, rt::Json(name));
 }
 
@@ -581,10 +558,7 @@ void RelationsManager::followAccount(const std::shared_ptr<SVModelPublic>& accou
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->addConcernPublicCode(integerOf(account->publicId), account->toDictionary());
 }
 
@@ -606,10 +580,7 @@ void RelationsManager::unfollowAccount(const std::shared_ptr<SVModelPublic>& acc
         report);
     return true;
   };
-  call->onFailure = [report](const auto& request, const rt::Json&, const auto& error) {
-    report(failure(request, error));
-    return true;
-  };
+  reportFailures(*call, report);
   call->controller->cancelConcernPublicCode(integerOf(account->publicId), account->toDictionary());
 }
 
