@@ -43,15 +43,12 @@ struct ContactsData::State {
   std::shared_ptr<SVFriendModels> withoutMe(const std::shared_ptr<SVFriendModels>& friends) const {
     auto kept = SVModel::make<SVFriendModels>();
     kept->items() = friends->items();
-    auto& items = kept->items();
     const long long myId = rt::longLongValue(rt::Json(userId));
-    for (auto it = items.begin(); it != items.end(); ++it) {
-      auto person = std::static_pointer_cast<SVFriendModel>(*it);
-      if (person->userId && rt::longLongValue(*person->userId) == myId) {
-        items.erase(it);
-        break;
-      }
-    }
+    // Every row of the user goes: a list written by two syncs can hold one twice.
+    std::erase_if(kept->items(), [myId](const auto& item) {
+      auto person = std::static_pointer_cast<SVFriendModel>(item);
+      return person->userId && rt::longLongValue(*person->userId) == myId;
+    });
     return kept;
   }
 

@@ -91,11 +91,11 @@ class SVKPRecentlyMainViewControllerTest : public screen_test::ScreenTest {
 
   std::shared_ptr<SessionHistory> stored(int32_t userId, int32_t kind, int64_t modify,
                                          const std::string& name = "", int32_t unread = 0,
-                                         int32_t pinned = 0) {
+                                         int32_t pinned = 0, const std::string& content = "") {
     auto r = row(userId, kind, modify, pinned);
     r->userName = name;
     r->unreadMsg = unread;
-    r->msgContent = "hello " + std::to_string(userId);
+    r->msgContent = content.empty() ? "hello " + std::to_string(userId) : content;
     (void)r->toInsertSql();
     EXPECT_NE(r->autoID, 0);
     return r;
@@ -159,6 +159,19 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ListsTheConversationsWithTheFolderRow
   EXPECT_EQ(folder->badgeView()->badgeCount(), RecentBadgeView::kDot) << "a dot, never a number";
   EXPECT_EQ(buttonTitles(folder), (std::vector<std::string>{"删除"}));
   EXPECT_EQ(folder->headImageView()->image()->name(), "SVKPPubsub");
+}
+
+TEST_F(SVKPRecentlyMainViewControllerTest, ALongPreviewEndsInAnEllipsisWithinItsLine) {
+  const std::string longText = "小明这周的作文写得很好，请多鼓励他。作文在这里：http://example.test/essays/weekend.html";
+  stored(7, 0, 300, "Ann", 0, 0, longText);
+  stored(8, 0, 200, "Bob", 0, 0, "short");
+  auto list = showList(2);
+  auto cut = cellAt(list, 0)->contentText();
+  ASSERT_FALSE(cut->text().empty());
+  EXPECT_TRUE(cut->text().ends_with("…")) << cut->text();
+  EXPECT_TRUE(longText.starts_with(cut->text().substr(0, cut->text().size() - std::string("…").size())));
+  EXPECT_LE(cut->sizeThatFits({0, 0}).width, cut->bounds().size.width + 1) << "the shown text fits its line";
+  EXPECT_EQ(cellAt(list, 1)->contentText()->text(), "short");
 }
 
 TEST_F(SVKPRecentlyMainViewControllerTest, AnEmptyListShowsTheOverlayUntilAConversationArrives) {

@@ -11,6 +11,7 @@
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
@@ -210,7 +211,8 @@ void TableMenuCell::setItemDataWithSession(const std::shared_ptr<SessionHistory>
         mine ? "我" : (menuCellUsable(session->userName) ? session->userName : id);
     preview = who + ":" + preview;
   }
-  contentText_->setText(preview);
+  preview_ = std::move(preview);
+  contentText_->setText(preview_);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   setNeedsLayout();
 }
@@ -233,6 +235,9 @@ void TableMenuCell::layoutSubviews() {
   const ui::Rect head = headImageView_->frame();
   contentText_->setFrame(
       {t.origin.x, head.origin.y + head.size.height - 15, t.size.width + 50, 15});
+  // A preview is the start of the last message: it ends in "…" where the
+  // line does, rather than being cut by the label's frame.
+  contentText_->setText(ui::TextMetrics::truncate(preview_, contentText_->font(), contentText_->bounds().size.width));
 }
 
 void TableMenuCell::menuBtnClick(const ui::Button& button) {

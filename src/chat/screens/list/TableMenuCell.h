@@ -109,5 +109,7 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   std::shared_ptr<ui::Label> title_;
   std::shared_ptr<ui::Label> lastDate_;
   std::shared_ptr<ui::Label> contentText_;
+  // The whole preview; the label shows its first line, cut with "…".
+  std::string preview_;
   std::shared_ptr<ui::View> lineView_;
 };
