@@ -36,20 +36,32 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
     EXPECT_EQ(user->userId, static_cast<std::uint32_t>(person.userId));
   }
 
-  // Waiting messages per person, each a text that decodes.
-  const std::map<std::string, std::uint32_t> waiting = {
-      {"teacher", 3}, {"parent", 4}, {"parent2", 1}, {"pupil", 1}};
+  // Waiting messages per person, each decoding: texts, and the teacher's
+  // homework notice to the mother and the pupil, whose page the stand-in serves.
+  const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> waiting = {
+      {"teacher", {3, 0}}, {"parent", {4, 1}}, {"parent2", {1, 0}}, {"pupil", {1, 1}}};
   for (const auto& [account, count] : waiting) {
     const auto page = directory.offlineMessages(static_cast<std::uint32_t>(people[account].userId),
                                                 false, false, 50);
-    EXPECT_EQ(page.waiting, count) << account;
+    EXPECT_EQ(page.waiting, count.first + count.second) << account;
+    std::uint32_t texts = 0, notices = 0;
     for (const auto& message : page.messages) {
       const auto model = ChatMessageCoder::decode(message.content);
       ASSERT_TRUE(model.ok()) << account << ": " << model.status().toString();
-      const auto text = std::dynamic_pointer_cast<SVTextChatMessaegModel>(*model);
-      ASSERT_TRUE(text) << account;
-      EXPECT_FALSE(text->content.empty()) << account;
+      if (const auto text = std::dynamic_pointer_cast<SVTextChatMessaegModel>(*model)) {
+        EXPECT_FALSE(text->content.empty()) << account;
+        ++texts;
+      } else if (const auto notice = std::dynamic_pointer_cast<SVWorkNoticeMessageModel>(*model)) {
+        EXPECT_EQ(notice->strTitle, "本周语文作业");
+        EXPECT_GT(notice->lFinishTime, notice->lPublishTime);
+        ASSERT_TRUE(notice->strContentUrl.starts_with(backend.http().endpoints().webBaseURL())) << notice->strContentUrl;
+        const auto path = notice->strContentUrl.substr(backend.http().endpoints().webBaseURL().size());
+        EXPECT_TRUE(backend.http().data().resource(path).has_value()) << path;
+        ++notices;
+      }
     }
+    EXPECT_EQ(texts, count.first) << account;
+    EXPECT_EQ(notices, count.second) << account;
   }
   EXPECT_EQ(backend.config().loginPort, backend.im().config().loginPort);
 }

@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/input/KeyboardInput.h"
 #include "platform/ui/input/TouchSimulator.h"
@@ -39,6 +41,11 @@ constexpr const char* kFormPage =
     "<body style='margin:0'><input id='field' style='position:absolute;left:20px;top:20px;width:200px;height:40px'>"
     "<a id='hook' href='jshookscheme://ns.share'>hook</a>"
     "<div style='height:3000px'></div></body></html>";
+
+std::string lowerCase(std::string text) {
+  for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
 
 // A loopback port nothing listens on.
 int unusedPort() {
@@ -164,6 +171,38 @@ TEST_F(WebViewEngineTest, TapsTypingAndDragsReachThePage) {
   // The field losing the focus gives the keyboard back.
   web->stringByEvaluatingJavaScriptFromString("document.activeElement.blur()");
   EXPECT_TRUE(waitFor([&] { return !web->isFirstResponder(); }));
+}
+
+TEST_F(WebViewEngineTest, TheScriptDriverWaitsForTheVisiblePagesToLoad) {
+  ui::ScreenScript script(window);
+  web->loadRequest(ui::URLRequest::requestWithURL(page("red.html", kRedPage)));
+  const auto waited = script.execute("pages 20000");
+  ASSERT_TRUE(waited.ok) << waited.text;
+  EXPECT_FALSE(web->isLoading());
+  ASSERT_NE(web->pageFrame(), nullptr);
+  EXPECT_TRUE(delegate->saw("finish " + web->request().url));
+  EXPECT_FALSE(script.execute("pages soon").ok);
+}
+
+TEST_F(WebViewEngineTest, ClearedWebsiteDataLeavesNoCookieToTheNextLoad) {
+  const std::string url = page("red.html", kRedPage);
+  ASSERT_TRUE(loadAndWait(url));
+  web->stringByEvaluatingJavaScriptFromString("document.cookie = 'who=signed-in; path=/'");
+  ASSERT_TRUE(waitForScript(*web, "document.cookie", "who=signed-in"));
+  // A page loaded again still has it...
+  delegate->log.clear();
+  ASSERT_TRUE(loadAndWait(url));
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.cookie"), "who=signed-in");
+
+  // ...until the engine forgets what pages kept: the next load has none.
+  ui::WebEngine::installed()->clearWebsiteData();
+  delegate->log.clear();
+  ASSERT_TRUE(loadAndWait(url));
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.cookie"), "");
+  const auto requests = backend->log().entriesFor("/pages/red.html");
+  ASSERT_FALSE(requests.empty());
+  for (const auto& [field, value] : requests.back().headers)
+    EXPECT_NE(lowerCase(field), "cookie") << "the request after the clear carries " << value;
 }
 
 // Run in a process of its own by the test below: the engine starts, shows a

@@ -17,6 +17,7 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/driver/VisiblePages.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Responder.h"
@@ -44,6 +45,8 @@ constexpr int kFreshLooks = 8;
 // Steps on one screen replayed to show an element again, at most.
 constexpr std::size_t kShownBySteps = 4;
 constexpr double kPictureScale = 2;
+// How long a screen's picture waits for its web pages.
+constexpr auto kPageWait = 10s;
 
 bool contains(const std::vector<std::shared_ptr<ui::ViewController>>& chain,
               const std::shared_ptr<ui::ViewController>& controller) {
@@ -275,6 +278,9 @@ int Crawler::enter(const Route& given, int depth) {
   record.className = screen->className();
   record.route = routeLabels(route);
   record.picture = fileNameFor(index, record.className);
+  // Web pages load in the engine's processes: the picture waits for them.
+  if (!ui::waitForVisiblePages(window_, kPageWait))
+    std::cout << "warning: a web page of " << name << " was still loading when its picture was taken\n";
   const auto picturePath = options_.atlasFolder / record.picture;
   std::error_code error;
   std::filesystem::create_directories(picturePath.parent_path(), error);

@@ -36,6 +36,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/web/engine/WpeEngine.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
@@ -137,6 +138,8 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   run::configureClientHosts(backend->config());
   // A new phone that has seen this version: no welcome pages over the login.
   rt::UserDefaults::standard().setString(SVAppDelegate::kWelcomeVersionKey, rt::Bundle::main().version());
+  // Web pages render as in the client, so the atlas shows them.
+  ui::WpeEngine::installShared();
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
   app->applicationDidBecomeActive();
@@ -193,6 +196,7 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
+  ui::WpeEngine::shared()->stop();
   backend.reset();
   std::cout.flush();
   return rt::Shutdown::beforeExit(result);

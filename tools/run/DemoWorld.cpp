@@ -4,6 +4,7 @@
 
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
+#include "proto/ChatContent.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
@@ -32,6 +33,12 @@ constexpr const char* kDiscussionName = "周末科技馆";
 // Pages of the school's site, served by the stand-in's web host.
 constexpr const char* kCalendarPath = "/pages/calendar";
 constexpr const char* kEssayPath = "/pages/essay";
+constexpr const char* kHomeworkPath = "/pages/homework";
+constexpr const char* kHomeworkHtml =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
+    "<title>语文作业</title></head><body style='font-family:sans-serif;padding:8px'><h2>本周语文作业</h2>"
+    "<p>1. 朗读第五课《秋天的雨》三遍。</p><p>2. 抄写本课生字，每个两遍。</p>"
+    "<p>3. 写一篇一百字的日记，题目自拟。</p><p>周五交。</p></body></html>";
 constexpr const char* kCalendarHtml =
     "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"
     "<title>校历</title></head><body style='font-family:sans-serif;padding:8px'><h2>实验小学校历</h2>"
@@ -89,21 +96,11 @@ rt::Json personEntry(const backend::BackendUser& user, int userRole) {
                   {"userRole", userRole}};
 }
 
-// A personal text message waiting, unread, for its recipient.
-// Its id is the same in every run, so a phone kept from an earlier run that
-// gets it again stores it once.
+// A personal message waiting, unread, for its recipient: `content` is its
+// content's bytes. Its id is the same in every run, so a phone kept from an
+// earlier run that gets it again stores it once.
 void storeMessage(backend::ImBackend& im, const std::string& messageID, const backend::BackendUser& from,
-                  const backend::BackendUser& to, const std::string& text, std::uint32_t sentAt) {
-  auto model = SVTextChatMessaegModel::create();
-  model->content = text;
-  model->description = text;
-  model->fromUserID = static_cast<std::int32_t>(from.userId);
-  model->setToUserID(static_cast<std::int32_t>(to.userId));
-  model->fromAppID = model->toAppID = model->appID = kChatAppId;
-  model->fromTerminalType = 2;
-  model->uniqueID = sentAt;
-  const auto content = ChatMessageCoder::encode(*model);
-  if (!content.ok()) return;
+                  const backend::BackendUser& to, const std::string& content, std::uint32_t sentAt) {
   backend::ImStoredMessage stored;
   stored.messageID = messageID;
   stored.senderUserId = static_cast<std::uint32_t>(from.userId);
@@ -111,9 +108,33 @@ void storeMessage(backend::ImBackend& im, const std::string& messageID, const ba
   stored.acceptors = {static_cast<std::uint32_t>(to.userId)};
   stored.fromAppId = stored.toAppId = kChatAppId;
   stored.messageType = kPersonalMessage;
-  stored.content = *content;
+  stored.content = content;
   stored.createTime = sentAt;
   im.directory().saveMessage(stored);
+}
+
+void storeText(backend::ImBackend& im, const std::string& messageID, const backend::BackendUser& from,
+               const backend::BackendUser& to, const std::string& text, std::uint32_t sentAt) {
+  auto model = SVTextChatMessaegModel::create();
+  model->content = text;
+  model->description = text;
+  const auto content = ChatMessageCoder::encode(*model);
+  if (content.ok()) storeMessage(im, messageID, from, to, *content, sentAt);
+}
+
+// A homework notice: the client receives these and never sends them, so the
+// content is built here from its wire form.
+void storeHomeworkNotice(backend::ImBackend& im, const std::string& messageID, const backend::BackendUser& from,
+                         const backend::BackendUser& to, const std::string& pageURL, std::uint32_t sentAt) {
+  wire::WorkNotice notice;
+  notice.set_title("本周语文作业");
+  notice.set_description("朗读第五课，抄写生字，写一篇日记，周五交。");
+  notice.set_contenturl(pageURL);
+  notice.set_publishtime(sentAt);
+  notice.set_finishtime(static_cast<std::int64_t>(sentAt) + 4 * 24 * 3600);
+  const auto content =
+      wire::ChatContent::encode(wire::ContentType::WorkNotice, notice, notice.title(), notice.description(), "");
+  if (content.ok()) storeMessage(im, messageID, from, to, *content, sentAt);
 }
 
 }  // namespace
@@ -251,8 +272,15 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   for (const auto& line : conversation) {
     std::string text = line.text;
     if (text.ends_with("：")) text += essayPage;  // a link to a page of the school's site
-    storeMessage(im, "demo-" + std::to_string(++number), *line.from, *line.to, text, at += 60);
+    storeText(im, "demo-" + std::to_string(++number), *line.from, *line.to, text, at += 60);
   }
+  // The week's homework notice from the teacher, to the mother and the pupil:
+  // its bubble opens the notice's page.
+  http.putResource(kHomeworkPath, kHomeworkHtml);
+  at += 60;
+  for (const auto* to : {&mother, &pupil})
+    storeHomeworkNotice(im, "demo-homework-" + std::to_string(to->userId), teacher, *to,
+                        http.endpoints().webBaseURL() + kHomeworkPath, at);
   return people;
 }
 

@@ -20,6 +20,7 @@
 #include "platform/ui/controllers/TabBarItem.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/driver/VisiblePages.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/input/TextView.h"
@@ -57,6 +58,7 @@ constexpr std::pair<const char*, const char*> kCommandUsages[] = {
     {"idle", "idle [ms]"},
     {"wait", "wait <text>"},
     {"gone", "gone <text>"},
+    {"pages", "pages [ms]"},
     {"tabs", "tabs"},
     {"open-tabs", "open-tabs <prefix> [titles]"},
     {"png", "png <file>"},
@@ -168,6 +170,7 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   }
   if (command == "help") return help();
   if (command == "idle") return idle(rest);
+  if (command == "pages") return pages(rest);
   if (command == "button") return button(rest);
   auto window = window_.lock();
   if (!window) return failure("the window is gone");
@@ -432,6 +435,19 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
   }
   if (runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))) return {};
   return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+}
+
+ScreenScript::Outcome ScreenScript::pages(const std::string& limit) {
+  long milliseconds = 15000;
+  if (!limit.empty()) {
+    const auto number = wholeNumber(limit);
+    if (!number || *number < 0) return failure("pages takes a number of milliseconds");
+    milliseconds = *number;
+  }
+  if (!waitForVisiblePages(window_.lock(), std::chrono::milliseconds(milliseconds)))
+    return failure(fmt::format("a web page was still loading, or not drawn, after {} ms", milliseconds));
+  (void)runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::seconds(2));
+  return {};
 }
 
 ScreenScript::Outcome ScreenScript::tapField(const std::string& number) {

@@ -30,6 +30,8 @@
 //   gone <text>               runs the main queue until no view shows the text (10 s at most);
 //                             for both, an alert coming up meanwhile ends the wait with an
 //                             error naming it; a time-out names the alert on top, if any
+//   pages [ms]                runs the main queue until every visible web view has loaded
+//                             and drawn its page (default 15000 ms at most)
 //   tabs                      the titles of the visible tab bar's items
 //   open-tabs <prefix> [titles]  taps each tab in turn, waits for idle and writes
 //                             <prefix>-<n>.png: with titles, the visible views showing
@@ -101,6 +103,7 @@ class ScreenScript {
   Outcome back();
   Outcome button(const std::string& index);
   Outcome idle(const std::string& limit);
+  Outcome pages(const std::string& limit);
   Outcome png(const std::string& path);
 
   std::weak_ptr<Window> window_;

@@ -26,6 +26,10 @@ class WebEngine {
 
   // A new, empty page of `size` points that reports to `client`.
   virtual std::unique_ptr<WebPage> createPage(const std::weak_ptr<WebPageClient>& client, Size size) = 0;
+  // Forgets what pages kept (cookies, storage, caches), so that a user who
+  // signs out leaves no web session to the next one. Loads asked for after
+  // it see none of it.
+  virtual void clearWebsiteData() = 0;
 
   static void install(std::shared_ptr<WebEngine> engine);
   static std::shared_ptr<WebEngine> installed();

@@ -45,6 +45,7 @@ void WebView::initWithFrame(const Rect& frame) {
 
 void WebView::loadRequest(const URLRequest& request) {
   if (page_) {
+    loadAsked_ = true;
     page_->load(request);
     return;
   }
@@ -53,6 +54,7 @@ void WebView::loadRequest(const URLRequest& request) {
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
   if (page_) {
+    loadAsked_ = true;
     page_->loadHTML(html, baseURL);
     return;
   }
@@ -181,12 +183,14 @@ bool WebView::pageShouldStartLoad(const URLRequest& request, WebViewNavigationTy
   WebViewLoad load{request, type, std::nullopt, true};
   if (auto d = delegate()) load.accepted = d->webView(*this, request, type);
   loads_.push_back(load);
+  if (!load.accepted) loadAsked_ = false;
   return load.accepted;
 }
 
 void WebView::pageDidStartLoad(const std::string& url) {
   auto keep = sharedAs<WebView>();
   loading_ = true;
+  loadAsked_ = false;
   request_ = URLRequest::requestWithURL(url);
   if (auto d = delegate()) d->webViewDidStartLoad(*this);
 }
@@ -201,6 +205,7 @@ void WebView::pageDidFinishLoad(const std::string& url) {
 void WebView::pageDidFailLoad(const rt::Status& error) {
   auto keep = sharedAs<WebView>();
   loading_ = false;
+  loadAsked_ = false;
   if (auto d = delegate()) d->webView(*this, error);
 }
 

@@ -103,6 +103,9 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   void goBack();
   void goForward();
   bool isLoading() const { return loading_; }
+  // With an engine: a load was asked for and the engine has not yet started,
+  // refused or failed it (isLoading() is still false meanwhile).
+  bool hasLoadAsked() const { return loadAsked_; }
   // The current request (the last accepted load).
   const URLRequest& request() const { return request_; }
   const std::vector<WebViewLoad>& loads() const { return loads_; }
@@ -175,6 +178,7 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   std::vector<WebViewLoad> history_;
   long historyIndex_ = -1;
   bool loading_ = false;
+  bool loadAsked_ = false;
   long generation_ = 0;
   std::map<std::string, rt::Status> failures_;
   ScriptHandler scriptHandler_;

@@ -40,6 +40,7 @@
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/web/WebEngine.h"
 #include "relations/chain/SVChainDataController.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/login/SVLoginDataController.h"
@@ -200,6 +201,8 @@ void SVRootViewController::removeUserData() {
   SVUserController::SObject()->removeUserDatas();
   // The session's end lets go of the user's managers and stores.
   UserSession::endCurrent();
+  // Web pages' cookies and storage were the user's too.
+  if (auto engine = ui::WebEngine::installed()) engine->clearWebsiteData();
   if (relationController_) {
     relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>());
     relationController_->stopRequest();

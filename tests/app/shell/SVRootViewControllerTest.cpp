@@ -20,6 +20,8 @@
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/web/WebEngine.h"
+#include "platform/ui/web/WebPage.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 #include "location/SVUserInfoSingenton.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -226,16 +228,31 @@ TEST_F(SVRootViewControllerTest, ForcedLogoutRemovesDataThenWarnsWithDateAndTerm
   }
 }
 
+// Counts what the shell asks of the web engine; makes no pages.
+class CountingWebEngine : public ui::WebEngine {
+ public:
+  std::unique_ptr<ui::WebPage> createPage(const std::weak_ptr<ui::WebPageClient>&, ui::Size) override {
+    return nullptr;
+  }
+  void clearWebsiteData() override { ++clears; }
+  int clears = 0;
+};
+
 TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
+  auto engine = std::make_shared<CountingWebEngine>();
+  ui::WebEngine::install(engine);
   shell_test::signInRecord("1001");
   navigation->pushViewController(SVSelectSchoolViewController::create(), false);
   SVNotifacationCerter::SObject()->addNotificationWithName("SELECT_SCHOOL");
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
 
+  EXPECT_EQ(engine->clears, 0);
   SVNotifacationCerter::SObject()->addNotificationWithName("USER_LOGOUT");
   EXPECT_TRUE(topIsLoginScreen(navigation));
   EXPECT_FALSE(UserSession::currentUserId().has_value());
+  EXPECT_EQ(engine->clears, 1) << "the signed-out user's web cookies and storage go";
+  ui::WebEngine::install(nullptr);
 }
 
 // The root screen in a window, driven by touches on its tab bar.

@@ -6,6 +6,7 @@
 #include <wpe/webkit.h>
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -28,6 +29,8 @@ struct WpeEngine::State {
   bool ready = false;    // the thread has set up; guarded by mutex
   std::deque<std::function<void()>> tasks;  // guarded by mutex
   bool drainScheduled = false;              // guarded by mutex
+  bool held = false;  // tasks wait while the website data is cleared; guarded by mutex
+  std::uint64_t holds = 0;  // how many holds were taken; guarded by mutex
   std::thread thread;
 
   // Engine thread only (set before `ready`):
@@ -42,6 +45,7 @@ namespace {
 // How long stop() waits for the engine's processes to end.
 constexpr auto kChildrenWait = std::chrono::seconds(5);
 constexpr auto kStartWait = std::chrono::seconds(10);
+constexpr guint kClearWaitSeconds = 5;
 constexpr const char* kEngineProcessDir = "wpe-webkit";
 
 struct SharedWpeEngine {
@@ -118,32 +122,109 @@ void WpeEngine::run() {
   g_main_context_unref(s.context);
 }
 
+namespace {
+
+// Schedules one idle source that drains the queue in order (the mutex held).
+// It only reads the state, which outlives the thread. A task that holds the
+// queue (held) leaves the rest of its batch queued for the next drain.
+void scheduleDrain(WpeEngine::State& s);
+
+}  // namespace
+
 void WpeEngine::post(std::function<void()> work) {
   State& s = *state_;
   std::lock_guard lock(s.mutex);
   if (!s.running) return;
   s.tasks.push_back(std::move(work));
-  if (s.drainScheduled) return;
+  if (s.drainScheduled || s.held) return;
+  scheduleDrain(s);
+}
+
+namespace {
+
+void scheduleDrain(WpeEngine::State& s) {
   s.drainScheduled = true;
-  // One idle source drains the queue in order; it only reads the state,
-  // which outlives the thread.
   GSource* source = g_idle_source_new();
   g_source_set_callback(
       source,
       [](gpointer data) -> gboolean {
-        State& state = *static_cast<State*>(data);
+        auto& state = *static_cast<WpeEngine::State*>(data);
         std::deque<std::function<void()>> batch;
         {
           std::lock_guard inner(state.mutex);
           batch.swap(state.tasks);
           state.drainScheduled = false;
         }
-        for (auto& task : batch) task();
+        while (!batch.empty()) {
+          auto task = std::move(batch.front());
+          batch.pop_front();
+          task();
+          std::lock_guard inner(state.mutex);
+          if (state.held) {
+            state.tasks.insert(state.tasks.begin(), std::make_move_iterator(batch.begin()),
+                               std::make_move_iterator(batch.end()));
+            break;
+          }
+        }
         return G_SOURCE_REMOVE;
       },
       &s, nullptr);
   g_source_attach(source, s.context);
   g_source_unref(source);
+}
+
+// Ends hold number `hold` (the finished clear or its time-out, whichever
+// comes first) and lets the queue drain again.
+void releaseHold(WpeEngine::State& state, std::uint64_t hold) {
+  std::lock_guard lock(state.mutex);
+  if (!state.held || state.holds != hold) return;
+  state.held = false;
+  if (!state.tasks.empty() && !state.drainScheduled) scheduleDrain(state);
+}
+
+struct ClearHold {
+  WpeEngine::State* state;
+  std::uint64_t hold;
+};
+
+void websiteDataCleared(GObject* manager, GAsyncResult* result, gpointer data) {
+  std::unique_ptr<ClearHold> clear(static_cast<ClearHold*>(data));
+  GError* error = nullptr;
+  if (!webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result, &error)) {
+    g_warning("the web engine kept some website data: %s", error ? error->message : "unknown failure");
+    g_clear_error(&error);
+  }
+  releaseHold(*clear->state, clear->hold);
+}
+
+}  // namespace
+
+void WpeEngine::clearWebsiteData() {
+  State& s = *state_;
+  post([&s] {
+    if (!s.webContext) return;
+    std::uint64_t hold = 0;
+    {
+      std::lock_guard lock(s.mutex);
+      s.held = true;
+      hold = ++s.holds;
+    }
+    webkit_website_data_manager_clear(webkit_web_context_get_website_data_manager(s.webContext),
+                                      WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, websiteDataCleared,
+                                      new ClearHold{&s, hold});
+    // A clear that never answers (its process gone) holds the queue no longer than this.
+    GSource* timer = g_timeout_source_new_seconds(kClearWaitSeconds);
+    g_source_set_callback(
+        timer,
+        [](gpointer data) -> gboolean {
+          auto* clear = static_cast<ClearHold*>(data);
+          releaseHold(*clear->state, clear->hold);
+          return G_SOURCE_REMOVE;
+        },
+        new ClearHold{&s, hold}, [](gpointer data) { delete static_cast<ClearHold*>(data); });
+    g_source_attach(timer, s.context);
+    g_source_unref(timer);
+  });
 }
 
 std::unique_ptr<WebPage> WpeEngine::createPage(const std::weak_ptr<WebPageClient>& client, Size size) {

@@ -31,6 +31,7 @@ class WpeEngine : public WebEngine, public std::enable_shared_from_this<WpeEngin
   static void installShared();
 
   std::unique_ptr<WebPage> createPage(const std::weak_ptr<WebPageClient>& client, Size size) override;
+  void clearWebsiteData() override;
 
   // Starts the engine's thread once; true while it runs.
   bool start();

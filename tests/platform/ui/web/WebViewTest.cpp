@@ -173,7 +173,9 @@ class ScriptedEngine : public WebEngine {
     lastClient = client;
     return page;
   }
+  void clearWebsiteData() override { ++clears; }
   ScriptedPage* lastPage = nullptr;
+  int clears = 0;
   std::weak_ptr<WebPageClient> lastClient;
 };
 
@@ -199,7 +201,10 @@ TEST(WebViewOnAnEngine, LoadsGoToThePageAndItsReportsReachTheDelegate) {
   EnginePage p;
   ASSERT_TRUE(p.web->rendersPages());
   ASSERT_NE(p.page, nullptr);
+  EXPECT_FALSE(p.web->hasLoadAsked());
   p.web->loadRequest(URLRequest::requestWithURL("http://a/1"));
+  EXPECT_TRUE(p.web->hasLoadAsked()) << "asked, not yet started: the drivers wait for it";
+  EXPECT_FALSE(p.web->isLoading());
   p.web->reload();
   p.web->stopLoading();
   EXPECT_TRUE(p.web->canGoBack());
@@ -216,10 +221,14 @@ TEST(WebViewOnAnEngine, LoadsGoToThePageAndItsReportsReachTheDelegate) {
   EXPECT_FALSE(p.web->loads()[1].accepted);
   p.client().pageDidStartLoad("http://a/2");
   EXPECT_TRUE(p.web->isLoading());
+  EXPECT_FALSE(p.web->hasLoadAsked());
   p.client().pageDidFinishLoad("http://a/2?redirected");
   EXPECT_FALSE(p.web->isLoading());
   EXPECT_EQ(p.web->request().url, "http://a/2?redirected");
+  p.web->loadRequest(URLRequest::requestWithURL("http://a/3"));
+  EXPECT_TRUE(p.web->hasLoadAsked());
   p.client().pageDidFailLoad(rt::Status::Error(WebView::kErrorDomain, -1004, "down"));
+  EXPECT_FALSE(p.web->hasLoadAsked()) << "a failure ends the wait";
   EXPECT_EQ(p.delegate->log, (Log{"should http://a/2 0", "should jshookscheme://ns.f 0", "start http://a/2",
                                   "finish http://a/2?redirected", "fail NSURLErrorDomain -1004"}));
 
