@@ -6,9 +6,12 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/photo/AvatarImage.h"
 #include "common/qr/SVCustomIos7ViewController.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/UserSession.h"
+#include "me/manager/MeManager.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/text/PercentEscape.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
@@ -28,6 +31,14 @@ void SVMSQRCodeViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
   auto self = this->self<SVMSQRCodeViewController>();
   const bool own = userId == UserSession::currentUserId().value_or("");
+  // An opener of the own card that gives no name or picture: the stored profile's.
+  if (own && (realName.empty() || avatar.empty())) {
+    auto me = me::MeManager::current();
+    if (auto profile = me ? me->profile() : nullptr) {
+      if (realName.empty() && profile->realName) realName = rt::stringValue(*profile->realName);
+      if (avatar.empty() && profile->avatar) avatar = rt::stringValue(*profile->avatar);
+    }
+  }
   const std::string heading = own ? "我的二维码" : realName + "的二维码";
   setTitle(heading);
   setBarTitle(heading);
@@ -48,10 +59,12 @@ void SVMSQRCodeViewController::viewDidLoad() {
   view()->addSubview(codeView_);
   AvatarImage::load(codeView_, cardImageURL(SVCustomIos7ViewController::cardPrefix(), type, userId), "");
 
-  auto strip = ui::ImageView::create(ui::Image::named("line2.png"));
-  strip->setFrame(ui::RectMake(0, backGroundView_->frame().height() - 90, 320, 90));
+  auto strip = ui::View::create(ui::RectMake(0, backGroundView_->frame().height() - 90, 320, 90));
   strip->setBackgroundColor(ui::Color::whiteColor());
   backGroundView_->addSubview(strip);
+  auto line = ui::ImageView::create(ui::Image::named("line2.png"));
+  line->setFrame(ui::RectMake(0, 0, 320, 1));
+  strip->addSubview(line);
 
   avatarView_ = ui::ImageView::create(nullptr);
   avatarView_->setFrame(ui::RectMake(15, 10, 70, 70));

@@ -88,7 +88,9 @@ TEST_F(SVMSQRCodeViewControllerTest, TheCardIsAQRPictureThatLeadsBackToItsOwner)
 }
 
 TEST_F(SVMSQRCodeViewControllerTest, TheTitleNamesWhoseCardItIs) {
-  EXPECT_EQ(open(me, 0, "王小明")->title(), "我的二维码");
+  auto own = open(me, 0, "");
+  EXPECT_EQ(own->title(), "我的二维码");
+  EXPECT_FALSE(own->nameLabel()->text().empty()) << "an own card opened without a name shows the profile's";
   auto other = open("7001", 0, "林老师");
   EXPECT_EQ(other->title(), "林老师的二维码");
   EXPECT_EQ(other->nameLabel()->text(), "林老师");
