@@ -53,7 +53,9 @@ class FlawWalk {
         why = fmt::format("needs {:.0f} points of width, its frame gives {:.0f}", needed, bounds.size.width);
     } else {
       // A line always shows, as on the phone; lines beyond the frame are cut.
-      const double line = std::max(1.0, label.sizeThatFits({0, 0}).height);
+      // The unwrapped text is one line per paragraph.
+      const auto paragraphs = 1 + std::count(label.text().begin(), label.text().end(), '\n');
+      const double line = std::max(1.0, label.sizeThatFits({0, 0}).height / static_cast<double>(paragraphs));
       const double needed = label.sizeThatFits({bounds.size.width, kUnbounded}).height;
       const long neededLines = std::lround(needed / line);
       const long shownLines = std::max(1L, static_cast<long>(std::floor((bounds.size.height + kSlack) / line)));

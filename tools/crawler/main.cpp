@@ -22,6 +22,7 @@
 #include <fmt/format.h>
 
 #include "app/account/SVUserLoginViewController.h"
+#include "me/manager/MeManager.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/session/SVKPManager.h"
@@ -153,6 +154,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     return 1;
   }
   options.atlasFolder = atlas;
+  // The crawl stays signed in: the settings' logout is seen (its sheet, the
+  // way back to the tab) but not carried out.
+  me::MeManager::installShellHooks({[](const std::string& event) { std::cout << "raised " << event << "\n"; }});
   crawl::WorldProbe probe;
   auto* http = &backend->http();
   auto* im = &backend->im();

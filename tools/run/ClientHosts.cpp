@@ -1,5 +1,6 @@
 #include "tools/run/ClientHosts.h"
 
+#include "common/qr/SVCustomIos7ViewController.h"
 #include "im/module/message/PublicAccountEndpoints.h"
 #include "im/session/SVKPManager.h"
 #include "request/core/RequestHosts.h"
@@ -16,6 +17,10 @@ void configureClientHosts(const RunConfig& config) {
   hosts.avatarBaseURL = config.avatarBaseURL;
   hosts.registrationBaseURL = config.registrationBaseURL;
   RequestHosts::configure(hosts);
+  // The QR cards are served beside the avatars.
+  const std::string scheme = "http://";
+  if (config.avatarBaseURL.starts_with(scheme))
+    SVCustomIos7ViewController::setCardHost(config.avatarBaseURL.substr(scheme.size()));
   auto manager = SVKPManager::sharedInstance();
   manager->setServerListHost(config.imEntryHost, config.serverListPort);
   manager->setFileServiceEntryPort(config.fileEntryPort);

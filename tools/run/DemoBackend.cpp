@@ -1,6 +1,8 @@
 #include "tools/run/DemoBackend.h"
 
 #include "proto/ChatContent.h"
+#include "tools/backend/http/routes/MeRoutes.h"
+#include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 
@@ -39,6 +41,8 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   } else {
     demo->seedTwoFriends();
   }
+  // The QR cards of the me tab, on the image host whose card links the scanner resolves.
+  backend::MeRoutes::install(*demo->http_, backend::QrCardRoutes::install(*demo->http_));
   demo->fillEndpoints();
   return demo;
 }

@@ -1,6 +1,8 @@
 #include "tools/run/DemoWorld.h"
 
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
@@ -151,6 +153,15 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   for (const auto& member : kMembers) {
     users.push_back(http.data().addUser(userFor(member)));
     people.push_back({member.account, kPassword, member.name, member.role, users.back().userId});
+  }
+  // The me tab's profile: a birthday, an area (杭州市西湖区) and a signature each.
+  const std::vector<std::pair<const char*, const char*>> profiles{
+      {"454723200", "认真教好每一堂课"}, {"536457600", "陪孩子一起长大"}, {"505008000", "周末带孩子去爬山"},
+      {"1262347200", "我最喜欢科学课"}};
+  for (std::size_t i = 0; i < users.size() && i < profiles.size(); ++i) {
+    http.data().updateProfile(users[i].userId, {{"birthday", profiles[i].first},
+                                                {"nowAddress", "330106"},
+                                                {"myselfIntroduce", profiles[i].second}});
   }
   const auto& teacher = users[0];
   const auto& mother = users[1];

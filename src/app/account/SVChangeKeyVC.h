@@ -10,9 +10,9 @@
 // panel "加载中..." covers each request. While shown, the open dialog's panel
 // is kept above the keyboard.
 //
-// Made with ui::ViewController::make<SVChangeKeyVC>(); owned by the navigation
-// controller. Main thread only; the data controller and the dialogs hold it
-// weakly.
+// Made with ui::ViewController::make<SVChangeKeyVC>() (also by its typed name,
+// ChangePasswordInputs::kScreen); owned by the navigation controller. Main
+// thread only; the data controller and the dialogs hold it weakly.
 
 #include <memory>
 #include <optional>
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/ChangePasswordInputs.h"
 #include "me/views/ModifyDelegate.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -34,6 +35,7 @@ class TableView;
 }
 
 class SVChangeKeyVC : public SVUIViewController,
+                      public ChangePasswordInputs,
                       public ui::TableViewDataSource,
                       public ui::TableViewDelegate,
                       public ModifyDelegate,

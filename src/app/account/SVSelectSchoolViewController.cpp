@@ -40,9 +40,9 @@ void SVSelectSchoolViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
   view()->setBackgroundColor(ui::Color::rgb255(37, 45, 59));
   setBarTitle("选择学校");
-  if (type_ == kTypeFromSettings) {
+  if (type == kTypeFromSettings) {
     setBarLeftTarget(self<SVSelectSchoolViewController>(), &SVSelectSchoolViewController::clickLeftButton);
-  } else if (type_ == kTypeAfterLogin) {
+  } else if (type == kTypeAfterLogin) {
     navigationItem()->setHidesBackButton(true);
   }
   readSchools();
@@ -60,7 +60,7 @@ void SVSelectSchoolViewController::viewDidLoad() {
 
 void SVSelectSchoolViewController::viewWillAppear(bool animated) {
   SVUIViewController::viewWillAppear(animated);
-  if (type_ != kTypeAfterLogin) return;
+  if (type != kTypeAfterLogin) return;
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, animated);
 }
 
@@ -146,7 +146,7 @@ void SVSelectSchoolViewController::willDisplayCell(ui::TableView& /*tableView*/,
 }
 
 void SVSelectSchoolViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
-  if (type_ == kTypeFromSettings && indexPath.row == selectIndex_) return;
+  if (type == kTypeFromSettings && indexPath.row == selectIndex_) return;
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (auto previous = tableView.cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(selectIndex_, 0)))
     previous->setAccessoryType(ui::TableViewCellAccessoryType::None);

@@ -12,8 +12,9 @@
 // the settings page with a back button. Opening it without a stored choice
 // stores the first school at once.
 //
-// Made by create() (then setType); owned by the navigation controller that
-// shows it. Main thread only; nothing fails (an empty list shows an empty
+// Made by create() (then setType), or by its typed name
+// (SchoolChooserInputs::kScreen, its type among the inputs); owned by the
+// navigation controller that shows it. Main thread only; nothing fails (an empty list shows an empty
 // table and stores nothing).
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/SchoolChooserInputs.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
@@ -28,11 +30,12 @@
 class SVModelSchool;
 
 class SVSelectSchoolViewController : public SVUIViewController,
+                                     public SchoolChooserInputs,
                                      public ui::TableViewDataSource,
                                      public ui::TableViewDelegate {
  public:
-  static constexpr int kTypeAfterLogin = 1;
-  static constexpr int kTypeFromSettings = 2;
+  static constexpr int kTypeAfterLogin = kAfterLogin;
+  static constexpr int kTypeFromSettings = kFromSettings;
   static constexpr const char* kCellIdentifier = "schoolTableCell";
   static constexpr const char* kSelectSchoolIndexKey = "selectSchoolIndex";
   static constexpr double kRowHeight = 44;
@@ -44,8 +47,7 @@ class SVSelectSchoolViewController : public SVUIViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
-  int type() const { return type_; }
-  void setType(int type) { type_ = type; }
+  void setType(int chooserType) { type = chooserType; }
 
   // Writes the school's values into the settings and saves them.
   void storeDataWithSchool(const SVModelSchool& school);
@@ -70,7 +72,6 @@ class SVSelectSchoolViewController : public SVUIViewController,
   void readSchools();
   void buildTable();
 
-  int type_ = 0;
   std::vector<std::shared_ptr<SVModelSchool>> schoolArray_;
   int selectIndex_ = 0;
   std::shared_ptr<ui::TableView> schoolTableView_;

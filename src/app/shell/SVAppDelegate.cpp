@@ -3,6 +3,8 @@
 #include <cstdlib>
 
 #include "app/account/SVBindPhoneNumberViewController.h"
+#include "app/account/SVChangeKeyVC.h"
+#include "app/account/SVSelectSchoolViewController.h"
 #include "app/events/SVNotifacationCerter.h"
 #include "app/events/SVPushNotificationController.h"
 #include "app/shell/BackgroundRunner.h"
@@ -30,6 +32,7 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/session/SVKPManager.h"
 #include "location/SVUserInfoSingenton.h"
+#include "me/screens/MeScreens.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
@@ -63,6 +66,13 @@ void SVAppDelegate::installAreas() {
   rt::ClassRegistry::shared().registerClass(BindPhoneScreenInputs::kBindPhone.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVBindPhoneNumberViewController>());
   });
+  // The me tab's settings open the school chooser and the password change by name.
+  rt::ClassRegistry::shared().registerClass(SchoolChooserInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVSelectSchoolViewController>());
+  });
+  rt::ClassRegistry::shared().registerClass(ChangePasswordInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVChangeKeyVC>());
+  });
   installChatStore();
   registerCommonScreens();
   registerChatScreens();
@@ -76,6 +86,7 @@ void SVAppDelegate::installAreas() {
   registerSearchScreens();
   registerAccountScreens();
   registerDetailScreens();
+  registerMeScreens({[](const std::string& event) { SVNotifacationCerter::SObject()->addNotificationWithName(event); }});
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();

@@ -130,7 +130,7 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   // The conversation row and its message table; false for 0 or a failure.
   bool dropMessageAndSessionDataWithSessionId(int autoID);
   // Every message table and every conversation row, in one transaction.
-  bool dropAllMessageHistory();
+  bool dropAllMessageHistory() override;
   bool deleteSessionHistoryByUserId(int userId) override;
   void delAllSession() override;
   bool deleteAllMediaMessageRecordFromDatabase() override;

@@ -75,6 +75,9 @@ class ChatStoreInterface {
   virtual bool deleteSessionByUIdAndSessType(int /*userId*/, int /*sessionType*/) { return false; }
   virtual bool deleteSessionHistoryByUserId(int /*userId*/) { return false; }
   virtual void delAllSession() {}
+  // Drops every message table and empties the conversation and media
+  // tables, all or nothing; YES when it was done.
+  virtual bool dropAllMessageHistory() { return false; }
   virtual bool deleteAllMediaMessageRecordFromDatabase() { return false; }
 
   // Migration of the older single-table layout, run by the login.

@@ -8,9 +8,18 @@
 // nothing of requests.
 //
 // Types built here:
-//   0  a name: one plain field, placeholder "请输入讨论组名称"; {"userName":
-//      text}; an empty entry is refused with "请输入名字", and typing into a
-//      field that already holds 20 or more characters with "名字个数不能超过20位".
+//   0  a name: one plain field, placeholder "请输入讨论组名称" for a relation
+//      page's host, else "请输入名字"; {"userName": text}; an empty entry is
+//      refused with "请输入名字", and typing into a field that already holds
+//      20 or more characters with "名字个数不能超过20位".
+//   1  a sex: buttons "女" (tag 100) and "男" (tag 101), preselected by the
+//      user info ("女"/"0", "男"/"1"); {"sex": 0 or 1}; none chosen is
+//      refused with "请正确选择性别".
+//   2  a birthday: a date picker (dates only, none after now) at the bottom
+//      of the host, starting today, with no buttons; {"birthday": whole
+//      seconds since 1970}, delivered when the dimming layer closes it.
+//   4  an introduction: a text view; {"introduce": text}; an empty text is
+//      refused with "不能为空".
 //   5  the current password: one secure field; {"password": text}; an empty
 //      entry is refused with "请输入密码".
 //   6  a new password: two secure fields (new, confirmation); {"newPwd":
@@ -33,9 +42,11 @@
 namespace ui {
 class Button;
 class Control;
+class DatePicker;
 class ImageView;
 class TextField;
 class TextFieldDelegate;
+class TextView;
 }  // namespace ui
 
 class SVMSModifyView : public ui::View {
@@ -44,6 +55,14 @@ class SVMSModifyView : public ui::View {
   static constexpr std::size_t kMaximumNameLength = 20;
   static constexpr const char* kEnterName = "请输入名字";
   static constexpr const char* kNameTooLong = "名字个数不能超过20位";
+  static constexpr int kTypeSex = 1;
+  static constexpr const char* kChooseSex = "请正确选择性别";
+  static constexpr int kGirlTag = 100;
+  static constexpr int kBoyTag = 101;
+  static constexpr int kTypeBirthday = 2;
+  static constexpr double kDatePickerHeight = 210;
+  static constexpr int kTypeIntroduce = 4;
+  static constexpr const char* kEmptyText = "不能为空";
   static constexpr int kTypePassword = 5;
   static constexpr int kTypeNewPassword = 6;
   static constexpr const char* kAlertTitle = "温馨提示";
@@ -79,10 +98,21 @@ class SVMSModifyView : public ui::View {
   const std::shared_ptr<ui::Button>& cancelButton() const { return cancelButton_; }
   const std::shared_ptr<ui::Control>& backgroud() const { return backgroud_; }
   const std::string& oldPassword() const { return oldPassword_; }
+  // Type 1: -1 none, 0 female, 1 male; the buttons.
+  int selection() const { return selection_; }
+  const std::shared_ptr<ui::Button>& girlBtn() const { return girlBtn_; }
+  const std::shared_ptr<ui::Button>& boyBtn() const { return boyBtn_; }
+  void pressSexBtn(ui::Button& button);
+  // Type 4.
+  const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
+  // Type 2.
+  const std::shared_ptr<ui::DatePicker>& datePicker() const { return datePicker_; }
 
  private:
   std::shared_ptr<ui::TextField> makePasswordField(double y, const std::string& placeholder);
   void addButtons(double inputsBottom);
+  void buildSexChoice(const rt::Json& userInfo);
+  void buildDatePicker();
   void refuse(const std::string& message);
 
   int type_ = 0;
@@ -97,4 +127,9 @@ class SVMSModifyView : public ui::View {
   std::shared_ptr<ui::Button> okButton_;
   std::shared_ptr<ui::Button> cancelButton_;
   std::string oldPassword_;
+  int selection_ = -1;
+  std::shared_ptr<ui::Button> girlBtn_;
+  std::shared_ptr<ui::Button> boyBtn_;
+  std::shared_ptr<ui::DatePicker> datePicker_;
+  std::shared_ptr<ui::TextView> textView_;
 };

@@ -149,6 +149,22 @@ std::shared_ptr<SVModelUserInfo> SVUserController::returnUserInfo() const {
   return SVUserDB::sharedInstance()->getUserInfo();
 }
 
+bool SVUserController::storeFetchedUserInfo(const std::shared_ptr<SVModelUserInfo>& fetched) {
+  if (!fetched) return false;
+  if (auto stored = returnUserInfo()) {
+    fetched->next_time = stored->next_time;
+    fetched->shakeAlarm = stored->shakeAlarm;
+    fetched->soundAlarm = stored->soundAlarm;
+    fetched->groupMsg = stored->groupMsg;
+  } else {
+    fetched->next_time = 0;
+    fetched->shakeAlarm = true;
+    fetched->soundAlarm = true;
+    fetched->groupMsg = true;
+  }
+  return insertUserInfo(fetched);
+}
+
 bool SVUserController::shackON() const {
   auto row = returnUserInfo();
   return row && row->shakeAlarm;

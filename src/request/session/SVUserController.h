@@ -87,6 +87,10 @@ class SVUserController : public SVController {
   // The signed-in user's profile row in the user store.
   bool insertUserInfo(const std::shared_ptr<SVModelUserInfo>& userInfo);
   std::shared_ptr<SVModelUserInfo> returnUserInfo() const;
+  // Stores a profile the server sent as the profile row, keeping the
+  // device's own fields of the stored row (next_time and the three reminder
+  // switches); with no stored row next_time is 0 and the switches are on.
+  bool storeFetchedUserInfo(const std::shared_ptr<SVModelUserInfo>& fetched);
   // Switches of the profile row; each setter reads the row, changes the
   // field and writes the row back (nothing without a row).
   // No caller: kept because the profile switches are read and set by the settings screens.

@@ -145,7 +145,7 @@ void SVUserUploadAvatar::accountReplyEnded(net::HttpRequest& request) {
     return;
   }
   auto record = SVModelUserInfo::createWithDictionary(rt::valueForKey(*reply, "data"));
-  if (!SVUserController::SObject()->insertUserInfo(record)) {
+  if (!SVUserController::SObject()->storeFetchedUserInfo(record)) {
     fail("store", 0, "the account record could not be stored");
     return;
   }

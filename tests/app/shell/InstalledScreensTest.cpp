@@ -34,10 +34,9 @@ namespace {
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVGraffitiViewController", "drawing"},
     {"CameraViewController", "drawing"},
-    {"SVMSQRCodeViewController", "the me tab and settings"},
-    {"SVMSMeInfoViewController", "the me tab and settings"},
-    {"SVMSPhotoListViewController", "the me tab and settings"},
-    {"QVStoreViewController", "the me tab and settings"},
+    {"SVMSMeInfoViewController", "the personal space"},
+    {"SVMSPhotoListViewController", "the personal space"},
+    {"QVStoreViewController", "favourites"},
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},

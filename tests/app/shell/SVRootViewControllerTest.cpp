@@ -24,6 +24,8 @@
 #include "platform/ui/web/WebPage.h"
 #include "relations/screens/contacts/SVURContactViewController.h"
 #include "location/SVUserInfoSingenton.h"
+#include "me/screens/settings/SVMSSubSettingVC.h"
+#include "platform/ui/modal/ActionSheet.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
@@ -255,6 +257,26 @@ TEST_F(SVRootViewControllerTest, AppEventsPopChooserAndLogOut) {
   ui::WebEngine::install(nullptr);
 }
 
+TEST_F(SVRootViewControllerTest, TheSettingsLogoutSignsOutThroughTheEventBus) {
+  SVAppDelegate::installAreas();
+  shell_test::signInRecord("1001");
+  auto settings = ui::ViewController::make<SVMSSubSettingVC>();
+  navigation->pushViewController(settings, false);
+  rt::RunLoop::main().drain();
+  settings->actionSheetClickedButtonAtIndex(*ui::ActionSheet::create("", nullptr, "否", "是"), 0);
+  EXPECT_TRUE(UserSession::currentUserId().has_value()) << "only the settings' own sheet counts";
+
+  (void)settings->view();  // no window here: load the list by hand
+  ASSERT_TRUE(settings->mainTableView());
+  ASSERT_TRUE(settings->mainTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 3)));
+  auto sheets = ui::ActionSheet::visibleSheets();
+  ASSERT_EQ(sheets.size(), 1u);
+  ASSERT_TRUE(sheets[0]->tapButtonWithTitle("是"));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(topIsLoginScreen(navigation));
+  EXPECT_FALSE(UserSession::currentUserId().has_value());
+}
+
 // The root screen in a window, driven by touches on its tab bar.
 class SVRootTabsTest : public ::testing::Test {
  protected:
@@ -455,7 +477,7 @@ TEST_F(SVRootSchoolTest, SeveralSchoolsShowTheChooserUnlessTheStoredOneIsAmongTh
   SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "99"}});
   requestSchools(schoolsOf({31, 32, 33}));
   ASSERT_TRUE(pumpUntil([&] { return chooser() != nullptr; }));
-  EXPECT_EQ(chooser()->type(), SVSelectSchoolViewController::kTypeAfterLogin);
+  EXPECT_EQ(chooser()->type, SVSelectSchoolViewController::kTypeAfterLogin);
 
   // Choosing closes it again.
   rt::RunLoop::main().drain();

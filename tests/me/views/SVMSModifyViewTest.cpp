@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/time/Date.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/input/TextView.h"
+#include "platform/ui/views/DatePicker.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -134,6 +137,77 @@ TEST_F(SVMSModifyViewTest, CancelAndTheDimmingLayerCloseWithoutTellingTheHost) {
     EXPECT_TRUE(host->subviews().empty());
   }
   EXPECT_TRUE(delegate->commits.empty());
+}
+
+TEST_F(SVMSModifyViewTest, TheSexDialogStartsFromTheGivenValueAndHandsOverANumber) {
+  struct Case {
+    rt::Json initial;
+    int tapTag;     // 0: no tap
+    int expected;   // -1: refused
+  };
+  const std::vector<Case> cases{
+      {"1", 0, 1},        {"男", 0, 1},  {"0", 0, 0},   {"女", 0, 0},
+      {"", 0, -1},        {"2", 0, -1},  {nullptr, 0, -1},
+      {"x", SVMSModifyView::kBoyTag, 1}, {"1", SVMSModifyView::kGirlTag, 0},
+      // The chosen button again changes nothing.
+      {"1", SVMSModifyView::kBoyTag, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.initial.dump() + " tap " + std::to_string(c.tapTag));
+    delegate->commits.clear();
+    auto dialog = show(SVMSModifyView::kTypeSex, c.initial);
+    EXPECT_EQ(dialog->mainView()->frame().size.height, 95);
+    if (c.tapTag != 0) {
+      ASSERT_TRUE((c.tapTag == SVMSModifyView::kBoyTag ? dialog->boyBtn() : dialog->girlBtn())->tap());
+    }
+    EXPECT_EQ(dialog->girlBtn()->isSelected(), dialog->selection() == 0);
+    EXPECT_EQ(dialog->boyBtn()->isSelected(), dialog->selection() == 1);
+    ASSERT_TRUE(dialog->okButton()->tap());
+    if (c.expected < 0) {
+      EXPECT_EQ(answeredAlert(), SVMSModifyView::kChooseSex);
+      EXPECT_TRUE(delegate->commits.empty());
+      dialog->toDismiss();
+    } else {
+      EXPECT_EQ(answeredAlert(), "");
+      ASSERT_EQ(delegate->commits.size(), 1u);
+      EXPECT_EQ(delegate->commits[0], (rt::Json{{"sex", c.expected}}));
+    }
+  }
+}
+
+TEST_F(SVMSModifyViewTest, TheBirthdayPickerDeliversTheShownDayWhenLeftAndOffersNoLaterDay) {
+  auto dialog = show(SVMSModifyView::kTypeBirthday, nullptr);
+  ASSERT_TRUE(dialog->datePicker());
+  EXPECT_EQ(dialog->mainView()->frame(), ui::RectMake(0, 568 - 210, 320, 210));
+  EXPECT_EQ(dialog->datePicker()->datePickerMode(), ui::DatePickerMode::Date);
+  ASSERT_TRUE(dialog->datePicker()->maximumDate());
+  EXPECT_LE(dialog->datePicker()->maximumDate()->timeIntervalSince1970(), rt::Date::now().timeIntervalSince1970());
+  EXPECT_FALSE(dialog->okButton()) << "the picker has no buttons";
+
+  const rt::Date picked(1262304000.75);  // 2010-01-01, a fraction of a second in
+  ASSERT_TRUE(dialog->datePicker()->selectDate(picked));
+  ASSERT_TRUE(dialog->backgroud()->tap());
+  EXPECT_EQ(dialog->superview(), nullptr);
+  ASSERT_EQ(delegate->commits.size(), 1u);
+  EXPECT_EQ(delegate->commits[0], (rt::Json{{"birthday", std::int64_t{1262304000}}}));
+}
+
+TEST_F(SVMSModifyViewTest, TheIntroductionDialogRefusesAnEmptyTextButKeepsSpaces) {
+  auto dialog = show(SVMSModifyView::kTypeIntroduce, "");
+  EXPECT_EQ(dialog->mainView()->frame().size.height, 130);
+  ASSERT_TRUE(dialog->okButton()->tap());
+  EXPECT_EQ(answeredAlert(), SVMSModifyView::kEmptyText);
+  EXPECT_TRUE(delegate->commits.empty());
+  dialog->textView()->setText("  ");
+  ASSERT_TRUE(dialog->okButton()->tap());
+  ASSERT_EQ(delegate->commits.size(), 1u);
+  EXPECT_EQ(delegate->commits[0], (rt::Json{{"introduce", "  "}}));
+}
+
+TEST_F(SVMSModifyViewTest, ANameDialogOfThePersonAsksForANameNotADiscussionName) {
+  auto dialog = show(SVMSModifyView::kTypeName, "王小明");
+  EXPECT_EQ(dialog->textField()->placeholder(), "请输入名字");
+  EXPECT_EQ(dialog->textField()->text(), "王小明");
 }
 
 }  // namespace

@@ -44,6 +44,14 @@ class SVUserUploadAvatarTest : public StandInTest {
 };
 
 TEST_F(SVUserUploadAvatarTest, ChainStoresTheNewAvatarBeforeSuccess) {
+  // The device's own fields of the row survive the record the server sends.
+  auto stored = SVModelUserInfo::create();
+  stored->userId = rt::Json(userId);
+  stored->shakeAlarm = false;
+  stored->soundAlarm = true;
+  stored->groupMsg = false;
+  stored->next_time = 1700000123;
+  ASSERT_TRUE(SVUserController::SObject()->insertUserInfo(stored));
   std::optional<std::string> avatarSeenOnSuccess;
   rt::NotificationCenter::defaultCenter().addObserver(this, SVUserUploadAvatar::kNotification, nullptr,
                                                       [&](const rt::Notification&) {
@@ -67,6 +75,12 @@ TEST_F(SVUserUploadAvatarTest, ChainStoresTheNewAvatarBeforeSuccess) {
   EXPECT_EQ(server->log().entriesFor("/v2/user/get_info").size(), 1u);
   EXPECT_EQ(server->log().entriesFor("/v2/user/get_info")[0].queryValue("client_id"), "100018");
   EXPECT_EQ(avatarSeenOnSuccess, avatar);
+  auto row = SVUserController::SObject()->returnUserInfo();
+  ASSERT_TRUE(row);
+  EXPECT_FALSE(row->shakeAlarm);
+  EXPECT_TRUE(row->soundAlarm);
+  EXPECT_FALSE(row->groupMsg);
+  EXPECT_EQ(row->next_time, 1700000123);
   // The stored avatar is served where the URL points.
   const std::string key = avatar.substr(avatar.rfind('/') + 1, avatar.size() - avatar.rfind('/') - 1 - 10);
   EXPECT_EQ(server->data().avatar(digest, key), "\x89PNG picture bytes");

@@ -1,6 +1,8 @@
 #include "tools/backend/http/AccountRoutes.h"
 
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "tools/backend/http/HttpBackend.h"
 
@@ -34,7 +36,13 @@ HttpReply registrationReply(long errcode, const std::string& msg, rt::Json data 
 void installAccountRoutes(HttpBackend& backend) {
   backend.addApiRoute("POST", "/v2/user/set_info", [](ApiCall& call) {
     rt::Json fields = rt::Json::object();
-    for (const auto& [key, value] : call.http.form) fields[key] = value;
+    // The profile editor's keys name these profile fields.
+    static const std::map<std::string, std::string> kProfileField{
+        {"userName", "realName"}, {"introduce", "myselfIntroduce"}, {"address", "nowAddress"}};
+    for (const auto& [key, value] : call.http.form) {
+      auto field = kProfileField.find(key);
+      fields[field == kProfileField.end() ? key : field->second] = value;
+    }
     call.data.updateProfile(call.user->userId, fields);
     return accountReply(ApiReply::ok(call.data.user(call.user->userId)->profile));
   });

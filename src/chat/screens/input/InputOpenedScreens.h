@@ -1,7 +1,8 @@
 #pragma once
 
 // Screens of later areas that the chat input bar opens by class name through
-// rt::ClassRegistry: the favourites (the camera screen is in
+// rt::ClassRegistry: the favourites (FavoritesScreenInputs, in common's
+// navigation since the me tab opens them too; the camera screen is in
 // chat/screens/CameraScreenInputs.h, shared with the recent list). The class
 // registered under each name derives from ui::ViewController and from the
 // matching inputs, through which the bar hands over its arguments. Nothing
@@ -11,17 +12,7 @@
 #include <string>
 
 #include "chat/screens/CameraScreenInputs.h"
+#include "common/navigation/FavoritesScreenInputs.h"
 #include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
-
-// "QVStoreViewController", the favourites; type 0 sends a favourite into the
-// conversation it was opened from.
-class FavoritesScreenInputs {
- public:
-  static constexpr const char* kClassName = "QVStoreViewController";
-  static inline const ui::ScreenName<FavoritesScreenInputs> kScreen{kClassName};
-  virtual ~FavoritesScreenInputs() = default;
-
-  int type = 0;
-};
