@@ -2,17 +2,24 @@
 
 #include <chrono>
 #include <ctime>
+#include <string_view>
 
 #include "chat/manager/ChatRelationSide.h"
 #include "chat/pipeline/SVCHChatSendMessageHelper.h"
 #include "chat/store/SVCHChatDbOperation.h"
+#include "chat/store/SVMediaMessage.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/model/SVModels.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/UserSession.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace chat {
 namespace {
@@ -327,6 +334,125 @@ void ChatManager::readOlderMessages(std::shared_ptr<SVChatDataOperation> convers
           result.page = std::move(*older);
         }
         return result;
+      },
+      std::move(done));
+}
+
+// --- Broadcasts of the older publish screen -----------------------------------------
+
+void ChatManager::storePublishedBroadcast(std::shared_ptr<MessageData> message, std::string sender,
+                                          int64_t nowMillis, Completion<ChatResult> done) {
+  perform<ChatResult>(
+      [message = std::move(message), sender = std::move(sender), nowMillis] {
+        if (!message) return stored<ChatResult>(false);
+        constexpr ConversationKind kind = ConversationKind::OlderBroadcast;
+        auto store = SVSqliteMgr::sharedInstance();
+        auto conversation = storedConversation(kind, toWire(kind));
+        if (!conversation) {
+          conversation = std::make_shared<SessionHistory>();
+          conversation->userId = toWire(kind);
+          conversation->userName = sender;
+          conversation->sessionType = toWire(kind);
+          conversation->msgType = 5;
+          conversation->contentType = 5;
+          conversation->msgContent = "移动广播";
+          conversation->creatTime = nowMillis / 1000;
+          store->addTableObject(conversation);  // with its message table
+        }
+        if (auto profile = store->getUserInfo()) {
+          message->userName = profile->realName ? rt::stringValue(*profile->realName) : "";
+          message->avatar = profile->avatar ? rt::stringValue(*profile->avatar) : "";
+          if (message->subMessage)
+            for (const auto& item : *message->subMessage) {
+              item->userName = message->userName;
+              item->avatar = message->avatar;
+            }
+        }
+        message->sessionID = conversation->autoID;
+        conversation->msgType = message->msgType;
+        conversation->contentType = 5;
+        conversation->modifyTime = nowMillis;
+        conversation->userName = sender;
+        conversation->msgContent = message->msgContent;
+        store->updateSession(conversation);
+        store->addTableObject(message);
+        return stored<ChatResult>(conversation->autoID != 0);
+      },
+      std::move(done));
+}
+
+// --- Reads to render ---------------------------------------------------------------
+
+std::shared_ptr<SessionHistory> ChatManager::readConversation(ConversationKind kind, int32_t peerId) {
+  return storedConversation(kind, peerId);
+}
+
+std::shared_ptr<MessageData> ChatManager::readMessage(int32_t sessionId, int32_t autoID) {
+  return std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(sessionId, autoID));
+}
+
+std::vector<std::shared_ptr<MessageData>> ChatManager::readMessagesAfter(int32_t sessionId, int32_t autoID) {
+  std::vector<std::shared_ptr<MessageData>> messages;
+  if (auto rows = SVChatDB::shareChatDB()->queryRangeMessageAfterAutoID(autoID, sessionId))
+    for (const auto& row : *rows)
+      if (auto message = std::dynamic_pointer_cast<MessageData>(row)) messages.push_back(message);
+  return messages;
+}
+
+static_assert(std::string_view(ChatManager::kLoadChatDataNotification) ==
+              std::string_view(SVCHChatDbOperation::kLoadChatDataNotification));
+
+bool ChatManager::hasUnseenSubscriptionMessage() {
+  return rt::UserDefaults::standard().boolForKey(SVCHChatDbOperation::kSubscriptionTipKey);
+}
+
+void ChatManager::markSubscriptionsSeen() {
+  auto& defaults = rt::UserDefaults::standard();
+  if (!defaults.boolForKey(SVCHChatDbOperation::kSubscriptionTipKey)) return;
+  defaults.setBool(SVCHChatDbOperation::kSubscriptionTipKey, false);
+  (void)defaults.synchronize();
+}
+
+// --- Favourites -------------------------------------------------------------------
+
+std::size_t ChatManager::favouritesFor(const std::string& path) {
+  const auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
+  return found ? found->size() : 0;
+}
+
+void ChatManager::addFavourite(int contentType, std::string path, std::string name, int fileSize,
+                               Completion<FavouriteResult> done) {
+  perform<FavouriteResult>(
+      [contentType, path = std::move(path), name = std::move(name), fileSize] {
+        FavouriteResult result;
+        result.alreadyStored = favouritesFor(path) > 0;
+        if (!result.alreadyStored && !path.empty()) {
+          auto row = std::make_shared<Favorite>();
+          row->contentType = contentType;
+          row->filePath = path;
+          row->fileName = name;
+          row->fileSize = fileSize;
+          SVSqliteMgr::sharedInstance()->addTableObject(row);
+        }
+        result.ok = favouritesFor(path) > 0;
+        if (!result.ok) result.error = kStoreFailed;
+        return result;
+      },
+      std::move(done));
+}
+
+void ChatManager::removeFavourite(int contentType, std::string path, Completion<ChatResult> done) {
+  perform<ChatResult>(
+      [contentType, path = std::move(path)] {
+        auto store = SVSqliteMgr::sharedInstance();
+        if (auto kept = store->querFavoriteByType(contentType)) {
+          for (const auto& favourite : *kept) {
+            if (favourite->filePath != path) continue;
+            store->deleteFavoriteId(favourite->autoID);
+            break;
+          }
+        }
+        return stored<ChatResult>(true);
       },
       std::move(done));
 }

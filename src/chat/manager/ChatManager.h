@@ -150,6 +150,47 @@ class ChatManager {
   // tests); completions are still delivered on their queues.
   void waitForQueuedWork();
 
+  // --- Favourites (pictures, videos and drawings kept from a conversation) --------
+
+  struct FavouriteResult : ChatResult {
+    bool alreadyStored = false;  // a row for the file was there before the call
+  };
+  // Keeps the file among the favourites (contentType 1 picture, 3 video) unless
+  // a row for its path is there. Ok when a row for the path is stored
+  // afterwards. Posts nothing: the screens that show favourites read again.
+  void addFavourite(int contentType, std::string path, std::string name, int fileSize,
+                    Completion<FavouriteResult> done);
+  // The favourite of that type kept for the file goes; ok also when there was none.
+  void removeFavourite(int contentType, std::string path, Completion<ChatResult> done = {});
+  // How many favourites are kept for the file, read on the calling thread to
+  // render (after a call's report it includes the call's write).
+  static std::size_t favouritesFor(const std::string& path);
+
+  // --- Broadcasts of the older publish screen --------------------------------------
+
+  // Stores a published broadcast in that screen's one conversation (peer -5,
+  // made when missing) under the signed-in user's stored name and avatar, and
+  // makes it the conversation's preview, shown as from `sender` and changed at
+  // `nowMillis`. The manager writes `message` (it takes it over).
+  void storePublishedBroadcast(std::shared_ptr<MessageData> message, std::string sender, int64_t nowMillis,
+                               Completion<ChatResult> done = {});
+
+  // --- Reads to render, on the calling thread ------------------------------------
+
+  // The stored conversation with the peer, or null.
+  static std::shared_ptr<SessionHistory> readConversation(ConversationKind kind, int32_t peerId);
+  // A stored message, or null.
+  static std::shared_ptr<MessageData> readMessage(int32_t sessionId, int32_t autoID);
+  // The conversation's messages stored after `autoID`, oldest first.
+  static std::vector<std::shared_ptr<MessageData>> readMessagesAfter(int32_t sessionId, int32_t autoID);
+  // Posted when a conversation's messages are to be read again from the store.
+  static constexpr const char* kLoadChatDataNotification = "svloadChatData";
+  // Whether a subscription account's message came since the recent list's
+  // subscription folder was last opened (the folder's dot).
+  static bool hasUnseenSubscriptionMessage();
+  // The folder was opened: its dot goes.
+  static void markSubscriptionsSeen();
+
  private:
   template <class Result>
   void perform(std::function<Result()> work, Completion<Result> done);

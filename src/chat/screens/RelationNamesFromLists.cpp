@@ -1,9 +1,7 @@
 #include "chat/screens/RelationNamesFromLists.h"
 
-#include <fmt/format.h>
-
 #include "platform/runtime/values/JsonValue.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 
 namespace {
 
@@ -15,21 +13,20 @@ std::string relationText(const std::shared_ptr<ModelObject>& record, const char*
 
 std::string RelationNamesFromLists::senderName(int32_t groupType, int32_t fromUserID,
                                                int32_t groupID) {
-  auto lists = SVListDB::shareListDB();
   const std::string from = std::to_string(fromUserID);
   const std::string group = std::to_string(groupID);
   switch (groupType) {
     case 0:
     case 8:
     case 9:
-      return relationText(lists->queryFriendWithFriendId(from), "userName");
+      return relationText(relations::RelationReads::person(from), "userName");
     case 1:
     case 4:
-      return relationText(lists->queryFriendWithFriendId(from, group, groupType), "userName");
+      return relationText(relations::RelationReads::listMember(from, group, groupType), "userName");
     case 2:
-      return relationText(lists->queryDiscussionMemberWithUserId(from, group), "userName");
+      return relationText(relations::RelationReads::discussionMember(from, group), "userName");
     case 5: {
-      const std::string name = relationText(lists->queryPublicWithPublicId(from, 2), "publicName");
+      const std::string name = relationText(relations::RelationReads::publicAccount(from, 2), "publicName");
       return name.empty() ? from : name;
     }
     default:
@@ -39,32 +36,31 @@ std::string RelationNamesFromLists::senderName(int32_t groupType, int32_t fromUs
 
 std::optional<ChatRelationNames::Party> RelationNamesFromLists::conversation(int32_t kind,
                                                                              int32_t id) {
-  auto lists = SVListDB::shareListDB();
   const std::string key = std::to_string(id);
   std::shared_ptr<ModelObject> record;
   const char* name = "userName";
   const char* avatar = "avatar";
   switch (kind) {
     case 0:
-      record = lists->queryFriendWithFriendId(key);
+      record = relations::RelationReads::person(key);
       break;
     case 1:
-      record = lists->queryGroupInfoByGroupId(key);
+      record = relations::RelationReads::group(key);
       name = "groupName";
       avatar = "groupAvatar";
       break;
     case 2:
-      record = lists->queryDiscussInfoByGroupId(key);
+      record = relations::RelationReads::discussion(key);
       name = "groupName";
       avatar = "groupAvatar";
       break;
     case 4:
-      record = lists->queryClassInfoByClassId(key);
+      record = relations::RelationReads::classInfo(key);
       name = "className";
       avatar = "classAvatar";
       break;
     case 6:
-      record = lists->queryPublicWithPublicId(key, 1);
+      record = relations::RelationReads::publicAccount(key, 1);
       name = "publicName";
       break;
     default:
@@ -75,7 +71,5 @@ std::optional<ChatRelationNames::Party> RelationNamesFromLists::conversation(int
 }
 
 std::optional<std::string> RelationNamesFromLists::version() {
-  const auto stamp = SVListDB::shareListDB()->changeStamp();
-  if (!stamp) return std::nullopt;
-  return fmt::format("{}:{}:{}:{}", stamp->opening, stamp->ownChanges, stamp->dataVersion, stamp->schemaVersion);
+  return relations::RelationReads::changeVersion();
 }

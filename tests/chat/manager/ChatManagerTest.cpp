@@ -12,6 +12,8 @@
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
+#include "foundation/store/SVSqliteMgr.h"
+#include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVDiscussionMember.h"
@@ -325,3 +327,33 @@ TEST_F(ChatManagerTest, FromAThreadWithoutAQueueTheReportComesOnTheManagersQueue
 }
 
 }  // namespace
+
+TEST_F(ChatManagerTest, AFavouriteIsKeptOnceAndRemovedByItsTypeAndPath) {
+  const std::string path = "mediaCache/kept.jpg";
+  Heard<ChatManager::FavouriteResult> added;
+  manager().addFavourite(3, path, "李雷", 20, added.completion());
+  manager().addFavourite(3, path, "again", 9, added.completion());
+  Heard<ChatManager::FavouriteResult> unnamed;
+  manager().addFavourite(1, "", "", 0, unnamed.completion());
+  settleManager();
+  EXPECT_EQ(added.calls, 2);
+  EXPECT_TRUE(added.last.ok);
+  EXPECT_TRUE(added.last.alreadyStored) << "the second call found the first one's row";
+  EXPECT_FALSE(unnamed.last.ok) << "a favourite needs a file";
+  EXPECT_EQ(unnamed.last.error, ChatManager::kStoreFailed);
+  ASSERT_EQ(ChatManager::favouritesFor(path), 1u);
+  auto kept = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
+  EXPECT_EQ((*kept)[0]->fileName, "李雷");
+  EXPECT_EQ((*kept)[0]->fileSize, 20);
+
+  // Only the favourite of the asked type goes; removing none is ok.
+  Heard<ChatResult> removed;
+  manager().removeFavourite(1, path, removed.completion());
+  settleManager();
+  EXPECT_TRUE(removed.last.ok);
+  EXPECT_EQ(ChatManager::favouritesFor(path), 1u);
+  manager().removeFavourite(3, path, removed.completion());
+  settleManager();
+  EXPECT_EQ(removed.calls, 2);
+  EXPECT_EQ(ChatManager::favouritesFor(path), 0u);
+}

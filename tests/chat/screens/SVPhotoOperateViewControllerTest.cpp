@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatHelper.h"
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -39,6 +40,11 @@ class SVPhotoOperateViewControllerTest : public screen_test::ScreenTest {
     screen->showCon(root, 1);
     rt::RunLoop::main().drain();
     return screen;
+  }
+  // The chat manager's queued writes run and their reports arrive.
+  static void settle() {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
+    rt::RunLoop::main().drain();
   }
   std::string relative() const {
     return picture_.substr(rt::Home::shared().documents().string().size() + 1);
@@ -130,7 +136,7 @@ TEST_F(SVPhotoOperateViewControllerTest, AFavouriteIsReportedOnlyOnceStoredAndCa
   EXPECT_EQ(screen->menuSheet()->buttonTitles(),
             (std::vector<std::string>{"保存到收藏夹", "分享到朋友圈", "保存到相册", "取消"}));
   ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("保存到收藏夹"));
-  rt::RunLoop::main().drain();
+  settle();
   ASSERT_TRUE(screen->progress());
   EXPECT_EQ(screen->progress()->labelText(), "收藏成功");
   auto stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(relative());
@@ -143,7 +149,7 @@ TEST_F(SVPhotoOperateViewControllerTest, AFavouriteIsReportedOnlyOnceStoredAndCa
   EXPECT_EQ(screen->menuSheet()->buttonTitles(),
             (std::vector<std::string>{"从收藏夹中移除", "分享到朋友圈", "保存到相册", "取消"}));
   ASSERT_TRUE(screen->menuSheet()->tapButtonWithTitle("从收藏夹中移除"));
-  rt::RunLoop::main().drain();
+  settle();
   stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(relative());
   EXPECT_TRUE(!stored || stored->empty());
   EXPECT_EQ(postings.heard(SVPhotoOperateViewController::kFavoriteChangeNotification).size(), 2u);
@@ -154,7 +160,7 @@ TEST_F(SVPhotoOperateViewControllerTest, AFavouriteThatCannotBeStoredIsNotReport
   // The other store lets its user go: nothing can be written.
   SVSqliteMgr::sharedInstance()->clearSharedInstance();
   screen->addFavouite(true);
-  rt::RunLoop::main().drain();
+  settle();
   ASSERT_TRUE(screen->progress());
   EXPECT_EQ(screen->progress()->labelText(), "收藏失败");
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/store/SVMediaMessage.h"
 #include "chat/store/SessionHistory.h"
@@ -9,7 +10,6 @@
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/CurrentUser.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/app/Localized.h"
@@ -296,45 +296,20 @@ void SVPublishMobileRadioViewController::publish() {
 }
 
 std::shared_ptr<MessageData> SVPublishMobileRadioViewController::updateLastSessionWithNames(const std::string& names) {
-  auto store = SVSqliteMgr::sharedInstance();
   const int64_t nowMillis = publishNowMillis();
-  const int64_t nowSeconds = nowMillis / 1000;
   const std::string sender =
       rt::UserDefaults::standard().stringForKey("realName").value_or("").empty()
           ? std::string("自己")
           : *rt::UserDefaults::standard().stringForKey("realName");
-  auto conversation = std::dynamic_pointer_cast<SessionHistory>(store->getSessionHisByUIdAndSessType(kSessionPeer, kSessionPeer));
-  if (!conversation) {
-    conversation = std::make_shared<SessionHistory>();
-    conversation->userId = kSessionPeer;
-    conversation->userName = sender;
-    conversation->avatar = "";
-    conversation->sessionType = kSessionPeer;
-    conversation->msgType = 5;
-    conversation->contentType = 5;
-    conversation->msgContent = "移动广播";
-    conversation->unreadMsg = 0;
-    conversation->creatTime = nowSeconds;
-    conversation->modifyTime = 0;
-    store->addTableObject(conversation);  // with its message table
-  }
-
   auto message = std::make_shared<MessageData>();
   message->userId = static_cast<int32_t>(std::strtol(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
-  if (auto profile = store->getUserInfo()) {
-    message->userName = profile->realName ? rt::stringValue(*profile->realName) : "";
-    message->avatar = profile->avatar ? rt::stringValue(*profile->avatar) : "";
-  }
   message->contentType = 5;
   message->msgContent = titleTextField_->text();
-  message->creatTime = nowSeconds;
-  message->sessionID = conversation->autoID;
+  message->creatTime = nowMillis / 1000;
   message->receiveName = names;
   message->mediaPath = imageLocalPath.value_or("");
   auto item = std::make_shared<SVMediaMessage>();
   item->userId = message->userId;
-  item->userName = message->userName;
-  item->avatar = message->avatar;
   item->action = 3;
   item->type = 1;
   item->title = titleTextField_->text();
@@ -342,13 +317,8 @@ std::shared_ptr<MessageData> SVPublishMobileRadioViewController::updateLastSessi
   item->content = contentTextView_->text();
   item->photoUrl = imageLocalPath.value_or("");
   message->subMessage = std::vector<std::shared_ptr<SVMediaMessage>>{item};
-
-  conversation->msgType = message->msgType;
-  conversation->contentType = 5;
-  conversation->modifyTime = nowMillis;
-  conversation->userName = sender;
-  conversation->msgContent = titleTextField_->text();
-  store->updateSession(conversation);
-  store->addTableObject(message);
+  // The manager files it under the conversation, with the user's stored name
+  // and avatar; the screen leaves it alone from here.
+  if (auto manager = chat::ChatManager::current()) manager->storePublishedBroadcast(message, sender, nowMillis);
   return message;
 }

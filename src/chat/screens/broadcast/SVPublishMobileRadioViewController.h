@@ -67,7 +67,8 @@ class SVPublishMobileRadioViewController : public SVUIViewController,
   void picClick(long index);
   void loadPic();
   void loadSendUserName();
-  // The stored message, after the conversation is brought up to date.
+  // The broadcast, handed to the chat manager, which stores it and brings the
+  // conversation up to date.
   std::shared_ptr<MessageData> updateLastSessionWithNames(const std::string& names);
   // "A B||12 34" for receivers A (12) and B (34).
   static std::string receiverText(const SVHorizonView::Entries& receivers);

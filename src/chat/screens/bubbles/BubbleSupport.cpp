@@ -14,7 +14,7 @@
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/SVFriendModel.h"
 
 bool BubbleSupport::isOwn(const MessageData& message) { return message.userId == currentUserId(); }
@@ -27,11 +27,9 @@ int32_t BubbleSupport::currentUserId() {
 std::string BubbleSupport::senderName(const MessageData& message) {
   if (!message.userName.empty()) return message.userName;
   const std::string id = std::to_string(message.userId);
-  if (auto list = SVListDB::shareListDB()) {
-    if (auto friendModel = list->queryFriendWithFriendId(id)) {
-      const std::string name = friendModel->userName();
-      if (!name.empty()) return name;
-    }
+  if (auto friendModel = relations::RelationReads::person(id)) {
+    const std::string name = friendModel->userName();
+    if (!name.empty()) return name;
   }
   return id;
 }

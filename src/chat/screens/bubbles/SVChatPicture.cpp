@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatFilePathOperation.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/pipeline/SVChatModelTransform.h"
@@ -10,8 +11,6 @@
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "chat/screens/preview/PhotoPreviewInputs.h"
 #include "common/base/SVUIViewController.h"
-#include "foundation/store/SVSqliteMgr.h"
-#include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/ui/modal/Pasteboard.h"
 
@@ -198,44 +197,38 @@ void SVChatPicture::favourite() {
   if (!message_) return;
   autoId_ = message_->autoID;
   const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(*message_).value_or("");
-  auto store = SVSqliteMgr::sharedInstance();
-  const auto found = store->getFavoriteByFilePath(path);
-  if (found && !found->empty()) {
+  if (chat::ChatManager::favouritesFor(path) > 0) {
     showDone();
     return;
   }
   const std::string url = message_->chatMsgMediaInfo.strMediaUrl;
   if (isFromSelf()) {
     if (!url.empty()) downloadThumbnailWithMessage(message_, 1);
-    else storeIfExist(*message_);
+    else storeFavourite(*message_);
   } else if (url.starts_with("http:")) {
     if (BubbleSupport::fileExists(BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName)))
-      storeIfExist(*message_);
+      storeFavourite(*message_);
   } else {
     const auto cache = getMediaCachePath(url);
     if (cache && BubbleSupport::fileExists(BubbleSupport::documentsPath(*cache))) {
-      const auto again = store->getFavoriteByFilePath(path);
-      if (!again || again->empty()) storeIfExist(*message_);
+      storeFavourite(*message_);
     } else {
       downloadThumbnailWithMessage(message_, 1);
     }
   }
 }
 
-void SVChatPicture::storeIfExist(const MessageData& message) {
-  if (storeFavourite(message)) showDone();
-}
-
-bool SVChatPicture::storeFavourite(const MessageData& message) {
+void SVChatPicture::storeFavourite(const MessageData& message) {
   const auto path = SVChatFilePathOperation::getBigImagePathWithMessage(message);
-  if (!path || !BubbleSupport::fileExists(BubbleSupport::documentsPath(*path))) return false;
-  auto row = std::make_shared<Favorite>();
-  row->contentType = 1;
-  row->filePath = *path;
-  auto store = SVSqliteMgr::sharedInstance();
-  store->addTableObject(row);
-  const auto stored = store->getFavoriteByFilePath(*path);
-  return stored && !stored->empty();
+  if (!path || !BubbleSupport::fileExists(BubbleSupport::documentsPath(*path))) return;
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
+  // "Done" follows only a row the manager stored; a file kept already says nothing more.
+  std::weak_ptr<SVChatPicture> weak = std::static_pointer_cast<SVChatPicture>(shared_from_this());
+  manager->addFavourite(1, *path, "", 0, [weak](const chat::ChatManager::FavouriteResult& result) {
+    auto self = weak.lock();
+    if (self && result.ok && !result.alreadyStored) self->showDone();
+  });
 }
 
 void SVChatPicture::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message, int mode) {
@@ -264,9 +257,7 @@ void SVChatPicture::fileDownSuccessed(const Model& model) {
     rebuilt.chatMsgMediaInfo.strMediaName = media->mediaName;
   }
   if (rebuilt.autoID != autoId_) return;
-  const std::string path = SVChatFilePathOperation::getBigImagePathWithMessage(rebuilt).value_or("");
-  const auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
-  if ((!found || found->empty()) && storeFavourite(rebuilt)) showDone();
+  storeFavourite(rebuilt);
 }
 
 std::optional<std::string> SVChatPicture::getMediaCachePath(const std::string& reference) {

@@ -32,7 +32,6 @@ class SVChatPicture : public SVChatContentBaseView, public SVChatMessageCenterDe
   void showImagePreviewWithCurrentIndex(int index, const std::shared_ptr<Rows>& rows);
   // Mode 1 the full-size picture (for a favourite), 2 the thumbnail.
   void downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message, int mode);
-  void storeIfExist(const MessageData& message);
   // "/mediaCache/<user>/<MD5 of the key>" of a media reference, or nothing.
   static std::optional<std::string> getMediaCachePath(const std::string& reference);
 
@@ -51,8 +50,9 @@ class SVChatPicture : public SVChatContentBaseView, public SVChatMessageCenterDe
   void copyPicture();
   void favourite();
   void showDone();
-  // Adds the favourite row when the full-size file exists; whether it did.
-  bool storeFavourite(const MessageData& message);
+  // Asks the chat manager to keep the full-size file when it exists; "done"
+  // shows once the manager stored a new row.
+  void storeFavourite(const MessageData& message);
 
   std::shared_ptr<ui::ImageView> bubble_;
   std::shared_ptr<ui::ImageView> pictureView_;

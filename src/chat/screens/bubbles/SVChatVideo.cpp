@@ -10,8 +10,6 @@
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "chat/screens/conversation/RecordingViewerInputs.h"
 #include "common/base/SVUIViewController.h"
-#include "foundation/store/SVSqliteMgr.h"
-#include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/crypto/Random.h"
 #include "platform/ui/views/Label.h"
 
@@ -19,22 +17,6 @@ namespace {
 
 constexpr ui::EdgeInsets kOwnVideoCaps{24, 18, 11, 24};
 constexpr ui::EdgeInsets kOtherVideoCaps{24, 25, 11, 18};
-
-bool videoIsFavourite(const std::string& path) {
-  const auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
-  return found && !found->empty();
-}
-
-// Whether the row is in the favourites store afterwards.
-bool videoStoreFavourite(const std::string& path, const std::string& title, int64_t seconds) {
-  auto row = std::make_shared<Favorite>();
-  row->contentType = 3;
-  row->filePath = path;
-  row->fileName = title;
-  row->fileSize = static_cast<int>(static_cast<int32_t>(seconds));
-  SVSqliteMgr::sharedInstance()->addTableObject(row);
-  return videoIsFavourite(path);
-}
 
 }  // namespace
 
@@ -129,16 +111,27 @@ void SVChatVideo::favourite() {
   if (!message_) return;
   pendingFavouriteId() = message_->autoID;
   const std::string path = BubbleSupport::documentsPath(message_->chatMsgMediaInfo.strMediaName);
-  if (videoIsFavourite(path)) {
+  if (chat::ChatManager::favouritesFor(path) > 0) {
     showDone();
     return;
   }
   if (BubbleSupport::fileExists(path)) {
     const std::string title = message_->userName.empty() ? std::to_string(message_->userId) : message_->userName;
-    if (videoStoreFavourite(path, title, static_cast<int64_t>(message_->chatMsgMediaInfo.lMediaDuration))) showDone();
+    storeFavourite(path, title, static_cast<int64_t>(message_->chatMsgMediaInfo.lMediaDuration));
     return;
   }
   downloadThumbnailWithMessage(message_);
+}
+
+void SVChatVideo::storeFavourite(const std::string& path, const std::string& title, int64_t seconds) {
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
+  std::weak_ptr<SVChatVideo> weak = std::static_pointer_cast<SVChatVideo>(shared_from_this());
+  manager->addFavourite(3, path, title, static_cast<int>(static_cast<int32_t>(seconds)),
+                        [weak](const chat::ChatManager::FavouriteResult& result) {
+                          auto self = weak.lock();
+                          if (self && result.ok && !result.alreadyStored) self->showDone();
+                        });
 }
 
 void SVChatVideo::downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message) {
@@ -155,12 +148,9 @@ void SVChatVideo::fileDownSuccessed(const Model& model) {
   const int32_t autoID = static_cast<int32_t>(model->uniqueID);
   if (media && autoID == pendingFavouriteId()) {
     const std::string path = BubbleSupport::documentsPath(media->mediaName);
-    if (!videoIsFavourite(path)) {
-      const int32_t random = static_cast<int32_t>(rt::randomUInt32());
-      if (videoStoreFavourite(path, std::to_string(std::llabs(static_cast<long long>(random))),
-                              static_cast<int64_t>(media->mediaDuration)))
-        showDone();
-    }
+    const int32_t random = static_cast<int32_t>(rt::randomUInt32());
+    storeFavourite(path, std::to_string(std::llabs(static_cast<long long>(random))),
+                   static_cast<int64_t>(media->mediaDuration));
   }
   videobool_ = false;
 }

@@ -36,6 +36,8 @@ class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDele
 
  private:
   void showDone();
+  // Asks the chat manager to keep the file; "done" shows once it stored a new row.
+  void storeFavourite(const std::string& path, const std::string& title, int64_t seconds);
 
   std::shared_ptr<ui::ImageView> bubble_;
   bool videobool_ = false;

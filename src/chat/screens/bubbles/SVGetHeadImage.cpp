@@ -2,7 +2,7 @@
 
 #include "foundation/model/ModelObject.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 
 namespace {
 
@@ -23,20 +23,19 @@ std::optional<std::string> avatarOf(const std::shared_ptr<Record>& record) {
 
 std::optional<std::string> SVGetHeadImage::getHeadImageWithId(const std::string& senderId,
                                                               const std::shared_ptr<rt::Object>& model, int type) {
-  auto lists = SVListDB::shareListDB();
   switch (type) {
     case 0:
-      return avatarOf(lists->queryFriendWithFriendId(senderId));
+      return avatarOf(relations::RelationReads::person(senderId));
     case 1:
-      return avatarOf(lists->queryFriendWithFriendId(senderId, fieldOf(model, "groupId"), 1));
+      return avatarOf(relations::RelationReads::listMember(senderId, fieldOf(model, "groupId"), 1));
     case 2:
-      return avatarOf(lists->queryDiscussionMemberWithUserId(senderId, fieldOf(model, "groupId")));
+      return avatarOf(relations::RelationReads::discussionMember(senderId, fieldOf(model, "groupId")));
     case 4:
-      return avatarOf(lists->queryFriendWithFriendId(senderId, fieldOf(model, "classId"), 4));
+      return avatarOf(relations::RelationReads::listMember(senderId, fieldOf(model, "classId"), 4));
     case 6:
-      return avatarOf(lists->queryPublicWithPublicId(senderId, 1));
+      return avatarOf(relations::RelationReads::publicAccount(senderId, 1));
     case 7:
-      return avatarOf(lists->queryPublicWithPublicId(senderId, 2));
+      return avatarOf(relations::RelationReads::publicAccount(senderId, 2));
     default:
       return std::nullopt;
   }

@@ -13,7 +13,6 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/session/CurrentUser.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -26,7 +25,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelPublic.h"
@@ -219,8 +218,7 @@ void SVChatViewController::loadChatView() {
 
 void SVChatViewController::changeDiscussionName() {
   const int32_t id = rt::intValue(rt::valueForKey(conversationDict(toDiscussInfo), "groupId"));
-  auto row = std::dynamic_pointer_cast<SessionHistory>(
-      SVSqliteMgr::sharedInstance()->getSessionHisByUIdAndSessType(id, toWire(ConversationKind::Discussion)));
+  auto row = chat::ChatManager::readConversation(ConversationKind::Discussion, id);
   if (row && NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName))) {
     setBarTitle(row->userName);
     return;
@@ -566,7 +564,6 @@ void SVChatViewController::clickLeftButton() {
 }
 
 void SVChatViewController::clickRightButton() {
-  auto lists = SVListDB::shareListDB();
   std::function<void(InformationScreenInputs&)> fill;
   std::string title;
   switch (chatType) {
@@ -577,7 +574,7 @@ void SVChatViewController::clickRightButton() {
       };
       break;
     case ConversationKind::Group: {
-      auto members = lists ? lists->queryFriendsByGroupId(conversationText(toGroupInfo, "groupId"), 1) : nullptr;
+      auto members = relations::RelationReads::listMembers(conversationText(toGroupInfo, "groupId"), 1);
       fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
         page.type = InformationScreenInputs::kGroupChatPage;
         page.groupInfo = group;
@@ -586,7 +583,7 @@ void SVChatViewController::clickRightButton() {
       break;
     }
     case ConversationKind::Discussion: {
-      auto members = lists ? lists->queryDiscussionMembersWithGroupId(conversationText(toDiscussInfo, "groupId")) : nullptr;
+      auto members = relations::RelationReads::discussionMembers(conversationText(toDiscussInfo, "groupId"));
       fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
         page.type = InformationScreenInputs::kDiscussionChatPage;
         page.discussion = discussion;
@@ -595,7 +592,7 @@ void SVChatViewController::clickRightButton() {
       break;
     }
     case ConversationKind::Class: {
-      auto members = lists ? lists->queryFriendsByGroupId(conversationText(toClassInfo, "classId"), 4) : nullptr;
+      auto members = relations::RelationReads::listMembers(conversationText(toClassInfo, "classId"), 4);
       fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
         page.type = InformationScreenInputs::kClassChatPage;
         page.classInfo = schoolClass;

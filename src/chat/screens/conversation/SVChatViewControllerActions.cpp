@@ -12,7 +12,6 @@
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/WebPageInputs.h"
 #include "foundation/session/CurrentUser.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/dispatch/Clock.h"

@@ -9,11 +9,8 @@
 #include "common/navigation/PlacePageInputs.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/ChatDateRow.h"
-#include "chat/store/SVCHChatDbOperation.h"
 #include "chat/manager/ChatManager.h"
-#include "chat/store/SVChatDB.h"
 #include "foundation/model/SVModels.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -78,7 +75,7 @@ void SVChatViewController::addObservers() {
   on("changeSendSuccessedStatus", &SVChatViewController::changeSendSuccessedStatus);
   on("changeSendfailStatus", &SVChatViewController::changeSendfailStatus);
   on("changeDiscussName", &SVChatViewController::changeDiscussName);
-  center.addObserver(this, SVCHChatDbOperation::kLoadChatDataNotification, nullptr, [weak](const rt::Notification&) {
+  center.addObserver(this, chat::ChatManager::kLoadChatDataNotification, nullptr, [weak](const rt::Notification&) {
     if (auto screen = weak.lock()) screen->reloadOtherMessages();
   });
 }
@@ -329,13 +326,8 @@ void SVChatViewController::reloadOtherMessages() {
     shown.insert(message->autoID);
     newest = std::max(newest, message->autoID);
   }
-  auto newer = SVSqliteMgr::sharedInstance()->queryRangeMessageAfterAutoID(newest, sessionId);
-  if (newer) {
-    for (const auto& row : *newer) {
-      auto message = std::dynamic_pointer_cast<MessageData>(row);
-      if (message && shown.insert(message->autoID).second) chatDataArray->push_back(message);
-    }
-  }
+  for (const auto& message : chat::ChatManager::readMessagesAfter(sessionId, newest))
+    if (shown.insert(message->autoID).second) chatDataArray->push_back(message);
   reloadTableView();
 }
 

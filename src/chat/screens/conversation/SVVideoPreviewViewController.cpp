@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <numbers>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
-#include "chat/store/SVChatDB.h"
 #include "foundation/files/SafePathName.h"
 #include "foundation/model/SVModels.h"
 #include "foundation/session/CurrentUser.h"
@@ -60,8 +60,7 @@ SVVideoPreviewViewController::~SVVideoPreviewViewController() {
 }
 
 void SVVideoPreviewViewController::showRecording(int64_t sessionID, int64_t autoID) {
-  message = std::dynamic_pointer_cast<MessageData>(SVChatDB::shareChatDB()->queryMessageDataWithAutoID(
-      static_cast<int>(sessionID), static_cast<int>(autoID)));
+  message = chat::ChatManager::readMessage(static_cast<int32_t>(sessionID), static_cast<int32_t>(autoID));
   if (message) message->dataToObject();
 }
 

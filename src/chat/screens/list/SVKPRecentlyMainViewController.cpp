@@ -5,7 +5,6 @@
 
 #include "chat/manager/ChatManager.h"
 #include "common/navigation/ConversationScreenInputs.h"
-#include "chat/store/SVCHChatDbOperation.h"
 #include "common/base/ControlActions.h"
 #include "im/session/LinkStatus.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -22,7 +21,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelDiscussInfo.h"
@@ -329,7 +328,6 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
   }
   screen->setHidesBottomBarWhenPushed(true);
   const std::string id = std::to_string(session->userId);
-  auto lists = SVListDB::shareListDB();
   auto known = [&](const auto& found) {
     inputs->chatModel =
         found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
@@ -342,21 +340,21 @@ void SVKPRecentlyMainViewController::didSelectRowAtIndexPath(ui::TableView& tabl
       break;
     }
     case ConversationKind::Group: {
-      auto found = lists->queryGroupInfoByGroupId(id);
+      auto found = relations::RelationReads::group(id);
       known(found);
       inputs->toGroupInfo =
           found ? found : SVModelGroupInfo::createWithDictionary({{"groupId", id}});
       break;
     }
     case ConversationKind::Discussion: {
-      auto found = lists->queryDiscussInfoByGroupId(id);
+      auto found = relations::RelationReads::discussion(id);
       known(found);
       inputs->toDiscussInfo =
           found ? found : SVModelDiscussInfo::createWithDictionary({{"groupId", id}});
       break;
     }
     case ConversationKind::Class: {
-      auto found = lists->queryClassInfoByClassId(id);
+      auto found = relations::RelationReads::classInfo(id);
       known(found);
       inputs->toClassInfo =
           found ? found : SVModelClassInfo::createWithDictionary({{"classId", id}});
@@ -380,7 +378,7 @@ void SVKPRecentlyMainViewController::pushPubsubVCWithModel(
   if (!inputs) return;
   const std::string id = std::to_string(session->userId);
   auto found =
-      SVListDB::shareListDB()->queryPublicWithPublicId(id, session->kind() == ConversationKind::ServiceAccount ? 1 : 2);
+      relations::RelationReads::publicAccount(id, session->kind() == ConversationKind::ServiceAccount ? 1 : 2);
   inputs->publicModel = found ? found : SVModelPublic::createWithDictionary({{"publicId", id}});
   inputs->chatModel =
       found ? ConversationScreenInputs::kKnownTarget : ConversationScreenInputs::kTargetFromId;
@@ -389,11 +387,7 @@ void SVKPRecentlyMainViewController::pushPubsubVCWithModel(
 }
 
 void SVKPRecentlyMainViewController::openSubscriptions() {
-  auto& defaults = rt::UserDefaults::standard();
-  if (defaults.boolForKey(SVCHChatDbOperation::kSubscriptionTipKey)) {
-    defaults.setBool(SVCHChatDbOperation::kSubscriptionTipKey, false);
-    (void)defaults.synchronize();
-  }
+  chat::ChatManager::markSubscriptionsSeen();
   auto list = ui::ViewController::make<SVKPRecentlyMainViewController>();
   list->setTitle(kSubscriptionTitle);
   list->isSubscriptionAccounts = true;

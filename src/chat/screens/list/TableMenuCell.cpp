@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cmath>
 
-#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/manager/ChatManager.h"
 #include "common/photo/SVFZIconLoader.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
 #include "foundation/session/CurrentUser.h"
@@ -177,9 +177,7 @@ void TableMenuCell::setItemDataWithSession(const std::shared_ptr<SessionHistory>
   // Badge: the folder shows a dot while a new subscription message is unseen.
   int count = session->unreadMsg;
   if (folder && count != 0) {
-    count = rt::UserDefaults::standard().boolForKey(SVCHChatDbOperation::kSubscriptionTipKey)
-                ? RecentBadgeView::kDot
-                : 0;
+    count = chat::ChatManager::hasUnseenSubscriptionMessage() ? RecentBadgeView::kDot : 0;
   }
   badgeView_->setBadgeCount(count);
 

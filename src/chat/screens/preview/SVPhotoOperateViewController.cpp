@@ -1,10 +1,9 @@
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
 
+#include "chat/manager/ChatManager.h"
 #include "common/alerts/SVUIAlertView.h"
 #include "common/base/ControlActions.h"
 #include "foundation/model/SVModels.h"
-#include "foundation/store/SVSqliteMgr.h"
-#include "foundation/store/rows/Favorite.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Object.h"
@@ -24,11 +23,6 @@ std::shared_ptr<ui::Image> previewImageAt(const std::string& path) {
   if (path.empty()) return nullptr;
   auto image = ui::Image::imageWithContentsOfFile(path);
   return image.ok() ? image.value() : nullptr;
-}
-
-std::size_t storedFavorites(const std::string& path) {
-  auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
-  return found ? found->size() : 0;
 }
 
 }  // namespace
@@ -171,7 +165,7 @@ void SVPhotoOperateViewController::toSendGraffiti(ui::ViewController&,
 }
 
 void SVPhotoOperateViewController::showMenusSheet() {
-  const bool favourite = !localImg().empty() && storedFavorites(favoritePath()) > 0;
+  const bool favourite = !localImg().empty() && chat::ChatManager::favouritesFor(favoritePath()) > 0;
   menuSheet_ = ui::ActionSheet::create(
       "", std::static_pointer_cast<ui::ActionSheetDelegate>(self()), "取消",
       favourite ? kRemoveFavorite : "",
@@ -216,25 +210,21 @@ void SVPhotoOperateViewController::actionSheetClickedButtonAtIndex(ui::ActionShe
 }
 
 void SVPhotoOperateViewController::addFavouite(bool add) {
-  const std::string path = favoritePath();
-  if (add) {
-    const std::size_t before = storedFavorites(path);
-    auto favorite = std::make_shared<Favorite>();
-    favorite->contentType = 1;
-    favorite->filePath = path;
-    SVSqliteMgr::sharedInstance()->addTableObject(favorite);
-    if (storedFavorites(path) > before) {
-      (void)showErrorWithTitle("收藏成功", true);
-    } else {
-      (void)showErrorWithTitle("收藏失败", true);
-    }
-  } else if (auto favourites = SVSqliteMgr::sharedInstance()->querFavoriteByType(1)) {
-    for (const auto& favorite : *favourites) {
-      if (favorite->filePath == path) {
-        SVSqliteMgr::sharedInstance()->deleteFavoriteId(favorite->autoID);
-        break;
-      }
-    }
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
+  // The change is announced once the manager has written it, whether or not the page is still open.
+  auto announce = [] {
+    rt::NotificationCenter::defaultCenter().postNotificationName(kFavoriteChangeNotification);
+  };
+  if (!add) {
+    manager->removeFavourite(1, favoritePath(), [announce](const chat::ChatResult&) { announce(); });
+    return;
   }
-  rt::NotificationCenter::defaultCenter().postNotificationName(kFavoriteChangeNotification);
+  std::weak_ptr<SVPhotoOperateViewController> weak = self();
+  manager->addFavourite(1, favoritePath(), "", 0,
+                        [weak, announce](const chat::ChatManager::FavouriteResult& result) {
+                          if (auto screen = weak.lock())
+                            (void)screen->showErrorWithTitle(result.ok ? "收藏成功" : "收藏失败", true);
+                          announce();
+                        });
 }

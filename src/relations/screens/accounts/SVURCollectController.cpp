@@ -8,12 +8,10 @@
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/CollectionViewFlowLayout.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/contact/SVURContactDatasController.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/screens/accounts/SVURCollectionLayout.h"
 #include "relations/screens/accounts/SVURServiceDataController.h"
 #include "relations/screens/contacts/ConversationOpening.h"
-#include "request/core/SVRequestConnection.h"
 
 namespace {
 
@@ -34,10 +32,6 @@ std::shared_ptr<SVURCollectController> SVURCollectController::viewControllerAtIn
 
 SVURCollectController::~SVURCollectController() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
-  if (datasController_) {
-    datasController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    datasController_->cancelRequests();
-  }
 }
 
 int SVURCollectController::count() const { return models ? static_cast<int>(models->count()) : 0; }
@@ -229,33 +223,18 @@ void SVURCollectController::unfollow(const std::shared_ptr<SVModelPublic>& accou
   SVFZAlertView::showWithTitle(
       "提示", kUnfollowQuestion,
       [weak, account](long index) {
-        auto page = weak.lock();
-        if (!page || index != 0) return;
-        if (!page->datasController_) {
-          page->datasController_ = SVURContactDatasController::create();
-          page->datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(page));
-        }
-        const std::int64_t id = account->publicId ? rt::longLongValue(*account->publicId) : 0;
-        page->datasController_->cancelConcernPublicCode(id, account->toDictionary());
+        if (!weak.lock() || index != 0) return;
+        // The relations manager forgets the account once the server agrees,
+        // also when the page has gone by then.
+        relations::withRelationsManager([&](relations::RelationsManager& manager) {
+          manager.unfollowAccount(account, [weak](const relations::RelationsManager::Result& result) {
+            if (result.ok) {
+              rt::NotificationCenter::defaultCenter().postNotificationName("NotificationRefreshPublic");
+            } else if (weak.lock()) {
+              ui::AlertView::create("提示", kUnfollowFailed, nullptr, "确定", {})->show();
+            }
+          });
+        });
       },
       "不再关注", {"仍然关注"});
-}
-
-void SVURCollectController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                               const rt::Json& userInfo, const RequestResult& result) {
-  (void)result;
-  if (!request || request->type() != kUnfollowType) return;
-  auto gone = std::make_shared<SVModelPublics>();
-  gone->init();
-  gone->addObject(std::static_pointer_cast<ModelObject>(SVModelPublic::createWithDictionary(userInfo)));
-  SVListDB::shareListDB()->deletePublicsWithPublics(gone);
-  rt::NotificationCenter::defaultCenter().postNotificationName("NotificationRefreshPublic");
-}
-
-void SVURCollectController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                               const rt::Json& userInfo, const std::optional<rt::Status>& error) {
-  (void)userInfo;
-  (void)error;
-  if (!request || request->type() != kUnfollowType) return;
-  ui::AlertView::create("提示", kUnfollowFailed, nullptr, "确定", {})->show();
 }

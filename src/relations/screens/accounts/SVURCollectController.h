@@ -11,8 +11,9 @@
 // a service account, 7 for a subscription) or, when a name card is being
 // chosen, posts "GetNameCard" with the account and returns to the
 // conversation screen below. A delete badge of one of this page's tiles
-// asks to stop following the account; once the server agrees the account
-// leaves the relation store and "NotificationRefreshPublic" is posted.
+// asks to stop following the account; the relations manager asks the server
+// and forgets the account with its conversation, and then
+// "NotificationRefreshPublic" is posted.
 //
 // Made by viewControllerAtIndex; owned by the page controller. Main thread
 // only; the delegate is held weakly.
@@ -28,10 +29,8 @@
 #include "relations/model/SVModelPublic.h"
 #include "relations/screens/accounts/SVURCollectViewCell.h"
 #include "relations/screens/accounts/SVURServicePageControllerDelegate.h"
-#include "request/core/SVRequestControllerDelegate.h"
 
 class SVURCollectionLayout;
-class SVURContactDatasController;
 namespace rt {
 struct Notification;
 }
@@ -40,13 +39,11 @@ class SVURCollectController : public SVUIViewController,
                               public ui::CollectionViewDataSource,
                               public ui::CollectionViewDelegateFlowLayout,
                               public ui::PullRefreshViewDelegate,
-                              public SVURCollectViewCellDelegate,
-                              public SVRequestControllerDelegate {
+                              public SVURCollectViewCellDelegate {
  public:
   static constexpr const char* kTriggerNotification = "kCollectionViewDidTriggerNotification";
   static constexpr const char* kNameCardNotification = "GetNameCard";
   static constexpr const char* kConversationClass = "SVChatViewController";
-  static constexpr int kUnfollowType = 43;
   static constexpr const char* kUnfollowQuestion = "取消关注后将不再收到其下发的消息";
   static constexpr const char* kUnfollowFailed = "取消关注失败，请稍后重试";
 
@@ -92,10 +89,6 @@ class SVURCollectController : public SVUIViewController,
 
   // Asks (after the user agrees) to stop following the account.
   void unfollow(const std::shared_ptr<SVModelPublic>& account);
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const std::optional<rt::Status>& error) override;
 
  private:
   int count() const;
@@ -105,5 +98,4 @@ class SVURCollectController : public SVUIViewController,
   std::shared_ptr<ui::CollectionView> collectionView_;
   std::shared_ptr<SVURCollectionLayout> layout_;
   std::shared_ptr<ui::PullRefreshView> header_;
-  std::shared_ptr<SVURContactDatasController> datasController_;
 };

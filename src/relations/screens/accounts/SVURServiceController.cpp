@@ -10,7 +10,7 @@
 #include "platform/ui/views/PageControl.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/chain/SVChainDataController.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/screens/accounts/SVURCollectController.h"
 #include "relations/screens/accounts/SVURPublicCodeSearchController.h"
 #include "relations/screens/accounts/SVURServiceDataController.h"
@@ -102,7 +102,7 @@ void SVURServiceController::viewWillAppear(bool animated) {
 }
 
 void SVURServiceController::didRefesh() {
-  models_ = SVListDB::shareListDB()->getAllPublicsWithType(type);
+  models_ = relations::RelationReads::publicAccounts(type);
   SVURServiceDataController::shareInstance()->setModels(models_);
   if (noResultView_) noResultView_->setHidden(models_ && models_->count() > 0);
   std::weak_ptr<SVURServiceController> weak = self<SVURServiceController>();

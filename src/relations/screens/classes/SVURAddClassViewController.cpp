@@ -15,7 +15,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/screens/classes/SVURSlectSchoolViewController.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
@@ -333,7 +333,7 @@ void SVURAddClassViewController::finishRequestDatas(const std::shared_ptr<SVRequ
         if (!info) continue;
         // A class the user is in already (in the relation store) offers no join.
         const std::string id = info->classId ? rt::stringValue(*info->classId) : std::string();
-        info->isIn = !id.empty() && SVListDB::shareListDB()->queryClassInfoByClassId(id) != nullptr;
+        info->isIn = !id.empty() && relations::RelationReads::classInfo(id) != nullptr;
         classModels_.push_back(info);
       }
     }

@@ -1,6 +1,6 @@
 #include "relations/screens/classes/SVURClassCell.h"
 
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelDiscussInfo.h"
@@ -62,7 +62,7 @@ void SVURClassCell::setModel(const std::shared_ptr<SVModel>& model) {
       auto info = std::dynamic_pointer_cast<SVModelDiscussInfo>(model);
       std::string name = info ? relations::textOf(info->groupName) : std::string();
       if (name.empty() && info)
-        if (auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(info->groupId)))
+        if (auto stored = relations::RelationReads::discussionMembers(relations::textOf(info->groupId)))
           for (const auto& item : *stored)
             if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item))
               name += relations::textOf(member->userName) + "、";

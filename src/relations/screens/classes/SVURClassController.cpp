@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/navigation/InformationScreenInputs.h"
-#include "foundation/store/SVNotificationDB.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -13,7 +12,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -109,12 +108,11 @@ void SVURClassController::didRefesh() {
   const int kind = type;
   std::weak_ptr<SVURClassController> weak = self();
   rt::globalQueue()->async([weak, kind] {
-    auto store = SVListDB::shareListDB();
     std::shared_ptr<SVModels> entries;
-    if (kind == 0) entries = store->getAllClassInfos();
-    if (kind == 1) entries = store->getAllSchoolClassInfos();
+    if (kind == 0) entries = relations::RelationReads::classes();
+    if (kind == 1) entries = relations::RelationReads::schoolClasses();
     if (kind == 2) {
-      entries = store->getAllGroupInfos();
+      entries = relations::RelationReads::groups();
       if (entries)
         std::stable_sort(entries->items().begin(), entries->items().end(),
                          [](const auto& a, const auto& b) { return classListGroupId(a) > classListGroupId(b); });
@@ -130,11 +128,7 @@ void SVURClassController::applyLoad(std::shared_ptr<SVModels> entries) {
   const bool empty = models_->count() == 0;
   noResultView_->setHidden(!empty);
   if (joinBtn_) joinBtn_->setHidden(!empty);
-  int notices = 0;
-  if (auto store = SVNotificationDB::shareNotificationDB())
-    for (int kind : {103, 104})
-      if (auto found = store->queryNotificationByMsgType(kind)) notices += static_cast<int>(found->count());
-  haveVerifyMessage_ = notices > 0;
+  haveVerifyMessage_ = relations::RelationReads::noticeCount({103, 104}) > 0;
   ++loadsApplied_;
   tableView()->reloadData();
 }

@@ -4,7 +4,7 @@
 
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 
 void SVURDiscussHeadView::initWithFrame(const ui::Rect& frame) {
@@ -91,7 +91,7 @@ void SVURDiscussHeadView::setDiscuss(const std::shared_ptr<SVModelDiscussInfo>& 
   discuss_ = discuss;
   std::vector<std::shared_ptr<SVDiscussionMember>> members;
   if (discuss)
-    if (auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(discuss->groupId)))
+    if (auto stored = relations::RelationReads::discussionMembers(relations::textOf(discuss->groupId)))
       for (const auto& item : *stored)
         if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item)) members.push_back(member);
   layoutMembers(members);

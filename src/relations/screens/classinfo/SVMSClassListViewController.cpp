@@ -9,7 +9,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/screens/classinfo/SVMSClassTableCell.h"
 #include "relations/screens/classinfo/SVMSgroupInfoViewController.h"
 
@@ -22,8 +22,7 @@ std::string classListText(const SVField& field) { return field ? rt::stringValue
 
 std::vector<std::shared_ptr<GroupInfo>> SVMSClassListViewController::storedRows() {
   std::vector<std::shared_ptr<GroupInfo>> rows;
-  auto list = SVListDB::shareListDB();
-  if (auto classes = list->getAllClassInfos()) {
+  if (auto classes = relations::RelationReads::classes()) {
     for (const auto& item : classes->items()) {
       auto info = std::dynamic_pointer_cast<SVModelClassInfo>(item);
       if (!info) continue;
@@ -36,7 +35,7 @@ std::vector<std::shared_ptr<GroupInfo>> SVMSClassListViewController::storedRows(
       rows.push_back(row);
     }
   }
-  if (auto groups = list->getAllGroupInfos()) {
+  if (auto groups = relations::RelationReads::groups()) {
     for (const auto& item : groups->items()) {
       auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(item);
       if (!group) continue;

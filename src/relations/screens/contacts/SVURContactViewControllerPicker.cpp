@@ -1,7 +1,7 @@
 // The contact picker's bottom bar and its confirmation: creating or extending
 // a discussion, handing receivers to the opener, binding family members.
 
-#include "chat/store/SVCHChatDbOperation.h"
+#include "chat/manager/ChatManager.h"
 
 #include "common/navigation/ConversationScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
@@ -12,7 +12,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/screens/contacts/ChosenMembersBar.h"
@@ -222,7 +222,7 @@ void SVURContactViewController::returnToDiscussionPage(
       if (!conversations)
         rt::afterDelay(std::chrono::milliseconds(500), rt::mainQueue(), [] {
           rt::NotificationCenter::defaultCenter().postNotificationName(
-              SVCHChatDbOperation::kLoadChatDataNotification);
+              chat::ChatManager::kLoadChatDataNotification);
         });
       conversations = true;
       continue;
@@ -231,7 +231,7 @@ void SVURContactViewController::returnToDiscussionPage(
                      ? dynamic_cast<InformationScreenInputs*>(screen.get())
                      : nullptr;
     if (!info) continue;
-    info->members = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(
+    info->members = relations::RelationReads::discussionMembers(
         relations::textOf(discussion->groupId));
     info->membersDidChange();
     navigation->popToViewController(screen, true);
@@ -260,7 +260,7 @@ void SVURContactViewController::pushNewCtroller(const std::shared_ptr<SVModelDis
 }
 
 void SVURContactViewController::showUserInformationWithUserId(const std::string& userId) {
-  auto person = SVListDB::shareListDB()->queryFriendWithFriendId(userId);
+  auto person = relations::RelationReads::person(userId);
   if (!person) {
     person = SVFriendModel::create();
     person->userId = userId;

@@ -16,7 +16,7 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
@@ -146,9 +146,8 @@ void SVURInformationVC::viewDidLoad() {
   }
 
   if (isPersonPage()) {
-    auto listDB = SVListDB::shareListDB();
-    isFriend_ = listDB->isFriendWithUserID(recordUser);
-    isFamily_ = listDB->isFamilyWithUserID(recordUser);
+    isFriend_ = relations::RelationReads::isFriend(recordUser);
+    isFamily_ = relations::RelationReads::isFamily(recordUser);
     if (std::to_string(recordUserId) == currentUserId()) {
       roleType_ = 0;
       titleArray_ = {{"个性签名", "朋友圈", "个人相册"}};
@@ -203,7 +202,6 @@ void SVURInformationVC::viewWillDisappear(bool animated) {
 }
 
 void SVURInformationVC::request() {
-  auto listDB = SVListDB::shareListDB();
   auto table = std::dynamic_pointer_cast<SVTableModel>(model);
   std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
   // A fetched class, group or discussion takes the record's place.
@@ -220,7 +218,7 @@ void SVURInformationVC::request() {
   switch (type) {
     case kGroupPage:
       if (table) {
-        auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->groupId), 1);
+        auto rows = relations::RelationReads::listMembers(relations::textOf(table->groupId), 1);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
         relations::withRelationsManager([&](relations::RelationsManager& manager) {
           manager.loadGroup(
@@ -238,7 +236,7 @@ void SVURInformationVC::request() {
       break;
     case kDiscussionPage:
       if (table) {
-        auto stored = listDB->queryDiscussionMembersWithGroupId(relations::textOf(table->groupId));
+        auto stored = relations::RelationReads::discussionMembers(relations::textOf(table->groupId));
         classMemberCount_ = stored ? static_cast<int>(stored->count()) : 0;
         relations::withRelationsManager([&](relations::RelationsManager& manager) {
           manager.loadDiscussion(*table->groupId, showRecord);
@@ -247,7 +245,7 @@ void SVURInformationVC::request() {
       break;
     case kClassPage:
       if (table) {
-        auto rows = listDB->queryFriendsByGroupId(relations::textOf(table->classId), 4);
+        auto rows = relations::RelationReads::listMembers(relations::textOf(table->classId), 4);
         classMemberCount_ = rows ? static_cast<int>(rows->count()) : 0;
         relations::withRelationsManager([&](relations::RelationsManager& manager) {
           manager.loadClass(integerOf(table->classId), showRecord);
@@ -305,7 +303,7 @@ void SVURInformationVC::reloadTitle() {
 
 bool SVURInformationVC::isInGroup(const std::shared_ptr<SVModel>& record) const {
   auto table = std::dynamic_pointer_cast<SVTableModel>(record);
-  return table && SVListDB::shareListDB()->queryGroupInfoByGroupId(relations::textOf(table->groupId)) != nullptr;
+  return table && relations::RelationReads::group(relations::textOf(table->groupId)) != nullptr;
 }
 
 bool SVURInformationVC::isGroupOwner(const std::shared_ptr<SVModel>& record) const {
@@ -323,18 +321,18 @@ bool SVURInformationVC::isDiscussionOwner(const std::shared_ptr<SVModel>& record
 
 bool SVURInformationVC::isInClass(const std::shared_ptr<SVModel>& record) const {
   auto table = std::dynamic_pointer_cast<SVTableModel>(record);
-  return table && SVListDB::shareListDB()->queryClassInfoByClassId(relations::textOf(table->classId)) != nullptr;
+  return table && relations::RelationReads::classInfo(relations::textOf(table->classId)) != nullptr;
 }
 
 bool SVURInformationVC::isInDiscussion(const std::shared_ptr<SVModel>& record) const {
   auto table = std::dynamic_pointer_cast<SVTableModel>(record);
-  return table && SVListDB::shareListDB()->queryDiscussInfoByGroupId(relations::textOf(table->groupId)) != nullptr;
+  return table && relations::RelationReads::discussion(relations::textOf(table->groupId)) != nullptr;
 }
 
 bool SVURInformationVC::isCancernPublicCode(const std::shared_ptr<SVModel>& record) const {
   auto account = std::dynamic_pointer_cast<SVModelPublic>(record);
   if (!account) return false;
-  return SVListDB::shareListDB()->queryPublicWithPublicId(relations::textOf(account->publicId),
+  return relations::RelationReads::publicAccount(relations::textOf(account->publicId),
                                                           static_cast<int>(integerOf(account->type))) != nullptr;
 }
 

@@ -178,7 +178,6 @@ class SVURInformationVC : public SVUIViewController,
   void alarm(ui::Switch& sender);
   void showActionSheetWithSessionType(int tag);
   void clearSheetClicked(int tag, long buttonIndex);
-  bool removeAllChatMessagesWithSessionHistory(const std::shared_ptr<SessionHistory>& session);
   void postClearMessageNotification();
 
   // ui::TableViewDataSource / ui::TableViewDelegate

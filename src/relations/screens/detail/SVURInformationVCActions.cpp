@@ -22,7 +22,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/View.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
@@ -48,9 +48,8 @@ void SVURInformationVC::pressRigthBtn() {
   if (isPersonPage()) {
     auto table = std::dynamic_pointer_cast<SVTableModel>(model);
     const std::string id = table ? relations::textOf(table->userId) : std::string();
-    auto listDB = SVListDB::shareListDB();
-    isFriend_ = listDB->isFriendWithUserID(id);
-    isFamily_ = listDB->isFamilyWithUserID(id);
+    isFriend_ = relations::RelationReads::isFriend(id);
+    isFamily_ = relations::RelationReads::isFamily(id);
     if (isFriend_ && isFamily_) {
       SVFZActionView::showWithTitle(
           "", view(),

@@ -4,13 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "chat/store/SVChatDB.h"
+#include "chat/manager/ChatManager.h"
 #include "chat/store/SessionHistory.h"
 #include "common/photo/SVPhotoView.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
-#include "platform/runtime/time/Date.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/ActionSheet.h"
@@ -44,8 +42,6 @@ class DetailClearSheetDelegate : public ui::ActionSheetDelegate {
  private:
   std::weak_ptr<SVURInformationVC> page_;
 };
-
-std::int64_t detailChatNow() { return static_cast<std::int64_t>(rt::Date::now().timeIntervalSince1970()); }
 
 }  // namespace
 
@@ -87,9 +83,9 @@ std::shared_ptr<SessionHistory> SVURInformationVC::getSessionHistroyWithChatType
   } else {
     return nullptr;
   }
-  return std::dynamic_pointer_cast<SessionHistory>(
-      SVSqliteMgr::sharedInstance()->getSessionHisByUIdAndSessType(static_cast<int>(relationId),
-                                                                   ToSessionType(pageType)));
+  const auto kind = fromWire<ConversationKind>(ToSessionType(pageType));
+  if (!kind) return nullptr;
+  return chat::ChatManager::readConversation(*kind, static_cast<int32_t>(relationId));
 }
 
 bool SVURInformationVC::getSessionHistoryTopStatus() const {
@@ -196,51 +192,39 @@ void SVURInformationVC::chatRowTapped(const ui::IndexPath& path) {
 }
 
 void SVURInformationVC::zhiding(ui::Switch& sender) {
-  // The switch says what the conversation becomes: pinned or not.
-  const int pinned = sender.isOn() ? 1 : 0;
-  if (auto session = getSessionHistroyWithChatType(type)) {
-    session->institutionId = pinned;
-    session->modifyTime = detailChatNow();
-    session->isHidden = 0;
-    session->updataDatabase();
-    return;
-  }
-  if (!pinned) return;
-  auto session = std::make_shared<SessionHistory>();
-  const int sessionType = ToSessionType(type);
-  session->sessionType = sessionType;
+  // The switch says what the conversation becomes: pinned or not. A pin of a
+  // conversation not stored yet makes it, named and pictured as the page shows it.
+  const auto kind = fromWire<ConversationKind>(ToSessionType(type));
+  auto manager = chat::ChatManager::current();
+  if (!kind || !manager) return;
+  std::int64_t peerId = 0;
+  std::string name;
+  std::string avatar;
   if (type == kFriendChatPage) {
     if (auto record = person()) {
-      session->userId = static_cast<int32_t>(integerOf(record->userId));
-      session->userName = record->displayName();
-      session->avatar = relations::textOf(record->avatar);
+      peerId = integerOf(record->userId);
+      name = record->displayName();
+      avatar = relations::textOf(record->avatar);
     }
   } else if (type == kDiscussionChatPage) {
     if (auto info = discussionRecord()) {
-      session->userId = static_cast<int32_t>(integerOf(info->groupId));
-      session->userName = relations::textOf(info->groupName);
-      session->avatar = relations::textOf(info->groupAvatar);
+      peerId = integerOf(info->groupId);
+      name = relations::textOf(info->groupName);
+      avatar = relations::textOf(info->groupAvatar);
     }
   } else if (type == kClassChatPage) {
     if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(classInfo)) {
-      session->userId = static_cast<int32_t>(integerOf(info->classId));
-      session->userName = relations::textOf(info->className_);
-      session->avatar = relations::textOf(info->classAvatar);
+      peerId = integerOf(info->classId);
+      name = relations::textOf(info->className_);
+      avatar = relations::textOf(info->classAvatar);
     }
   } else if (auto info = std::dynamic_pointer_cast<SVModelGroupInfo>(groupInfo)) {
-    session->userId = static_cast<int32_t>(integerOf(info->groupId));
-    session->userName = relations::textOf(info->groupName);
-    session->avatar = relations::textOf(info->groupAvatar);
+    peerId = integerOf(info->groupId);
+    name = relations::textOf(info->groupName);
+    avatar = relations::textOf(info->groupAvatar);
   }
-  if (session->userId == 0) return;
-  session->msgType = 1001;
-  session->contentType = 0;
-  session->unreadMsg = 0;
-  session->isHidden = 0;
-  session->institutionId = 1;
-  session->creatTime = detailChatNow();
-  SVSqliteMgr::sharedInstance()->addTableObject(session);
-  session->updataDatabase();
+  manager->setConversationPinned(*kind, static_cast<int32_t>(peerId), sender.isOn(), std::move(name),
+                                 std::move(avatar), {});
 }
 
 void SVURInformationVC::alarm(ui::Switch& sender) {
@@ -278,21 +262,15 @@ void SVURInformationVC::clearSheetClicked(int tag, long buttonIndex) {
       return;
   }
   if (buttonIndex == 1) return;
-  if (removeAllChatMessagesWithSessionHistory(getSessionHistroyWithChatType(pageType))) {
-    std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
-    rt::mainQueue()->async([weak] {
-      if (auto page = weak.lock()) page->postClearMessageNotification();
-    });
-  }
-}
-
-bool SVURInformationVC::removeAllChatMessagesWithSessionHistory(const std::shared_ptr<SessionHistory>& session) {
-  if (!session) return false;
-  // A conversation without a last message has no preview to clear: only the
-  // deletion of its messages decides the result.
-  const bool previewCleared = session->msgContent.empty() || session->clearSessionHistory();
-  const bool deleted = SVChatDB::shareChatDB()->deleteMessageWithsessionId(session->autoID);
-  return previewCleared && deleted;
+  const auto kind = fromWire<ConversationKind>(ToSessionType(pageType));
+  auto session = getSessionHistroyWithChatType(pageType);
+  auto manager = chat::ChatManager::current();
+  if (!kind || !session || !manager) return;
+  std::weak_ptr<SVURInformationVC> weak = self<SVURInformationVC>();
+  manager->clearConversation(*kind, session->userId, [weak](const chat::ChatResult& result) {
+    auto page = weak.lock();
+    if (page && result.ok) page->postClearMessageNotification();
+  });
 }
 
 void SVURInformationVC::postClearMessageNotification() {

@@ -25,7 +25,7 @@
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
@@ -171,7 +171,7 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
       load(info->groupAvatar);
       std::string title = relations::textOf(info->groupName);
       if (title.empty()) {
-        if (auto stored = SVListDB::shareListDB()->queryDiscussionMembersWithGroupId(relations::textOf(info->groupId))) {
+        if (auto stored = relations::RelationReads::discussionMembers(relations::textOf(info->groupId))) {
           for (const auto& item : stored->items())
             if (auto member = std::dynamic_pointer_cast<SVDiscussionMember>(item))
               title += relations::textOf(member->userName) + "、";
@@ -201,7 +201,7 @@ std::shared_ptr<ui::View> SVURInformationVC::cardHeader() {
 bool SVURInformationVC::iAmDiscussionCreatorMember() const {
   auto info = discussionRecord();
   if (!info) return false;
-  auto mine = SVListDB::shareListDB()->queryDiscussionMemberWithUserId(currentUserId(), relations::textOf(info->groupId));
+  auto mine = relations::RelationReads::discussionMember(currentUserId(), relations::textOf(info->groupId));
   return mine && relations::textOf(mine->role) == "3";
 }
 

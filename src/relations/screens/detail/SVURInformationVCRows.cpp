@@ -26,7 +26,7 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Switch.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
@@ -412,7 +412,7 @@ void SVURInformationVC::didSelectRowAtIndexPath(ui::TableView& tableView, const 
     } else if (path.section == 2 && path.row == 1) {
       auto account = publicRecord();
       if (!account) return;
-      auto stored = SVListDB::shareListDB()->queryPublicWithPublicId(relations::textOf(account->publicId),
+      auto stored = relations::RelationReads::publicAccount(relations::textOf(account->publicId),
                                                                     static_cast<int>(integerOf(account->type)));
       if (!stored) stored = account;
       auto configure = [stored](ConversationScreenInputs& inputs) {

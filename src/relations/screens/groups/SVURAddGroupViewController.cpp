@@ -23,7 +23,7 @@
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/legacy/SVVerifyRequest.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
@@ -129,7 +129,7 @@ void SVURAddGroupViewController::resendMoreDataRequest() {
 
 bool SVURAddGroupViewController::isInGroup(const SVModelGroupInfo& group) const {
   const std::string groupId = rt::stringValue(group.groupId.value_or(rt::Json("")));
-  if (!groupId.empty() && SVListDB::shareListDB()->queryGroupInfoByGroupId(groupId)) return true;
+  if (!groupId.empty() && relations::RelationReads::group(groupId)) return true;
   const auto me = UserSession::currentUserId();
   return me && group.creatorId && rt::intValue(*group.creatorId) == rt::intValue(rt::Json(*me));
 }

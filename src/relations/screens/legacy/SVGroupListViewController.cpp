@@ -3,9 +3,10 @@
 #include "common/photo/SVFZPhotoView.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelGroupInfo.h"
 
@@ -28,7 +29,7 @@ void SVGroupListViewController::loadMyView() {
 
 void SVGroupListViewController::loadMyData() {
   dataSource_.clear();
-  if (auto groups = SVListDB::shareListDB()->getAllGroupInfos())
+  if (auto groups = relations::RelationReads::groups())
     for (const auto& item : *groups) {
       auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(item);
       if (!group) continue;

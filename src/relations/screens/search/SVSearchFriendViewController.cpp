@@ -20,7 +20,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/screens/classes/SVURAddClassViewController.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
@@ -252,11 +252,10 @@ void SVSearchFriendViewController::stopSpinning() { changContentAnimations_.remo
 // "发送消息", the others "加为好友".
 void SVSearchFriendViewController::checkIfmyFriend(const std::shared_ptr<SVModels>& items) {
   if (!items) return;
-  auto store = SVListDB::shareListDB();
   for (const auto& item : items->items()) {
     auto person = std::dynamic_pointer_cast<SVURMayKonwDataModel>(item);
     if (!person) continue;
-    person->isFriend = store->isFriendWithUserID(relations::textOf(person->userId));
+    person->isFriend = relations::RelationReads::isFriend(relations::textOf(person->userId));
     maybeDataArray_.push_back(person);
   }
 }

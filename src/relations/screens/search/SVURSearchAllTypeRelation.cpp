@@ -22,7 +22,7 @@
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/contact/SVURContactDatasController.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
@@ -389,7 +389,7 @@ std::shared_ptr<ui::TableViewCell> SVURSearchAllTypeRelation::groupRow(ui::Table
 
 bool SVURSearchAllTypeRelation::isInGroup(const SVModelClassInfo& group) const {
   const std::string groupId = relations::textOf(group.classId);
-  if (!groupId.empty() && SVListDB::shareListDB()->queryGroupInfoByGroupId(groupId)) return true;
+  if (!groupId.empty() && relations::RelationReads::group(groupId)) return true;
   return isCurrentUser(group.owner);
 }
 
@@ -468,7 +468,7 @@ void SVURSearchAllTypeRelation::finishRequestDatas(const std::shared_ptr<SVReque
       if (!info) break;
       info->isIn = false;
       if (const auto id = byIdWholeNumberOf(info->classId)) {
-        if (auto mine = SVListDB::shareListDB()->getAllClassInfos()) {
+        if (auto mine = relations::RelationReads::classes()) {
           for (const auto& item : mine->items()) {
             auto stored = std::dynamic_pointer_cast<SVModelClassInfo>(item);
             if (stored && byIdWholeNumberOf(stored->classId) == id) info->isIn = true;
@@ -486,7 +486,7 @@ void SVURSearchAllTypeRelation::finishRequestDatas(const std::shared_ptr<SVReque
       if (!person) break;
       person->isFriend = false;
       if (const auto id = byIdWholeNumberOf(person->userId)) {
-        if (auto family = SVListDB::shareListDB()->queryFriendsByGroupId("-1", 0)) {
+        if (auto family = relations::RelationReads::listMembers("-1", 0)) {
           for (const auto& item : family->items()) {
             auto member = std::dynamic_pointer_cast<SVFriendModel>(item);
             if (member && byIdWholeNumberOf(member->userId) == id) person->isFriend = true;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/broadcast/SVCHBroadcastViewController.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
@@ -57,7 +58,9 @@ class SVPublishMobileRadioViewControllerTest : public screen_test::ScreenTest {
     rt::RunLoop::main().drain();
     return message;
   }
+  // The conversation once the chat manager has stored what was published.
   std::shared_ptr<SessionHistory> legacyConversation() {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
     return std::dynamic_pointer_cast<SessionHistory>(SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(-5, -5));
   }
   std::vector<std::shared_ptr<MessageData>> storedBroadcasts() {

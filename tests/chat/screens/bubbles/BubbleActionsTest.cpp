@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatFilePathOperation.h"
 #include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
 #include "chat/screens/bubbles/SVChatBroadcast.h"
@@ -72,7 +73,14 @@ class BubbleActionsTest : public BubbleTest {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(rt::Files::writeAtomically(path, bytes).ok());
   }
+  // The chat manager's queued writes run and their reports arrive.
+  static void settle() {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
+    rt::RunLoop::main().drain();
+  }
+  // The favourites kept for the file once the chat manager's writes have run.
   static size_t favourites(const std::string& path) {
+    settle();
     auto found = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
     return found ? found->size() : 0;
   }
@@ -370,7 +378,6 @@ TEST_F(BubbleActionsTest, TheFavouriteNoticeFollowsOnlyAStoredRow) {
   ASSERT_EQ(files->full.size(), 2u);
   writeFile(*SVChatPicture::getMediaCachePath("10.1.1.1:8080|favkey"), std::string(64, 'x'));
   files->succeed(files->full.back());
-  rt::RunLoop::main().drain();
   EXPECT_EQ(favourites(path), 1u);
   ASSERT_TRUE(screen->progress());
   EXPECT_EQ(screen->progress()->labelText(), SVChatPicture::kFavouriteDone);
@@ -399,6 +406,7 @@ TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
   // A package on the device is stored at once with the sender's name.
   writeFile("mediaCache/b.svpk", "package");
   viewB->favourite();
+  settle();
   auto stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(pathB);
   ASSERT_TRUE(stored && stored->size() == 1u);
   EXPECT_EQ((*stored)[0]->fileName, "李雷");

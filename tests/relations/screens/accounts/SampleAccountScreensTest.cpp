@@ -7,6 +7,7 @@
 #include "platform/ui/scroll/CollectionView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
 #include "relations/screens/accounts/SVURCollectionLayout.h"
 #include "relations/screens/accounts/SVURPublicCodeCell.h"
 #include "relations/screens/accounts/SVURPublicCodeController.h"

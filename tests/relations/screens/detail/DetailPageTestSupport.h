@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/ConversationScreenInputs.h"
@@ -140,7 +141,14 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
       if (auto label = std::dynamic_pointer_cast<ui::Label>(sub)) texts.push_back(label->text());
     return texts;
   }
+  // The chat manager's queued writes run and their reports arrive.
+  static void settleChat() {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
+    rt::RunLoop::main().drain();
+  }
+  // The stored conversation once the chat manager's queued writes have run.
   static std::shared_ptr<SessionHistory> conversation(const std::string& id, int sessionType) {
+    if (auto manager = chat::ChatManager::current()) manager->waitForQueuedWork();
     return std::dynamic_pointer_cast<SessionHistory>(
         SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(std::stoi(id), sessionType));
   }

@@ -151,7 +151,7 @@ TEST_F(SVURInformationVCChatTest, ClearingHistoryReportsTheDeletionOfTheMessages
 
     tapRow(page, 1, 0);
     ui::ActionSheet::topVisibleSheet()->tapButtonWithTitle("清空聊天记录");
-    rt::RunLoop::main().drain();
+    settleChat();
     rt::NotificationCenter::defaultCenter().removeObserver(this);
     EXPECT_EQ(posted, 1);
     EXPECT_EQ(object, page);
