@@ -42,5 +42,8 @@ void CameraBottomView::initWithFrame(const ui::Rect& frame) {
 }
 
 void CameraBottomView::setTheLastPhotoForTheAlbumBtn() {
-  albumBtn_->setImage(camera::PhotoLibrary::shared().newestPicture(), ui::ControlStateNormal);
+  auto newest = camera::PhotoLibrary::shared().newestPicture();
+  // A thumbnail filling the button.
+  if (newest) newest = newest->aspectFillToSize(albumBtn_->bounds().size);
+  albumBtn_->setImage(newest, ui::ControlStateNormal);
 }

@@ -48,6 +48,7 @@ void SVCamereFlashAjusetView::initWithFrame(const ui::Rect& frame) {
     button->setTag(mode);
     button->titleLabel()->setTextAlignment(ui::TextAlignment::Right);
     button->setAlpha(0);
+    button->setHidden(true);  // no target while folded
     button->addTarget(
         nullptr,
         [weak, mode](ui::Control&) {
@@ -87,6 +88,7 @@ void SVCamereFlashAjusetView::showSwitchPan() {
   std::vector<std::shared_ptr<ui::Button>> others;
   for (const auto& button : choices_)
     if (button->tag() != currentFlashMode_) others.push_back(button);
+  for (const auto& button : others) button->setHidden(false);
   ui::View::animateWithDuration(kAnimation, [others] {
     for (std::size_t i = 0; i < others.size(); ++i) {
       others[i]->setAlpha(1);
@@ -112,15 +114,15 @@ void SVCamereFlashAjusetView::switchButtonAction(int mode) {
   hidenSwitchPanWithTag(mode);
 }
 
-void SVCamereFlashAjusetView::hidenSwitchPanWithTag(int tag) {
+void SVCamereFlashAjusetView::hidenSwitchPanWithTag(int /*tag*/) {
   auto keep = std::static_pointer_cast<SVCamereFlashAjusetView>(shared_from_this());
   for (const auto& button : choices_) {
     button->setAlpha(0);
+    button->setHidden(true);
     ui::Rect f = button->frame();
     f.origin.x = 0;
     button->setFrame(f);
   }
-  static_cast<void>(tag);
   buttonOfFlashImage_->setTitle(titleOf(currentFlashMode_), ui::ControlStateNormal);
   setFrame(normalFrame_);
   if (auto delegate = delegate_.lock()) delegate->camereFlashAjusetViewHiddenSwitchPan(*this);
