@@ -6,6 +6,8 @@
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 
 namespace camera {
@@ -16,11 +18,15 @@ struct CameraState {
   std::mutex mutex;  // guards sessions
   std::vector<std::weak_ptr<CaptureSession>> sessions;
   std::atomic<bool> available{true};
+  CaptureSession::Access access = CaptureSession::Access::Granted;  // guarded by mutex
+  std::vector<std::function<void(bool)>> asking;                    // guarded by mutex
   rt::ResetHook hook{[] {
     auto& state = rt::untilExit<CameraState>();
     state.available = true;
     std::lock_guard<std::mutex> guard(state.mutex);
     state.sessions.clear();
+    state.access = CaptureSession::Access::Granted;
+    state.asking.clear();
   }};
 };
 
@@ -51,6 +57,68 @@ std::vector<std::shared_ptr<CaptureSession>> CaptureSession::runningSessions() {
   for (const auto& weak : state.sessions)
     if (auto session = weak.lock(); session && session->isRunning() && session->hasInput()) running.push_back(session);
   return running;
+}
+
+void CaptureSession::setAccess(Access access) {
+  auto& state = cameraState();
+  std::lock_guard<std::mutex> guard(state.mutex);
+  state.access = access;
+}
+
+void CaptureSession::requestAccess(std::function<void(bool granted)> answer) {
+  auto& state = cameraState();
+  Access access;
+  {
+    std::lock_guard<std::mutex> guard(state.mutex);
+    access = state.access;
+    if (access == Access::Asking) {
+      state.asking.push_back(std::move(answer));
+      return;
+    }
+  }
+  rt::mainQueue()->async([answer = std::move(answer), access] { answer(access == Access::Granted); });
+}
+
+void CaptureSession::answerAccess(bool granted) {
+  auto& state = cameraState();
+  std::vector<std::function<void(bool)>> asking;
+  {
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.access = granted ? Access::Granted : Access::Refused;
+    asking.swap(state.asking);
+  }
+  for (auto& answer : asking) rt::mainQueue()->async([answer = std::move(answer), granted] { answer(granted); });
+}
+
+std::shared_ptr<CameraDevice> CaptureSession::device() const {
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (device_) return device_;
+  }
+  return CameraDevice::deviceWithPosition(CameraDevice::kBack);
+}
+
+void CaptureSession::setDevice(std::shared_ptr<CameraDevice> device) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  device_ = std::move(device);
+}
+
+void CaptureSession::captureStill(double scaleAndCrop, StillHandler handler) {
+  std::shared_ptr<ui::Image> frame;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (running_ && input_) frame = lastFrame_;
+  }
+  std::shared_ptr<ui::Image> still;
+  if (frame) {
+    const double factor = std::clamp(scaleAndCrop, 1.0, kMaxScaleAndCropFactor);
+    const ui::Size size = frame->size();
+    const ui::Size kept{size.width / factor, size.height / factor};
+    still = factor == 1.0 ? frame
+                          : frame->croppedToRect({(size.width - kept.width) / 2, (size.height - kept.height) / 2,
+                                                  kept.width, kept.height});
+  }
+  rt::mainQueue()->async([handler = std::move(handler), still] { handler(still); });
 }
 
 bool CaptureSession::canAddInput() const {
@@ -96,6 +164,20 @@ bool CaptureSession::hasOutput() const {
 void CaptureSession::startRunning() {
   std::lock_guard<std::mutex> guard(mutex_);
   running_ = true;
+  if (!lastFrame_ && input_) {
+    // What the camera sees before anything is fed: sky over grass.
+    ui::GraphicsContext scene({kSceneWidth, kSceneHeight}, 1, true);
+    scene.setFillColor(ui::Color::rgb255(135, 190, 235));
+    scene.fillRect({0, 0, kSceneWidth, kSceneHeight * 0.6});
+    scene.setFillColor(ui::Color::rgb255(90, 160, 80));
+    scene.fillRect({0, kSceneHeight * 0.6, kSceneWidth, kSceneHeight * 0.4});
+    lastFrame_ = scene.makeImage();
+  }
+}
+
+std::shared_ptr<ui::Image> CaptureSession::currentFrame() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return lastFrame_;
 }
 
 void CaptureSession::stopRunning() {
@@ -113,6 +195,7 @@ bool CaptureSession::captureFrame(const std::shared_ptr<ui::Image>& frame) {
   std::shared_ptr<rt::Queue> queue;
   {
     std::lock_guard<std::mutex> guard(mutex_);
+    if (frame && running_ && input_) lastFrame_ = frame;
     if (!frame || !running_ || !input_ || !handler_ || !queue_) return false;
     handler = handler_;
     queue = queue_;

@@ -8,6 +8,15 @@
 // Frames come from captureFrame() (an image, or a picture file), which is what
 // the camera "sees": the run command and tests feed it.
 //
+// The camera screen's side: the input's camera (CameraDevice, the back one
+// unless chosen), a still taken from the last frame seen, cropped around its
+// centre by the zoom factor (up to kMaxScaleAndCropFactor; until a frame is
+// fed, a running camera sees a plain scene of kSceneWidth x kSceneHeight, sky
+// over grass), and the access
+// question, which the user answers at once (granted unless set) or, with
+// Access::Asking, later through answerAccess(); answers come on the main
+// queue.
+//
 // Shared (create()); thread-safe (one mutex). Failures are values (false,
 // rt::Status).
 
@@ -16,6 +25,7 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/camera/CameraDevice.h"
 #include "platform/runtime/core/Status.h"
 #include "platform/runtime/dispatch/Queue.h"
 
@@ -28,6 +38,11 @@ namespace camera {
 class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
  public:
   using FrameHandler = std::function<void(const std::shared_ptr<ui::Image>& frame)>;
+  using StillHandler = std::function<void(const std::shared_ptr<ui::Image>& still)>;
+  enum class Access { Granted, Refused, Asking };
+  static constexpr double kMaxScaleAndCropFactor = 16;
+  static constexpr double kSceneWidth = 640;
+  static constexpr double kSceneHeight = 480;
 
   static std::shared_ptr<CaptureSession> create();
   // Whether the device has a camera the application may use; true unless set
@@ -37,10 +52,25 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   // The sessions running now with an input (what the camera feeds).
   static std::vector<std::shared_ptr<CaptureSession>> runningSessions();
 
+  // What the user answers when asked for the camera; Asking holds the answer
+  // until answerAccess().
+  static void setAccess(Access access);
+  static void requestAccess(std::function<void(bool granted)> answer);
+  static void answerAccess(bool granted);
+
   bool canAddInput() const;
   bool addInput();
   void removeInput();
   bool hasInput() const;
+  // The camera of the input (the back one when none was chosen).
+  std::shared_ptr<CameraDevice> device() const;
+  void setDevice(std::shared_ptr<CameraDevice> device);
+
+  // A still of the last frame seen while running, cropped by `scaleAndCrop`
+  // (1 and up); null when there is none. Answered on the main queue.
+  void captureStill(double scaleAndCrop, StillHandler handler);
+  // The last frame seen while running (null before the first start).
+  std::shared_ptr<ui::Image> currentFrame() const;
 
   void setFrameHandler(FrameHandler handler, std::shared_ptr<rt::Queue> queue);
   void removeOutput();
@@ -60,6 +90,8 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   bool input_ = false;
   bool running_ = false;
   FrameHandler handler_;
+  std::shared_ptr<CameraDevice> device_;
+  std::shared_ptr<ui::Image> lastFrame_;
   std::shared_ptr<rt::Queue> queue_;
 };
 

@@ -122,13 +122,29 @@ void PhotoLibrary::pickImage(PickCompletion completion) {
         if (image.ok()) picked = image.value();
       } else {
         // A new phone's album holds a sample picture.
-        picked = ui::Image::imageWithColor(ui::Color::rgb255(120, 170, 220), {kSampleWidth, kSampleHeight});
+        picked = sampleImage();
       }
     }
     script_ = Script::None;
     nextPick_.clear();
   }
   if (completion) rt::mainQueue()->async([completion, picked] { completion(picked); });
+}
+
+std::shared_ptr<ui::Image> PhotoLibrary::newestPicture() const {
+  std::filesystem::path file;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!available_) return nullptr;
+    file = newestInAlbum();
+  }
+  if (file.empty()) return sampleImage();
+  auto image = ui::Image::imageWithContentsOfFile(file.string());
+  return image.ok() ? image.value() : nullptr;
+}
+
+std::shared_ptr<ui::Image> PhotoLibrary::sampleImage() {
+  return ui::Image::imageWithColor(ui::Color::rgb255(120, 170, 220), {kSampleWidth, kSampleHeight});
 }
 
 int PhotoLibrary::pickerShownCount() const {

@@ -53,6 +53,9 @@ class PhotoLibrary {
   void scriptPick(std::filesystem::path picture);
   void scriptCancel();
   void pickImage(PickCompletion completion);
+  // What the album shows first: its newest picture (the sample picture while
+  // it holds none); null when unavailable or the file does not decode.
+  std::shared_ptr<ui::Image> newestPicture() const;
   // How many times the picker was shown.
   int pickerShownCount() const;
 
@@ -60,6 +63,7 @@ class PhotoLibrary {
   void reset();
 
  private:
+  static std::shared_ptr<ui::Image> sampleImage();
   std::filesystem::path albumFolder() const;
   // The highest NNNN of the album's "IMG_NNNN.png" files, 0 when none.
   int highestNumberInAlbum() const;

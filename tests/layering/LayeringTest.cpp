@@ -91,7 +91,9 @@ std::map<std::string, FloorSet> layeringTable() {
   // The drawing board: above common (whose DrawingBoardInputs it implements),
   // below the shell; screens of other areas make it by class name only.
   t["drawing"] = layeringUnion({kBelowAreas, {"common", "platform/audio"}});
-  const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common", "drawing"}, kScreens});
+  // The drawing and camera screens, over the board; opened by class name.
+  t["drawing/screens"] = layeringUnion({t["drawing"], {"drawing"}});
+  const FloorSet belowApp = layeringUnion({kBelowAreas, kDataAreas, {"common", "drawing", "drawing/screens"}, kScreens});
   t["app/events"] = belowApp;
   t["app/account"] = layeringUnion({belowApp, {"app/events"}});
   // The shell's pieces: the tab bar, the update check and the welcome pages.

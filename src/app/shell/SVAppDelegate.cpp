@@ -16,6 +16,7 @@
 #include "common/CommonScreens.h"
 #include "common/navigation/SVNavRootController.h"
 #include "drawing/DrawingServices.h"
+#include "drawing/screens/DrawingScreens.h"
 #include "platform/device/Application.h"
 #include "platform/device/LocationAuthorization.h"
 #include "platform/device/PushRegistration.h"
@@ -80,6 +81,7 @@ void SVAppDelegate::installAreas() {
   registerFriendZoneScreens();
   installLocationServices();
   installDrawingBoard();
+  installDrawingScreens();
   installAppsServices();
   installRelationNoticeCenter();
   registerContactsScreens();

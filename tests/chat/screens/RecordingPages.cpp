@@ -2,14 +2,15 @@
 
 #include <memory>
 
+#include "drawing/DrawingServices.h"
+#include "drawing/screens/DrawingScreens.h"
 #include "platform/runtime/core/Object.h"
 
 namespace chat_test {
 
 void registerRecordingPages() {
   for (const std::string& name :
-       {GraffitiScreenInputs::kScreen.className(), CameraScreenInputs::kScreen.className(),
-        FavoritesScreenInputs::kScreen.className(), FriendZoneShareInputs::kScreen.className(),
+       {FavoritesScreenInputs::kScreen.className(), FriendZoneShareInputs::kScreen.className(),
         LinkPageInputs::kScreen.className(), PlacePageInputs::kScreen.className(),
         LocationPageInputs::kScreen.className()}) {
     rt::ClassRegistry::shared().registerClass(name, [name] {
@@ -18,6 +19,9 @@ void registerRecordingPages() {
       return std::static_pointer_cast<rt::Object>(page);
     });
   }
+  // The drawing screen and the camera are built: the real ones answer their names.
+  installDrawingBoard();
+  installDrawingScreens();
 }
 
 }  // namespace chat_test

@@ -4,7 +4,8 @@
 // recording page, registered under each of their names by one function, so
 // that every chat test shares the same registration. It takes every inputs
 // interface those openers fill; a test reads what its opener handed over.
-// Names that some area already builds are never registered here.
+// Names that some area already builds are never registered here: the
+// drawing screen and the camera are installed as they are.
 
 #include <string>
 #include <utility>

@@ -9,6 +9,7 @@
 #include "foundation/store/rows/Favorite.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
+#include "drawing/screens/SVGraffitiViewController.h"
 #include "tests/chat/screens/RecordingPages.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/support/ScreenTest.h"
@@ -86,7 +87,7 @@ TEST_F(SVPhotoOperateViewControllerTest, PagingChangesThePictureTheActionsWorkOn
   EXPECT_EQ(screen->currentPhotoIndex(), 1u);
   touch->tapView(screen->buttonOfTsk());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<SVGraffitiViewController>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   ASSERT_TRUE(drawing->previewImage);
   EXPECT_EQ(drawing->previewImage->pixelWidth(), 20) << "the drawing screen gets the page on screen";
@@ -106,7 +107,7 @@ TEST_F(SVPhotoOperateViewControllerTest, AGraffitiResultIsSentOnlyWithAScreenBel
   auto screen = preview();
   touch->tapView(screen->buttonOfTsk());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<SVGraffitiViewController>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   EXPECT_EQ(drawing->type, 0);
   ASSERT_TRUE(drawing->previewImage);

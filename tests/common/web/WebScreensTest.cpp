@@ -5,6 +5,9 @@
 #include "common/web/DrawingShareService.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "common/web/SVWorkNoticWebViewController.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/screens/DrawingScreens.h"
+#include "drawing/screens/SVGraffitiViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/text/PercentEscape.h"
@@ -36,10 +39,7 @@ class Competitions : public CompetitionService {
   std::weak_ptr<SVCompetitionResultViewDelegate> panelDelegate;
 };
 
-// The drawing screen belongs to an area not built yet: a page that keeps what
-// its opener filled in stands under its name. The chat's sending is a
-// stand-in service.
-class RecordingGraffitiPage : public ui::ViewController, public GraffitiScreenInputs {};
+// The chat's sending is a stand-in service.
 class DrawingSends : public DrawingShareService {
  public:
   struct Sent {
@@ -164,7 +164,8 @@ TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceive
   CompetitionService::install(competitions);
   auto sends = std::make_shared<DrawingSends>();
   DrawingShareService::install(sends);
-  rt::ClassRegistry::shared().registerClass<RecordingGraffitiPage>(GraffitiScreenInputs::kGraffitiScreen.className());
+  installDrawingBoard();
+  installDrawingScreens();
   registerContactsScreens();  // the real receivers' picker
 
   auto quiz = browser("http://pages/quiz.html", 1);
@@ -196,7 +197,7 @@ TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceive
     const std::size_t before = sends->sent.size();
     touch->tapView(share);
     rt::RunLoop::main().drain();
-    auto board = std::dynamic_pointer_cast<RecordingGraffitiPage>(navigation->topViewController());
+    auto board = std::dynamic_pointer_cast<SVGraffitiViewController>(navigation->topViewController());
     ASSERT_NE(board, nullptr);
     EXPECT_EQ(board->type, 0);
     EXPECT_NE(board->previewImage, nullptr) << "a snapshot of the page";

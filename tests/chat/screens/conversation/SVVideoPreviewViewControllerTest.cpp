@@ -14,6 +14,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/views/View.h"
+#include "drawing/screens/SVGraffitiViewController.h"
 #include "tests/chat/screens/RecordingPages.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
 
@@ -217,7 +218,7 @@ TEST_F(SVVideoPreviewViewControllerTest, AnAnswerFromTheDrawingScreenIsSentInThe
   ASSERT_TRUE(viewer);
   touch->tapView(viewer->answerButton());
   rt::RunLoop::main().drain();
-  auto drawing = std::dynamic_pointer_cast<chat_test::RecordingPage>(navigation->topViewController());
+  auto drawing = std::dynamic_pointer_cast<SVGraffitiViewController>(navigation->topViewController());
   ASSERT_TRUE(drawing);
   EXPECT_EQ(drawing->className(), GraffitiScreenInputs::kClassName);
   EXPECT_EQ(drawing->type, 0);

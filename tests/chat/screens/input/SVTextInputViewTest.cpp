@@ -324,6 +324,8 @@ TEST_F(SVTextInputViewTest, MorePanelItemsOpenTheirScreensOrAskTheConversation) 
     EXPECT_EQ(drawing->type, c.type);
     EXPECT_EQ(drawing->showCamera, c.camera);
     EXPECT_EQ(drawing->delegate.lock(), bar);
+    // The drawing screen opened with the camera shows it at once: closed first.
+    if (navigation->presentedViewController()) navigation->dismissViewControllerAnimated(false);
     navigation->popViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
