@@ -30,6 +30,7 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/session/SVKPManager.h"
 #include "location/SVUserInfoSingenton.h"
+#include "me/screens/space/SpaceScreens.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
@@ -76,6 +77,7 @@ void SVAppDelegate::installAreas() {
   registerSearchScreens();
   registerAccountScreens();
   registerDetailScreens();
+  registerSpaceScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();
