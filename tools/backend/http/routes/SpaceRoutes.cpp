@@ -47,14 +47,12 @@ rt::Json spaceAsIs(const rt::Json& entry) { return entry; }
 std::shared_ptr<SpaceRoutes> SpaceRoutes::install(HttpBackend& backend, std::shared_ptr<RelationRoutes> relations) {
   auto routes = std::make_shared<SpaceRoutes>();
   routes->relations_ = std::move(relations);
-  std::weak_ptr<SpaceRoutes> weak = routes;
+  // The routes keep the object alive, as long as the stand-in serves them.
   using Handler = std::function<ApiReply(SpaceRoutes&, ApiCall&)>;
-  auto add = [&backend, weak](const char* method, const char* path, std::initializer_list<const char*> required,
+  auto add = [&backend, routes](const char* method, const char* path, std::initializer_list<const char*> required,
                               Handler handler) {
     std::vector<std::string> names(required.begin(), required.end());
-    backend.addApiRoute(method, path, [weak, names, handler = std::move(handler)](ApiCall& call) {
-      auto self = weak.lock();
-      if (!self) return ApiReply::failure(kErrcodeBadRequest, "gone");
+    backend.addApiRoute(method, path, [self = routes, names, handler = std::move(handler)](ApiCall& call) {
       for (const auto& name : names) {
         if (!call.http.param(name)) return ApiReply::failure(kErrcodeBadRequest, "missing " + name);
       }
