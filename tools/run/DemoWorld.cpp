@@ -11,6 +11,7 @@
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
+#include "tools/run/DemoSpaces.h"
 
 namespace run {
 
@@ -248,6 +249,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
                                      {"verifyMsg", "我是" + father.realName}}},
                         {"optUsers", rt::Json::array({personEntry(father, kParent)})},
                         {"reoptUsers", rt::Json::array({personEntry(father, kParent)})}});
+
+  DemoSpaces::fill(http, relations, users);
 
   auto search = backend::RelationSearchRoutes::install(http);
   for (std::size_t i = 0; i < users.size(); ++i) {

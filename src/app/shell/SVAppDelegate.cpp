@@ -34,6 +34,7 @@
 #include "im/session/SVKPManager.h"
 #include "location/SVUserInfoSingenton.h"
 #include "me/screens/MeScreens.h"
+#include "me/screens/space/SpaceScreens.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
@@ -89,6 +90,7 @@ void SVAppDelegate::installAreas() {
   registerAccountScreens();
   registerDetailScreens();
   registerMeScreens({[](const std::string& event) { SVNotifacationCerter::SObject()->addNotificationWithName(event); }});
+  registerSpaceScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();

@@ -32,10 +32,7 @@ namespace {
 // opener of one makes nothing (the crawler's table names the control); once
 // the area registers the screen, its line goes.
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
-    {"SVGraffitiViewController", "drawing"},
-    {"CameraViewController", "drawing"},
-    {"SVMSMeInfoViewController", "the personal space"},
-    {"SVMSPhotoListViewController", "the personal space"},
+    {"SVMSMeBlogDetailViewController", "the blog detail, with the friend zone's rich text"},
     {"QVStoreViewController", "favourites"},
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
