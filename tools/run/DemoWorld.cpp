@@ -8,6 +8,7 @@
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
+#include "tools/run/DemoFriendZone.h"
 
 namespace run {
 
@@ -253,6 +254,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
     if (text.ends_with("：")) text += essayPage;  // a link to a page of the school's site
     storeMessage(im, "demo-" + std::to_string(++number), *line.from, *line.to, text, at += 60);
   }
+  DemoFriendZone::seed(http, im, teacher.userId, mother.userId, father.userId);
   return people;
 }
 
