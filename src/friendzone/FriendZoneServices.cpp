@@ -1,7 +1,9 @@
 #include "friendzone/FriendZoneServices.h"
 
+#include "foundation/model/friendzone/SVFZContentModel.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "im/root/SVTcpRootOperation.h"
+#include "platform/runtime/core/Object.h"
 
 namespace {
 
@@ -11,6 +13,25 @@ class SVFriendZoneNotices : public RootFriendZone {
   void receivedNotify(const std::string& text) override { SVFDNewMsgNotify::getInstance()->receivedNotify(text); }
 };
 
+template <typename T>
+void add(rt::ClassRegistry& registry) {
+  if (!registry.isRegistered(T().className())) registry.registerClass<T>(T().className());
+}
+
 }  // namespace
 
-void installFriendZoneServices() { SVTcpRootOperation::setFriendZone(std::make_shared<SVFriendZoneNotices>()); }
+void registerFriendZoneClasses() {
+  auto& registry = rt::ClassRegistry::shared();
+  add<SVFZResourceModel>(registry);
+  add<SVFZResourceModels>(registry);
+  add<SVFZResModel>(registry);
+  add<SVFZMsgModel>(registry);
+  add<SVFZMsgModels>(registry);
+  add<SVFZContentModel>(registry);
+  add<SVFZContentModels>(registry);
+}
+
+void installFriendZoneServices() {
+  registerFriendZoneClasses();
+  SVTcpRootOperation::setFriendZone(std::make_shared<SVFriendZoneNotices>());
+}

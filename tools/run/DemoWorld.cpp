@@ -12,6 +12,7 @@
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
+#include "tools/run/DemoFriendZone.h"
 
 namespace run {
 
@@ -295,6 +296,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   for (const auto* to : {&mother, &pupil})
     storeHomeworkNotice(im, "demo-homework-" + std::to_string(to->userId), teacher, *to,
                         http.endpoints().webBaseURL() + kHomeworkPath, at);
+  DemoFriendZone::seed(http, im, teacher.userId, mother.userId, father.userId);
   return people;
 }
 

@@ -23,10 +23,13 @@
 #include "platform/device/UsageStatistics.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/time/Date.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "relations/list/SVListDB.h"
 #include "chat/ChatServices.h"
 #include "chat/screens/ChatScreens.h"
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZParseController.h"
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/support/SharedInstance.h"
@@ -60,6 +63,22 @@ std::shared_ptr<ui::NavigationController> SVAppDelegate::getNavigationCtl() {
   return delegate ? delegate->navController() : nullptr;
 }
 
+namespace {
+// A friend-zone author who is a friend, named and pictured from the relation store.
+std::optional<friendzone::AuthorProfile> friendZoneAuthorFromLists(long long userId) {
+  auto friendRecord = SVListDB::shareListDB()->queryFriendWithFriendId(std::to_string(userId));
+  if (!friendRecord) return std::nullopt;
+  const rt::Json record = friendRecord->toDictionary();
+  auto text = [&record](const char* key) -> std::optional<std::string> {
+    const rt::Json& value = rt::valueForKey(record, key);
+    if (value.is_null()) return std::nullopt;
+    return rt::stringValue(value);
+  };
+  return friendzone::AuthorProfile{text("userName"), text("avatar"), text("userRole")};
+}
+
+}  // namespace
+
 void SVAppDelegate::installAreas() {
   registerFoundationClasses();
   registerRelationsClasses();
@@ -79,6 +98,7 @@ void SVAppDelegate::installAreas() {
   registerCommonScreens();
   registerChatScreens();
   installFriendZoneServices();
+  SVFZParseController::setFriendLookup(friendZoneAuthorFromLists);
   registerFriendZoneScreens();
   installLocationServices();
   installDrawingBoard();

@@ -1,7 +1,11 @@
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 
+#include "foundation/cache/SVCachedModel.h"
+#include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/support/SharedInstance.h"
+#include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZParseController.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -9,21 +13,6 @@
 namespace {
 
 constexpr int kPraise = 3;
-
-std::string stripWhiteSpace(const std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      ++i;
-      continue;
-    }
-    if (c == '\n' || c == '\t' || c == ' ') continue;
-    out.push_back(c);
-  }
-  return out;
-}
 
 std::string field(const rt::Json& notice, const char* key) { return rt::stringValue(rt::valueForKey(notice, key)); }
 
@@ -38,37 +27,81 @@ bool repeats(const rt::Json& pending, const rt::Json& fresh) {
 
 }  // namespace
 
-std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() { return SharedInstance<SVFDNewMsgNotify>::get(); }
+std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() {
+  auto instance = SharedInstance<SVFDNewMsgNotify>::get();
+  instance->bindCurrentUser();
+  return instance;
+}
 
 std::string SVFDNewMsgNotify::currentKey() {
   return "SVFDNewMsgNotify_" + CurrentUser::currentUserId().value_or("");
 }
 
-void SVFDNewMsgNotify::receivedNotify(const std::string& text) {
-  const std::string stripped = stripWhiteSpace(text);
-  if (stripped.empty()) return;
-  auto parsed = rt::parseJson(stripped);
-  if (!parsed || !parsed->is_array() || parsed->empty()) return;
-  rt::Json notices = rt::Json::array();
-  for (const auto& element : *parsed) {
-    if (element.is_object()) notices.push_back(element);
-  }
-  if (!notices.empty()) {
-    const std::string avatar = field(notices.front(), "avatar");
-    if (!avatar.empty()) {
-      std::lock_guard lock(mutex_);
-      avatarNew_ = avatar;
+SVFDNewMsgNotify::UserNotices& SVFDNewMsgNotify::current(bool* fresh) {
+  const std::string key = currentKey();
+  auto it = users_.find(key);
+  if (it != users_.end()) return it->second;
+  UserNotices notices;
+  if (CurrentUser::currentUserId()) {
+    registerFriendZoneClasses();
+    if (auto stored = std::dynamic_pointer_cast<SVFZContentModels>(SVCachedModel::SObject()->modelCacheForKey(key))) {
+      notices.pending = stored->toArray();
     }
   }
+  notices.unReadCount = static_cast<int>(notices.pending.size());
+  for (const auto& notice : notices.pending) {
+    const std::string avatar = field(notice, "avatar");
+    if (!avatar.empty()) {
+      notices.avatarNew = avatar;
+      break;
+    }
+  }
+  if (fresh) *fresh = true;
+  return users_.emplace(key, std::move(notices)).first->second;
+}
+
+void SVFDNewMsgNotify::bindCurrentUser() {
+  bool fresh = false;
+  int count = 0;
+  std::optional<std::string> avatar;
+  {
+    std::lock_guard lock(mutex_);
+    UserNotices& notices = current(&fresh);
+    count = notices.unReadCount;
+    avatar = notices.avatarNew;
+  }
+  // Notices still pending from an earlier run are announced once.
+  if (fresh && count > 0) postNotification(count, avatar);
+}
+
+void SVFDNewMsgNotify::receivedNotify(const std::string& text) {
+  auto parsed = rt::parseJson(text);
+  if (!parsed || !parsed->is_array() || parsed->empty()) return;
+  SVFZContentModels items;
+  items.init();
+  for (const auto& element : *parsed) {
+    if (element.is_object()) items.addValueWithDictionary(element);
+  }
+  if (items.count() == 0) return;
+  auto display = SVFZParseController::parseNewMsgNotify(items);
+  rt::Json notices = display->toArray();
+  for (auto& notice : notices) notice.erase("__className");
   appendModel(notices);
 }
 
 void SVFDNewMsgNotify::appendModel(const rt::Json& notices) {
   int count = 0;
+  std::optional<std::string> avatar;
+  std::string key;
+  rt::Json snapshot;
   {
     std::lock_guard lock(mutex_);
-    rt::Json& pending = pending_[currentKey()];
-    if (!pending.is_array()) pending = rt::Json::array();
+    UserNotices& user = current();
+    if (!notices.empty()) {
+      const std::string first = field(notices.front(), "avatar");
+      if (!first.empty()) user.avatarNew = first;
+    }
+    rt::Json& pending = user.pending;
     if (!pending.empty() && !notices.empty()) {
       for (auto it = pending.begin(); it != pending.end(); ++it) {
         if (repeats(*it, notices.front())) {
@@ -78,50 +111,74 @@ void SVFDNewMsgNotify::appendModel(const rt::Json& notices) {
       }
     }
     for (const auto& notice : notices) pending.push_back(notice);
-    unReadCount_ = static_cast<int>(pending.size());
-    if (!avatarNew_ && !pending.empty()) avatarNew_ = field(pending.front(), "avatar");
-    count = unReadCount_;
+    user.unReadCount = static_cast<int>(pending.size());
+    if (!user.avatarNew && !pending.empty()) {
+      const std::string oldest = field(pending.front(), "avatar");
+      if (!oldest.empty()) user.avatarNew = oldest;
+    }
+    count = user.unReadCount;
+    avatar = user.avatarNew;
+    key = currentKey();
+    snapshot = pending;
   }
-  postNotification(count);
+  postNotification(count, avatar);
+  save(key, snapshot);
 }
 
-void SVFDNewMsgNotify::postNotification(int count) {
+void SVFDNewMsgNotify::save(const std::string& key, const rt::Json& pending) {
+  if (!CurrentUser::currentUserId()) return;
+  registerFriendZoneClasses();
+  auto list = std::make_shared<SVFZContentModels>();
+  list->init();
+  for (const auto& notice : pending) list->addValueWithDictionary(notice);
+  SVCachedModel::SObject()->setModelCache(list, key);
+}
+
+void SVFDNewMsgNotify::postNotification(int count, const std::optional<std::string>& avatar) {
   rt::NotificationCenter::defaultCenter().postNotificationName(kNewCommentNotification, nullptr, count);
   MsgNotifyBlock block;
-  rt::Json values = rt::Json::array();
   {
     std::lock_guard lock(mutex_);
     block = fzMsgNotify_;
-    values.push_back(unReadCount_);
-    if (avatarNew_) values.push_back(*avatarNew_);
   }
+  rt::Json values = rt::Json::array({count});
+  if (avatar) values.push_back(*avatar);
   if (block) rt::mainQueue()->async([block, values] { block(values); });
 }
 
-rt::Json SVFDNewMsgNotify::loadModel() const {
+rt::Json SVFDNewMsgNotify::loadModel() {
   std::lock_guard lock(mutex_);
-  auto it = pending_.find(currentKey());
-  return it == pending_.end() ? rt::Json::array() : it->second;
+  return current().pending;
 }
 
 void SVFDNewMsgNotify::removeModel() {
-  std::lock_guard lock(mutex_);
-  pending_.erase(currentKey());
+  std::optional<std::string> avatar;
+  std::string key;
+  {
+    std::lock_guard lock(mutex_);
+    UserNotices& user = current();
+    user.pending = rt::Json::array();
+    user.unReadCount = 0;
+    avatar = user.avatarNew;
+    key = currentKey();
+  }
+  if (CurrentUser::currentUserId()) SVCachedModel::SObject()->setModelCache(nullptr, key);
+  postNotification(0, avatar);
 }
 
-int SVFDNewMsgNotify::unReadCount() const {
+int SVFDNewMsgNotify::unReadCount() {
   std::lock_guard lock(mutex_);
-  return unReadCount_;
+  return current().unReadCount;
 }
 
 void SVFDNewMsgNotify::setUnReadCount(int count) {
   std::lock_guard lock(mutex_);
-  unReadCount_ = count;
+  current().unReadCount = count;
 }
 
-std::optional<std::string> SVFDNewMsgNotify::avatarNew() const {
+std::optional<std::string> SVFDNewMsgNotify::avatarNew() {
   std::lock_guard lock(mutex_);
-  return avatarNew_;
+  return current().avatarNew;
 }
 
 void SVFDNewMsgNotify::setFzMsgNotify(MsgNotifyBlock block) {

@@ -2,17 +2,24 @@
 
 // SVFDNewMsgNotify: the store of pushed friend-zone notices (comments on and
 // praises of the user's posts). receivedNotify takes the JSON text of one push
-// (white space stripped first, also inside values), keeps its notices after
-// the pending ones of the signed-in user (a repeated notice, or the same user
-// praising the same post again, replaces the pending entry), and announces the
-// pending count with "newcomment_msg_notify" (the count as its user info) and
-// through the installed fzMsgNotify block, called later on the main queue
-// with [count, avatarNew].
+// as it came, turns its items into display models (newest first, each with
+// its post when the push carried it), keeps them after the pending ones of
+// the signed-in user (a repeated notice, or the same user praising the same
+// post again, replaces the pending entry) and announces the user's pending
+// count with "newcomment_msg_notify" (the count as its user info) and through
+// the installed fzMsgNotify block, called later on the main queue with
+// [count, avatarNew].
 //
-// The pending notices are kept in memory per user id, as the dictionaries the
-// push carried. One per process (getInstance), dropped by a singleton reset.
-// Thread-safe (a mutex guards the state). A push that is not a non-empty JSON
-// array is dropped without a report.
+// Everything is kept per signed-in user: the pending notices (also in the
+// user's model cache under "SVFDNewMsgNotify_<uid>", so they survive a
+// restart), the count and the newest author's avatar. The first use for a
+// user (getInstance after a login) reads that user's pending notices and
+// announces their count. removeModel (the notice list has taken them) clears
+// the user's notices and count and announces 0.
+//
+// One per process (getInstance), dropped by a singleton reset. Thread-safe (a
+// mutex guards the state). A push that is not a non-empty JSON array is
+// dropped without a report.
 
 #include <functional>
 #include <map>
@@ -28,26 +35,39 @@ class SVFDNewMsgNotify {
   static constexpr const char* kNewCommentNotification = "newcomment_msg_notify";
   using MsgNotifyBlock = std::function<void(const rt::Json& countAndAvatar)>;
 
+  // The store, bound to the user signed in now (read and announced on the
+  // first call for that user).
   static std::shared_ptr<SVFDNewMsgNotify> getInstance();
 
   void receivedNotify(const std::string& text);
 
-  // The pending notices of the signed-in user (an array).
-  rt::Json loadModel() const;
+  // The pending notices of the signed-in user (an array of display dictionaries).
+  rt::Json loadModel();
   void removeModel();
-  int unReadCount() const;
+  int unReadCount();
   void setUnReadCount(int count);
-  std::optional<std::string> avatarNew() const;
+  std::optional<std::string> avatarNew();
   void setFzMsgNotify(MsgNotifyBlock block);
 
- private:
-  void appendModel(const rt::Json& notices);
-  void postNotification(int count);
+  // The model-cache key of the signed-in user's pending notices.
   static std::string currentKey();
 
-  mutable std::mutex mutex_;  // guards the fields below
-  std::map<std::string, rt::Json> pending_;  // by "SVFDNewMsgNotify_<uid>"
-  int unReadCount_ = 0;
-  std::optional<std::string> avatarNew_;
+ private:
+  struct UserNotices {
+    rt::Json pending = rt::Json::array();
+    int unReadCount = 0;
+    std::optional<std::string> avatarNew;
+  };
+
+  // The signed-in user's notices, read from the cache on first use; sets
+  // `fresh` when they were read just now.
+  UserNotices& current(bool* fresh = nullptr);
+  void bindCurrentUser();
+  void appendModel(const rt::Json& notices);
+  void postNotification(int count, const std::optional<std::string>& avatar);
+  void save(const std::string& key, const rt::Json& pending);
+
+  std::mutex mutex_;  // guards the fields below
+  std::map<std::string, UserNotices> users_;  // by "SVFDNewMsgNotify_<uid>"
   MsgNotifyBlock fzMsgNotify_;
 };

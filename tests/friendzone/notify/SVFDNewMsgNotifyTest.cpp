@@ -7,6 +7,7 @@
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ class NewMsgNotifyTest : public ::testing::Test {
   void TearDown() override { rt::NotificationCenter::defaultCenter().removeObserver(this); }
   std::vector<std::string> ids() const {
     std::vector<std::string> out;
-    for (const auto& n : notify_->loadModel()) out.push_back(n["messageID"].get<std::string>() + "/" + n["userID"].get<std::string>());
+    for (const auto& n : notify_->loadModel()) {
+      out.push_back(rt::stringValue(n["messageID"]) + "/" + rt::stringValue(n["userID"]));
+    }
     return out;
   }
 
@@ -36,12 +39,13 @@ class NewMsgNotifyTest : public ::testing::Test {
   std::shared_ptr<SVFDNewMsgNotify> notify_ = SVFDNewMsgNotify::getInstance();
 };
 
-TEST_F(NewMsgNotifyTest, PrettyPrintedPushesParseWithTheirWhiteSpaceRemoved) {
+TEST_F(NewMsgNotifyTest, PrettyPrintedPushesParseAndKeepTheWhiteSpaceOfTheirTexts) {
   notify_->receivedNotify("[\n  {\"messageID\": \"c1\", \"parentID\": \"p1\", \"type\": 2,\r\n"
-                          "   \"userID\": \"7\", \"content\": \"a b\",\t\"avatar\": \"http://x/a.png\"}\n]");
+                          "   \"userID\": \"7\", \"content\": \"see you at 3 pm\",\t\"avatar\": \"http://x/a.png\"}\n]");
   auto pending = notify_->loadModel();
   ASSERT_EQ(pending.size(), 1u);
-  EXPECT_EQ(pending[0]["content"], "ab");
+  EXPECT_EQ(pending[0]["content"], "see you at 3 pm");
+  EXPECT_EQ(pending[0]["account"], "7") << "a notice is a display model";
   EXPECT_EQ(notify_->avatarNew(), "http://x/a.png");
   EXPECT_EQ(notify_->unReadCount(), 1);
   EXPECT_EQ(counts_, std::vector<rt::Json>{1});
@@ -65,11 +69,20 @@ TEST_F(NewMsgNotifyTest, DropsWhatIsNoNonEmptyArrayAndKeepsUsersApart) {
   for (const char* bad : {"", " \n\t", "{}", "[]", "not json", "[1"}) notify_->receivedNotify(bad);
   EXPECT_TRUE(counts_.empty());
 
-  notify_->receivedNotify("[" + notice("c1", "X", 2, "7") + "]");
+  notify_->receivedNotify("[" + notice("c1", "X", 2, "7", "a.png") + "]");
   user_ = "43";
   EXPECT_TRUE(notify_->loadModel().empty());
+  EXPECT_EQ(notify_->unReadCount(), 0) << "the next user of the process has a count of its own";
+  EXPECT_EQ(notify_->avatarNew(), std::nullopt);
   user_ = "42";
   EXPECT_EQ(notify_->loadModel().size(), 1u);
+  EXPECT_EQ(notify_->unReadCount(), 1);
+
+  // The notice list took them: count and list are cleared and 0 is announced.
+  notify_->removeModel();
+  EXPECT_TRUE(notify_->loadModel().empty());
+  EXPECT_EQ(notify_->unReadCount(), 0);
+  EXPECT_EQ(counts_.back(), 0);
 }
 
 TEST_F(NewMsgNotifyTest, TheBlockHearsCountAndAvatarLaterOnTheMainQueue) {

@@ -9,7 +9,8 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
-#include "friendzone/send/SVFZDatasController.h"
+#include "friendzone/data/SVFZSendMsgModel.h"
+#include "friendzone/manager/FriendZoneManager.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/text/PercentEscape.h"
@@ -114,8 +115,13 @@ void SVMenuViewController::sendbuttonClick(int index) {
       post->resourceTitle = name;
       post->resourceUrl = url;
       post->thumbnail = model ? model->strPicUrl : "";
-      SVFZDatasController().sendMsgToBackground(post);
-      showErrorWithTitle("分享成功", true);
+      auto* friendZone = friendzone::FriendZoneManager::current();
+      if (!friendZone) break;
+      // The panel tells what the server said, once it said it.
+      std::weak_ptr<SVMenuViewController> weak = std::static_pointer_cast<SVMenuViewController>(shared_from_this());
+      friendZone->sendPost(post, [weak](const friendzone::FriendZoneManager::Result& result) {
+        if (auto page = weak.lock()) page->showErrorWithTitle(result.ok ? "分享成功" : result.error, true);
+      });
       break;
     }
     case 2: {

@@ -9,7 +9,6 @@
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
-#include "friendzone/send/SVFZDatasController.h"
 #include "platform/device/Application.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -19,6 +18,8 @@
 #include "relations/screens/detail/DetailScreens.h"
 #include "request/session/SVUserController.h"
 #include "tests/support/ScreenTest.h"
+#include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
 
 namespace {
 
@@ -133,14 +134,21 @@ TEST_F(LinkAndMenuPagesTest, CopyingAndSharingTheLink) {
   EXPECT_EQ(panelText(), "复制成功");
   EXPECT_EQ(ui::Pasteboard::generalPasteboard().string(), "http://share/1");
 
+  // The share is a post of the friend zone; the panel waits for the server.
+  auto posts = backend::FriendZoneRoutes::install(*server);
   page->sendbuttonClick(1);
-  EXPECT_EQ(panelText(), "分享成功");
-  const auto& tasks = SVFZBackgroundTasks::sharedInstance()->tasks();
-  ASSERT_EQ(tasks.size(), 1u);
-  EXPECT_EQ(tasks[0]->model->resourceType, 4);
-  EXPECT_EQ(tasks[0]->model->resourceTitle, "新闻");
-  EXPECT_EQ(tasks[0]->model->resourceUrl, "http://share/1");
-  EXPECT_EQ(tasks[0]->model->thumbnail, "http://img/p.png");
+  ASSERT_TRUE(pumpUntil([&] { return panelText() == "分享成功"; }));
+  const auto items = posts->items();
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0]["resource"]["type"], 4);
+  EXPECT_EQ(items[0]["resource"]["title"], "新闻");
+  EXPECT_EQ(items[0]["resource"]["urlList"][0]["url"], "http://share/1");
+  EXPECT_EQ(items[0]["resource"]["urlList"][0]["thumbnail"], "http://img/p.png");
+  // A reply that says nothing is no success.
+  server->faults().inject(backend::HttpFault::MissingEnvelope, "/friendscircle/sendmsg", 1);
+  page->sendbuttonClick(1);
+  ASSERT_TRUE(pumpUntil([&] { return panelText() == "服务器出错"; }));
+  EXPECT_EQ(posts->items().size(), 1u);
 
   auto account = std::make_shared<SVModel>();
   page->msgModel = account;

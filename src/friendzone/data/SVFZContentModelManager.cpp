@@ -1,0 +1,72 @@
+#include "friendzone/data/SVFZContentModelManager.h"
+
+#include "foundation/cache/SVCachedModel.h"
+#include "friendzone/FriendZoneServices.h"
+
+void SVFZContentModelManager::load(std::vector<std::shared_ptr<SVFZContentModel>> pending) {
+  registerFriendZoneClasses();
+  models_ = std::dynamic_pointer_cast<SVFZContentModels>(SVCachedModel::SObject()->modelCacheForKey(key_));
+  if (!models_) {
+    models_ = std::make_shared<SVFZContentModels>();
+    models_->init();
+  }
+  bgTaskArray_ = std::move(pending);
+}
+
+void SVFZContentModelManager::save() const { SVCachedModel::SObject()->setModelCache(models_, key_); }
+
+int SVFZContentModelManager::getCount() const {
+  return static_cast<int>(models_->count() + bgTaskArray_.size()) - hidenCount_;
+}
+
+std::shared_ptr<SVFZContentModel> SVFZContentModelManager::getModelByIndex(int index) const {
+  if (index < 0) return nullptr;
+  const int pending = static_cast<int>(bgTaskArray_.size());
+  if (index < pending) return bgTaskArray_[static_cast<std::size_t>(index)];
+  const int cached = index + hidenCount_ - pending;
+  if (cached < 0 || cached >= static_cast<int>(models_->count())) return nullptr;
+  return models_->objectAtIndexAs<SVFZContentModel>(static_cast<std::size_t>(cached));
+}
+
+int SVFZContentModelManager::getModelIndex(const std::shared_ptr<SVFZContentModel>& model) const {
+  const int pending = static_cast<int>(bgTaskArray_.size());
+  for (int i = 0; i < pending; ++i) {
+    if (bgTaskArray_[static_cast<std::size_t>(i)] == model) return i;
+  }
+  for (std::size_t i = 0; i < models_->count(); ++i) {
+    if (models_->objectAtIndex(i) == model) return static_cast<int>(i) + pending - hidenCount_;
+  }
+  return kNotFound;
+}
+
+void SVFZContentModelManager::removeModelAtIndex(int index) {
+  if (index < 0) return;
+  const int pending = static_cast<int>(bgTaskArray_.size());
+  if (index < pending) {
+    bgTaskArray_.erase(bgTaskArray_.begin() + index);
+    return;
+  }
+  const int cached = index + hidenCount_ - pending;
+  auto& items = models_->items();
+  if (cached < 0 || cached >= static_cast<int>(items.size())) return;
+  items.erase(items.begin() + cached);
+}
+
+void SVFZContentModelManager::appendModels(const SVFZContentModels& page) {
+  for (const auto& item : page) models_->addObject(item);
+}
+
+std::shared_ptr<SVFZContentModel> SVFZContentModelManager::getModelByID(const std::string& messageId) const {
+  const int index = getModelIndexByID(messageId);
+  return index == kNotFound ? nullptr : getModelByIndex(index);
+}
+
+int SVFZContentModelManager::getModelIndexByID(const std::string& messageId) const {
+  if (messageId.empty()) return kNotFound;
+  const int pending = static_cast<int>(bgTaskArray_.size());
+  for (std::size_t i = 0; i < models_->count(); ++i) {
+    auto post = models_->objectAtIndexAs<SVFZContentModel>(i);
+    if (post && post->messageID == messageId) return static_cast<int>(i) + pending - hidenCount_;
+  }
+  return kNotFound;
+}

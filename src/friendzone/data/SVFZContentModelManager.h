@@ -1,0 +1,50 @@
+#pragma once
+
+// SVFZContentModelManager: the list behind a feed. The posts last received
+// (`models`, newest first, kept in the user's model cache under the owner's
+// key) with the user's own posts still being sent (`bgTaskArray`) in front of
+// them; rows are addressed by one index: 0 ..< pending count the pending
+// posts, then the cached posts (less `hidenCount` leading ones).
+//
+// Main thread only; save() hands the list to the model cache, which writes it
+// off the main thread. A cache entry of another class reads as an empty list.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/model/friendzone/SVFZContentModel.h"
+
+class SVFZContentModelManager {
+ public:
+  static constexpr int kNotFound = 2147483647;
+
+  explicit SVFZContentModelManager(std::string key) : key_(std::move(key)) {}
+
+  // Reads the cached posts and takes the pending ones (State 2) as given.
+  void load(std::vector<std::shared_ptr<SVFZContentModel>> pending = {});
+  void save() const;
+
+  int getCount() const;
+  std::shared_ptr<SVFZContentModel> getModelByIndex(int index) const;
+  int getModelIndex(const std::shared_ptr<SVFZContentModel>& model) const;
+  void removeModelAtIndex(int index);
+  void appendModels(const SVFZContentModels& page);
+  // The first cached post with the id; null for an empty id or none.
+  std::shared_ptr<SVFZContentModel> getModelByID(const std::string& messageId) const;
+  // The index of the cached post with the id; kNotFound for none.
+  int getModelIndexByID(const std::string& messageId) const;
+
+  const std::string& key() const { return key_; }
+  const std::shared_ptr<SVFZContentModels>& models() const { return models_; }
+  void setModels(std::shared_ptr<SVFZContentModels> models) { models_ = std::move(models); }
+  std::vector<std::shared_ptr<SVFZContentModel>>& bgTaskArray() { return bgTaskArray_; }
+  int hidenCount() const { return hidenCount_; }
+  void setHidenCount(int count) { hidenCount_ = count; }
+
+ private:
+  std::string key_;
+  std::shared_ptr<SVFZContentModels> models_ = std::make_shared<SVFZContentModels>();
+  std::vector<std::shared_ptr<SVFZContentModel>> bgTaskArray_;
+  int hidenCount_ = 0;
+};

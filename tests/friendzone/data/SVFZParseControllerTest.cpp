@@ -1,0 +1,150 @@
+#include "friendzone/data/SVFZParseController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/session/CurrentUser.h"
+#include "friendzone/data/SVFZReplyModels.h"
+#include "friendzone/data/SVFZRequestHandle.h"
+#include "friendzone/data/SVFZSendMsgModel.h"
+
+namespace {
+
+rt::Json item(const std::string& id, int type, long long user, long long time, const std::string& parent = "") {
+  rt::Json j = {{"messageID", id}, {"type", type}, {"userID", user}, {"time", time}};
+  if (!parent.empty()) j["parentID"] = parent;
+  return j;
+}
+
+std::shared_ptr<SVFZMsgModels> list(const std::vector<rt::Json>& items) {
+  auto models = std::make_shared<SVFZMsgModels>();
+  models->init();
+  for (const auto& i : items) models->addValueWithDictionary(i);
+  return models;
+}
+
+class SVFZParseControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+    SVFZParseController::clearUserInfoCache();
+    SVFZParseController::setFriendLookup([this](long long id) -> std::optional<friendzone::AuthorProfile> {
+      ++lookups;
+      if (id != 7) return std::nullopt;
+      return friendzone::AuthorProfile{"王芳", "http://a/7.png", "2"};
+    });
+  }
+  void TearDown() override {
+    SVFZParseController::setFriendLookup(nullptr);
+    SVFZParseController::setPraiseMemory(nullptr);
+    CurrentUser::installProvider(nullptr);
+  }
+  int lookups = 0;
+};
+
+TEST_F(SVFZParseControllerTest, APageBecomesPostsNewestFirstWithTheirChildrenAttached) {
+  const long long base = 1700000000000;  // milliseconds; posts far apart still sort by their full times
+  auto p1 = item("P1", 1, 7, base);
+  p1["praiseCount"] = 5;
+  auto page = list({p1, item("P2", 1, 8, base + (1LL << 32)), item("c2", 2, 8, base + 30, "P1"),
+                    item("c1", 2, 7, base + 20, "P1"), item("r1", 3, 42, base + 40, "P1"), item("r2", 3, 8, base + 50, "P1"),
+                    item("x1", 2, 8, base + 60, "gone")});
+  auto posts = SVFZParseController::parseMsgInfo(*page);
+  ASSERT_EQ(posts->count(), 2u);
+  auto newest = posts->objectAtIndexAs<SVFZContentModel>(0);
+  auto first = posts->objectAtIndexAs<SVFZContentModel>(1);
+  EXPECT_EQ(newest->messageID, "P2");
+  EXPECT_EQ(first->messageID, "P1");
+  EXPECT_EQ(first->account, "王芳");
+  EXPECT_EQ(first->avatar, "http://a/7.png");
+  EXPECT_EQ(newest->account, "8") << "a stranger shows as the id";
+  EXPECT_EQ(first->commentIDs, (std::vector<std::string>{"c1", "c2"})) << "oldest first";
+  EXPECT_EQ(first->praiseIDs, (std::vector<std::string>{"r1", "r2"}));
+  EXPECT_EQ(first->praiseID, "r1") << "the signed-in user's own praise";
+  EXPECT_EQ(first->praiseCount, 3) << "the praises not loaded";
+  EXPECT_EQ(first->dicModels.size(), 4u);
+  EXPECT_EQ(first->dicModels["c1"]["account"], "王芳");
+  EXPECT_TRUE(newest->dicModels.empty()) << "a child of a post not on the page is dropped";
+}
+
+TEST_F(SVFZParseControllerTest, ARememberedPraiseShowsUntilTheServerListsIt) {
+  SVFZParseController::setPraiseMemory([](const std::string& post) -> std::optional<std::string> {
+    if (post == "P1" || post == "P2") return "mine-" + post;
+    return std::nullopt;
+  });
+  auto p1 = item("P1", 1, 7, 10);
+  p1["praiseCount"] = 2;
+  auto posts = SVFZParseController::parseMsgInfo(*list({p1, item("P2", 1, 7, 20), item("r9", 3, 42, 30, "P2")}));
+  auto withMemory = posts->objectAtIndexAs<SVFZContentModel>(1);
+  EXPECT_EQ(withMemory->praiseID, "mine-P1");
+  EXPECT_EQ(withMemory->praiseIDs, std::vector<std::string>{"mine-P1"});
+  EXPECT_EQ(withMemory->dicModels["mine-P1"]["type"], 3);
+  EXPECT_EQ(withMemory->dicModels["mine-P1"]["userID"], 42);
+  EXPECT_EQ(withMemory->praiseCount, 2) << "the count is left alone";
+  auto listed = posts->objectAtIndexAs<SVFZContentModel>(0);
+  EXPECT_EQ(listed->praiseID, "r9") << "the server's own praise wins";
+  EXPECT_EQ(listed->praiseIDs.size(), 1u);
+}
+
+TEST_F(SVFZParseControllerTest, ASentPostIsPendingUntilTheServerAnswers) {
+  SVFZSendMsgModel sent;
+  sent.content = "今天";
+  sent.messageID = "task-1";
+  sent.time = 1700000000;
+  sent.resourceType = 1;
+  sent.resourceUrl = "http://f/a.jpg,http://f/b.jpg";
+  sent.thumbnail = "http://f/a_s.jpg,http://f/b_s.jpg";
+  auto pending = SVFZParseController::parseSendMsgInfo(nullptr, sent);
+  EXPECT_EQ(pending->State, SVFZContentModel::kStateSending);
+  EXPECT_EQ(pending->messageID, "task-1");
+  EXPECT_EQ(pending->userID, 42);
+  EXPECT_EQ(pending->content, "今天");
+  ASSERT_EQ(pending->resource->urlList->count(), 2u);
+  EXPECT_EQ(pending->resource->urlList->objectAtIndexAs<SVFZResourceModel>(1)->thumbnail(), "http://f/b_s.jpg");
+
+  auto reply = SVFZMsgModel::createWithDictionary({{"messageID", "fz-9"}});
+  auto stored = SVFZParseController::parseSendMsgInfo(reply, sent);
+  EXPECT_EQ(stored->State, SVFZContentModel::kStateSent);
+  EXPECT_EQ(stored->messageID, "fz-9");
+}
+
+TEST_F(SVFZParseControllerTest, ACommentReplyIsAttachedToItsPostAndAnswersItsComment) {
+  auto post = SVFZContentModel::createWithDictionary(item("P1", 1, 7, 10));
+  SVFZCommentModel reply;
+  reply.initWithDictionary({{"messageID", "c5"}, {"sendTime", 1700000000123}});
+  const rt::Json info = SVFZParseController::makeUserInfo(SVFZRequestHandle::kSendComment, post->toDictionary(),
+                                                          {{"content", "好 的"}}, item("c1", 2, 8, 5, "P1"));
+  auto comment = SVFZParseController::parseComment(reply, info, post.get());
+  EXPECT_EQ(comment->type, 2);
+  EXPECT_EQ(comment->parentID, "P1");
+  EXPECT_EQ(comment->replyMessageID, "c1");
+  EXPECT_EQ(comment->content, "好 的");
+  EXPECT_EQ(comment->time, 1700000000123);
+  EXPECT_EQ(comment->userID, 42);
+  EXPECT_EQ(post->commentIDs, std::vector<std::string>{"c5"});
+  EXPECT_TRUE(post->dicModels.contains("c5"));
+}
+
+TEST_F(SVFZParseControllerTest, NoticesComeNewestFirstAndOnlyTheLastOnAPostCarriesIt) {
+  auto notices = SVFZParseController::parseNewMsgNotify(
+      *list({item("c1", 2, 7, 10, "P1"), item("P1", 1, 42, 5), item("c2", 2, 8, 20, "P1")}));
+  ASSERT_EQ(notices->count(), 2u);
+  auto newest = notices->objectAtIndexAs<SVFZContentModel>(0);
+  auto older = notices->objectAtIndexAs<SVFZContentModel>(1);
+  EXPECT_EQ(newest->messageID, "c2");
+  EXPECT_TRUE(newest->dicModels.contains("P1"));
+  EXPECT_TRUE(older->dicModels.empty());
+}
+
+TEST_F(SVFZParseControllerTest, AuthorsAreLookedUpOnceWhileTheyStayAmongTheLastTwenty) {
+  SVFZParseController::getUserInfoByUserId(7);
+  SVFZParseController::getUserInfoByUserId(7);
+  EXPECT_EQ(lookups, 1);
+  for (long long id = 100; id < 120; ++id) SVFZParseController::getUserInfoByUserId(id);
+  SVFZParseController::getUserInfoByUserId(7);
+  EXPECT_EQ(lookups, 22) << "twenty others pushed the first one out";
+}
+
+}  // namespace

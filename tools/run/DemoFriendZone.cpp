@@ -1,0 +1,26 @@
+#include "tools/run/DemoFriendZone.h"
+
+#include <string>
+
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
+#include "tools/backend/im/FriendZoneNoticePush.h"
+#include "tools/backend/im/ImBackend.h"
+
+void DemoFriendZone::seed(backend::HttpBackend& http, backend::ImBackend& im, std::int64_t teacher,
+                          std::int64_t mother, std::int64_t father) {
+  auto routes = backend::FriendZoneRoutes::install(http);
+  const auto notice = routes->addPost(teacher, "下周三春游，请给孩子带好水和午饭。");
+  const std::string noticeId = notice["messageID"];
+  routes->addChild(mother, 2, noticeId, "收到，谢谢林老师！");
+  routes->addChild(father, 3, noticeId, "");
+  routes->addPost(mother, "孩子们的科技节作品，真有创意。",
+                  {{"type", 4},
+                   {"title", "科技节作品展"},
+                   {"urlList", rt::Json::array({{{"url", http.endpoints().webBaseURL() + "/pages/essay"},
+                                                 {"thumbnail", ""}}})}});
+  // From now on a comment or praise by someone else reaches the author.
+  routes->setNoticeSink([&im](std::int64_t author, const std::string& text) {
+    backend::pushFriendZoneNotice(im, static_cast<std::uint32_t>(author), text);
+  });
+}
