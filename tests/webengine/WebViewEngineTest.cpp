@@ -185,6 +185,9 @@ TEST_F(WebViewEngineTest, TheScriptDriverWaitsForTheVisiblePagesToLoad) {
 }
 
 TEST_F(WebViewEngineTest, ClearedWebsiteDataLeavesNoCookieToTheNextLoad) {
+  // Cookies belong to the host whatever its port: earlier tests' sessions on
+  // this loopback address go first.
+  ui::WebEngine::installed()->clearWebsiteData();
   const std::string url = page("red.html", kRedPage);
   ASSERT_TRUE(loadAndWait(url));
   web->stringByEvaluatingJavaScriptFromString("document.cookie = 'who=signed-in; path=/'");

@@ -9,7 +9,7 @@
 #include "me/manager/MeManager.h"
 #include "me/screens/profile/SVMSMeInfoVC.h"
 #include "me/screens/settings/SVMSSubSettingVC.h"
-#include "platform/runtime/core/ClassRegistryMisses.h"
+#include "me/screens/space/SpaceScreens.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/ImageView.h"
@@ -82,12 +82,15 @@ TEST_F(SVMSSettingVCTest, RowsOpenTheirScreensWithTheirInputs) {
   EXPECT_EQ(settings->title(), "设置");
   navigation->popToViewController(tab, false);
 
-  // The album list is another area's screen: asked for by its typed name.
-  (void)rt::takeMissedClassNames();
+  // The album list is the personal space's screen, opened by its typed name
+  // with the signed-in user.
+  registerSpaceScreens();
   ASSERT_TRUE(tab->mainTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 2)));
   rt::RunLoop::main().drain();
-  const auto missed = rt::takeMissedClassNames();
-  EXPECT_NE(std::find(missed.begin(), missed.end(), AlbumListInputs::kScreen.className()), missed.end());
+  EXPECT_EQ(topScreen()->className(), AlbumListInputs::kScreen.className());
+  auto* albums = dynamic_cast<AlbumListInputs*>(topScreen().get());
+  ASSERT_NE(albums, nullptr);
+  EXPECT_EQ(albums->userId, UserSession::currentUserId().value_or(""));
 }
 
 }  // namespace

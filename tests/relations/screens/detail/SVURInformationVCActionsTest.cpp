@@ -4,6 +4,7 @@
 #include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/modal/AlertView.h"
 #include "relations/screens/verify/SVURVerifyVC.h"
 #include "request/session/SVUserController.h"
 #include "tests/relations/screens/detail/DetailPageTestSupport.h"
@@ -257,9 +258,20 @@ TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecords
   EXPECT_EQ(chat->toUserInfo, shown);
   EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
   navigation->popToRootViewControllerAnimated(false);
+  // A class the stand-in knows: an unknown one would put its failure alert
+  // over the footer, taking the tap, whenever the reply came first.
+  routes->addClass({{"classId", "9"}, {"className", "三年二班"}, {"classType", "2"}});
   auto klass = open(SVURInformationVC::kClassPage, [](SVURInformationVC& p) {
     p.model = SVModelClassInfo::createWithDictionary({{"classId", "9"}});
   });
+  ASSERT_FALSE(callsTo("/v2/classes/single").empty());
+  ASSERT_TRUE(waitFor([&] {
+    auto fetching = klass->dataController();
+    return !fetching || !fetching->requestQueue() || fetching->requestQueue()->requestsCount() == 0;
+  }));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(footerTitles(klass), std::vector<std::string>{"发消息"});
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   touch->tapView(footerButtons(klass)[0]);
   chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
