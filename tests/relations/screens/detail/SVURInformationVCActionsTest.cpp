@@ -272,11 +272,12 @@ TEST_F(SVURInformationVCActionsTest, SendMessageOpensTheConversationOfTheRecords
   rt::RunLoop::main().drain();
   ASSERT_EQ(footerTitles(klass), std::vector<std::string>{"发消息"});
   EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  const auto shownClass = klass->model;
   touch->tapView(footerButtons(klass)[0]);
   chat = topInputs<ConversationScreenInputs>();
   ASSERT_NE(chat, nullptr);
   EXPECT_EQ(toWire(chat->chatType), 4);
-  EXPECT_EQ(chat->toClassInfo, klass->model);
+  EXPECT_EQ(chat->toClassInfo, shownClass);
 }
 
 }  // namespace
