@@ -143,6 +143,20 @@ bool runUntilQuiet(std::chrono::steady_clock::time_point deadline) {
   }
 }
 
+// The texts visible views show, top first, for a failed wait to say what the
+// screen showed instead.
+std::string shownTexts(const std::shared_ptr<Window>& window) {
+  constexpr std::size_t kMostTexts = 24;
+  std::vector<std::string> texts;
+  findOnTop(window, [&](const View& v) {
+    if (auto text = visibleTextOf(v); !text.empty() && texts.size() < kMostTexts) texts.push_back(std::move(text));
+    return false;
+  });
+  std::string joined;
+  for (const auto& text : texts) joined += fmt::format("{}\"{}\"", joined.empty() ? "" : ", ", text);
+  return joined;
+}
+
 // Whether a visible view, alert or sheet shows the text.
 bool textShown(const std::shared_ptr<Window>& window, const std::string& text) {
   if (findOnTop(window, [&](const View& v) { return visibleTextOf(v) == text; })) return true;
@@ -494,6 +508,8 @@ ScreenScript::Outcome ScreenScript::waitFor(const std::string& text, bool shown)
                                 waitBound.count());
   if (auto alert = AlertView::topVisibleAlert()) {
     why += fmt::format(" (the alert on top says \"{}\" \"{}\")", alert->title(), alert->message());
+  } else if (auto window = window_.lock(); window && shown) {
+    why += fmt::format("; the screen shows {}", shownTexts(window));
   }
   return failure(why);
 }

@@ -6,6 +6,7 @@
 
 #include "chat/manager/ChatRelationSide.h"
 #include "chat/pipeline/SVCHChatSendMessageHelper.h"
+#include "chat/store/ChatRelationNames.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVMediaMessage.h"
 #include "chat/store/SVChatDB.h"
@@ -123,7 +124,19 @@ void ChatManager::readRecentConversations(Completion<RecentResult> done) {
         if (!answer) return result;
         result.rows = svRowsAs<SessionHistory>(*answer);
         auto relations = ChatRelationSide::installed();
+        auto names = ChatRelationNames::installed();
         for (const auto& row : result.rows) {
+          // A one-to-one conversation begun while the lists were on their way
+          // has no name (or its peer's id): the lists may name it now.
+          if (names && row->sessionType == toWire(ConversationKind::Person) &&
+              (row->userName.empty() || row->userName == std::to_string(row->userId))) {
+            if (auto party = names->conversation(row->sessionType, row->userId); party && !party->userName.empty()) {
+              row->userName = party->userName;
+              if (row->avatar.empty()) row->avatar = party->avatar;
+              (void)row->updateUNameAndAvatar();
+            }
+            continue;
+          }
           if (row->sessionType != toWire(ConversationKind::Discussion) ||
               NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName)))
             continue;

@@ -9,6 +9,7 @@
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/events/NotificationCenter.h"
 
 namespace {
 
@@ -19,6 +20,13 @@ constexpr int32_t kChatSentStatus = 1;
 constexpr size_t kChatStatementCache = 128;
 // The message tables whose statements one batch keeps prepared at a time.
 constexpr size_t kKeptMessageTables = 256;
+
+// A conversation renamed from the relation lists: the recent list, perhaps
+// shown before the lists arrived, reads it again.
+bool announcedIfWritten(bool written) {
+  if (written) rt::postNotificationOnMainQueue(SessionHistory::kChangeNotification);
+  return written;
+}
 // WAL with synchronous NORMAL: a commit is written to the log before it is
 // reported (and a received message acknowledged), so it survives the program
 // being killed at any point; the log is synced at checkpoints, not at every
@@ -349,16 +357,17 @@ bool SVChatDB::updateSessionNameAndAvatar(int userId, int sessionType, const std
                                           const std::string& avatar) {
   auto session = std::dynamic_pointer_cast<SessionHistory>(getSessionHisByUIdAndSessType(userId, sessionType));
   if (!session || (session->userName == name && session->avatar == avatar)) return false;
-  return executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
-                                          {name, avatar, session->autoID});
+  return announcedIfWritten(executeUpdateUseMultipleArgument(
+      "update t_session_history set userName=?, avatar=? where autoID=?", {name, avatar, session->autoID}));
 }
 
 bool SVChatDB::nameUnnamedSession(int userId, int sessionType, const std::string& name, const std::string& avatar) {
   if (name.empty()) return false;
   auto session = std::dynamic_pointer_cast<SessionHistory>(getSessionHisByUIdAndSessType(userId, sessionType));
   if (!session || !(session->userName.empty() || session->userName == std::to_string(userId))) return false;
-  return executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
-                                          {name, session->avatar.empty() ? avatar : session->avatar, session->autoID});
+  return announcedIfWritten(
+      executeUpdateUseMultipleArgument("update t_session_history set userName=?, avatar=? where autoID=?",
+                                       {name, session->avatar.empty() ? avatar : session->avatar, session->autoID}));
 }
 
 bool SVChatDB::deleteSessionByUIdAndSessType(int userId, int sessionType) {

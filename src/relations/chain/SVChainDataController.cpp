@@ -385,13 +385,14 @@ void SVChainDataController::handleFamily(const RequestResult& result) {
     person->groupId = rt::Json(SVFriendModel::kFamilyList);
     person->groupOrClassType = 0;
   }
-  // Family members who are not friends: their one-to-one conversations,
-  // begun before the lists arrived, get their names here.
-  nameConversationsOf(family);
   if (!listDB()->replaceListWithFriends(SVFriendModel::kFamilyList, family)) {
     fail(chainStoreError());
     return;
   }
+  // Family members who are not friends: their one-to-one conversations,
+  // begun before the lists arrived, get their names here. After the store,
+  // so a conversation begun meanwhile finds the names in the lists.
+  nameConversationsOf(family);
   setFlag(kChainFamilyFlag);
   succeed();
 }
@@ -429,11 +430,11 @@ void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const R
     person->groupId = rt::Json(classId);
     person->groupOrClassType = 4;
   }
-  nameConversationsOf(members);
   if (!listDB()->replaceMembersOfList(classId, 4, members)) {
     fail(chainStoreError());
     return;
   }
+  nameConversationsOf(members);
   succeed();
 }
 

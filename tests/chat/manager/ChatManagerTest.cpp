@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -228,6 +229,44 @@ TEST_F(ChatManagerTest, HidingAndReadingTheRecentList) {
   settleManager();
   ASSERT_EQ(read.last.rows.size(), 1u);
   EXPECT_EQ(read.last.rows.front()->autoID, unnamed->autoID);
+}
+
+// A one-to-one conversation begun before the relation lists arrived (no name,
+// or its peer's id) is named from the lists when the recent list is read; a
+// named one, or one whose peer no list knows, stays as it was.
+TEST_F(ChatManagerTest, ReadingTheRecentListNamesConversationsBegunBeforeTheLists) {
+  auto teacher = SVFriendModel::createWithDictionary(
+      {{"userId", "801"}, {"groupId", "5002"}, {"groupOrClassType", 4}, {"userName", "林老师"}});
+  auto members = SVModel::make<SVFriendModels>();
+  members->items().push_back(teacher);
+  for (const char* peer : {"802", "803"}) {
+    auto known = SVFriendModel::createWithDictionary(
+        {{"userId", peer}, {"groupId", "5002"}, {"groupOrClassType", 4}, {"userName", "同学"}});
+    members->items().push_back(known);
+  }
+  ASSERT_TRUE(SVListDB::shareListDB()->replaceMembersOfList("5002", 4, members));
+  struct Case {
+    int32_t peer;
+    const char* stored;
+    const char* read;
+  } cases[] = {
+      {801, "", "林老师"},       // no name yet
+      {802, "802", "同学"},      // its peer's id
+      {803, "小明的同学", "小明的同学"},  // a name of its own stays
+      {804, "", ""},             // no list knows the peer
+  };
+  for (const auto& c : cases) conversation(c.peer, ConversationKind::Person, 0, c.stored);
+  Heard<chat::RecentResult> read;
+  manager().readRecentConversations(read.completion());
+  settleManager();
+  ASSERT_TRUE(read.last.ok);
+  for (const auto& c : cases) {
+    auto shown = std::find_if(read.last.rows.begin(), read.last.rows.end(),
+                              [&](const auto& row) { return row->userId == c.peer; });
+    ASSERT_NE(shown, read.last.rows.end()) << c.peer;
+    EXPECT_EQ((*shown)->userName, c.read) << c.peer;
+    EXPECT_EQ(storedRow(c.peer, ConversationKind::Person)->userName, c.read) << c.peer << " written back";
+  }
 }
 
 TEST_F(ChatManagerTest, StoringADiscussionsMembersAddsTheLineFirstAndRenamingFollows) {

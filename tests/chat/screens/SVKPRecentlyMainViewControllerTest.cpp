@@ -371,13 +371,18 @@ TEST_F(SVKPRecentlyMainViewControllerTest, AfterTheMenusSheetActsTheNextTapOpens
 
 TEST_F(SVKPRecentlyMainViewControllerTest, TheLinkStateShowsInTheNavigationBar) {
   auto list = showList(0);
-  LinkStatus::post("正在链接", "1");
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(list->statusNum, "1");
-  EXPECT_EQ(list->linkStatusLabel()->text(), "正在链接");
-  LinkStatus::post("链接成功", "2");
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(list->linkStatusLabel()->text(), "");
+  // The signed-in link posts its own states from the IM queue, perhaps late on
+  // a busy machine: a state is posted again until it is the one last heard.
+  auto shows = [&](const char* title, const char* status, const char* label) {
+    return pumpUntil([&] {
+      rt::RunLoop::main().drain();
+      if (list->statusNum == status && list->linkStatusLabel()->text() == label) return true;
+      LinkStatus::post(title, status);
+      return false;
+    });
+  };
+  EXPECT_TRUE(shows("正在链接", "1", "正在链接")) << list->statusNum << " " << list->linkStatusLabel()->text();
+  EXPECT_TRUE(shows("链接成功", "2", "")) << "connected shows no title: " << list->linkStatusLabel()->text();
 }
 
 TEST_F(SVKPRecentlyMainViewControllerTest, AnUnnamedDiscussionIsNamedFromItsMembersAndWrittenBack) {

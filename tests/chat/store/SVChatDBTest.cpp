@@ -6,6 +6,8 @@
 
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/root/SVTcpRootOperation.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 
@@ -353,8 +355,17 @@ TEST_F(SVChatDBTest, AnUnnamedConversationTakesARelationsNameAndANamedOneKeepsIt
       {9, "teacher", false, "林老师", ""},
       {10, "nobody", false, nullptr, nullptr},  // no such conversation
   };
+  // The recent list, perhaps shown before the name came, hears of each renaming.
+  int announced = 0;
+  const int observer = 0;
+  rt::NotificationCenter::defaultCenter().addObserver(&observer, SessionHistory::kChangeNotification, nullptr,
+                                                      [&](const rt::Notification&) { ++announced; });
+  rt::RunLoop::main().drain();
   for (const auto& c : cases) {
+    announced = 0;
     EXPECT_EQ(db_->nameUnnamedSession(c.userId, 0, c.offered, "http://a/offered.png"), c.changed) << c.userId;
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(announced, c.changed ? 1 : 0) << c.userId;
     auto stored = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(c.userId, 0));
     if (!c.name) {
       EXPECT_FALSE(stored);
@@ -364,6 +375,7 @@ TEST_F(SVChatDBTest, AnUnnamedConversationTakesARelationsNameAndANamedOneKeepsIt
     EXPECT_EQ(stored->userName, c.name) << c.userId;
     EXPECT_EQ(stored->avatar, c.avatar) << c.userId;
   }
+  rt::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 TEST_F(SVChatDBTest, RecentListIsCappedWhileTheUnreadTotalCountsEveryConversation) {

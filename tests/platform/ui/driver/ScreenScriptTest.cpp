@@ -226,6 +226,11 @@ TEST_F(ScreenScriptTest, FieldTapsTheNumberedTextFieldAndWaitsEndOnTheScreenOrNa
   EXPECT_TRUE(script.execute("wait 已登录").ok);
   EXPECT_TRUE(script.execute("gone 登录").ok);
   EXPECT_TRUE(script.execute("wait 欢迎").ok);
+  // A wait that fails says what the screen showed instead.
+  const auto missing = script.execute("wait 不存在").text;
+  EXPECT_NE(missing.find("did not show after 100 ms; the screen shows "), std::string::npos) << missing;
+  EXPECT_NE(missing.find("\"已登录\""), std::string::npos) << missing;
+  EXPECT_NE(missing.find("\"欢迎\""), std::string::npos) << missing;
 
   // An alert that comes up while waiting ends the wait at once, named.
   script.waitBound = std::chrono::seconds(60);
