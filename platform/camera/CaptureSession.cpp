@@ -99,8 +99,11 @@ std::shared_ptr<CameraDevice> CaptureSession::device() const {
 }
 
 void CaptureSession::setDevice(std::shared_ptr<CameraDevice> device) {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> guard(mutex_);
+  const bool switched = device != device_;
   device_ = std::move(device);
+  // Until something is fed, each camera sees a scene of its own.
+  if (switched && !fed_ && running_ && input_) showScene(guard);
 }
 
 void CaptureSession::captureStill(double scaleAndCrop, StillHandler handler) {
@@ -162,17 +165,41 @@ bool CaptureSession::hasOutput() const {
 }
 
 void CaptureSession::startRunning() {
-  std::lock_guard<std::mutex> guard(mutex_);
+  std::unique_lock<std::mutex> guard(mutex_);
   running_ = true;
-  if (!lastFrame_ && input_) {
-    // What the camera sees before anything is fed: sky over grass.
-    ui::GraphicsContext scene({kSceneWidth, kSceneHeight}, 1, true);
-    scene.setFillColor(ui::Color::rgb255(135, 190, 235));
-    scene.fillRect({0, 0, kSceneWidth, kSceneHeight * 0.6});
-    scene.setFillColor(ui::Color::rgb255(90, 160, 80));
-    scene.fillRect({0, kSceneHeight * 0.6, kSceneWidth, kSceneHeight * 0.4});
-    lastFrame_ = scene.makeImage();
+  if (!fed_ && input_) showScene(guard);
+}
+
+void CaptureSession::showScene(std::unique_lock<std::mutex>& guard) {
+  const auto camera = device_ ? device_ : CameraDevice::deviceWithPosition(CameraDevice::kBack);
+  lastFrame_ = sceneOf(camera ? camera->position() : CameraDevice::kBack);
+  if (!handler_ || !queue_) return;
+  auto handler = handler_;
+  auto queue = queue_;
+  auto frame = lastFrame_;
+  guard.unlock();
+  queue->async([handler = std::move(handler), frame = std::move(frame)] { handler(frame); });
+}
+
+std::shared_ptr<ui::Image> CaptureSession::sceneOf(int position) {
+  ui::GraphicsContext scene({kSceneWidth, kSceneHeight}, 1, true);
+  if (position == CameraDevice::kFront) {
+    // The one holding the phone, before a warm wall.
+    scene.setFillColor(ui::Color::rgb255(236, 214, 178));
+    scene.fillRect({0, 0, kSceneWidth, kSceneHeight});
+    scene.setFillColor(ui::Color::rgb255(70, 90, 140));
+    scene.fillRect({kSceneWidth * 0.25, kSceneHeight * 0.72, kSceneWidth * 0.5, kSceneHeight * 0.28});
+    scene.setFillColor(ui::Color::rgb255(244, 196, 160));
+    scene.addEllipseInRect({kSceneWidth * 0.36, kSceneHeight * 0.22, kSceneWidth * 0.28, kSceneHeight * 0.5});
+    scene.fillPath();
+    return scene.makeImage();
   }
+  // The back camera: sky over grass.
+  scene.setFillColor(ui::Color::rgb255(135, 190, 235));
+  scene.fillRect({0, 0, kSceneWidth, kSceneHeight * 0.6});
+  scene.setFillColor(ui::Color::rgb255(90, 160, 80));
+  scene.fillRect({0, kSceneHeight * 0.6, kSceneWidth, kSceneHeight * 0.4});
+  return scene.makeImage();
 }
 
 std::shared_ptr<ui::Image> CaptureSession::currentFrame() const {
@@ -195,7 +222,10 @@ bool CaptureSession::captureFrame(const std::shared_ptr<ui::Image>& frame) {
   std::shared_ptr<rt::Queue> queue;
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (frame && running_ && input_) lastFrame_ = frame;
+    if (frame && running_ && input_) {
+      lastFrame_ = frame;
+      fed_ = true;
+    }
     if (!frame || !running_ || !input_ || !handler_ || !queue_) return false;
     handler = handler_;
     queue = queue_;

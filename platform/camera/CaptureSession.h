@@ -11,8 +11,10 @@
 // The camera screen's side: the input's camera (CameraDevice, the back one
 // unless chosen), a still taken from the last frame seen, cropped around its
 // centre by the zoom factor (up to kMaxScaleAndCropFactor; until a frame is
-// fed, a running camera sees a plain scene of kSceneWidth x kSceneHeight, sky
-// over grass), and the access
+// fed, a running camera sees a plain scene of kSceneWidth x kSceneHeight of
+// its own, sky over grass behind, a face before a wall in front, handed to the
+// output when the session starts and when the camera is switched), and the
+// access
 // question, which the user answers at once (granted unless set) or, with
 // Access::Asking, later through answerAccess(); answers come on the main
 // queue.
@@ -86,7 +88,12 @@ class CaptureSession : public std::enable_shared_from_this<CaptureSession> {
   rt::Status captureFrameFromFile(const std::filesystem::path& path);
 
  private:
+  static std::shared_ptr<ui::Image> sceneOf(int position);
+  // The camera's own scene as the last frame, handed to the output; unlocks.
+  void showScene(std::unique_lock<std::mutex>& guard);
+
   mutable std::mutex mutex_;  // guards everything below
+  bool fed_ = false;  // a frame was fed: the scenes are over
   bool input_ = false;
   bool running_ = false;
   FrameHandler handler_;

@@ -26,6 +26,26 @@ bool isStoreFile(const std::filesystem::path& path) {
   return !name.ends_with("_Log.txt");
 }
 
+// A few pixels on a grid, mixed: another picture of the same size (the other
+// camera's scene, a replaced photo) reads as a change of what is shown.
+std::uint64_t pixelsSample(const ui::Image& image) {
+  constexpr int kGrid = 8;
+  std::uint64_t mixed = 1469598103934665603ull;
+  const int width = image.pixelWidth();
+  const int height = image.pixelHeight();
+  if (width <= 0 || height <= 0 || image.argb32().size() < static_cast<std::size_t>(width) * height) return 0;
+  for (int row = 0; row < kGrid; ++row) {
+    for (int column = 0; column < kGrid; ++column) {
+      const ui::Rgba pixel = image.pixelAt(column * (width - 1) / (kGrid - 1), row * (height - 1) / (kGrid - 1));
+      for (std::uint8_t channel : {pixel.r, pixel.g, pixel.b, pixel.a}) {
+        mixed ^= channel;
+        mixed *= 1099511628211ull;
+      }
+    }
+  }
+  return mixed;
+}
+
 // What a person sees of a view tree: classes, places, texts, control states
 // and pictures, one line per visible view.
 void describeShown(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::View>& root, std::string& out) {
@@ -34,7 +54,8 @@ void describeShown(const std::shared_ptr<ui::View>& view, const std::shared_ptr<
   out += fmt::format("{} {:g},{:g},{:g},{:g} {}", view->className(), frame.origin.x, frame.origin.y, frame.size.width,
                      frame.size.height, ui::visibleTextOf(*view));
   auto imageText = [](const std::shared_ptr<ui::Image>& image) {
-    return image ? fmt::format(" [{} {:g}x{:g}]", image->placeholderName(), image->size().width, image->size().height)
+    return image ? fmt::format(" [{} {:g}x{:g} {:x}]", image->placeholderName(), image->size().width,
+                               image->size().height, pixelsSample(*image))
                  : std::string();
   };
   if (const auto* control = dynamic_cast<const ui::Control*>(view.get())) {

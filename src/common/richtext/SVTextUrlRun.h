@@ -17,8 +17,10 @@
 
 class SVTextUrlRun : public SVTextBaseRun {
  public:
+  // A link with its scheme may name its host by a numeric IPv4 address too.
   static constexpr const char* kLinkPattern =
-      R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|)"
+      R"(((http[s]{0,1}|ftp)://([a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})|\d{1,3}(\.\d{1,3}){3}))"
+      R"((:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|)"
       R"((www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))";
   static constexpr const char* kTopicPattern = R"(\#.+?\#)";
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/camera/CameraDevice.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -107,6 +109,42 @@ TEST(CaptureSessionCameraTest, AStillIsTheLastFrameCroppedAroundItsCentreByTheZo
   EXPECT_EQ(stills[2]->pixelAt(190, 75).r, 0);
   EXPECT_NEAR(stills[3]->size().width, 25, 1);
   EXPECT_EQ(session->device()->position(), CameraDevice::kBack);
+}
+
+// Until something is fed, the output sees each camera's own scene: at the
+// start and at every switch, so a person sees the switch; a fed frame ends it.
+TEST(CaptureSessionCameraTest, EachCameraShowsItsOwnSceneUntilAFrameIsFed) {
+  auto session = CaptureSession::create();
+  std::vector<std::shared_ptr<ui::Image>> shown;
+  session->setFrameHandler([&](const std::shared_ptr<ui::Image>& frame) { shown.push_back(frame); },
+                           rt::mainQueue());
+  auto back = CameraDevice::deviceWithPosition(CameraDevice::kBack);
+  auto front = CameraDevice::deviceWithPosition(CameraDevice::kFront);
+  session->setDevice(back);
+  ASSERT_TRUE(session->addInput());
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(shown.empty()) << "nothing is seen before the session runs";
+  session->startRunning();
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(shown.size(), 1U);
+  EXPECT_EQ(shown[0]->pixelAt(10, 10), (ui::Rgba{135, 190, 235, 255})) << "sky behind";
+  session->setDevice(front);
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(shown.size(), 2U);
+  EXPECT_NE(shown[1]->argb32(), shown[0]->argb32()) << "the front camera sees another scene";
+  EXPECT_EQ(session->currentFrame(), shown[1]);
+  session->setDevice(front);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(shown.size(), 2U) << "the same camera again shows nothing new";
+
+  ui::GraphicsContext context({40, 30}, 1, true);
+  ASSERT_TRUE(session->captureFrame(context.makeImage()));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(shown.size(), 3U);
+  session->setDevice(back);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(shown.size(), 3U) << "once fed, the cameras see what is fed";
+  EXPECT_EQ(session->currentFrame(), shown[2]);
 }
 
 }  // namespace
