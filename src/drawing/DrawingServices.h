@@ -1,8 +1,9 @@
 #pragma once
 
 // The drawing area's start-up installation: registers the drawing board
-// under "DrawingBoard" with rt::ClassRegistry, where the screens of other
-// areas make it (through DrawingBoardInputs). Called once by the application
+// under "DrawingBoard" and the replay view under "TskPreviewView" with
+// rt::ClassRegistry, where the screens of other areas make them (through
+// DrawingBoardInputs and DrawingReplayInputs). Called once by the application
 // shell, and by tests before they make a board by name.
 
 void installDrawingBoard();

@@ -8,7 +8,8 @@
 // slider. A tap on the picture (not on a bar or the slider) hides or shows
 // both bars.
 //
-// Made with ui::View::make<TskPreviewView>(screen bounds), then
+// Made with ui::View::make<TskPreviewView>(screen bounds) (or by class name,
+// DrawingReplayInputs), then
 // initWithBool(...) and preview(path); the superview keeps it until the back
 // button removes it. The board reports the end of a replay from its replay
 // thread; the view changes its play button on the main queue. Main thread
@@ -19,6 +20,7 @@
 #include <string>
 
 #include "common/navigation/DrawingBoardInputs.h"
+#include "common/navigation/DrawingReplayInputs.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/views/View.h"
 
@@ -32,7 +34,10 @@ class Image;
 }  // namespace ui
 class DrawingBoard;
 
-class TskPreviewView : public ui::View, public SVDrawDelegate, public ui::GestureRecognizerDelegate {
+class TskPreviewView : public ui::View,
+                      public DrawingReplayInputs,
+                      public SVDrawDelegate,
+                      public ui::GestureRecognizerDelegate {
  public:
   static constexpr double kBarsAnimation = 0.25;
   static constexpr const char* kSnapshotFile = "tmp/track.jpg";
@@ -41,9 +46,9 @@ class TskPreviewView : public ui::View, public SVDrawDelegate, public ui::Gestur
   std::string className() const override { return "TskPreviewView"; }
 
   // Builds the view; hides the answer button when `hideAnswer`. No replay yet.
-  void initWithBool(bool hideAnswer, const std::string& filePath, const std::string& fileName, int index);
+  void initWithBool(bool hideAnswer, const std::string& filePath, const std::string& fileName, int index) override;
   // Replays the package at `path` (none: the board's own package) from its start.
-  void preview(const std::optional<std::string>& path);
+  void preview(const std::optional<std::string>& path) override;
   void playOrStop();
   void callbackFinishPreview() override;
   void doTap();

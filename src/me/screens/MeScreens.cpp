@@ -2,15 +2,25 @@
 
 #include <utility>
 
+#include "common/navigation/FavoritesScreenInputs.h"
 #include "common/navigation/QRCodePageInputs.h"
+#include "me/screens/favourites/QVStoreViewController.h"
 #include "me/screens/qr/SVMSQRCodeViewController.h"
 #include "platform/runtime/core/Object.h"
 
+namespace {
+
+template <class Screen>
+void registerOnce(const std::string& name) {
+  auto& registry = rt::ClassRegistry::shared();
+  if (registry.isRegistered(name)) return;
+  registry.registerClass(name, [] { return std::static_pointer_cast<rt::Object>(ui::ViewController::make<Screen>()); });
+}
+
+}  // namespace
+
 void registerMeScreens(me::MeShellHooks hooks) {
   if (hooks.raiseAppEvent) me::MeManager::installShellHooks(std::move(hooks));
-  auto& registry = rt::ClassRegistry::shared();
-  if (registry.isRegistered(QRCodePageInputs::kScreen.className())) return;
-  registry.registerClass(QRCodePageInputs::kScreen.className(), [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMSQRCodeViewController>());
-  });
+  registerOnce<SVMSQRCodeViewController>(QRCodePageInputs::kScreen.className());
+  registerOnce<QVStoreViewController>(FavoritesScreenInputs::kScreen.className());
 }

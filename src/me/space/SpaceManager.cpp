@@ -145,35 +145,71 @@ void SpaceManager::loadSpace(const std::string& userId, Completion done) {
   call->space->doRquestMeRoomInfo(userId);
 }
 
-std::shared_ptr<SVUserBlogs> SpaceManager::blogs(const std::string& userId) {
-  auto& held = blogs_[userId];
+struct SpaceManager::BlogPages {
+  using Item = SVUserBlog;
+  using List = SVUserBlogs;
+  using Client = SVMSMeInfoDatasController;
+  static std::shared_ptr<Client>& client(Call& call) { return call.space; }
+  static std::shared_ptr<List>& list(Client& client) { return client.modelBlogs; }
+  static void setOwner(Client& client, const std::string& userId) { client.setUserID(userId); }
+  static void loadCache(Client& client) { client.loadDataFromCache(Client::kBlogList); }
+  static void request(Client& client, rt::Json params) { client.doRequestBlog(std::move(params)); }
+  static std::map<std::string, std::shared_ptr<List>>& held(SpaceManager& manager) { return manager.blogs_; }
+  static void put(Result& result, std::shared_ptr<List> list) { result.blogs = std::move(list); }
+};
+
+struct SpaceManager::BoardPages {
+  using Item = SVModelMessage;
+  using List = SVModelMessages;
+  using Client = SVMSMessageDataController;
+  static std::shared_ptr<Client>& client(Call& call) { return call.board; }
+  static std::shared_ptr<List>& list(Client& client) { return client.messages; }
+  static void setOwner(Client& client, const std::string& userId) { client.setOwnerId(userId); }
+  static void loadCache(Client& client) { client.loadDataFromCache(Client::kList); }
+  static void request(Client& client, rt::Json params) { client.doGetRequestMessage(std::move(params)); }
+  static std::map<std::string, std::shared_ptr<List>>& held(SpaceManager& manager) { return manager.boards_; }
+  static void put(Result& result, std::shared_ptr<List> list) { result.messages = std::move(list); }
+};
+
+template <class Pages>
+std::shared_ptr<typename Pages::List> SpaceManager::heldPages(const std::string& userId) {
+  auto& held = Pages::held(*this)[userId];
   if (!held) {
-    auto client = SVMSMeInfoDatasController::create();
-    client->setUserID(userId);
-    client->loadDataFromCache(SVMSMeInfoDatasController::kBlogList);
-    held = client->modelBlogs;
+    auto client = Pages::Client::create();
+    Pages::setOwner(*client, userId);
+    Pages::loadCache(*client);
+    held = Pages::list(*client);
   }
   return held;
 }
 
-void SpaceManager::loadBlogs(const std::string& userId, bool firstPage, Completion done) {
+template <class Pages>
+void SpaceManager::loadPages(const std::string& userId, bool firstPage, Completion done) {
   auto call = newCall(std::move(done));
-  call->space = SVMSMeInfoDatasController::create();
-  call->space->setUserID(userId);
-  call->space->modelBlogs = blogs(userId);
-  call->space->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
+  auto& client = Pages::client(*call);
+  client = Pages::Client::create();
+  Pages::setOwner(*client, userId);
+  Pages::list(*client) = heldPages<Pages>(userId);
+  client->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
   std::weak_ptr<Call> weak = call;
   call->onReply = [this, weak, userId](const auto&, const rt::Json& more, const RequestResult&) {
     auto self = weak.lock();
     if (!self) return;
-    blogs_[userId] = self->space->modelBlogs;
+    auto merged = Pages::list(*Pages::client(*self));
+    Pages::held(*this)[userId] = merged;
     Result result;
     result.ok = true;
-    result.blogs = self->space->modelBlogs;
+    Pages::put(result, merged);
     result.hasMore = rt::boolValue(more);
     self->report(result);
   };
-  call->space->doRequestBlog(pageParams<SVUserBlog>(userId, firstPage, call->space->modelBlogs));
+  Pages::request(*client, pageParams<typename Pages::Item>(userId, firstPage, Pages::list(*client)));
+}
+
+std::shared_ptr<SVUserBlogs> SpaceManager::blogs(const std::string& userId) { return heldPages<BlogPages>(userId); }
+
+void SpaceManager::loadBlogs(const std::string& userId, bool firstPage, Completion done) {
+  loadPages<BlogPages>(userId, firstPage, std::move(done));
 }
 
 void SpaceManager::loadAlbums(const std::string& userId, Completion done) {
@@ -212,34 +248,11 @@ void SpaceManager::loadPhotos(const std::string& userId, const std::string& albu
 }
 
 std::shared_ptr<SVModelMessages> SpaceManager::boardMessages(const std::string& userId) {
-  auto& held = boards_[userId];
-  if (!held) {
-    auto client = SVMSMessageDataController::create();
-    client->setOwnerId(userId);
-    client->loadDataFromCache(SVMSMessageDataController::kList);
-    held = client->messages;
-  }
-  return held;
+  return heldPages<BoardPages>(userId);
 }
 
 void SpaceManager::loadBoard(const std::string& userId, bool firstPage, Completion done) {
-  auto call = newCall(std::move(done));
-  call->board = SVMSMessageDataController::create();
-  call->board->setOwnerId(userId);
-  call->board->messages = boardMessages(userId);
-  call->board->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
-  std::weak_ptr<Call> weak = call;
-  call->onReply = [this, weak, userId](const auto&, const rt::Json& more, const RequestResult&) {
-    auto self = weak.lock();
-    if (!self) return;
-    boards_[userId] = self->board->messages;
-    Result result;
-    result.ok = true;
-    result.messages = self->board->messages;
-    result.hasMore = rt::boolValue(more);
-    self->report(result);
-  };
-  call->board->doGetRequestMessage(pageParams<SVModelMessage>(userId, firstPage, call->board->messages));
+  loadPages<BoardPages>(userId, firstPage, std::move(done));
 }
 
 void SpaceManager::publishBoardMessage(const std::string& userId, const std::string& text, Completion done) {

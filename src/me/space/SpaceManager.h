@@ -85,9 +85,19 @@ class SpaceManager {
 
  private:
   class Call;
+  // What differs between the blog and the board pages: the client, its
+  // list, the cache and the request (defined beside the manager).
+  struct BlogPages;
+  struct BoardPages;
 
   std::shared_ptr<Call> newCall(Completion done);
   void endCall(const std::shared_ptr<Call>& call);
+  // The owner's list as last merged, or as cached.
+  template <class Pages>
+  std::shared_ptr<typename Pages::List> heldPages(const std::string& userId);
+  // Loads a first or further page into the owner's list and reports it.
+  template <class Pages>
+  void loadPages(const std::string& userId, bool firstPage, Completion done);
 
   std::set<std::shared_ptr<Call>> calls_;
   std::map<std::string, std::shared_ptr<SVUserBlogs>> blogs_;

@@ -5,8 +5,10 @@
 #include <algorithm>
 
 #include "common/navigation/AlbumListInputs.h"
+#include "common/navigation/FavoritesScreenInputs.h"
 #include "foundation/session/UserSession.h"
 #include "me/manager/MeManager.h"
+#include "me/screens/MeScreens.h"
 #include "me/screens/profile/SVMSMeInfoVC.h"
 #include "me/screens/settings/SVMSSubSettingVC.h"
 #include "me/screens/space/SpaceScreens.h"
@@ -91,6 +93,16 @@ TEST_F(SVMSSettingVCTest, RowsOpenTheirScreensWithTheirInputs) {
   auto* albums = dynamic_cast<AlbumListInputs*>(topScreen().get());
   ASSERT_NE(albums, nullptr);
   EXPECT_EQ(albums->userId, UserSession::currentUserId().value_or(""));
+  navigation->popToViewController(tab, false);
+
+  // The favourites, to browse.
+  registerMeScreens();
+  ASSERT_TRUE(tab->mainTableView()->tapRow(ui::IndexPath::indexPathForRow(1, 2)));
+  EXPECT_EQ(topScreen()->className(), FavoritesScreenInputs::kScreen.className());
+  auto* favourites = topInputs<FavoritesScreenInputs>();
+  ASSERT_NE(favourites, nullptr);
+  EXPECT_EQ(favourites->type, FavoritesScreenInputs::kBrowse);
+  EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
 }
 
 }  // namespace

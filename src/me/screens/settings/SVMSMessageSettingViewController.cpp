@@ -2,6 +2,7 @@
 
 #include "me/manager/MeManager.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Switch.h"
 

@@ -1,9 +1,9 @@
 #include "me/screens/space/SVMSMeBlogViewController.h"
 
-#include "common/alerts/SVMessage.h"
 #include "common/navigation/BlogDetailInputs.h"
 #include "foundation/model/profile/SVModelMeInfo.h"
 #include "me/screens/space/SVMSblogCell.h"
+#include "me/screens/space/SpaceListLoading.h"
 #include "me/space/SVUserBlog.h"
 #include "me/space/SpaceManager.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -52,33 +52,16 @@ void SVMSMeBlogViewController::request(bool firstPage) {
     manager.loadBlogs(userID, firstPage, [weak](const me::SpaceManager::Result& result) {
       auto page = weak.lock();
       if (!page) return;
-      page->hide(true);
-      if (!result.ok) {
-        page->tableView_->didEndRefresh(false);
-        SVMessage::showDeviceSelectWithTag(100, "提示", {}, result.error, nullptr);
-        return;
-      }
+      if (!SpaceListLoading::ended(*page, *page->tableView_, result, {100, "提示"})) return;
       page->blogs_ = result.blogs;
-      page->tableView_->didEndRefresh(true);
-      page->tableView_->reloadData();
+      SpaceListLoading::shown(*page->tableView_, result.hasMore);
       page->showNothing(!page->blogs_ || page->blogs_->count() == 0);
-      if (!result.hasMore) page->tableView_->noMoreFooterView();
     });
   });
   if (!sent) hide(true);
 }
 
-void SVMSMeBlogViewController::showNothing(bool empty) {
-  if (empty && !nothingView_) {
-    nothingView_ = ui::ImageView::create(ui::Image::named("nothing.png"));
-    nothingView_->setBackgroundColor(ui::Color::clear());
-    nothingView_->setFrame(ui::RectMake(ui::Screen::mainScreen().bounds().width() / 2 - 103.5, 200, 207, 156));
-    view()->addSubview(nothingView_);
-  } else if (!empty && nothingView_) {
-    nothingView_->removeFromSuperview();
-    nothingView_.reset();
-  }
-}
+void SVMSMeBlogViewController::showNothing(bool empty) { SpaceListLoading::showNothing(nothingView_, *view(), empty); }
 
 void SVMSMeBlogViewController::svEgoRefreshTableDidTriggerRefresh(SVFZEGOTableView&, int direction) {
   if (direction == 0) {

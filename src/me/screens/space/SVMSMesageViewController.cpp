@@ -4,6 +4,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "foundation/model/me/SVModelPhotos.h"
 #include "me/screens/space/SVMSMessageCell.h"
+#include "me/screens/space/SpaceListLoading.h"
 #include "me/space/SpaceManager.h"
 #include "me/space/SpaceText.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -110,16 +111,9 @@ void SVMSMesageViewController::request(bool firstPage) {
     manager.loadBoard(userId_, firstPage, [weak](const me::SpaceManager::Result& result) {
       auto page = weak.lock();
       if (!page) return;
-      page->hide(true);
-      if (!result.ok) {
-        page->tableView_->didEndRefresh(false);
-        SVMessage::showDeviceSelectWithTag(10, "请求失败", {}, result.error, nullptr);
-        return;
-      }
+      if (!SpaceListLoading::ended(*page, *page->tableView_, result, {10, "请求失败"})) return;
       page->messages_ = result.messages;
-      if (!result.hasMore) page->tableView_->noMoreFooterView();
-      page->tableView_->didEndRefresh(true);
-      page->tableView_->reloadData();
+      SpaceListLoading::shown(*page->tableView_, result.hasMore);
       page->showNothing(!page->messages_ || page->messages_->count() == 0);
     });
   });
@@ -151,15 +145,7 @@ void SVMSMesageViewController::clickSendMessage() {
 }
 
 void SVMSMesageViewController::showNothing(bool empty) {
-  if (empty && !nothingView_) {
-    nothingView_ = ui::ImageView::create(ui::Image::named("nothing.png"));
-    nothingView_->setBackgroundColor(ui::Color::clear());
-    nothingView_->setFrame(ui::RectMake(ui::Screen::mainScreen().bounds().width() / 2 - 103.5, 200, 207, 156));
-    view()->insertSubviewBelowSubview(nothingView_, inputBar_);
-  } else if (!empty && nothingView_) {
-    nothingView_->removeFromSuperview();
-    nothingView_.reset();
-  }
+  SpaceListLoading::showNothing(nothingView_, *view(), empty, inputBar_);
 }
 
 void SVMSMesageViewController::svEgoRefreshTableDidTriggerRefresh(SVFZEGOTableView&, int direction) {

@@ -1,8 +1,8 @@
 #include "me/screens/space/SVMSPhotoListViewController.h"
 
-#include "common/alerts/SVMessage.h"
 #include "me/screens/space/SVMSPhotoViewController.h"
 #include "me/screens/space/SVPhotoListCell.h"
+#include "me/screens/space/SpaceListLoading.h"
 #include "me/space/SVPohtoList.h"
 #include "me/space/SpaceManager.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
@@ -45,16 +45,9 @@ void SVMSPhotoListViewController::doRequestPhotoList() {
     manager.loadAlbums(userId, [weak](const me::SpaceManager::Result& result) {
       auto page = weak.lock();
       if (!page) return;
-      page->hide(true);
-      if (!result.ok) {
-        page->tableView_->didEndRefresh(false);
-        SVMessage::showDeviceSelectWithTag(100, "提示", {}, result.error, nullptr);
-        return;
-      }
+      if (!SpaceListLoading::ended(*page, *page->tableView_, result, {100, "提示"})) return;
       page->dataSources_ = result.albums;
-      page->tableView_->didEndRefresh(true);
-      page->tableView_->reloadData();
-      page->tableView_->noMoreFooterView();
+      SpaceListLoading::shown(*page->tableView_, false);
     });
   });
 }

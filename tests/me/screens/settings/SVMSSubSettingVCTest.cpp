@@ -16,6 +16,7 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Label.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/support/ScreenTest.h"
 
