@@ -2,6 +2,7 @@
 
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 
 namespace device {
@@ -14,6 +15,26 @@ Application& Application::shared() {
   auto& holder = rt::untilExit<Holder>();
   holder.hook.arm();
   return holder.application;
+}
+
+void Application::setApplicationState(ApplicationState state) {
+  // A jump between active and background passes through inactive, with both
+  // notifications.
+  auto& center = rt::NotificationCenter::defaultCenter();
+  while (state_ != state) {
+    const char* name = nullptr;
+    if (state_ == ApplicationState::Active) {
+      state_ = ApplicationState::Inactive;
+      name = kWillResignActiveNotification;
+    } else if (state_ == ApplicationState::Background) {
+      state_ = ApplicationState::Inactive;
+      name = kWillEnterForegroundNotification;
+    } else {
+      state_ = state;
+      name = state == ApplicationState::Active ? kDidBecomeActiveNotification : kDidEnterBackgroundNotification;
+    }
+    center.postNotificationName(name);
+  }
 }
 
 bool Application::openURL(const std::string& url) {

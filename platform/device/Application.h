@@ -2,7 +2,8 @@
 
 // device::Application: what the shared application of a phone offers the
 // shell and this machine lacks: the idle timer switch, the application state
-// (active, inactive, background; set by the lifecycle calls), opening a link
+// (active, inactive, background; set by the lifecycle calls, each change
+// posted under the platform's notification name), opening a link
 // with the system, and background tasks with an expiration handler.
 //
 // Opening a link goes to the opener installed by the program (the desktop's
@@ -38,8 +39,16 @@ class Application {
   bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
   void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
+  // Posted (no object) on the change of state they name: active to
+  // inactive, inactive to background, background to inactive, inactive to
+  // active.
+  static constexpr const char* kWillResignActiveNotification = "UIApplicationWillResignActiveNotification";
+  static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
+  static constexpr const char* kWillEnterForegroundNotification = "UIApplicationWillEnterForegroundNotification";
+  static constexpr const char* kDidBecomeActiveNotification = "UIApplicationDidBecomeActiveNotification";
+
   ApplicationState applicationState() const { return state_; }
-  void setApplicationState(ApplicationState state) { state_ = state; }
+  void setApplicationState(ApplicationState state);
 
   // Records the link, then hands it to the opener; false without one or when
   // the opener refuses it.

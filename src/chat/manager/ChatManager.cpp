@@ -16,6 +16,12 @@
 #include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
+#include "im/file/FileReference.h"
+#include "im/file/SVFileTransfer.h"
+#include "im/file/SVFileTransferModel.h"
+#include "im/session/SessionManagerAccess.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -468,6 +474,29 @@ void ChatManager::removeFavourite(int contentType, std::string path, Completion<
         return stored<ChatResult>(true);
       },
       std::move(done));
+}
+
+void ChatManager::downloadBroadcastThumbnail(const std::string& address, uint32_t senderId,
+                                             std::function<void()> done) {
+  const auto reference = FileReference::parse(address);
+  if (!reference) return;
+  const auto me = static_cast<uint32_t>(std::strtoul(userId_.c_str(), nullptr, 10));
+  const auto place = FileReference::mediaCachePlace(me, reference->key, false);
+  if (!place) return;
+  static_cast<void>(rt::Files::createDirectories(place->folder));
+  auto job = SVFileTransferModel::broadcastThumbnailDownload(*SessionManagerAccess::shared(), *reference,
+                                                             place->file.string());
+  job->fromUserID = senderId;
+  job->toUserID = me;
+  job->terminalType = 2;
+  auto caller = rt::currentQueue();
+  if (!caller) caller = rt::mainQueue();
+  job->downloadSuccessedBlock = [caller, alive = alive_, done = std::move(done)](const SVFileTransferModel::Ptr&) {
+    caller->async([alive, done] {
+      if (*alive && done) done();
+    });
+  };
+  SVFileTransfer::sharedInstance()->downloadFile(job);
 }
 
 }  // namespace chat

@@ -175,6 +175,12 @@ class ChatManager {
   void storePublishedBroadcast(std::shared_ptr<MessageData> message, std::string sender, int64_t nowMillis,
                                Completion<ChatResult> done = {});
 
+  // Fetches the 200 by 200 thumbnail of a broadcast picture (the address as
+  // the message names it) from `senderId` into the signed-in user's media
+  // cache; `done` runs on the caller's queue once the file is there. An
+  // address that names no file fetches nothing.
+  void downloadBroadcastThumbnail(const std::string& address, uint32_t senderId, std::function<void()> done);
+
   // --- Reads to render, on the calling thread ------------------------------------
 
   // The stored conversation with the peer, or null.

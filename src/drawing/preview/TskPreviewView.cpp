@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "common/base/ControlActions.h"
+#include "common/views/PlayerTimeLabel.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "drawing/board/DrawingBoard.h"
 #include "foundation/files/SVThemeManager.h"
@@ -30,16 +32,6 @@ constexpr double kBottomBarHeight = 48;
 constexpr double kTopBarTravel = 65;
 constexpr double kBottomBarTravel = 50;
 
-
-std::shared_ptr<ui::Label> timeLabel(const ui::Rect& frame, ui::TextAlignment alignment) {
-  auto label = ui::Label::create(frame);
-  label->setTextColor(ui::Color::whiteColor());
-  label->setFont(ui::Font::systemFont(12));
-  label->setTextAlignment(alignment);
-  label->setBackgroundColor(ui::Color::clear());
-  return label;
-}
-
 }  // namespace
 
 TskPreviewView::~TskPreviewView() {
@@ -56,13 +48,7 @@ double TskPreviewView::statusBarHeight() const { return 20; }
 std::shared_ptr<ui::Button> TskPreviewView::makeButton(const ui::Rect& frame, void (TskPreviewView::*action)()) {
   auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
   button->setFrame(frame);
-  std::weak_ptr<TskPreviewView> weak = std::static_pointer_cast<TskPreviewView>(shared_from_this());
-  button->addTarget(
-      nullptr,
-      [weak, action](ui::Control&) {
-        if (auto self = weak.lock()) ((*self).*action)();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(button, std::static_pointer_cast<TskPreviewView>(shared_from_this()), action);
   return button;
 }
 
@@ -105,8 +91,8 @@ void TskPreviewView::initWithBool(bool hideAnswer, const std::string& filePath, 
   indicator_ = ui::ImageView::create(ui::Image::named("medialoading.png"));
   indicator_->setFrame({{0, 0}, {width, 2}});
   viewBottom_->addSubview(indicator_);
-  curTimeLabel_ = timeLabel({{5, 5}, {100, 15}}, ui::TextAlignment::Left);
-  durationLabel_ = timeLabel({{220, 5}, {100, 15}}, ui::TextAlignment::Right);
+  curTimeLabel_ = makePlayerTimeLabel({{5, 5}, {100, 15}}, ui::TextAlignment::Left);
+  durationLabel_ = makePlayerTimeLabel({{220, 5}, {100, 15}}, ui::TextAlignment::Right);
   viewBottom_->addSubview(curTimeLabel_);
   viewBottom_->addSubview(durationLabel_);
   btnPlay_ = makeButton({{139, 15}, {43, 33}}, &TskPreviewView::playOrStop);

@@ -6,6 +6,7 @@
 #include "drawing/preview/TskPreviewView.h"
 #include "drawing/screens/TskHuabiView.h"
 #include "platform/camera/PhotoLibrary.h"
+#include "platform/device/Application.h"
 #include "platform/media/AudioInput.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -99,10 +100,18 @@ void SVGraffitiViewController::viewDidLoad() {
   view()->addSubview(graffitiBottomView_);
   loadIndicatorView();
 
-  rt::NotificationCenter::defaultCenter().addObserver(this, DrawingBoard::kTouchBeginNotification, nullptr,
-                                                      [weak](const rt::Notification&) {
-                                                        if (auto screen = weak.lock()) screen->hiddenColorPane();
-                                                      });
+  auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(this, DrawingBoard::kTouchBeginNotification, nullptr, [weak](const rt::Notification&) {
+    if (auto screen = weak.lock()) screen->hiddenColorPane();
+  });
+  center.addObserver(this, device::Application::kWillResignActiveNotification, nullptr,
+                     [weak](const rt::Notification&) {
+                       if (auto screen = weak.lock()) screen->applicationWillResignActive();
+                     });
+  center.addObserver(this, device::Application::kDidBecomeActiveNotification, nullptr,
+                     [weak](const rt::Notification&) {
+                       if (auto screen = weak.lock()) screen->applicationDidBecomeActive();
+                     });
 }
 
 void SVGraffitiViewController::viewDidLayoutSubviews() {
@@ -136,6 +145,15 @@ void SVGraffitiViewController::viewDidDisappear(bool /*animated*/) {
   if (isMovingFromParentViewController() && !finishing_) viewDraw_->cancelRecord();
 }
 
+void SVGraffitiViewController::willMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) {
+  if (parent) return;
+  // Presented from the navigation controller, the camera would outlive the
+  // screen that takes its photo.
+  auto camera = camera_.lock();
+  if (camera && camera->presentingViewController()) camera->dismissViewControllerAnimated(false);
+  camera_.reset();
+}
+
 void SVGraffitiViewController::backToInGraffitiTop() {
   if (!finishing_) viewDraw_->cancelRecord();
   startRectCountTag_ = 0;
@@ -147,6 +165,7 @@ void SVGraffitiViewController::presentCamera(const std::string& title) {
   auto camera = ui::makeScreen(CameraScreenInputs::kScreen, [&](CameraScreenInputs& in) { in.delegate = delegate; });
   if (!camera) return;
   if (!title.empty()) camera->setTitle(title);
+  camera_ = camera;
   presentViewController(camera, true);
 }
 

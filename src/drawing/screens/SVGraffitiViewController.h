@@ -20,7 +20,10 @@
 // the package is $HOME/tmp/sv.svpk, the still $HOME/tmp/track.jpg, both
 // overwritten by the next use. Leaving the screen mid-recording cancels the
 // board's capture and microphone; the preview replays the package where it
-// lies (no copy is made). Main thread only, but for the finish.
+// lies (no copy is made). A recording pauses while the application is
+// inactive and goes on when it is active again (unless the user had paused
+// it). A camera this screen opened and that is still up closes when the
+// screen leaves its stack. Main thread only, but for the finish.
 
 #include <atomic>
 #include <memory>
@@ -62,6 +65,7 @@ class SVGraffitiViewController : public ui::ViewController,
   void viewDidAppear(bool animated) override;
   void viewDidLayoutSubviews() override;
   void viewDidDisappear(bool animated) override;
+  void willMoveToParentViewController(const std::shared_ptr<ui::ViewController>& parent) override;
 
   // Navigation bar.
   void backToInGraffitiTop();
@@ -138,6 +142,7 @@ class SVGraffitiViewController : public ui::ViewController,
   std::shared_ptr<ui::ActivityIndicatorView> indicatorView_;
   std::shared_ptr<TskPreviewView> preview_;
   std::shared_ptr<ui::Button> currentBtn_;
+  std::weak_ptr<ui::ViewController> camera_;
   double imageWidth_ = 0;
   double imageHeight_ = 0;
   bool needSaveBackground_ = false;

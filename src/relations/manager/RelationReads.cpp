@@ -4,7 +4,11 @@
 
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVNotificationDB.h"
+#include "foundation/session/UserSession.h"
+#include "platform/runtime/text/PercentEscape.h"
 #include "relations/list/SVListDB.h"
+#include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 
 namespace relations {
 namespace {
@@ -79,6 +83,31 @@ std::shared_ptr<SVModelPublic> RelationReads::publicAccount(const std::string& p
 
 std::shared_ptr<SVModelPublics> RelationReads::publicAccounts(int type) {
   return withLists([&](SVListDB& lists) { return lists.getAllPublicsWithType(type); });
+}
+
+std::string RelationReads::publicHistoryAddress(const std::string& path,
+                                                const std::optional<std::string>& publicId) {
+  const auto hosts = RequestHosts::current();
+  const std::string base = "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + path;
+  auto session = UserSession::current();
+  using F = OAuthQuery::Field;
+  std::vector<std::pair<std::string, std::optional<std::string>>> entries;
+  for (auto& [name, value] :
+       RequestSession::pairs(base, {F::kClientID, F::kAccessToken, F::kTermType, F::kScope, F::kOAuthVersion, F::kOpenID},
+                             OAuthQuery::Options::omittingEmptyTokens()))
+    entries.emplace_back(std::move(name), std::move(value));
+  entries.insert(entries.end(), {
+      {"publicId", publicId},
+      {"userId", session ? std::optional(session->userId()) : std::nullopt},
+      {"userName", session ? std::optional(rt::percentEscape(session->userName(), rt::kUrlQueryValueCharacters))
+                           : std::nullopt},
+  });
+  std::string query;
+  for (const auto& [key, value] : entries) {
+    if (!value) continue;
+    query += (query.empty() ? "" : "&") + key + "=" + *value;
+  }
+  return base + query;
 }
 
 std::optional<std::string> RelationReads::changeVersion() {

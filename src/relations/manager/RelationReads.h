@@ -52,6 +52,11 @@ class RelationReads {
   // ---- public accounts followed (type 1 service, 2 subscription)
   static std::shared_ptr<SVModelPublic> publicAccount(const std::string& publicId, int type);
   static std::shared_ptr<SVModelPublics> publicAccounts(int type);
+  // The address of an account's message history page on the web host at
+  // `path`: the session's OAuth values (an empty token left out), then the
+  // account, the user's id and escaped name; a missing value leaves its entry
+  // out.
+  static std::string publicHistoryAddress(const std::string& path, const std::optional<std::string>& publicId);
 
   // Equal texts mean the relation store read the same in between; nothing
   // while it is unbound.

@@ -4,17 +4,22 @@
 #include <utility>
 
 #include "foundation/model/SVModels.h"
+#include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/pinyin/SVURKeyModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVNotificationDB.h"
+#include "foundation/store/SVSqliteMgr.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/chain/SVChainDataController.h"
 #include "relations/contact/SVURContactDatasController.h"
+#include "relations/search/SVURSearchRelationDataController.h"
 #include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationStoreChanges.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVDiscussionMember.h"
@@ -76,6 +81,8 @@ class RelationsManager::Call : public SVRequestControllerDelegate,
                                        const std::optional<rt::Status>&)>;
 
   std::shared_ptr<SVURContactDatasController> controller = SVURContactDatasController::create();
+  // The search requests' controller, for the calls that send those.
+  std::shared_ptr<SVURSearchRelationDataController> search;
   OnReply onReply;
   OnFailure onFailure;
   std::function<void(const std::shared_ptr<Call>&)> end;
@@ -106,6 +113,10 @@ RelationsManager::~RelationsManager() {
   for (const auto& call : calls_) {
     call->controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
     call->controller->cancelRequests();
+    if (call->search) {
+      call->search->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+      call->search->cancelRequests();
+    }
   }
   calls_.clear();
   // The store work already queued runs to its end; its reports are dropped.
@@ -277,6 +288,31 @@ void RelationsManager::loadMembers(const std::string& listId, int listType, bool
   });
 }
 
+void RelationsManager::loadClassList(int kind, std::function<void(std::shared_ptr<SVModels>)> done) {
+  auto caller = rt::currentQueue();
+  if (!caller) caller = rt::mainQueue();
+  std::weak_ptr<Reporter> alive = reporter_;
+  queue_->async([kind, caller, alive, done = std::move(done)] {
+    std::shared_ptr<SVModels> entries;
+    if (kind == 0) entries = RelationReads::classes();
+    if (kind == 1) entries = RelationReads::schoolClasses();
+    if (kind == 2) {
+      entries = RelationReads::groups();
+      auto idOf = [](const std::shared_ptr<ModelObject>& item) {
+        auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(item);
+        return group && group->groupId ? rt::longLongValue(*group->groupId) : 0LL;
+      };
+      if (entries) {
+        std::stable_sort(entries->items().begin(), entries->items().end(),
+                         [&](const auto& a, const auto& b) { return idOf(a) > idOf(b); });
+      }
+    }
+    caller->async([alive, done, entries] {
+      if (alive.lock() && done) done(entries);
+    });
+  });
+}
+
 // ---- people
 
 void RelationsManager::deleteFriend(const rt::Json& userId, Completion done) {
@@ -360,6 +396,90 @@ void RelationsManager::quitGroup(const std::shared_ptr<SVModelGroupInfo>& group,
   };
   reportFailures(*call, report);
   call->controller->quitGroup(integerOf(group->groupId), 0, nullptr);
+}
+
+void RelationsManager::createGroup(const std::shared_ptr<SVModel>& param, Completion done) {
+  auto report = onCaller(std::move(done));
+  auto call = newCall();
+  std::weak_ptr<Call> weakCall = call;
+  call->onReply = [this, report, weakCall](const auto& request, const rt::Json&, const RequestResult& result) {
+    auto group = result.objectAs<SVModelGroupInfo>();
+    if (!group) {
+      report(okResult());
+      return true;
+    }
+    const bool complete = !textOf(group->groupAvatar).empty();
+    const bool created = request && request->type() == SVURContactDatasController::kCreateGroupType;
+    if (created && !complete) {
+      // Stored as it came; its details follow.
+      perform(
+          [group] {
+            SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
+            return okResult();
+          },
+          [](const Result&) {});
+      auto self = weakCall.lock();
+      if (!self) return true;
+      self->controller->getGroupInfoById(integerOf(group->groupId), nullptr);
+      return false;
+    }
+    perform(
+        [group, complete] {
+          auto lists = SVListDB::shareListDB();
+          if (complete) lists->insertGroupInfoWithGroupInfo(group);
+          if (auto profile = SVSqliteMgr::sharedInstance()->getUserInfo()) {
+            auto members = SVModel::make<SVFriendModels>();
+            members->addValueWithDictionary({{"userId", profile->userId.value_or(rt::Json(""))},
+                                             {"userName", profile->realName.value_or(rt::Json(""))},
+                                             {"groupId", group->groupId.value_or(rt::Json(""))},
+                                             {"groupOrClassType", 1},
+                                             {"avatar", profile->avatar.value_or(rt::Json(""))},
+                                             {"role", 3}});
+            lists->insertGroupMembersWithMembers(members);
+          }
+          return okResult(group);
+        },
+        report);
+    return true;
+  };
+  reportFailures(*call, report);
+  call->controller->createGroup(param, nullptr);
+}
+
+void RelationsManager::leaveClassOrGroup(const std::string& groupId, bool isClass, bool dissolve,
+                                         Completion done) {
+  auto report = onCaller(std::move(done));
+  auto call = newCall();
+  call->search = SVURSearchRelationDataController::create();
+  call->search->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
+  call->onReply = [this, report, groupId, isClass](const auto&, const rt::Json&, const RequestResult&) {
+    perform(
+        [groupId, isClass] {
+          auto list = SVListDB::shareListDB();
+          auto groups = SVModel::make<SVModelGroupInfos>();
+          groups->addObject(SVModelGroupInfo::createWithDictionary({{"groupId", groupId}}));
+          const long long number = rt::longLongValue(rt::Json(groupId));
+          if (number > 0) {
+            groups->addObject(SVModelGroupInfo::createWithDictionary({{"groupId", std::to_string(-number)}}));
+          }
+          list->deleteGroupInfosWithGroupInfos(groups);
+          list->deleteClassInfoWithClassInfoId(groupId);
+          RelationStoreChanges::dropConversation(groupId, isClass ? 4 : 1);
+          rt::postNotificationOnMainQueue(SVNotificationCenter::kRefreshGroup);
+          return okResult();
+        },
+        report);
+    return true;
+  };
+  reportFailures(*call, report);
+  const int id = rt::intValue(rt::Json(groupId));
+  if (isClass) {
+    call->search->doRequestQuitClassWithClassId(id);
+  } else if (dissolve) {
+    call->search->dissolveGroup(id);
+  } else {
+    call->search->quitGroup(id);
+  }
 }
 
 void RelationsManager::dissolveGroup(const std::shared_ptr<SVModelGroupInfo>& group,
@@ -582,6 +702,29 @@ void RelationsManager::unfollowAccount(const std::shared_ptr<SVModelPublic>& acc
   };
   reportFailures(*call, report);
   call->controller->cancelConcernPublicCode(integerOf(account->publicId), account->toDictionary());
+}
+
+void RelationsManager::unfollowAccount(const std::string& publicId, int type, Completion done) {
+  auto report = onCaller(std::move(done));
+  auto account = RelationReads::publicAccount(publicId, type);
+  auto call = newCall();
+  call->onReply = [this, report, account](const auto&, const rt::Json&, const RequestResult&) {
+    perform(
+        [account] {
+          Result result = okResult(account);
+          if (!account) return result;
+          auto list = SVModel::make<SVModelPublics>();
+          list->addObject(std::static_pointer_cast<ModelObject>(account));
+          result.removed = SVListDB::shareListDB()->deletePublicsWithPublics(list);
+          if (!result.removed) rt::Log::warn("unfollow: the account stays in the relation store");
+          return result;
+        },
+        report);
+    return true;
+  };
+  reportFailures(*call, report);
+  call->controller->cancelConcernPublicCode(rt::longLongValue(rt::Json(publicId)),
+                                            account ? account->toDictionary() : rt::Json());
 }
 
 void RelationsManager::setAccountReceives(const std::shared_ptr<SVModelPublic>& account,

@@ -37,6 +37,7 @@ class SVModelClassInfo;
 class SVModelDiscussInfo;
 class SVModelGroupInfo;
 class SVModelPublic;
+class SVModels;
 class SVNotificationModel;
 namespace rt {
 class Queue;
@@ -90,6 +91,10 @@ class RelationsManager {
   void loadMembers(const std::string& listId, int listType, bool discussion,
                    std::function<void(const MemberList&)> done);
 
+  // The user's classes (kind 0), school classes (1) or groups (2, the
+  // highest id first), as the class list shows them; none for another kind.
+  void loadClassList(int kind, std::function<void(std::shared_ptr<SVModels>)> done);
+
   // ---- people
   // Forgets the friend and the conversation with them; "NotificationRefreshFriend".
   void deleteFriend(const rt::Json& userId, Completion done);
@@ -104,6 +109,18 @@ class RelationsManager {
   // "NotificationRefreshGroup" (a dissolve only when the group was stored).
   void quitGroup(const std::shared_ptr<SVModelGroupInfo>& group, Completion done);
   void dissolveGroup(const std::shared_ptr<SVModelGroupInfo>& group, Completion done);
+
+  // Creates a group from the form's parameters (an SVURGroupCreateParam).
+  // The group is stored with the signed-in user as its owner member; when
+  // the reply lacks the avatar, the group's details are fetched first and
+  // stored when they have it. record: the group (none when the server sent
+  // no group, which changes nothing).
+  void createGroup(const std::shared_ptr<SVModel>& param, Completion done);
+  // Leaves a class (`isClass`) or a group from its information page: a
+  // group the user owns is dissolved. The group (under its id and its class
+  // entry's negative id), the class and the conversation are forgotten;
+  // "NotificationRefreshGroup".
+  void leaveClassOrGroup(const std::string& groupId, bool isClass, bool dissolve, Completion done);
 
   // ---- discussions
   // Creates a discussion of the users (ids joined by ","), or adds users to
@@ -130,6 +147,10 @@ class RelationsManager {
   // conversation).
   void followAccount(const std::shared_ptr<SVModelPublic>& account, Completion done);
   void unfollowAccount(const std::shared_ptr<SVModelPublic>& account, Completion done);
+  // Unfollows an account by its id (type 1 service, 2 subscription), held
+  // in the relation store or not: a stored one leaves it (removed, record
+  // the account). The account's conversation is the chat store's to drop.
+  void unfollowAccount(const std::string& publicId, int type, Completion done);
   // Whether a followed account's messages are received.
   void setAccountReceives(const std::shared_ptr<SVModelPublic>& account, bool receives,
                           Completion done);

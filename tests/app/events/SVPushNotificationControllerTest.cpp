@@ -46,13 +46,14 @@ TEST(SVPushNotificationControllerTest, SwitchSettingsAndRegistrationAfterTheAler
 TEST(SVPushNotificationControllerTest, ReceivedNotificationsChangeNothingInAnyState) {
   shell_test::signInRecord("1001");
   const auto before = rt::UserDefaults::standard().objectForKey(SVUserController::kUserInfoKey);
-  shell_test::NotificationCounter any("");
   for (auto state : {device::ApplicationState::Active, device::ApplicationState::Inactive,
                      device::ApplicationState::Background}) {
+    // The change of state is announced itself; the push must add nothing.
     device::Application::shared().setApplicationState(state);
+    shell_test::NotificationCounter any("");
     SVPushNotificationController::SObject()->responsePushMessage({{"aps", {{"alert", "新消息"}}}});
+    EXPECT_EQ(any.count(), 0u) << "in state " << static_cast<int>(state);
   }
-  EXPECT_EQ(any.count(), 0u);
   EXPECT_EQ(rt::UserDefaults::standard().objectForKey(SVUserController::kUserInfoKey), before);
 }
 

@@ -28,9 +28,8 @@ namespace recent_actions_test {
 // The list, counting the answers of its requests.
 class CountingList : public SVKPRecentlyMainViewController {
  public:
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override {
-    SVKPRecentlyMainViewController::finishRequestDatas(request, userInfo, result);
+  void unfollowAnswered(bool ok, bool removed, int32_t publicId) override {
+    SVKPRecentlyMainViewController::unfollowAnswered(ok, removed, publicId);
     ++answers;
   }
   int answers = 0;

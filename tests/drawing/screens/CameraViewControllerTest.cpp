@@ -4,6 +4,7 @@
 
 #include "drawing/screens/DrawingScreens.h"
 #include "platform/camera/PhotoLibrary.h"
+#include "platform/device/Application.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
@@ -202,3 +203,20 @@ TEST_F(CameraViewControllerTest, WithOnlyABackCameraTheSwitchKeepsItAndResetsThe
 }
 
 }  // namespace
+
+TEST_F(CameraViewControllerTest, TheBackgroundStopsTheCameraAndTheReturnStartsItOnlyIfItRan) {
+  auto& app = device::Application::shared();
+  for (bool ranBefore : {true, false}) {
+    SCOPED_TRACE(ranBefore);
+    app.setApplicationState(device::ApplicationState::Active);
+    open();
+    ASSERT_TRUE(running());
+    if (!ranBefore) screen->camaraManager()->session()->stopRunning();
+    app.setApplicationState(device::ApplicationState::Background);
+    EXPECT_FALSE(running());
+    app.setApplicationState(device::ApplicationState::Active);
+    EXPECT_EQ(running(), ranBefore);
+    tap(screen->bottomView()->backBtn());
+    ASSERT_EQ(opener->presentedViewController(), nullptr);
+  }
+}

@@ -11,6 +11,8 @@
 #include "drawing/preview/TskPreviewView.h"
 #include "drawing/screens/DrawingScreens.h"
 #include "drawing/screens/TskHuabiView.h"
+#include "drawing/screens/camera/CameraViewController.h"
+#include "platform/device/Application.h"
 #include "platform/media/AudioInput.h"
 #include "platform/media/ToneSource.h"
 #include "platform/runtime/app/Home.h"
@@ -326,6 +328,43 @@ TEST_F(SVGraffitiViewControllerTest, LeavingTheScreenStopsItsCaptureAndMicrophon
     rt::RunLoop::main().drain();
     EXPECT_TRUE(gone.expired());
   }
+}
+
+TEST_F(SVGraffitiViewControllerTest, AnInactiveApplicationPausesTheRecordingUntilItIsActiveAgain) {
+  auto& app = device::Application::shared();
+  for (bool pausedByTheUser : {false, true}) {
+    SCOPED_TRACE(pausedByTheUser);
+    app.setApplicationState(device::ApplicationState::Active);
+    open(0, photo(ui::Color::rgb(0, 0, 1), {64, 48}));
+    press(tool(0));
+    ASSERT_TRUE(screen->board().bRecFlag());
+    if (pausedByTheUser) screen->stopOrBeginRect(true);
+    app.setApplicationState(device::ApplicationState::Background);
+    EXPECT_TRUE(screen->board().isStop());
+    const auto nodes = screen->board().recordedNodes().size();
+    tick(10);
+    EXPECT_EQ(screen->board().recordedNodes().size(), nodes) << "no capture while away";
+    app.setApplicationState(device::ApplicationState::Active);
+    EXPECT_EQ(screen->board().isStop(), pausedByTheUser);
+    EXPECT_TRUE(screen->board().bRecFlag());
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+    screen.reset();
+  }
+}
+
+TEST_F(SVGraffitiViewControllerTest, ACameraStillUpClosesWhenTheScreenLeavesItsStack) {
+  open(0, photo(ui::Color::rgb(0, 0, 1), {64, 48}));
+  screen->pressCameraBtn();
+  rt::RunLoop::main().drain();
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(navigation->presentedViewController());
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(camera->camaraManager()->session()->isRunning());
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(navigation->presentedViewController(), nullptr);
+  EXPECT_FALSE(camera->camaraManager()->session()->isRunning());
+  EXPECT_NE(navigation->topViewController(), screen);
 }
 
 TEST_F(SVGraffitiViewControllerTest, ThePenPickerOpensClosesAndAppliesItsChoice) {

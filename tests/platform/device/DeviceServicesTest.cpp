@@ -11,6 +11,7 @@
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "tests/support/OwnerOnly.h"
 
 namespace {
@@ -74,6 +75,38 @@ TEST(PushRegistrationTest, FailedRegistrationReportsTheErrorAndNoToken) {
   push.registerForRemoteNotifications();
   rt::RunLoop::main().drain();
   EXPECT_EQ(answers.tokens.size(), 1u) << "only the next registration fails";
+}
+
+TEST(ApplicationTest, EachChangeOfStatePostsTheNotificationsOfTheStepsItTakes) {
+  using device::Application;
+  using device::ApplicationState;
+  auto& app = Application::shared();
+  app.setApplicationState(ApplicationState::Inactive);
+  std::vector<std::string> heard;
+  int observer = 0;
+  rt::NotificationCenter::defaultCenter().addObserver(
+      &observer, "", nullptr, [&](const rt::Notification& notification) { heard.push_back(notification.name); });
+  const struct {
+    ApplicationState to;
+    std::vector<std::string> posted;
+  } steps[] = {
+      {ApplicationState::Active, {Application::kDidBecomeActiveNotification}},
+      {ApplicationState::Active, {}},
+      {ApplicationState::Background,
+       {Application::kWillResignActiveNotification, Application::kDidEnterBackgroundNotification}},
+      {ApplicationState::Inactive, {Application::kWillEnterForegroundNotification}},
+      {ApplicationState::Background, {Application::kDidEnterBackgroundNotification}},
+      {ApplicationState::Active,
+       {Application::kWillEnterForegroundNotification, Application::kDidBecomeActiveNotification}},
+      {ApplicationState::Inactive, {Application::kWillResignActiveNotification}},
+  };
+  for (const auto& step : steps) {
+    heard.clear();
+    app.setApplicationState(step.to);
+    EXPECT_EQ(heard, step.posted) << "to state " << static_cast<int>(step.to);
+    EXPECT_EQ(app.applicationState(), step.to);
+  }
+  rt::NotificationCenter::defaultCenter().removeObserver(&observer);
 }
 
 TEST(ApplicationTest, BackgroundTaskExpiresOnceAndLinksNeedAnOpener) {

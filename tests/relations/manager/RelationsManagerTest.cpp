@@ -16,6 +16,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/RelationValues.h"
+#include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelDiscussInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/notice/SVNotificationModel.h"
@@ -23,6 +24,7 @@
 #include "tools/backend/http/HttpExchange.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
+#include "tools/backend/http/routes/RelationSearchRoutes.h"
 
 namespace {
 
@@ -287,6 +289,53 @@ TEST_F(RelationsManagerTest, EndingTheSessionFinishesQueuedWorkAndDropsItsReport
   ASSERT_NO_FATAL_FAILURE(signIn());
   ASSERT_TRUE(pumpUntil([] { return conversation("9903", 2) != nullptr; }));
   EXPECT_EQ(conversation("9903", 2)->msgContent, "你邀请小红加入讨论组");
+}
+
+// Leaving from a class's or group's information page: the page's own
+// requests, and the group under its id and its class entry's negative id,
+// the class and the conversation forgotten by the manager.
+TEST_F(RelationsManagerTest, LeavingAClassOrGroupFromItsPageForgetsItsRowsAndConversation) {
+  auto search = backend::RelationSearchRoutes::install(*server);
+  struct Case {
+    const char* what;
+    bool isClass;
+    bool dissolve;
+    const char* path;
+    const char* param;
+    int kind;
+  };
+  const Case cases[] = {
+      {"a class", true, false, "/v2/classes/members/quit", "classId", 4},
+      {"a group", false, false, "/v2/groups/members/quit", "groupId", 1},
+      {"a group the user owns", false, true, "/v2/groups/destroy", "groupId", 1},
+  };
+  int next = 8100;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = std::to_string(++next);
+    auto lists = SVListDB::shareListDB();
+    lists->insertGroupInfoWithGroupInfo(SVModelGroupInfo::createWithDictionary({{"groupId", id}, {"groupName", "篮球群"}}));
+    lists->insertGroupInfoWithGroupInfo(
+        SVModelGroupInfo::createWithDictionary({{"groupId", "-" + id}, {"groupName", "三年二班"}}));
+    lists->insertClassInfoWithClassInfo(SVModelClassInfo::createWithDictionary({{"classId", id}, {"className", "三年二班"}}));
+    storeConversation(id, c.kind);
+    int posted = 0;
+    observe("NotificationRefreshGroup", posted);
+    Reports reports;
+    manager().leaveClassOrGroup(id, c.isClass, c.dissolve, reports.completion());
+    ASSERT_TRUE(reported(reports));
+    EXPECT_EQ(reports.count, 1);
+    EXPECT_TRUE(reports.last.ok) << reports.last.error;
+    const auto calls = callsTo(c.path);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].param(c.param), id);
+    EXPECT_EQ(posted, 1);
+    EXPECT_EQ(lists->queryGroupInfoByGroupId(id), nullptr);
+    EXPECT_EQ(lists->queryGroupInfoByGroupId("-" + id), nullptr);
+    EXPECT_EQ(lists->queryClassInfoByClassId(id), nullptr);
+    EXPECT_EQ(conversation(id, c.kind), nullptr);
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+  }
 }
 
 }  // namespace

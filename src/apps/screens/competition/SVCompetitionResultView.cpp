@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "apps/competition/CompetitionRecords.h"
+#include "common/base/ControlActions.h"
 #include "common/photo/AvatarImage.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/store/rows/UserInfo.h"
@@ -150,13 +151,7 @@ std::shared_ptr<ui::Button> SVCompetitionResultView::makeButton(const std::strin
   button->layer().setBorderWidth(1);
   button->layer().setBorderColor(ui::Color::rgb255(21, 126, 251));
   button->layer().setCornerRadius(6);
-  std::weak_ptr<SVCompetitionResultView> weak = std::static_pointer_cast<SVCompetitionResultView>(shared_from_this());
-  button->addTarget(
-      nullptr,
-      [weak, action](ui::Control&) {
-        if (auto self = weak.lock()) ((*self).*action)();
-      },
-      ui::ControlEventTouchUpInside);
+  onTouchUpInside(button, std::static_pointer_cast<SVCompetitionResultView>(shared_from_this()), action);
   return button;
 }
 

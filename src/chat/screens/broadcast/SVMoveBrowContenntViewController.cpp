@@ -3,14 +3,12 @@
 #include <filesystem>
 #include <limits>
 
+#include "chat/manager/ChatManager.h"
 #include "common/photo/SVDownImageModel.h"
 #include "foundation/helpers/MyMD5.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/file/FileReference.h"
-#include "im/file/SVFileTransfer.h"
-#include "im/file/SVFileTransferModel.h"
-#include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/Files.h"
@@ -177,24 +175,14 @@ void SVMoveBrowContenntViewController::reloadPictures() {
 }
 
 void SVMoveBrowContenntViewController::fileDownThumbnail(const std::shared_ptr<SVBroadImageView>& view) {
-  const auto reference = FileReference::parse(view->model ? view->model->strPicUrl : "");
-  if (!reference) return;
-  const auto place = FileReference::mediaCachePlace(contentCurrentUser(), reference->key, false);
-  if (!place) return;
-  static_cast<void>(rt::Files::createDirectories(place->folder));
-  auto job = SVFileTransferModel::broadcastThumbnailDownload(*SessionManagerAccess::shared(), *reference,
-                                                             place->file.string());
-  job->fromUserID = messageModel ? static_cast<uint32_t>(messageModel->userId) : 0;
-  job->toUserID = contentCurrentUser();
-  job->terminalType = 2;
+  auto manager = chat::ChatManager::current();
+  if (!manager) return;
   std::weak_ptr<SVMoveBrowContenntViewController> weak =
       std::static_pointer_cast<SVMoveBrowContenntViewController>(shared_from_this());
-  job->downloadSuccessedBlock = [weak](const SVFileTransferModel::Ptr&) {
-    rt::mainQueue()->async([weak] {
-      if (auto screen = weak.lock()) screen->reloadPictures();
-    });
-  };
-  SVFileTransfer::sharedInstance()->downloadFile(job);
+  manager->downloadBroadcastThumbnail(view->model ? view->model->strPicUrl : "",
+                                      messageModel ? static_cast<uint32_t>(messageModel->userId) : 0, [weak] {
+                                        if (auto screen = weak.lock()) screen->reloadPictures();
+                                      });
 }
 
 void SVMoveBrowContenntViewController::btn(long tag) {

@@ -8,6 +8,7 @@
 #include "chat/media/SVChatHelper.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
+#include "common/views/PlayerTimeLabel.h"
 #include "foundation/files/SafePathName.h"
 #include "foundation/model/SVModels.h"
 #include "foundation/session/CurrentUser.h"
@@ -26,15 +27,6 @@
 namespace {
 
 double viewerScreenHeight() { return ui::Screen::mainScreen().bounds().size.height; }
-
-std::shared_ptr<ui::Label> viewerLabel(const ui::Rect& frame, ui::TextAlignment alignment) {
-  auto label = ui::View::make<ui::Label>(frame);
-  label->setTextColor(ui::Color::whiteColor());
-  label->setFont(ui::Font::systemFont(12));
-  label->setTextAlignment(alignment);
-  label->setBackgroundColor(ui::Color::clear());
-  return label;
-}
 
 }  // namespace
 
@@ -128,9 +120,9 @@ void SVVideoPreviewViewController::loadview() {
   indicator_ = ui::View::make<ui::ImageView>({0, 0, 320, 2});
   indicator_->setImage(ui::Image::named("medialoading.png"));
   viewBottom_->addSubview(indicator_);
-  curTimeLabel_ = viewerLabel({5, 5, 100, 15}, ui::TextAlignment::Left);
+  curTimeLabel_ = makePlayerTimeLabel({5, 5, 100, 15}, ui::TextAlignment::Left);
   viewBottom_->addSubview(curTimeLabel_);
-  durationLabel_ = viewerLabel({220, 5, 100, 15}, ui::TextAlignment::Right);
+  durationLabel_ = makePlayerTimeLabel({220, 5, 100, 15}, ui::TextAlignment::Right);
   viewBottom_->addSubview(durationLabel_);
   btnPlay_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   btnPlay_->setFrame({139, 15, 43, 33});

@@ -39,12 +39,9 @@
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/TabReselectTarget.h"
 #include "common/popup/SVCXTopMenu.h"
-#include "request/core/SVRequestControllerDelegate.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Label.h"
-
-class SVURContactDatasController;
 
 class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public ui::TableViewDataSource,
@@ -55,7 +52,6 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                                        public GraffitiViewDelegate,
                                        public SVCXTopMenuDelegate,
                                        public CameraDelgate,
-                                       public SVRequestControllerDelegate,
                                        public TabReselectTarget {
  public:
   using SessionList = std::vector<std::shared_ptr<SessionHistory>>;
@@ -150,13 +146,11 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void actionSheetDidDismissWithButtonIndex(ui::ActionSheet& sheet, long buttonIndex) override;
   const std::shared_ptr<ui::ActionSheet>& actionSheetView() const { return actionSheetView_; }
   void removeSheetView();
-  // The unfollow's answer: the account leaves the relation store and the
-  // first of its conversations that the chat store drops leaves the list.
-  // A failure shows "取消关注失败" and changes nothing.
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const std::optional<rt::Status>& error) override;
+  // The unfollow's answer (the relations manager's): an account that left
+  // the relation store (`removed`) has its conversation dropped by the chat
+  // manager, and its row leaves the list. A failure shows "取消关注失败" and
+  // changes nothing.
+  virtual void unfollowAnswered(bool ok, bool removed, int32_t publicId);
   // A drawing recording (content type 3) or an annotated picture (1) sent to
   // each receiver as a copy of its own: "qunType" 4 when `kind` is 2 (a
   // class), else 0.
@@ -208,8 +202,6 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   std::shared_ptr<SessionHistory> currentSession_;
   std::shared_ptr<ui::ActionSheet> actionSheetView_;
   std::shared_ptr<SVCXTopMenu> menu_;
-  // Sends the unfollows; kept so that answers outlive the sheet.
-  std::shared_ptr<SVURContactDatasController> contactController_;
   std::shared_ptr<SessionList> subcriptionAccoutsArr_ = std::make_shared<SessionList>();
   bool shouldJoin_ = false;
 };

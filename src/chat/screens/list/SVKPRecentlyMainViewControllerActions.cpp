@@ -15,9 +15,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
-#include "relations/contact/SVURContactDatasController.h"
-#include "relations/list/SVListDB.h"
-#include "relations/model/SVModelPublic.h"
+#include "relations/manager/RelationsManager.h"
 
 // --- top menu ---------------------------------------------------------------------
 
@@ -243,46 +241,36 @@ void SVKPRecentlyMainViewController::removeSheetView() {
 // --- unfollowing a public account -------------------------------------------------
 
 void SVKPRecentlyMainViewController::unfollow(const std::shared_ptr<SessionHistory>& session) {
-  if (!contactController_) {
-    contactController_ = SVURContactDatasController::create();
-    contactController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self()));
-  }
   // Service accounts are stored as type 1, subscriptions as 2.
-  auto account = SVListDB::shareListDB()->queryPublicWithPublicId(std::to_string(session->userId),
-                                                                  session->kind() == ConversationKind::ServiceAccount ? 1 : 2);
-  contactController_->cancelConcernPublicCode(session->userId,
-                                              account ? account->toDictionary() : rt::Json());
-}
-
-void SVKPRecentlyMainViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&,
-                                                        const rt::Json& userInfo, const RequestResult&) {
-  if (!userInfo.is_object()) return;  // an account the relation store did not hold
-  auto account = SVModelPublic::createWithDictionary(userInfo);
-  auto accounts = std::make_shared<SVModelPublics>();
-  accounts->addObject(account);
-  if (!SVListDB::shareListDB()->deletePublicsWithPublics(accounts))
-    rt::Log::warn("recent list: the unfollowed account stays in the relation store");
-  const int32_t publicId = rt::intValue(account->publicId.value_or(nullptr));
-  auto it = std::find_if(tableArray->begin(), tableArray->end(), [&](const auto& row) {
-    return row->userId == publicId && row->kind();
-  });
-  auto manager = chat::ChatManager::current();
-  if (it == tableArray->end() || !manager) return;
-  // The manager drops the conversation with its messages and announces it.
+  const int type = session->kind() == ConversationKind::ServiceAccount ? 1 : 2;
+  const int32_t publicId = session->userId;
+  const auto kind = session->kind();
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
-  auto shown = *it;
-  manager->deleteConversation(
-      *shown->kind(), publicId, [weak, shown](const chat::ChatResult& dropped) {
-        auto screen = weak.lock();
-        if (!screen || !dropped.ok) return;
-        auto at = std::find(screen->tableArray->begin(), screen->tableArray->end(), shown);
-        if (at != screen->tableArray->end()) screen->removeRow(at);
-      });
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.unfollowAccount(std::to_string(publicId), type,
+                            [weak, publicId, kind](const relations::RelationsManager::Result& result) {
+                              auto chat = chat::ChatManager::current();
+                              if (!result.ok || !result.removed || !kind || !chat) {
+                                if (auto screen = weak.lock()) screen->unfollowAnswered(result.ok, false, publicId);
+                                return;
+                              }
+                              // The conversation goes with its messages, whether the list is still up or not.
+                              chat->deleteConversation(*kind, publicId, [weak, publicId](const chat::ChatResult& dropped) {
+                                if (auto screen = weak.lock()) screen->unfollowAnswered(true, dropped.ok, publicId);
+                              });
+                            });
+  });
 }
 
-void SVKPRecentlyMainViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
-                                                        const rt::Json&, const std::optional<rt::Status>&) {
-  showErrorWithTitle(kUnfollowFailed, true);
+void SVKPRecentlyMainViewController::unfollowAnswered(bool ok, bool removed, int32_t publicId) {
+  if (!ok) {
+    showErrorWithTitle(kUnfollowFailed, true);
+    return;
+  }
+  if (!removed) return;
+  auto it = std::find_if(tableArray->begin(), tableArray->end(),
+                         [&](const auto& row) { return row->userId == publicId && row->kind(); });
+  if (it != tableArray->end()) removeRow(it);
 }
 
 void SVKPRecentlyMainViewController::sendToMoreUserForfriend(

@@ -4,12 +4,15 @@
 
 #include "drawing/screens/camera/CameraPreviewView.h"
 #include "platform/camera/PhotoLibrary.h"
+#include "platform/device/Application.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 
 CamaraManager::~CamaraManager() {
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
   if (observed_) observed_->removeSubjectAreaObserver(this);
   if (session_) {
     session_->stopRunning();
@@ -32,6 +35,7 @@ void CamaraManager::setupSession() {
     if (auto delegate = manager->delegate_.lock()) delegate->deviceAuthorizationChanged(granted);
   });
   session_ = camera::CaptureSession::create();
+  observeApplication();
   auto back = camera::CameraDevice::deviceWithPosition(camera::CameraDevice::kBack);
   if (!back) {
     rt::Log::warn("build VideoInput occur error: no camera");
@@ -48,6 +52,25 @@ void CamaraManager::setupSession() {
   if (!session_->addInput()) return;
   observe(back);
   if (auto delegate = delegate_.lock()) delegate->setupSessionFinish();
+}
+
+void CamaraManager::observeApplication() {
+  std::weak_ptr<CamaraManager> weak = weak_from_this();
+  auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(this, device::Application::kDidEnterBackgroundNotification, nullptr,
+                     [weak](const rt::Notification&) {
+                       auto manager = weak.lock();
+                       if (!manager || !manager->session_->isRunning()) return;
+                       manager->session_->stopRunning();
+                       manager->pausedInBackground_ = true;
+                     });
+  center.addObserver(this, device::Application::kWillEnterForegroundNotification, nullptr,
+                     [weak](const rt::Notification&) {
+                       auto manager = weak.lock();
+                       if (!manager || !manager->pausedInBackground_) return;
+                       manager->pausedInBackground_ = false;
+                       if (!manager->session_->isRunning()) manager->session_->startRunning();
+                     });
 }
 
 void CamaraManager::showPreview(const std::shared_ptr<ui::Image>& frame) {

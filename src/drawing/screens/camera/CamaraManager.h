@@ -11,7 +11,8 @@
 // The flash mode starts as the back camera's own, the mode the flash panel
 // shows; the scene-change observer follows the camera in use; an access
 // granted after the screen appeared is told to the delegate, so the screen
-// can start the camera then. Main thread only.
+// can start the camera then. A camera running when the application goes to
+// the background stops, and starts again when it comes back. Main thread only.
 
 #include <memory>
 
@@ -66,12 +67,15 @@ class CamaraManager : public std::enable_shared_from_this<CamaraManager> {
   void focus(int focusMode, int exposeMode, double x, double y, bool monitor);
   void observe(const std::shared_ptr<camera::CameraDevice>& device);
   void showPreview(const std::shared_ptr<ui::Image>& frame);
+  void observeApplication();
 
   std::weak_ptr<CameraPreviewView> preview_;
   std::weak_ptr<CamaraManagerDelegate> delegate_;
   std::shared_ptr<camera::CaptureSession> session_;
   std::shared_ptr<camera::CameraDevice> observed_;
   bool deviceAuthorized_ = false;
+  // Stopped by the move to the background, to start again on return.
+  bool pausedInBackground_ = false;
   int flashMode_ = camera::CameraDevice::kFlashOff;
   double effectiveScale_ = 1;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/navigation/InformationScreenInputs.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -13,6 +12,7 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/manager/RelationReads.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -21,15 +21,6 @@
 #include "relations/screens/classes/SVURAddClassViewController.h"
 #include "relations/screens/classes/SVURClassCell.h"
 #include "relations/screens/classes/SVURClassHeadCell.h"
-
-namespace {
-
-long long classListGroupId(const std::shared_ptr<ModelObject>& item) {
-  auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(item);
-  return group && group->groupId ? rt::longLongValue(*group->groupId) : 0;
-}
-
-}  // namespace
 
 std::shared_ptr<SVURClassController> SVURClassController::self() {
   return std::static_pointer_cast<SVURClassController>(shared_from_this());
@@ -105,22 +96,13 @@ void SVURClassController::viewDidLoad() {
 }
 
 void SVURClassController::didRefesh() {
-  const int kind = type;
   std::weak_ptr<SVURClassController> weak = self();
-  rt::globalQueue()->async([weak, kind] {
-    std::shared_ptr<SVModels> entries;
-    if (kind == 0) entries = relations::RelationReads::classes();
-    if (kind == 1) entries = relations::RelationReads::schoolClasses();
-    if (kind == 2) {
-      entries = relations::RelationReads::groups();
-      if (entries)
-        std::stable_sort(entries->items().begin(), entries->items().end(),
-                         [](const auto& a, const auto& b) { return classListGroupId(a) > classListGroupId(b); });
-    }
-    rt::mainQueue()->async([weak, entries] {
-      if (auto screen = weak.lock()) screen->applyLoad(entries);
+  const bool asked = relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.loadClassList(type, [weak](std::shared_ptr<SVModels> entries) {
+      if (auto screen = weak.lock()) screen->applyLoad(std::move(entries));
     });
   });
+  if (!asked) applyLoad(nullptr);
 }
 
 void SVURClassController::applyLoad(std::shared_ptr<SVModels> entries) {

@@ -16,8 +16,8 @@
 // synchroniser for the user's classes or groups.
 //
 // Made with ui::ViewController::make<SVURClassController>() (registered by
-// registerContactsScreens); main thread only; the store is read on a global
-// queue. A failed pull only ends the pull.
+// registerContactsScreens); main thread only; the relations manager reads
+// the store on its queue. A failed pull only ends the pull.
 
 #include <memory>
 #include <string>

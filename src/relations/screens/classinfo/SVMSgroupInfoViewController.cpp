@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "chat/store/SVChatDB.h"
 #include "common/alerts/SVMessage.h"
 #include "common/navigation/QRCodePageInputs.h"
 #include "common/photo/SVFZPhotoView.h"
@@ -21,7 +20,7 @@
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/legacy/SVVerifyRequest.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/screens/classinfo/SVMSClassMemberShowController.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
@@ -33,9 +32,6 @@ namespace {
 constexpr std::int32_t kInfoClassType = 108;
 constexpr std::int32_t kInfoGroupType = 118;
 constexpr std::int32_t kInfoJoinType = 113;
-constexpr std::int32_t kInfoDissolveType = 114;
-constexpr std::int32_t kInfoQuitGroupType = 115;
-constexpr std::int32_t kInfoQuitClassType = 116;
 constexpr long kInfoCountTagBase = 5;
 const ui::Color kInfoRed = ui::Color::rgb255(226, 56, 56);
 
@@ -347,33 +343,31 @@ void SVMSgroupInfoViewController::alertViewClickedButtonAtIndex(ui::AlertView& a
 
 void SVMSgroupInfoViewController::quit() {
   showWaitingWithTitle(kLoading, markView(), true);
-  const int id = rt::intValue(rt::Json(groupId));
-  if (type == kClass) {
-    searchDataControl_->doRequestQuitClassWithClassId(id);
-  } else if (isOwner()) {
-    searchDataControl_->dissolveGroup(id);
-  } else {
-    searchDataControl_->quitGroup(id);
-  }
-}
-
-void SVMSgroupInfoViewController::forgetLocally() {
-  const std::string id = groupId;
-  auto list = SVListDB::shareListDB();
-  auto groups = std::make_shared<SVModelGroupInfos>();
-  groups->addObject(SVModelGroupInfo::createWithDictionary({{"groupId", id}}));
-  const long long number = rt::longLongValue(rt::Json(id));
-  if (number > 0) groups->addObject(SVModelGroupInfo::createWithDictionary({{"groupId", std::to_string(-number)}}));
-  list->deleteGroupInfosWithGroupInfos(groups);
-  list->deleteClassInfoWithClassInfoId(id);
-  auto chats = SVChatDB::shareChatDB();
-  chats->deleteSessionByUIdAndSessType(static_cast<int>(number), type == kClass ? 4 : 1);
-  rt::NotificationCenter::defaultCenter().postNotificationName("NotificationRefreshGroup");
+  const bool isClass = type == kClass;
+  const std::string message = isClass ? "退出班级成功" : isOwner() ? "解散群成功" : "退出群成功";
+  std::weak_ptr<SVMSgroupInfoViewController> weak = self<SVMSgroupInfoViewController>();
+  const bool asked = relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.leaveClassOrGroup(groupId, isClass, !isClass && isOwner(),
+                              [weak, message, isClass](const relations::RelationsManager::Result& result) {
+                                auto page = weak.lock();
+                                if (!page) return;
+                                page->hide(true);
+                                if (!result.ok) {
+                                  SVMessage::showDeviceSelectWithTag(kFailureAlertTag, kFailedTitle, {}, result.error,
+                                                                     nullptr);
+                                  return;
+                                }
+                                page->leaveWithPanel(message);
+                                if (isClass) {
+                                  rt::NotificationCenter::defaultCenter().postNotificationName(kClassQuitNotification);
+                                }
+                              });
+  });
+  if (!asked) hide(true);
 }
 
 void SVMSgroupInfoViewController::leaveWithPanel(const std::string& message) {
   showErrorWithTitle(message, true);
-  forgetLocally();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }
 
@@ -400,16 +394,6 @@ void SVMSgroupInfoViewController::finishRequestDatas(const std::shared_ptr<SVReq
     case kInfoJoinType:
       showErrorWithTitle("申请加入群成功", true);
       SVVerifyRequest::shareVerifyRequest()->reloadAllGroupInfoExceptFriendAndFamily();
-      break;
-    case kInfoDissolveType:
-      leaveWithPanel("解散群成功");
-      break;
-    case kInfoQuitGroupType:
-      leaveWithPanel("退出群成功");
-      break;
-    case kInfoQuitClassType:
-      leaveWithPanel("退出班级成功");
-      rt::NotificationCenter::defaultCenter().postNotificationName(kClassQuitNotification);
       break;
     default:
       break;

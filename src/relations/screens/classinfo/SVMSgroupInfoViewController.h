@@ -10,9 +10,9 @@
 // browser, joins (a group open to all at once with 113, one that asks for a
 // message and a class through the verification page), and quits a class
 // (116), quits a group (115) or dissolves a group the user owns (114), each
-// after the alert "提示". Success shows a two-second panel; quitting and
-// dissolving forget the class or group in the relation and chat stores and
-// close the page ("ESCClassSuccess" after a class). A failed request shows
+// after the alert "提示", through the relations manager, which forgets the
+// class or group in the relation and chat stores. Success shows a
+// two-second panel and closes the page ("ESCClassSuccess" after a class). A failed request shows
 // the alert "请求失败" with the server's message.
 //
 // Ownership is the info's owner id against the signed-in user's id, for the
@@ -118,7 +118,6 @@ class SVMSgroupInfoViewController : public SVUIViewController,
   void join();
   void askToQuit();
   void quit();
-  void forgetLocally();
   void leaveWithPanel(const std::string& message);
 
   std::shared_ptr<SVURSearchRelationDataController> searchDataControl_;

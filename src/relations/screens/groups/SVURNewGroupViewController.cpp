@@ -8,8 +8,6 @@
 #include "common/alerts/SVFZAlertView.h"
 #include "common/alerts/SVMessage.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
-#include "foundation/model/profile/SVModelUserInfo.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
@@ -20,14 +18,10 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
-#include "relations/model/SVFriendModel.h"
-#include "relations/model/SVModelGroupInfo.h"
-#include "relations/contact/SVURContactDatasController.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/screens/groups/GroupCategories.h"
 #include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "relations/search/SVURGroupCreateParam.h"
-#include "request/core/SVRequestConnection.h"
 
 namespace {
 
@@ -46,16 +40,7 @@ const char* const kNewGroupRows[3][4] = {{"群名称", "描述", nullptr, nullpt
                                          {"学段", "地区", "规模", "验证"},
                                          {"", nullptr, nullptr, nullptr}};
 
-std::string groupField(const SVField& field) { return field ? rt::stringValue(*field) : std::string(); }
-
 }  // namespace
-
-SVURNewGroupViewController::~SVURNewGroupViewController() {
-  if (datasController_) {
-    datasController_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    datasController_->cancelRequests();
-  }
-}
 
 bool SVURNewGroupViewController::isIncludeSpecialCharact(const std::string& text) {
   const icu::UnicodeString forbidden = icu::UnicodeString::fromUTF8(kNewGroupForbidden);
@@ -129,9 +114,6 @@ void SVURNewGroupViewController::viewDidLoad() {
   createButton_->addTarget(this, [weakSelf](ui::Control&) {
     if (auto form = weakSelf.lock()) form->clickCreateSuccess();
   }, ui::ControlEventTouchUpInside);
-
-  datasController_ = SVURContactDatasController::create();
-  datasController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(self<SVURNewGroupViewController>()));
 }
 
 void SVURNewGroupViewController::pressLeftBtn() {
@@ -293,46 +275,20 @@ void SVURNewGroupViewController::clickCreateSuccess() {
   param->schoolId = rt::intValue(rt::valueForKey(settings, "svSchoolId"));
   param->groupNote = "0";
   showWaitingWithTitle(kWaiting, markView(), true);
-  datasController_->createGroup(param, nullptr);
-}
-
-void SVURNewGroupViewController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                    const rt::Json& userInfo, const RequestResult& result) {
-  (void)userInfo;
-  hide(true);
-  if (!request) return;
-  auto group = result.objectAs<SVModelGroupInfo>();
-  if (request->type() == SVURContactDatasController::kCreateGroupType) {
-    if (!group) return;
-    SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
-    if (!groupField(group->groupAvatar).empty()) {
-      // The reply is already complete: the owner row and the alert follow at once.
-      storeOwnerOf(group);
-      finishCreation();
-      return;
-    }
-    showWaitingWithTitle(kWaiting, markView(), true);
-    datasController_->getGroupInfoById(rt::intValue(group->groupId.value_or(rt::Json(0))), nullptr);
-  } else if (request->type() == SVURContactDatasController::kGroupInfoType) {
-    if (!group) return;
-    if (!groupField(group->groupAvatar).empty()) SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(group);
-    storeOwnerOf(group);
-    finishCreation();
-  }
-}
-
-void SVURNewGroupViewController::storeOwnerOf(const std::shared_ptr<SVModelGroupInfo>& group) {
-  auto profile = SVSqliteMgr::sharedInstance()->getUserInfo();
-  if (!profile) return;
-  rt::Json owner{{"userId", profile->userId.value_or(rt::Json(""))},
-                 {"userName", profile->realName.value_or(rt::Json(""))},
-                 {"groupId", group->groupId.value_or(rt::Json(""))},
-                 {"groupOrClassType", 1},
-                 {"avatar", profile->avatar.value_or(rt::Json(""))},
-                 {"role", 3}};
-  auto members = SVModel::make<SVFriendModels>();
-  members->addValueWithDictionary(owner);
-  SVListDB::shareListDB()->insertGroupMembersWithMembers(members);
+  std::weak_ptr<SVURNewGroupViewController> weak = self<SVURNewGroupViewController>();
+  const bool asked = relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.createGroup(param, [weak](const relations::RelationsManager::Result& result) {
+      auto form = weak.lock();
+      if (!form) return;
+      form->hide(true);
+      if (!result.ok) {
+        SVMessage::showDeviceSelectWithTag(100, kFailedTitle, {}, result.error, nullptr);
+      } else if (result.record) {
+        form->finishCreation();
+      }
+    });
+  });
+  if (!asked) hide(true);
 }
 
 void SVURNewGroupViewController::finishCreation() {
@@ -349,11 +305,4 @@ void SVURNewGroupViewController::finishCreation() {
       }
     }
   }, "确定");
-}
-
-void SVURNewGroupViewController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
-                                                    const rt::Json& userInfo, const std::optional<rt::Status>& error) {
-  (void)request, (void)userInfo;
-  hide(true);
-  SVMessage::showDeviceSelectWithTag(100, kFailedTitle, {}, error ? error->domain() : std::string(), nullptr);
 }

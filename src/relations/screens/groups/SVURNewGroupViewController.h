@@ -3,9 +3,9 @@
 // SVURNewGroupViewController: the "创建群" form: name, description (edited on
 // the text editor), period, area, size and joining rule of a new group of the
 // type the group-type grid chose. "完成创建" validates the name and the
-// description, sends the creation request, stores the group and then, once
-// the group's information has come, the user as its owner; "创建群成功"
-// closes the form back to the add-friend screen.
+// description and asks the relations manager to create the group (it
+// stores the group and, once the group's information has come, the user as
+// its owner); "创建群成功" closes the form back to the add-friend screen.
 //
 // A creation reply that already carries the group's avatar goes on to the
 // group's information like any other, so the owner row and the success
@@ -25,10 +25,7 @@
 #include "common/popup/SVSelectOneView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
-#include "request/core/SVRequestControllerDelegate.h"
 
-class SVURContactDatasController;
-class SVModelGroupInfo;
 
 namespace ui {
 class Button;
@@ -41,8 +38,7 @@ class SVURNewGroupViewController : public SVUIViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
                                    public SVSelectOneViewDelegate,
-                                   public SVSelectAreaViewDelegate,
-                                   public SVRequestControllerDelegate {
+                                   public SVSelectAreaViewDelegate {
  public:
   static constexpr const char* kTitle = "创建群";
   static constexpr const char* kCreateTitle = "完成创建";
@@ -58,7 +54,6 @@ class SVURNewGroupViewController : public SVUIViewController,
   static constexpr int kPeriodPicker = 0;
   static constexpr int kSizePicker = 1;
 
-  ~SVURNewGroupViewController() override;
   std::string className() const override { return "SVURNewGroupViewController"; }
   void viewDidLoad() override;
 
@@ -82,11 +77,6 @@ class SVURNewGroupViewController : public SVUIViewController,
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const std::optional<rt::Status>& error) override;
-
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Label>& typeLabel() const { return typeLabel_; }
   const std::shared_ptr<ui::TextField>& groupName() const { return groupName_; }
@@ -100,7 +90,6 @@ class SVURNewGroupViewController : public SVUIViewController,
  private:
   void pressLeftBtn();
   void showValidation(const std::string& message);
-  void storeOwnerOf(const std::shared_ptr<SVModelGroupInfo>& group);
   void finishCreation();
 
   int groupTypeIndex_ = 0;
@@ -110,7 +99,6 @@ class SVURNewGroupViewController : public SVUIViewController,
   std::weak_ptr<SVSelectAreaVIew> areaPicker_;
   std::string largeCode_ = "0";
   std::string check_ = "2";
-  std::shared_ptr<SVURContactDatasController> datasController_;
   std::shared_ptr<ui::Label> typeLabel_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::TextField> groupName_;
