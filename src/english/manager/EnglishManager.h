@@ -33,8 +33,20 @@ struct EntryResult {
   std::string error;  // the text to show when the check failed
 };
 
+// What the student menu shows: the open homework counts and the practice
+// time; a value stays unset when its request failed or was refused.
+struct MenuCounts {
+  std::optional<int> reading;
+  std::optional<int> listening;
+  std::optional<long long> workTimeMs;
+  bool countsFailed = false;  // a count request got no reply
+  bool timeFailed = false;    // the practice-time request got no reply
+};
+
 class EnglishManager {
  public:
+  static constexpr const char* kCountsFailed = "网络不给力，请求未完成数目失败";
+  static constexpr const char* kTimeFailed = "网络不给力，请求练习时间失败";
   static constexpr const char* kMLoginPath = "/api/common/m_login";
   static constexpr const char* kConnectionError = "连接出错了";
 
@@ -51,6 +63,13 @@ class EnglishManager {
   static rt::Json storedRecord(int userId);
   // The check's URL for the module session's school, user and password.
   static std::string entryCheckURL();
+
+  // "%d天%d时%d分%d秒", or without days when there are none.
+  static std::string practiceTimeText(long long milliseconds);
+
+  // Fetches the two open-homework counts and the practice time of the module
+  // session's user, in that order, and reports once all three have ended.
+  void fetchMenuCounts(std::function<void(const MenuCounts&)> completion);
 
   // Sends the check for the module session's user and reports its outcome.
   void checkEntry(std::function<void(const EntryResult&)> completion);

@@ -79,3 +79,48 @@ TEST_F(EnglishManagerTest, ClosedSchoolsWrongPasswordsAndFailuresStoreNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+using english::MenuCounts;
+
+class EnglishMenuCountsTest : public EnglishManagerTest {
+ protected:
+  MenuCounts fetch() {
+    std::optional<MenuCounts> counts;
+    EnglishManager::current()->fetchMenuCounts([&](const MenuCounts& c) { counts = c; });
+    EXPECT_TRUE(pumpUntil([&] { return counts.has_value(); }));
+    return counts.value_or(MenuCounts{});
+  }
+};
+
+TEST_F(EnglishMenuCountsTest, CountsAndPracticeTimeComeEachByItsOwnRule) {
+  routes->setData("/v2/speeking/get_count_studentwork_by_uid", pupil.userId, 2);
+  routes->setData("/v2/simulation/get_count_work", pupil.userId, 3);
+  routes->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 90061000}});
+  MenuCounts counts = fetch();
+  EXPECT_EQ(counts.reading, 2);
+  EXPECT_EQ(counts.listening, 3);
+  EXPECT_EQ(counts.workTimeMs, 90061000);
+  EXPECT_EQ(EnglishManager::practiceTimeText(*counts.workTimeMs), "1天1时1分1秒");
+  EXPECT_EQ(EnglishManager::practiceTimeText(3723000), "1时2分3秒");
+  EXPECT_EQ(server->log().entriesFor("/v2/simulation/get_count_work").back().queryValue("userId"),
+            std::to_string(pupil.userId));
+
+  // A refused token: the read-aloud count stays unset, the mock-exam count reads 0.
+  SVKECSXYY::shareSingleton()->access_token = "unknown";
+  counts = fetch();
+  EXPECT_EQ(counts.reading, std::nullopt);
+  EXPECT_EQ(counts.listening, 0);
+  EXPECT_EQ(counts.workTimeMs, std::nullopt);
+  EXPECT_FALSE(counts.countsFailed);
+
+  enter(pupil);
+  server->faults().inject(backend::HttpFault::ResetConnection, "/v2/common/get_usertimerank");
+  counts = fetch();
+  EXPECT_TRUE(counts.timeFailed);
+  EXPECT_FALSE(counts.countsFailed);
+  EXPECT_EQ(counts.reading, 2);
+}
+
+}  // namespace

@@ -18,6 +18,7 @@ constexpr const char* kReadingPaths[] = {
     "/v2/simulation/get_list_endwork",           "/v2/simulation/get_list_work",
     "/v2/simulation/get_paper",                  "/v2/common/get_usertimerank",
     "/speeking/get_count_studentwork_by_uid",    "/v2/simulation/get_count_work",
+    "/v2/speeking/get_count_studentwork_by_uid",
     "/v2/speeking/get_booklist_by_teacherId",    "/v2/simulation/get_bookshelf",
     "/v2/speeking/getbook_unitlist_by_bookid",   "/v2/speeking/getunit_content_by_unitIdand_bookId",
     "/v2/simulation/get_BookPaperList",          "/v2/speeking/get_teacher_class",
@@ -62,7 +63,9 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
     backend.api().route("GET", path, [routes, path = std::string(path)](const HttpCall& call) {
       auto account = routes->accountOf(call);
       if (!account) return refused();
-      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", routes->dataFor(path, account->userId)}});
+      // The practice-time reply says "success" in its message.
+      const char* msg = path == "/v2/common/get_usertimerank" ? "success" : "";
+      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", msg}, {"data", routes->dataFor(path, account->userId)}});
     });
   }
   for (const char* path : kWritingPaths) {

@@ -6,10 +6,12 @@
 //                        "您的IP地址是：[<address>]" (address settable)
 //   GET  the module's reading paths ("/v2/speeking/...", "/v2/simulation/...",
 //        "/v2/common/get_usertimerank", "/speeking/get_count_studentwork_by_uid",
-//        "/v2/Simulation/list_answer"): the query must carry a module account's
+//        "/v2/Simulation/list_answer", and the menu's count path under "/v2"
+//        too): the query must carry a module account's
 //        "access_token" and "openid" plus "client_id" and "clientip" (errcode
 //        401 otherwise); answers {"ret":0,"errcode":0,"msg":"","data": the
-//        data set for the path and the account's user id (else [])}
+//        data set for the path and the account's user id (else [])}; the
+//        practice time ("/v2/common/get_usertimerank") says "msg":"success"
 //   POST the module's writing paths, with the same four values in the query
 //        and a JSON object body: {"ret":"0","msg":"ok"} and the body kept;
 //        a body that is not a JSON object gets {"ret":"1","errcode":400}
