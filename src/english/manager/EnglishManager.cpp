@@ -1,5 +1,7 @@
 #include "english/manager/EnglishManager.h"
 
+#include <regex>
+
 #include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSXYY.h"
 #include "foundation/session/UserSession.h"
@@ -104,6 +106,79 @@ void EnglishManager::fetchMenuCounts(std::function<void(const MenuCounts&)> comp
          pending->counts.workTimeMs = rt::intValue(rt::valueForKey(rt::valueForKey(reply, "data"), "workTime"));
        },
        false);
+}
+
+std::optional<std::string> EnglishManager::checkFeedback(const FeedbackForm& form) {
+  if (form.type.empty()) return "意见反馈类型不能为空";
+  if (form.content.empty()) return "反馈内容不能为空";
+  if (form.contact.empty()) return "联系方式不能为空";
+  if (form.captcha.empty()) return "验证码不能为空";
+  static const std::regex mobile("^1(([35][0-9])|(4[0-8])|8[05-9])[0-9]{8}$");
+  if (!std::regex_match(form.contact, mobile)) return "请输入正确的联系方式";
+  return std::nullopt;
+}
+
+void EnglishManager::fetchFeedbackCaptcha(std::function<void(const std::optional<std::string>&)> completion) {
+  rt::mainQueue()->assertCurrent("EnglishManager::fetchFeedbackCaptcha");
+  auto request = net::HttpRequest::requestWithURL(EnglishHosts::current().siteBaseURL + kCaptchaPath +
+                                                  "?aid=CAPTCHA_APP_ID");
+  request->setUseCookiePersistence(true);
+  std::weak_ptr<bool> alive = alive_;
+  auto cookie = captchaCookie_;
+  request->setCompletionBlock([alive, cookie, completion](net::HttpRequest& r) {
+    if (!alive.lock()) return;
+    const auto setCookie = r.responseHeaders().get("Set-Cookie");
+    if (!setCookie) {
+      if (completion) completion(std::nullopt);
+      return;
+    }
+    // The first cookie's value: between "=" and ";".
+    const auto equals = setCookie->find('=');
+    const std::string value = equals == std::string::npos ? "" : setCookie->substr(equals + 1);
+    *cookie = value.substr(0, value.find(';'));
+    if (completion) completion(r.responseData());
+  });
+  request->setFailedBlock([alive, completion](net::HttpRequest&) {
+    if (alive.lock() && completion) completion(std::nullopt);
+  });
+  request->startAsynchronous();
+}
+
+void EnglishManager::sendFeedback(const FeedbackForm& form,
+                                  std::function<void(bool accepted, const std::string& text)> completion) {
+  rt::mainQueue()->assertCurrent("EnglishManager::sendFeedback");
+  auto session = SVKECSXYY::shareSingleton();
+  auto value = [](const std::string& text) { return SVKECSGetRequest::encodeArgument(text); };
+  // The kind the user chose travels with the form ("feedbackType").
+  const std::string body = "uin=" + std::to_string(session->userId) + "&uname=" + value(session->userName) +
+                           "&typeId=28&typeName=kelpa&feedbackType=" + value(form.type) +
+                           "&content=" + value(form.content) + "&contact=" + value(form.contact) +
+                           "&ValidNumber=" + value(form.captcha);
+  auto request = net::HttpRequest::requestWithURL(EnglishHosts::current().siteBaseURL + kFeedbackPath);
+  request->setRequestMethod("POST");
+  request->addRequestHeader("Content-Type", "application/x-www-form-urlencoded; charset=utf-8");
+  request->addRequestHeader("cookie", *captchaCookie_);
+  request->setUseCookiePersistence(true);
+  request->setPostBody(body);
+  std::weak_ptr<bool> alive = alive_;
+  request->setCompletionBlock([alive, completion](net::HttpRequest& r) {
+    if (!alive.lock() || !completion) return;
+    const std::string& reply = r.responseData();
+    const auto colon = reply.find(':');
+    const auto close = colon == std::string::npos ? std::string::npos : reply.find('}', colon);
+    std::string code = close == std::string::npos ? "" : reply.substr(colon + 1, close - colon - 1);
+    code.erase(0, code.find_first_not_of(" \""));
+    code.erase(code.find_last_not_of(" \"") + 1);
+    if (code == "1") return completion(true, "反馈成功");
+    if (code == "-1") return completion(false, "验证码错误");
+    if (code == "-2") return completion(false, "服务器异常");
+    if (code == "-3") return completion(false, "字数超过500个");
+    completion(false, "");
+  });
+  request->setFailedBlock([alive, completion](net::HttpRequest&) {
+    if (alive.lock() && completion) completion(false, "反馈信息失败");
+  });
+  request->startAsynchronous();
 }
 
 void EnglishManager::checkEntry(std::function<void(const EntryResult&)> completion) {

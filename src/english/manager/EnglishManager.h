@@ -43,8 +43,19 @@ struct MenuCounts {
   bool timeFailed = false;    // the practice-time request got no reply
 };
 
+// The feedback form as the user filled it; `type` is the chosen kind
+// ("产品建议", "程序错误" or "问题咨询").
+struct FeedbackForm {
+  std::string type;
+  std::string content;
+  std::string contact;
+  std::string captcha;
+};
+
 class EnglishManager {
  public:
+  static constexpr const char* kCaptchaPath = "/captcha/index";
+  static constexpr const char* kFeedbackPath = "/About/ReportFeedback";
   static constexpr const char* kCountsFailed = "网络不给力，请求未完成数目失败";
   static constexpr const char* kTimeFailed = "网络不给力，请求练习时间失败";
   static constexpr const char* kMLoginPath = "/api/common/m_login";
@@ -71,11 +82,22 @@ class EnglishManager {
   // session's user, in that order, and reports once all three have ended.
   void fetchMenuCounts(std::function<void(const MenuCounts&)> completion);
 
+  // The first problem of the form as the alert text, or nothing.
+  static std::optional<std::string> checkFeedback(const FeedbackForm& form);
+  // Fetches a captcha picture and keeps its cookie for the next feedback;
+  // reports the picture's bytes, or nothing (no reply, or no cookie set).
+  void fetchFeedbackCaptcha(std::function<void(const std::optional<std::string>&)> completion);
+  // Sends the form with the module user, its kind and the captcha cookie;
+  // reports the text to show ("反馈成功", "验证码错误", ...; empty: nothing)
+  // and whether it was accepted.
+  void sendFeedback(const FeedbackForm& form, std::function<void(bool accepted, const std::string& text)> completion);
+
   // Sends the check for the module session's user and reports its outcome.
   void checkEntry(std::function<void(const EntryResult&)> completion);
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<std::string> captchaCookie_ = std::make_shared<std::string>();
 };
 
 }  // namespace english

@@ -29,7 +29,7 @@ EnglishHosts::Hosts EnglishHosts::current() {
     if (s.hosts) return *s.hosts;
   }
   const std::string base = RequestHosts::current().apiBaseURL();
-  return Hosts{base, base, base + kAddressPagePath};
+  return Hosts{base, base, base + kAddressPagePath, base};
 }
 
 void EnglishHosts::configure(Hosts hosts) {

@@ -3,7 +3,7 @@
 // EnglishHosts: where the English module's requests go: its speech-service
 // host (plain HTTP, port 9008 in the field: login, entry check, school list),
 // its API host (HTTPS in the field: the numbered request table, token, user
-// information) and the public-address page. Configuration, set once by the
+// information), the public-address page and the maker's web site. Configuration, set once by the
 // start-up code or a test; until set, all three follow the client's API host
 // (RequestHosts), where the back-end stand-in serves them.
 //
@@ -18,6 +18,7 @@ class EnglishHosts {
     std::string speechBaseURL;   // no slash at the end
     std::string apiBaseURL;      // no slash at the end
     std::string addressPageURL;  // the whole page address
+    std::string siteBaseURL;     // the maker's web site (feedback and its captcha)
   };
 
   static constexpr const char* kAddressPagePath = "/ips1388.asp";

@@ -124,3 +124,61 @@ TEST_F(EnglishMenuCountsTest, CountsAndPracticeTimeComeEachByItsOwnRule) {
 }
 
 }  // namespace
+
+namespace {
+
+using english::FeedbackForm;
+
+TEST(EnglishFeedbackCheck, TheFirstProblemOfTheFormIsTheAlert) {
+  struct Case {
+    FeedbackForm form;
+    std::optional<std::string> alert;
+  };
+  const FeedbackForm good{"程序错误", "听力题无法播放", "18512345678", "4821"};
+  auto with = [&](auto change) {
+    FeedbackForm form = good;
+    change(form);
+    return form;
+  };
+  const std::vector<Case> cases = {
+      {good, std::nullopt},
+      {with([](FeedbackForm& f) { f.content.clear(); }), "反馈内容不能为空"},
+      {with([](FeedbackForm& f) { f.contact.clear(); f.captcha.clear(); }), "联系方式不能为空"},
+      {with([](FeedbackForm& f) { f.captcha.clear(); }), "验证码不能为空"},
+      {with([](FeedbackForm& f) { f.contact = "12512345678"; }), "请输入正确的联系方式"},
+      {with([](FeedbackForm& f) { f.contact = "17512345678"; }), "请输入正确的联系方式"},
+      {with([](FeedbackForm& f) { f.contact = "1851234567"; }), "请输入正确的联系方式"},
+      {with([](FeedbackForm& f) { f.contact = "14812345678"; }), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EnglishManager::checkFeedback(c.form), c.alert) << c.form.contact;
+}
+
+TEST_F(EnglishManagerTest, FeedbackGoesWithItsKindAndTheCaptchasCookie) {
+  auto manager = EnglishManager::current();
+  std::optional<std::optional<std::string>> picture;
+  manager->fetchFeedbackCaptcha([&](const std::optional<std::string>& p) { picture = p; });
+  ASSERT_TRUE(pumpUntil([&] { return picture.has_value(); }));
+  ASSERT_TRUE(picture->has_value());
+
+  std::optional<std::pair<bool, std::string>> answer;
+  auto send = [&](const FeedbackForm& form) {
+    answer.reset();
+    manager->sendFeedback(form, [&](bool ok, const std::string& text) { answer = std::make_pair(ok, text); });
+    EXPECT_TRUE(pumpUntil([&] { return answer.has_value(); }));
+    return answer.value_or(std::make_pair(false, std::string("none")));
+  };
+  EXPECT_EQ(send({"问题咨询", "怎样重做 & 提交?", "18512345678", "0000"}), std::make_pair(false, std::string("验证码错误")));
+  EXPECT_EQ(send({"问题咨询", "怎样重做 & 提交?", "18512345678", backend::EnglishRoutes::kCaptchaCode}),
+            std::make_pair(true, std::string("反馈成功")));
+  ASSERT_EQ(routes->feedbacks().size(), 1u);
+  const rt::Json sent = routes->feedbacks()[0];
+  EXPECT_EQ(sent["feedbackType"], "问题咨询");
+  EXPECT_EQ(sent["content"], "怎样重做 & 提交?");
+  EXPECT_EQ(sent["uin"], std::to_string(pupil.userId));
+  EXPECT_EQ(sent["typeId"], "28");
+
+  server->faults().inject(backend::HttpFault::ResetConnection, EnglishManager::kFeedbackPath);
+  EXPECT_EQ(send({"问题咨询", "x", "18512345678", "4821"}), std::make_pair(false, std::string("反馈信息失败")));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 
+#include <cctype>
 #include <vector>
 
 #include "platform/runtime/crypto/Digest.h"
@@ -44,6 +45,13 @@ std::string toGb18030(const std::string& utf8) {
   return U_FAILURE(status) ? std::string() : std::string(out.data(), static_cast<std::size_t>(length));
 }
 
+// Characters of UTF-8 text (lead bytes).
+std::size_t characterCount(const std::string& text) {
+  std::size_t count = 0;
+  for (unsigned char c : text) count += (c & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
 HttpReply refused() {
   return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
 }
@@ -59,6 +67,20 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
   });
   backend.api().route("GET", "/api/common/m_login",
                       [routes](const HttpCall& call) { return HttpReply::json(routes->entryReply(call)); });
+  backend.api().route("GET", "/captcha/index", [routes](const HttpCall&) {
+    std::string session;
+    {
+      std::lock_guard lock(routes->mutex_);
+      session = "captcha-" + std::to_string(routes->captchaSessions_.size() + 1);
+      routes->captchaSessions_.push_back(session);
+    }
+    HttpReply reply = HttpReply::bytes(std::string("captcha ") + kCaptchaCode, "image/png");
+    reply.headers.emplace_back("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/");
+    return reply;
+  });
+  backend.api().route("POST", "/About/ReportFeedback", [routes](const HttpCall& call) {
+    return HttpReply::bytes(routes->feedbackReply(call), "text/plain");
+  });
   for (const char* path : kReadingPaths) {
     backend.api().route("GET", path, [routes, path = std::string(path)](const HttpCall& call) {
       auto account = routes->accountOf(call);
@@ -156,6 +178,29 @@ rt::Json EnglishRoutes::entryReply(const HttpCall& call) const {
               {"openid", account.openId}}}};
   }
   return {{"errcode", 1}, {"msg", "用户名或密码错误"}};
+}
+
+std::vector<rt::Json> EnglishRoutes::feedbacks() const {
+  std::lock_guard lock(mutex_);
+  return feedbacks_;
+}
+
+std::string EnglishRoutes::feedbackReply(const HttpCall& call) {
+  std::string cookies;
+  for (const auto& [name, value] : call.headers) {
+    std::string lower = name;
+    for (auto& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "cookie") cookies += value + ";";
+  }
+  std::lock_guard lock(mutex_);
+  const bool knownSession = !captchaSessions_.empty() && cookies.find(captchaSessions_.back()) != std::string::npos;
+  if (!knownSession || call.formValue("ValidNumber").value_or("") != kCaptchaCode) return "{\"result\":-1}";
+  const std::string content = call.formValue("content").value_or("");
+  if (characterCount(content) > 500) return "{\"result\":-3}";
+  rt::Json form = rt::Json::object();
+  for (const auto& [key, value] : call.form) form[key] = value;
+  feedbacks_.push_back(std::move(form));
+  return "{\"result\":1}";
 }
 
 rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) const {

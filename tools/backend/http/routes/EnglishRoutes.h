@@ -20,6 +20,12 @@
 //        "access_token","openid"}}; errcode 201 when the school has not opened
 //        the module, 202 when it has applied; errcode 1 and no data for a
 //        wrong password or school
+//   GET  "/captcha/index" (the maker's web site): a captcha picture, setting
+//        the cookie "ASP.NET_SessionId"; the characters are captchaCode()
+//   POST "/About/ReportFeedback" form fields "uin", "uname", "typeId",
+//        "typeName", "feedbackType", "content", "contact", "ValidNumber" with
+//        the captcha's cookie: {"result":1} and the form kept; -1 for a wrong
+//        captcha or cookie, -3 for content past 500 characters
 // Thread-safe (routes run on server threads).
 
 #include <cstdint>
@@ -59,6 +65,10 @@ class EnglishRoutes {
   // The m_login errcode of a school (201 not opened, 202 applied; 0 opens it).
   void setSchoolState(int schoolId, int errcode);
   rt::Json entryReply(const HttpCall& call) const;
+  static constexpr const char* kCaptchaCode = "4821";
+  // The feedback forms accepted, in order.
+  std::vector<rt::Json> feedbacks() const;
+  std::string feedbackReply(const HttpCall& call);
   // The JSON bodies a writing path received, in order.
   std::vector<rt::Json> posted(const std::string& path) const;
 
@@ -75,6 +85,8 @@ class EnglishRoutes {
   std::map<std::string, std::vector<rt::Json>> posted_;
   std::string publicAddress_ = "203.0.113.7";
   std::map<int, int> schoolStates_;
+  std::vector<std::string> captchaSessions_;
+  std::vector<rt::Json> feedbacks_;
 };
 
 }  // namespace backend
