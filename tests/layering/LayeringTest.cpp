@@ -38,7 +38,7 @@ const FloorSet kImSession = layeringUnion({kImModules, {"im/session"}});
 const FloorSet kImCenter = layeringUnion({kImSession, {"im/center"}});
 const FloorSet kIm = layeringUnion({kImCenter, {"im/root"}});
 // The data side of the feature areas; an area's screens are "<area>/screens".
-const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "me", "apps"};
+const FloorSet kDataAreas{"relations", "chat", "friendzone", "location", "english", "me", "apps"};
 const FloorSet kBelowAreas = layeringUnion({kPlatform, {"foundation", "proto"}, kIm, {"request"}});
 FloorSet layeringScreens() {
   FloorSet screens;
@@ -81,6 +81,8 @@ std::map<std::string, FloorSet> layeringTable() {
   // The relations' older user list and verification requests start and
   // listen to the older TCP stack.
   t["relations"].insert("im/legacy");
+  // The English module's session owns the module's shared audio player.
+  t["english"].insert("platform/audio");
   // Common reads the IM layers: the session (client id, tokens) for the shared
   // URL helpers, the message centre and file transfer for chat pictures.
   t["common"] = layeringUnion({kPlatform, {"foundation", "request"}, kIm});
