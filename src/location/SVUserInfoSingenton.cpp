@@ -41,6 +41,16 @@ void SVUserInfoSingenton::getMessage(const rt::Notification& notification) {
   doLoctionMessage(*message);
 }
 
+void SVUserInfoSingenton::setUserLocation(geo::Coordinate location) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  userLocation_ = location;
+}
+
+std::optional<geo::Coordinate> SVUserInfoSingenton::userLocation() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return userLocation_;
+}
+
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
   const auto me = CurrentUser::currentUserId();
   if (me && rt::longLongValue(rt::valueForKey(message, "userId")) == rt::longLongValue(rt::Json(*me))) return;

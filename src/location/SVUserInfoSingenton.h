@@ -26,6 +26,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/location/Coordinate.h"
 #include "platform/runtime/core/Json.h"
 
 namespace rt {
@@ -51,6 +52,10 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   // The map-settings file of the signed-in user; empty without one.
   std::filesystem::path getSaveMapSettingPath() const;
 
+  // The device's last position seen on a map.
+  void setUserLocation(geo::Coordinate location);
+  std::optional<geo::Coordinate> userLocation() const;
+
   bool engineStarted() const;
   bool allowSendMessage() const;
   bool allowSendWarning() const;
@@ -62,8 +67,9 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
  private:
   void init();
 
-  mutable std::mutex mutex_;  // guards lastMessage_
+  mutable std::mutex mutex_;  // guards lastMessage_ and userLocation_
   std::optional<rt::Json> lastMessage_;
+  std::optional<geo::Coordinate> userLocation_;
   bool engineStarted_ = false;  // the fields below are used on the main queue
   bool allowSendMessage_ = false;
   bool allowSendWarning_ = false;

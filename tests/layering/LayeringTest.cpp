@@ -28,7 +28,8 @@ FloorSet layeringUnion(std::initializer_list<FloorSet> sets) {
 }
 
 const FloorSet kPlatform{"platform/runtime", "platform/ui", "platform/net", "platform/media",
-                         "platform/device", "platform/camera", "platform/contacts"};
+                         "platform/device", "platform/camera", "platform/contacts",
+                         "platform/location", "platform/map"};
 // The IM sub-layers, lowest first: transport core, messages, modules and file
 // transfer, session, message centre, root operation.
 const FloorSet kImCore{"im/core"};
@@ -64,6 +65,10 @@ std::map<std::string, FloorSet> layeringTable() {
   t["platform/window"] = {"platform/runtime", "platform/ui"};
   // The camera and photo-album stand-ins hand pictures over as ui images.
   t["platform/camera"] = {"platform/runtime", "platform/ui"};
+  // The location manager and geocoder; the map view and place search draw and
+  // answer from their demo town.
+  t["platform/location"] = {"platform/runtime"};
+  t["platform/map"] = {"platform/runtime", "platform/ui", "platform/location"};
   t["foundation"] = kPlatform;
   t["proto"] = {"platform/runtime"};
   t["im/core"] = layeringUnion({kPlatform, {"proto"}});

@@ -1,0 +1,32 @@
+#include "platform/map/AnnotationView.h"
+
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Color.h"
+#include "platform/ui/style/Font.h"
+
+namespace mapkit {
+
+AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
+    : annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+void AnnotationView::draw(ui::GraphicsContext& context, ui::Point at) const {
+  const ui::Point c{at.x + centerOffset_.x, at.y + centerOffset_.y};
+  if (image_) {
+    const auto size = image_->size();
+    context.drawImage(*image_, ui::Rect{{c.x - size.width / 2, c.y - size.height / 2}, size});
+    return;
+  }
+  // A pin: a head above the point, a stem down to it.
+  context.setStrokeColor(ui::Color::rgb255(150, 20, 20));
+  context.setLineWidth(2);
+  context.strokeLine({c.x, c.y - 10}, c);
+  context.setFillColor(selected_ ? ui::Color::rgb255(250, 120, 0) : ui::Color::rgb255(220, 30, 30));
+  context.fillEllipseInRect(ui::Rect{{c.x - 7, c.y - 24}, {14, 14}});
+  if (annotation_ && !annotation_->title().empty()) {
+    context.drawText(annotation_->title(), ui::Point{c.x + 9, c.y - 24}, ui::Font::boldSystemFont(11),
+                     ui::Color::rgb255(120, 10, 10));
+  }
+}
+
+}  // namespace mapkit

@@ -1,0 +1,271 @@
+#include "platform/map/MapView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/location/TownMap.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Font.h"
+
+namespace mapkit {
+
+namespace {
+
+constexpr double kMetresPerDegree = 2 * M_PI * geo::kEarthRadiusMetres / 360;
+constexpr double kTownSpanMetres = 3000;
+
+}  // namespace
+
+Region regionWithDistances(Coordinate center, double northSouthMetres, double eastWestMetres) {
+  const double cosLat = std::max(0.01, std::cos(center.latitude * M_PI / 180));
+  return {center, {northSouthMetres / kMetresPerDegree, eastWestMetres / (kMetresPerDegree * cosLat)}};
+}
+
+std::shared_ptr<MapView> MapView::create(const ui::Rect& frame) { return ui::View::make<MapView>(frame); }
+
+void MapView::initWithFrame(const ui::Rect& frame) {
+  ui::View::initWithFrame(frame);
+  setBackgroundColor(ui::Color::rgb255(242, 239, 233));
+  setClipsToBounds(true);
+  region_ = regionWithDistances(geo::TownMap::shared().centre(), kTownSpanMetres, kTownSpanMetres);
+}
+
+void MapView::setRegion(const Region& region, bool /*animated*/) {
+  if (region.span.latitudeDelta <= 0 || region.span.longitudeDelta <= 0) return;
+  region_ = region;
+  setNeedsDisplay();
+}
+
+void MapView::setCenterCoordinate(Coordinate center, bool animated) {
+  Region region = region_;
+  region.center = center;
+  setRegion(region, animated);
+}
+
+void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  if (!annotation || views_.contains(annotation.get())) return;
+  annotations_.push_back(annotation);
+  std::shared_ptr<AnnotationView> view;
+  if (delegate_.viewForAnnotation) view = delegate_.viewForAnnotation(*this, annotation);
+  if (view) view->setAnnotation(annotation);
+  views_[annotation.get()] = view;
+  setNeedsDisplay();
+}
+
+void MapView::addAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+  for (const auto& a : annotations) addAnnotation(a);
+}
+
+void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  auto it = std::find(annotations_.begin(), annotations_.end(), annotation);
+  if (it == annotations_.end()) return;
+  if (std::find(selected_.begin(), selected_.end(), annotation) != selected_.end()) deselectAnnotation(annotation);
+  annotations_.erase(it);
+  auto view = views_.find(annotation.get());
+  if (view != views_.end()) {
+    if (view->second && !view->second->reuseIdentifier().empty()) {
+      reusable_.emplace(view->second->reuseIdentifier(), view->second);
+    }
+    views_.erase(view);
+  }
+  setNeedsDisplay();
+}
+
+void MapView::removeAnnotations(const std::vector<std::shared_ptr<Annotation>>& annotations) {
+  for (const auto& a : annotations) removeAnnotation(a);
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::annotations() const { return annotations_; }
+
+std::shared_ptr<AnnotationView> MapView::viewForAnnotation(const std::shared_ptr<Annotation>& annotation) const {
+  auto it = views_.find(annotation.get());
+  return it == views_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& identifier) {
+  auto it = reusable_.find(identifier);
+  if (it == reusable_.end()) return nullptr;
+  auto view = it->second;
+  reusable_.erase(it);
+  view->setSelected(false);
+  return view;
+}
+
+void MapView::selectAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  if (!views_.contains(annotation.get())) return;
+  if (std::find(selected_.begin(), selected_.end(), annotation) != selected_.end()) return;
+  // One selection at a time, as on the phone.
+  auto previous = selected_;
+  for (const auto& p : previous) deselectAnnotation(p);
+  selected_.push_back(annotation);
+  auto view = viewForAnnotation(annotation);
+  if (view) view->setSelected(true);
+  if (view && delegate_.didSelect) delegate_.didSelect(*this, view);
+  setNeedsDisplay();
+}
+
+void MapView::deselectAnnotation(const std::shared_ptr<Annotation>& annotation) {
+  auto it = std::find(selected_.begin(), selected_.end(), annotation);
+  if (it == selected_.end()) return;
+  selected_.erase(it);
+  auto view = viewForAnnotation(annotation);
+  if (view) view->setSelected(false);
+  if (view && delegate_.didDeselect) delegate_.didDeselect(*this, view);
+  setNeedsDisplay();
+}
+
+std::vector<std::shared_ptr<Annotation>> MapView::selectedAnnotations() const { return selected_; }
+
+void MapView::addOverlay(const std::shared_ptr<Overlay>& overlay) {
+  if (!overlay) return;
+  overlays_.push_back(overlay);
+  setNeedsDisplay();
+}
+
+void MapView::removeOverlay(const std::shared_ptr<Overlay>& overlay) {
+  std::erase(overlays_, overlay);
+  setNeedsDisplay();
+}
+
+void MapView::setShowsUserLocation(bool shows) {
+  if (shows == showsUserLocation_) return;
+  showsUserLocation_ = shows;
+  if (!shows) {
+    if (locationManager_) locationManager_->stopUpdatingLocation();
+    locationManager_.reset();
+    userLocation_.reset();
+    setNeedsDisplay();
+    return;
+  }
+  locationManager_ = geo::LocationManager::create();
+  locationManager_->setDistanceFilter(distanceFilter_);
+  std::weak_ptr<MapView> weak = std::static_pointer_cast<MapView>(shared_from_this());
+  locationManager_->setDelegate({[weak](const std::vector<geo::Location>& locations) {
+                                   auto self = weak.lock();
+                                   if (self && !locations.empty()) self->userLocationArrived(locations.back());
+                                 },
+                                 nullptr});
+  locationManager_->startUpdatingLocation();
+}
+
+void MapView::setDistanceFilter(double metres) {
+  distanceFilter_ = metres;
+  if (locationManager_) locationManager_->setDistanceFilter(metres);
+}
+
+void MapView::userLocationArrived(const geo::Location& location) {
+  userLocation_ = location;
+  setNeedsDisplay();
+  if (delegate_.didUpdateUserLocation) delegate_.didUpdateUserLocation(*this, location, true);
+}
+
+ui::Point MapView::convertCoordinate(Coordinate c) const {
+  const auto size = bounds().size;
+  const double west = region_.center.longitude - region_.span.longitudeDelta / 2;
+  const double north = region_.center.latitude + region_.span.latitudeDelta / 2;
+  return {(c.longitude - west) / region_.span.longitudeDelta * size.width,
+          (north - c.latitude) / region_.span.latitudeDelta * size.height};
+}
+
+Coordinate MapView::convertPoint(ui::Point p) const {
+  const auto size = bounds().size;
+  if (size.width <= 0 || size.height <= 0) return region_.center;
+  const double west = region_.center.longitude - region_.span.longitudeDelta / 2;
+  const double north = region_.center.latitude + region_.span.latitudeDelta / 2;
+  return {north - p.y / size.height * region_.span.latitudeDelta, west + p.x / size.width * region_.span.longitudeDelta};
+}
+
+double MapView::metresToPoints(double metres) const {
+  return metres / (region_.span.latitudeDelta * kMetresPerDegree) * bounds().size.height;
+}
+
+std::shared_ptr<ui::Image> MapView::snapshot() const {
+  ui::GraphicsContext context(bounds().size, 1, true);
+  renderInContext(context);
+  return context.makeImage();
+}
+
+void MapView::drawTown(ui::GraphicsContext& context) const {
+  const auto& town = geo::TownMap::shared();
+  // The parents' safe ranges, faint under everything else.
+  for (const auto& range : town.safeRanges()) {
+    const auto c = convertCoordinate(range.centre);
+    const double r = metresToPoints(range.radiusMetres);
+    context.setFillColor(ui::Color::rgb255(120, 200, 120, 0.15));
+    context.fillEllipseInRect(ui::Rect{{c.x - r, c.y - r}, {2 * r, 2 * r}});
+  }
+  const auto streetFont = ui::Font::systemFont(10);
+  for (const auto& street : town.streets()) {
+    if (street.points.size() < 2) continue;
+    context.beginPath();
+    auto first = convertCoordinate(street.points.front());
+    context.moveTo(first.x, first.y);
+    for (size_t i = 1; i < street.points.size(); ++i) {
+      auto p = convertCoordinate(street.points[i]);
+      context.addLineTo(p.x, p.y);
+    }
+    context.setStrokeColor(ui::Color::whiteColor());
+    context.setLineWidth(8);
+    context.strokePath();
+    const auto label = convertCoordinate(street.points[street.points.size() / 2]);
+    context.drawText(street.name, ui::Point{label.x + 4, label.y + 4}, streetFont, ui::Color::rgb255(110, 110, 110));
+  }
+  const auto placeFont = ui::Font::systemFont(10);
+  for (const auto& place : town.places()) {
+    const auto p = convertCoordinate(place.position);
+    context.setFillColor(ui::Color::rgb255(90, 120, 200));
+    context.fillEllipseInRect(ui::Rect{{p.x - 3, p.y - 3}, {6, 6}});
+    context.drawText(place.name, ui::Point{p.x + 5, p.y - 6}, placeFont, ui::Color::rgb255(60, 80, 140));
+  }
+}
+
+void MapView::drawOverlay(ui::GraphicsContext& context, const std::shared_ptr<Overlay>& overlay) const {
+  if (!delegate_.styleForOverlay) return;
+  auto style = delegate_.styleForOverlay(const_cast<MapView&>(*this), overlay);
+  if (!style) return;
+  context.setLineWidth(style->lineWidth);
+  context.setStrokeColor(style->strokeColor);
+  context.setFillColor(style->fillColor);
+  if (auto circle = std::dynamic_pointer_cast<CircleOverlay>(overlay)) {
+    const auto c = convertCoordinate(circle->center());
+    const double r = metresToPoints(circle->radius());
+    const ui::Rect rect{{c.x - r, c.y - r}, {2 * r, 2 * r}};
+    context.fillEllipseInRect(rect);
+    context.strokeEllipseInRect(rect);
+  } else if (auto line = std::dynamic_pointer_cast<PolylineOverlay>(overlay)) {
+    if (line->points().size() < 2) return;
+    context.beginPath();
+    auto first = convertCoordinate(line->points().front());
+    context.moveTo(first.x, first.y);
+    for (size_t i = 1; i < line->points().size(); ++i) {
+      auto p = convertCoordinate(line->points()[i]);
+      context.addLineTo(p.x, p.y);
+    }
+    context.strokePath();
+  }
+}
+
+void MapView::drawContent(ui::GraphicsContext& context) const {
+  if (region_.span.latitudeDelta <= 0 || region_.span.longitudeDelta <= 0) return;
+  drawTown(context);
+  for (const auto& overlay : overlays_) drawOverlay(context, overlay);
+  if (userLocation_) {
+    const auto p = convertCoordinate(userLocation_->coordinate);
+    context.setFillColor(ui::Color::whiteColor());
+    context.fillEllipseInRect(ui::Rect{{p.x - 9, p.y - 9}, {18, 18}});
+    context.setFillColor(ui::Color::rgb255(30, 120, 250));
+    context.fillEllipseInRect(ui::Rect{{p.x - 6, p.y - 6}, {12, 12}});
+  }
+  for (const auto& annotation : annotations_) {
+    const auto at = convertCoordinate(annotation->coordinate());
+    auto it = views_.find(annotation.get());
+    if (it != views_.end() && it->second) {
+      it->second->draw(context, at);
+    } else {
+      AnnotationView(annotation, {}).draw(context, at);
+    }
+  }
+}
+
+}  // namespace mapkit

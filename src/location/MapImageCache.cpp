@@ -1,0 +1,62 @@
+#include "location/MapImageCache.h"
+
+#include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/ImageView.h"
+
+namespace {
+
+constexpr int kHttpOk = 200;
+
+}  // namespace
+
+std::filesystem::path MapImageCache::folder() { return rt::Home::shared().documents() / "MapImage"; }
+
+std::filesystem::path MapImageCache::mapPicturePath(const std::string& senderId, const std::string& messageId) {
+  return folder() / senderId / (messageId + ".png");
+}
+
+std::filesystem::path MapImageCache::fetchedPicturePath(const std::string& url) {
+  return folder() / (rt::md5Hex(url, true) + ".png");
+}
+
+void MapImageCache::setImageWithPath(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
+                                     const std::shared_ptr<ui::Image>& hold, std::function<void(bool kept)> fetched) {
+  if (!view) return;
+  view->setImage(hold);
+  if (url.empty()) return;
+  const auto path = fetchedPicturePath(url);
+  if (rt::Files::exists(path)) {
+    auto kept = ui::Image::imageWithContentsOfFile(path.string());
+    if (kept.ok()) {
+      view->setImage(*kept);
+      return;
+    }
+  }
+  if (!url.starts_with("http")) return;
+  (void)rt::Files::createDirectories(folder());
+  auto request = net::HttpRequest::requestWithURL(url);
+  // The request keeps the view until it answers, as a fetch for a view gone
+  // still fills the cache.
+  request->setCompletionBlock([view, path, fetched](net::HttpRequest& reply) {
+    bool kept = false;
+    if (reply.responseStatusCode() == kHttpOk) {
+      auto picture = ui::Image::imageWithData(reply.responseData());
+      if (picture.ok()) {
+        view->setImage(*picture);
+        auto written = rt::Files::writeAtomically(path, reply.responseData());
+        kept = written.ok();
+        if (!kept) rt::Log::warn("a fetched picture was not kept: {}", written.toString());
+      }
+    }
+    if (fetched) fetched(kept);
+  });
+  request->setFailedBlock([fetched](net::HttpRequest&) {
+    if (fetched) fetched(false);
+  });
+  request->startAsynchronous();
+}

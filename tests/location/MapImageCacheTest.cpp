@@ -1,0 +1,90 @@
+#include "location/MapImageCache.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Color.h"
+#include "platform/ui/views/ImageView.h"
+#include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/HttpRequestLog.h"
+#include "tools/backend/http/HttpService.h"
+
+namespace {
+
+std::string pngBytes() {
+  auto image = ui::Image::imageWithColor(ui::Color::rgb255(10, 120, 200), {6, 6});
+  const auto path = MapImageCache::folder().parent_path() / "source.png";
+  EXPECT_TRUE(image->writePng(path.string()).ok());
+  return *rt::Files::readAll(path);
+}
+
+class MapImageCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.route("GET", "/avatar.png", [png = pngBytes()](const backend::HttpCall&) {
+      return backend::HttpReply::bytes(png, "image/png");
+    });
+    server.route("GET", "/missing.png", [png = pngBytes()](const backend::HttpCall&) {
+      return backend::HttpReply::bytes(png, "image/png", 404);
+    });
+    server.route("GET", "/broken.png", [](const backend::HttpCall&) {
+      return backend::HttpReply::bytes("<html>not a picture</html>", "image/png");
+    });
+    ASSERT_TRUE(server.start("127.0.0.1").ok());
+  }
+  void TearDown() override { server.stop(); }
+
+  // Shows the URL and waits for the fetch, if any, to answer.
+  std::shared_ptr<ui::Image> show(const std::string& url) {
+    auto view = ui::View::make<ui::ImageView>();
+    bool answered = false;
+    MapImageCache::setImageWithPath(view, url, hold, [&](bool) { answered = true; });
+    if (url.starts_with("http") && !rt::Files::exists(MapImageCache::fetchedPicturePath(url))) {
+      EXPECT_TRUE(rt::RunLoop::main().runUntil([&] { return answered; }, std::chrono::milliseconds(5000))) << url;
+    }
+    return view->image();
+  }
+
+  std::shared_ptr<backend::HttpRequestLog> log = std::make_shared<backend::HttpRequestLog>();
+  backend::HttpService server{"pictures", log, std::make_shared<backend::HttpFaults>()};
+  std::shared_ptr<ui::Image> hold = ui::Image::imageWithColor(ui::Color::rgb255(200, 200, 200), {2, 2});
+};
+
+TEST_F(MapImageCacheTest, OnlyAnOkReplyThatDecodesIsShownAndKept) {
+  struct Case {
+    std::string path;
+    bool kept;
+  };
+  const Case cases[] = {{"/avatar.png", true}, {"/missing.png", false}, {"/broken.png", false}};
+  for (const auto& c : cases) {
+    const auto url = server.baseURL() + c.path;
+    auto shown = show(url);
+    EXPECT_EQ(rt::Files::exists(MapImageCache::fetchedPicturePath(url)), c.kept) << c.path;
+    if (c.kept) {
+      EXPECT_EQ(shown->size().width, 6) << c.path;
+    } else {
+      EXPECT_EQ(shown, hold) << c.path;
+    }
+  }
+  // A kept picture is read from its file: no second fetch.
+  const size_t fetched = log->size();
+  EXPECT_EQ(show(server.baseURL() + "/avatar.png")->size().width, 6);
+  EXPECT_EQ(log->size(), fetched);
+  // A refused one is fetched again.
+  show(server.baseURL() + "/missing.png");
+  EXPECT_EQ(log->size(), fetched + 1);
+}
+
+TEST_F(MapImageCacheTest, FilesAreNamedByTheUrlsDigestAndBySenderAndMessage) {
+  EXPECT_EQ(MapImageCache::fetchedPicturePath("http://a/b.png"), MapImageCache::folder() / "7EF3A44149B1BE9298DF924C6E2B1705.png");
+  EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1"), MapImageCache::folder() / "7" / "m1.png");
+  EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("7", "m2").parent_path());
+  EXPECT_NE(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("8", "m1").parent_path());
+  // A text that is no http URL shows the hold image and keeps nothing.
+  EXPECT_EQ(show("ftp://example/x.png"), hold);
+  EXPECT_FALSE(rt::Files::exists(MapImageCache::fetchedPicturePath("ftp://example/x.png")));
+}
+
+}  // namespace
