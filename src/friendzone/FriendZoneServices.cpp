@@ -1,6 +1,8 @@
 #include "friendzone/FriendZoneServices.h"
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
+#include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/core/Object.h"
@@ -29,6 +31,8 @@ void registerFriendZoneClasses() {
   add<SVFZMsgModels>(registry);
   add<SVFZContentModel>(registry);
   add<SVFZContentModels>(registry);
+  add<SVFZSendMsgModel>(registry);
+  add<SVFZImageUploadModel>(registry);
 }
 
 void installFriendZoneServices() {

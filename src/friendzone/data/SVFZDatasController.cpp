@@ -71,7 +71,7 @@ bool SVFZDatasController::sendMsg(SVFZSendMsgModel& post, const rt::Json& userIn
   post.type = 1;
   post.time = std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
   rt::Json params = post.toDictionary();
-  for (const std::string key : {"messageID", "upload", "__className"}) params.erase(key);
+  for (const std::string key : {"messageID", "upload", "retryCount", "__className"}) params.erase(key);
   if (post.content) params["content"] = rt::percentEscape(*post.content, rt::kUrlQueryValueCharacters);
   return doPostRequest(params, AnswerClass::of<SVFZMsgModel>(), H::kSendMsg, userInfo);
 }

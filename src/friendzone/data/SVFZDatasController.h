@@ -43,7 +43,7 @@ class SVFZDatasController : public SVHTTPRequestCon {
                      const rt::Json& userInfo = nullptr);
   // 707 POST {"userId"}.
   bool praiseCover(const std::string& userId);
-  // 503 POST: the post's fields less "messageID", "upload" and "__className",
+  // 503 POST: the post's fields less "messageID", "upload", "retryCount" and "__className",
   // "type" 1, "time" now (seconds, written into the model), the content
   // escaped as one query value.
   bool sendMsg(SVFZSendMsgModel& post, const rt::Json& userInfo);

@@ -8,10 +8,13 @@
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZReplyModels.h"
 #include "friendzone/data/SVFZRequestHandle.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
 
 namespace {
 
@@ -217,6 +220,24 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseSendMsgInfo(const st
     link->url = sent.resourceUrl;
     link->setThumbnail(sent.thumbnail);
     attachment->urlList->addObject(link);
+  } else if (attachment->type == SVFZResModel::kPictures && !reply && sent.upload.is_object() &&
+             !SVFZImageUploadModel::createWithDictionary(sent.upload)->isComplete()) {
+    // Pictures still uploading show from their local files.
+    const auto set = SVFZImageUploadModel::createWithDictionary(sent.upload);
+    for (const auto& name : set->localUrls) {
+      auto entry = SVModel::make<SVFZResourceModel>();
+      entry->url = SVFZImageUploadModel::getUrl(name);
+      const std::string thumb = SVFZImageUploadModel::getThumbUrl(name);
+      entry->localThumbnail = thumb;
+      entry->setThumbnail(thumb);
+      if (auto bytes = rt::Files::readAll(thumb); bytes.ok()) {
+        if (auto image = ui::Image::imageWithData(bytes.value()); image.ok()) {
+          entry->width = image.value()->pixelWidth();
+          entry->height = image.value()->pixelHeight();
+        }
+      }
+      attachment->urlList->addObject(entry);
+    }
   } else if (attachment->type == SVFZResModel::kPictures || attachment->type == SVFZResModel::kVoice) {
     // Uploaded addresses joined with ","; thumbnails likewise for pictures.
     std::vector<std::string> urls;

@@ -69,7 +69,9 @@ class SVFZParseController {
 
   // Posts newest first with their children attached.
   static std::shared_ptr<SVFZContentModels> parseMsgInfo(const SVModels& items);
-  // The pending or just-sent post (state 2 with the task id when there is no reply).
+  // The pending or just-sent post (state 2 with the task id when there is no
+  // reply); a pending post whose pictures are still uploading shows them from
+  // their local files and thumbnails.
   static std::shared_ptr<SVFZContentModel> parseSendMsgInfo(const std::shared_ptr<SVFZMsgModel>& reply,
                                                             const SVFZSendMsgModel& sent);
   static std::shared_ptr<SVFZContentModel> parsePraiseInfo(SVFZMsgModel& reply, const rt::Json& userInfo);

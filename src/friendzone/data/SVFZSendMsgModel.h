@@ -4,7 +4,8 @@
 //   SVFZSendMsgModel         a post: its text, its attachment (resource type
 //                            1 pictures, 2 voice note, 4 link; the uploaded
 //                            files' addresses joined with ",", or the link),
-//                            and, while it waits, the local id of its task;
+//                            and, while it waits, the local id of its task,
+//                            its upload set and its task's retries left;
 //   SVFZCommentSendPramModel a comment on a post, or the answer to a comment;
 //   SVFZDelMsgModel          what to delete: a post (type 1) by its id, a
 //                            comment (2) or praise (3) with its post and the
@@ -44,6 +45,7 @@ class SVFZSendMsgModel : public SVModel {
   std::optional<std::string> schoolName;
   std::optional<std::string> messageID;  // the task's id while pending
   rt::Json upload;                       // the upload set's dictionary form, null when none
+  std::optional<long long> retryCount;   // failures its task still allows; never sent
 };
 
 class SVFZCommentSendPramModel : public SVModel {

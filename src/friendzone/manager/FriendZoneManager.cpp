@@ -4,7 +4,9 @@
 #include <chrono>
 #include <utility>
 
+#include "friendzone/data/SVFZBackGroundTask.h"
 #include "friendzone/data/SVFZDatasController.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/data/SVFZRequestHandle.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
@@ -54,6 +56,7 @@ FriendZoneManager::FriendZoneManager(UserSession& session)
     : userId_(session.userId()), praiseKey_("SVFZGvariable_" + session.userId()),
       reporter_(std::make_shared<Reporter>()) {
   SVFZParseController::clearUserInfoCache();
+  registerBackgroundSending();
 }
 
 FriendZoneManager::~FriendZoneManager() {
@@ -274,6 +277,44 @@ void FriendZoneManager::deleteItem(const std::shared_ptr<SVFZContentModel>& post
     announce(userInfo);
   });
   call->controller->delMsg(target, userInfo);
+}
+
+// --- Background sending ---
+
+void FriendZoneManager::registerBackgroundSending() {
+  long long user = 0;
+  try {
+    user = std::stoll(userId_);
+  } catch (const std::exception&) {
+    return;
+  }
+  SVBackGroundTaskManger::getInstance()->register_(SVFZBackGroundTask::taskClass(), SVFZBackGroundTask::kTaskType,
+                                                   static_cast<int>(user));
+}
+
+std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostInBackground(
+    const std::shared_ptr<SVFZSendMsgModel>& post) {
+  auto task = SVFZBackGroundTask::backGroundTaskWithSendModel(post);
+  return std::dynamic_pointer_cast<SVFZContentModel>(SVBackGroundTaskManger::getInstance()->addTask(task));
+}
+
+std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithPictures(
+    const std::shared_ptr<SVFZSendMsgModel>& post, const std::vector<std::string>& jpegPictures) {
+  if (!jpegPictures.empty()) {
+    auto set = SVFZImageUploadModel::ImageUploadWithData(jpegPictures,
+                                                         std::vector<std::string>(jpegPictures.size(), "jpg"));
+    post->upload = set->toDictionary();
+    post->resourceType = SVFZResModel::kPictures;
+  }
+  return sendPostInBackground(post);
+}
+
+std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithVoiceNote(
+    const std::shared_ptr<SVFZSendMsgModel>& post, const std::string& recordedPath, int seconds) {
+  if (auto set = SVFZImageUploadModel::audioUploadWithPath(recordedPath)) post->upload = set->toDictionary();
+  post->resourceType = SVFZResModel::kVoice;
+  post->resourcePlayTime = seconds;
+  return sendPostInBackground(post);
 }
 
 }  // namespace friendzone

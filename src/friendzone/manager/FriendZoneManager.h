@@ -74,6 +74,21 @@ class FriendZoneManager {
   // The remembered own praise of a post.
   std::optional<std::string> rememberedPraise(const std::string& postId) const;
 
+  // Background sending: the post goes to the request layer's task runner
+  // (SVFZBackGroundTask), which uploads its files, sends it, and keeps it
+  // across restarts; the manager registers the user's stored tasks when it
+  // is made. Both answer the pending post's display model (State 2; null
+  // when the runner refused it) and announce it as
+  // "SVFZRequestNotification".
+  std::shared_ptr<SVFZContentModel> sendPostInBackground(const std::shared_ptr<SVFZSendMsgModel>& post);
+  // The pictures (JPEG data) go into the user's upload folder first, with
+  // their thumbnails; with none, as sendPostInBackground.
+  std::shared_ptr<SVFZContentModel> sendPostWithPictures(const std::shared_ptr<SVFZSendMsgModel>& post,
+                                                         const std::vector<std::string>& jpegPictures);
+  // A recorded voice note in the user's upload folder, with its length.
+  std::shared_ptr<SVFZContentModel> sendPostWithVoiceNote(const std::shared_ptr<SVFZSendMsgModel>& post,
+                                                          const std::string& recordedPath, int seconds);
+
  private:
   class Call;
   struct Reporter {};
@@ -84,6 +99,7 @@ class FriendZoneManager {
   void rememberPraise(const std::string& postId, const std::optional<std::string>& praiseId);
   void noteSeqs(const SVFZContentModels& posts);
   void bindPraiseMemory() const;
+  void registerBackgroundSending();
 
   std::string userId_;
   std::string praiseKey_;

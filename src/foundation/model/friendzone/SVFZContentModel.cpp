@@ -2,34 +2,10 @@
 
 #include <cstdio>
 
+#include "foundation/model/friendzone/FriendZoneFields.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace {
-
-std::optional<std::string> fzText(const rt::Json& dict, const char* key) {
-  const rt::Json& value = rt::valueForKey(dict, key);
-  if (value.is_null()) return std::nullopt;
-  return rt::stringValue(value);
-}
-
-std::optional<long long> fzNumber(const rt::Json& dict, const char* key) {
-  const rt::Json& value = rt::valueForKey(dict, key);
-  if (value.is_null()) return std::nullopt;
-  return rt::longLongValue(value);
-}
-
-template <typename T>
-void fzWrite(rt::Json& dict, const char* key, const std::optional<T>& value) {
-  if (value) dict[key] = *value;
-}
-
-std::vector<std::string> fzIds(const rt::Json& dict, const char* key) {
-  std::vector<std::string> ids;
-  const rt::Json& value = rt::valueForKey(dict, key);
-  if (!value.is_array()) return ids;
-  for (const auto& id : value) ids.push_back(rt::stringValue(id));
-  return ids;
-}
 
 // The integer at the start of `text` ("480.jpg" reads 480); 0 without digits.
 int fzLeadingInt(const std::string& text) { return rt::intValue(rt::Json(text)); }
@@ -45,10 +21,10 @@ std::optional<std::pair<int, int>> fzSize(const std::string& text) {
 
 void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
   SVModel::initWithDictionary(dict);
-  url = fzText(dict, "url");
-  localThumbnail = fzText(dict, "localThumbnail");
-  setThumbnail(fzText(dict, "thumbnail"));
-  if (auto size = fzSize(fzText(dict, "size").value_or(""))) {
+  url = fzfields::text(dict, "url");
+  localThumbnail = fzfields::text(dict, "localThumbnail");
+  setThumbnail(fzfields::text(dict, "thumbnail"));
+  if (auto size = fzSize(fzfields::text(dict, "size").value_or(""))) {
     width = size->first;
     height = size->second;
   }
@@ -56,9 +32,9 @@ void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZResourceModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
-  fzWrite(dict, "url", url);
-  fzWrite(dict, "thumbnail", thumbnail_);
-  fzWrite(dict, "localThumbnail", localThumbnail);
+  fzfields::write(dict, "url", url);
+  fzfields::write(dict, "thumbnail", thumbnail_);
+  fzfields::write(dict, "localThumbnail", localThumbnail);
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", width, height);
   dict["size"] = size;
@@ -100,18 +76,18 @@ void SVFZResModel::initWithDictionary(const rt::Json& dict) {
   type = rt::intValue(rt::valueForKey(dict, "type"));
   const rt::Json& items = rt::valueForKey(dict, "urlList");
   if (items.is_array()) urlList->addValueWithArray(items);
-  playTime = fzNumber(dict, "playTime");
+  playTime = fzfields::number(dict, "playTime");
   if (dict.is_object() && dict.contains("size")) size = dict.at("size");
-  titile = fzText(dict, "title");
+  titile = fzfields::text(dict, "title");
 }
 
 rt::Json SVFZResModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
   dict["type"] = type;
   dict["urlList"] = urlList ? urlList->toArray() : rt::Json::array();
-  fzWrite(dict, "playTime", playTime);
+  fzfields::write(dict, "playTime", playTime);
   if (size) dict["size"] = *size;
-  fzWrite(dict, "title", titile);
+  fzfields::write(dict, "title", titile);
   return dict;
 }
 
@@ -122,71 +98,71 @@ void SVFZMsgModel::init() {
 
 void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
   SVModel::initWithDictionary(dict);
-  messageID = fzText(dict, "messageID");
-  parentID = fzText(dict, "parentID");
-  type = fzNumber(dict, "type");
-  userID = fzNumber(dict, "userID");
-  time = fzNumber(dict, "time");
-  seq = fzText(dict, "seq");
-  sendSeq = fzNumber(dict, "sendSeq");
-  content = fzText(dict, "content");
+  messageID = fzfields::text(dict, "messageID");
+  parentID = fzfields::text(dict, "parentID");
+  type = fzfields::number(dict, "type");
+  userID = fzfields::number(dict, "userID");
+  time = fzfields::number(dict, "time");
+  seq = fzfields::text(dict, "seq");
+  sendSeq = fzfields::number(dict, "sendSeq");
+  content = fzfields::text(dict, "content");
   const rt::Json& attachment = rt::valueForKey(dict, "resource");
   resource = SVModel::makeWithDictionary<SVFZResModel>(attachment.is_object() ? attachment : rt::Json::object());
-  location = fzText(dict, "location");
-  schoolID = fzText(dict, "schoolID");
-  schoolname = fzText(dict, "schoolname");
-  replyMessageID = fzText(dict, "replyMessageID");
-  praiseCount = fzNumber(dict, "praiseCount");
-  commentCount = fzNumber(dict, "commentCount");
-  subMessageCount = fzText(dict, "subMessageCount");
+  location = fzfields::text(dict, "location");
+  schoolID = fzfields::text(dict, "schoolID");
+  schoolname = fzfields::text(dict, "schoolname");
+  replyMessageID = fzfields::text(dict, "replyMessageID");
+  praiseCount = fzfields::number(dict, "praiseCount");
+  commentCount = fzfields::number(dict, "commentCount");
+  subMessageCount = fzfields::text(dict, "subMessageCount");
   const rt::Json& sub = rt::valueForKey(dict, "subMessages");
   subMessages = sub.is_array() ? sub : rt::Json::array();
 }
 
 rt::Json SVFZMsgModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
-  fzWrite(dict, "messageID", messageID);
-  fzWrite(dict, "parentID", parentID);
-  fzWrite(dict, "type", type);
-  fzWrite(dict, "userID", userID);
-  fzWrite(dict, "time", time);
-  fzWrite(dict, "seq", seq);
-  fzWrite(dict, "sendSeq", sendSeq);
-  fzWrite(dict, "content", content);
+  fzfields::write(dict, "messageID", messageID);
+  fzfields::write(dict, "parentID", parentID);
+  fzfields::write(dict, "type", type);
+  fzfields::write(dict, "userID", userID);
+  fzfields::write(dict, "time", time);
+  fzfields::write(dict, "seq", seq);
+  fzfields::write(dict, "sendSeq", sendSeq);
+  fzfields::write(dict, "content", content);
   if (resource) dict["resource"] = resource->toDictionary();
-  fzWrite(dict, "location", location);
-  fzWrite(dict, "schoolID", schoolID);
-  fzWrite(dict, "schoolname", schoolname);
-  fzWrite(dict, "replyMessageID", replyMessageID);
-  fzWrite(dict, "praiseCount", praiseCount);
-  fzWrite(dict, "commentCount", commentCount);
-  fzWrite(dict, "subMessageCount", subMessageCount);
+  fzfields::write(dict, "location", location);
+  fzfields::write(dict, "schoolID", schoolID);
+  fzfields::write(dict, "schoolname", schoolname);
+  fzfields::write(dict, "replyMessageID", replyMessageID);
+  fzfields::write(dict, "praiseCount", praiseCount);
+  fzfields::write(dict, "commentCount", commentCount);
+  fzfields::write(dict, "subMessageCount", subMessageCount);
   dict["subMessages"] = subMessages;
   return dict;
 }
 
 void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
   SVFZMsgModel::initWithDictionary(dict);
-  account = fzText(dict, "account");
-  avatar = fzText(dict, "avatar");
-  userRole = fzText(dict, "userRole");
-  sex = fzText(dict, "sex");
+  account = fzfields::text(dict, "account");
+  avatar = fzfields::text(dict, "avatar");
+  userRole = fzfields::text(dict, "userRole");
+  sex = fzfields::text(dict, "sex");
   State = rt::intValue(rt::valueForKey(dict, "State"));
-  praiseID = fzText(dict, "praiseID");
-  praiseIDs = fzIds(dict, "praiseIDs");
-  commentIDs = fzIds(dict, "commentIDs");
+  praiseID = fzfields::text(dict, "praiseID");
+  praiseIDs = fzfields::texts(dict, "praiseIDs");
+  commentIDs = fzfields::texts(dict, "commentIDs");
   const rt::Json& children = rt::valueForKey(dict, "dicModels");
   dicModels = children.is_object() ? children : rt::Json::object();
 }
 
 rt::Json SVFZContentModel::toDictionary() const {
   rt::Json dict = SVFZMsgModel::toDictionary();
-  fzWrite(dict, "account", account);
-  fzWrite(dict, "avatar", avatar);
-  fzWrite(dict, "userRole", userRole);
-  fzWrite(dict, "sex", sex);
+  fzfields::write(dict, "account", account);
+  fzfields::write(dict, "avatar", avatar);
+  fzfields::write(dict, "userRole", userRole);
+  fzfields::write(dict, "sex", sex);
   dict["State"] = State;
-  fzWrite(dict, "praiseID", praiseID);
+  fzfields::write(dict, "praiseID", praiseID);
   dict["praiseIDs"] = praiseIDs;
   dict["commentIDs"] = commentIDs;
   dict["dicModels"] = dicModels;

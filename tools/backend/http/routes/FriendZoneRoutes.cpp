@@ -68,6 +68,29 @@ std::shared_ptr<FriendZoneRoutes> FriendZoneRoutes::install(HttpBackend& backend
   };
   auto length = [](Params& p) { return static_cast<std::size_t>(std::max(0LL, rt::longLongValue(rt::Json(p.values["length"])))); };
 
+  // The class circle's publishing, with the main OAuth query.
+  struct ClassRoute {
+    const char* path;
+    int type;
+    const char* urlKey;
+  };
+  for (const ClassRoute route : {ClassRoute{"/v2/t/add", 502, nullptr}, ClassRoute{"/v2/t/add_pic_url", 504, "pic_url"},
+                                 ClassRoute{"/v2/t/add_audio_url", 505, "audio_url"}}) {
+    std::weak_ptr<FriendZoneRoutes> weak = routes;
+    backend.addApiRoute("POST", route.path, [weak, route](ApiCall& call) {
+      auto self = weak.lock();
+      auto content = call.http.param("content");
+      if (!self || !content) return fzMissing("content");
+      rt::Json post = {{"userID", call.user->userId}, {"type", route.type}, {"content", *content}};
+      if (route.urlKey) {
+        auto url = call.http.param(route.urlKey);
+        if (!url || url->empty()) return fzMissing(route.urlKey);
+        post[route.urlKey] = *url;
+      }
+      return ApiReply::ok(self->addClassPost(std::move(post)));
+    });
+  }
+
   add("GET", "/friendscircle/querynewmsg", {"maxSeq"}, [](FriendZoneRoutes& r, ApiCall& call, Params& p) {
     return ApiReply::ok(r.newestBy(rt::longLongValue(rt::Json(p.values["maxSeq"])), call.user->userId));
   });
@@ -311,6 +334,18 @@ rt::Json FriendZoneRoutes::newestBy(long long aboveSeq, std::int64_t user) const
   rt::Json reply = {{"existNewMsg", std::to_string(count)}};
   if (!newest.is_null()) reply["userID"] = newest;
   return reply;
+}
+
+rt::Json FriendZoneRoutes::addClassPost(rt::Json post) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  post["id"] = std::to_string(nextId_++);
+  classPosts_.push_back(post);
+  return post;
+}
+
+std::vector<rt::Json> FriendZoneRoutes::classPosts() const {
+  std::lock_guard<std::mutex> guard(mutex_);
+  return classPosts_;
 }
 
 }  // namespace backend

@@ -34,6 +34,9 @@
 //        "/friendscircle/getuseroldmsg" "userID", "startSendSeq", "length":
 //        one author's posts (newest first, by sendSeq); POST
 //        "/friendscircle/getuseroldmsg" "userId": {}
+// The class circle's publishing, on the API host with the main OAuth query:
+//   POST "/v2/t/add" "content"; "/v2/t/add_pic_url" "content", "pic_url";
+//        "/v2/t/add_audio_url" "content", "audio_url": the stored class post
 // A comment or praise by someone else than the post's author is handed to the
 // notice sink (the IM stand-in's push of message type 1003 to the author).
 // Thread-safe (routes run on server threads).
@@ -64,6 +67,10 @@ class FriendZoneRoutes {
   rt::Json addChild(std::int64_t author, int type, const std::string& postId, const std::string& content,
                     const std::string& replyMessageID = {});
   void setNoticeSink(NoticeSink sink);
+  // The class posts published so far: {"userID", "type" (502, 504, 505),
+  // "content", "pic_url" / "audio_url" when given}.
+  std::vector<rt::Json> classPosts() const;
+  rt::Json addClassPost(rt::Json post);
 
   // Every item, in order of creation.
   std::vector<rt::Json> items() const;
@@ -90,6 +97,7 @@ class FriendZoneRoutes {
   std::map<std::int64_t, long long> sendSeqs_;
   std::map<std::string, rt::Json> settings_;
   NoticeSink sink_;
+  std::vector<rt::Json> classPosts_;
 };
 
 }  // namespace backend

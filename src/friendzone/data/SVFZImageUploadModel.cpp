@@ -1,0 +1,153 @@
+#include "friendzone/data/SVFZImageUploadModel.h"
+
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "foundation/model/friendzone/FriendZoneFields.h"
+#include "platform/runtime/crypto/Random.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Screen.h"
+#include "request/session/SVUserController.h"
+
+namespace {
+
+bool uploadFolderName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\\') == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+}  // namespace
+
+std::string SVFZImageUploadModel::getRoot() {
+  return SVUserController::SObject()->userUploadCacheDic().value_or("");
+}
+
+std::string SVFZImageUploadModel::getUrl(const std::optional<std::string>& name) {
+  const std::string root = getRoot();
+  if (root.empty() || !name || !uploadFolderName(*name)) return {};
+  return root + "/" + *name;
+}
+
+std::string SVFZImageUploadModel::getThumbUrl(const std::optional<std::string>& name) {
+  const std::string file = getUrl(name);
+  return file.empty() ? file : file + ".thumb";
+}
+
+std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(const std::vector<std::string>& datas,
+                                                                                const std::vector<std::string>& exts) {
+  auto set = make<SVFZImageUploadModel>();
+  set->type = kPictures;
+  const double scale = ui::Screen::mainScreen().scale();
+  for (std::size_t i = 0; i < datas.size() && i < exts.size(); ++i) {
+    const std::string name = rt::uuidString() + "." + exts[i];
+    const std::string path = getUrl(name);
+    if (exts[i].empty() || path.empty()) continue;
+    if (!rt::Files::writeAtomically(path, datas[i]).ok()) {
+      rt::Log::warn("picture of the post not written: {}", path);
+      continue;
+    }
+    std::string pixels = "_0x0";
+    if (auto picture = ui::Image::imageWithData(datas[i], scale); picture.ok()) {
+      const auto& image = picture.value();
+      const ui::Size size = image->size();
+      pixels = fmt::format("_{}x{}", image->pixelWidth(), image->pixelHeight());
+      std::shared_ptr<ui::Image> thumb;
+      if (datas.size() == 1) {
+        if (size.height > 0) thumb = image->scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
+      } else {
+        thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
+      }
+      if (thumb) {
+        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::writeAtomically(getThumbUrl(name), jpeg.value());
+      }
+    }
+    set->localUrls.push_back(name);
+    set->netUrls.push_back(name);
+    set->mapUrls[name] = false;
+    set->thumblUrls.push_back(pixels);
+  }
+  return set;
+}
+
+std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::audioUploadWithPath(const std::optional<std::string>& path) {
+  if (!path) return nullptr;
+  const auto slash = path->rfind('/');
+  const std::string name = slash == std::string::npos ? *path : path->substr(slash + 1);
+  auto set = make<SVFZImageUploadModel>();
+  set->type = kVoice;
+  set->localUrls = {name};
+  set->netUrls = {name};
+  set->mapUrls[name] = false;
+  set->thumblUrls = {"audio"};
+  return set;
+}
+
+void SVFZImageUploadModel::initWithDictionary(const rt::Json& dict) {
+  SVModel::initWithDictionary(dict);
+  type = rt::intValue(rt::valueForKey(dict, "type")) == kVoice ? kVoice : kPictures;
+  localUrls = fzfields::texts(dict, "localImageUrls");
+  netUrls = fzfields::texts(dict, "netImageUrls");
+  thumblUrls = fzfields::texts(dict, "thumblUrls");
+  const rt::Json& map = rt::valueForKey(dict, "mapUrls");
+  mapUrls = map.is_object() ? map : rt::Json::object();
+  countComplete = rt::intValue(rt::valueForKey(dict, "countComplete"));
+}
+
+rt::Json SVFZImageUploadModel::toDictionary() const {
+  rt::Json dict = SVModel::toDictionary();
+  dict["type"] = type;
+  dict["localImageUrls"] = localUrls;
+  dict["mapUrls"] = mapUrls;
+  dict["netImageUrls"] = netUrls;
+  dict["countComplete"] = countComplete;
+  dict["thumblUrls"] = thumblUrls;
+  return dict;
+}
+
+bool SVFZImageUploadModel::isNotUploaded(const std::string& name) const {
+  const auto entry = mapUrls.find(name);
+  return entry != mapUrls.end() && !entry->is_string();
+}
+
+std::optional<std::string> SVFZImageUploadModel::nextToUpload() const {
+  if (isComplete()) return std::nullopt;
+  for (const auto& name : localUrls) {
+    if (isNotUploaded(name)) return name;
+  }
+  return std::nullopt;
+}
+
+void SVFZImageUploadModel::setNetUrl(const std::string& url, const std::string& name) {
+  if (url.empty() || !isNotUploaded(name)) return;
+  mapUrls[name] = url;
+  ++countComplete;
+  for (std::size_t i = 0; i < localUrls.size() && i < netUrls.size(); ++i) {
+    if (localUrls[i] == name) netUrls[i] = url;
+  }
+}
+
+const std::vector<std::string>& SVFZImageUploadModel::thumbnails() {
+  if (!isComplete()) return thumblUrls;
+  if (type == kVoice) {
+    if (thumblUrls.empty() || thumblUrls.back() != "none") thumblUrls.push_back("none");
+    return thumblUrls;
+  }
+  for (std::size_t i = 0; i < thumblUrls.size() && i < netUrls.size(); ++i) {
+    // A size entry not yet behind its address.
+    if (thumblUrls[i].starts_with("_")) thumblUrls[i] = netUrls[i] + thumblUrls[i];
+  }
+  return thumblUrls;
+}
+
+void SVFZImageUploadModel::clear() const {
+  for (const auto& name : localUrls) {
+    const std::string path = getUrl(name);
+    if (path.empty()) continue;
+    (void)rt::Files::removeItem(path);
+    (void)rt::Files::removeItem(getThumbUrl(name));
+  }
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// SVFZImageUploadModel: the files of one post waiting for upload, pictures
+// (type 0) or one voice note (type 1). The files live in the signed-in user's
+// upload folder ("upload_cache"), a picture's JPEG thumbnail beside it as
+// "<name>.thumb". For each local name the set keeps its server address once
+// uploaded (mapUrls: false until then), netUrls in upload order (the name
+// until uploaded), and thumblUrls: "_<W>x<H>" pixel sizes per picture while
+// incomplete, completed once the set is complete to "<address>_<W>x<H>"
+// (pictures) or "audio","none" (voice). The completion rewrites only entries
+// not completed yet, so reading the list again, or after a restore, changes
+// nothing.
+//
+// The dictionary form carries "type" as well, so a restored voice set stays a
+// voice set. Names read back are used only when they are plain file names:
+// a name that would leave the upload folder is never written, read or
+// deleted. Plain model; one thread at a time.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/model/SVModel.h"
+
+class SVFZImageUploadModel : public SVModel {
+ public:
+  static constexpr int kPictures = 0;
+  static constexpr int kVoice = 1;
+  static constexpr double kSingleThumbHeight = 100;
+  static constexpr double kGridThumbSide = 70;
+
+  static std::shared_ptr<SVFZImageUploadModel> createWithDictionary(const rt::Json& dict) {
+    return makeWithDictionary<SVFZImageUploadModel>(dict);
+  }
+  // Writes each picture that has an extension into the upload folder with its
+  // thumbnail; a picture that cannot be written is left out.
+  static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(const std::vector<std::string>& datas,
+                                                                   const std::vector<std::string>& exts);
+  // A voice set of the recorded file (expected in the upload folder); null
+  // without a path.
+  static std::shared_ptr<SVFZImageUploadModel> audioUploadWithPath(const std::optional<std::string>& path);
+
+  // The upload folder of the signed-in user (empty when nobody is).
+  static std::string getRoot();
+  // Paths of a name and its thumbnail; empty for a name that is no plain file name.
+  static std::string getUrl(const std::optional<std::string>& name);
+  static std::string getThumbUrl(const std::optional<std::string>& name);
+
+  std::string className() const override { return "SVFZImageUploadModel"; }
+  void initWithDictionary(const rt::Json& dict) override;
+  rt::Json toDictionary() const override;
+
+  bool isComplete() const { return countComplete == static_cast<int>(localUrls.size()); }
+  bool isError() const { return false; }
+  // Whether the name is in the set and still has no address.
+  bool isNotUploaded(const std::string& name) const;
+  // The first name still to upload.
+  std::optional<std::string> nextToUpload() const;
+  // Records the address of an uploaded file; an empty address, a name not in
+  // the set or one already recorded changes nothing.
+  void setNetUrl(const std::string& url, const std::string& name);
+  // The thumbnail list, completed once the set is complete.
+  const std::vector<std::string>& thumbnails();
+  // Deletes every file of the set and its thumbnail (errors ignored).
+  void clear() const;
+
+  int type = kPictures;
+  std::vector<std::string> localUrls;
+  rt::Json mapUrls = rt::Json::object();
+  std::vector<std::string> netUrls;
+  int countComplete = 0;
+  std::vector<std::string> thumblUrls;
+};

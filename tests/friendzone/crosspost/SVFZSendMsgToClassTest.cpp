@@ -1,0 +1,137 @@
+#include "friendzone/crosspost/SVFZSendMsgToClass.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZImageUpload.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
+#include "im/file/SVFileTransfer.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
+#include "tests/support/ScreenTest.h"
+#include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
+#include "tools/backend/im/ImFileService.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SVFZSendMsgToClassTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    installFriendZoneServices();
+    routes = backend::FriendZoneRoutes::install(*server);
+    auto& center = rt::NotificationCenter::defaultCenter();
+    for (const char* name : {SVFZSendMsgToClass::kSucceededNotification, SVFZSendMsgToClass::kFailedNotification}) {
+      center.addObserver(this, name, nullptr, [this, name](const rt::Notification&) { heard.push_back(name); });
+    }
+  }
+  void TearDown() override {
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    server->faults().clear();
+    ScreenTest::TearDown();
+  }
+
+  static std::string photo(const ui::Color& color) {
+    return ui::Image::imageWithColor(color, {24, 16})->jpegData(0.9).value();
+  }
+  // The stored file a download address names.
+  std::optional<backend::ImStoredFile> storedFile(const std::string& url) {
+    const std::string base = SVFZImageUpload::downloadBase() + "/";
+    if (!url.starts_with(base)) return std::nullopt;
+    return im->fileService().file(url.substr(base.size()));
+  }
+  // Files of the upload folder.
+  static std::size_t uploadFolderFiles() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(SVFZImageUploadModel::getRoot())) ++count;
+    return count;
+  }
+
+  std::shared_ptr<backend::FriendZoneRoutes> routes;
+  std::vector<std::string> heard;
+};
+
+TEST_F(SVFZSendMsgToClassTest, EachKindIsPublishedWithItsUploadedFilesWhichAreDeletedAfter) {
+  const std::vector<std::string> pictures = {photo(ui::Color::red()), photo(ui::Color::blue())};
+  const std::string note = SVFZImageUploadModel::getRoot() + "/recorded-note";
+  ASSERT_TRUE(rt::Files::writeAtomically(note, std::string(5000, 'n')).ok());
+  struct Case {
+    const char* name;
+    std::vector<std::string> images;
+    std::vector<std::string> audios;
+    int type;
+    const char* urlKey;
+    std::vector<std::string> uploaded;
+  };
+  const std::vector<Case> cases = {
+      {"text", {}, {}, 502, nullptr, {}},
+      {"pictures", pictures, {}, 504, "pic_url", pictures},
+      {"voice note", {}, {note}, 505, "audio_url", {std::string(5000, 'n')}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    const std::size_t before = routes->classPosts().size();
+    auto crossPost = SVFZSendMsgToClass::create();
+    crossPost->classContent = std::string("班级 ") + c.name;
+    crossPost->selectImages = c.images;
+    crossPost->selectAudios = c.audios;
+    if (!c.audios.empty()) {
+      crossPost->uploadAudio();
+    } else if (!c.images.empty()) {
+      EXPECT_TRUE(crossPost->uploadImageWithData(c.images, std::vector<std::string>(c.images.size(), "jpg")));
+    } else {
+      crossPost->publishTalk();
+    }
+    ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+    ASSERT_EQ(heard, (std::vector<std::string>{SVFZSendMsgToClass::kSucceededNotification}));
+    ASSERT_EQ(routes->classPosts().size(), before + 1);
+    const rt::Json published = routes->classPosts().back();
+    EXPECT_EQ(rt::intValue(published["type"]), c.type);
+    EXPECT_EQ(published["content"], std::string("班级 ") + c.name);
+    if (c.urlKey) {
+      std::vector<std::string> urls;
+      const std::string joined = rt::stringValue(published[c.urlKey]);
+      for (std::size_t start = 0;;) {
+        const auto comma = joined.find(',', start);
+        urls.push_back(joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+      ASSERT_EQ(urls.size(), c.uploaded.size());
+      for (std::size_t i = 0; i < urls.size(); ++i) {
+        auto file = storedFile(urls[i]);
+        ASSERT_TRUE(file) << urls[i];
+        EXPECT_EQ(file->bytes, c.uploaded[i]) << "uploaded in order under the address published";
+      }
+    }
+    EXPECT_EQ(uploadFolderFiles(), 1u) << "only the recording, its owner's, stays in the upload folder";
+  }
+  EXPECT_TRUE(fs::exists(note));
+}
+
+TEST_F(SVFZSendMsgToClassTest, AFailedPublishIsReportedOnceAndStillDeletesTheFiles) {
+  server->faults().inject(backend::HttpFault::Status500, "/v2/t/add_pic_url");
+  auto crossPost = SVFZSendMsgToClass::create();
+  crossPost->classContent = "失败";
+  crossPost->selectImages = {photo(ui::Color::green())};
+  ASSERT_TRUE(crossPost->uploadImageWithData(crossPost->selectImages, {"jpg"}));
+  ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(heard, (std::vector<std::string>{SVFZSendMsgToClass::kFailedNotification}));
+  EXPECT_TRUE(routes->classPosts().empty());
+  EXPECT_EQ(uploadFolderFiles(), 0u);
+}
+
+}  // namespace

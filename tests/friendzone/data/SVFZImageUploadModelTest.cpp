@@ -1,0 +1,116 @@
+#include "friendzone/data/SVFZImageUploadModel.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/session/UserSession.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SVFZImageUploadModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UserSession::begin("41");
+    ASSERT_FALSE(SVFZImageUploadModel::getRoot().empty());
+  }
+  void TearDown() override { UserSession::endCurrent(); }
+
+  static std::string photo(int width, int height) {
+    return ui::Image::imageWithColor(ui::Color::red(), ui::Size{double(width), double(height)})->jpegData(0.9).value();
+  }
+  static ui::Size thumbSize(const std::string& name) {
+    auto thumb = ui::Image::imageWithData(rt::Files::readAll(SVFZImageUploadModel::getThumbUrl(name)).value(),
+                                          ui::Screen::mainScreen().scale());
+    EXPECT_TRUE(thumb.ok());
+    return thumb.ok() ? thumb.value()->size() : ui::Size{};
+  }
+};
+
+TEST_F(SVFZImageUploadModelTest, PicturesAreWrittenWithThumbnailsAndTheirListIsCompletedOnce) {
+  auto set = SVFZImageUploadModel::ImageUploadWithData({photo(40, 20), photo(30, 30), photo(10, 50)},
+                                                       {"jpg", "jpg", "jpg"});
+  ASSERT_EQ(set->localUrls.size(), 3u);
+  for (const auto& name : set->localUrls) {
+    EXPECT_TRUE(fs::exists(SVFZImageUploadModel::getUrl(name)));
+    EXPECT_TRUE(fs::exists(SVFZImageUploadModel::getThumbUrl(name)));
+    EXPECT_EQ(thumbSize(name).width, SVFZImageUploadModel::kGridThumbSide) << "several pictures get square thumbnails";
+  }
+  EXPECT_EQ(set->thumblUrls, (std::vector<std::string>{"_40x20", "_30x30", "_10x50"}));
+  EXPECT_FALSE(set->isComplete());
+  EXPECT_EQ(set->nextToUpload(), set->localUrls[0]);
+
+  set->setNetUrl("", set->localUrls[0]);
+  EXPECT_EQ(set->countComplete, 0) << "an empty address records nothing";
+  set->setNetUrl("http://f/a", set->localUrls[0]);
+  set->setNetUrl("http://f/a-again", set->localUrls[0]);
+  EXPECT_EQ(set->countComplete, 1) << "a file counts once";
+  EXPECT_EQ(set->nextToUpload(), set->localUrls[1]);
+  EXPECT_EQ(set->thumbnails(), (std::vector<std::string>{"_40x20", "_30x30", "_10x50"})) << "incomplete: sizes only";
+  set->setNetUrl("http://f/b", set->localUrls[1]);
+  set->setNetUrl("http://f/c", set->localUrls[2]);
+  ASSERT_TRUE(set->isComplete());
+  const std::vector<std::string> completed = {"http://f/a_40x20", "http://f/b_30x30", "http://f/c_10x50"};
+  EXPECT_EQ(set->thumbnails(), completed);
+  EXPECT_EQ(set->thumbnails(), completed) << "a second read changes nothing";
+  // A set restored after its list was completed keeps it as it is.
+  auto restored = SVFZImageUploadModel::createWithDictionary(set->toDictionary());
+  EXPECT_EQ(restored->thumbnails(), completed);
+  EXPECT_EQ(restored->netUrls, (std::vector<std::string>{"http://f/a", "http://f/b", "http://f/c"}));
+
+  set->clear();
+  for (const auto& name : set->localUrls) {
+    EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getUrl(name)));
+    EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getThumbUrl(name)));
+  }
+}
+
+TEST_F(SVFZImageUploadModelTest, OnePictureGetsAThumbnailOneHundredPointsHighAndDataWithoutExtensionIsSkipped) {
+  auto set = SVFZImageUploadModel::ImageUploadWithData({photo(1000, 500)}, {"jpg"});
+  ASSERT_EQ(set->localUrls.size(), 1u);
+  EXPECT_EQ(set->thumblUrls, (std::vector<std::string>{"_1000x500"}));
+  const ui::Size thumb = thumbSize(set->localUrls[0]);
+  EXPECT_DOUBLE_EQ(thumb.height, SVFZImageUploadModel::kSingleThumbHeight);
+  EXPECT_DOUBLE_EQ(thumb.width, 200);
+
+  auto extra = SVFZImageUploadModel::ImageUploadWithData({photo(30, 20), photo(10, 10)}, {"jpg"});
+  ASSERT_EQ(extra->localUrls.size(), 1u) << "data without an extension is skipped";
+  EXPECT_EQ(extra->thumblUrls, (std::vector<std::string>{"_30x20"}));
+}
+
+TEST_F(SVFZImageUploadModelTest, AVoiceSetStaysAVoiceSetThroughItsDictionaryForm) {
+  auto set = SVFZImageUploadModel::audioUploadWithPath(SVFZImageUploadModel::getRoot() + "/note-1");
+  ASSERT_TRUE(set);
+  EXPECT_EQ(SVFZImageUploadModel::audioUploadWithPath(std::nullopt), nullptr);
+  EXPECT_EQ(set->localUrls, (std::vector<std::string>{"note-1"}));
+  EXPECT_EQ(set->thumbnails(), (std::vector<std::string>{"audio"}));
+  // Stored while pending, read back after a restart, then uploaded.
+  auto restored = SVFZImageUploadModel::createWithDictionary(set->toDictionary());
+  EXPECT_EQ(restored->type, SVFZImageUploadModel::kVoice);
+  restored->setNetUrl("http://f/voice", "note-1");
+  EXPECT_EQ(restored->thumbnails(), (std::vector<std::string>{"audio", "none"}));
+  EXPECT_EQ(restored->thumbnails(), (std::vector<std::string>{"audio", "none"})) << "completed once";
+}
+
+TEST_F(SVFZImageUploadModelTest, NamesThatWouldLeaveTheUploadFolderAreNeverTouched) {
+  const fs::path outside = rt::Home::shared().documents() / "keep.txt";
+  ASSERT_TRUE(rt::Files::writeAtomically(outside, "mine").ok());
+  for (const std::string name : {"../keep.txt", "../../keep.txt", "a/b", "..", ""}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(SVFZImageUploadModel::getUrl(name), "");
+    auto set = SVFZImageUploadModel::createWithDictionary(
+        {{"localImageUrls", {name}}, {"netImageUrls", {name}}, {"mapUrls", {{name, false}}}});
+    set->clear();
+    EXPECT_TRUE(fs::exists(outside));
+  }
+}
+
+}  // namespace
