@@ -116,41 +116,17 @@ void TownMap::ensureLoadedLocked() const {
   }
 }
 
-std::string TownMap::name() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return name_;
-}
+std::string TownMap::name() const { return loaded(name_); }
 
-std::string TownMap::city() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return city_;
-}
+std::string TownMap::city() const { return loaded(city_); }
 
-Coordinate TownMap::centre() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return centre_;
-}
+Coordinate TownMap::centre() const { return loaded(centre_); }
 
-std::vector<TownStreet> TownMap::streets() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return streets_;
-}
+std::vector<TownStreet> TownMap::streets() const { return loaded(streets_); }
 
-std::vector<TownPlace> TownMap::places() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return places_;
-}
+std::vector<TownPlace> TownMap::places() const { return loaded(places_); }
 
-std::vector<TownSafeRange> TownMap::safeRanges() const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  ensureLoadedLocked();
-  return ranges_;
-}
+std::vector<TownSafeRange> TownMap::safeRanges() const { return loaded(ranges_); }
 
 bool TownMap::nearestPlace(Coordinate at, double radiusMetres, TownPlace* out) const {
   std::lock_guard<std::mutex> guard(mutex_);

@@ -60,6 +60,13 @@ class TownMap {
 
  private:
   void ensureLoadedLocked() const;
+  // A copy of a field of the town, read once it is loaded.
+  template <class Field>
+  Field loaded(const Field& field) const {
+    std::lock_guard<std::mutex> guard(mutex_);
+    ensureLoadedLocked();
+    return field;
+  }
   mutable std::mutex mutex_;  // guards everything below
   mutable bool loaded_ = false;
   mutable std::string name_, city_;
