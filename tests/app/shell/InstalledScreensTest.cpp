@@ -33,7 +33,6 @@ namespace {
 // the area registers the screen, its line goes.
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVMSMeBlogDetailViewController", "the blog detail, with the friend zone's rich text"},
-    {"QVStoreViewController", "favourites"},
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},

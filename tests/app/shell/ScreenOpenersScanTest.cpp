@@ -43,6 +43,8 @@ const std::vector<AllowedCreate> kAllowedCreates{
      "the location area's map snapshot service, no screen (nothing happens until that area registers one)"},
     {"src/chat/screens/conversation/SVVideoPreviewViewController.cpp", "DrawingBoardInputs::kClassName",
      "the drawing board: a view the drawing area registers, not a screen"},
+    {"src/me/screens/favourites/QVStoreViewController.cpp", "DrawingReplayInputs::kClassName",
+     "the drawing replay: a view the drawing area registers, not a screen"},
 };
 
 struct Finding {
