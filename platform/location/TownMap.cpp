@@ -40,25 +40,29 @@ TownMap& TownMap::shared() {
 void TownMap::reset() {
   std::lock_guard<std::mutex> guard(mutex_);
   loaded_ = false;
+  clearLocked();
+}
+
+rt::Status TownMap::loadFromFile(const std::filesystem::path& path) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  loaded_ = true;
+  return loadLocked(path);
+}
+
+void TownMap::clearLocked() const {
   streets_.clear();
   places_.clear();
   ranges_.clear();
 }
 
-rt::Status TownMap::loadFromFile(const std::filesystem::path& path) {
+rt::Status TownMap::loadLocked(const std::filesystem::path& path) const {
+  clearLocked();
   auto text = rt::Files::readAll(path);
-  std::lock_guard<std::mutex> guard(mutex_);
-  loaded_ = true;
-  streets_.clear();
-  places_.clear();
-  ranges_.clear();
   if (!text.ok()) return text.status();
   try {
     parse(*text);
   } catch (const std::exception& e) {
-    streets_.clear();
-    places_.clear();
-    ranges_.clear();
+    clearLocked();
     return rt::Status::Error("geo.TownMap", 1, std::string("the town map is malformed: ") + e.what());
   }
   return rt::Status::OK();
@@ -101,19 +105,8 @@ void TownMap::ensureLoadedLocked() const {
     rt::Log::error("the demo town map map/demo-town.json is missing");
     return;
   }
-  auto text = rt::Files::readAll(*path);
-  if (!text.ok()) {
-    rt::Log::error("the demo town map is unreadable: {}", text.status().toString());
-    return;
-  }
-  try {
-    parse(*text);
-  } catch (const std::exception& e) {
-    streets_.clear();
-    places_.clear();
-    ranges_.clear();
-    rt::Log::error("the demo town map is malformed: {}", e.what());
-  }
+  if (auto loaded = loadLocked(*path); !loaded.ok())
+    rt::Log::error("the demo town map is not loaded: {}", loaded.toString());
 }
 
 std::string TownMap::name() const { return loaded(name_); }

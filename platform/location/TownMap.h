@@ -60,6 +60,9 @@ class TownMap {
 
  private:
   void ensureLoadedLocked() const;
+  void clearLocked() const;
+  // Reads and parses the file; on failure the town is left empty.
+  rt::Status loadLocked(const std::filesystem::path& path) const;
   // A copy of a field of the town, read once it is loaded.
   template <class Field>
   Field loaded(const Field& field) const {
