@@ -11,6 +11,7 @@
 #include "im/core/tcp/SVCoreChannel.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreStream.h"
+#include "im/file/SVFileTransfer.h"
 #include "im/module/push/SVNotificationModule.h"
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/module/user/SVUserModule.h"
@@ -177,9 +178,13 @@ std::string SVKPManager::fileTransferEnterServerHost() const { return read(&Fiel
 std::uint16_t SVKPManager::fileTransferEnterServerPort() const { return read(&Fields::fileTransferEnterServerPort); }
 
 void SVKPManager::setFileTransferEnterServer(std::string host, std::uint16_t port) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  fields_.fileTransferEnterServerHost = std::move(host);
-  fields_.fileTransferEnterServerPort = port;
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    fields_.fileTransferEnterServerHost = host;
+    fields_.fileTransferEnterServerPort = port;
+  }
+  // Jobs handed over before the address came go now.
+  SVFileTransfer::sharedInstance()->setEnterServer(std::move(host), port);
 }
 
 std::shared_ptr<SVAuthenticate> SVKPManager::sessionAuthenticate() const {

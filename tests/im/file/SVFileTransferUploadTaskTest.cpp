@@ -75,7 +75,6 @@ TEST_F(UploadTest, LocalAndAddressFailuresAreReported) {
       {"missing file", [](SVFileTransferModel& m) { m.localPath += ".missing"; }, "FileTransferModule", 1},
       {"folder as file", [](SVFileTransferModel& m) { m.localPath = rt::Home::shared().documents().string(); },
        "FileTransferModule", 1},
-      {"no entry host", [](SVFileTransferModel& m) { m.enterHostName.clear(); }, "SVFileTransferTask", 3000},
       {"entry port 0", [](SVFileTransferModel& m) { m.enterHostPort = 0; }, "SVFileTransferTask", 3000},
   };
   const auto path = writeFile("local.jpg", pattern(100));
@@ -92,6 +91,54 @@ TEST_F(UploadTest, LocalAndAddressFailuresAreReported) {
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(waitForIdle());
   }
+}
+
+// A job without an entry, handed over before the session has the file
+// service's address, goes once the address comes, and fails as unable to
+// connect when it never comes.
+TEST_F(UploadTest, AJobWithoutAnEntryWaitsForTheSessionsAddress) {
+  rt::Clock::shared().setManual(true);
+  auto transfer = SVFileTransfer::sharedInstance();
+  unsigned seed = 0;
+  auto withoutEntry = [&](TransferOutcome& outcome) {
+    ++seed;
+    auto m = uploadModel(outcome, writeFile("early-" + std::to_string(seed) + ".jpg", pattern(3000, seed)));
+    m->enterHostName.clear();
+    m->enterHostPort = 0;
+    return m;
+  };
+
+  TransferOutcome abandoned;
+  transfer->uploadFile(withoutEntry(abandoned));
+  rt::Clock::shared().advance(SVFileTransfer::kEnterServerWait - rt::seconds(1));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(abandoned.ended()) << "still waiting for the address";
+  rt::Clock::shared().advance(rt::seconds(1));
+  ASSERT_TRUE(pumpUntil([&] { return abandoned.ended(); }));
+  ASSERT_TRUE(abandoned.error);
+  EXPECT_EQ(abandoned.error->domain(), "SVFileTransferTask");
+  EXPECT_EQ(abandoned.error->code(), 3000);
+
+  TransferOutcome early, late;
+  auto first = withoutEntry(early);
+  transfer->uploadFile(first);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(transfer->transferQueue()->operationCount(), 0u);
+  transfer->setEnterServer(files_->entryServer().host(), files_->entryServer().port());
+  auto second = withoutEntry(late);
+  transfer->uploadFile(second);
+  ASSERT_TRUE(pumpUntil([&] { return early.ended() && late.ended(); }));
+  EXPECT_TRUE(early.succeeded) << (early.error ? early.error->toString() : "");
+  EXPECT_TRUE(late.succeeded) << (late.error ? late.error->toString() : "");
+  auto reference = FileReference::parse(first->key);
+  ASSERT_TRUE(reference);
+  auto stored = files_->file(reference->key);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->bytes, pattern(3000, 2));
+  // The wait that the first job armed has nothing left to end.
+  rt::Clock::shared().advance(SVFileTransfer::kEnterServerWait);
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(early.error);
 }
 
 // A connection cut mid-upload fails the job; the server keeps what arrived and
