@@ -7,8 +7,8 @@
 // range crossing). The floor is the same track through the location manager
 // alone, handing fixes to nobody.
 //
-// cp.db with 10,000 location messages: the home's new-message mark and the
-// message list's rows.
+// cp.db with 10,000 location messages: the home's new-message mark (0), the
+// message list's first screen of 20 rows (1) and every row (2).
 
 #include <benchmark/benchmark.h>
 
@@ -99,12 +99,14 @@ void BM_StoreOf10000Messages(benchmark::State& state) {
   for (auto _ : state) {
     if (state.range(0) == 0) {
       benchmark::DoNotOptimize(store.hasUnreadMessage());
+    } else if (state.range(0) == 1) {
+      benchmark::DoNotOptimize(store.getMessageFirst(20));
     } else {
       benchmark::DoNotOptimize(store.getMessageAll());
     }
   }
 }
-BENCHMARK(BM_StoreOf10000Messages)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreOf10000Messages)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

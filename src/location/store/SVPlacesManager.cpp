@@ -128,6 +128,11 @@ std::optional<std::vector<SVLocationMessageModel>> SVPlacesManager::getMessageBy
   return messagesLocked("SELECT * FROM push_message where isRead=?", {read ? 1 : 0});
 }
 
+std::optional<std::vector<SVLocationMessageModel>> SVPlacesManager::getMessageFirst(int limit) {
+  std::lock_guard guard(mutex_);
+  return messagesLocked("SELECT * FROM push_message order by isRead, autoId desc limit ?", {limit});
+}
+
 bool SVPlacesManager::hasUnreadMessage() {
   std::lock_guard guard(mutex_);
   if (!createLocked(kMessageTable)) return false;

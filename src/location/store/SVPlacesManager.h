@@ -43,6 +43,9 @@ class SVPlacesManager {
   // Unread first, then read; nothing when the store cannot be opened.
   std::optional<std::vector<SVLocationMessageModel>> getMessageAll();
   std::optional<std::vector<SVLocationMessageModel>> getMessageByRead(bool read);
+  // The first `limit` messages in the list's order (unread first, newest
+  // first within each), for a list's first screen.
+  std::optional<std::vector<SVLocationMessageModel>> getMessageFirst(int limit);
   // Whether any message is unread, without reading the rows.
   bool hasUnreadMessage();
   bool updateMessage(std::int32_t messageId, bool read);

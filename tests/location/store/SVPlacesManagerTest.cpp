@@ -72,7 +72,13 @@ TEST_F(SVPlacesManagerTest, MessagesListUnreadFirstAndKeepTheirValues) {
   EXPECT_TRUE((*all)[1].beScaned);
   EXPECT_EQ(store.getMessageByRead(true)->size(), 1u);
   EXPECT_TRUE(store.hasUnreadMessage());
-  ASSERT_TRUE(store.updateMessage((*all)[0].messageId, true));
+  ASSERT_TRUE(store.insertlocationMessage(message(9, "3", 1)));
+  auto screen = store.getMessageFirst(2);
+  ASSERT_EQ(screen->size(), 2u);
+  EXPECT_EQ((*screen)[0].userId, 9) << "unread, newest first";
+  EXPECT_EQ((*screen)[1].userId, 8);
+  ASSERT_TRUE(store.updateMessage((*screen)[0].messageId, true));
+  ASSERT_TRUE(store.updateMessage((*screen)[1].messageId, true));
   EXPECT_FALSE(store.hasUnreadMessage());
 }
 
