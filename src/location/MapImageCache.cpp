@@ -1,5 +1,7 @@
 #include "location/MapImageCache.h"
 
+#include "foundation/files/SafePathName.h"
+
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -17,6 +19,8 @@ constexpr int kHttpOk = 200;
 std::filesystem::path MapImageCache::folder() { return rt::Home::shared().documents() / "MapImage"; }
 
 std::filesystem::path MapImageCache::mapPicturePath(const std::string& senderId, const std::string& messageId) {
+  // Both come from the peer: a name that would leave the folder names no file.
+  if (!SafePathName::isSafeSegment(senderId) || !SafePathName::isSafeSegment(messageId + ".png")) return {};
   return folder() / senderId / (messageId + ".png");
 }
 

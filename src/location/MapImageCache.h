@@ -25,6 +25,7 @@ class ImageView;
 class MapImageCache {
  public:
   static std::filesystem::path folder();
+  // Empty for an id that is no safe file name ("..", "/", empty...).
   static std::filesystem::path mapPicturePath(const std::string& senderId, const std::string& messageId);
   static std::filesystem::path fetchedPicturePath(const std::string& url);
 

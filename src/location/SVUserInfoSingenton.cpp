@@ -2,12 +2,19 @@
 
 #include "foundation/session/CurrentUser.h"
 #include "foundation/support/SharedInstance.h"
+#include "im/session/SVKPManager.h"
+#include "location/api/LocationApi.h"
+#include "location/engine/SVCommontMapManager.h"
+#include "location/store/SVPlacesManager.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/get/SVKECSGetRequest.h"
 
 std::shared_ptr<SVUserInfoSingenton> SVUserInfoSingenton::shareUserInfo() {
   return SharedInstance<SVUserInfoSingenton>::get([] {
@@ -21,13 +28,77 @@ void installLocationServices() { (void)SVUserInfoSingenton::shareUserInfo(); }
 
 void SVUserInfoSingenton::init() {
   std::weak_ptr<SVUserInfoSingenton> weak = weak_from_this();
-  rt::NotificationCenter::defaultCenter().addObserver(this, kLocationPushNotification, nullptr,
-                                                      [weak](const rt::Notification& notification) {
-                                                        if (auto self = weak.lock()) self->getMessage(notification);
-                                                      });
+  auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(this, kLocationPushNotification, nullptr, [weak](const rt::Notification& notification) {
+    if (auto self = weak.lock()) self->getMessage(notification);
+  });
+  center.addObserver(this, kLogoutNotification, nullptr, [weak](const rt::Notification&) {
+    if (auto self = weak.lock()) self->userLogout();
+  });
 }
 
 SVUserInfoSingenton::~SVUserInfoSingenton() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+
+int SVUserInfoSingenton::userId() {
+  std::lock_guard guard(mutex_);
+  if (userId_ == 0) {
+    const auto me = CurrentUser::currentUserId();
+    if (me) userId_ = static_cast<int>(rt::longLongValue(rt::Json(*me)));
+  }
+  return userId_;
+}
+
+std::string SVUserInfoSingenton::access_token() {
+  std::lock_guard guard(mutex_);
+  if (access_token_.empty()) access_token_ = SVKPManager::sharedInstance()->accessToken();
+  return access_token_;
+}
+
+std::string SVUserInfoSingenton::openId() {
+  std::lock_guard guard(mutex_);
+  if (openId_.empty()) openId_ = SVKPManager::sharedInstance()->openID();
+  return openId_;
+}
+
+std::string SVUserInfoSingenton::parentsAddress() {
+  return LocationApi::baseAddress() + "/location/get_bind_parent?userId=" + std::to_string(userId()) +
+         "&access_token=" + access_token() + "&openid=" + openId() + "&client_id=" + LocationApi::kClientId +
+         "&clientip=" + LocationApi::kClientIp + "&oauth_version=2.0&scope=all";
+}
+
+std::vector<std::int64_t> SVUserInfoSingenton::parentIds() {
+  {
+    std::lock_guard guard(mutex_);
+    if (!parentIds_.empty()) return parentIds_;
+  }
+  if (userId() == 0) return {};
+  const auto body = SVKECSGetRequest::getDataBySYNCWithURLString(parentsAddress());
+  if (!body || body->empty()) return {};
+  auto reply = rt::parseJson(*body);
+  if (!reply || !reply->is_object()) return {};
+  const rt::Json data = rt::valueForKey(*reply, "data");
+  std::vector<std::int64_t> ids;
+  if (data.is_array()) {
+    for (const auto& id : data) ids.push_back(rt::longLongValue(id));
+  }
+  std::lock_guard guard(mutex_);
+  parentIds_ = ids;
+  return ids;
+}
+
+void SVUserInfoSingenton::userLogout() {
+  {
+    std::lock_guard guard(mutex_);
+    openId_.clear();
+    userId_ = 0;
+    access_token_.clear();
+    parentIds_.clear();
+  }
+  // Auto-send ends with the user: the next user's settings start it again.
+  autoSendLocation_ = false;
+  ++autoSendGeneration_;
+  if (mapManager_) mapManager_->reset();
+}
 
 void SVUserInfoSingenton::getMessage(const rt::Notification& notification) {
   // The push content answers its body as its description, text or bytes alike.
@@ -51,15 +122,42 @@ std::optional<geo::Coordinate> SVUserInfoSingenton::userLocation() const {
   return userLocation_;
 }
 
+void SVUserInfoSingenton::setUserAddress(std::string address) {
+  std::lock_guard guard(mutex_);
+  userAddress_ = std::move(address);
+}
+
+std::string SVUserInfoSingenton::userAddress() const {
+  std::lock_guard guard(mutex_);
+  return userAddress_;
+}
+
+void SVUserInfoSingenton::setCity(std::string city) {
+  std::lock_guard guard(mutex_);
+  city_ = std::move(city);
+}
+
+std::string SVUserInfoSingenton::city() const {
+  std::lock_guard guard(mutex_);
+  return city_;
+}
+
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
-  const auto me = CurrentUser::currentUserId();
-  if (me && rt::longLongValue(rt::valueForKey(message, "userId")) == rt::longLongValue(rt::Json(*me))) return;
-  rt::Json kept = {{"userId", rt::longLongValue(rt::valueForKey(message, "userId"))},
-                   {"time", rt::stringValue(rt::valueForKey(message, "time"))},
-                   {"type", rt::intValue(rt::valueForKey(message, "actionType"))},
-                   {"latitude", rt::doubleValue(rt::valueForKey(message, "latitude"))},
-                   {"longitude", rt::doubleValue(rt::valueForKey(message, "longitude"))},
-                   {"phone", rt::stringValue(rt::valueForKey(message, "phone"))},
+  const std::int64_t about = rt::longLongValue(rt::valueForKey(message, "userId"));
+  const int me = userId();
+  if (me != 0 && about == me) return;  // a user's own events are not kept
+  SVLocationMessageModel model;
+  model.userId = about;
+  model.time = rt::stringValue(rt::valueForKey(message, "time"));
+  model.type = rt::intValue(rt::valueForKey(message, "actionType"));
+  model.latitude = rt::doubleValue(rt::valueForKey(message, "latitude"));
+  model.longitude = rt::doubleValue(rt::valueForKey(message, "longitude"));
+  model.phone = rt::stringValue(rt::valueForKey(message, "phone"));
+  if (!SVPlacesManager().insertlocationMessage(model)) {
+    rt::Log::warn("SVUserInfoSingenton: location message about {} not stored", about);
+  }
+  rt::Json kept = {{"userId", model.userId}, {"time", model.time},           {"type", model.type},
+                   {"latitude", model.latitude}, {"longitude", model.longitude}, {"phone", model.phone},
                    {"beScaned", false}};
   {
     std::lock_guard lock(mutex_);
@@ -88,6 +186,7 @@ std::filesystem::path SVUserInfoSingenton::getSaveMapSettingPath() const {
 
 void SVUserInfoSingenton::getMapSet() {
   engineStarted_ = true;
+  if (!mapManager_) mapManager_ = SVCommontMapManager::create();
   const auto path = getSaveMapSettingPath();
   std::error_code ec;
   if (path.empty() || !std::filesystem::exists(path, ec)) return;
@@ -110,6 +209,39 @@ bool SVUserInfoSingenton::engineStarted() const { return engineStarted_; }
 bool SVUserInfoSingenton::allowSendMessage() const { return allowSendMessage_; }
 bool SVUserInfoSingenton::allowSendWarning() const { return allowSendWarning_; }
 bool SVUserInfoSingenton::autoSendLocation() const { return autoSendLocation_; }
-void SVUserInfoSingenton::setAllowSendMessage(bool allow) { allowSendMessage_ = allow; }
-void SVUserInfoSingenton::setAllowSendWarning(bool allow) { allowSendWarning_ = allow; }
-void SVUserInfoSingenton::setAutoSendLocation(bool autoSend) { autoSendLocation_ = autoSend; }
+
+void SVUserInfoSingenton::setAllowSendMessage(bool allow) {
+  allowSendMessage_ = allow;
+  if (mapManager_) mapManager_->setCanSendMessage(allow);
+}
+
+void SVUserInfoSingenton::setAllowSendWarning(bool allow) {
+  allowSendWarning_ = allow;
+  if (mapManager_) mapManager_->setCanSendWarning(allow);
+}
+
+void SVUserInfoSingenton::setAutoSendLocation(bool autoSend) {
+  if (autoSend == autoSendLocation_) return;
+  autoSendLocation_ = autoSend;
+  if (!mapManager_) mapManager_ = SVCommontMapManager::create();
+  if (!autoSend) {
+    ++autoSendGeneration_;
+    mapManager_->stopAutoSend();
+    return;
+  }
+  // The parents are fetched off the main thread; auto-send starts with them.
+  std::weak_ptr<SVUserInfoSingenton> weak = weak_from_this();
+  const unsigned generation = ++autoSendGeneration_;
+  rt::globalQueue()->async([weak, generation] {
+    auto self = weak.lock();
+    if (!self) return;
+    std::string joined;
+    for (const auto id : self->parentIds()) joined += (joined.empty() ? "" : ",") + std::to_string(id);
+    rt::mainQueue()->async([weak, generation, joined] {
+      auto self = weak.lock();
+      // Turned off, or another user, since: this start is void.
+      if (!self || generation != self->autoSendGeneration_ || !self->autoSendLocation_) return;
+      self->mapManager_->autoSendCurrentPositionUser(self->userId(), joined, kAutoSendInterval, kAutoSendDistance);
+    });
+  });
+}

@@ -1,30 +1,41 @@
 #pragma once
 
-// SVUserInfoSingenton: the location feature's shared state. Here it takes the
-// location pushes of the IM core: it observes "TCPLocationNotification" (the
-// push's content as text or bytes, a JSON object with "actionType",
-// "userId", "time", "latitude", "longitude", "phone"); an actionType of 1
-// (entered a safe range), 2 (left it) or 3 (safety alarm) from another user
-// is a location message: it is kept as the last one and announced with
+// SVUserInfoSingenton: the location feature's shared state: the signed-in
+// user's id and OAuth values for the location requests (cached, looked up
+// again after "USER_LOGOUT"), the user's bound parents (fetched when first
+// read), the device's position, address and city, and the owner of the
+// location engine.
+//
+// It takes the location pushes of the IM core: it observes
+// "TCPLocationNotification" (the push's content as text or bytes, a JSON
+// object with "actionType", "userId", "time", "latitude", "longitude",
+// "phone"); an actionType of 1 (entered a safe range), 2 (left it) or 3
+// (safety alarm) about another user is a location message: it is stored in
+// the signed-in user's cp.db, kept as the last one and announced with
 // "SVLocationMessageNotification" (the message as user info) on the posting
-// thread.
+// thread. Content that is not such JSON is ignored.
 //
 // It also holds the user's saved location settings: doWorkFromSetting
-// schedules getMapSet on the main queue 1.0 s later, which marks the location
-// engine started and applies the map-settings file Documents/<user id>_
-// mapSetting.plist (a dictionary of booleans "message", "warning", "private")
-// when it exists and holds an entry: safe-range notices, safety alarms and
-// auto-send (the opposite of "private"). A missing, empty or unreadable file
-// applies nothing, so auto-send stays off. Non-boolean values read as false.
+// schedules getMapSet on the main queue 1.0 s later, which makes the engine
+// and applies the map-settings file Documents/<user id>_mapSetting.plist (a
+// dictionary of booleans "message", "warning", "private") when it exists and
+// holds an entry: safe-range tests, safety alarms and auto-send (the opposite
+// of "private"). A missing, empty or unreadable file applies nothing, so
+// auto-send stays off. Non-boolean values read as false. Logging out stops
+// auto-send and resets the engine, so the next user's settings start it
+// afresh under that user.
 //
 // One per process (shareUserInfo), observing from its creation; dropped by a
-// singleton reset. Pushes arrive on the push module's queue; the last message
-// is guarded by a mutex. Content that is not such JSON is ignored.
+// singleton reset. Pushes arrive on the push module's queue; the cached
+// values are guarded by a mutex. The engine side runs on the main queue.
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
+#include <cstdint>
 
 #include "platform/location/Coordinate.h"
 #include "platform/runtime/core/Json.h"
@@ -33,13 +44,29 @@ namespace rt {
 struct Notification;
 }
 
+class SVCommontMapManager;
+
 class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingenton> {
  public:
   static constexpr const char* kLocationPushNotification = "TCPLocationNotification";
   static constexpr const char* kLocationMessageNotification = "SVLocationMessageNotification";
+  static constexpr const char* kLogoutNotification = "USER_LOGOUT";
+  static constexpr int kAutoSendInterval = 600;
+  static constexpr int kAutoSendDistance = 3000;
 
   static std::shared_ptr<SVUserInfoSingenton> shareUserInfo();
   ~SVUserInfoSingenton();
+
+  // The signed-in user's id (0 when nobody is), and the IM session's tokens.
+  int userId();
+  std::string access_token();
+  std::string openId();
+  // The user's bound parents, fetched (blocking the calling thread) when none
+  // are known yet; auto-send fetches them on a global queue.
+  std::vector<std::int64_t> parentIds();
+  // The parents request: get_bind_parent with the OAuth keys and no termType.
+  std::string parentsAddress();
+  void userLogout();
 
   void getMessage(const rt::Notification& notification);
   void doLoctionMessage(const rt::Json& message);
@@ -55,6 +82,13 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   // The device's last position seen on a map.
   void setUserLocation(geo::Coordinate location);
   std::optional<geo::Coordinate> userLocation() const;
+  void setUserAddress(std::string address);
+  std::string userAddress() const;
+  void setCity(std::string city);
+  std::string city() const;
+
+  // The engine; null until the settings were first applied.
+  std::shared_ptr<SVCommontMapManager> mapManager() const { return mapManager_; }
 
   bool engineStarted() const;
   bool allowSendMessage() const;
@@ -67,13 +101,18 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
  private:
   void init();
 
-  mutable std::mutex mutex_;  // guards lastMessage_ and userLocation_
+  mutable std::mutex mutex_;  // guards the fields up to the engine side
   std::optional<rt::Json> lastMessage_;
   std::optional<geo::Coordinate> userLocation_;
+  int userId_ = 0;
+  std::string access_token_, openId_, userAddress_, city_;
+  std::vector<std::int64_t> parentIds_;
+  std::shared_ptr<SVCommontMapManager> mapManager_;
   bool engineStarted_ = false;  // the fields below are used on the main queue
   bool allowSendMessage_ = false;
   bool allowSendWarning_ = false;
   bool autoSendLocation_ = false;
+  unsigned autoSendGeneration_ = 0;  // moves with every turn of auto-send and with logout
 };
 
 // Start-up installation of the location services (the singleton above).

@@ -82,6 +82,10 @@ TEST_F(MapImageCacheTest, FilesAreNamedByTheUrlsDigestAndBySenderAndMessage) {
   EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1"), MapImageCache::folder() / "7" / "m1.png");
   EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("7", "m2").parent_path());
   EXPECT_NE(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("8", "m1").parent_path());
+  for (const auto& [sender, message] : std::vector<std::pair<std::string, std::string>>{
+           {"..", "m1"}, {"7", "../../x"}, {"7/8", "m1"}, {"", "m1"}, {"7", "a/b"}}) {
+    EXPECT_TRUE(MapImageCache::mapPicturePath(sender, message).empty()) << sender << " " << message;
+  }
   // A text that is no http URL shows the hold image and keeps nothing.
   EXPECT_EQ(show("ftp://example/x.png"), hold);
   EXPECT_FALSE(rt::Files::exists(MapImageCache::fetchedPicturePath("ftp://example/x.png")));

@@ -1,5 +1,7 @@
 #include "location/SVUserInfoSingenton.h"
 
+#include "location/store/SVPlacesManager.h"
+
 #include <gtest/gtest.h>
 
 #include "foundation/session/CurrentUser.h"
@@ -53,6 +55,28 @@ TEST_F(LocationPushTest, SafetyEventsOfOtherUsersAreKeptAndAnnounced) {
   push("NSString", R"({"actionType":"1","userId":"8"})");
   ASSERT_EQ(heard_.size(), 2u);
   EXPECT_EQ(SVUserInfoSingenton::shareUserInfo()->lastLocationMessage()->at("userId"), 8);
+}
+
+TEST_F(LocationPushTest, MessagesAreStoredInTheSignedInUsersStore) {
+  push("NSData", R"({"actionType":2,"userId":7,"time":1700000000,"latitude":22.632969,"longitude":114.03754,"phone":"138"})");
+  push("NSData", R"({"actionType":1,"userId":42})");
+  auto stored = SVPlacesManager().getMessageAll();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u) << "a user's own events are not kept";
+  EXPECT_EQ(stored->front().type, 2);
+  EXPECT_EQ(stored->front().time, "1700000000");
+  EXPECT_FALSE(stored->front().beScaned);
+}
+
+TEST_F(LocationPushTest, LogoutForgetsTheCachedUser) {
+  auto singleton = SVUserInfoSingenton::shareUserInfo();
+  EXPECT_EQ(singleton->userId(), 42);
+  CurrentUser::installProvider([] { return std::optional<std::string>("43"); });
+  EXPECT_EQ(singleton->userId(), 42) << "kept until logout";
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVUserInfoSingenton::kLogoutNotification, nullptr);
+  EXPECT_EQ(singleton->userId(), 43);
+  push("NSData", R"({"actionType":1,"userId":42})");
+  EXPECT_EQ(heard_.size(), 1u) << "42 is another user now";
 }
 
 TEST_F(LocationPushTest, IgnoresOtherActionsOwnEventsAndBadContent) {

@@ -1,6 +1,7 @@
 #include "tools/run/DemoBackend.h"
 
 #include "proto/ChatContent.h"
+#include "tools/backend/http/routes/LocationRoutes.h"
 #include "tools/backend/http/routes/MeRoutes.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
@@ -43,6 +44,18 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   }
   // The QR cards of the me tab, on the image host whose card links the scanner resolves.
   backend::MeRoutes::install(*demo->http_, backend::QrCardRoutes::install(*demo->http_));
+  // The location service: the pupil is bound to the mother, who drew a safe
+  // range of 500 m around the school, so the pupil's alerts reach her.
+  auto location = backend::LocationRoutes::install(*demo->http_, backend::LocationRoutes::imPusher(*demo->im_));
+  std::int64_t mother = 0, pupil = 0;
+  for (const auto& person : demo->people_) {
+    if (person.account == "parent") mother = person.userId;
+    if (person.account == "pupil") pupil = person.userId;
+  }
+  if (mother != 0 && pupil != 0) {
+    location->bind(mother, pupil);
+    location->setSafeRange({mother, pupil, 22.5440, 114.0560, 500});
+  }
   demo->fillEndpoints();
   return demo;
 }
