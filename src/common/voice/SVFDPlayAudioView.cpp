@@ -8,6 +8,7 @@
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Label.h"
 #include "request/session/SVUserController.h"
 #include "request/transfer/SVFDHttpDownLoader.h"
 
@@ -90,7 +91,7 @@ SVFDPlayAudioView::~SVFDPlayAudioView() {
 }
 
 std::string SVFDPlayAudioView::frameImageName(int frame) const {
-  char name[32];
+  char name[48];
   if (viewType_ == kNoticeType)
     std::snprintf(name, sizeof name, "svfd_audio_p%d@2x", frame);
   else
@@ -100,7 +101,7 @@ std::string SVFDPlayAudioView::frameImageName(int frame) const {
 
 std::string SVFDPlayAudioView::titleText(int seconds) const {
   if (viewType_ == kNoticeType) return "";
-  char text[32];
+  char text[48];
   std::snprintf(text, sizeof text, "语音 %02d\"", seconds);
   return text;
 }

@@ -32,7 +32,7 @@ void SVFDRecordView::initWithFrame(const ui::Rect& frame) {
   imageIcon_ = ui::View::make<ui::ImageView>({(w - 60) / 2, 40, 60, 60});
   std::vector<std::shared_ptr<ui::Image>> frames;
   for (int i = 0; i < kFrameCount; ++i) {
-    char name[32];
+    char name[48];
     std::snprintf(name, sizeof name, "svfd_record_animate_0%d", i);
     auto image = ui::Image::named(name);
     if (image) frames.push_back(image);
@@ -85,7 +85,7 @@ SVFDRecordView::~SVFDRecordView() {
 }
 
 std::string SVFDRecordView::timeText(int seconds) {
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%02d:%02d", seconds / 60, seconds % 60);
   return text;
 }

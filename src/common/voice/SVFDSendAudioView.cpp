@@ -43,13 +43,13 @@ SVFDSendAudioView::~SVFDSendAudioView() {
 }
 
 std::string SVFDSendAudioView::secondsText(double seconds) {
-  char text[16];
+  char text[48];
   std::snprintf(text, sizeof text, "%02d\"", static_cast<int>(seconds));
   return text;
 }
 
 void SVFDSendAudioView::showFrame(int frame) {
-  char name[32];
+  char name[48];
   std::snprintf(name, sizeof name, "svfd_audio_p%d", frame);
   btnPlay_->setImage(ui::Image::named(name), ui::ControlStateNormal);
 }

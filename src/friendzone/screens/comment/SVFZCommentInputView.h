@@ -25,6 +25,7 @@
 #include "common/emotion/SVFaceDisPlayView.h"
 #include "friendzone/screens/comment/SVFZCommentInputAccView.h"
 #include "platform/runtime/core/Object.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/views/View.h"
 
