@@ -91,6 +91,8 @@ std::map<std::string, FloorSet> layeringTable() {
   // Common reads the IM layers: the session (client id, tokens) for the shared
   // URL helpers, the message centre and file transfer for chat pictures.
   t["common"] = layeringUnion({kPlatform, {"foundation", "request"}, kIm});
+  // The voice-note views that posts, notices and the class circle share play on the audio player.
+  t["common"].insert("platform/audio");
   // Screens reach the screens of other areas by class name or notification only.
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
