@@ -49,7 +49,7 @@ void SVFZNewMsgNotifyViewController::initData() {
 void SVFZNewMsgNotifyViewController::initNavi() {
   setTitle(kTitle);
   setBarTitle(kTitle);
-  setBarLeftTarget(self<SVFZNewMsgNotifyViewController>(), &SVFZNewMsgNotifyViewController::back, std::string());
+  setBarLeftTarget(self<SVFZNewMsgNotifyViewController>(), &SVFZNewMsgNotifyViewController::back);
   std::weak_ptr<SVFZNewMsgNotifyViewController> weak = self<SVFZNewMsgNotifyViewController>();
   CustomBarButtonItem::setBarRightTilteTarget(*navigationItem(), [weak] {
     if (auto screen = weak.lock()) screen->doRightBarClick();
