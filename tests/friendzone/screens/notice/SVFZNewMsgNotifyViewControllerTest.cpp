@@ -9,6 +9,7 @@
 #include "friendzone/screens/SVFDFindViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyTableViewCell.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
+#include "platform/runtime/time/Date.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -136,10 +137,13 @@ TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
   EXPECT_EQ(cell->labTime()->frame().origin.y, cell->labContent()->frame().maxY());
   EXPECT_TRUE(cell->imgPrise()->isHidden());
 
-  auto shortComment = model(noticeOf("c3", 1, 2, "ok"));
+  // Notice times are milliseconds, as the server sends them.
+  const auto fiveMinutesAgo = static_cast<long long>((rt::Date::now().timeIntervalSince1970() - 300) * 1000);
+  auto shortComment = model(noticeOf("c3", fiveMinutesAgo, 2, "ok"));
   cell->setCellParm(SVFZNewMsgNotifyTableViewCell::sizeOfDicModel(*shortComment, width));
   cell->initData(shortComment);
   EXPECT_EQ(cell->labTime()->frame().origin.y, 53) << "a one-line comment puts the time under the avatar";
+  EXPECT_EQ(cell->labTime()->text(), "5分钟前");
 
   rt::Json linkPost = {{"messageID", "P"}, {"type", 1}, {"content", "post text"},
                        {"resource", {{"type", 4}, {"title", "a link"}, {"urlList", {{{"url", "http://x/"}}}}}}};
