@@ -2,6 +2,7 @@
 
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
+#include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
 #include "platform/runtime/core/Object.h"
 
 void registerFriendZoneScreens() {
@@ -11,5 +12,8 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(PickImageBrowserInputs::kPickImageBrowser.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZPickImageBrowserViewController>());
+  });
+  registry.registerClass(NoticeListInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZNewMsgNotifyViewController>());
   });
 }

@@ -2,6 +2,7 @@
 
 // Registers the friend zone's screens that others make by class name with
 // rt::ClassRegistry: the album picker ("SVFZAssetPickerController") and the
-// picked-photo browser ("SVFZPickImageBrowserViewController"). Idempotent;
+// picked-photo browser ("SVFZPickImageBrowserViewController"), and the
+// notice list ("SVFZNewMsgNotifyViewController"). Idempotent;
 // called at start-up by the application shell and by tests.
 void registerFriendZoneScreens();

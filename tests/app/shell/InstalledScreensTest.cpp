@@ -38,6 +38,7 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVCPWarningLocation", "location"},
     {"SVLocationViewController", "location"},
     {"SVFZUserViewController", "the friend zone"},
+    {"SVFZCommentViewController", "the friend zone's post detail"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {
