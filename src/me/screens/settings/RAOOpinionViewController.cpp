@@ -51,6 +51,7 @@ void RAOOpinionViewController::viewDidLoad() {
   setTitle(kTitle);
   setBarTitle(kTitle);
   setBarLeftTarget(self, &RAOOpinionViewController::doBack);
+  view()->setBackgroundColor(ui::Color::rgb255(240, 240, 240));
   buildForm();
   std::weak_ptr<RAOOpinionViewController> weak = self;
   rt::NotificationCenter::defaultCenter().addObserver(
