@@ -3,6 +3,7 @@
 #include "common/qr/SVCustomIos7ViewController.h"
 #include "im/module/message/PublicAccountEndpoints.h"
 #include "im/session/SVKPManager.h"
+#include "me/feedback/FeedbackManager.h"
 #include "request/core/RequestHosts.h"
 #include "request/login/SVLoginDataController.h"
 
@@ -28,6 +29,7 @@ void configureClientHosts(const RunConfig& config) {
   auto publicAccounts = PublicAccountEndpoints::current();
   publicAccounts.host = config.publicAccountHost;
   PublicAccountEndpoints::configure(publicAccounts);
+  me::FeedbackManager::setSiteBaseURL(config.siteBaseURL);
 }
 
 }  // namespace run

@@ -94,6 +94,7 @@ void DemoBackend::fillEndpoints() {
   config_.uploadBaseURL = endpoints.uploadBaseURL();
   config_.avatarBaseURL = endpoints.imageBaseURL();
   config_.registrationBaseURL = endpoints.registrationBaseURL();
+  config_.siteBaseURL = endpoints.webBaseURL();
 }
 
 std::optional<backend::ImStoredMessage> DemoBackend::storedMessage(const std::string& text) const {

@@ -7,6 +7,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/FeedbackRoutes.h"
 #include "tools/backend/http/routes/SpaceRoutes.h"
 
 namespace run {
@@ -41,6 +42,8 @@ std::string picture(int index, const std::string& caption) {
 void DemoSpaces::fill(backend::HttpBackend& http, std::shared_ptr<backend::RelationRoutes> relations,
                       const std::vector<backend::BackendUser>& people) {
   auto space = backend::SpaceRoutes::install(http, std::move(relations));
+  // The feedback form of the settings list posts to the demo's web site.
+  backend::FeedbackRoutes::install(http);
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -67,6 +70,25 @@ void DemoSpaces::fill(backend::HttpBackend& http, std::shared_ptr<backend::Relat
                         {"uploadTime", now - i * 3600LL * 1000}});
     }
     space->putAlbum(owner, {{"albumId", 1}, {"albumName", "校园生活"}, {"createTime", now}, {"lastTime", now}}, photos);
+    // The newest entry carries a visitor's comment with the owner's reply.
+    for (const auto& visitor : people) {
+      if (visitor.userId == person.userId) continue;
+      const std::string commentId = owner + "01-1";
+      space->addComment(owner + "01", {{"commentId", commentId},
+                                       {"comContent", "写得真好！"},
+                                       {"comUserId", visitor.userId},
+                                       {"comUsername", visitor.realName},
+                                       {"commentDate", now - 20LL * 3600 * 1000},
+                                       {"avatar", visitor.profile.value("avatar", rt::Json(""))},
+                                       {"svReplys", rt::Json::array({{{"commentId", commentId},
+                                                                      {"replyId", commentId + "-1"},
+                                                                      {"replyContent", "谢谢！"},
+                                                                      {"replyDate", now - 19LL * 3600 * 1000},
+                                                                      {"replyUserId", person.userId},
+                                                                      {"replyUserName", person.realName},
+                                                                      {"avatar", ""}}})}});
+      break;
+    }
     int minutes = 5;
     for (const auto& visitor : people) {
       if (visitor.userId == person.userId) continue;

@@ -49,6 +49,7 @@ rt::Result<RunConfig> RunConfig::fromJson(const rt::Json& json) {
                       readText(json, "avatarBaseURL", config.avatarBaseURL),
                       readText(json, "registrationBaseURL", config.registrationBaseURL),
                       readText(json, "publicAccountHost", config.publicAccountHost),
+                      readText(json, "siteBaseURL", config.siteBaseURL),
                       readAccount(json, "sender", config.sender),
                       readAccount(json, "receiver", config.receiver)}) {
     if (!status.ok()) return status;
@@ -90,6 +91,7 @@ rt::Json RunConfig::toJson() const {
                   {"avatarBaseURL", avatarBaseURL},
                   {"registrationBaseURL", registrationBaseURL},
                   {"publicAccountHost", publicAccountHost},
+                  {"siteBaseURL", siteBaseURL},
                   {"sender", {{"account", sender.account}, {"password", sender.password}}},
                   {"receiver", {{"account", receiver.account}, {"password", receiver.password}}}};
 }

@@ -8,7 +8,7 @@
 //    "fileEntryPort": 24567, "apiHost": "10.0.0.5", "apiPort": 8087,
 //    "graphBaseURL": "https://10.0.0.5/", "uploadBaseURL": "http://10.0.0.5:8088",
 //    "avatarBaseURL": "http://10.0.0.5:8086", "registrationBaseURL": "http://10.0.0.5",
-//    "publicAccountHost": "10.0.0.5",
+//    "publicAccountHost": "10.0.0.5", "siteBaseURL": "http://10.0.0.5",
 //    "sender":   {"account": "alice", "password": "secret"},
 //    "receiver": {"account": "bob",   "password": "secret"}}
 //
@@ -40,6 +40,8 @@ struct RunConfig {
   std::string avatarBaseURL = "http://127.0.0.1:8086";
   std::string registrationBaseURL = "http://127.0.0.1";
   std::string publicAccountHost = "127.0.0.1";
+  // The maker's web site (the feedback form and its captcha).
+  std::string siteBaseURL = "http://127.0.0.1";
   DemoAccount sender;
   DemoAccount receiver;
 

@@ -4,8 +4,10 @@
 
 #include "common/navigation/FavoritesScreenInputs.h"
 #include "common/navigation/QRCodePageInputs.h"
+#include "common/navigation/ShakeScreenInputs.h"
 #include "me/screens/favourites/QVStoreViewController.h"
 #include "me/screens/qr/SVMSQRCodeViewController.h"
+#include "me/screens/shake/SVShockViewController.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -23,4 +25,5 @@ void registerMeScreens(me::MeShellHooks hooks) {
   if (hooks.raiseAppEvent) me::MeManager::installShellHooks(std::move(hooks));
   registerOnce<SVMSQRCodeViewController>(QRCodePageInputs::kScreen.className());
   registerOnce<QVStoreViewController>(FavoritesScreenInputs::kScreen.className());
+  registerOnce<SVShockViewController>(ShakeScreenInputs::kScreen.className());
 }

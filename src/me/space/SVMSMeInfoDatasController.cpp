@@ -2,6 +2,7 @@
 
 #include "foundation/model/me/SVModelPhotos.h"
 #include "foundation/model/profile/SVModelMeInfo.h"
+#include "me/space/SVBlogCommet.h"
 #include "me/space/SVModelRoomInfo.h"
 #include "me/space/SVPohtoList.h"
 #include "me/space/SVUserBlog.h"
@@ -60,7 +61,7 @@ void SVMSMeInfoDatasController::doRequestBlogDetail(const rt::Json& params) {
 }
 
 void SVMSMeInfoDatasController::doRequestBlogComment(const rt::Json& params) {
-  doPostRequest(params, AnswerClass::of<SVModels>(), kBlogComments, params);
+  doPostRequest(params, AnswerClass::of<SVBlogCommets>(), kBlogComments, params);
 }
 
 void SVMSMeInfoDatasController::doRequestPhotoList(const rt::Json& params) {

@@ -4,6 +4,7 @@
 
 #include "foundation/model/me/SVModelPhotos.h"
 #include "foundation/model/profile/SVModelMeInfo.h"
+#include "me/space/SVBlogCommet.h"
 #include "me/space/SVMSMeInfoDatasController.h"
 #include "me/space/SVMSMessageDataController.h"
 #include "me/space/SVModelRoomInfo.h"
@@ -24,6 +25,12 @@ Result failure(const std::optional<rt::Status>& error) {
   Result result;
   result.error = error ? error->domain() : std::string();
   result.errorCode = error ? error->code() : 0;
+  return result;
+}
+
+Result succeeded() {
+  Result result;
+  result.ok = true;
   return result;
 }
 
@@ -108,6 +115,14 @@ void SpaceManager::endCall(const std::shared_ptr<Call>& call) {
   auto node = calls_.extract(call);
   if (node.empty()) return;
   rt::mainQueue()->async([held = std::move(node.value())] {});
+}
+
+std::shared_ptr<SpaceManager::Call> SpaceManager::newSpaceCall(const std::string& userId, Completion done) {
+  auto call = newCall(std::move(done));
+  call->space = SVMSMeInfoDatasController::create();
+  call->space->setUserID(userId);
+  call->space->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
+  return call;
 }
 
 Result SpaceManager::cachedSpace(const std::string& userId) {
@@ -210,6 +225,58 @@ std::shared_ptr<SVUserBlogs> SpaceManager::blogs(const std::string& userId) { re
 
 void SpaceManager::loadBlogs(const std::string& userId, bool firstPage, Completion done) {
   loadPages<BlogPages>(userId, firstPage, std::move(done));
+}
+
+void SpaceManager::loadBlogDetail(const std::string& ownerId, const std::string& blogId, Completion done) {
+  auto call = newSpaceCall(ownerId, std::move(done));
+  std::weak_ptr<Call> weak = call;
+  // The client passes the comments on as they come and the pair once both
+  // have come: the report waits for the entry too.
+  call->onReply = [weak](const auto&, const rt::Json&, const RequestResult&) {
+    auto self = weak.lock();
+    if (!self || !self->space->modelBlog || !self->space->modelcomments) return;
+    Result result;
+    result.ok = true;
+    result.blog = self->space->modelBlog;
+    result.comments = std::dynamic_pointer_cast<SVBlogCommets>(self->space->modelcomments);
+    self->report(result);
+  };
+  call->space->doRequestBlogDetail({{"blogId", blogId}, {"userId", ownerId}});
+  call->space->doRequestBlogComment({{"subjectId", blogId}, {"type", "1"}, {"sonCategory", "0"}});
+}
+
+void SpaceManager::loadBlogComments(const std::string& blogId, Completion done) {
+  auto call = newSpaceCall(std::string(), std::move(done));
+  std::weak_ptr<Call> weak = call;
+  call->onReply = [weak](const auto&, const rt::Json&, const RequestResult&) {
+    auto self = weak.lock();
+    if (!self) return;
+    Result result;
+    result.comments = std::dynamic_pointer_cast<SVBlogCommets>(self->space->modelcomments);
+    result.ok = result.comments != nullptr;
+    self->report(result);
+  };
+  call->space->doRequestBlogComment({{"subjectId", blogId}, {"type", "1"}, {"sonCategory", "0"}});
+}
+
+void SpaceManager::publishBlogComment(const std::string& ownerId, const std::string& blogId, const std::string& text,
+                                      Completion done) {
+  auto call = newSpaceCall(ownerId, std::move(done));
+  std::weak_ptr<Call> weak = call;
+  call->onReply = [weak](const auto&, const rt::Json&, const RequestResult&) {
+    if (auto self = weak.lock()) self->report(succeeded());
+  };
+  call->space->doRequestPublishCommet(
+      {{"subjectUid", ownerId}, {"subjectId", blogId}, {"type", "1"}, {"content", text}, {"sonCategory", "0"}});
+}
+
+void SpaceManager::publishBlogReply(const std::string& commentId, const std::string& text, Completion done) {
+  auto call = newSpaceCall(std::string(), std::move(done));
+  std::weak_ptr<Call> weak = call;
+  call->onReply = [weak](const auto&, const rt::Json&, const RequestResult&) {
+    if (auto self = weak.lock()) self->report(succeeded());
+  };
+  call->space->doRequestReplyCommet({{"commentId", commentId}, {"content", text}});
 }
 
 void SpaceManager::loadAlbums(const std::string& userId, Completion done) {

@@ -33,6 +33,8 @@ class SVModelMeInfo;
 class SVModelMessages;
 class SVModelPhotos;
 class SVModelRoomInfo;
+class SVBlogCommets;
+class SVUserBlog;
 class SVPohtoLists;
 class SVUserBlogs;
 
@@ -51,6 +53,9 @@ class SpaceManager {
     std::shared_ptr<SVPohtoLists> albums;
     std::shared_ptr<SVModelPhotos> photos;
     std::shared_ptr<SVModelMessages> messages;
+    // A blog entry with its content, and its comments in the reply's order.
+    std::shared_ptr<SVUserBlog> blog;
+    std::shared_ptr<SVBlogCommets> comments;
     // A page call: whether older pages may follow.
     bool hasMore = false;
   };
@@ -74,6 +79,17 @@ class SpaceManager {
   std::shared_ptr<SVUserBlogs> blogs(const std::string& userId);
   void loadBlogs(const std::string& userId, bool firstPage, Completion done);
 
+  // Fetches the entry (with its content) and its comments together;
+  // reports once both have come, or at the first failure.
+  void loadBlogDetail(const std::string& ownerId, const std::string& blogId, Completion done);
+  // Fetches the entry's comments again.
+  void loadBlogComments(const std::string& blogId, Completion done);
+  // Publishes a comment on the owner's entry, or a reply to a comment; the
+  // text goes as typed.
+  void publishBlogComment(const std::string& ownerId, const std::string& blogId, const std::string& text,
+                          Completion done);
+  void publishBlogReply(const std::string& commentId, const std::string& text, Completion done);
+
   void loadAlbums(const std::string& userId, Completion done);
   void loadPhotos(const std::string& userId, const std::string& albumId, Completion done);
 
@@ -91,6 +107,8 @@ class SpaceManager {
   struct BoardPages;
 
   std::shared_ptr<Call> newCall(Completion done);
+  // A call on a space client of its own, owned by `userId`.
+  std::shared_ptr<Call> newSpaceCall(const std::string& userId, Completion done);
   void endCall(const std::shared_ptr<Call>& call);
   // The owner's list as last merged, or as cached.
   template <class Pages>

@@ -1,5 +1,6 @@
 #include "me/space/SpaceModels.h"
 
+#include "me/space/SVBlogCommet.h"
 #include "me/space/SVModelRoomInfo.h"
 #include "me/space/SVPohtoList.h"
 #include "me/space/SVUserBlog.h"
@@ -26,6 +27,9 @@ void registerSpaceModels() {
   add<SVUserBlogs>(registry);
   add<SVPohtoList>(registry);
   add<SVPohtoLists>(registry);
+  add<SVBlogCommet>(registry);
+  add<SVBlogReplay>(registry);
+  add<SVBlogCommets>(registry);
 }
 
 }  // namespace me

@@ -39,6 +39,10 @@ std::shared_ptr<SVFriendModels> RelationReads::listMembers(const std::string& li
   return withLists([&](SVListDB& lists) { return lists.queryFriendsByGroupId(listId, type); });
 }
 
+std::shared_ptr<SVFriendModels> RelationReads::allMembers() {
+  return withLists([](SVListDB& lists) { return lists.getAllUserInfo(); });
+}
+
 std::shared_ptr<SVFriendModel> RelationReads::listMember(const std::string& userId, const std::string& listId,
                                                         int type) {
   return withLists([&](SVListDB& lists) { return lists.queryFriendWithFriendId(userId, listId, type); });

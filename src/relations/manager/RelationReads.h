@@ -34,6 +34,8 @@ class RelationReads {
   // The members stored under a list: a class (type 4), a group (1), the
   // family list "-1" (0).
   static std::shared_ptr<SVFriendModels> listMembers(const std::string& listId, int type);
+  // Every stored member row, of every list.
+  static std::shared_ptr<SVFriendModels> allMembers();
   // One member's row in such a list.
   static std::shared_ptr<SVFriendModel> listMember(const std::string& userId, const std::string& listId,
                                                    int type);

@@ -32,7 +32,6 @@ namespace {
 // opener of one makes nothing (the crawler's table names the control); once
 // the area registers the screen, its line goes.
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
-    {"SVMSMeBlogDetailViewController", "the blog detail, with the friend zone's rich text"},
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},

@@ -7,6 +7,7 @@
 #include "foundation/helpers/NSStringExtension.h"
 #include "me/manager/MeManager.h"
 #include "me/screens/settings/RAOAboutKelpaViewController.h"
+#include "me/screens/settings/RAOOpinionViewController.h"
 #include "me/screens/settings/SVMSMessageSettingViewController.h"
 #include "me/screens/settings/SVSettingCell.h"
 #include "platform/device/Application.h"
@@ -30,7 +31,7 @@ SVMSSubSettingVC::~SVMSSubSettingVC() {
 
 void SVMSSubSettingVC::initWithNibName(const std::string& nibName, const std::string& bundleName) {
   SVUIViewController::initWithNibName(nibName, bundleName);
-  titleArray_ = {{"帐号安全"}, {"消息通知", "关于莱帕", "评价莱帕"}, {"删除所有聊天记录"}, {"退出登录"}};
+  titleArray_ = {{"帐号安全"}, {"消息通知", "关于莱帕", "评价莱帕", "意见反馈"}, {"删除所有聊天记录"}, {"退出登录"}};
 }
 
 std::string SVMSSubSettingVC::reviewURL() {
@@ -104,6 +105,8 @@ void SVMSSubSettingVC::didSelectRowAtIndexPath(ui::TableView& tableView, const u
         push(ui::ViewController::make<SVMSMessageSettingViewController>());
       } else if (indexPath.row == 1) {
         push(ui::ViewController::make<RAOAboutKelpaViewController>());
+      } else if (indexPath.row == 3) {
+        push(ui::ViewController::make<RAOOpinionViewController>());
       } else {
         // The opener leaves the application for the store; a refusal changes nothing.
         (void)device::Application::shared().openURL(reviewURL());

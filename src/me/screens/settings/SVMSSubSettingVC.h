@@ -2,7 +2,7 @@
 
 // SVMSSubSettingVC: the settings list of the me tab: account security (the
 // password change), message reminders, the about page, the review page of
-// the application's store, deleting all chat history (after "确定" in the
+// the application's store, the feedback form, deleting all chat history (after "确定" in the
 // prompt) and logging out (after "是" in the sheet). The deletion and the
 // logout are the me manager's; a deletion reports "记录已清除" or what
 // failed.

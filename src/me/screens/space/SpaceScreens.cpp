@@ -1,5 +1,7 @@
 #include "me/screens/space/SpaceScreens.h"
 
+#include "common/navigation/BlogDetailInputs.h"
+#include "me/screens/space/SVMSMeBlogDetailViewController.h"
 #include "me/screens/space/SVMSMeInfoViewController.h"
 #include "me/screens/space/SVMSPhotoListViewController.h"
 #include "me/space/SpaceModels.h"
@@ -13,5 +15,8 @@ void registerSpaceScreens() {
   });
   registry.registerClass(SVMSPhotoListViewController::kClassName, [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMSPhotoListViewController>());
+  });
+  registry.registerClass(BlogDetailInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMSMeBlogDetailViewController>());
   });
 }

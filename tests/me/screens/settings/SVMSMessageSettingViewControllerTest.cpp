@@ -4,6 +4,7 @@
 
 #include "foundation/store/SVUserDB.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Switch.h"
 #include "request/session/SVUserController.h"
 #include "tests/support/ScreenTest.h"

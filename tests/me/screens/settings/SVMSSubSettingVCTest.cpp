@@ -10,6 +10,7 @@
 #include "me/manager/MeManager.h"
 #include "me/screens/MeScreens.h"
 #include "me/screens/settings/RAOAboutKelpaViewController.h"
+#include "me/screens/settings/RAOOpinionViewController.h"
 #include "me/screens/settings/SVMSMessageSettingViewController.h"
 #include "platform/device/Application.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
@@ -58,7 +59,7 @@ class SVMSSubSettingVCTest : public screen_test::ScreenTest {
 
 TEST_F(SVMSSubSettingVCTest, TheListShowsItsRowsAndOpensItsPages) {
   const std::vector<std::vector<std::string>> expected{
-      {"帐号安全"}, {"消息通知", "关于莱帕", "评价莱帕"}, {"删除所有聊天记录"}, {"退出登录"}};
+      {"帐号安全"}, {"消息通知", "关于莱帕", "评价莱帕", "意见反馈"}, {"删除所有聊天记录"}, {"退出登录"}};
   ASSERT_EQ(settings->mainTableView()->numberOfSections(), 4);
   for (int s = 0; s < 4; ++s) {
     for (int r = 0; r < static_cast<int>(expected[s].size()); ++r) {
@@ -74,6 +75,9 @@ TEST_F(SVMSSubSettingVCTest, TheListShowsItsRowsAndOpensItsPages) {
   navigation->popToViewController(settings, false);
   ASSERT_TRUE(tap(1, 1));
   EXPECT_TRUE(std::dynamic_pointer_cast<RAOAboutKelpaViewController>(topScreen()));
+  navigation->popToViewController(settings, false);
+  ASSERT_TRUE(tap(1, 3));
+  EXPECT_TRUE(std::dynamic_pointer_cast<RAOOpinionViewController>(topScreen()));
   navigation->popToViewController(settings, false);
 
   ASSERT_TRUE(tap(1, 2));

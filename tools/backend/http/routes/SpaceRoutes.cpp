@@ -96,16 +96,37 @@ std::shared_ptr<SpaceRoutes> SpaceRoutes::install(HttpBackend& backend, std::sha
     return ApiReply::ok(found == r.comments_.end() ? rt::Json::array() : found->second);
   });
   add("POST", "/comment/publish_comment", {"subjectId", "content"}, [](SpaceRoutes& r, ApiCall& call) {
-    auto& list = r.comments_[*call.http.param("subjectId")];
+    const std::string blogId = *call.http.param("subjectId");
+    auto& list = r.comments_[blogId];
     if (!list.is_array()) list = rt::Json::array();
-    list.push_back({{"commentId", std::to_string(list.size() + 1)},
-                    {"content", *call.http.param("content")},
-                    {"userId", call.user->userId},
-                    {"userName", call.user->realName},
-                    {"publishTime", spaceNowMillis()}});
+    list.push_back({{"commentDate", spaceNowMillis()},
+                    {"avatar", rt::valueForKey(call.user->profile, "avatar")},
+                    {"comContent", *call.http.param("content")},
+                    {"comUserId", call.user->userId},
+                    {"comUsername", call.user->realName},
+                    {"commentId", blogId + "-" + std::to_string(list.size() + 1)},
+                    {"svReplys", nullptr}});
     return ApiReply::ok();
   });
-  add("POST", "/comment/publish_reply", {"commentId", "content"}, [](SpaceRoutes&, ApiCall&) { return ApiReply::ok(); });
+  add("POST", "/comment/publish_reply", {"commentId", "content"}, [](SpaceRoutes& r, ApiCall& call) {
+    const std::string id = *call.http.param("commentId");
+    for (auto& [blogId, list] : r.comments_) {
+      for (auto& comment : list) {
+        if (rt::stringValue(rt::valueForKey(comment, "commentId")) != id) continue;
+        rt::Json& replies = comment["svReplys"];
+        if (!replies.is_array()) replies = rt::Json::array();
+        replies.push_back({{"avatar", rt::valueForKey(call.user->profile, "avatar")},
+                           {"commentId", id},
+                           {"replyContent", *call.http.param("content")},
+                           {"replyDate", spaceNowMillis()},
+                           {"replyId", id + "-" + std::to_string(replies.size() + 1)},
+                           {"replyUserId", call.user->userId},
+                           {"replyUserName", call.user->realName}});
+        return ApiReply::ok();
+      }
+    }
+    return ApiReply::failure(kErrcodeBadRequest, "no such comment");
+  });
   add("GET", "/v2/albums/photos", {"userId", "albumId"}, [](SpaceRoutes& r, ApiCall& call) {
     const Room& room = r.rooms_[*call.http.param("userId")];
     const std::string id = *call.http.param("albumId");
@@ -172,6 +193,13 @@ void SpaceRoutes::putAlbum(const std::string& ownerId, rt::Json album, rt::Json 
 void SpaceRoutes::addBoardMessage(const std::string& ownerId, rt::Json message) {
   std::lock_guard<std::mutex> guard(mutex_);
   rooms_[ownerId].board.push_back(std::move(message));
+}
+
+void SpaceRoutes::addComment(const std::string& blogId, rt::Json comment) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  auto& list = comments_[blogId];
+  if (!list.is_array()) list = rt::Json::array();
+  list.push_back(std::move(comment));
 }
 
 std::vector<rt::Json> SpaceRoutes::received() const {

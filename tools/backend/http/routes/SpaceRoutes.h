@@ -9,9 +9,13 @@
 //        first, at most kPageSize, without their "content"
 //   POST "/room/blog_detail" "blogId", "userId": the entry with "content"
 //        (400 when unknown)
-//   POST "/comment/list_comment" "subjectId": the comments of the entry
-//   POST "/comment/publish_comment" "subjectId", "content"; POST
-//        "/comment/publish_reply" "commentId", "content": stored, {}
+//   POST "/comment/list_comment" "subjectId": the comments of the entry,
+//        oldest first ("commentId", "comContent", "comUserId",
+//        "comUsername", "commentDate", "avatar", "svReplys": null or the
+//        replies, oldest first)
+//   POST "/comment/publish_comment" "subjectId", "content": a comment of the
+//        OAuth user, now; POST "/comment/publish_reply" "commentId",
+//        "content": a reply of the OAuth user (400 for an unknown comment)
 //   GET  "/v2/albums/photos" "userId", "albumId": {"albumName",
 //        "photoCount", "photoList"} (400 when unknown)
 //   GET  "/room/list_msgboard" "userId" [, "lastTime", "ReqType"]: the
@@ -52,6 +56,9 @@ class SpaceRoutes {
   // A message on the owner's board ("userName", "content", "userId",
   // "publishTime" in ms, "avatar").
   void addBoardMessage(const std::string& ownerId, rt::Json message);
+
+  // A comment on the blog entry, as list_comment gives it.
+  void addComment(const std::string& blogId, rt::Json comment);
 
   // What was asked, for tests: the parameters of every call, in order.
   std::vector<rt::Json> received() const;
