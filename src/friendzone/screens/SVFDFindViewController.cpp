@@ -1,5 +1,9 @@
 #include "friendzone/screens/SVFDFindViewController.h"
 
+#include "common/navigation/ClassCircleInputs.h"
+#include "common/navigation/HotTopicsInputs.h"
+#include "common/navigation/QRScannerInputs.h"
+#include "common/navigation/ShakeScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "friendzone/screens/notice/NoticeListInputs.h"
@@ -18,6 +22,17 @@ namespace {
 constexpr const char* kFindCellIdentifier = "cell";
 
 }  // namespace
+
+const std::vector<std::vector<std::string>>& SVFDFindViewController::arrayList() {
+  static const std::vector<std::vector<std::string>> titles{
+      {kFriendZoneTitle}, {kClassCircleTitle, "热门话题"}, {"摇一摇", "扫一扫"}};
+  return titles;
+}
+
+const std::vector<std::vector<std::string>>& SVFDFindViewController::imageList() {
+  static const std::vector<std::vector<std::string>> names{{"svfdpyq"}, {"svfdbj", "svfdrmht"}, {"svfdyyy", "svfdss"}};
+  return names;
+}
 
 SVFDFindViewController::~SVFDFindViewController() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
@@ -59,31 +74,65 @@ void SVFDFindViewController::fzNewMsgNotify(int count) {
   if (count >= 1) labNewComment_->setText(std::to_string(count));
 }
 
-int SVFDFindViewController::numberOfSectionsInTableView(ui::TableView&) { return 1; }
+int SVFDFindViewController::numberOfSectionsInTableView(ui::TableView&) {
+  return static_cast<int>(arrayList().size());
+}
 
-int SVFDFindViewController::numberOfRowsInSection(ui::TableView&, int) { return 1; }
+int SVFDFindViewController::numberOfRowsInSection(ui::TableView&, int section) {
+  if (section < 0 || section >= static_cast<int>(arrayList().size())) return 0;
+  return static_cast<int>(arrayList()[static_cast<std::size_t>(section)].size());
+}
 
 std::optional<double> SVFDFindViewController::heightForHeaderInSection(ui::TableView&, int) { return 15; }
 
 std::optional<double> SVFDFindViewController::heightForFooterInSection(ui::TableView&, int) { return 5; }
 
 std::shared_ptr<ui::TableViewCell> SVFDFindViewController::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                                 const ui::IndexPath&) {
+                                                                                 const ui::IndexPath& indexPath) {
   auto cell = tableView.dequeueReusableCellWithIdentifier(kFindCellIdentifier);
   if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kFindCellIdentifier);
-  cell->textLabel()->setText(kFriendZoneTitle);
+  const auto section = static_cast<std::size_t>(indexPath.section);
+  const auto row = static_cast<std::size_t>(indexPath.row);
+  cell->textLabel()->setText(arrayList().at(section).at(row));
   cell->textLabel()->setFont(ui::Font::boldSystemFont(17));
-  cell->imageView()->setImage(ui::Image::named("svfdpyq"));
+  cell->imageView()->setImage(ui::Image::named(imageList().at(section).at(row)));
   cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
-  cell->contentView()->addSubview(labNewComment_);
+  // A reused cell keeps no count of another row.
+  if (section == 0 && row == 0) {
+    cell->contentView()->addSubview(labNewComment_);
+  } else if (labNewComment_->superview() == cell->contentView()) {
+    labNewComment_->removeFromSuperview();
+  }
   return cell;
+}
+
+std::shared_ptr<ui::ViewController> SVFDFindViewController::screenForRow(const ui::IndexPath& indexPath) const {
+  switch (indexPath.section) {
+    case 0:
+      return ui::makeScreen(NoticeListInputs::kScreen);
+    case 1:
+      if (indexPath.row == 0) {
+        auto feed = ui::makeScreen(ClassCircleInputs::kScreen, [](ClassCircleInputs& in) {
+          in.type = kClassCircleType;
+          in.title = kClassCircleTitle;
+        });
+        if (feed) feed->setTitle(kClassCircleTitle);
+        return feed;
+      }
+      return ui::makeScreen(HotTopicsInputs::kScreen);
+    case 2:
+      return indexPath.row == 0 ? ui::makeScreen(ShakeScreenInputs::kScreen) : ui::makeScreen(QRScannerInputs::kScanner);
+    default:
+      return nullptr;
+  }
 }
 
 void SVFDFindViewController::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
-  auto notices = ui::makeScreen(NoticeListInputs::kScreen, [](NoticeListInputs&) {});
-  if (auto navigation = navigationController(); notices && navigation) {
-    notices->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(notices, true);
+  setTitle(kTitle);
+  auto screen = screenForRow(indexPath);
+  if (auto navigation = navigationController(); screen && navigation) {
+    screen->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(screen, true);
   }
 }

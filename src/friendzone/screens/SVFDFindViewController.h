@@ -1,10 +1,12 @@
 #pragma once
 
 // SVFDFindViewController: the discover screen, the fourth tab's screen (its
-// title set by the root screen). It lists the friend zone's row "朋友圈" with
+// title set by the root screen). A grouped list of five rows: "朋友圈" with
 // the count of pending notices (labNewComment, hidden at 0, from
-// "newcomment_msg_notify"). Until the friend-zone timeline stands, the row
-// opens the notice list, which the timeline's notice bar opens later.
+// "newcomment_msg_notify"); "班级圈" and "热门话题"; "摇一摇" and "扫一扫".
+// Each row pushes its screen, made by typed name, with the bottom bar hidden.
+// Until the friend-zone timeline stands, "朋友圈" opens the notice list,
+// which the timeline's notice bar opens later.
 //
 // Made with ui::ViewController::make<SVFDFindViewController>() (also by class
 // name); owned by its tab's navigation controller. Main thread only.
@@ -12,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/base/SVUIViewController.h"
 #include "platform/ui/scroll/TableView.h"
@@ -25,6 +28,13 @@ class SVFDFindViewController : public SVUIViewController,
                                public ui::TableViewDelegate {
  public:
   static constexpr const char* kFriendZoneTitle = "朋友圈";
+  static constexpr const char* kTitle = "发现";
+  static constexpr const char* kClassCircleType = "class";
+  static constexpr const char* kClassCircleTitle = "班级圈";
+
+  // Row titles and icon names by section.
+  static const std::vector<std::vector<std::string>>& arrayList();
+  static const std::vector<std::vector<std::string>>& imageList();
 
   ~SVFDFindViewController() override;
   std::string className() const override { return "SVFDFindViewController"; }
@@ -44,6 +54,9 @@ class SVFDFindViewController : public SVUIViewController,
   void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
  private:
+  // The screen of a row; null for a row that opens nothing.
+  std::shared_ptr<ui::ViewController> screenForRow(const ui::IndexPath& indexPath) const;
+
   std::shared_ptr<ui::TableView> fdTableView_;
   std::shared_ptr<ui::Label> labNewComment_;
 };

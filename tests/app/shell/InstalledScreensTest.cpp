@@ -12,11 +12,15 @@
 #include "chat/screens/broadcast/SVSendMuchViewController.h"
 #include "chat/screens/list/SVKPRecentlyMainViewController.h"
 #include "common/qr/SVCustomIos7ViewController.h"
+#include "friendzone/screens/SVFDFindViewController.h"
+#include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/scroll/TableView.h"
+#include "platform/ui/scroll/TableViewCell.h"
+#include "platform/ui/views/Label.h"
 #include "relations/legacy/GroupInfo.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -38,6 +42,8 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVLocationViewController", "location"},
     {"SVFZUserViewController", "the friend zone"},
     {"SVFZCommentViewController", "the friend zone's post detail"},
+    {"SVCZMainViewController", "the class circle"},
+    {"SVHTMainViewController", "the class circle's hot topics"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {
@@ -131,6 +137,53 @@ TEST_F(InstalledScreensTest, MassSendingsGroupChooserHandsTheChosenGroupBack) {
   ASSERT_EQ(listener->groups.size(), 1u);
   EXPECT_EQ(listener->groups[0]->classID, 1200);
   EXPECT_EQ(navigation->topViewController(), chooser);
+}
+
+// The discover tab's five rows: each built screen is pushed without the
+// bottom bar; the class circle's two ask for their names, not registered yet.
+TEST_F(InstalledScreensTest, TheDiscoverTabsRowsOpenTheirScreens) {
+  auto find = show(ui::ViewController::make<SVFDFindViewController>());
+  auto& table = *find->fdTableView();
+  struct Case {
+    int section;
+    int row;
+    const char* title;
+    const char* opens;
+    bool built;
+  };
+  const Case cases[] = {
+      {0, 0, "朋友圈", "SVFZNewMsgNotifyViewController", true},
+      {1, 0, "班级圈", "SVCZMainViewController", false},
+      {1, 1, "热门话题", "SVHTMainViewController", false},
+      {2, 0, "摇一摇", "SVShockViewController", true},
+      {2, 1, "扫一扫", "SVCustomIos7ViewController", true},
+  };
+  ASSERT_EQ(table.numberOfSections(), 3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    navigation->popToViewController(find, false);
+    rt::RunLoop::main().drain();
+    (void)rt::takeMissedClassNames();
+    const auto path = ui::IndexPath::indexPathForRow(c.row, c.section);
+    table.scrollToRowAtIndexPath(path, ui::TableViewScrollPosition::Middle, false);
+    table.layoutIfNeeded();
+    auto cell = table.cellForRowAtIndexPath(path);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->textLabel()->text(), c.title);
+    EXPECT_EQ(find->labNewComment()->superview() == cell->contentView(), c.section == 0)
+        << "only the friend zone's row carries the notice count";
+    ASSERT_TRUE(table.tapRow(path));
+    rt::RunLoop::main().drain();
+    auto top = navigation->topViewController();
+    if (c.built) {
+      ASSERT_NE(top, find);
+      EXPECT_EQ(top->className(), c.opens);
+      EXPECT_TRUE(top->hidesBottomBarWhenPushed());
+    } else {
+      EXPECT_EQ(top, find);
+      EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{c.opens});
+    }
+  }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreParser.h"
 #include "im/core/tcp/SVCoreStream.h"
+#include "im/file/SVFileTransfer.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/module/login/LoginModuleDelegate.h"
 #include "im/module/login/SVLoginModule.h"
@@ -234,7 +235,14 @@ class ChatCutSweepTest : public ::testing::Test {
 
     // One picture: uploaded first, then saved.
     helper.sendMessageWith(outgoingPicture(user, uid), to());
-    pump([&] { return listener->reportCount() >= kSweepSends + 1; }, milliseconds(5000));
+    auto pictureReported = [&] { return listener->reportCount() >= kSweepSends + 1; };
+    // Without the file service's address (its query was cut) the upload waits
+    // for it, then fails.
+    const bool withoutAddress = manager->fileTransferEnterServerHost().empty();
+    if (!pump(pictureReported, milliseconds(withoutAddress ? 1000 : 5000)) && withoutAddress) {
+      rt::Clock::shared().advance(SVFileTransfer::kEnterServerWait);
+      pump(pictureReported, milliseconds(5000));
+    }
 
     // Whatever is still waiting, asked for again with nothing cut.
     const size_t loadsBefore = loads.heard(SVCHChatDbOperation::kLoadChatDataNotification).size();

@@ -24,7 +24,7 @@ constexpr double kReplyPraiseX = 30;
 constexpr double kReplyFirstBaselineGap = 11;
 constexpr double kReplyPraiseSpacing = 6;
 constexpr double kReplyCommentSpacing = 8;
-constexpr double kReplyPraiseToComments = 26;
+constexpr double kDrawnPraiseToComments = 26;
 
 // The top strip of the block's background, rendered once per process.
 struct ReplyBackImage {
@@ -152,7 +152,7 @@ void SVFZReplyView::drawBlock(ui::GraphicsContext& context) {
       context.strokeLine({0, line}, {width, line});
       context.restore();
     }
-    baseline = pen.y - kReplyPraiseToComments;
+    baseline = pen.y - kDrawnPraiseToComments;
   }
   for (const auto& runs : parm_->commentList) {
     const double first = baseline;

@@ -6,24 +6,13 @@
 #include "me/space/SVUserBlog.h"
 #include "me/space/SpaceText.h"
 #include "me/space/SpaceTimeText.h"
+#include "me/screens/space/SpaceLabel.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Layer.h"
-
-namespace {
-
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, const ui::Color& colour) {
-  auto made = ui::Label::create(frame);
-  made->setFont(ui::Font::systemFont(size));
-  made->setTextColor(colour);
-  made->setBackgroundColor(ui::Color::clear());
-  return made;
-}
-
-}  // namespace
 
 void SVMSBlogTextCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
@@ -32,11 +21,11 @@ void SVMSBlogTextCell::initWithStyle(ui::TableViewCellStyle style, const std::st
   photoImage_->setClipsToBounds(true);
   photoImage_->setImage(ui::Image::named("placeholder@2x"), false);
   contentView()->addSubview(photoImage_);
-  nameLabel_ = label(ui::RectMake(65, 10, 140, 20), 15, ui::Color::black());
+  nameLabel_ = spaceLabel(ui::RectMake(65, 10, 140, 20), 15, ui::Color::black());
   contentView()->addSubview(nameLabel_);
-  typeLabel_ = label(ui::RectMake(65, 30, 140, 15), 12, ui::Color::gray());
+  typeLabel_ = spaceLabel(ui::RectMake(65, 30, 140, 15), 12, ui::Color::gray());
   contentView()->addSubview(typeLabel_);
-  timeLabel_ = label(ui::RectMake(210, 5, 100, 20), 12, ui::Color::gray());
+  timeLabel_ = spaceLabel(ui::RectMake(210, 5, 100, 20), 12, ui::Color::gray());
   timeLabel_->setTextAlignment(ui::TextAlignment::Right);
   contentView()->addSubview(timeLabel_);
   contentLabel_ = ui::View::make<SVFZNetImageLabel>(ui::RectMake(65, 50, kContentWidth, 0));

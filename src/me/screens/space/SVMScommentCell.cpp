@@ -7,6 +7,7 @@
 #include "me/space/SVBlogCommet.h"
 #include "me/space/SpaceText.h"
 #include "me/space/SpaceTimeText.h"
+#include "me/screens/space/SpaceLabel.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -17,16 +18,8 @@
 
 namespace {
 
-std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, const ui::Color& colour) {
-  auto made = ui::Label::create(frame);
-  made->setFont(ui::Font::systemFont(size));
-  made->setTextColor(colour);
-  made->setBackgroundColor(ui::Color::clear());
-  return made;
-}
-
 std::shared_ptr<ui::Label> wrapped(const ui::Rect& frame, const std::string& text) {
-  auto made = label(frame, 15, ui::Color::black());
+  auto made = spaceLabel(frame, 15, ui::Color::black());
   made->setNumberOfLines(0);
   made->setLineBreakMode(ui::LineBreakMode::CharWrap);
   made->setText(text);
@@ -50,13 +43,13 @@ void SVMScommentCell::initWithStyle(ui::TableViewCellStyle style, const std::str
   photoImage_->layer().setCornerRadius(4);
   photoImage_->setClipsToBounds(true);
   contentView()->addSubview(photoImage_);
-  nameLabel_ = label(ui::RectMake(65, 10, 140, 20), 15, ui::Color::black());
+  nameLabel_ = spaceLabel(ui::RectMake(65, 10, 140, 20), 15, ui::Color::black());
   contentView()->addSubview(nameLabel_);
-  typeLabel_ = label(ui::RectMake(65, 30, 140, 15), 12, ui::Color::gray());
+  typeLabel_ = spaceLabel(ui::RectMake(65, 30, 140, 15), 12, ui::Color::gray());
   contentView()->addSubview(typeLabel_);
   contentLabel_ = wrapped(ui::RectMake(65, 10, kTextWidth, 80), "");
   contentView()->addSubview(contentLabel_);
-  timeLabel_ = label(ui::RectMake(210, 5, 100, 20), 12, ui::Color::gray());
+  timeLabel_ = spaceLabel(ui::RectMake(210, 5, 100, 20), 12, ui::Color::gray());
   timeLabel_->setTextAlignment(ui::TextAlignment::Right);
   contentView()->addSubview(timeLabel_);
   replyButton_ = ui::Button::create(ui::RectMake(260, 50, 40, 20));
@@ -107,10 +100,10 @@ void SVMScommentCell::setItems(const std::shared_ptr<SVBlogCommet>& comment) {
     const double boxH = boxHeight(*reply);
     auto box = ui::View::create(ui::RectMake(65, top, 250, boxH));
     box->setBackgroundColor(ui::Color::rgb255(229, 229, 229));
-    auto name = label(ui::RectMake(0, 0, 200, 20), 15, ui::Color::black());
+    auto name = spaceLabel(ui::RectMake(0, 0, 200, 20), 15, ui::Color::black());
     name->setText(me::fieldText(reply->replyUserName));
     box->addSubview(name);
-    auto time = label(ui::RectMake(140, 0, 100, 20), 12, ui::Color::gray());
+    auto time = spaceLabel(ui::RectMake(140, 0, 100, 20), 12, ui::Color::gray());
     time->setTextAlignment(ui::TextAlignment::Right);
     time->setText(me::spaceTimeText(millis(reply->replyDate), rt::Date::now(), me::SpaceTimeStyle::Detail));
     box->addSubview(time);
