@@ -68,9 +68,11 @@ TEST_F(SVKELinkingControllerTest, EachAnswerLeadsWhereItSaysHalfASecondLater) {
 
 TEST_F(SVKELinkingControllerTest, AFailedCheckAlertsAndTheButtonRetriesAndCancels) {
   server->faults().inject(backend::HttpFault::ResetConnection, EnglishManager::kMLoginPath, 1);
-  auto entry = show(ui::ViewController::make<SVKELinkingController>());
+  auto entry = ui::ViewController::make<SVKELinkingController>();
+  entry->view();  // loading the view starts the check
   EXPECT_EQ(entry->cancel()->currentTitle(), "    取 消");
   EXPECT_TRUE(entry->actor()->isAnimating());
+  show(entry);
   ASSERT_TRUE(pumpUntil([] { return ui::AlertView::topVisibleAlert() != nullptr; }));
   auto alert = ui::AlertView::topVisibleAlert();
   EXPECT_EQ(alert->title(), "");
