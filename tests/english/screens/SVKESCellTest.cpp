@@ -54,6 +54,8 @@ TEST(SVKESCellTest, EachStateLaysOutItsOwnPieces) {
   EXPECT_EQ(homework->doBtn()->currentTitle(), "补做");
   EXPECT_EQ(homework->checkBtn()->currentTitle(), "查看详情");
   EXPECT_EQ(homework->reDoBtn()->currentTitle(), "再次学习");
+  EXPECT_FALSE(homework->doBtn()->isHidden());
+  EXPECT_TRUE(cellInState(3)->doBtn()->isHidden()) << "a button with no place stays hidden";
   auto menu = cellInState(3);
   EXPECT_TRUE(menu->imageViewForSelect()->isHidden());
   EXPECT_TRUE(menu->imageViewForAccesory()->isHidden());

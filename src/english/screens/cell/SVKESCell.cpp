@@ -82,6 +82,10 @@ void SVKESCell::initWithStyle(ui::TableViewCellStyle style, const std::string& r
            textView_, tipsLabel_, remarkLabel_, myIndicatorView_, videoBtn_, doBtn_, checkBtn_, reDoBtn_})
     addSubview(view);
 
+  // The buttons show once a layout gives them a place: a titled button of no
+  // size would only be text cut off.
+  for (const auto& button : {videoBtn_, doBtn_, checkBtn_, reDoBtn_}) button->setHidden(true);
+
   const std::weak_ptr<SVKESCell> self = std::static_pointer_cast<SVKESCell>(shared_from_this());
   wire(doBtn_, self, &SVKESCell::pressDoBtn);
   wire(checkBtn_, self, &SVKESCell::pressCheckBtn);
@@ -111,6 +115,7 @@ void SVKESCell::layoutRemark() {
   remarkLabel_->setFrame(ui::RectMake(70, 43, 220, 43));
   videoBtn_->setFrame(ui::RectMake(70, 45, 32, 32));
   videoBtn_->setImage(ui::Image::named(kPlayImage), ui::ControlStateNormal);
+  videoBtn_->setHidden(false);
   if (videoWired_) return;
   videoWired_ = true;
   wire(videoBtn_, std::static_pointer_cast<SVKESCell>(shared_from_this()), &SVKESCell::pressBtn);
@@ -127,6 +132,7 @@ void SVKESCell::layoutHomework() {
   doBtn_->setFrame(ui::RectMake(0, 60, 320, 40));
   checkBtn_->setFrame(ui::RectMake(0, 60, 160, 40));
   reDoBtn_->setFrame(ui::RectMake(160, 60, 160, 40));
+  for (const auto& button : {doBtn_, checkBtn_, reDoBtn_}) button->setHidden(false);
 }
 
 void SVKESCell::layoutMenuRow() {

@@ -4,7 +4,8 @@
 // shell. It carries every piece those screens need and lays out one set of
 // them by `state` (1 a teacher's remark, 2 a homework with its buttons, 3 a
 // side-menu row, 4 a settings row with an arrow, 5 a help row with a value, 6
-// a centred section title; any other state lays out nothing). Views a layout
+// a centred section title; any other state lays out nothing). The buttons
+// stay hidden until their layout (1 or 2) places them. Views a layout
 // does not mention keep their earlier frames, visibility and texts. The owner
 // fills the texts and receives the buttons through the two delegates (held
 // weakly: the owner outlives its rows). Made with
