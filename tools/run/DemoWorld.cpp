@@ -8,6 +8,7 @@
 #include "im/message/SVChatMessaegModel.h"
 #include "proto/ChatContent.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/EnglishRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
@@ -297,6 +298,15 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
     storeHomeworkNotice(im, "demo-homework-" + std::to_string(to->userId), teacher, *to,
                         http.endpoints().webBaseURL() + kHomeworkPath, at);
   DemoFriendZone::seed(http, im, teacher.userId, mother.userId, father.userId);
+
+  // The English module: the teacher and the pupil use it (the parents are no
+  // module users); the pupil has open homework and some practice behind them.
+  auto english = backend::EnglishRoutes::install(http);
+  english->addAccount({teacher.userId, people[0].name, kPassword, static_cast<int>(kSchoolId), 2, "", ""});
+  english->addAccount({pupil.userId, people[3].name, kPassword, static_cast<int>(kSchoolId), 1, "", ""});
+  english->setData("/v2/speeking/get_count_studentwork_by_uid", pupil.userId, 2);
+  english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
+  english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
   return people;
 }
 

@@ -17,6 +17,7 @@
 #include "common/navigation/SVNavRootController.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
+#include "english/screens/EnglishScreens.h"
 #include "platform/device/Application.h"
 #include "platform/device/LocationAuthorization.h"
 #include "platform/device/PushRegistration.h"
@@ -111,6 +112,8 @@ void SVAppDelegate::installAreas() {
   registerDetailScreens();
   registerMeScreens({[](const std::string& event) { SVNotifacationCerter::SObject()->addNotificationWithName(event); }});
   registerSpaceScreens();
+  // The study desk's tile opens the English module's entry and containers by name.
+  registerEnglishScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();

@@ -1,6 +1,60 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 
+#include "common/base/ControlActions.h"
+#include "english/manager/EnglishManager.h"
+#include "english/navigation/EnglishScreenInputs.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Label.h"
+
 void SVMDHonmeViewController::init() {
   SVUIViewController::init();
   linkStatus_ = std::make_unique<ConnectionStateRelay>(navigationItem());
+}
+
+void SVMDHonmeViewController::viewDidLoad() {
+  SVUIViewController::viewDidLoad();
+  englishTile_ = ui::Button::create(ui::RectMake(20, 84, 80, 80));
+  englishTile_->setImage(ui::Image::named("KEicon_01"), ui::ControlStateNormal);
+  englishTile_->setBackgroundColor(ui::Color::white(1));
+  englishTile_->layer().setCornerRadius(10);
+  onTouchUpInside(englishTile_, self<SVMDHonmeViewController>(), &SVMDHonmeViewController::indicate_kelpaEnglish);
+  view()->addSubview(englishTile_);
+  auto caption = ui::Label::create(ui::RectMake(10, 168, 100, 20));
+  caption->setText("莱帕英语");
+  caption->setFont(ui::Font::systemFont(14));
+  caption->setTextAlignment(ui::TextAlignment::Center);
+  caption->setBackgroundColor(ui::Color::clear());
+  view()->addSubview(caption);
+}
+
+void SVMDHonmeViewController::viewWillAppear(bool animated) {
+  SVUIViewController::viewWillAppear(animated);
+  // The English module hides the bar on its pages; the desk has one.
+  if (auto navigation = navigationController()) navigation->setNavigationBarHidden(false, false);
+}
+
+void SVMDHonmeViewController::indicate_kelpaEnglish() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  std::shared_ptr<ui::ViewController> screen;
+  const english::DeskEntry entry = english::EnglishManager::prepareFromStudyDesk();
+  switch (entry) {
+    case english::DeskEntry::None:
+      return;
+    case english::DeskEntry::Entry:
+      screen = ui::makeScreen(EnglishEntryInputs::kEntry, [](EnglishEntryInputs& in) {
+        in.themeColor = ui::Color::rgb(0.1, 0.6, 0.8, 1.0);
+      });
+      break;
+    case english::DeskEntry::Student:
+    case english::DeskEntry::Teacher:
+      screen = ui::makeScreen(
+          entry == english::DeskEntry::Student ? EnglishContainerInputs::kStudent : EnglishContainerInputs::kTeacher,
+          [](EnglishContainerInputs& in) { in.needGetUserSchool = true; });
+      break;
+  }
+  if (!screen) return;
+  screen->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(screen, true);
 }

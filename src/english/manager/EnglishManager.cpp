@@ -10,6 +10,11 @@
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/get/SVKECSGetRequest.h"
+#include "foundation/model/account/SVModelInfo.h"
+#include "foundation/model/account/SVModelUser.h"
+#include "request/graph/SVRequestHelper.h"
+#include "request/session/SVController.h"
+#include "request/session/SVUserController.h"
 
 namespace english {
 
@@ -22,6 +27,34 @@ std::shared_ptr<EnglishManager> EnglishManager::current() {
   if (!session) return nullptr;
   EnglishManager& manager = session->component<EnglishManager>();
   return std::shared_ptr<EnglishManager>(session, &manager);
+}
+
+DeskEntry EnglishManager::prepareFromStudyDesk() {
+  auto session = SVKECSXYY::shareSingleton();
+  auto text = [](const SVField& field) { return field ? rt::stringValue(*field) : std::string(); };
+  auto store = SVUserController::SObject();
+  const auto user = store->returnSelectUser();
+  const auto login = store->getLoginInfo();
+  session->schoolId = SVRequestHelper::getSchoolID();
+  session->userId = std::atoi(UserSession::currentUserId().value_or("0").c_str());
+  session->passWord = user ? text(user->password) : std::string();
+  session->userName = UserSession::currentUserName();
+  if (login) {
+    session->expires_in = text(login->expires_in);
+    session->refresh_token = text(login->refresh_token);
+    session->access_token = text(login->access_token);
+    session->openid = text(login->openid);
+  }
+  if (session->schoolId == 0 || session->userId == 0 || session->passWord.empty()) return DeskEntry::None;
+  const rt::Json record = storedRecord(session->userId);
+  if (record.is_null()) return DeskEntry::Entry;
+  session->role = static_cast<int>(rt::intValue(rt::valueForKey(record, "role")));
+  // A stored role of neither side is checked again rather than leaving the tile dead.
+  switch (routeForRole(session->role)) {
+    case EntryRoute::Student: return DeskEntry::Student;
+    case EntryRoute::Teacher: return DeskEntry::Teacher;
+    default: return DeskEntry::Entry;
+  }
 }
 
 EntryRoute EnglishManager::routeForRole(int role) {
@@ -118,7 +151,10 @@ std::optional<std::string> EnglishManager::checkFeedback(const FeedbackForm& for
   return std::nullopt;
 }
 
-void EnglishManager::fetchFeedbackCaptcha(std::function<void(const std::optional<std::string>&)> completion) {
+bool EnglishManager::feedbackReachable() { return SVController::SObject()->connectedToNetWork(); }
+
+void EnglishManager::fetchFeedbackCaptcha(
+    std::function<void(const std::optional<std::string>& picture, bool replied)> completion) {
   rt::mainQueue()->assertCurrent("EnglishManager::fetchFeedbackCaptcha");
   auto request = net::HttpRequest::requestWithURL(EnglishHosts::current().siteBaseURL + kCaptchaPath +
                                                   "?aid=CAPTCHA_APP_ID");
@@ -129,17 +165,17 @@ void EnglishManager::fetchFeedbackCaptcha(std::function<void(const std::optional
     if (!alive.lock()) return;
     const auto setCookie = r.responseHeaders().get("Set-Cookie");
     if (!setCookie) {
-      if (completion) completion(std::nullopt);
+      if (completion) completion(std::nullopt, true);
       return;
     }
     // The first cookie's value: between "=" and ";".
     const auto equals = setCookie->find('=');
     const std::string value = equals == std::string::npos ? "" : setCookie->substr(equals + 1);
     *cookie = value.substr(0, value.find(';'));
-    if (completion) completion(r.responseData());
+    if (completion) completion(r.responseData(), true);
   });
   request->setFailedBlock([alive, completion](net::HttpRequest&) {
-    if (alive.lock() && completion) completion(std::nullopt);
+    if (alive.lock() && completion) completion(std::nullopt, false);
   });
   request->startAsynchronous();
 }

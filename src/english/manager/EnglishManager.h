@@ -52,6 +52,10 @@ struct FeedbackForm {
   std::string captcha;
 };
 
+// What the study desk's tile opens: nothing (the module session cannot be
+// filled), the entry check, or a container straight away (a role is stored).
+enum class DeskEntry { None, Entry, Student, Teacher };
+
 class EnglishManager {
  public:
   static constexpr const char* kCaptchaPath = "/captcha/index";
@@ -68,6 +72,11 @@ class EnglishManager {
 
   static std::shared_ptr<EnglishManager> current();
 
+  // Fills the module session from the signed-in user (school, id, password,
+  // name, the application's tokens) and says what the study desk opens: a
+  // container when a record of a pupil's or teacher's role is stored, else
+  // the entry check; nothing without a school, a user or a password.
+  static DeskEntry prepareFromStudyDesk();
   // Where a module role leads; Stay for any other value.
   static EntryRoute routeForRole(int role);
   // The record stored for the user id, or null.
@@ -84,9 +93,12 @@ class EnglishManager {
 
   // The first problem of the form as the alert text, or nothing.
   static std::optional<std::string> checkFeedback(const FeedbackForm& form);
+  // Whether the feedback can go out now (the API host answers).
+  static bool feedbackReachable();
   // Fetches a captcha picture and keeps its cookie for the next feedback;
-  // reports the picture's bytes, or nothing (no reply, or no cookie set).
-  void fetchFeedbackCaptcha(std::function<void(const std::optional<std::string>&)> completion);
+  // reports the picture's bytes, or nothing, and whether a reply came (a
+  // reply without a cookie is one; a connection failure is none).
+  void fetchFeedbackCaptcha(std::function<void(const std::optional<std::string>& picture, bool replied)> completion);
   // Sends the form with the module user, its kind and the captcha cookie;
   // reports the text to show ("反馈成功", "验证码错误", ...; empty: nothing)
   // and whether it was accepted.

@@ -156,7 +156,7 @@ TEST(EnglishFeedbackCheck, TheFirstProblemOfTheFormIsTheAlert) {
 TEST_F(EnglishManagerTest, FeedbackGoesWithItsKindAndTheCaptchasCookie) {
   auto manager = EnglishManager::current();
   std::optional<std::optional<std::string>> picture;
-  manager->fetchFeedbackCaptcha([&](const std::optional<std::string>& p) { picture = p; });
+  manager->fetchFeedbackCaptcha([&](const std::optional<std::string>& p, bool) { picture = p; });
   ASSERT_TRUE(pumpUntil([&] { return picture.has_value(); }));
   ASSERT_TRUE(picture->has_value());
 

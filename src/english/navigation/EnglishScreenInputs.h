@@ -1,0 +1,38 @@
+#pragma once
+
+// What the study desk hands to the English module's first screens, made by
+// their typed names so that the desk need not include the module's screens:
+// the entry check ("SVKELinkingController") and the two containers
+// ("SVKESMainVC" for pupils, "SVKETMainVC" for teachers). The classes
+// registered under these names derive from ui::ViewController and from the
+// inputs. Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/controllers/ScreenName.h"
+#include "platform/ui/style/Color.h"
+
+namespace ui {
+class Image;
+}
+
+class EnglishEntryInputs {
+ public:
+  static inline const ui::ScreenName<EnglishEntryInputs> kEntry{"SVKELinkingController"};
+  virtual ~EnglishEntryInputs() = default;
+
+  ui::Color themeColor = ui::Color::rgb(0.1, 0.6, 0.8, 1.0);
+  std::shared_ptr<ui::Image> image;  // drawn behind everything when set
+  std::string roleName;              // "student" shows the pupils' logo
+};
+
+class EnglishContainerInputs {
+ public:
+  static inline const ui::ScreenName<EnglishContainerInputs> kStudent{"SVKESMainVC"};
+  static inline const ui::ScreenName<EnglishContainerInputs> kTeacher{"SVKETMainVC"};
+  virtual ~EnglishContainerInputs() = default;
+
+  // The container asks the module's service again whether the user may enter.
+  bool needGetUserSchool = false;
+};

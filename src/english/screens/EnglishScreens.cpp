@@ -1,0 +1,24 @@
+#include "english/screens/EnglishScreens.h"
+
+#include "english/navigation/EnglishScreenInputs.h"
+#include "english/screens/entry/SVKELinkingController.h"
+#include "english/screens/student/SVKESMainVC.h"
+#include "english/screens/teacher/SVKETMainVC.h"
+#include "platform/runtime/core/Object.h"
+
+namespace {
+
+template <class Screen>
+void registerOnce(const std::string& name) {
+  auto& registry = rt::ClassRegistry::shared();
+  if (registry.isRegistered(name)) return;
+  registry.registerClass(name, [] { return std::static_pointer_cast<rt::Object>(ui::ViewController::make<Screen>()); });
+}
+
+}  // namespace
+
+void registerEnglishScreens() {
+  registerOnce<SVKELinkingController>(EnglishEntryInputs::kEntry.className());
+  registerOnce<SVKESMainVC>(EnglishContainerInputs::kStudent.className());
+  registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
+}

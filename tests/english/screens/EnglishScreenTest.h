@@ -1,0 +1,64 @@
+#pragma once
+
+// The fixture of the English module's screen tests: the screen fixture (a
+// user signed in to the stand-in, a window with a navigation controller)
+// with the module's routes on the same stand-in, a module pupil and teacher,
+// the module's screens registered as the client does, and the module session
+// filled for the pupil. The clock turns manual once signed in, so the
+// screens' delayed steps come due when a test advances it.
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "english/screens/EnglishScreens.h"
+#include "english/session/SVKECSXYY.h"
+#include "platform/runtime/dispatch/Clock.h"
+#include "tests/support/ScreenTest.h"
+#include "tools/backend/http/routes/EnglishRoutes.h"
+
+namespace english_screen_test {
+
+class EnglishScreenTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    routes = backend::EnglishRoutes::install(*server);
+    modulePupil = routes->addAccount({9001, "韩梅梅", "pupil-pass", 77, 1, "", ""});
+    moduleTeacher = routes->addAccount({9002, "王老师", "teacher-pass", 77, 2, "", ""});
+    registerEnglishScreens();
+    enter(modulePupil);
+    rt::Clock::shared().setManual(true);
+  }
+
+  static void enter(const backend::EnglishRoutes::Account& account) {
+    auto session = SVKECSXYY::shareSingleton();
+    session->userId = static_cast<int>(account.userId);
+    session->userName = account.userName;
+    session->passWord = account.password;
+    session->schoolId = account.schoolId;
+    session->role = account.role;
+    session->access_token = account.accessToken;
+    session->openid = account.openId;
+  }
+
+  // Waits for the stand-in to have answered `count` requests of the path,
+  // then lets the replies reach the screens.
+  void waitForRequests(const std::string& path, std::size_t count) {
+    ASSERT_TRUE(pumpUntil([&] { return server->log().entriesFor(path).size() >= count; })) << path;
+    ASSERT_TRUE(rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; },
+                                             std::chrono::seconds(5)));
+    rt::RunLoop::main().drain();
+  }
+  void advance(std::chrono::milliseconds by) {
+    rt::Clock::shared().advance(by);
+    rt::RunLoop::main().drain();
+  }
+  std::string topClass() { return topScreen() ? topScreen()->className() : std::string(); }
+
+  std::shared_ptr<backend::EnglishRoutes> routes;
+  backend::EnglishRoutes::Account modulePupil;
+  backend::EnglishRoutes::Account moduleTeacher;
+};
+
+}  // namespace english_screen_test
