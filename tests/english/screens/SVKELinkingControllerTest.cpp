@@ -59,8 +59,12 @@ TEST_F(SVKELinkingControllerTest, EachAnswerLeadsWhereItSaysHalfASecondLater) {
     EXPECT_EQ(topClass(), c.opens);
     const rt::Json record = EnglishManager::storedRecord(static_cast<int>(account.userId));
     EXPECT_EQ(!record.is_null(), c.stored);
-    if (c.stored) EXPECT_EQ(record["role"], c.role);
-    if (auto guide = std::dynamic_pointer_cast<SVKEGuideController>(topScreen())) EXPECT_EQ(guide->type, c.guideType);
+    if (c.stored) {
+      EXPECT_EQ(record["role"], c.role);
+    }
+    if (auto guide = std::dynamic_pointer_cast<SVKEGuideController>(topScreen())) {
+      EXPECT_EQ(guide->type, c.guideType);
+    }
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
