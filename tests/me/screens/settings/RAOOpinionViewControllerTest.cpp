@@ -5,6 +5,7 @@
 #include "foundation/session/UserSession.h"
 #include "me/feedback/FeedbackManager.h"
 #include "me/screens/settings/RAOOpinionViewController.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
@@ -101,12 +102,19 @@ class RAOOpinionViewControllerTest : public screen_test::ScreenTest {
 TEST_F(RAOOpinionViewControllerTest, OnlyTheLatestCaptchaIsShownAndItsCookieKept) {
   EXPECT_EQ(form->title(), "意见反馈");
   EXPECT_EQ(manager().captchaCookie(), routes->captchaSessions().back());
+  // The first renewal is held at the stand-in until the second has been
+  // answered, so its reply (a newer session) comes last.
+  server->faults().inject(backend::HttpFault::Delay, "/captcha/index", 1);
   form->changeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(pumpUntil([&] { return server->faults().applied() == 1; }));
   form->changeButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  ASSERT_TRUE(pumpUntil([&] { return manager().captchaCookie() == "feedback-2"; }));
+  server->faults().clear();
   ASSERT_TRUE(pumpUntil([&] { return routes->captchaSessions().size() == 3; }));
-  ASSERT_TRUE(pumpUntil([&] { return manager().captchaCookie() == "feedback-3"; }));
+  // The held request's reply, heard now, changes nothing.
+  ASSERT_TRUE(pumpUntil([] { return net::HttpRequest::inFlightCount() == 0; }));
   rt::RunLoop::main().drain();
-  EXPECT_EQ(manager().captchaCookie(), "feedback-3") << "the earlier reply is ignored";
+  EXPECT_EQ(manager().captchaCookie(), "feedback-2") << "the earlier request's reply is ignored";
 }
 
 TEST_F(RAOOpinionViewControllerTest, ARefusedFormShowsItsProblemAndRenewsTheCaptcha) {
