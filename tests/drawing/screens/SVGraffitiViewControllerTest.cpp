@@ -82,9 +82,10 @@ class SVGraffitiViewControllerTest : public ::testing::Test {
     rt::RunLoop::main().drain();
   }
 
-  void open(int type, std::shared_ptr<ui::Image> image = nullptr) {
+  void open(int type, std::shared_ptr<ui::Image> image = nullptr, bool showCamera = false) {
     auto made = ui::makeScreen(GraffitiScreenInputs::kScreen, [&](GraffitiScreenInputs& in) {
       in.type = type;
+      in.showCamera = showCamera;
       in.previewImage = std::move(image);
       in.delegate = sent;
     });
@@ -365,6 +366,23 @@ TEST_F(SVGraffitiViewControllerTest, ACameraStillUpClosesWhenTheScreenLeavesItsS
   EXPECT_EQ(navigation->presentedViewController(), nullptr);
   EXPECT_FALSE(camera->camaraManager()->session()->isRunning());
   EXPECT_NE(navigation->topViewController(), screen);
+}
+
+// A camera, the one the screen opens by itself or the camera button's, is
+// gone once its photo is taken: the button opens a camera again.
+TEST_F(SVGraffitiViewControllerTest, TheCameraButtonOpensACameraAgainAfterAPhoto) {
+  open(0, photo(ui::Color::rgb(0, 0, 1), {64, 48}), true);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    if (round > 0) screen->pressCameraBtn();
+    rt::RunLoop::main().drain();
+    auto camera = std::dynamic_pointer_cast<CameraViewController>(navigation->presentedViewController());
+    ASSERT_TRUE(camera);
+    ui::TouchSimulator(camera->view()).tapView(camera->bottomView()->takePhotoBtn());
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(navigation->presentedViewController(), nullptr);
+    EXPECT_EQ(navigation->topViewController(), screen);
+  }
 }
 
 TEST_F(SVGraffitiViewControllerTest, ThePenPickerOpensClosesAndAppliesItsChoice) {
