@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "english/session/SVKECSXYY.h"
+#include "tests/english/EnterModule.h"
 #include "tests/request/RequestTestSupport.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
@@ -26,16 +27,7 @@ class EnglishStandInTest : public request_test::StandInTest {
   }
 
   // Fills the module session as the study desk or the module login does.
-  static void enter(const backend::EnglishRoutes::Account& account) {
-    auto session = SVKECSXYY::shareSingleton();
-    session->userId = static_cast<int>(account.userId);
-    session->userName = account.userName;
-    session->passWord = account.password;
-    session->schoolId = account.schoolId;
-    session->role = account.role;
-    session->access_token = account.accessToken;
-    session->openid = account.openId;
-  }
+  static void enter(const backend::EnglishRoutes::Account& account) { enterModule(account); }
 
   std::shared_ptr<backend::EnglishRoutes> routes;
   backend::EnglishRoutes::Account pupil;

@@ -14,6 +14,7 @@
 #include "english/screens/EnglishScreens.h"
 #include "english/session/SVKECSXYY.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "tests/english/EnterModule.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
@@ -31,16 +32,7 @@ class EnglishScreenTest : public screen_test::ScreenTest {
     rt::Clock::shared().setManual(true);
   }
 
-  static void enter(const backend::EnglishRoutes::Account& account) {
-    auto session = SVKECSXYY::shareSingleton();
-    session->userId = static_cast<int>(account.userId);
-    session->userName = account.userName;
-    session->passWord = account.password;
-    session->schoolId = account.schoolId;
-    session->role = account.role;
-    session->access_token = account.accessToken;
-    session->openid = account.openId;
-  }
+  static void enter(const backend::EnglishRoutes::Account& account) { enterModule(account); }
 
   // Waits for the stand-in to have answered `count` requests of the path,
   // then lets the replies reach the screens.
