@@ -298,19 +298,6 @@ const std::vector<ScreenException>& screenExceptions() {
       {"src/chat/screens/broadcast/SVMoveBrowViewController.cpp",
        {"chat/store/SVCHChatDbOperation.h", "foundation/store/SVSqliteMgr.h"},
        "writes chat rows itself; reaches the stores through their facade"},
-      {"src/me/screens/space/SVMSMeInfoViewController.cpp",
-       {"relations/list/SVListDB.h"},
-       "reads the relation store"},
-      {"src/relations/screens/SVAddressBookViewController.cpp",
-       {"relations/list/SVListDB.h", "request/graph/SVRequestHelper.h", "request/session/RequestSession.h"},
-       "reads the relation store; builds a graph request of its own; signs a request of its own with the session's values"},
-      {"src/relations/screens/legacy/SVVerifyCommitViewController.cpp",
-       {"foundation/store/SVOtherDB.h", "request/graph/SVRequestHelper.h"},
-       "keeps the older notices in their store; builds a graph request of its own"},
-      {"src/relations/screens/legacy/SVVerifyNotificationViewController.cpp",
-       {"foundation/store/SVOtherDB.h"},
-       "keeps the older notices in their store"},
-
   };
   return table;
 }

@@ -4,6 +4,7 @@
 
 #include "foundation/model/SVModels.h"
 #include "foundation/store/SVNotificationDB.h"
+#include "foundation/store/SVOtherDB.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "relations/list/SVListDB.h"
@@ -128,6 +129,21 @@ int RelationReads::noticeCount(const std::vector<int>& msgTypes) {
   for (int type : msgTypes)
     if (auto found = notices->queryNotificationByMsgType(type)) count += static_cast<int>(found->count());
   return count;
+}
+
+std::vector<std::shared_ptr<SVNotification>> RelationReads::olderNotices(const std::vector<int>& msgTypes) {
+  auto store = SVOtherDB::shareOtherDB();
+  return store ? store->getRecordeFromDatabaseWithTypeArr(msgTypes) : std::vector<std::shared_ptr<SVNotification>>{};
+}
+
+int RelationReads::olderUnreadCount(const std::vector<int>& msgTypes) {
+  auto store = SVOtherDB::shareOtherDB();
+  return store ? store->getUnreadRecordCountWithTypes(msgTypes) : 0;
+}
+
+int RelationReads::olderNoticeState(int autoID) {
+  auto store = SVOtherDB::shareOtherDB();
+  return store ? store->getDealWithStateWithAutoID(autoID) : -1;
 }
 
 }  // namespace relations

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/store/rows/SVNotification.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -67,6 +68,13 @@ class RelationReads {
   // ---- relation notices
   // How many notices of those message types are stored, read or not.
   static int noticeCount(const std::vector<int>& msgTypes);
+
+  // ---- the older notices (verification and homework notices of the other store)
+  // Those of any of the message types, newest first.
+  static std::vector<std::shared_ptr<SVNotification>> olderNotices(const std::vector<int>& msgTypes);
+  static int olderUnreadCount(const std::vector<int>& msgTypes);
+  // How the notice was answered: 0 agreed, 1 refused, another value not yet.
+  static int olderNoticeState(int autoID);
 };
 
 }  // namespace relations

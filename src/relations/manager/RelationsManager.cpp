@@ -10,6 +10,7 @@
 #include "foundation/store/SVNotificationDB.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "im/root/SVTcpRootOperation.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -119,6 +120,12 @@ RelationsManager::~RelationsManager() {
     }
   }
   calls_.clear();
+  for (const auto& request : lookups_) {
+    request->setCompletionBlock(nullptr);
+    request->setFailedBlock(nullptr);
+    request->cancel();
+  }
+  lookups_.clear();
   // The store work already queued runs to its end; its reports are dropped.
   queue_->sync([] {});
   reporter_.reset();

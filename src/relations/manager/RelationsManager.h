@@ -38,7 +38,11 @@ class SVModelDiscussInfo;
 class SVModelGroupInfo;
 class SVModelPublic;
 class SVModels;
+class SVNotification;
 class SVNotificationModel;
+namespace net {
+class HttpRequest;
+}
 namespace rt {
 class Queue;
 }
@@ -170,6 +174,28 @@ class RelationsManager {
       const std::vector<int>& msgTypes);
   void deleteRelationRequest(const std::shared_ptr<SVNotificationModel>& notice, Completion done);
 
+  // ---- the older notices (verification and homework notices of the other store)
+  // Each write announces kOlderNoticesChanged.
+  static constexpr const char* kOlderNoticesChanged = "notificationIsReadedCountChange";
+  // Marks those notices seen by the list (each type on its own when given,
+  // else every notice).
+  void stampOlderNoticesSeen(const std::vector<int>& msgTypes);
+  void markOlderNoticeRead(SVNotification& notice);
+  void deleteOlderNotice(const SVNotification& notice);
+  void deleteAllOlderNotices();
+
+  // ---- the phone book
+  // The users among the phone numbers (short form): the server's rows in its
+  // order; ok false, and none, on a failed or malformed reply. Signed with the
+  // session's OAuth values on the API host.
+  using PhoneBookDone = std::function<void(bool ok, std::vector<std::shared_ptr<SVFriendModel>> users)>;
+  static constexpr const char* kPhoneLookupPath = "/v2/user/getmobiles";
+  void lookUpPhoneNumbers(const std::vector<std::string>& numbers, PhoneBookDone done);
+  // The person's profile as the graph's "user/info" gives it ("data");
+  // null when it failed or was malformed.
+  using ProfileDone = std::function<void(const rt::Json& profile)>;
+  void fetchProfile(const std::string& userId, ProfileDone done);
+
   static constexpr const char* kAccepted = "已接受";
   static constexpr const char* kIgnored = "已忽略";
 
@@ -194,6 +220,7 @@ class RelationsManager {
   // dropped once it is gone.
   std::shared_ptr<Reporter> reporter_;
   std::set<std::shared_ptr<Call>> calls_;  // main queue only
+  std::set<std::shared_ptr<net::HttpRequest>> lookups_;  // main queue only
 };
 
 // Runs `use` with the signed-in user's relations manager, for the length of

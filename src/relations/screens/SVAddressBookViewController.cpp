@@ -8,12 +8,10 @@
 #include "common/navigation/BindPhoneScreenInputs.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringExtension.h"
-#include "foundation/model/legacy/SVJsonData.h"
 #include "foundation/pinyin/PinyinInitial.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/UserSession.h"
 #include "platform/contacts/MessageComposer.h"
-#include "platform/net/http/FormDataRequest.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/text/Collator.h"
@@ -23,12 +21,11 @@
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/model/RelationValues.h"
 #include "relations/screens/contacts/ContactsScreenInputs.h"
 #include "request/core/RequestHosts.h"
-#include "request/graph/SVRequestHelper.h"
-#include "request/session/RequestSession.h"
 
 namespace {
 
@@ -45,19 +42,10 @@ void bookSortByName(std::vector<SVAddressBookPerson>& people) {
   });
 }
 
-std::string bookQueryValue(const std::string& value) { return rt::percentEscape(value, "-._"); }
-
 }  // namespace
 
 std::shared_ptr<SVAddressBookViewController> SVAddressBookViewController::self() {
   return std::static_pointer_cast<SVAddressBookViewController>(shared_from_this());
-}
-
-SVAddressBookViewController::~SVAddressBookViewController() {
-  for (const auto& request : requestArray_) {
-    request->setDelegate({});
-    request->cancel();
-  }
 }
 
 void SVAddressBookViewController::viewDidLoad() {
@@ -205,44 +193,25 @@ std::vector<SVAddressBookPersonGroup> SVAddressBookViewController::parserUserInf
 
 void SVAddressBookViewController::sendRequest() {
   if (isRequest_) return;
-  showWaitingWithTitle("加载中...", true);
-  std::string joined;
-  for (const auto& person : originPersonData_) joined += (joined.empty() ? "" : ",") + person.shortPhoneNumber;
-  std::string url = RequestHosts::current().apiBaseURL() + kLookupPath;
-  using F = OAuthQuery::Field;
-  char separator = '?';
-  for (const auto& [name, value] : RequestSession::pairs(
-           url, {F::kAccessToken, F::kOpenID, F::kClientID, F::kScope, F::kOAuthVersion, F::kTermType})) {
-    url += separator + name + "=" + bookQueryValue(value);
-    separator = '&';
-  }
-  auto request = net::FormDataRequest::requestWithURL(url);
-  request->setPostValue("mobile", joined);
-  SVRequestHelper::setHttpRequestHead(*request);
-  request->setDelegate(std::static_pointer_cast<net::HttpRequestDelegate>(self()));
-  requestArray_.push_back(request);
+  std::vector<std::string> numbers;
+  for (const auto& person : originPersonData_) numbers.push_back(person.shortPhoneNumber);
+  std::weak_ptr<SVAddressBookViewController> weak = self();
+  const bool sent = relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.lookUpPhoneNumbers(numbers, [weak](bool ok, std::vector<std::shared_ptr<SVFriendModel>> users) {
+      auto page = weak.lock();
+      if (!page) return;
+      if (ok) {
+        page->dataSource_ = parserUserInfo(users, page->originPersonData_,
+                                           [](const std::string& id) { return relations::RelationReads::isFriend(id); });
+        page->tableView_->reloadData();
+      }
+      page->isRequest_ = false;
+      page->hide(true);
+    });
+  });
+  if (!sent) return;
   isRequest_ = true;
-  request->startAsynchronous();
-}
-
-void SVAddressBookViewController::requestFinished(net::HttpRequest& request) {
-  auto reply = SVJsonData::jsonDataWithJsonString(request.responseString());
-  if (reply && reply->succeed() && reply->data && reply->data->is_array()) {
-    std::vector<std::shared_ptr<SVFriendModel>> users;
-    for (const auto& entry : *reply->data)
-      if (entry.is_object()) users.push_back(SVFriendModel::createWithDictionary(entry));
-    auto store = SVListDB::shareListDB();
-    dataSource_ = parserUserInfo(users, originPersonData_,
-                                 [store](const std::string& id) { return store && store->isFriendWithUserID(id); });
-    tableView_->reloadData();
-  }
-  isRequest_ = false;
-  hide(true);
-}
-
-void SVAddressBookViewController::requestFailed(net::HttpRequest&) {
-  hide(true);
-  isRequest_ = false;
+  showWaitingWithTitle("加载中...", true);
 }
 
 void SVAddressBookViewController::clickButtonWithType(SVAddressBookPersonCell& cell, int) {

@@ -22,8 +22,6 @@
 
 #include "common/base/SVUIViewController.h"
 #include "platform/contacts/AddressBook.h"
-#include "platform/net/http/HttpRequest.h"
-#include "platform/net/http/HttpRequestDelegate.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"
 #include "relations/model/SVFriendModel.h"
@@ -48,7 +46,6 @@ struct SVAddressBookPersonGroup {
 class SVAddressBookViewController : public SVUIViewController,
                                     public ui::TableViewDataSource,
                                     public ui::TableViewDelegate,
-                                    public net::HttpRequestDelegate,
                                     public SVAddressBookPersonCellDelegate {
  public:
   static constexpr const char* kTitle = "通讯录";
@@ -60,9 +57,7 @@ class SVAddressBookViewController : public SVUIViewController,
   static constexpr const char* kInvitationEnd = " 记得注册后加他为好友哦。";
   // The registration page on the configured web host.
   static constexpr const char* kRegisterPath = "/register";
-  static constexpr const char* kLookupPath = "/v2/user/getmobiles";
 
-  ~SVAddressBookViewController() override;
   std::string className() const override { return "SVAddressBookViewController"; }
   void viewDidLoad() override;
 
@@ -102,10 +97,6 @@ class SVAddressBookViewController : public SVUIViewController,
   void clickButtonWithType(SVAddressBookPersonCell& cell, int type) override;
   void pressLeftBtn();
 
-  // Lookup replies.
-  void requestFinished(net::HttpRequest& request) override;
-  void requestFailed(net::HttpRequest& request) override;
-
   // Table.
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -127,5 +118,4 @@ class SVAddressBookViewController : public SVUIViewController,
   std::vector<SVAddressBookPersonGroup> dataSource_;
   std::shared_ptr<ui::TableView> tableView_;
   bool isRequest_ = false;
-  std::vector<std::shared_ptr<net::HttpRequest>> requestArray_;
 };

@@ -339,3 +339,51 @@ TEST_F(RelationsManagerTest, LeavingAClassOrGroupFromItsPageForgetsItsRowsAndCon
 }
 
 }  // namespace
+
+namespace {
+
+// The phone-book lookup: the users the server knows, once; a failed reply
+// reports once with none; a session ending while it is out drops its report.
+TEST_F(RelationsManagerTest, ThePhoneBookLookupReportsOnceAndEndsWithTheSession) {
+  routes->addRegisteredMobile("13800000009", {{"userId", 5009}, {"userName", "小九"}, {"mobile", "13800000009"}});
+  struct Lookup {
+    int count = 0;
+    bool ok = false;
+    std::vector<std::shared_ptr<SVFriendModel>> users;
+  };
+  auto look = [&](Lookup& into) {
+    manager().lookUpPhoneNumbers({"13800000009", "100"}, [&into](bool ok, std::vector<std::shared_ptr<SVFriendModel>> users) {
+      ++into.count;
+      into.ok = ok;
+      into.users = std::move(users);
+    });
+  };
+  Lookup found;
+  look(found);
+  ASSERT_TRUE(pumpUntil([&] { return found.count > 0; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(found.count, 1);
+  EXPECT_TRUE(found.ok);
+  ASSERT_EQ(found.users.size(), 1u);
+  EXPECT_EQ(callsTo(RelationsManager::kPhoneLookupPath).back().form,
+            (backend::HttpFields{{"mobile", "13800000009,100"}}));
+
+  server->faults().inject(backend::HttpFault::Status500, RelationsManager::kPhoneLookupPath, 1);
+  Lookup failed;
+  look(failed);
+  ASSERT_TRUE(pumpUntil([&] { return failed.count > 0; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(failed.count, 1);
+  EXPECT_FALSE(failed.ok);
+  EXPECT_TRUE(failed.users.empty());
+
+  server->faults().inject(backend::HttpFault::Delay, RelationsManager::kPhoneLookupPath, 1,
+                          std::chrono::milliseconds(200));
+  Lookup dropped;
+  look(dropped);
+  UserSession::endCurrent();
+  rt::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(400));
+  EXPECT_EQ(dropped.count, 0);
+}
+
+}  // namespace

@@ -23,7 +23,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/manager/RelationsManager.h"
 #include "relations/model/SVFriendModel.h"
 
@@ -70,9 +70,8 @@ void SVMSMeInfoViewController::viewDidLoad() {
   footView_->onTouch = [weak](long tag) {
     if (auto page = weak.lock()) page->footerTouched(tag);
   };
-  auto relations = SVListDB::shareListDB();
-  footView_->setItems(ownPage_, !ownPage_ && relations->isFriendWithUserID(userID),
-                      !ownPage_ && relations->isFamilyWithUserID(userID));
+  footView_->setItems(ownPage_, !ownPage_ && relations::RelationReads::isFriend(userID),
+                      !ownPage_ && relations::RelationReads::isFamily(userID));
   tableView_->setTableFooterView(footView_);
   view()->addSubview(tableView_);
   markView()->setFrame(frame);
@@ -257,7 +256,7 @@ void SVMSMeInfoViewController::deleteFriend() {
         page->showFailure(result.error);
         return;
       }
-      if (SVListDB::shareListDB()->isFamilyWithUserID(id)) {
+      if (relations::RelationReads::isFamily(id)) {
         page->footView_->upData(0, true);
         page->showErrorWithTitle("删除好友成功", true);
         return;
@@ -279,7 +278,7 @@ void SVMSMeInfoViewController::deleteFamily() {
         page->showFailure(result.error);
         return;
       }
-      if (SVListDB::shareListDB()->isFriendWithUserID(id)) {
+      if (relations::RelationReads::isFriend(id)) {
         page->showErrorWithTitle("删除家人成功", true);
         page->footView_->upData(1, true);
         return;

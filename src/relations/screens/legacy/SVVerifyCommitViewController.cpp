@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "common/navigation/PersonalSpaceInputs.h"
-#include "foundation/store/SVOtherDB.h"
-#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/time/Calendar.h"
@@ -23,8 +21,9 @@
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/legacy/SVVerifyRequest.h"
+#include "relations/manager/RelationReads.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/screens/legacy/LegacyNoticeFields.h"
-#include "request/graph/SVRequestHelper.h"
 
 namespace {
 
@@ -43,7 +42,6 @@ const char* commitAgreeTitle(int type) {
 
 SVVerifyCommitViewController::~SVVerifyCommitViewController() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
-  if (request_) request_->clearDelegatesAndCancel();
 }
 
 std::string SVVerifyCommitViewController::profileText(const rt::Json& profile, rt::Date now) {
@@ -141,24 +139,13 @@ void SVVerifyCommitViewController::viewDidLoad() {
   }
 
   userID_ = rt::stringValue(rt::valueForKey(sender, "userId"));
-  if (auto url = SVRequestHelper::urlOfGetUserInfo(rt::intValue(rt::Json(userID_)))) {
-    request_ = net::HttpRequest::requestWithURL(*url);
-    request_->setDelegate(std::weak_ptr<net::HttpRequestDelegate>(self<SVVerifyCommitViewController>()));
-    request_->startAsynchronous();
-  }
+  relations::withRelationsManager([&](relations::RelationsManager& manager) {
+    manager.fetchProfile(userID_, [weak](const rt::Json& profile) {
+      auto page = weak.lock();
+      if (page && profile.is_object()) page->profileLabel_->setText(profileText(profile));
+    });
+  });
   dataBaseChange();
-}
-
-void SVVerifyCommitViewController::requestFinished(net::HttpRequest& request) {
-  const rt::Json reply = rt::Json::parse(request.responseString(), nullptr, false);
-  request_.reset();
-  const rt::Json& data = rt::valueForKey(reply, "data");
-  if (data.is_object()) profileLabel_->setText(profileText(data));
-}
-
-void SVVerifyCommitViewController::requestFailed(net::HttpRequest& request) {
-  (void)request;
-  request_.reset();
 }
 
 void SVVerifyCommitViewController::showUserInfo() {
@@ -184,7 +171,7 @@ void SVVerifyCommitViewController::commit(int choice) {
 
 void SVVerifyCommitViewController::dataBaseChange() {
   if (!notification_) return;
-  const int state = SVOtherDB::shareOtherDB()->getDealWithStateWithAutoID(notification_->autoID);
+  const int state = relations::RelationReads::olderNoticeState(notification_->autoID);
   if (state != 0 && state != 1) return;
   refuseButton_->setHidden(true);
   agreeButton_->setEnabled(false);

@@ -9,28 +9,23 @@
 //
 // Made with ui::ViewController::make<SVVerifyCommitViewController>(); the
 // opener sets the notification. Owned by the navigation controller; main
-// thread only. Its profile request holds it weakly.
+// thread only. Its profile request (the relations manager's) holds it weakly.
 
 #include <memory>
 #include <string>
 
 #include "foundation/store/rows/SVNotification.h"
-#include "platform/net/http/HttpRequestDelegate.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/ui/controllers/ViewController.h"
 
-namespace net {
-class HttpRequest;
-}
 namespace ui {
 class Button;
 class Label;
 class ScrollView;
 }  // namespace ui
 
-class SVVerifyCommitViewController : public ui::ViewController, public net::HttpRequestDelegate {
+class SVVerifyCommitViewController : public ui::ViewController {
  public:
-
   ~SVVerifyCommitViewController() override;
   std::string className() const override { return "SVVerifyCommitViewController"; }
   void viewDidLoad() override;
@@ -45,9 +40,6 @@ class SVVerifyCommitViewController : public ui::ViewController, public net::Http
   // The profile line "<sex>  <age>岁" from a profile's "sex" and "birthday" (ms) seen at `now`.
   static std::string profileText(const rt::Json& profile, rt::Date now = rt::Date::now());
 
-  void requestFinished(net::HttpRequest& request) override;
-  void requestFailed(net::HttpRequest& request) override;
-
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<ui::Label>& profileLabel() const { return profileLabel_; }
   const std::shared_ptr<ui::Label>& messageLabel() const { return messageLabel_; }
@@ -59,7 +51,6 @@ class SVVerifyCommitViewController : public ui::ViewController, public net::Http
   std::shared_ptr<SVNotification> notification_;
   std::string purposeString_;
   std::string userID_;
-  std::shared_ptr<net::HttpRequest> request_;
   std::shared_ptr<ui::ScrollView> scrollView_;
   std::shared_ptr<ui::Label> nameLabel_;
   std::shared_ptr<ui::Label> profileLabel_;

@@ -8,7 +8,6 @@
 #include "common/web/SVHomeworkShowViewController.h"
 #include "common/widgets/SVBadgeView.h"
 #include "foundation/helpers/SVCommonServe.h"
-#include "foundation/store/SVOtherDB.h"
 #include "platform/runtime/app/Localized.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -22,6 +21,8 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "relations/legacy/SVVerifyRequest.h"
+#include "relations/manager/RelationReads.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/screens/legacy/LegacyNoticeFields.h"
 #include "relations/screens/legacy/SVHomeworkNotificationCell.h"
 #include "relations/screens/legacy/SVSystemNotificationShowViewController.h"
@@ -184,14 +185,15 @@ std::shared_ptr<SVBadgeView> SVVerifyNotificationViewController::badgeOf(const s
 }
 
 void SVVerifyNotificationViewController::loadMydata() {
-  auto store = SVOtherDB::shareOtherDB();
+  std::vector<int> seen;
   if (showSingleGroup_) {
     for (const auto& key : keyArr_)
-      for (int type : typesOf(key)) store->stampLastReadTagWithType(type);
-  } else {
-    store->stampLastReadTag();
+      for (int type : typesOf(key)) seen.push_back(type);
   }
-  for (const auto& key : keyArr_) dicOfDatasource_[key] = store->getRecordeFromDatabaseWithTypeArr(typesOf(key));
+  // No types: every notice is stamped seen.
+  if (!showSingleGroup_ || !seen.empty())
+    relations::withRelationsManager([&](relations::RelationsManager& manager) { manager.stampOlderNoticesSeen(seen); });
+  for (const auto& key : keyArr_) dicOfDatasource_[key] = relations::RelationReads::olderNotices(typesOf(key));
 }
 
 void SVVerifyNotificationViewController::reloadTable() {
@@ -203,8 +205,8 @@ void SVVerifyNotificationViewController::reloadTable() {
 void SVVerifyNotificationViewController::forgetBadge(const std::string& key) { dicOfNotReadLabel_.erase(key); }
 
 void SVVerifyNotificationViewController::refreshAllBadges() {
-  auto store = SVOtherDB::shareOtherDB();
-  for (const auto& [key, badge] : dicOfNotReadLabel_) badge->setCount(store->getUnreadRecordCountWithTypes(typesOf(key)));
+  for (const auto& [key, badge] : dicOfNotReadLabel_)
+    badge->setCount(relations::RelationReads::olderUnreadCount(typesOf(key)));
 }
 
 int SVVerifyNotificationViewController::numberOfSectionsInTableView(ui::TableView& /*tableView*/) {
@@ -266,7 +268,7 @@ std::shared_ptr<ui::View> SVVerifyNotificationViewController::viewForHeaderInSec
 
   auto badge = ui::View::make<SVBadgeView>({{view()->bounds().size.width - 40, 16}, {18, 18}});
   dicOfNotReadLabel_[key] = badge;
-  badge->setCount(SVOtherDB::shareOtherDB()->getUnreadRecordCountWithTypes(typesOf(key)));
+  badge->setCount(relations::RelationReads::olderUnreadCount(typesOf(key)));
   header->addSubview(badge);
   return header;
 }
@@ -319,14 +321,12 @@ void SVVerifyNotificationViewController::headerClick(int section) {
 void SVVerifyNotificationViewController::markRead(const std::shared_ptr<SVNotification>& row,
                                                   const std::shared_ptr<ui::TableViewCell>& cell) {
   if (row->isRead) return;
-  row->isRead = 1;
-  SVOtherDB::shareOtherDB()->updataDatabase(*row);
+  relations::withRelationsManager([&](relations::RelationsManager& manager) { manager.markOlderNoticeRead(*row); });
   if (auto homework = std::dynamic_pointer_cast<SVHomeworkNotificationCell>(cell)) {
     homework->isNotReadTag()->setHidden(true);
   } else if (auto verify = std::dynamic_pointer_cast<SVVerifyNotificationCell>(cell)) {
     verify->isNotReadTag()->setHidden(true);
   }
-  rt::NotificationCenter::defaultCenter().postNotificationName(kReadCountChange);
 }
 
 void SVVerifyNotificationViewController::didSelectRowAtIndexPath(ui::TableView& tableView,
@@ -461,11 +461,11 @@ void SVVerifyNotificationViewController::commitEditingStyle(ui::TableView& table
   const std::string key = keyArr_.at(indexPath.section);
   auto& rows = dicOfDatasource_[key];
   if (indexPath.row < 0 || indexPath.row >= static_cast<int>(rows.size())) return;
-  SVOtherDB::shareOtherDB()->deleteRecordFromDatabase(*rows[indexPath.row]);
+  const auto notice = rows[indexPath.row];
   rows.erase(rows.begin() + indexPath.row);
   forgetBadge(key);
   tableView.reloadSections(ui::IndexSet{indexPath.section}, ui::TableViewRowAnimation::Automatic);
-  rt::NotificationCenter::defaultCenter().postNotificationName(kReadCountChange);
+  relations::withRelationsManager([&](relations::RelationsManager& manager) { manager.deleteOlderNotice(*notice); });
 }
 
 void SVVerifyNotificationViewController::clearAll() {
@@ -480,8 +480,7 @@ void SVVerifyNotificationViewController::clearAll() {
 
 void SVVerifyNotificationViewController::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, long buttonIndex) {
   if (buttonIndex != 1) return;
-  SVOtherDB::shareOtherDB()->deleteAllNotification();
   for (auto& [key, rows] : dicOfDatasource_) rows.clear();
-  rt::NotificationCenter::defaultCenter().postNotificationName(kReadCountChange);
+  relations::withRelationsManager([](relations::RelationsManager& manager) { manager.deleteAllOlderNotices(); });
   reloadTable();
 }

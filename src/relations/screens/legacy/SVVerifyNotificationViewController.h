@@ -26,6 +26,7 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
+#include "relations/manager/RelationsManager.h"
 
 class SVBadgeView;
 class SVVerifyNotificationCell;
@@ -39,7 +40,7 @@ class SVVerifyNotificationViewController : public SVUIViewController,
                                            public ui::TableViewDelegate,
                                            public ui::AlertViewDelegate {
  public:
-  static constexpr const char* kReadCountChange = "notificationIsReadedCountChange";
+  static constexpr const char* kReadCountChange = relations::RelationsManager::kOlderNoticesChanged;
   static constexpr const char* kMessageNotification = "Notification_message";
   static constexpr double kRowHeight = 64;
   static constexpr double kHeaderHeight = 48;

@@ -7,6 +7,7 @@
 #include "common/navigation/BindPhoneScreenInputs.h"
 #include "platform/contacts/AddressBook.h"
 #include "platform/contacts/MessageComposer.h"
+#include "relations/manager/RelationsManager.h"
 #include "relations/screens/SVAddressBookViewController.h"
 #include "request/core/RequestHosts.h"
 #include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
@@ -36,7 +37,7 @@ class AddressBookLookupTest : public ContactScreenTest {
     // The lookup may start and end within one turn of the main queue, so wait
     // for its call to reach the stand-in and the screen to be done with it.
     EXPECT_TRUE(pumpUntil([&] {
-      return !server->log().entriesFor(SVAddressBookViewController::kLookupPath).empty() && !screen->isRequest();
+      return !server->log().entriesFor(relations::RelationsManager::kPhoneLookupPath).empty() && !screen->isRequest();
     }));
     rt::RunLoop::main().drain();
     return screen;
@@ -97,7 +98,7 @@ TEST_F(AddressBookLookupTest, OneLookupSortsContactsIntoTheThreeKindsOfSections)
   const auto calls = server->log().entries();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].method, "POST");
-  EXPECT_EQ(calls[0].path, SVAddressBookViewController::kLookupPath);
+  EXPECT_EQ(calls[0].path, relations::RelationsManager::kPhoneLookupPath);
   EXPECT_EQ(calls[0].queryValue("termtype"), "2");
   EXPECT_EQ(calls[0].form, (backend::HttpFields{{"mobile", "8613800000001,222,333,555123,444"}}));
 
