@@ -295,9 +295,6 @@ const std::vector<ScreenException>& screenExceptions() {
       {"src/chat/screens/RelationSideFromLists.cpp",
        {"relations/list/SVListDB.h"},
        "installs the chat manager's bridge to the relation store (the chat data cannot include it)"},
-      {"src/chat/screens/broadcast/SVMoveBrowViewController.cpp",
-       {"chat/store/SVCHChatDbOperation.h", "foundation/store/SVSqliteMgr.h"},
-       "writes chat rows itself; reaches the stores through their facade"},
   };
   return table;
 }

@@ -359,6 +359,23 @@ void ChatManager::readOlderMessages(std::shared_ptr<SVChatDataOperation> convers
 
 // --- Broadcasts of the older publish screen -----------------------------------------
 
+void ChatManager::storeOwnMessage(std::shared_ptr<MessageData> message, int32_t peerId, int32_t kind,
+                                  Completion<ChatResult> done) {
+  perform<ChatResult>(
+      [message = std::move(message), peerId, kind] {
+        if (!message) return stored<ChatResult>(false);
+        auto conversation =
+            SVCHChatDbOperation::sharedOperation()->configSessionHistoryWithMessageFromMe(message.get(), peerId, kind);
+        if (!conversation) return stored<ChatResult>(false);
+        if (conversation->autoID == 0) conversation->insertIntoDatabase();
+        conversation->updataDatabase();
+        message->sessionID = conversation->autoID;
+        SVSqliteMgr::sharedInstance()->addTableObject(message);
+        return stored<ChatResult>(message->autoID != 0);
+      },
+      std::move(done));
+}
+
 void ChatManager::storePublishedBroadcast(std::shared_ptr<MessageData> message, std::string sender,
                                           int64_t nowMillis, Completion<ChatResult> done) {
   perform<ChatResult>(

@@ -175,6 +175,12 @@ class ChatManager {
   void storePublishedBroadcast(std::shared_ptr<MessageData> message, std::string sender, int64_t nowMillis,
                                Completion<ChatResult> done = {});
 
+  // Stores an own message as sending in the conversation with the peer
+  // (`kind` its wire kind; made when missing, with the message as its
+  // preview). Ok once stored, the message's sessionID and autoID then set.
+  void storeOwnMessage(std::shared_ptr<MessageData> message, int32_t peerId, int32_t kind,
+                       Completion<ChatResult> done);
+
   // Fetches the 200 by 200 thumbnail of a broadcast picture (the address as
   // the message names it) from `senderId` into the signed-in user's media
   // cache; `done` runs on the caller's queue once the file is there. An

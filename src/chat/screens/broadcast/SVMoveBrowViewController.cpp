@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 
+#include "chat/manager/ChatManager.h"
 #include "chat/screens/OpenedScreenInputs.h"
 #include "chat/store/MessageData.h"
-#include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SessionHistory.h"
 #include "chat/store/content/SVArticleModel.h"
 #include "common/base/ControlActions.h"
@@ -14,7 +14,6 @@
 #include "common/helpers/SVFDUtil.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
-#include "foundation/store/SVSqliteMgr.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
@@ -566,14 +565,6 @@ void SVMoveBrowViewController::sendMessage() {
     for (const auto& entry : imgModel_->mapUrls.items()) addArticle(entry.key());
   else
     addArticle("");
-  auto conversation = SVCHChatDbOperation::sharedOperation()->configSessionHistoryWithMessageFromMe(
-      row.get(), kBroadcastPeer, kBroadcastPeer);
-  if (conversation) {
-    if (conversation->autoID == 0) conversation->insertIntoDatabase();
-    conversation->updataDatabase();
-    row->sessionID = conversation->autoID;
-  }
-  SVSqliteMgr::sharedInstance()->addTableObject(row);
   sentRow_ = row;
 
   auto model = SVArticlesChatMessageModel::create(kContentType);
@@ -591,22 +582,33 @@ void SVMoveBrowViewController::sendMessage() {
   model->appPWD = "804172";
   model->fromUserID = me;
   model->fromTerminalType = 2;
-  model->uniqueID = static_cast<uint64_t>(row->autoID);
   model->messageType = row->msgType;
   model->setCreateTime(static_cast<double>(row->creatTime));
   sendMessageArray_.push_back(model);
-  SVChatMessageCenter::sharedInstance()->sendChatMessage(model);
-  // The screen goes before the result comes: the observer keeps the row
-  // itself until then, so the result is recorded on the stored row.
-  rt::NotificationCenter::defaultCenter().addObserver(
-      row.get(), kResultNotification, nullptr, [row](const rt::Notification& n) {
-        auto stored = row;
-        if (stored->msgSendStatus != 3) return;
-        const bool ok = n.userInfo.is_object() && n.userInfo.value("hasSuccess", "") == "1";
-        stored->msgSendStatus = ok ? 1 : 2;
-        (void)stored->toUpdateSql();
-        rt::NotificationCenter::defaultCenter().removeObserver(stored.get());
-      });
+  // The row is stored first, so the message carries its id; the screen goes
+  // before either ends, and the result is recorded on the stored row.
+  auto manager = chat::ChatManager::current();
+  if (!manager) {
+    closeOnce();
+    return;
+  }
+  manager->storeOwnMessage(row, kBroadcastPeer, kBroadcastPeer, [row, model](const chat::ChatResult& stored) {
+    if (!stored.ok) {
+      rt::Log::warn("broadcast composer: the broadcast was not stored, so it is not sent");
+      return;
+    }
+    model->uniqueID = static_cast<uint64_t>(row->autoID);
+    rt::NotificationCenter::defaultCenter().addObserver(
+        row.get(), kResultNotification, nullptr, [row](const rt::Notification& n) {
+          rt::NotificationCenter::defaultCenter().removeObserver(row.get());
+          if (row->msgSendStatus != 3) return;
+          const bool ok = n.userInfo.is_object() && n.userInfo.value("hasSuccess", "") == "1";
+          row->msgSendStatus = ok ? 1 : 2;
+          if (auto manager = chat::ChatManager::current())
+            manager->setMessageSendStatus(row->sessionID, row->autoID, row->msgSendStatus);
+        });
+    SVChatMessageCenter::sharedInstance()->sendChatMessage(model);
+  });
   closeOnce();
 }
 

@@ -234,6 +234,8 @@ TEST_F(SVMoveBrowViewControllerTest, AClassBroadcastWithoutPhotosIsStoredAndSent
   ASSERT_EQ(composer->sendMessageArray().size(), 1u);
   auto model = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(composer->sendMessageArray()[0]);
   ASSERT_TRUE(model);
+  // The row is stored first; the message then goes with its id.
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return model->uniqueID != 0; }, std::chrono::seconds(5)));
   EXPECT_EQ(model->contextType, 13);
   EXPECT_EQ(model->articles, (std::vector<SVArticle>{{"春游", "明天/微笑", "", ""}}));
   EXPECT_EQ(model->groupID, 70000001);
@@ -282,6 +284,7 @@ TEST_F(SVMoveBrowViewControllerTest, PhotosGoUpOneByOneAndTheArticlesPairThem) {
   EXPECT_TRUE(batch->isComplete());
   EXPECT_EQ(batch->toUserId, (std::vector<int64_t>{70000002, 70000003}));
   auto model = std::dynamic_pointer_cast<SVArticlesChatMessageModel>(composer->sendMessageArray()[0]);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return model->uniqueID != 0; }, std::chrono::seconds(5)));
   ASSERT_EQ(model->articles.size(), 2u);
   EXPECT_EQ(model->groupID, 0);
   EXPECT_EQ(model->articles[0].title, "展览");
