@@ -3,6 +3,7 @@
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
+#include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "platform/runtime/core/Object.h"
 
 void registerFriendZoneScreens() {
@@ -15,5 +16,8 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(NoticeListInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZNewMsgNotifyViewController>());
+  });
+  registry.registerClass(TimelineInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZMainViewController>());
   });
 }

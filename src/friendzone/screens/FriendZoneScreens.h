@@ -3,6 +3,7 @@
 // Registers the friend zone's screens that others make by class name with
 // rt::ClassRegistry: the album picker ("SVFZAssetPickerController") and the
 // picked-photo browser ("SVFZPickImageBrowserViewController"), and the
-// notice list ("SVFZNewMsgNotifyViewController"). Idempotent;
+// notice list ("SVFZNewMsgNotifyViewController"), and the timeline
+// ("SVFZMainViewController"). Idempotent;
 // called at start-up by the application shell and by tests.
 void registerFriendZoneScreens();

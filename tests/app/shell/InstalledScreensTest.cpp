@@ -152,7 +152,7 @@ TEST_F(InstalledScreensTest, TheDiscoverTabsRowsOpenTheirScreens) {
     bool built;
   };
   const Case cases[] = {
-      {0, 0, "朋友圈", "SVFZNewMsgNotifyViewController", true},
+      {0, 0, "朋友圈", "SVFZMainViewController", true},
       {1, 0, "班级圈", "SVCZMainViewController", false},
       {1, 1, "热门话题", "SVHTMainViewController", false},
       {2, 0, "摇一摇", "SVShockViewController", true},

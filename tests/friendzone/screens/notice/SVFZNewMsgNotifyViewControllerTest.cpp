@@ -8,6 +8,7 @@
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "friendzone/screens/SVFDFindViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyTableViewCell.h"
+#include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -170,7 +171,7 @@ TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
   EXPECT_EQ(cell->labParentMsg()->shownText(), "") << "a post that did not come previews nothing";
 }
 
-TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndOpensTheList) {
+TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndTheTimelineOpensTheList) {
   auto find = show(ui::ViewController::make<SVFDFindViewController>());
   auto cell = find->fdTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
   ASSERT_TRUE(cell);
@@ -189,6 +190,10 @@ TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndOpensTheList) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(find->labNewComment()->text(), "2");
   ASSERT_TRUE(find->fdTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
+  auto timeline = std::dynamic_pointer_cast<SVFZMainViewController>(topScreen());
+  ASSERT_TRUE(timeline) << "the row opens the timeline, whose notice bar opens the list";
+  EXPECT_EQ(timeline->unReadCountNotify(), 2);
+  timeline->onTouchMore();
   auto list = std::dynamic_pointer_cast<SVFZNewMsgNotifyViewController>(topScreen());
   ASSERT_TRUE(list);
   EXPECT_EQ(list->modelsNewMsgNotify().size(), 2u);
