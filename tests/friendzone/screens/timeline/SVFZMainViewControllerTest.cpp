@@ -157,6 +157,14 @@ TEST_F(TimelineTest, PraiseCommentAndDeleteActOnTheServerAndTheRows) {
   ASSERT_TRUE(waitFor([&] { return other->commentIDs.empty(); }));
   EXPECT_EQ(serverItems(2), 0);
 
+  const auto row0 = ui::IndexPath::indexPathForRow(0, 1);
+  const double before = *timeline->heightForRowAtIndexPath(*timeline->table(), row0);
+  mine->content = std::string(600, 'w') + " end";
+  timeline->expandClick(mine, *cellAt(*timeline, 0));
+  const double collapsed = *timeline->heightForRowAtIndexPath(*timeline->table(), row0);
+  EXPECT_DOUBLE_EQ(collapsed, before - SVFZLabel::parmForLabel("my post", 240, 5)->height + 155)
+      << "a changed post is measured again: a long text shows 140 points and the button";
+
   auto mineCell = cellAt(*timeline, 0);
   EXPECT_FALSE(mineCell->delBtn()->isHidden());
   timeline->del(mine, *mineCell);
@@ -202,6 +210,19 @@ TEST_F(TimelineTest, PendingPostsComeFirstFailCanBeDeletedAndTurnIntoSentPosts) 
   confirmAlert(0);
   EXPECT_EQ(timeline->contentModelManager().getCount(), 2);
   EXPECT_EQ(routes->items().size(), itemsBefore) << "a pending post is deleted without a request";
+
+  auto waiting = timeline->contentModelManager().getModelByIndex(0);
+  center.postNotificationName("SVFZRequestFailedNotification", nullptr, info(second, nullptr));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(waiting->State, SVFZContentModel::kStateFailed);
+  timeline->resend(waiting, *cellAt(*timeline, 0));
+  EXPECT_EQ(waiting->State, SVFZContentModel::kStateSending) << "resent: sending again";
+  EXPECT_EQ(cellAt(*timeline, 0)->failedSendView()->alpha(), 0) << "the resend bar goes";
+
+  // A praise made on the detail of a post that is only pending is not the feed's.
+  center.postNotificationName("SVFZRequestFinishNotification", nullptr,
+                              rt::Json{{"u_type", 530}, {"u_req_parent_model", {{"messageID", "task-2"}}}});
+  EXPECT_FALSE(timeline->needReload());
 
   const rt::Json sent = {{"messageID", "m-77"}, {"seq", "77"}, {"content", "also on its way"}, {"userID", me()}, {"type", 1}};
   center.postNotificationName("SVFZRequestFinishNotification", nullptr, info(second, sent));
