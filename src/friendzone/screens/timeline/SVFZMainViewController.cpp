@@ -486,6 +486,8 @@ int SVFZMainViewController::numberOfRowsInSection(ui::TableView&, int section) {
   return section == kTimelineSection ? contentModelManager_->getCount() : 0;
 }
 
+bool SVFZMainViewController::canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return false; }
+
 std::optional<double> SVFZMainViewController::heightForHeaderInSection(ui::TableView&, int section) {
   if (section != 0) return 0;
   return unReadCountNotify_ == 0 ? kHeaderHeight : kHeaderWithNoticeHeight;

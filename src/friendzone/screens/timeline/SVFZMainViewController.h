@@ -95,6 +95,8 @@ class SVFZMainViewController : public SVUIViewController,
                                                            const ui::IndexPath& indexPath) override;
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(ui::TableView& tableView, int section) override;
+  // Posts are deleted through their cells' buttons, not by a swipe.
+  bool canEditRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
   void svEgoRefreshTableDidTriggerRefresh(SVFZEGOTableView& table, int direction) override;
   void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
