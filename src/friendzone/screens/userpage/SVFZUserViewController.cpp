@@ -130,7 +130,10 @@ void SVFZUserViewController::load(int position) {
   if (!manager) return;
   std::weak_ptr<SVFZUserViewController> weak = self<SVFZUserViewController>();
   std::optional<std::string> below;
-  if (position != 0) below = std::to_string(minSeq_ - 1);
+  // The older page is asked below the lowest sendSeq shown: the server lists
+  // posts strictly below the given one, so asking below minSeq - 1 would
+  // skip the post at minSeq - 1.
+  if (position != 0) below = std::to_string(minSeq_);
   manager->loadUserPosts(std::to_string(userID), below,
                          [weak, position](const friendzone::FriendZoneManager::Result& result) {
                            auto screen = weak.lock();
