@@ -281,7 +281,7 @@ void SVFZMainViewController::getMoreComment(const SVFZContentModels& page) {
     if (!reference || (comment && comment->time.value_or(0) > praise->time.value_or(0))) reference = comment;
     if (!reference || !reference->messageID) continue;
     std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
-    manager->loadChildren({post}, [weak, post](const friendzone::FriendZoneManager::Result& result) {
+    manager->loadPostChildren(post, reference->messageID, 500, [weak, post](const friendzone::FriendZoneManager::Result& result) {
       auto screen = weak.lock();
       if (screen && result.ok && result.item) screen->mergeChildren(post, *result.item);
     });

@@ -151,6 +151,8 @@ class SVFZMainViewController : public SVUIViewController,
   std::map<const SVFZContentModel*, std::pair<std::shared_ptr<SVFZContentModel>, std::shared_ptr<SVFZTableViewBaseCellParm>>>
       cellPramCache_;
   std::vector<ui::IndexPath> reloadIndexpaths_;
+  // Per post id, the latest fetch of its children: an older reply is dropped.
+  std::map<std::string, int> childrenFetch_;
   int aRefreshPos_ = 2;
   long long minSeq_ = 0;
   bool needReload_ = false;

@@ -196,10 +196,11 @@ void SVFZMainViewController::didTap(const SVFZCoreTextBase::RunArray& runs, int,
   }
 }
 
-// Changes reported by the friend zone's manager, from the post detail or
-// from this screen's own actions: the post the detail changed is this list's
-// own object (handed over when the detail opened), so its row is measured
-// again and shown when the timeline is back on top.
+// Changes reported by the friend zone's manager, from the post detail, the
+// pager or this screen's own actions. The announcement names the post but
+// not its new children, and the screen that changed it may hold a copy of
+// its own: the feed's post takes its children from the server again, and its
+// row is measured again and shown when the timeline is back on top.
 void SVFZMainViewController::onDetailChange(const rt::Json& userInfo) {
   const int type = rt::intValue(rt::valueForKey(userInfo, "u_type"));
   if (type != SVFZRequestHandle::kSendPraise && type != SVFZRequestHandle::kSendComment &&
@@ -212,4 +213,25 @@ void SVFZMainViewController::onDetailChange(const rt::Json& userInfo) {
   if (!post) return;
   forget(post);
   needReload_ = true;
+  auto manager = friendzone::FriendZoneManager::current();
+  if (!manager) return;
+  std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
+  const int fetch = ++childrenFetch_[postId];
+  manager->loadPostChildren(post, std::nullopt, 500, [weak, post, postId, fetch](const Result& result) {
+    auto screen = weak.lock();
+    // A reply to an earlier fetch may come after a later change: only the latest counts.
+    if (!screen || !result.ok || !result.item || screen->childrenFetch_[postId] != fetch) return;
+    post->praiseIDs = result.item->praiseIDs;
+    post->commentIDs = result.item->commentIDs;
+    post->dicModels = result.item->dicModels.is_object() ? result.item->dicModels : rt::Json::object();
+    post->praiseID = result.item->praiseID;
+    screen->forget(post);
+    screen->needReload_ = true;
+    // On top already (the change was made here): show it now.
+    if (auto navigation = screen->navigationController();
+        navigation && navigation->topViewController() == screen->self<SVFZMainViewController>()) {
+      screen->needReload_ = false;
+      screen->reloadPost(post);
+    }
+  });
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PostDetailInputs.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "friendzone/notify/SVFZNewMsgNotifyManager.h"
@@ -110,9 +111,13 @@ TEST_F(NoticeListTest, ANoticeOpensItsPostWithTheCommentChosen) {
   (void)rt::takeMissedClassNames();
   ASSERT_TRUE(list->svTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
   rt::RunLoop::main().drain();
-  // The post detail is not built yet: the opener asks for it by its typed name.
-  EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{"SVFZCommentViewController"});
-  EXPECT_EQ(topScreen(), list);
+  EXPECT_TRUE(rt::takeMissedClassNames().empty());
+  auto* detail = topInputs<PostDetailInputs>();
+  ASSERT_NE(detail, nullptr) << "the notice opens its post's detail";
+  EXPECT_EQ(topScreen()->className(), "SVFZCommentViewController");
+  ASSERT_NE(detail->talkModel, nullptr);
+  EXPECT_EQ(detail->talkModel->messageID, "P");
+  EXPECT_EQ(detail->talkModel->content, "my post");
 }
 
 TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
