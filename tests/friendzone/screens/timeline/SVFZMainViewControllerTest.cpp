@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PostDetailInputs.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/data/SVFZContentModelManager.h"
 #include "friendzone/manager/FriendZoneManager.h"
@@ -300,6 +301,36 @@ TEST_F(TimelineTest, RendersPostsOfEveryAttachmentAndRunKind) {
     SCOPED_TRACE(row);
     if (onScreen.height() > 0) EXPECT_GT(testing_support::inkIn(*shot, onScreen, white), 100) << "the attachment";
   }
+}
+
+TEST_F(TimelineTest, APraiseAndCommentMadeOnTheDetailReachTheTimelinesOwnPost) {
+  routes->addPost(kFriend, "a post");
+  auto timeline = open(1);
+  ASSERT_TRUE(timeline);
+  auto post = timeline->contentModelManager().getModelByIndex(0);
+  // The detail holds a copy of the post, as when it is opened from a notice.
+  auto copy = SVFZContentModel::createWithDictionary(post->toDictionary());
+  auto detail = ui::makeScreen(PostDetailInputs::kScreen, [&](PostDetailInputs& in) { in.talkModel = copy; });
+  ASSERT_TRUE(detail);
+  show(detail);
+  auto* manager = friendzone::FriendZoneManager::current();
+  ASSERT_TRUE(manager);
+  bool praised = false, commented = false;
+  manager->praise(copy, [&](const friendzone::FriendZoneManager::Result& r) { praised = r.ok; });
+  ASSERT_TRUE(waitFor([&] { return praised; }));
+  manager->comment(copy, "from the detail", nullptr, [&](const friendzone::FriendZoneManager::Result& r) { commented = r.ok; });
+  ASSERT_TRUE(waitFor([&] { return commented; }));
+  ASSERT_TRUE(waitFor([&] { return post->commentIDs.size() == 1 && post->praiseIDs.size() == 1; }))
+      << "the timeline's own post takes the children from the server";
+  EXPECT_TRUE(post->praiseID.has_value()) << "the signed-in user's praise is known as such";
+  EXPECT_TRUE(timeline->needReload());
+
+  navigation->popToViewController(timeline, false);
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(timeline->needReload());
+  auto cell = cellAt(*timeline, 0);
+  ASSERT_TRUE(cell);
+  EXPECT_FALSE(cell->replyView()->isHidden()) << "the row shows the praise and the comment";
 }
 
 }  // namespace
