@@ -185,6 +185,15 @@ void FriendZoneManager::loadChildren(const std::vector<std::shared_ptr<SVFZConte
   call->controller->getRespMsg(ids, authors, 0, last);
 }
 
+void FriendZoneManager::loadPostChildren(const std::shared_ptr<SVFZContentModel>& post,
+                                         const std::optional<std::string>& lastMsgId, int length, Completion done) {
+  std::vector<std::string> last;
+  if (lastMsgId) last.push_back(*lastMsgId);
+  auto call = newCall(std::move(done));
+  call->controller->getRespMsg({post->messageID.value_or("")}, {std::to_string(post->userID.value_or(0))}, length,
+                               last);
+}
+
 void FriendZoneManager::sendPost(const std::shared_ptr<SVFZSendMsgModel>& post, Completion done) {
   auto call = newCall(std::move(done), [post](Result& result, const std::shared_ptr<ModelObject>& reply) {
     result.item = SVFZParseController::parseSendMsgInfo(std::dynamic_pointer_cast<SVFZMsgModel>(reply), *post);

@@ -61,6 +61,10 @@ class FriendZoneManager {
   void loadUserPosts(const std::string& userId, const std::optional<std::string>& belowSendSeq, Completion done);
   // The loaded children of the posts, attached to copies of them.
   void loadChildren(const std::vector<std::shared_ptr<SVFZContentModel>>& posts, Completion done);
+  // The comments and praises of one post (in `item`): the first `length`, or
+  // with `lastMsgId` those after that comment or praise.
+  void loadPostChildren(const std::shared_ptr<SVFZContentModel>& post, const std::optional<std::string>& lastMsgId,
+                        int length, Completion done);
   void sendPost(const std::shared_ptr<SVFZSendMsgModel>& post, Completion done);
   // A comment on the post, or the answer to one of its comments.
   void comment(const std::shared_ptr<SVFZContentModel>& post, const std::string& text,

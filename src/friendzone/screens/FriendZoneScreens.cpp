@@ -2,7 +2,10 @@
 
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
+#include "friendzone/screens/detail/SVFZCommentViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
+#include "friendzone/screens/timeline/SVFZMainViewController.h"
+#include "friendzone/screens/userpage/SVFZUserViewController.h"
 #include "platform/runtime/core/Object.h"
 
 void registerFriendZoneScreens() {
@@ -15,5 +18,14 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(NoticeListInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZNewMsgNotifyViewController>());
+  });
+  registry.registerClass(TimelineInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZMainViewController>());
+  });
+  registry.registerClass(UserPostsInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZUserViewController>());
+  });
+  registry.registerClass(PostDetailInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZCommentViewController>());
   });
 }

@@ -6,7 +6,7 @@
 #include "common/navigation/ShakeScreenInputs.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
-#include "friendzone/screens/notice/NoticeListInputs.h"
+#include "friendzone/screens/timeline/TimelineInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -109,7 +109,7 @@ std::shared_ptr<ui::TableViewCell> SVFDFindViewController::cellForRowAtIndexPath
 std::shared_ptr<ui::ViewController> SVFDFindViewController::screenForRow(const ui::IndexPath& indexPath) const {
   switch (indexPath.section) {
     case 0:
-      return ui::makeScreen(NoticeListInputs::kScreen);
+      return ui::makeScreen(TimelineInputs::kScreen);
     case 1:
       if (indexPath.row == 0) {
         auto feed = ui::makeScreen(ClassCircleInputs::kScreen, [](ClassCircleInputs& in) {

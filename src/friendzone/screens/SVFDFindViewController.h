@@ -5,8 +5,7 @@
 // the count of pending notices (labNewComment, hidden at 0, from
 // "newcomment_msg_notify"); "班级圈" and "热门话题"; "摇一摇" and "扫一扫".
 // Each row pushes its screen, made by typed name, with the bottom bar hidden.
-// Until the friend-zone timeline stands, "朋友圈" opens the notice list,
-// which the timeline's notice bar opens later.
+// "朋友圈" opens the friend-zone timeline.
 //
 // Made with ui::ViewController::make<SVFDFindViewController>() (also by class
 // name); owned by its tab's navigation controller. Main thread only.

@@ -40,8 +40,6 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},
     {"SVLocationViewController", "location"},
-    {"SVFZUserViewController", "the friend zone"},
-    {"SVFZCommentViewController", "the friend zone's post detail"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
 };
@@ -152,7 +150,7 @@ TEST_F(InstalledScreensTest, TheDiscoverTabsRowsOpenTheirScreens) {
     bool built;
   };
   const Case cases[] = {
-      {0, 0, "朋友圈", "SVFZNewMsgNotifyViewController", true},
+      {0, 0, "朋友圈", "SVFZMainViewController", true},
       {1, 0, "班级圈", "SVCZMainViewController", false},
       {1, 1, "热门话题", "SVHTMainViewController", false},
       {2, 0, "摇一摇", "SVShockViewController", true},

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PostDetailInputs.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "friendzone/notify/SVFZNewMsgNotifyManager.h"
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "friendzone/screens/SVFDFindViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyTableViewCell.h"
+#include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -109,9 +111,13 @@ TEST_F(NoticeListTest, ANoticeOpensItsPostWithTheCommentChosen) {
   (void)rt::takeMissedClassNames();
   ASSERT_TRUE(list->svTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
   rt::RunLoop::main().drain();
-  // The post detail is not built yet: the opener asks for it by its typed name.
-  EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{"SVFZCommentViewController"});
-  EXPECT_EQ(topScreen(), list);
+  EXPECT_TRUE(rt::takeMissedClassNames().empty());
+  auto* detail = topInputs<PostDetailInputs>();
+  ASSERT_NE(detail, nullptr) << "the notice opens its post's detail";
+  EXPECT_EQ(topScreen()->className(), "SVFZCommentViewController");
+  ASSERT_NE(detail->talkModel, nullptr);
+  EXPECT_EQ(detail->talkModel->messageID, "P");
+  EXPECT_EQ(detail->talkModel->content, "my post");
 }
 
 TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
@@ -170,7 +176,7 @@ TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
   EXPECT_EQ(cell->labParentMsg()->shownText(), "") << "a post that did not come previews nothing";
 }
 
-TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndOpensTheList) {
+TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndTheTimelineOpensTheList) {
   auto find = show(ui::ViewController::make<SVFDFindViewController>());
   auto cell = find->fdTableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0));
   ASSERT_TRUE(cell);
@@ -189,6 +195,10 @@ TEST_F(NoticeListTest, TheDiscoverTabCountsPendingNoticesAndOpensTheList) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(find->labNewComment()->text(), "2");
   ASSERT_TRUE(find->fdTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
+  auto timeline = std::dynamic_pointer_cast<SVFZMainViewController>(topScreen());
+  ASSERT_TRUE(timeline) << "the row opens the timeline, whose notice bar opens the list";
+  EXPECT_EQ(timeline->unReadCountNotify(), 2);
+  timeline->onTouchMore();
   auto list = std::dynamic_pointer_cast<SVFZNewMsgNotifyViewController>(topScreen());
   ASSERT_TRUE(list);
   EXPECT_EQ(list->modelsNewMsgNotify().size(), 2u);
