@@ -66,7 +66,8 @@ void SVFZCommentViewController::viewDidLoad() {
   inputView_->setLeftString(kCommentPrompt);
   view()->addSubview(inputView_);
 
-  bgView_ = ui::View::make<SVFZResizableImageView>(ui::RectMake(10, 0, svTableView_->bounds().width() - 20, 0));
+  // Made taller than its 30-point strip, so that its box below grows with it.
+  bgView_ = ui::View::make<SVFZResizableImageView>(ui::RectMake(10, 0, svTableView_->bounds().width() - 20, 100));
   bgView_->setImage(ui::Image::named("SVFZTalk"));
   bgView_->setBackgroundColor(ui::Color::rgb255(240, 241, 242));
   bgView_->setHidden(true);
@@ -512,7 +513,10 @@ void SVFZCommentViewController::scrollViewDidEndDecelerating(ui::ScrollView&) { 
 void SVFZCommentViewController::layoutBubble() {
   if (!bgView_ || !svTableView_) return;
   svTableView_->layoutIfNeeded();
-  const double height = svTableView_->contentSize().height - offsetBgView_;
+  // The bubble reaches the end of the last row (the content size also holds
+  // the load-more footer).
+  const double end = talkModel ? svTableView_->rectForSection(1).maxY() : svTableView_->contentSize().height;
+  const double height = end - offsetBgView_;
   bgView_->setFrame(ui::RectMake(10, offsetBgView_, svTableView_->bounds().width() - 20, std::max(0.0, height)));
   bgView_->setHidden(height <= kBubbleMinimum);
   svTableView_->sendSubviewToBack(bgView_);

@@ -10,6 +10,8 @@
 #include "friendzone/screens/rows/SVFZCommentCommentCell.h"
 #include "friendzone/screens/rows/SVFZCommentPariseCell.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
+#include "common/photo/SVFZImageView.h"
 #include "tests/friendzone/screens/detail/PostDetailTestSupport.h"
 
 namespace {
@@ -187,6 +189,29 @@ TEST_F(PostDetailTest, ANameOpensThatUsersPostPage) {
   EXPECT_EQ(page->userID, friendUser.userId);
   EXPECT_TRUE(rt::takeMissedClassNames().empty());
   settle();
+}
+
+}  // namespace
+namespace {
+
+TEST_F(PostDetailTest, TheBubbleHoldsEveryPraiseAndCommentRowAndHidesWhenNothingWasSaid) {
+  const auto quiet = routes->addPost(friendUser.userId, "nothing said");
+  auto empty = open(postModel(quiet));
+  EXPECT_TRUE(empty->bgView()->isHidden());
+
+  const auto stored = routes->addPost(friendUser.userId, "今天的春游很开心");
+  const std::string id = stored["messageID"];
+  routes->addChild(pupil.userId, 3, id, "");
+  routes->addChild(friendUser.userId, 2, id, "谢谢老师的安排");
+  routes->addChild(pupil.userId, 2, id, "不客气 /微笑");
+  auto screen = open(postModel(stored));
+  auto& bubble = *screen->bgView();
+  const ui::Rect rows = screen->svTableView()->rectForSection(1);
+  EXPECT_FALSE(bubble.isHidden());
+  EXPECT_EQ(bubble.frame().maxY(), rows.maxY());
+  EXPECT_EQ(bubble.frame().origin.y, rows.origin.y - 10) << "it starts 5 points into the post row";
+  EXPECT_EQ(bubble.backgroundView()->frame().maxY(), bubble.bounds().height()) << "its box grows with it";
+  ASSERT_TRUE(ui::ScreenRenderer::render(*window).ok());
 }
 
 }  // namespace

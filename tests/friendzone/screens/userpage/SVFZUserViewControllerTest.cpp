@@ -39,6 +39,16 @@ class UserPostPageTest : public post_screens_test::PostScreensTest {
   }
 };
 
+TEST_F(UserPostPageTest, ALinkPostShowsItsLinkTile) {
+  routes->addPost(friendUser.userId, "see this",
+                  {{"type", 4}, {"title", "page"}, {"urlList", rt::Json::array({{{"url", "http://a.com/p"}, {"thumbnail", ""}}})}});
+  auto page = open(friendUser.userId);
+  ASSERT_EQ(page->tableView()->numberOfSections(), 2);
+  auto row = dayRow(*page, 1);
+  ASSERT_NE(row, nullptr);
+  ASSERT_EQ(row->rightView()->subviews().size(), 1u);
+}
+
 TEST_F(UserPostPageTest, AUserWithoutPostsShowsOnlyTheHeader) {
   auto page = open(friendUser.userId);
   EXPECT_EQ(page->tableView()->numberOfSections(), 1);
