@@ -132,6 +132,17 @@ TEST_F(HttpBackendTest, NewApiRouteIsOneLineAndTheLogShowsTheRequest) {
   EXPECT_EQ(logged[0].header("Content-Type"), "application/x-www-form-urlencoded");
 }
 
+// Two areas' stand-ins knowing one endpoint: the one installed last serves it,
+// for its method only.
+TEST_F(HttpBackendTest, ARouteRegisteredAgainIsServedByTheLaterHandler) {
+  server->addApiRoute("GET", "/shared", [](ApiCall&) { return ApiReply::ok("first"); }, false);
+  server->addApiRoute("POST", "/shared", [](ApiCall&) { return ApiReply::ok("post"); }, false);
+  server->addApiRoute("GET", "/shared", [](ApiCall&) { return ApiReply::ok("second"); }, false);
+  auto api = client(server->endpoints().apiPort);
+  EXPECT_EQ(json(api.Get("/shared"))["data"], "second");
+  EXPECT_EQ(json(api.Post("/shared", httplib::Params{}))["data"], "post");
+}
+
 TEST_F(HttpBackendTest, AvatarUploadSetAndReadBack) {
   const auto& endpoints = server->endpoints();
   const httplib::Params fileOAuth{{"client_id", "100018"}, {"openid", user.openId}, {"access_token", user.accessToken},

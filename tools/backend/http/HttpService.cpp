@@ -137,6 +137,14 @@ void HttpService::route(std::string method, std::string path, Handler handler, b
   auto made = std::make_shared<const Route>(
       Route{std::move(method), std::move(path), std::move(pattern), std::move(handler), servesRanges});
   std::lock_guard lock(routesMutex_);
+  // Registered again, a method and path are served by the later handler:
+  // the area installed last owns an endpoint two areas' stand-ins know.
+  for (auto& route : routes_) {
+    if (route->method == made->method && route->path == made->path) {
+      route = std::move(made);
+      return;
+    }
+  }
   routes_.push_back(std::move(made));
 }
 

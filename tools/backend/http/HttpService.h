@@ -47,7 +47,8 @@ class HttpService {
   rt::Status start(const std::string& host);
   void stop();
 
-  // `method` "*" matches every method.
+  // `method` "*" matches every method. A method and path routed again are
+  // served by the later handler.
   void route(std::string method, std::string path, Handler handler, bool servesRanges = false);
 
   const std::string& name() const { return name_; }
