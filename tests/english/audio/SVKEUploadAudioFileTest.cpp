@@ -1,0 +1,39 @@
+#include "english/audio/SVKEUploadAudioFile.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/runtime/dispatch/RunLoop.h"
+
+namespace {
+
+TEST(SVKEUploadAudioFileTest, FileKeyIsThePartAfterTheLastBar) {
+  const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+      {std::string("host:80|a|key2"), std::string("key2")},
+      {std::string("host:80|key"), std::string("key")},
+      {std::string("nokey"), std::string("nokey")},
+      {std::string("|lead"), std::string("|lead")},
+      {std::string("end|"), std::string("")},
+      {std::nullopt, std::nullopt},
+  };
+  for (const auto& [text, key] : cases) EXPECT_EQ(SVKEUploadAudioFile::upLoadBackFileKey(text), key) << text.value_or("null");
+  EXPECT_EQ(SVKEUploadAudioFile::shareUploader(), SVKEUploadAudioFile::shareUploader());
+}
+
+TEST(SVKEUploadAudioFileTest, AMissingRecordingFailsOnceOnTheMainQueue) {
+  int completes = 0, failures = 0;
+  rt::Status error;
+  SVKEUploadAudioFile::shareUploader()->sendVidioFilePath(
+      "/nonexistent/rec.mp3", rt::Json::object(), [&](const std::string&) { ++completes; },
+      [&](const rt::Status& e) {
+        ++failures;
+        error = e;
+      });
+  EXPECT_EQ(failures, 0) << "reported on the main queue, not inside the call";
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(completes, 0);
+  EXPECT_EQ(failures, 1);
+  EXPECT_EQ(error.domain(), SVKEUploadAudioFile::kErrorDomain);
+  EXPECT_EQ(error.code(), 1);
+}
+
+}  // namespace
