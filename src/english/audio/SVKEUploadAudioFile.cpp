@@ -7,6 +7,7 @@
 #include "im/file/SVFileTransfer.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 
@@ -64,6 +65,27 @@ void SVKEUploadAudioFile::sendVidioFilePath(const std::string& path, const rt::J
     });
     return;
   }
+  // Whichever comes first, the transfer's answer or the time-out, is the one
+  // answer; all three run on the main queue.
+  struct Answer {
+    bool given = false;
+    CompleteBlock complete;
+    FailedBlock failed;
+    void succeed(const std::string& key) {
+      if (given) return;
+      given = true;
+      if (complete) complete(key);
+    }
+    void fail(const rt::Status& error) {
+      if (given) return;
+      given = true;
+      if (failed) failed(error);
+    }
+  };
+  auto answer = std::make_shared<Answer>();
+  answer->complete = std::move(completeBlock);
+  answer->failed = std::move(failedBlock);
+
   auto job = SVFileTransferModel::withSession(*SessionManagerAccess::shared());
   job->type = SVFileTransferModel::kTypeUpload;
   job->fromAppID = job->toAppID = SVFileTransferModel::kChatAppID;
@@ -72,17 +94,18 @@ void SVKEUploadAudioFile::sendVidioFilePath(const std::string& path, const rt::J
   job->localPath = path;
   job->fileName = std::filesystem::path(path).filename().string();
   job->userInfo = fileInfo;
-  // The job holds the blocks until it ends; exactly one of them runs.
-  job->uploadSuccessedBlock = [completeBlock, failedBlock](const SVFileTransferModel::Ptr& done) {
+  job->uploadSuccessedBlock = [answer](const SVFileTransferModel::Ptr& done) {
     const auto key = upLoadBackFileKey(done->key);
     if (key && !key->empty()) {
-      if (completeBlock) completeBlock(*key);
-    } else if (failedBlock) {
-      failedBlock(rt::Status::Error(kErrorDomain, 2, "the upload's reply carries no file key"));
+      answer->succeed(*key);
+    } else {
+      answer->fail(rt::Status::Error(kErrorDomain, 2, "the upload's reply carries no file key"));
     }
   };
-  job->modelError = [failedBlock](const SVFileTransferModel::Ptr&, const rt::Status& error) {
-    if (failedBlock) failedBlock(error);
-  };
+  job->modelError = [answer](const SVFileTransferModel::Ptr&, const rt::Status& error) { answer->fail(error); };
+  rt::afterDelay(std::chrono::duration_cast<rt::Clock::Duration>(std::chrono::duration<double>(timeOutSeconds_)),
+                 rt::mainQueue(), [answer] {
+                   answer->fail(rt::Status::Error(kErrorDomain, 3, "the upload was not answered in time"));
+                 });
   resendFileModel(job);
 }

@@ -4,7 +4,9 @@
 // transfer. sendVidioFilePath uploads one local file as the signed-in user
 // and answers once on the main queue: the complete block with the file key
 // (the part of the media address after its last "|"), or the failed block
-// with the transfer's error, or with code 1 for a file that is not there.
+// with the transfer's error, with code 1 for a file that is not there, 2 for
+// a reply without a file key, or 3 when the transfer has not answered
+// within timeOutSeconds (a silent upload must not hold its screen).
 //
 // shareUploader() is the one instance; a reset (rt::Singletons) drops it.
 // Main thread.
@@ -24,6 +26,7 @@ class SVKEUploadAudioFile : public std::enable_shared_from_this<SVKEUploadAudioF
 
   static constexpr const char* kErrorDomain = "SVKEUploadAudioFile";
   static constexpr std::size_t kMaxBarIndex = 19999999;
+  static constexpr double kDefaultTimeOutSeconds = 60;
 
   static std::shared_ptr<SVKEUploadAudioFile> shareUploader();
 
@@ -33,4 +36,10 @@ class SVKEUploadAudioFile : public std::enable_shared_from_this<SVKEUploadAudioF
   // fileInfo goes back with the job as its user info.
   void sendVidioFilePath(const std::string& path, const rt::Json& fileInfo, CompleteBlock completeBlock,
                          FailedBlock failedBlock);
+
+  double timeOutSeconds() const { return timeOutSeconds_; }
+  void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+
+ private:
+  double timeOutSeconds_ = kDefaultTimeOutSeconds;
 };
