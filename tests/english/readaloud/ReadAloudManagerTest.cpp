@@ -7,6 +7,7 @@
 #include "english/readaloud/ReadAloudSettings.h"
 #include "foundation/session/CurrentUser.h"
 #include "tests/english/EnglishTestSupport.h"
+#include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
 namespace {
 
@@ -17,14 +18,13 @@ class ReadAloudManagerTest : public english_test::EnglishStandInTest {
   void SetUp() override {
     EnglishStandInTest::SetUp();
     CurrentUser::installProvider([] { return std::optional<std::string>("501"); });
-    const std::string base = server->endpoints().apiBaseURL();
-    ReadAloudSettings::setAudioHosts(base + "/kelpa", base + "/redoziruziz/");
-    server->api().route("GET", "/redoziruziz/s1.mp3",
-                        [](const backend::HttpCall&) { return backend::HttpReply::bytes("ID3 s1", "audio/mpeg"); });
-    server->api().route("GET", "/redoziruziz/s2.mp3", [](const backend::HttpCall&) {
-      return backend::HttpReply::bytes("<html>Not Found</html>", "text/html", 404);
-    });
+    audio = backend::ReadAloudAudioRoutes::install(*server);
+    ReadAloudSettings::setAudioHosts(audio->fileBaseURL(), audio->audioBaseURL());
+    audio->putAudio("s1", "ID3 s1");
+    audio->putUploadFile("/UploadFile/mp3/s4.mp3", "ID3 s4");
   }
+
+  std::shared_ptr<backend::ReadAloudAudioRoutes> audio;
 
   rt::Result<ReadAloudParagraphContent> load(english::ReadAloudManager& manager) {
     std::optional<rt::Result<ReadAloudParagraphContent>> got;
@@ -61,6 +61,8 @@ TEST_F(ReadAloudManagerTest, LoadsTheParagraphAndKeepsOnlyAudioThatArrivedWhole)
   EXPECT_EQ(server->log().size(), requests) << "a stored file needs no request";
   EXPECT_EQ(manager->referenceAudio("s2"), std::nullopt);
   EXPECT_EQ(manager->referenceAudio("s3"), std::nullopt);
+  EXPECT_EQ(manager->referenceAudio("/UploadFile/mp3/s4.mp3"), std::optional<std::string>("ID3 s4"));
+  EXPECT_TRUE(std::filesystem::exists(manager->videoFilePath() / "s4.mp3"));
 
   // Opening again keeps the audio and empties the recordings.
   auto again = english::ReadAloudManager::create(pupil.userId, 31, 8);
