@@ -16,6 +16,10 @@ std::shared_ptr<OfflineSpeechEvaluator> OfflineSpeechEvaluator::create(const std
   return std::make_shared<OfflineSpeechEvaluator>(appKey);
 }
 
+OfflineSpeechEvaluator::~OfflineSpeechEvaluator() {
+  if (input_) input_->stop();
+}
+
 void OfflineSpeechEvaluator::post(std::function<void(OfflineSpeechEvaluator&)> work) {
   rt::mainQueue()->async(rt::weakCallback(weak_from_this(), [attempt = attempt_, work = std::move(work)](
                                                                  OfflineSpeechEvaluator& self) {

@@ -42,6 +42,8 @@ class OfflineSpeechEvaluator : public SpeechEvaluator, public std::enable_shared
   bool isRecording() const { return input_ != nullptr; }
 
   explicit OfflineSpeechEvaluator(std::string appKey) : appKey_(std::move(appKey)) {}
+  // A recording still running stops with its evaluator.
+  ~OfflineSpeechEvaluator() override;
 
  private:
   // Runs on the main queue for the attempt it was posted for only.
