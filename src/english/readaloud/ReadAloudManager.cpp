@@ -69,8 +69,26 @@ void ReadAloudManager::loadParagraph(ParagraphCompletion completion) {
   controller_->httpRequestForType(12, {{"detid", homeworkId_}}, kParagraphUserInfo);
 }
 
+void ReadAloudManager::submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion) {
+  submissionCompletion_ = std::move(completion);
+  if (!controller_) {
+    controller_ = SVKESDataController::create();
+    controller_->setDelegate(weak_from_this());
+  }
+  rt::Json body = rt::Json::object();
+  for (const auto& [key, value] : fields) body[key] = value;
+  controller_->postRequestbody(body.dump(), 4, kSubmissionUserInfo);
+}
+
+void ReadAloudManager::finishSubmission(ReadAloudSubmission::Outcome outcome) {
+  auto completion = std::move(submissionCompletion_);
+  submissionCompletion_ = nullptr;
+  if (completion) completion(outcome);
+}
+
 void ReadAloudManager::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
                                           const RequestResult& result) {
+  if (userInfo == kSubmissionUserInfo) return finishSubmission(ReadAloudSubmission::outcomeOf(result.dictionary().dump()));
   if (userInfo != kParagraphUserInfo) return;
   auto model = result.objectAs<SVKEReadingParagraphModelDataModel>();
   if (!model) return finishParagraph(rt::Status::Error(kErrorDomain, 2, kErrorDomain));
@@ -79,6 +97,7 @@ void ReadAloudManager::finishRequestDatas(const std::shared_ptr<SVRequestConnect
 
 void ReadAloudManager::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
                                           const std::optional<rt::Status>& error) {
+  if (userInfo == kSubmissionUserInfo) return finishSubmission(ReadAloudSubmission::Outcome::Failed);
   if (!userInfo.is_null() && userInfo != kParagraphUserInfo) return;
   finishParagraph(error && !error->ok() ? *error : rt::Status::Error(kErrorDomain, 3, kErrorDomain));
 }

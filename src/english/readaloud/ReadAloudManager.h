@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "english/readaloud/ReadAloudParagraphContent.h"
+#include "english/readaloud/ReadAloudSubmission.h"
 #include "platform/runtime/core/Status.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
@@ -34,8 +35,10 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   static constexpr double kAudioTimeOutSeconds = 10;
   static constexpr const char* kErrorDomain = "请求错误";
   static constexpr const char* kParagraphUserInfo = "paragraphDetail";
+  static constexpr const char* kSubmissionUserInfo = "paragraphSubmission";
 
   using ParagraphCompletion = std::function<void(const rt::Result<ReadAloudParagraphContent>& content)>;
+  using SubmissionCompletion = std::function<void(ReadAloudSubmission::Outcome outcome)>;
 
   static std::shared_ptr<ReadAloudManager> create(int userId, int homeworkId, int workId);
   ReadAloudManager(int userId, int homeworkId, int workId);
@@ -52,6 +55,10 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   // The audio of a name: its file when not empty, else a download (stored).
   std::optional<std::string> referenceAudio(const std::string& name);
 
+  // Posts the best attempt's fields (request type 4); reports once, on the
+  // main queue, whether the work was stored, refused or failed.
+  void submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion);
+
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override;
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
@@ -59,6 +66,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
 
  private:
   void finishParagraph(const rt::Result<ReadAloudParagraphContent>& content);
+  void finishSubmission(ReadAloudSubmission::Outcome outcome);
 
   int userId_;
   int homeworkId_;
@@ -67,6 +75,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   std::filesystem::path oralFilePath_;
   std::shared_ptr<SVKESDataController> controller_;
   ParagraphCompletion paragraphCompletion_;
+  SubmissionCompletion submissionCompletion_;
   std::vector<std::shared_ptr<net::HttpRequest>> downloads_;
 };
 

@@ -94,4 +94,35 @@ TEST_F(ReadAloudManagerTest, ARefusedOrFailedParagraphIsReportedSoTheScreenCanBe
   }
 }
 
+TEST_F(ReadAloudManagerTest, ASubmittedParagraphIsStoredOnlyWhenTheStandInConfirmsIt) {
+  constexpr const char* kSubmitPath = "/v2/speeking/save_student_work_excerpt";
+  using Outcome = ReadAloudSubmission::Outcome;
+  auto manager = english::ReadAloudManager::create(pupil.userId, 31, 8);
+  const ReadAloudSubmission::Fields fields =
+      ReadAloudSubmission::formFields({static_cast<int>(pupil.userId), "韩梅梅", 31, 8, 1, 3, "2026-12-20 18:00:00"},
+                                      {{"averageScoreNum", 85}, {"scoreArray", {"80", "90"}}, {"timeArray", {1, 2}}},
+                                      {"/UploadFile/mp3/a.mp3", "error"});
+  struct Case {
+    const char* name;
+    std::optional<backend::HttpFault> fault;
+    Outcome outcome;
+  } cases[] = {
+      {"stored", std::nullopt, Outcome::Accepted},
+      {"a body that is not JSON", backend::HttpFault::MalformedJson, Outcome::Failed},
+      {"a server error", backend::HttpFault::Status500, Outcome::Failed},
+  };
+  for (const auto& c : cases) {
+    server->faults().clear();
+    if (c.fault) server->faults().inject(*c.fault, kSubmitPath, 1);
+    std::optional<Outcome> got;
+    manager->submitParagraph(fields, [&](Outcome o) { got = o; });
+    ASSERT_TRUE(pumpUntil([&] { return got.has_value(); })) << c.name;
+    EXPECT_EQ(*got, c.outcome) << c.name;
+  }
+  const auto posted = routes->posted(kSubmitPath);
+  ASSERT_FALSE(posted.empty());
+  EXPECT_EQ(posted.front().value("Videofile", ""), "/UploadFile/mp3/a.mp3|error");
+  EXPECT_EQ(posted.front().value("workid", ""), "8");
+}
+
 }  // namespace
