@@ -113,6 +113,10 @@ std::map<std::string, FloorSet> layeringTable() {
   t["tools/run"] = layeringUnion({belowApp, kApp, {"tools/backend", "platform/window"}});
   // The crawler drives the client as the run command does, with its stand-in.
   t["tools/crawler"] = layeringUnion({belowApp, kApp, {"tools/backend", "tools/run"}});
+  // The speech evaluator records from the microphone; the English module's
+  // read-aloud adapter and screens use it, and the run command may choose it.
+  t["platform/speech"] = {"platform/runtime", "platform/media"};
+  for (const char* floor : {"english", "english/screens", "tools/run"}) t[floor].insert("platform/speech");
   return t;
 }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+// PronunciationScorer: scores a recording of 16-bit mono PCM at 16,000 Hz
+// against a reference text, offline, with pocketsphinx and its US English
+// model. The recording is aligned with the reference words (in order, all of
+// them if it can be, else the words it can, at half their score); each
+// aligned word scores by how close its acoustic score per frame comes to the
+// best the model finds for those frames, 0 to 10; the text scores the mean of its words, unaligned
+// words counting 0, times ten (0 to 100). The result is the evaluator's
+// result JSON (see SpeechEvaluator.h), silences as "sil" words.
+//
+// The model loads once per process, on first use. Thread-safe: one decoding
+// at a time. Failures are Status values whose domain is one of the
+// evaluator's error domains: an empty text, a text too long, a word the
+// dictionary lacks, a recording too long, a model that cannot be loaded.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/core/Json.h"
+#include "platform/runtime/core/Status.h"
+#include "platform/runtime/core/UntilExit.h"
+
+namespace speech {
+
+class PronunciationScorer {
+ public:
+  static constexpr int kSampleRate = 16000;
+  static constexpr std::size_t kMaxWords = 64;
+  static constexpr std::size_t kMaxTextBytes = 1024;
+  static constexpr int kMaxSeconds = 60;
+
+  static PronunciationScorer& shared();
+
+  // The reference words as the scorer reads them: split at white space,
+  // punctuation trimmed from either end (an apostrophe inside stays).
+  static std::vector<std::string> referenceWords(const std::string& text);
+
+  // Whether the model is present on this machine.
+  static bool modelInstalled();
+
+  rt::Result<rt::Json> score(const std::vector<int16_t>& pcm, const std::string& text);
+
+  ~PronunciationScorer();
+
+ private:
+  friend PronunciationScorer& rt::untilExit<PronunciationScorer>();
+  struct Decoder;
+  PronunciationScorer();
+
+  rt::Status load();  // with mutex_ held
+
+  std::mutex mutex_;  // guards decoder_ and every decoding
+  std::unique_ptr<Decoder> decoder_;
+};
+
+}  // namespace speech

@@ -1,0 +1,82 @@
+#pragma once
+
+// english::ReadAloudManager: the requests and files of one read-aloud
+// homework, for its practice screen (which owns it): the paragraph (request
+// type 12), the screen's folders under the module folder (reference audio
+// kept between visits, recordings emptied at each opening), the reference
+// audio prefetched in the background and fetched on demand.
+//
+// Only a 200 reply with a body is audio; a file is written whole or not at
+// all. A paragraph that cannot be had is reported as a failure, so the
+// screen can say so and be left. Main queue: loadParagraph reports once
+// there; referenceAudio blocks its caller for at most kAudioTimeOutSeconds.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "english/readaloud/ReadAloudParagraphContent.h"
+#include "english/readaloud/ReadAloudSubmission.h"
+#include "platform/runtime/core/Status.h"
+#include "request/core/SVRequestControllerDelegate.h"
+
+class SVKESDataController;
+namespace net {
+class HttpRequest;
+}
+
+namespace english {
+
+class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_shared_from_this<ReadAloudManager> {
+ public:
+  static constexpr double kAudioTimeOutSeconds = 10;
+  static constexpr const char* kErrorDomain = "请求错误";
+  static constexpr const char* kParagraphUserInfo = "paragraphDetail";
+  static constexpr const char* kSubmissionUserInfo = "paragraphSubmission";
+
+  using ParagraphCompletion = std::function<void(const rt::Result<ReadAloudParagraphContent>& content)>;
+  using SubmissionCompletion = std::function<void(ReadAloudSubmission::Outcome outcome)>;
+
+  static std::shared_ptr<ReadAloudManager> create(int userId, int homeworkId, int workId);
+  ReadAloudManager(int userId, int homeworkId, int workId);
+
+  // Makes the folders; answers whether the reference-audio folder was there.
+  rt::Result<bool> prepareFolders();
+  const std::filesystem::path& videoFilePath() const { return videoFilePath_; }
+  const std::filesystem::path& oralFilePath() const { return oralFilePath_; }
+
+  void loadParagraph(ParagraphCompletion completion);
+  // Starts one download per name; nothing is reported.
+  void prefetchReferenceAudio(const std::vector<std::string>& names);
+  int downloadsRunning() const { return static_cast<int>(downloads_.size()); }
+  // The audio of a name: its file when not empty, else a download (stored).
+  std::optional<std::string> referenceAudio(const std::string& name);
+
+  // Posts the best attempt's fields (request type 4); reports once, on the
+  // main queue, whether the work was stored, refused or failed.
+  void submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion);
+
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                          const RequestResult& result) override;
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                          const std::optional<rt::Status>& error) override;
+
+ private:
+  void finishParagraph(const rt::Result<ReadAloudParagraphContent>& content);
+  void finishSubmission(ReadAloudSubmission::Outcome outcome);
+
+  int userId_;
+  int homeworkId_;
+  int workId_;
+  std::filesystem::path videoFilePath_;
+  std::filesystem::path oralFilePath_;
+  std::shared_ptr<SVKESDataController> controller_;
+  ParagraphCompletion paragraphCompletion_;
+  SubmissionCompletion submissionCompletion_;
+  std::vector<std::shared_ptr<net::HttpRequest>> downloads_;
+};
+
+}  // namespace english
