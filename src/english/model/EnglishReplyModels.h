@@ -68,10 +68,8 @@ inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
 inline constexpr char kChapterDetail[] = "SVKEChapterDetailModelDataModels";
 }  // namespace english_names
 
-using SVKEreadingWorkModelDataModels = EnglishReplyModels<english_names::kReadingWorks>;
 using SVKEReadingParagraphModelDataModel = EnglishReplyModel<english_names::kReadingParagraph>;
 using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kReadingDetails>;
-using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kListeningWorks>;
 using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
 using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
@@ -87,3 +85,7 @@ using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadin
 using SVKETReadingCompleteStudentsDataModels = EnglishReplyModels<english_names::kCompleteStudents>;
 using SVKETListenStudentsDataModels = EnglishReplyModels<english_names::kListenStudents>;
 using SVKEChapterDetailModelDataModels = EnglishReplyModels<english_names::kChapterDetail>;
+
+// The pupil's homework rows have models of their own.
+#include "english/homework/SVKEreadingWorkModelDataModel.h"     // IWYU pragma: export
+#include "english/homework/SVKElisteningWorkModelDataModel.h"  // IWYU pragma: export
