@@ -1,0 +1,89 @@
+#include "english/homework/HomeworkManager.h"
+
+#include "foundation/session/UserSession.h"
+#include "english/request/SVKESDataController.h"
+#include "english/session/SVKECSXYY.h"
+#include "foundation/model/SVModels.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+
+namespace english {
+
+namespace {
+
+// Holds itself until its one answer came.
+class PageListener : public SVRequestControllerDelegate, public std::enable_shared_from_this<PageListener> {
+ public:
+  PageListener(std::weak_ptr<bool> alive, std::function<void(const HomeworkPageOutcome&)> completion)
+      : alive_(std::move(alive)), completion_(std::move(completion)) {}
+
+  void start(int type, const rt::Json& params, const rt::Json& tag) {
+    self_ = shared_from_this();
+    controller_ = SVKESDataController::create();
+    controller_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>(self_));
+    if (!controller_->httpRequestForType(type, params, tag) && self_) {
+      HomeworkPageOutcome outcome;
+      report(outcome);
+    }
+  }
+
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
+                          const RequestResult& result) override {
+    HomeworkPageOutcome outcome;
+    if (auto list = result.objectAs<SVModels>()) {
+      outcome.kind = HomeworkPageOutcome::Kind::Rows;
+      outcome.rows = list->toArray();
+    } else {
+      outcome.kind = HomeworkPageOutcome::Kind::NoList;
+    }
+    report(outcome);
+  }
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
+                          const std::optional<rt::Status>& error) override {
+    HomeworkPageOutcome outcome;
+    outcome.errorCode = error ? error->code() : 0;
+    report(outcome);
+  }
+
+ private:
+  void report(const HomeworkPageOutcome& outcome) {
+    auto keep = std::move(self_);
+    if (!keep) return;
+    if (alive_.lock() && completion_) completion_(outcome);
+  }
+
+  std::weak_ptr<bool> alive_;
+  std::function<void(const HomeworkPageOutcome&)> completion_;
+  std::shared_ptr<SVKESDataController> controller_;
+  std::shared_ptr<PageListener> self_;
+};
+
+}  // namespace
+
+HomeworkManager::HomeworkManager(UserSession&) {}
+HomeworkManager::~HomeworkManager() { *alive_ = false; }
+
+std::shared_ptr<HomeworkManager> HomeworkManager::current() {
+  auto session = UserSession::current();
+  if (!session) return nullptr;
+  HomeworkManager& manager = session->component<HomeworkManager>();
+  return std::shared_ptr<HomeworkManager>(session, &manager);
+}
+
+int HomeworkManager::requestType(HomeworkPagedList::Kind kind, HomeworkTab tab) {
+  if (kind == HomeworkPagedList::Kind::Reading) return tab == HomeworkTab::InTime ? 10 : 11;
+  return tab == HomeworkTab::InTime ? 15 : 14;
+}
+
+const char* HomeworkManager::tabTag(HomeworkTab tab) { return tab == HomeworkTab::InTime ? "intime" : "overtime"; }
+
+void HomeworkManager::fetchPage(HomeworkPagedList::Kind kind, const HomeworkPageRequest& request,
+                                std::function<void(const HomeworkPageOutcome&)> completion) {
+  rt::mainQueue()->assertCurrent("HomeworkManager::fetchPage");
+  const int userId = SVKECSXYY::shareSingleton()->userId;
+  rt::Json params = {{"pageIndex", request.pageIndex}, {"pageSize", request.pageSize}};
+  params[kind == HomeworkPagedList::Kind::Reading ? "uId" : "userId"] = userId;
+  auto listener = std::make_shared<PageListener>(alive_, std::move(completion));
+  listener->start(requestType(kind, request.tab), params, tabTag(request.tab));
+}
+
+}  // namespace english

@@ -1,0 +1,47 @@
+#pragma once
+
+// english::HomeworkManager: the pupil's homework lists' requests, a
+// UserSession component. It asks the module's data controller for one page
+// of a tab (read-aloud types 10 and 11, mock-exam types 15 and 14) for the
+// module session's user and reports once, on the main queue, what came: the
+// rows, a reply without a list, or a failure with its code. A report made
+// after the manager ended is dropped.
+
+#include <functional>
+#include <memory>
+
+#include "english/homework/HomeworkPagedList.h"
+
+class UserSession;
+
+namespace english {
+
+struct HomeworkPageOutcome {
+  enum class Kind { Rows, NoList, Failed };
+  Kind kind = Kind::Failed;
+  rt::Json rows = rt::Json::array();  // the page's rows, as `toArray` gives them
+  long errorCode = 0;                 // of a failure: 1 no connection, 2 time-out
+};
+
+class HomeworkManager {
+ public:
+  explicit HomeworkManager(UserSession& session);
+  ~HomeworkManager();
+  HomeworkManager(const HomeworkManager&) = delete;
+  HomeworkManager& operator=(const HomeworkManager&) = delete;
+
+  static std::shared_ptr<HomeworkManager> current();
+
+  // The request type of a list's tab.
+  static int requestType(HomeworkPagedList::Kind kind, HomeworkTab tab);
+  // The user info that names the tab ("intime" or "overtime").
+  static const char* tabTag(HomeworkTab tab);
+
+  void fetchPage(HomeworkPagedList::Kind kind, const HomeworkPageRequest& request,
+                 std::function<void(const HomeworkPageOutcome&)> completion);
+
+ private:
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace english
