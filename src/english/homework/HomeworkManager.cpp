@@ -1,7 +1,11 @@
 #include "english/homework/HomeworkManager.h"
 
 #include "foundation/session/UserSession.h"
+#include <mutex>
+
 #include "english/request/SVKESDataController.h"
+#include "english/session/EnglishHosts.h"
+#include "platform/net/http/HttpRequest.h"
 #include "english/session/SVKECSXYY.h"
 #include "foundation/model/SVModels.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -57,7 +61,60 @@ class PageListener : public SVRequestControllerDelegate, public std::enable_shar
   std::shared_ptr<PageListener> self_;
 };
 
+struct AudioHosts {
+  std::mutex mutex;
+  std::string file;
+  std::string audio;
+};
+
+AudioHosts& audioHosts() {
+  static AudioHosts hosts;
+  return hosts;
+}
+
 }  // namespace
+
+void HomeworkManager::configureAudioHosts(std::string fileBaseURL, std::string audioBaseURL) {
+  AudioHosts& hosts = audioHosts();
+  std::lock_guard lock(hosts.mutex);
+  hosts.file = std::move(fileBaseURL);
+  hosts.audio = std::move(audioBaseURL);
+}
+
+std::string HomeworkManager::validateVideoFile(const std::string& text) {
+  if (text.rfind("http", 0) == 0) return text;
+  std::string file;
+  std::string audio;
+  {
+    AudioHosts& hosts = audioHosts();
+    std::lock_guard lock(hosts.mutex);
+    file = hosts.file;
+    audio = hosts.audio;
+  }
+  const std::string api = EnglishHosts::current().apiBaseURL;
+  if (file.empty()) file = api + "/kelpa";
+  if (audio.empty()) audio = api;
+  if (text.find("UploadFile") != std::string::npos || text.find("uploadfile") != std::string::npos)
+    return file + text;
+  return audio + "/redoziruziz/" + text + ".mp3";
+}
+
+void HomeworkManager::fetchAudio(const std::string& url,
+                                 std::function<void(const std::optional<std::string>&)> completion) {
+  rt::mainQueue()->assertCurrent("HomeworkManager::fetchAudio");
+  std::weak_ptr<bool> alive = alive_;
+  auto request = net::HttpRequest::requestWithURL(url);
+  request->setCompletionBlock([alive, completion](net::HttpRequest& r) {
+    if (!alive.lock() || !completion) return;
+    // An error page is no audio.
+    if (r.responseStatusCode() != 200 || r.responseData().empty()) return completion(std::nullopt);
+    completion(std::string(r.responseData()));
+  });
+  request->setFailedBlock([alive, completion](net::HttpRequest&) {
+    if (alive.lock() && completion) completion(std::nullopt);
+  });
+  request->startAsynchronous();
+}
 
 HomeworkManager::HomeworkManager(UserSession&) {}
 HomeworkManager::~HomeworkManager() { *alive_ = false; }

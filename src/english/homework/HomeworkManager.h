@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "english/homework/HomeworkPagedList.h"
 
@@ -36,6 +38,17 @@ class HomeworkManager {
   static int requestType(HomeworkPagedList::Kind kind, HomeworkTab tab);
   // The user info that names the tab ("intime" or "overtime").
   static const char* tabTag(HomeworkTab tab);
+
+  // Where a message's or comment's audio is: an "http" address as it is, a
+  // path holding "UploadFile" (any case of "uploadfile") on the file host, a
+  // bare name as "<audio host>/redoziruziz/<name>.mp3".
+  static std::string validateVideoFile(const std::string& text);
+  // The two hosts' base addresses (no slash at the end); until set, the
+  // module's API host, the file host under "/kelpa".
+  static void configureAudioHosts(std::string fileBaseURL, std::string audioBaseURL);
+
+  // Fetches an audio file; reports its bytes only for a 200 reply with a body.
+  void fetchAudio(const std::string& url, std::function<void(const std::optional<std::string>&)> completion);
 
   void fetchPage(HomeworkPagedList::Kind kind, const HomeworkPageRequest& request,
                  std::function<void(const HomeworkPageOutcome&)> completion);
