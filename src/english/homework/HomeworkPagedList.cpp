@@ -60,14 +60,21 @@ bool HomeworkPagedList::applyRows(const HomeworkPageRequest& request, const rt::
   if (!rows.is_array() || rows.empty()) return true;
   s.finished = static_cast<int>(rows.size()) < request.pageSize;
   rt::Json fresh = groupRows(rows, secondKey_);
-  if (request.replaces) s.groups = rt::Json::array();
+  if (request.replaces) {
+    s.groups = rt::Json::array();
+    s.homework.clear();
+    s.tests.clear();
+  }
+  // Every reply collapses the rows; only the new rows gain a state, so a
+  // page costs the same however long the list grew.
+  collapse(s);
+  addStates(s, rows);
   std::size_t first = 0;
   if (!s.groups.empty() && sameAssignment(fresh[0][0], s.groups.back()[0], secondKey_)) {
     for (auto& row : fresh[0]) s.groups.back().push_back(std::move(row));
     first = 1;
   }
   for (std::size_t i = first; i < fresh.size(); ++i) s.groups.push_back(std::move(fresh[i]));
-  rebuildStates(s);
   return true;
 }
 
@@ -96,21 +103,37 @@ std::int32_t HomeworkPagedList::rowId(const rt::Json& row) const {
   return rt::intValue(rt::valueForKey(row, kind_ == Kind::Reading ? "detId" : "id"));
 }
 
-void HomeworkPagedList::rebuildStates(TabState& tab) const {
-  tab.homework.clear();
-  tab.tests.clear();
-  for (const auto& group : tab.groups)
-    for (const auto& row : group) {
-      if (kind_ == Kind::Reading)
-        tab.homework.push_back(SVKESHHGHomework::fromRow(row));
-      else
-        tab.tests.push_back(SVKESHHGTest::fromRow(row));
-    }
+void HomeworkPagedList::addStates(TabState& tab, const rt::Json& rows) const {
+  for (const auto& row : rows) {
+    if (kind_ == Kind::Reading)
+      tab.homework.push_back(SVKESHHGHomework::fromRow(row));
+    else
+      tab.tests.push_back(SVKESHHGTest::fromRow(row));
+  }
+}
+
+void HomeworkPagedList::collapse(TabState& tab) {
+  if (tab.shown < tab.homework.size()) tab.homework[tab.shown].isShow = false;
+  if (tab.shown < tab.tests.size()) tab.tests[tab.shown].isShow = false;
+  tab.shown = kNone;
 }
 
 void HomeworkPagedList::toggleShow(HomeworkTab tab, std::int32_t homeworkId) {
-  for (auto& s : state(tab).homework) s.isShow = s.homeworkId == homeworkId ? !s.isShow : false;
-  for (auto& s : state(tab).tests) s.isShow = s.homeWorkId == homeworkId ? !s.isShow : false;
+  TabState& s = state(tab);
+  const std::size_t before = s.shown;
+  collapse(s);
+  for (std::size_t i = 0; i < s.homework.size(); ++i)
+    if (s.homework[i].homeworkId == homeworkId && i != before) {
+      s.homework[i].isShow = true;
+      s.shown = i;
+      return;
+    }
+  for (std::size_t i = 0; i < s.tests.size(); ++i)
+    if (s.tests[i].homeWorkId == homeworkId && i != before) {
+      s.tests[i].isShow = true;
+      s.shown = i;
+      return;
+    }
 }
 
 bool HomeworkPagedList::isShown(HomeworkTab tab, std::int32_t homeworkId) const {

@@ -91,11 +91,14 @@ class HomeworkPagedList {
     bool finished = true;
     bool loading = false;
     std::uint64_t generation = 0;
+    std::size_t shown = static_cast<std::size_t>(-1);  // the expanded row's state
   };
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static void collapse(TabState& tab);
   TabState& state(HomeworkTab tab) { return tab == HomeworkTab::InTime ? inTime_ : overdue_; }
   const TabState& state(HomeworkTab tab) const { return tab == HomeworkTab::InTime ? inTime_ : overdue_; }
   bool current(const HomeworkPageRequest& request) const { return request.generation == state(request.tab).generation; }
-  void rebuildStates(TabState& tab) const;
+  void addStates(TabState& tab, const rt::Json& rows) const;
 
   Kind kind_;
   std::string secondKey_;

@@ -24,7 +24,7 @@ void SVKESCSReadingVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
   cell.detailLabel()->setText(scoreText(score));
   const bool done = rt::doubleValue(score) >= 0;
   cell.checkBtn()->setTitle(kCheckTitle, ui::ControlStateNormal);
-  cell.doBtn()->setHidden(done || status() == HomeworkTab::InTime);
+  cell.doBtn()->setHidden(true);  // shown once the practice screens open from it
   cell.checkBtn()->setHidden(!done);
   cell.reDoBtn()->setHidden(true);
   const bool noComment = rt::intValue(rt::valueForKey(row, "remarkType")) == -1;
