@@ -5,6 +5,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+#include <vector>
+
 #include "english/homework/HomeworkPagedList.h"
 
 namespace {
@@ -30,15 +33,20 @@ BENCHMARK(BM_GroupPageAlone)->Unit(benchmark::kMicrosecond);
 void BM_MergePageIntoList(benchmark::State& state) {
   const int loaded = static_cast<int>(state.range(0));
   const rt::Json next = page(loaded);
+  // Lists are built and dropped outside the timing: only the merge counts.
+  std::vector<std::unique_ptr<HomeworkPagedList>> lists;
   for (auto _ : state) {
     state.PauseTiming();
-    HomeworkPagedList list(HomeworkPagedList::Kind::Reading);
-    list.applyRows(list.firstPage(HomeworkTab::InTime), page(0));
-    for (int i = 1; i < loaded; ++i) list.applyRows(*list.nextPage(HomeworkTab::InTime), page(i));
-    auto request = *list.nextPage(HomeworkTab::InTime);
+    auto list = std::make_unique<HomeworkPagedList>(HomeworkPagedList::Kind::Reading);
+    list->applyRows(list->firstPage(HomeworkTab::InTime), page(0));
+    for (int i = 1; i < loaded; ++i) list->applyRows(*list->nextPage(HomeworkTab::InTime), page(i));
+    auto request = *list->nextPage(HomeworkTab::InTime);
     state.ResumeTiming();
-    list.applyRows(request, next);
-    benchmark::DoNotOptimize(list.groups(HomeworkTab::InTime).size());
+    list->applyRows(request, next);
+    benchmark::DoNotOptimize(list->groups(HomeworkTab::InTime).size());
+    state.PauseTiming();
+    lists.push_back(std::move(list));
+    state.ResumeTiming();
   }
 }
 BENCHMARK(BM_MergePageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20);
