@@ -14,17 +14,22 @@ namespace english {
 
 namespace {
 
-// Holds itself until its one answer came.
+// Kept in the manager's pending set until its one answer came.
 class PageListener : public SVRequestControllerDelegate, public std::enable_shared_from_this<PageListener> {
  public:
-  PageListener(std::weak_ptr<bool> alive, std::function<void(const HomeworkPageOutcome&)> completion)
-      : alive_(std::move(alive)), completion_(std::move(completion)) {}
+  using Pending = std::unordered_set<std::shared_ptr<SVRequestControllerDelegate>>;
+
+  PageListener(std::weak_ptr<bool> alive, std::weak_ptr<Pending> pending,
+               std::function<void(const HomeworkPageOutcome&)> completion)
+      : alive_(std::move(alive)), pending_(std::move(pending)), completion_(std::move(completion)) {}
 
   void start(int type, const rt::Json& params, const rt::Json& tag) {
-    self_ = shared_from_this();
+    auto self = shared_from_this();
+    if (auto pending = pending_.lock()) pending->insert(self);
+    waiting_ = true;
     controller_ = SVKESDataController::create();
-    controller_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>(self_));
-    if (!controller_->httpRequestForType(type, params, tag) && self_) {
+    controller_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>(self));
+    if (!controller_->httpRequestForType(type, params, tag) && waiting_) {
       HomeworkPageOutcome outcome;
       report(outcome);
     }
@@ -50,15 +55,18 @@ class PageListener : public SVRequestControllerDelegate, public std::enable_shar
 
  private:
   void report(const HomeworkPageOutcome& outcome) {
-    auto keep = std::move(self_);
-    if (!keep) return;
+    if (!waiting_) return;
+    waiting_ = false;
+    auto keep = shared_from_this();
+    if (auto pending = pending_.lock()) pending->erase(keep);
     if (alive_.lock() && completion_) completion_(outcome);
   }
 
   std::weak_ptr<bool> alive_;
+  std::weak_ptr<Pending> pending_;
   std::function<void(const HomeworkPageOutcome&)> completion_;
   std::shared_ptr<SVKESDataController> controller_;
-  std::shared_ptr<PageListener> self_;
+  bool waiting_ = false;
 };
 
 struct AudioHosts {
@@ -117,7 +125,10 @@ void HomeworkManager::fetchAudio(const std::string& url,
 }
 
 HomeworkManager::HomeworkManager(UserSession&) {}
-HomeworkManager::~HomeworkManager() { *alive_ = false; }
+HomeworkManager::~HomeworkManager() {
+  *alive_ = false;
+  pending_->clear();
+}
 
 std::shared_ptr<HomeworkManager> HomeworkManager::current() {
   auto session = UserSession::current();
@@ -139,7 +150,7 @@ void HomeworkManager::fetchPage(HomeworkPagedList::Kind kind, const HomeworkPage
   const int userId = SVKECSXYY::shareSingleton()->userId;
   rt::Json params = {{"pageIndex", request.pageIndex}, {"pageSize", request.pageSize}};
   params[kind == HomeworkPagedList::Kind::Reading ? "uId" : "userId"] = userId;
-  auto listener = std::make_shared<PageListener>(alive_, std::move(completion));
+  auto listener = std::make_shared<PageListener>(alive_, pending_, std::move(completion));
   listener->start(requestType(kind, request.tab), params, tabTag(request.tab));
 }
 

@@ -11,9 +11,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 
 #include "english/homework/HomeworkPagedList.h"
 
+class SVRequestControllerDelegate;
 class UserSession;
 
 namespace english {
@@ -54,7 +56,11 @@ class HomeworkManager {
                  std::function<void(const HomeworkPageOutcome&)> completion);
 
  private:
+  using Pending = std::unordered_set<std::shared_ptr<SVRequestControllerDelegate>>;
+
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The page requests out, each kept until its answer or the manager's end.
+  std::shared_ptr<Pending> pending_ = std::make_shared<Pending>();
 };
 
 }  // namespace english

@@ -70,8 +70,6 @@ inline constexpr char kChapterDetail[] = "SVKEChapterDetailModelDataModels";
 
 using SVKEReadingParagraphModelDataModel = EnglishReplyModel<english_names::kReadingParagraph>;
 using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kReadingDetails>;
-using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
-using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
 using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
 using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
@@ -89,3 +87,5 @@ using SVKEChapterDetailModelDataModels = EnglishReplyModels<english_names::kChap
 // The pupil's homework rows have models of their own.
 #include "english/homework/SVKEreadingWorkModelDataModel.h"     // IWYU pragma: export
 #include "english/homework/SVKElisteningWorkModelDataModel.h"  // IWYU pragma: export
+// The mock-exam paper and its answers.
+#include "english/exam/SVKElisteningTestModelDataModel.h"  // IWYU pragma: export
