@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,41 @@ TEST(HomeworkAudioAddress, BareNamesUploadPathsAndFullAddresses) {
                         Case{"https://x.test/c.mp3", "https://x.test/c.mp3"}})
     EXPECT_EQ(english::HomeworkManager::validateVideoFile(c.in), c.out) << c.in;
   english::HomeworkManager::configureAudioHosts("", "");
+}
+
+}  // namespace
+
+namespace {
+
+using HomeworkAudioFetchTest = english_screen_test::EnglishScreenTest;
+
+TEST_F(HomeworkAudioFetchTest, OnlyA200ReplyWithABodyIsAudio) {
+  server->api().route("GET", "/voice/m1.mp3", [](const backend::HttpCall&) {
+    return backend::HttpReply::bytes("ID3 mp3 bytes", "audio/mpeg");
+  });
+  auto manager = english::HomeworkManager::current();
+  ASSERT_TRUE(manager);
+  const std::string url = server->endpoints().apiBaseURL() + "/voice/m1.mp3";
+  struct Case {
+    std::optional<backend::HttpFault> fault;
+    std::optional<std::string> bytes;
+  };
+  const std::vector<Case> cases = {{std::nullopt, "ID3 mp3 bytes"},
+                                   {backend::HttpFault::Status500, std::nullopt},
+                                   {backend::HttpFault::EmptyBody, std::nullopt},
+                                   {backend::HttpFault::ResetConnection, std::nullopt}};
+  for (const Case& c : cases) {
+    server->faults().clear();
+    if (c.fault) server->faults().inject(*c.fault, "/voice/m1.mp3");
+    bool done = false;
+    std::optional<std::string> got;
+    manager->fetchAudio(url, [&](const std::optional<std::string>& bytes) {
+      got = bytes;
+      done = true;
+    });
+    ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return done; }, std::chrono::seconds(5)));
+    EXPECT_EQ(got, c.bytes) << (c.fault ? static_cast<int>(*c.fault) : -1);
+  }
 }
 
 }  // namespace
