@@ -14,6 +14,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoFriendZone.h"
+#include "tools/run/DemoHomework.h"
 
 namespace run {
 
@@ -307,6 +308,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/speeking/get_count_studentwork_by_uid", pupil.userId, 2);
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
+  DemoHomework::seed(*english, pupil.userId);
   return people;
 }
 

@@ -68,12 +68,8 @@ inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
 inline constexpr char kChapterDetail[] = "SVKEChapterDetailModelDataModels";
 }  // namespace english_names
 
-using SVKEreadingWorkModelDataModels = EnglishReplyModels<english_names::kReadingWorks>;
 using SVKEReadingParagraphModelDataModel = EnglishReplyModel<english_names::kReadingParagraph>;
 using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kReadingDetails>;
-using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kListeningWorks>;
-using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
-using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
 using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
 using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
@@ -87,3 +83,9 @@ using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadin
 using SVKETReadingCompleteStudentsDataModels = EnglishReplyModels<english_names::kCompleteStudents>;
 using SVKETListenStudentsDataModels = EnglishReplyModels<english_names::kListenStudents>;
 using SVKEChapterDetailModelDataModels = EnglishReplyModels<english_names::kChapterDetail>;
+
+// The pupil's homework rows have models of their own.
+#include "english/homework/SVKEreadingWorkModelDataModel.h"     // IWYU pragma: export
+#include "english/homework/SVKElisteningWorkModelDataModel.h"  // IWYU pragma: export
+// The mock-exam paper and its answers.
+#include "english/exam/SVKElisteningTestModelDataModel.h"  // IWYU pragma: export

@@ -121,7 +121,8 @@ TEST_F(SVKESDataControllerTest, ARefusalIsTheRawReplyAndANonJsonBodyIsAFailure) 
   ASSERT_TRUE(paper.finished);
   auto model = paper.result.objectAs<SVKElisteningTestModelDataModel>();
   ASSERT_TRUE(model);
-  EXPECT_TRUE(model->values.empty());
+  EXPECT_FALSE(model->Wid);
+  EXPECT_EQ(model->listBookTemplate->count(), 0u);
 }
 
 TEST_F(SVKESDataControllerTest, PostTypesAreNotGetsAndPostsSucceedOnlyWithRetZero) {

@@ -1,17 +1,27 @@
 #pragma once
 
-// SVKESCSListeningVC: the pupil's listening and speaking mock-exam homework list, a content screen of
-// the student container ("听说模考作业"). Until the homework area fills it, it
-// lists no homework; its menu button slides it over the side menu.
+// SVKESCSListeningVC: the pupil's listening and speaking mock-exam homework
+// list, a content screen of the student container ("听说模考作业"): rows
+// titled with book and paper, their score ("未完成" while not done),
+// grouped by deadline and start time under the teacher's note, which plays
+// in place when it is a voice. A row expands and collapses on a tap.
 // Made with ui::ViewController::make<SVKESCSListeningVC>(); main thread only.
 
 #include "english/screens/lists/EnglishListScreen.h"
 
 class SVKESCSListeningVC : public EnglishListScreen {
  public:
+  SVKESCSListeningVC() : EnglishListScreen(HomeworkPagedList::Kind::MockExam) {}
   std::string className() const override { return "SVKESCSListeningVC"; }
-  // Stops the teacher's remark the list plays; it plays none yet.
-  void stopTheVideo() {}
+
  protected:
   std::string listTitle() const override { return "听说模考作业"; }
+  void drawWorkRow(SVKESCell& cell, const rt::Json& row) override;
+  int messageType(const rt::Json& first) const override;
+  std::string messageText(const rt::Json& first) const override;
+  double plainHeaderHeight() const override { return 86; }
+  bool openFromRow(const rt::Json&) override { return false; }
+  void doRow(const rt::Json&) override {}
+  void checkRow(SVKESCell&, const rt::Json&) override {}
+  void reDoRow(const rt::Json&) override {}
 };

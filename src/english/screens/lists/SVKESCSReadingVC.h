@@ -1,16 +1,34 @@
 #pragma once
 
-// SVKESCSReadingVC: the pupil's read-aloud homework list, a content screen of
-// the student container ("同步跟读作业"). Until the homework area fills it, it
-// lists no homework; its menu button slides it over the side menu.
+// SVKESCSReadingVC: the pupil's read-aloud homework list, the first content
+// screen of the student container ("同步跟读作业"): work rows with their
+// title and score ("未完成" while not done), grouped by deadline and
+// assignment time under the teacher's message. A row done expands to its
+// "查看点评" (the teacher's comment, grey while there is none) and "再次学习"
+// buttons, an overdue row not done to "补做".
 // Made with ui::ViewController::make<SVKESCSReadingVC>(); main thread only.
 
 #include "english/screens/lists/EnglishListScreen.h"
 
 class SVKESCSReadingVC : public EnglishListScreen {
  public:
+  static constexpr const char* kCheckTitle = "查看点评";
+  static constexpr const char* kNotDone = "未完成";
+
+  SVKESCSReadingVC() : EnglishListScreen(HomeworkPagedList::Kind::Reading) {}
   std::string className() const override { return "SVKESCSReadingVC"; }
+
+  // "%d分" with the score rounded up, "未完成" for a negative one.
+  static std::string scoreText(const rt::Json& score);
 
  protected:
   std::string listTitle() const override { return "同步跟读作业"; }
+  void drawWorkRow(SVKESCell& cell, const rt::Json& row) override;
+  int messageType(const rt::Json& first) const override;
+  std::string messageText(const rt::Json& first) const override;
+  double plainHeaderHeight() const override { return 80; }
+  bool openFromRow(const rt::Json& row) override;
+  void doRow(const rt::Json&) override {}
+  void checkRow(SVKESCell& cell, const rt::Json& row) override;
+  void reDoRow(const rt::Json&) override {}
 };
