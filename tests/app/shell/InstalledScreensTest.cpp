@@ -44,6 +44,10 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZCommentViewController", "the friend zone's post detail"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
+    {"SVCSFootMark", "location: footprints"},
+    {"SVCSMapRegion", "location: the safe range"},
+    {"SVCSMapSetting", "location: the settings"},
+    {"SVCSWarningList", "location: the location messages"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {

@@ -1,0 +1,18 @@
+#include "location/screens/LocationScreens.h"
+
+#include "location/navigation/ChildLocationScreenInputs.h"
+#include "location/screens/home/SVCPMainController.h"
+#include "platform/runtime/core/Object.h"
+
+namespace {
+
+template <class Screen>
+void registerOnce(const std::string& name) {
+  auto& registry = rt::ClassRegistry::shared();
+  if (registry.isRegistered(name)) return;
+  registry.registerClass(name, [] { return std::static_pointer_cast<rt::Object>(ui::ViewController::make<Screen>()); });
+}
+
+}  // namespace
+
+void registerLocationScreens() { registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className()); }
