@@ -1,7 +1,9 @@
 #include "location/screens/LocationScreens.h"
 
+#include "common/navigation/PlacePageInputs.h"
 #include "location/navigation/ChildLocationScreenInputs.h"
 #include "location/screens/home/SVCPMainController.h"
+#include "location/screens/picker/SVLocationViewController.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -15,4 +17,7 @@ void registerOnce(const std::string& name) {
 
 }  // namespace
 
-void registerLocationScreens() { registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className()); }
+void registerLocationScreens() {
+  registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className());
+  registerOnce<SVLocationViewController>(LocationPageInputs::kScreen.className());
+}

@@ -39,7 +39,6 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},
-    {"SVLocationViewController", "location"},
     {"SVFZUserViewController", "the friend zone"},
     {"SVFZCommentViewController", "the friend zone's post detail"},
     {"SVCZMainViewController", "the class circle"},
