@@ -7,6 +7,9 @@
 #include "location/api/SVCPOutPut.h"
 #include "location/api/SVMapRequestController.h"
 #include "location/store/SVPlacesManager.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -64,4 +67,44 @@ ChildLocationManager::StoredMessages ChildLocationManager::readMessages() {
   for (const auto& message : stored.messages) stored.unread = stored.unread || !message.beScaned;
   rt::UserDefaults::standard().setBool(kHaveNewLocationMessage, stored.unread);
   return stored;
+}
+
+namespace {
+
+bool settingOf(const rt::Json& values, const char* key) {
+  const auto& value = rt::valueForKey(values, key);
+  return value.is_boolean() ? value.get<bool>() : rt::boolValue(value);
+}
+
+void writeMapSettings(const rt::Json& values) {
+  const auto path = SVUserInfoSingenton::shareUserInfo()->getSaveMapSettingPath();
+  if (path.empty()) return;
+  if (!rt::PropertyList::writeFile(path, values).ok()) rt::Log::warn("the map settings were not written");
+}
+
+}  // namespace
+
+rt::Json ChildLocationManager::loadMapSettings() {
+  const auto path = SVUserInfoSingenton::shareUserInfo()->getSaveMapSettingPath();
+  if (path.empty()) return rt::Json::object();
+  if (!rt::Files::exists(path)) {
+    const rt::Json defaults = {{"message", false}, {"warning", false}, {"private", false}};
+    writeMapSettings(defaults);
+    return defaults;
+  }
+  auto read = rt::PropertyList::readFile(path);
+  if (!read.ok() || !read->is_object()) return rt::Json::object();
+  return *read;
+}
+
+void ChildLocationManager::applyMapSettings(const rt::Json& values) {
+  auto singleton = SVUserInfoSingenton::shareUserInfo();
+  singleton->setAllowSendMessage(settingOf(values, "message"));
+  singleton->setAllowSendWarning(settingOf(values, "warning"));
+  singleton->setAutoSendLocation(!settingOf(values, "private"));
+}
+
+void ChildLocationManager::saveMapSettings(const rt::Json& values) {
+  writeMapSettings(values);
+  applyMapSettings(values);
 }

@@ -45,4 +45,15 @@ class ChildLocationManager {
     bool unread = false;
   };
   static StoredMessages readMessages();
+
+  // The signed-in user's map settings {"message","warning","private"}. A
+  // missing file is written with every value false and those are answered;
+  // an unreadable or empty file answers an empty object.
+  static rt::Json loadMapSettings();
+  // Hands the values to the location singleton: safe-range messages and
+  // alarms, and auto-send as the opposite of "private" (a missing value is
+  // false).
+  static void applyMapSettings(const rt::Json& values);
+  // Writes the values (atomically) and applies them.
+  static void saveMapSettings(const rt::Json& values);
 };

@@ -4,6 +4,7 @@
 #include "location/navigation/ChildLocationScreenInputs.h"
 #include "location/screens/home/SVCPMainController.h"
 #include "location/screens/picker/SVLocationViewController.h"
+#include "location/screens/settings/SVCSMapSetting.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -20,4 +21,5 @@ void registerOnce(const std::string& name) {
 void registerLocationScreens() {
   registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className());
   registerOnce<SVLocationViewController>(LocationPageInputs::kScreen.className());
+  registerOnce<SVCSMapSetting>(MapSettingInputs::kScreen.className());
 }

@@ -45,7 +45,6 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVHTMainViewController", "the class circle's hot topics"},
     {"SVCSFootMark", "location: footprints"},
     {"SVCSMapRegion", "location: the safe range"},
-    {"SVCSMapSetting", "location: the settings"},
     {"SVCSWarningList", "location: the location messages"},
 };
 

@@ -49,8 +49,8 @@ class SVCPMainControllerTest : public ChildLocationScreenTest {
   }
 };
 
-// The study desk's tile opens the home, without the bottom bar, and the
-// home's back button returns to the desk.
+// The study desk's tile opens the home, without the bottom bar; its
+// settings button opens the location settings, its back button returns.
 TEST_F(SVCPMainControllerTest, TheStudyDeskOpensTheHome) {
   auto desk = show(ui::ViewController::make<SVMDHonmeViewController>());
   touch->tapView(desk->locationTile());
@@ -59,6 +59,9 @@ TEST_F(SVCPMainControllerTest, TheStudyDeskOpensTheHome) {
   EXPECT_TRUE(home->hidesBottomBarWhenPushed());
   EXPECT_EQ(home->navigationItem()->title(), "亲子定位");
   waitForRequests(path("get_bind_child"), 1);
+  tapFooter(*home, SVMapFooterView::kSettingTag);
+  EXPECT_EQ(topScreen()->className(), "SVCSMapSetting");
+  navigation->popViewControllerAnimated(false);
   home->backTo();
   EXPECT_EQ(topScreen(), desk);
 }
