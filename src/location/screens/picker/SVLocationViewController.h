@@ -45,6 +45,8 @@ class SVLocationViewController : public SVUIViewController,
   void cancel();
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
+  // Rows are never deleted.
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
