@@ -61,6 +61,12 @@ void ChildLocationManager::unbind(int childId) {
                                     [](const rt::Status&) {});
 }
 
+bool ChildLocationManager::readNewMessageMark() {
+  const bool unread = SVPlacesManager::shareManager()->hasUnreadMessage();
+  rt::UserDefaults::standard().setBool(kHaveNewLocationMessage, unread);
+  return unread;
+}
+
 ChildLocationManager::StoredMessages ChildLocationManager::readMessages() {
   StoredMessages stored;
   if (auto all = SVPlacesManager::shareManager()->getMessageAll()) stored.messages = std::move(*all);

@@ -45,6 +45,9 @@ class ChildLocationManager {
     bool unread = false;
   };
   static StoredMessages readMessages();
+  // Whether any stored message is unread, without reading the rows (kept as
+  // "haveNewLocationMessage" too).
+  static bool readNewMessageMark();
 
   // The signed-in user's map settings {"message","warning","private"}. A
   // missing file is written with every value false and those are answered;

@@ -7,6 +7,8 @@
 #include "foundation/helpers/UIImageCSExtension.h"
 #include "location/SVCSCPMapView.h"
 #include "location/SVPlace.h"
+#include "location/manager/ChildLocationManager.h"
+#include "platform/runtime/storage/UserDefaults.h"
 #include "location/screens/home/SVMapFooterView.h"
 #include "location/store/SVPlacesManager.h"
 #include "platform/map/MapView.h"
@@ -330,7 +332,14 @@ TEST_F(SVCPMainControllerTest, TheMessageButtonIsMarkedOnlyForAnUnreadMessage) {
     const auto shown = button->imageForState(ui::ControlStateNormal);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->argb32(), UIImageCSExtension::imageWithNamePNG(c.icon)->argb32());
+    EXPECT_EQ(rt::UserDefaults::standard().boolForKey(ChildLocationManager::kHaveNewLocationMessage),
+              std::string(c.icon) == "通知3@2x");
+    // The message button hands every stored message to the list.
+    (void)rt::takeMissedClassNames();
+    home->getMessages();
     EXPECT_EQ(home->newMessage().size(), c.read.size());
+    const auto missed = rt::takeMissedClassNames();
+    EXPECT_NE(std::find(missed.begin(), missed.end(), "SVCSWarningList"), missed.end());
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }

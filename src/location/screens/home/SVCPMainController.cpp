@@ -140,7 +140,7 @@ void SVCPMainController::doNavigatiion() {
   setBarTitle(kTitle);
   setBarLeftTarget(self<SVCPMainController>(), &SVCPMainController::backTo, std::string("返回"));
   std::weak_ptr<SVCPMainController> weak = self<SVCPMainController>();
-  const bool marked = !newMessage_.empty() && haveNewMessage_;
+  const bool marked = haveNewMessage_;
   const char* icon = marked ? "通知3@2x" : "通知@2x";
   CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [weak] {
     if (auto home = weak.lock()) home->getMessages();
@@ -177,9 +177,9 @@ void SVCPMainController::getBindChildPosition(int childId) {
 }
 
 void SVCPMainController::getNewMessage() {
-  auto stored = ChildLocationManager::readMessages();
-  newMessage_ = std::move(stored.messages);
-  haveNewMessage_ = stored.unread;
+  // The mark needs no rows; the list reads them when it opens, so a home
+  // over thousands of stored messages opens at once.
+  haveNewMessage_ = ChildLocationManager::readNewMessageMark();
 }
 
 void SVCPMainController::reloadBindUser() {
@@ -414,6 +414,7 @@ void SVCPMainController::actionSetting() {
 }
 
 void SVCPMainController::getMessages() {
+  newMessage_ = ChildLocationManager::readMessages().messages;
   auto screen = ui::makeScreen(WarningListInputs::kScreen,
                                [this](WarningListInputs& in) { in.messageArray = newMessage_; });
   if (screen && navigationController()) navigationController()->pushViewController(screen, true);

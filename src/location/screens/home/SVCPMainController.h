@@ -85,6 +85,7 @@ class SVCPMainController : public SVUIViewController,
   mapkit::Coordinate currentUserLocation() const { return currentUserLocation_; }
   bool haveLocation() const { return haveLocation_; }
   const std::shared_ptr<SVPlace>& newPlace() const { return newPlace_; }
+  // The stored messages as last handed to the message list.
   const std::vector<SVLocationMessageModel>& newMessage() const { return newMessage_; }
   bool isFirstLoadUserList() const { return isFirstLoadUserList_; }
   const std::shared_ptr<SVCSCPMapView>& maMapView() const { return maMapView_; }
