@@ -2,6 +2,7 @@
 
 #include "proto/ChatContent.h"
 #include "tools/backend/http/routes/LocationRoutes.h"
+#include "tools/run/DemoLocation.h"
 #include "tools/backend/http/routes/MeRoutes.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
@@ -52,10 +53,7 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
     if (person.account == "parent") mother = person.userId;
     if (person.account == "pupil") pupil = person.userId;
   }
-  if (mother != 0 && pupil != 0) {
-    location->bind(mother, pupil);
-    location->setSafeRange({mother, pupil, 22.5440, 114.0560, 500});
-  }
+  if (mother != 0 && pupil != 0) DemoLocation::seed(*location, mother, pupil);
   demo->fillEndpoints();
   return demo;
 }

@@ -18,6 +18,7 @@
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
 #include "english/screens/EnglishScreens.h"
+#include "location/screens/LocationScreens.h"
 #include "platform/device/Application.h"
 #include "platform/device/LocationAuthorization.h"
 #include "platform/device/PushRegistration.h"
@@ -114,6 +115,8 @@ void SVAppDelegate::installAreas() {
   registerSpaceScreens();
   // The study desk's tile opens the English module's entry and containers by name.
   registerEnglishScreens();
+  // The study desk's location tile opens the child-location home by name.
+  registerLocationScreens();
   installRelationShellHooks({[](bool fetched) { sharedAppDelegate()->setHasFetchRelation(fetched); }});
   SVUserController::SObject()->resumeKeptSession();
   SVRequestHelper::installGraphSession();

@@ -3,6 +3,7 @@
 #include "common/base/ControlActions.h"
 #include "english/manager/EnglishManager.h"
 #include "english/navigation/EnglishScreenInputs.h"
+#include "location/navigation/ChildLocationScreenInputs.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Label.h"
@@ -26,6 +27,19 @@ void SVMDHonmeViewController::viewDidLoad() {
   caption->setTextAlignment(ui::TextAlignment::Center);
   caption->setBackgroundColor(ui::Color::clear());
   view()->addSubview(caption);
+
+  locationTile_ = ui::Button::create(ui::RectMake(120, 84, 80, 80));
+  locationTile_->setImage(ui::Image::named("亲子定位_图标"), ui::ControlStateNormal);
+  locationTile_->setBackgroundColor(ui::Color::white(1));
+  locationTile_->layer().setCornerRadius(10);
+  onTouchUpInside(locationTile_, self<SVMDHonmeViewController>(), &SVMDHonmeViewController::indicate_voravoz);
+  view()->addSubview(locationTile_);
+  auto locationCaption = ui::Label::create(ui::RectMake(110, 168, 100, 20));
+  locationCaption->setText("亲子定位");
+  locationCaption->setFont(ui::Font::systemFont(14));
+  locationCaption->setTextAlignment(ui::TextAlignment::Center);
+  locationCaption->setBackgroundColor(ui::Color::clear());
+  view()->addSubview(locationCaption);
 }
 
 void SVMDHonmeViewController::viewWillAppear(bool animated) {
@@ -57,4 +71,13 @@ void SVMDHonmeViewController::indicate_kelpaEnglish() {
   if (!screen) return;
   screen->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(screen, true);
+}
+
+void SVMDHonmeViewController::indicate_voravoz() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  auto home = ui::makeScreen(ChildLocationHomeInputs::kScreen);
+  if (!home) return;
+  home->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(home, true);
 }

@@ -28,7 +28,13 @@ class SVMDHonmeViewController : public SVUIViewController {
   void indicate_kelpaEnglish();
   const std::shared_ptr<ui::Button>& englishTile() const { return englishTile_; }
 
+  // The child-location tile: pushes the child-location home, the bottom bar
+  // hidden while it shows.
+  void indicate_voravoz();
+  const std::shared_ptr<ui::Button>& locationTile() const { return locationTile_; }
+
  private:
   std::unique_ptr<ConnectionStateRelay> linkStatus_;
   std::shared_ptr<ui::Button> englishTile_;
+  std::shared_ptr<ui::Button> locationTile_;
 };

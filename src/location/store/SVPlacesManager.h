@@ -24,6 +24,7 @@
 
 #include "location/SVLocationModel.h"
 #include "location/store/SVLocationMessageModel.h"
+#include "platform/runtime/core/Json.h"
 
 class SQLiteConnection;
 

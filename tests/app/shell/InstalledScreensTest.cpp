@@ -40,8 +40,13 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},
     {"SVLocationViewController", "location"},
+    {"SVFZUserViewController", "the friend zone"},
+    {"SVFZCommentViewController", "the friend zone's post detail"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
+    {"SVCSFootMark", "location: footprints"},
+    {"SVCSMapRegion", "location: the safe range"},
+    {"SVCSWarningList", "location: the location messages"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {

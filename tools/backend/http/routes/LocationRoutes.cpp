@@ -103,6 +103,11 @@ void LocationRoutes::bind(std::int64_t parentId, std::int64_t childId) {
   bindings_.insert({parentId, childId});
 }
 
+void LocationRoutes::addPosition(std::int64_t userId, rt::Json position) {
+  std::lock_guard guard(mutex_);
+  positions_[userId].push_back(std::move(position));
+}
+
 void LocationRoutes::setSafeRange(SafeRange range) {
   std::lock_guard guard(mutex_);
   std::erase_if(ranges_, [&](const SafeRange& r) { return r.parentId == range.parentId && r.childId == range.childId; });

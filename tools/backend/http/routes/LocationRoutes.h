@@ -62,6 +62,9 @@ class LocationRoutes {
   void bind(std::int64_t parentId, std::int64_t childId);
   void setSafeRange(SafeRange range);
   void setPhone(std::int64_t userId, std::string phone);
+  // A position of the user's footprint, as an upload keeps it
+  // {"latitude","longitude","address" (escaped),"startTime"}; the latest last.
+  void addPosition(std::int64_t userId, rt::Json position);
 
   // Every upload received, its query as a JSON object of texts, in order.
   std::vector<rt::Json> uploads() const;

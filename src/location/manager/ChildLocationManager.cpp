@@ -1,0 +1,116 @@
+#include "location/manager/ChildLocationManager.h"
+
+#include <memory>
+#include <utility>
+
+#include "location/SVUserInfoSingenton.h"
+#include "location/api/SVCPOutPut.h"
+#include "location/api/SVMapRequestController.h"
+#include "location/store/SVPlacesManager.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
+#include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
+
+namespace {
+
+int locationUser() { return SVUserInfoSingenton::shareUserInfo()->userId(); }
+
+}  // namespace
+
+void ChildLocationManager::getBindChild(std::function<void(const BoundChildren& children)> done) {
+  SVCPOutPut::create()->getBindChirenByUserId(
+      locationUser(),
+      [done = std::move(done)](const std::string& body) {
+        BoundChildren children;
+        const auto reply = rt::parseJson(body);
+        if (!reply) {
+          children.unreadable = !body.empty();
+        } else if (const auto& data = rt::valueForKey(*reply, "data"); data.is_array()) {
+          for (const auto& id : data) children.ids.push_back(rt::intValue(id));
+        }
+        if (done) done(children);
+      },
+      [](const rt::Status&) {});
+}
+
+void ChildLocationManager::getBindChildPosition(int childId, std::function<void(const rt::Json& entry)> done) {
+  SVMapRequestController::create()->getChirenlastPostionByUserId(
+      locationUser(), childId,
+      [childId, done = std::move(done)](const std::string& body) {
+        const auto reply = rt::parseJson(body);
+        if (!reply) return;
+        rt::Json entry = rt::Json::object();
+        entry["chilId"] = childId;
+        if (reply->is_object() && reply->contains("data")) entry["data"] = (*reply)["data"];
+        if (done) done(entry);
+      },
+      [](const rt::Status&) {});
+}
+
+void ChildLocationManager::bind(const std::vector<std::string>& userIds, std::function<void()> done) {
+  auto shared = std::make_shared<std::function<void()>>(std::move(done));
+  SVCPOutPut::create()->user(
+      locationUser(), userIds, [shared](const std::string&) { if (*shared) (*shared)(); },
+      [shared](const rt::Status&) { if (*shared) (*shared)(); });
+}
+
+void ChildLocationManager::unbind(int childId) {
+  SVCPOutPut::create()->unbindUsers(locationUser(), {std::to_string(childId)}, [](const std::string&) {},
+                                    [](const rt::Status&) {});
+}
+
+bool ChildLocationManager::readNewMessageMark() {
+  const bool unread = SVPlacesManager::shareManager()->hasUnreadMessage();
+  rt::UserDefaults::standard().setBool(kHaveNewLocationMessage, unread);
+  return unread;
+}
+
+ChildLocationManager::StoredMessages ChildLocationManager::readMessages() {
+  StoredMessages stored;
+  if (auto all = SVPlacesManager::shareManager()->getMessageAll()) stored.messages = std::move(*all);
+  for (const auto& message : stored.messages) stored.unread = stored.unread || !message.beScaned;
+  rt::UserDefaults::standard().setBool(kHaveNewLocationMessage, stored.unread);
+  return stored;
+}
+
+namespace {
+
+bool settingOf(const rt::Json& values, const char* key) {
+  const auto& value = rt::valueForKey(values, key);
+  return value.is_boolean() ? value.get<bool>() : rt::boolValue(value);
+}
+
+void writeMapSettings(const rt::Json& values) {
+  const auto path = SVUserInfoSingenton::shareUserInfo()->getSaveMapSettingPath();
+  if (path.empty()) return;
+  if (!rt::PropertyList::writeFile(path, values).ok()) rt::Log::warn("the map settings were not written");
+}
+
+}  // namespace
+
+rt::Json ChildLocationManager::loadMapSettings() {
+  const auto path = SVUserInfoSingenton::shareUserInfo()->getSaveMapSettingPath();
+  if (path.empty()) return rt::Json::object();
+  if (!rt::Files::exists(path)) {
+    const rt::Json defaults = {{"message", false}, {"warning", false}, {"private", false}};
+    writeMapSettings(defaults);
+    return defaults;
+  }
+  auto read = rt::PropertyList::readFile(path);
+  if (!read.ok() || !read->is_object()) return rt::Json::object();
+  return *read;
+}
+
+void ChildLocationManager::applyMapSettings(const rt::Json& values) {
+  auto singleton = SVUserInfoSingenton::shareUserInfo();
+  singleton->setAllowSendMessage(settingOf(values, "message"));
+  singleton->setAllowSendWarning(settingOf(values, "warning"));
+  singleton->setAutoSendLocation(!settingOf(values, "private"));
+}
+
+void ChildLocationManager::saveMapSettings(const rt::Json& values) {
+  writeMapSettings(values);
+  applyMapSettings(values);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// ChildLocationManager: what the child-location screens ask of the location
+// service and of cp.db, one call per intent. Each request goes through a new
+// SVCPOutPut as the location user signed in now; replies are read here and
+// reach the caller on the main queue. A request that fails without a reply
+// reports nothing (the screens show nothing for it).
+//
+// Stateless; main thread only.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "location/store/SVLocationMessageModel.h"
+#include "platform/runtime/core/Json.h"
+
+class ChildLocationManager {
+ public:
+  static constexpr const char* kHaveNewLocationMessage = "haveNewLocationMessage";
+
+  // The bound children's ids, in the reply's order. `unreadable` is set when
+  // the body was not empty and not JSON; the list is then empty.
+  struct BoundChildren {
+    bool unreadable = false;
+    std::vector<int> ids;
+  };
+  static void getBindChild(std::function<void(const BoundChildren& children)> done);
+
+  // A child's entry {"chilId": id, "data": the positions, latest first} from
+  // the footprints without a time window; "data" is absent when the reply
+  // had none. A reply that is not JSON reports nothing.
+  static void getBindChildPosition(int childId, std::function<void(const rt::Json& entry)> done);
+
+  // Binds the users; `done` runs on any answer, reply or failure.
+  static void bind(const std::vector<std::string>& userIds, std::function<void()> done);
+  // Unbinds one child; nothing is reported.
+  static void unbind(int childId);
+
+  // Every stored location message (unread first), and whether any is unread,
+  // which is also kept as "haveNewLocationMessage".
+  struct StoredMessages {
+    std::vector<SVLocationMessageModel> messages;
+    bool unread = false;
+  };
+  static StoredMessages readMessages();
+  // Whether any stored message is unread, without reading the rows (kept as
+  // "haveNewLocationMessage" too).
+  static bool readNewMessageMark();
+
+  // The signed-in user's map settings {"message","warning","private"}. A
+  // missing file is written with every value false and those are answered;
+  // an unreadable or empty file answers an empty object.
+  static rt::Json loadMapSettings();
+  // Hands the values to the location singleton: safe-range messages and
+  // alarms, and auto-send as the opposite of "private" (a missing value is
+  // false).
+  static void applyMapSettings(const rt::Json& values);
+  // Writes the values (atomically) and applies them.
+  static void saveMapSettings(const rt::Json& values);
+};

@@ -1,0 +1,56 @@
+#pragma once
+
+// Inputs of the child-location screens, which other screens make by class
+// name. ChildLocationHomeInputs: the parents' home ("SVCPMainController"),
+// opened without inputs. FootMarkInputs, MapRegionInputs, MapSettingInputs
+// and WarningListInputs: the screens behind the home's footer and message
+// button: a child's footprints (`showTable` opens the list), the safe range
+// around a child, the location settings, the stored location messages.
+// Main thread only.
+
+#include <string>
+#include <vector>
+
+#include "location/store/SVLocationMessageModel.h"
+#include "platform/map/MapTypes.h"
+#include "platform/runtime/core/Json.h"
+#include "platform/ui/controllers/ScreenName.h"
+
+class ChildLocationHomeInputs {
+ public:
+  static inline const ui::ScreenName<ChildLocationHomeInputs> kScreen{"SVCPMainController"};
+  virtual ~ChildLocationHomeInputs() = default;
+};
+
+class FootMarkInputs {
+ public:
+  static inline const ui::ScreenName<FootMarkInputs> kScreen{"SVCSFootMark"};
+  virtual ~FootMarkInputs() = default;
+
+  std::string selectUserId;
+  bool showTable = false;
+};
+
+class MapRegionInputs {
+ public:
+  static inline const ui::ScreenName<MapRegionInputs> kScreen{"SVCSMapRegion"};
+  virtual ~MapRegionInputs() = default;
+
+  mapkit::Coordinate nowLocation;
+  std::string selectUserId;
+  rt::Json childInfo;
+};
+
+class MapSettingInputs {
+ public:
+  static inline const ui::ScreenName<MapSettingInputs> kScreen{"SVCSMapSetting"};
+  virtual ~MapSettingInputs() = default;
+};
+
+class WarningListInputs {
+ public:
+  static inline const ui::ScreenName<WarningListInputs> kScreen{"SVCSWarningList"};
+  virtual ~WarningListInputs() = default;
+
+  std::vector<SVLocationMessageModel> messageArray;
+};

@@ -1,0 +1,25 @@
+#include "location/screens/LocationScreens.h"
+
+#include "common/navigation/PlacePageInputs.h"
+#include "location/navigation/ChildLocationScreenInputs.h"
+#include "location/screens/home/SVCPMainController.h"
+#include "location/screens/picker/SVLocationViewController.h"
+#include "location/screens/settings/SVCSMapSetting.h"
+#include "platform/runtime/core/Object.h"
+
+namespace {
+
+template <class Screen>
+void registerOnce(const std::string& name) {
+  auto& registry = rt::ClassRegistry::shared();
+  if (registry.isRegistered(name)) return;
+  registry.registerClass(name, [] { return std::static_pointer_cast<rt::Object>(ui::ViewController::make<Screen>()); });
+}
+
+}  // namespace
+
+void registerLocationScreens() {
+  registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className());
+  registerOnce<SVLocationViewController>(LocationPageInputs::kScreen.className());
+  registerOnce<SVCSMapSetting>(MapSettingInputs::kScreen.className());
+}

@@ -1,0 +1,20 @@
+#include "tools/run/DemoLocation.h"
+
+#include <chrono>
+
+#include "tools/backend/http/routes/LocationRoutes.h"
+
+void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, std::int64_t pupil) {
+  location.bind(mother, pupil);
+  location.setSafeRange({mother, pupil, 22.5440, 114.0560, 500});
+  const std::int64_t now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  location.addPosition(pupil, {{"latitude", 22.5475},
+                               {"longitude", 114.0510},
+                               {"address", "广东省深圳市福田区莲花街道新洲路景田花园附近"},
+                               {"startTime", now - 3600}});
+  location.addPosition(pupil, {{"latitude", 22.5440},
+                               {"longitude", 114.0560},
+                               {"address", "广东省深圳市福田区莲花街道莲花路莲花小学附近"},
+                               {"startTime", now - 600}});
+}
