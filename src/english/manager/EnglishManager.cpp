@@ -2,6 +2,7 @@
 
 #include <regex>
 
+#include "english/login/EnglishAvatarLoader.h"
 #include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSXYY.h"
 #include "foundation/session/UserSession.h"
@@ -260,6 +261,10 @@ void EnglishManager::checkEntry(std::function<void(const EntryResult&)> completi
     report(result);
   });
   request->startAsynchronous();
+}
+
+void EnglishManager::fetchMenuAvatar(std::function<void(const std::optional<std::string>& picture)> completion) {
+  EnglishAvatarLoader::load(alive_, std::move(completion));
 }
 
 }  // namespace english

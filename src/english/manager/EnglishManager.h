@@ -107,6 +107,10 @@ class EnglishManager {
   // Sends the check for the module session's user and reports its outcome.
   void checkEntry(std::function<void(const EntryResult&)> completion);
 
+  // The side menu's avatar of the module session's user: the picture's bytes
+  // (kept in the user's image folder after the first fetch), or nothing.
+  void fetchMenuAvatar(std::function<void(const std::optional<std::string>& picture)> completion);
+
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::shared_ptr<std::string> captchaCookie_ = std::make_shared<std::string>();
