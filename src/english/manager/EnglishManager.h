@@ -24,6 +24,10 @@ class UserSession;
 
 namespace english {
 
+struct LookupResult;
+struct LoginForm;
+struct SignInResult;
+
 enum class EntryRoute { Student, Teacher, GuideNotOpened, GuideApplying, Stay, Failed };
 
 struct EntryResult {
@@ -110,6 +114,12 @@ class EnglishManager {
   // The side menu's avatar of the module session's user: the picture's bytes
   // (kept in the user's image folder after the first fetch), or nothing.
   void fetchMenuAvatar(std::function<void(const std::optional<std::string>& picture)> completion);
+
+  // The module's own login (EnglishLogin): the accounts of a name at a
+  // school, and the sign-in of the chosen one.
+  void lookUpModuleAccount(const std::string& schoolId, const std::string& name, const std::string& password,
+                           std::function<void(const LookupResult&)> completion);
+  void signInModuleAccount(const LoginForm& form, std::function<void(const SignInResult&)> completion);
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
