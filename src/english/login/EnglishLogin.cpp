@@ -143,6 +143,38 @@ void EnglishLogin::lookup(std::weak_ptr<bool> alive, const std::string& schoolId
       });
 }
 
+std::string EnglishLogin::schoolsURL(const std::string& cityId) {
+  return EnglishHosts::current().speechBaseURL + kSchoolsPath + "?cityid=" + arg(cityId) + "&areaid=0&provid=0";
+}
+
+void EnglishLogin::schools(std::weak_ptr<bool> alive, const std::string& cityId,
+                           std::function<void(const SchoolsResult&)> completion) {
+  rt::mainQueue()->assertCurrent("EnglishLogin::schools");
+  auto report = [alive, completion](const SchoolsResult& result) {
+    if (alive.lock() && completion) completion(result);
+  };
+  get(
+      schoolsURL(cityId),
+      [report](const std::string& body) {
+        SchoolsResult result;
+        auto reply = rt::parseJson(body);
+        const rt::Json data = reply ? rt::valueForKey(*reply, "data") : rt::Json();
+        if (!reply || retText(*reply) != "0" || data.is_string()) {
+          result.outcome = SchoolsOutcome::NotOpened;
+        } else if (data.is_array()) {
+          result.outcome = SchoolsOutcome::List;
+          result.schools = data;
+        }
+        report(result);
+      },
+      [report](const rt::Status& error) {
+        SchoolsResult result;
+        result.outcome = SchoolsOutcome::Failed;
+        result.alert = connectionMessage(error);
+        report(result);
+      });
+}
+
 void EnglishLogin::signIn(std::weak_ptr<bool> alive, const LoginForm& form,
                           std::function<void(const SignInResult&)> completion) {
   rt::mainQueue()->assertCurrent("EnglishLogin::signIn");

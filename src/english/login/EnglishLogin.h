@@ -43,6 +43,16 @@ struct LoginForm {
   rt::Json pointNum = "0";
 };
 
+// The schools of a city: a list to choose from, the city's "not here yet"
+// (the apply page), or the message of a request that got no reply.
+enum class SchoolsOutcome { List, NotOpened, Failed, Nothing };
+
+struct SchoolsResult {
+  SchoolsOutcome outcome = SchoolsOutcome::Nothing;
+  rt::Json schools = rt::Json::array();
+  std::string alert;
+};
+
 struct SignInResult {
   bool signedIn = false;
   std::string alert;       // when not signed in
@@ -56,6 +66,7 @@ class EnglishLogin {
   static constexpr const char* kLookupPath = "/api/common/login";
   static constexpr const char* kTokenPath = "/oauth/token";
   static constexpr const char* kUserInfoPath = "/v2/user/info";
+  static constexpr const char* kSchoolsPath = "/api/common/list_school";
   static constexpr const char* kClientId = "544943";
   static constexpr const char* kWrongPassword = "账号或密码错误!!";
   static constexpr const char* kNoRoles = "尚未创建角色，请先创建角色登录!!";
@@ -77,6 +88,11 @@ class EnglishLogin {
   // Looks the name up at the school; the accounts of role 1 or 2 decide.
   static void lookup(std::weak_ptr<bool> alive, const std::string& schoolId, const std::string& name,
                      const std::string& password, std::function<void(const LookupResult&)> completion);
+  static std::string schoolsURL(const std::string& cityId);
+  // The schools of a city ("zonenum"): a list, or NotOpened when the reply's
+  // "data" is a text, "ret" is not 0 or the body is not JSON.
+  static void schools(std::weak_ptr<bool> alive, const std::string& cityId,
+                      std::function<void(const SchoolsResult&)> completion);
   // Signs the chosen account in (token, user information, avatar), saves it
   // and fills the module session.
   static void signIn(std::weak_ptr<bool> alive, const LoginForm& form,

@@ -278,4 +278,8 @@ void EnglishManager::signInModuleAccount(const LoginForm& form, std::function<vo
   EnglishLogin::signIn(alive_, form, std::move(completion));
 }
 
+void EnglishManager::fetchSchools(const std::string& cityId, std::function<void(const SchoolsResult&)> completion) {
+  EnglishLogin::schools(alive_, cityId, std::move(completion));
+}
+
 }  // namespace english

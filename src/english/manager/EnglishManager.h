@@ -27,6 +27,7 @@ namespace english {
 struct LookupResult;
 struct LoginForm;
 struct SignInResult;
+struct SchoolsResult;
 
 enum class EntryRoute { Student, Teacher, GuideNotOpened, GuideApplying, Stay, Failed };
 
@@ -120,6 +121,8 @@ class EnglishManager {
   void lookUpModuleAccount(const std::string& schoolId, const std::string& name, const std::string& password,
                            std::function<void(const LookupResult&)> completion);
   void signInModuleAccount(const LoginForm& form, std::function<void(const SignInResult&)> completion);
+  // The schools of a city, for the login's school choice.
+  void fetchSchools(const std::string& cityId, std::function<void(const SchoolsResult&)> completion);
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -9,6 +9,7 @@
 #include "english/login/EnglishSavedUsers.h"
 #include "english/manager/EnglishManager.h"
 #include "english/screens/guide/SVKECSRisgn.h"
+#include "english/screens/login/SVKECSSelectArea.h"
 #include "english/screens/login/SVKECSTipsView.h"
 #include "english/screens/shell/EnglishLayout.h"
 #include "english/screens/student/SVKESMainVC.h"
@@ -436,7 +437,7 @@ void SVKECSLoginViewController::resignKeyBord() {
 }
 
 void SVKECSLoginViewController::selectArea() {
-  // The city screen comes with the school selection; until then the row keeps the school it has.
+  if (auto navigation = navigationController()) navigation->pushViewController(ui::ViewController::make<SVKECSSelectArea>(), true);
 }
 
 void SVKECSLoginViewController::resignOrGetPassWords() {

@@ -7,7 +7,12 @@
 
 namespace backend {
 
-void EnglishAccountRoutes::install(HttpBackend& backend, const std::shared_ptr<EnglishRoutes>& accounts) {
+std::shared_ptr<EnglishAccountRoutes> EnglishAccountRoutes::install(HttpBackend& backend,
+                                                                    const std::shared_ptr<EnglishRoutes>& accounts) {
+  auto routes = std::make_shared<EnglishAccountRoutes>();
+  backend.api().route("GET", "/api/common/list_school", [routes](const HttpCall& call) {
+    return HttpReply::json(routes->schoolsReply(call.queryValue("cityid").value_or("")));
+  });
   std::weak_ptr<BackendData> weakData = backend.sharedData();
   backend.api().route("GET", "/api/common/login", [accounts](const HttpCall& call) {
     const std::string school = call.queryValue("schoolid").value_or("");
@@ -47,6 +52,20 @@ void EnglishAccountRoutes::install(HttpBackend& backend, const std::shared_ptr<E
     return HttpReply::json(
         {{"ret", "0"}, {"msg", ""}, {"data", {{"userId", account->userId}, {"userName", account->userName}, {"avatar", avatar}}}});
   });
+  return routes;
+}
+
+void EnglishAccountRoutes::setSchools(const std::string& cityId, rt::Json schools) {
+  std::lock_guard lock(mutex_);
+  schools_[cityId] = std::move(schools);
+}
+
+rt::Json EnglishAccountRoutes::schoolsReply(const std::string& cityId) const {
+  std::lock_guard lock(mutex_);
+  auto found = schools_.find(cityId);
+  if (found == schools_.end() || found->second.empty())
+    return {{"ret", "0"}, {"msg", ""}, {"data", "该城市暂未开通"}};
+  return {{"ret", "0"}, {"msg", ""}, {"data", found->second}};
 }
 
 }  // namespace backend

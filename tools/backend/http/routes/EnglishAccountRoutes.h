@@ -10,6 +10,9 @@
 //   GET "/oauth/token" "client_id" 544943, "grant_type" password, "username"
 //       (the account id), "password": {"access_token","openid","expires_in",
 //       "refresh_token"}; {"ret":1,"msg":"用户名或密码错误"} otherwise
+//   GET "/api/common/list_school" "cityid", "areaid", "provid":
+//       {"ret":"0","data":[schools set for the city]}, or "data" the text
+//       "该城市暂未开通" for a city without schools
 //   GET "/v2/user/info" with a module account's "access_token", "openid",
 //       "client_id" and "clientip" and its "userid": {"ret":"0","msg":"",
 //       "data":{"userId","userName","avatar"}}, the avatar the stand-in's
@@ -17,7 +20,12 @@
 //       unknown token or another user's id
 // Thread-safe (routes run on server threads).
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/runtime/core/Json.h"
 
 namespace backend {
 
@@ -26,7 +34,15 @@ class HttpBackend;
 
 class EnglishAccountRoutes {
  public:
-  static void install(HttpBackend& backend, const std::shared_ptr<EnglishRoutes>& accounts);
+  static std::shared_ptr<EnglishAccountRoutes> install(HttpBackend& backend,
+                                                      const std::shared_ptr<EnglishRoutes>& accounts);
+  // The schools a city ("zonenum") lists: dictionaries with "schoolId" and "schoolName".
+  void setSchools(const std::string& cityId, rt::Json schools);
+  rt::Json schoolsReply(const std::string& cityId) const;
+
+ private:
+  mutable std::mutex mutex_;  // guards schools_
+  std::map<std::string, rt::Json> schools_;
 };
 
 }  // namespace backend
