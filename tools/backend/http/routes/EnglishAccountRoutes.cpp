@@ -10,6 +10,7 @@ namespace backend {
 std::shared_ptr<EnglishAccountRoutes> EnglishAccountRoutes::install(HttpBackend& backend,
                                                                     const std::shared_ptr<EnglishRoutes>& accounts) {
   auto routes = std::make_shared<EnglishAccountRoutes>();
+  backend.api().route("GET", "/lookup", [routes](const HttpCall&) { return HttpReply::json(routes->storeLookup()); });
   backend.api().route("GET", "/api/common/list_school", [routes](const HttpCall& call) {
     return HttpReply::json(routes->schoolsReply(call.queryValue("cityid").value_or("")));
   });
@@ -66,6 +67,16 @@ rt::Json EnglishAccountRoutes::schoolsReply(const std::string& cityId) const {
   if (found == schools_.end() || found->second.empty())
     return {{"ret", "0"}, {"msg", ""}, {"data", "该城市暂未开通"}};
   return {{"ret", "0"}, {"msg", ""}, {"data", found->second}};
+}
+
+void EnglishAccountRoutes::setStoreLookup(rt::Json reply) {
+  std::lock_guard lock(mutex_);
+  lookup_ = std::move(reply);
+}
+
+rt::Json EnglishAccountRoutes::storeLookup() const {
+  std::lock_guard lock(mutex_);
+  return lookup_;
 }
 
 }  // namespace backend

@@ -13,6 +13,8 @@
 //   GET "/api/common/list_school" "cityid", "areaid", "provid":
 //       {"ret":"0","data":[schools set for the city]}, or "data" the text
 //       "该城市暂未开通" for a city without schools
+//   GET "/lookup" "id": the store's lookup reply set with setStoreLookup
+//       ({"resultCount":0,"results":[]} until then)
 //   GET "/v2/user/info" with a module account's "access_token", "openid",
 //       "client_id" and "clientip" and its "userid": {"ret":"0","msg":"",
 //       "data":{"userId","userName","avatar"}}, the avatar the stand-in's
@@ -39,10 +41,13 @@ class EnglishAccountRoutes {
   // The schools a city ("zonenum") lists: dictionaries with "schoolId" and "schoolName".
   void setSchools(const std::string& cityId, rt::Json schools);
   rt::Json schoolsReply(const std::string& cityId) const;
+  void setStoreLookup(rt::Json reply);
+  rt::Json storeLookup() const;
 
  private:
-  mutable std::mutex mutex_;  // guards schools_
+  mutable std::mutex mutex_;  // guards schools_ and lookup_
   std::map<std::string, rt::Json> schools_;
+  rt::Json lookup_ = {{"resultCount", 0}, {"results", rt::Json::array()}};
 };
 
 }  // namespace backend
