@@ -14,7 +14,7 @@ namespace english {
 
 namespace {
 
-void report(const std::weak_ptr<bool>& alive, const EnglishAvatarLoader::Completion& completion,
+void avatarReport(const std::weak_ptr<bool>& alive, const EnglishAvatarLoader::Completion& completion,
             const std::optional<std::string>& picture) {
   if (alive.lock() && completion) completion(picture);
 }
@@ -42,23 +42,23 @@ void EnglishAvatarLoader::load(std::weak_ptr<bool> alive, Completion completion)
       [alive, completion](const std::string& body) {
         auto reply = rt::parseJson(body);
         const rt::Json avatar = reply ? rt::valueForKey(rt::valueForKey(*reply, "data"), "avatar") : rt::Json();
-        if (!avatar.is_string() || avatar.get<std::string>().empty()) return report(alive, completion, std::nullopt);
+        if (!avatar.is_string() || avatar.get<std::string>().empty()) return avatarReport(alive, completion, std::nullopt);
         const std::string url = avatar.get<std::string>();
         const std::string path = cachePathForAvatar(url);
-        if (auto kept = rt::Files::readAll(path); kept.ok()) return report(alive, completion, kept.value());
+        if (auto kept = rt::Files::readAll(path); kept.ok()) return avatarReport(alive, completion, kept.value());
         SVKECSGetRequest::create()->requestByASYNCWithURLString(
             url,
             [alive, completion, path](const std::string& picture) {
               const std::filesystem::path file(path);
               if (!rt::Files::createDirectories(file.parent_path()).ok() ||
                   !rt::Files::writeAtomically(file, picture).ok())
-                return report(alive, completion, std::nullopt);
+                return avatarReport(alive, completion, std::nullopt);
               auto kept = rt::Files::readAll(path);
-              report(alive, completion, kept.ok() ? std::optional<std::string>(kept.value()) : std::nullopt);
+              avatarReport(alive, completion, kept.ok() ? std::optional<std::string>(kept.value()) : std::nullopt);
             },
-            [alive, completion](const rt::Status&) { report(alive, completion, std::nullopt); });
+            [alive, completion](const rt::Status&) { avatarReport(alive, completion, std::nullopt); });
       },
-      [alive, completion](const rt::Status&) { report(alive, completion, std::nullopt); });
+      [alive, completion](const rt::Status&) { avatarReport(alive, completion, std::nullopt); });
 }
 
 }  // namespace english

@@ -17,9 +17,9 @@ namespace english {
 
 namespace {
 
-std::string arg(const std::string& text) { return SVKECSGetRequest::encodeArgument(text); }
+std::string loginArg(const std::string& text) { return SVKECSGetRequest::encodeArgument(text); }
 
-std::string textOf(const rt::Json& value) {
+std::string loginValueText(const rt::Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
   if (value.is_number()) return std::to_string(static_cast<long long>(value.get<double>()));
@@ -27,7 +27,7 @@ std::string textOf(const rt::Json& value) {
 }
 
 // One GET sent as built; the body on a reply, the error otherwise.
-void get(const std::string& url, std::function<void(const std::string&)> replied,
+void loginGet(const std::string& url, std::function<void(const std::string&)> replied,
          std::function<void(const rt::Status&)> failed) {
   auto request = net::HttpRequest::requestWithURL(url);
   request->setCompletionBlock([replied](net::HttpRequest& r) { replied(r.responseData()); });
@@ -35,7 +35,7 @@ void get(const std::string& url, std::function<void(const std::string&)> replied
   request->startAsynchronous();
 }
 
-struct SignIn {
+struct SignInState {
   LoginForm form;
   std::weak_ptr<bool> alive;
   std::function<void(const SignInResult&)> completion;
@@ -52,7 +52,7 @@ struct SignIn {
   }
 };
 
-void saveAndFinish(const std::shared_ptr<SignIn>& state, const std::string& picture) {
+void saveAndFinish(const std::shared_ptr<SignInState>& state, const std::string& picture) {
   SignInResult result;
   result.signedIn = true;
   result.avatar = picture;
@@ -76,22 +76,22 @@ void saveAndFinish(const std::shared_ptr<SignIn>& state, const std::string& pict
 
 std::string EnglishLogin::lookupURL(const std::string& schoolId, const std::string& name,
                                     const std::string& password) {
-  return EnglishHosts::current().speechBaseURL + kLookupPath + "?schoolid=" + arg(schoolId) + "&username=" + arg(name) +
-         "&passprot=" + arg(password);
+  return EnglishHosts::current().speechBaseURL + kLookupPath + "?schoolid=" + loginArg(schoolId) + "&username=" + loginArg(name) +
+         "&passprot=" + loginArg(password);
 }
 
 std::string EnglishLogin::tokenURL(const std::string& userId, const std::string& password) {
   return EnglishHosts::current().apiBaseURL + kTokenPath + "?client_id=" + kClientId +
-         "&grant_type=password&username=" + arg(userId) + "&password=" + arg(password) + "&scope=all";
+         "&grant_type=password&username=" + loginArg(userId) + "&password=" + loginArg(password) + "&scope=all";
 }
 
 std::string EnglishLogin::userInfoURL(const std::string& accessToken, long long expiresIn,
                                       const std::string& refreshToken, const std::string& openid,
                                       const std::string& userId) {
   return EnglishHosts::current().apiBaseURL + kUserInfoPath + "?client_id=" + kClientId +
-         "&oauth_version=2.a&scope=all&clientip=" + arg(SVKECSXYY::shareSingleton()->clientip()) +
-         "&access_token=" + arg(accessToken) + "&expires_in=" + std::to_string(expiresIn) +
-         "&refresh_token=" + arg(refreshToken) + "&token_type=bearer&openid=" + arg(openid) + "&userid=" + arg(userId);
+         "&oauth_version=2.a&scope=all&clientip=" + loginArg(SVKECSXYY::shareSingleton()->clientip()) +
+         "&access_token=" + loginArg(accessToken) + "&expires_in=" + std::to_string(expiresIn) +
+         "&refresh_token=" + loginArg(refreshToken) + "&token_type=bearer&openid=" + loginArg(openid) + "&userid=" + loginArg(userId);
 }
 
 std::string EnglishLogin::connectionMessage(const rt::Status& error) {
@@ -103,10 +103,10 @@ std::string EnglishLogin::connectionMessage(const rt::Status& error) {
   }
 }
 
-std::string EnglishLogin::retText(const rt::Json& reply) { return textOf(rt::valueForKey(reply, "ret")); }
+std::string EnglishLogin::retText(const rt::Json& reply) { return loginValueText(rt::valueForKey(reply, "ret")); }
 
 std::string EnglishLogin::schoolIdOf(const rt::Json& schoolDic) {
-  return textOf(rt::valueForKey(schoolDic, "schoolId"));
+  return loginValueText(rt::valueForKey(schoolDic, "schoolId"));
 }
 
 void EnglishLogin::lookup(std::weak_ptr<bool> alive, const std::string& schoolId, const std::string& name,
@@ -115,7 +115,7 @@ void EnglishLogin::lookup(std::weak_ptr<bool> alive, const std::string& schoolId
   auto report = [alive, completion](const LookupResult& result) {
     if (alive.lock() && completion) completion(result);
   };
-  get(
+  loginGet(
       lookupURL(schoolId, name, password),
       [report](const std::string& body) {
         LookupResult result;
@@ -144,7 +144,7 @@ void EnglishLogin::lookup(std::weak_ptr<bool> alive, const std::string& schoolId
 }
 
 std::string EnglishLogin::schoolsURL(const std::string& cityId) {
-  return EnglishHosts::current().speechBaseURL + kSchoolsPath + "?cityid=" + arg(cityId) + "&areaid=0&provid=0";
+  return EnglishHosts::current().speechBaseURL + kSchoolsPath + "?cityid=" + loginArg(cityId) + "&areaid=0&provid=0";
 }
 
 void EnglishLogin::schools(std::weak_ptr<bool> alive, const std::string& cityId,
@@ -153,7 +153,7 @@ void EnglishLogin::schools(std::weak_ptr<bool> alive, const std::string& cityId,
   auto report = [alive, completion](const SchoolsResult& result) {
     if (alive.lock() && completion) completion(result);
   };
-  get(
+  loginGet(
       schoolsURL(cityId),
       [report](const std::string& body) {
         SchoolsResult result;
@@ -178,39 +178,39 @@ void EnglishLogin::schools(std::weak_ptr<bool> alive, const std::string& cityId,
 void EnglishLogin::signIn(std::weak_ptr<bool> alive, const LoginForm& form,
                           std::function<void(const SignInResult&)> completion) {
   rt::mainQueue()->assertCurrent("EnglishLogin::signIn");
-  auto state = std::make_shared<SignIn>(SignIn{form, std::move(alive), std::move(completion), "", ""});
+  auto state = std::make_shared<SignInState>(SignInState{form, std::move(alive), std::move(completion), "", ""});
   auto session = SVKECSXYY::shareSingleton();
   session->userId = std::atoi(form.selectUserId.c_str());
   session->passWord = form.passWords;
   session->userName = form.userName;
   auto failed = [state](const rt::Status& error) { state->fail(connectionMessage(error)); };
-  get(
+  loginGet(
       tokenURL(form.selectUserId, form.passWords),
       [state, failed](const std::string& body) {
         auto reply = rt::parseJson(body);
         if (reply && reply->is_object() && reply->contains("ret"))
           return state->fail(rt::stringValue(rt::valueForKey(*reply, "msg")));
-        const std::string token = reply ? textOf(rt::valueForKey(*reply, "access_token")) : "";
+        const std::string token = reply ? loginValueText(rt::valueForKey(*reply, "access_token")) : "";
         // A reply without a token cannot sign anyone in: say so rather than wait.
         if (token.empty()) return state->fail(kNoToken);
         state->accessToken = token;
-        state->openid = textOf(rt::valueForKey(*reply, "openid"));
+        state->openid = loginValueText(rt::valueForKey(*reply, "openid"));
         auto session = SVKECSXYY::shareSingleton();
         session->access_token = state->accessToken;
         session->openid = state->openid;
         session->role = state->form.role;
         const std::string url =
             userInfoURL(token, rt::intValue(rt::valueForKey(*reply, "expires_in")),
-                        textOf(rt::valueForKey(*reply, "refresh_token")), state->openid, state->form.selectUserId);
-        get(
+                        loginValueText(rt::valueForKey(*reply, "refresh_token")), state->openid, state->form.selectUserId);
+        loginGet(
             url,
             [state, failed](const std::string& infoBody) {
               auto info = rt::parseJson(infoBody);
               // Any other answer ends the sign-in with a message, never a screen left waiting.
               if (!info || retText(*info) != "0") return state->fail(kNoUserInfo);
-              const std::string avatar = textOf(rt::valueForKey(rt::valueForKey(*info, "data"), "avatar"));
+              const std::string avatar = loginValueText(rt::valueForKey(rt::valueForKey(*info, "data"), "avatar"));
               if (avatar.empty()) return saveAndFinish(state, "");
-              get(avatar, [state](const std::string& picture) { saveAndFinish(state, picture); }, failed);
+              loginGet(avatar, [state](const std::string& picture) { saveAndFinish(state, picture); }, failed);
             },
             failed);
       },

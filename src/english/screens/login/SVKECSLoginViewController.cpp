@@ -27,20 +27,20 @@
 
 namespace {
 
-constexpr double kPanelX = 20;
-constexpr double kPanelWidth = 280;
-constexpr double kRowHeight = 40;
-constexpr double kStripHeight = 80;
-constexpr double kStripWidth = 278;
+constexpr double kLoginPanelX = 20;
+constexpr double kLoginPanelWidth = 280;
+constexpr double kLoginRowHeight = 40;
+constexpr double kLoginStripHeight = 80;
+constexpr double kLoginStripWidth = 278;
 constexpr long kPasswordCaptionTag = 21;
 
-std::string textOf(const rt::Json& value) {
+std::string loginText(const rt::Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
   return "";
 }
 
-std::shared_ptr<ui::Label> caption(const std::string& text, const ui::Rect& frame) {
+std::shared_ptr<ui::Label> loginCaption(const std::string& text, const ui::Rect& frame) {
   auto label = ui::Label::create(frame);
   label->setText(text);
   label->setTextColor(ui::Color::white(0.83));
@@ -85,13 +85,13 @@ void SVKECSLoginViewController::viewDidLoad() {
   avatarView_->setClipsToBounds(true);
   headFrame_->addSubview(avatarView_);
 
-  formPanel_ = ui::View::create(ui::RectMake(kPanelX, height / 3, kPanelWidth, 120));
+  formPanel_ = ui::View::create(ui::RectMake(kLoginPanelX, height / 3, kLoginPanelWidth, 120));
   formPanel_->setBackgroundColor(ui::Color::white(1));
   formPanel_->layer().setCornerRadius(4);
   formPanel_->setClipsToBounds(true);
   view()->addSubview(formPanel_);
 
-  schoolLabel_ = ui::Label::create(ui::RectMake(10, 0, 230, kRowHeight));
+  schoolLabel_ = ui::Label::create(ui::RectMake(10, 0, 230, kLoginRowHeight));
   schoolLabel_->setFont(ui::Font::boldSystemFont(17));
   schoolLabel_->setText("请选择学校");
   schoolLabel_->setTextColor(ui::Color::white(0.83));
@@ -101,13 +101,13 @@ void SVKECSLoginViewController::viewDidLoad() {
         if (auto alive = weak.lock()) alive->selectArea();
       }));
   formPanel_->addSubview(schoolLabel_);
-  auto arrow = ui::Button::create(ui::RectMake(kPanelWidth - 40, 0, 40, kRowHeight));
+  auto arrow = ui::Button::create(ui::RectMake(kLoginPanelWidth - 40, 0, 40, kLoginRowHeight));
   arrow->setImage(ui::Image::named("KEarrow_normal"), ui::ControlStateNormal);
   onTouchUpInside(arrow, self, &SVKECSLoginViewController::selectArea);
   formPanel_->addSubview(arrow);
 
   auto field = [&](double y, long tag) {
-    auto text = ui::TextField::create(ui::RectMake(60, y, 170, kRowHeight));
+    auto text = ui::TextField::create(ui::RectMake(60, y, 170, kLoginRowHeight));
     text->setTag(tag);
     text->setFont(ui::Font::systemFont(14));
     text->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
@@ -116,27 +116,27 @@ void SVKECSLoginViewController::viewDidLoad() {
     return text;
   };
   // Strip and password row sit under the name row; the strip opens between them.
-  formPanel_->addSubview(caption("姓名", ui::RectMake(10, kRowHeight, 45, kRowHeight)));
-  nameField_ = field(kRowHeight, kNameFieldTag);
+  formPanel_->addSubview(loginCaption("姓名", ui::RectMake(10, kLoginRowHeight, 45, kLoginRowHeight)));
+  nameField_ = field(kLoginRowHeight, kNameFieldTag);
   nameField_->setReturnKeyType(ui::ReturnKeyType::Next);
-  listButton_ = ui::Button::create(ui::RectMake(kPanelWidth - 40, kRowHeight, 40, kRowHeight));
+  listButton_ = ui::Button::create(ui::RectMake(kLoginPanelWidth - 40, kLoginRowHeight, 40, kLoginRowHeight));
   listButton_->setTag(kListButtonTag);
   listButton_->setImage(ui::Image::named("KEarrow_down"), ui::ControlStateNormal);
   onTouchUpInside(listButton_, self, &SVKECSLoginViewController::list);
   formPanel_->addSubview(listButton_);
-  auto passwordCaption = caption("密码", ui::RectMake(10, 2 * kRowHeight, 45, kRowHeight));
+  auto passwordCaption = loginCaption("密码", ui::RectMake(10, 2 * kLoginRowHeight, 45, kLoginRowHeight));
   passwordCaption->setTag(kPasswordCaptionTag);
   formPanel_->addSubview(passwordCaption);
-  passWordsField_ = field(2 * kRowHeight, kPassWordsFieldTag);
+  passWordsField_ = field(2 * kLoginRowHeight, kPassWordsFieldTag);
   passWordsField_->setSecureTextEntry(true);
   passWordsField_->setReturnKeyType(ui::ReturnKeyType::Done);
-  for (double y : {kRowHeight, 2 * kRowHeight}) {
-    auto line = ui::View::create(ui::RectMake(0, y, kPanelWidth, 1));
+  for (double y : {kLoginRowHeight, 2 * kLoginRowHeight}) {
+    auto line = ui::View::create(ui::RectMake(0, y, kLoginPanelWidth, 1));
     line->setBackgroundColor(ui::Color::white(0.925));
     formPanel_->addSubview(line);
   }
 
-  loginButton_ = ui::Button::create(ui::RectMake(kPanelX, height / 3 + 140, kPanelWidth, 40));
+  loginButton_ = ui::Button::create(ui::RectMake(kLoginPanelX, height / 3 + 140, kLoginPanelWidth, 40));
   loginButton_->layer().setCornerRadius(8);
   loginButton_->setBackgroundImage(ui::Image::named("KEbtn-login-normal"), ui::ControlStateNormal);
   loginButton_->setBackgroundImage(ui::Image::named("KEbtn-login-ac"), ui::ControlStateHighlighted);
@@ -161,7 +161,7 @@ void SVKECSLoginViewController::viewDidLoad() {
 void SVKECSLoginViewController::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
-  const std::string name = textOf(rt::valueForKey(schoolDic, "schoolName"));
+  const std::string name = loginText(rt::valueForKey(schoolDic, "schoolName"));
   if (schoolDic.is_object() && !name.empty()) {
     schoolLabel_->setText(name);
     schoolLabel_->setTextColor(ui::Color::white(0.2));
@@ -172,22 +172,22 @@ void SVKECSLoginViewController::setLayout(Layout layout, double duration) {
   layout_ = layout;
   const double height = view()->bounds().size.height;
   const double lift = layout == Layout::Rest ? 0 : 40;
-  const double strip = layout == Layout::StripOpen ? kStripHeight : 0;
+  const double strip = layout == Layout::StripOpen ? kLoginStripHeight : 0;
   if (strip_) {
     strip_->setHidden(strip == 0);
-    strip_->setFrame(ui::RectMake(1, kRowHeight * 2, kStripWidth, strip));
+    strip_->setFrame(ui::RectMake(1, kLoginRowHeight * 2, kLoginStripWidth, strip));
   }
   listButton_->setImage(ui::Image::named(strip > 0 ? "KEarrow_up" : "KEarrow_down"), ui::ControlStateNormal);
   ui::View::animateWithDuration(duration, [this, height, lift, strip] {
     headFrame_->setFrame(ui::RectMake((view()->bounds().size.width - 88) / 2, 0.1167 * height - lift, 88, 88));
-    formPanel_->setFrame(ui::RectMake(kPanelX, height / 3 - lift, kPanelWidth, 120 + strip));
+    formPanel_->setFrame(ui::RectMake(kLoginPanelX, height / 3 - lift, kLoginPanelWidth, 120 + strip));
     // The password row moves down under an open strip.
     for (const auto& sub : formPanel_->subviews()) {
       const ui::Rect frame = sub->frame();
       const bool passwordRow = sub == passWordsField_ || sub->tag() == kPasswordCaptionTag;
-      if (passwordRow) sub->setFrame(ui::RectMake(frame.origin.x, 2 * kRowHeight + strip, frame.size.width, frame.size.height));
+      if (passwordRow) sub->setFrame(ui::RectMake(frame.origin.x, 2 * kLoginRowHeight + strip, frame.size.width, frame.size.height));
     }
-    loginButton_->setFrame(ui::RectMake(kPanelX, height / 3 + 140 - lift + strip, kPanelWidth, 40));
+    loginButton_->setFrame(ui::RectMake(kLoginPanelX, height / 3 + 140 - lift + strip, kLoginPanelWidth, 40));
   });
 }
 
@@ -238,8 +238,8 @@ void SVKECSLoginViewController::lookedUp(const english::LookupResult& result) {
     case english::LookupOutcome::One: {
       const rt::Json& entry = result.accounts.front();
       role = static_cast<int>(rt::intValue(rt::valueForKey(entry, "role")));
-      pointNum = textOf(rt::valueForKey(entry, "pointNum"));
-      return selectId(textOf(rt::valueForKey(entry, "userId")));
+      pointNum = loginText(rt::valueForKey(entry, "pointNum"));
+      return selectId(loginText(rt::valueForKey(entry, "userId")));
     }
     case english::LookupOutcome::Several:
       removeTips();
@@ -268,8 +268,8 @@ void SVKECSLoginViewController::selectId(const std::string& userId) {
 void SVKECSLoginViewController::signedIn(const english::SignInResult& result) {
   removeTips();
   if (!result.signedIn) return showAlert(result.alert, "确定");
-  access_token = textOf(rt::valueForKey(result.record, "access_token"));
-  openid = textOf(rt::valueForKey(result.record, "openid"));
+  access_token = loginText(rt::valueForKey(result.record, "access_token"));
+  openid = loginText(rt::valueForKey(result.record, "openid"));
   avatarPath = result.avatarPath;
   if (auto image = ui::Image::imageWithData(result.avatar); image.ok()) avatarView_->setImage(image.value());
   saveUserArray = EnglishSavedUsers::list();
@@ -284,7 +284,7 @@ void SVKECSLoginViewController::signedIn(const english::SignInResult& result) {
 
 void SVKECSLoginViewController::clearStrip() {
   if (!strip_) {
-    strip_ = ui::View::make<ui::ScrollView>(ui::RectMake(1, kRowHeight * 2, kStripWidth, 0));
+    strip_ = ui::View::make<ui::ScrollView>(ui::RectMake(1, kLoginRowHeight * 2, kLoginStripWidth, 0));
     strip_->setBackgroundColor(ui::Color::white(0.176));
     strip_->setShowsHorizontalScrollIndicator(false);
     strip_->setShowsVerticalScrollIndicator(false);
@@ -297,14 +297,14 @@ void SVKECSLoginViewController::clearStrip() {
 
 void SVKECSLoginViewController::creatScrollItem(const std::vector<rt::Json>& entries) {
   clearStrip();
-  auto title = ui::Label::create(ui::RectMake(5, 2, kStripWidth - 10, 16));
+  auto title = ui::Label::create(ui::RectMake(5, 2, kLoginStripWidth - 10, 16));
   title->setText("有人与您重名，请选择ID登陆");
   title->setTextColor(ui::Color::white(1));
   title->setFont(ui::Font::systemFont(11));
   title->setBackgroundColor(ui::Color::clear());
   strip_->addSubview(title);
   const std::size_t pages = (entries.size() + 3) / 4;
-  strip_->setContentSize(ui::SizeMake(kStripWidth * static_cast<double>(pages), 88));
+  strip_->setContentSize(ui::SizeMake(kLoginStripWidth * static_cast<double>(pages), 88));
   strip_->setPagingEnabled(false);
   std::weak_ptr<SVKECSLoginViewController> weak = this->self<SVKECSLoginViewController>();
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -317,7 +317,7 @@ void SVKECSLoginViewController::creatScrollItem(const std::vector<rt::Json>& ent
     icon->setTag(kPickerIconTag + static_cast<long>(i));
     item->addSubview(icon);
     auto id = ui::Label::create(ui::RectMake(20, 0, 110, 30));
-    id->setText(textOf(rt::valueForKey(entries[i], "userId")));
+    id->setText(loginText(rt::valueForKey(entries[i], "userId")));
     id->setTextColor(ui::Color::white(1));
     id->setFont(ui::Font::systemFont(10));
     id->setBackgroundColor(ui::Color::clear());
@@ -340,10 +340,10 @@ void SVKECSLoginViewController::selectUser(long tag) {
     if (auto icon = std::dynamic_pointer_cast<ui::ImageView>(strip_->viewWithTag(kPickerIconTag + static_cast<long>(index))))
       icon->setImage(ui::Image::named("KEnotice"));
   }
-  pointNum = textOf(rt::valueForKey(entry, "pointNum"));
+  pointNum = loginText(rt::valueForKey(entry, "pointNum"));
   SVKECSXYY::shareSingleton()->pointNum = static_cast<int>(rt::intValue(rt::valueForKey(entry, "pointNum")));
   showTips("正在登录请稍候");
-  selectId(textOf(rt::valueForKey(entry, "userId")));
+  selectId(loginText(rt::valueForKey(entry, "userId")));
 }
 
 void SVKECSLoginViewController::list() {
@@ -356,10 +356,10 @@ void SVKECSLoginViewController::list() {
 void SVKECSLoginViewController::creatScrollUserHeader() {
   clearStrip();
   const double n = static_cast<double>(saveUserArray.size());
-  stripRow_ = ui::View::make<ui::ScrollView>(ui::RectMake(std::max(0.0, 139 - 35 * n), 0, kStripWidth, kStripHeight));
+  stripRow_ = ui::View::make<ui::ScrollView>(ui::RectMake(std::max(0.0, 139 - 35 * n), 0, kLoginStripWidth, kLoginStripHeight));
   stripRow_->setPagingEnabled(true);
   stripRow_->setShowsHorizontalScrollIndicator(false);
-  stripRow_->setContentSize(ui::SizeMake(70 * n, kStripHeight));
+  stripRow_->setContentSize(ui::SizeMake(70 * n, kLoginStripHeight));
   std::weak_ptr<SVKECSLoginViewController> weak = this->self<SVKECSLoginViewController>();
   for (std::size_t j = 0; j < saveUserArray.size(); ++j) {
     const double x = 70 * static_cast<double>(j);
@@ -374,7 +374,7 @@ void SVKECSLoginViewController::creatScrollUserHeader() {
     }, ui::ControlEventTouchUpInside);
     stripRow_->addSubview(button);
     auto name = ui::Label::create(ui::RectMake(x, 60, 54, 15));
-    name->setText(textOf(rt::valueForKey(saveUserArray[j], "userName")));
+    name->setText(loginText(rt::valueForKey(saveUserArray[j], "userName")));
     name->setTextColor(ui::Color::white(1));
     name->setFont(ui::Font::systemFont(12));
     name->setTextAlignment(ui::TextAlignment::Center);
@@ -386,7 +386,7 @@ void SVKECSLoginViewController::creatScrollUserHeader() {
 
 std::shared_ptr<ui::Image> SVKECSLoginViewController::savedAvatar(const rt::Json& record) const {
   auto folder = SVFileMange::getKelpaEnglish_FilePath();
-  const std::string relative = textOf(rt::valueForKey(record, "avatarPath"));
+  const std::string relative = loginText(rt::valueForKey(record, "avatarPath"));
   if (!folder || relative.empty()) return nullptr;
   auto image = ui::Image::imageWithContentsOfFile(folder->string() + relative);
   return image.ok() ? image.value() : nullptr;
@@ -394,19 +394,19 @@ std::shared_ptr<ui::Image> SVKECSLoginViewController::savedAvatar(const rt::Json
 
 void SVKECSLoginViewController::fillFromRecord(const rt::Json& record, bool atLoad) {
   schoolDic = rt::valueForKey(record, "schoolDic");
-  userName = textOf(rt::valueForKey(record, "userName"));
-  passWords = textOf(rt::valueForKey(record, "passWords"));
+  userName = loginText(rt::valueForKey(record, "userName"));
+  passWords = loginText(rt::valueForKey(record, "passWords"));
   nameField_->setText(userName);
   passWordsField_->setText(passWords);
-  selectUserId = textOf(rt::valueForKey(record, "selectUserId"));
-  openid = textOf(rt::valueForKey(record, "openid"));
-  avatarPath = textOf(rt::valueForKey(record, "avatarPath"));
+  selectUserId = loginText(rt::valueForKey(record, "selectUserId"));
+  openid = loginText(rt::valueForKey(record, "openid"));
+  avatarPath = loginText(rt::valueForKey(record, "avatarPath"));
   pointNum = rt::valueForKey(record, "pointNum");
   role = static_cast<int>(rt::intValue(rt::valueForKey(record, "role")));
   auto image = savedAvatar(record);
   if (!image && atLoad) image = ui::Image::named("avatar.png");
   avatarView_->setImage(image);
-  const std::string name = textOf(rt::valueForKey(schoolDic, "schoolName"));
+  const std::string name = loginText(rt::valueForKey(schoolDic, "schoolName"));
   if (!name.empty()) {
     schoolLabel_->setText(name);
     schoolLabel_->setTextColor(ui::Color::white(0.2));

@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr double kSearchBarHeight = 44;
+constexpr double kCitySearchBarHeight = 44;
 
-std::string replaceMarks(std::string text, const std::string& value) {
+std::string cityMarksReplaced(std::string text, const std::string& value) {
   for (auto at = text.find("%@"); at != std::string::npos; at = text.find("%@", at + value.size()))
     text.replace(at, 2, value);
   return text;
 }
 
-std::shared_ptr<ui::Label> footer(double width) {
+std::shared_ptr<ui::Label> cityListFooter(double width) {
   auto label = ui::Label::create(ui::RectMake(0, 0, width, 40));
   label->setText("以上为所有数据");
   label->setFont(ui::Font::systemFont(14));
@@ -33,7 +33,7 @@ std::shared_ptr<ui::Label> footer(double width) {
 
 }  // namespace
 
-std::string SVKECSSelectArea::notOpenedMessage(const std::string& city) { return replaceMarks(kNotOpened, city); }
+std::string SVKECSSelectArea::notOpenedMessage(const std::string& city) { return cityMarksReplaced(kNotOpened, city); }
 
 void SVKECSSelectArea::viewDidLoad() {
   ui::ViewController::viewDidLoad();
@@ -49,7 +49,7 @@ void SVKECSSelectArea::viewDidLoad() {
   view()->addSubview(titleView_);
   const double top = titleView_->frame().size.height;
 
-  auto bar = ui::View::create(ui::RectMake(0, top, screen.width, kSearchBarHeight));
+  auto bar = ui::View::create(ui::RectMake(0, top, screen.width, kCitySearchBarHeight));
   bar->setBackgroundColor(ui::Color::white(0.878));
   auto box = ui::View::create(ui::RectMake((screen.width - 300) / 2, 5, 300, 34));
   box->setBackgroundColor(ui::Color::white(1));
@@ -71,14 +71,14 @@ void SVKECSSelectArea::viewDidLoad() {
   for (const char* letter = EnglishCities::kSectionLetters; *letter; ++letter)
     suoyinarray_.push_back(std::string("     ") + *letter);
 
-  const double listTop = top + kSearchBarHeight;
+  const double listTop = top + kCitySearchBarHeight;
   tableView_ = ui::TableView::create(ui::RectMake(0, listTop, screen.width, screen.height - listTop),
                                      ui::TableViewStyle::Plain);
   tableView_->setBackgroundColor(ui::Color::clear());
   tableView_->setSectionIndexBackgroundColor(ui::Color::clear());
   tableView_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  tishi_ = footer(screen.width);
+  tishi_ = cityListFooter(screen.width);
   tableView_->setTableFooterView(tishi_);
   view()->addSubview(tableView_);
   tableView_->reloadData();

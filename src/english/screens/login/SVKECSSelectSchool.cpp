@@ -14,7 +14,7 @@
 
 namespace {
 
-std::string trimmed(const std::string& text) {
+std::string schoolSearchTrimmed(const std::string& text) {
   const char* blanks = " \t\r\n";
   const auto first = text.find_first_not_of(blanks);
   if (first == std::string::npos) return "";
@@ -86,7 +86,7 @@ void SVKECSSelectSchool::apply() {
 }
 
 void SVKECSSelectSchool::search(const std::string& text, bool ended) {
-  const std::string wanted = trimmed(text);
+  const std::string wanted = schoolSearchTrimmed(text);
   schoolList_ = rt::Json::array();
   for (const auto& school : schoolLs.is_array() ? schoolLs : rt::Json::array()) {
     const std::string name = rt::stringValue(rt::valueForKey(school, "schoolName"));
