@@ -8,6 +8,7 @@
 #include "im/message/SVChatMessaegModel.h"
 #include "proto/ChatContent.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/EnglishAccountRoutes.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
@@ -309,6 +310,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
   DemoHomework::seed(*english, pupil.userId);
+  // The module's user information, which gives the side menu its avatar.
+  backend::EnglishAccountRoutes::install(http, english);
   return people;
 }
 

@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "english/login/EnglishAvatarLoader.h"
+#include "english/login/EnglishLogin.h"
 #include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSXYY.h"
 #include "foundation/session/UserSession.h"
@@ -260,6 +262,24 @@ void EnglishManager::checkEntry(std::function<void(const EntryResult&)> completi
     report(result);
   });
   request->startAsynchronous();
+}
+
+void EnglishManager::fetchMenuAvatar(std::function<void(const std::optional<std::string>& picture)> completion) {
+  EnglishAvatarLoader::load(alive_, std::move(completion));
+}
+
+void EnglishManager::lookUpModuleAccount(const std::string& schoolId, const std::string& name,
+                                         const std::string& password,
+                                         std::function<void(const LookupResult&)> completion) {
+  EnglishLogin::lookup(alive_, schoolId, name, password, std::move(completion));
+}
+
+void EnglishManager::signInModuleAccount(const LoginForm& form, std::function<void(const SignInResult&)> completion) {
+  EnglishLogin::signIn(alive_, form, std::move(completion));
+}
+
+void EnglishManager::fetchSchools(const std::string& cityId, std::function<void(const SchoolsResult&)> completion) {
+  EnglishLogin::schools(alive_, cityId, std::move(completion));
 }
 
 }  // namespace english

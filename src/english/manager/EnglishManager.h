@@ -24,6 +24,11 @@ class UserSession;
 
 namespace english {
 
+struct LookupResult;
+struct LoginForm;
+struct SignInResult;
+struct SchoolsResult;
+
 enum class EntryRoute { Student, Teacher, GuideNotOpened, GuideApplying, Stay, Failed };
 
 struct EntryResult {
@@ -106,6 +111,18 @@ class EnglishManager {
 
   // Sends the check for the module session's user and reports its outcome.
   void checkEntry(std::function<void(const EntryResult&)> completion);
+
+  // The side menu's avatar of the module session's user: the picture's bytes
+  // (kept in the user's image folder after the first fetch), or nothing.
+  void fetchMenuAvatar(std::function<void(const std::optional<std::string>& picture)> completion);
+
+  // The module's own login (EnglishLogin): the accounts of a name at a
+  // school, and the sign-in of the chosen one.
+  void lookUpModuleAccount(const std::string& schoolId, const std::string& name, const std::string& password,
+                           std::function<void(const LookupResult&)> completion);
+  void signInModuleAccount(const LoginForm& form, std::function<void(const SignInResult&)> completion);
+  // The schools of a city, for the login's school choice.
+  void fetchSchools(const std::string& cityId, std::function<void(const SchoolsResult&)> completion);
 
  private:
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,14 +1,19 @@
 #pragma once
 
 // The reply models of the English module's request table, each under the
-// class name the table gives it. Until the homework areas give them fields of
-// their own, a single model keeps its reply object (`values`) and a list
-// model one EnglishReplyItem per element of the reply's array; every model
-// keeps its envelope (classMdel). Plain models, main thread.
+// class name the table gives it. The teaching-content models (units, words,
+// paragraph) have fields of their own in their headers; until the homework
+// areas give the others fields, a single model keeps its reply object
+// (`values`) and a list model one EnglishReplyItem per element of the reply's
+// array; every model keeps its envelope (classMdel). Plain models, main thread.
 
 #include <memory>
 #include <string>
 
+#include "english/model/SVKEBookDetailModelDataModel.h"
+#include "english/model/SVKEChapterDetailModelDataModel.h"
+#include "english/model/SVKEReadingDetailModelDataModel.h"
+#include "english/model/SVKEReadingParagraphModelDataModel.h"
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
 
@@ -48,15 +53,12 @@ class EnglishReplyModels : public SVModels {
 
 namespace english_names {
 inline constexpr char kReadingWorks[] = "SVKEreadingWorkModelDataModels";
-inline constexpr char kReadingParagraph[] = "SVKEReadingParagraphModelDataModel";
-inline constexpr char kReadingDetails[] = "SVKEReadingDetailModelDataModels";
 inline constexpr char kListeningWorks[] = "SVKElisteningWorkModelDataModels";
 inline constexpr char kListeningTest[] = "SVKElisteningTestModelDataModel";
 inline constexpr char kListeningAnswers[] = "SVKElisteningTestModelListWorkAnswerModels";
 inline constexpr char kPracticeTime[] = "SVKETPracticeTimeDataModel";
 inline constexpr char kReadBooks[] = "SVKETReadBooksDataModels";
 inline constexpr char kListenBooks[] = "SVKETListenBooksDataModels";
-inline constexpr char kBookDetail[] = "SVKEBookDetailModelDataModels";
 inline constexpr char kChapterParagraphs[] = "SVKETReadChapterParagraphDataModels";
 inline constexpr char kListenBookDetail[] = "SVKETListenBookDetailDataModels";
 inline constexpr char kClassList[] = "SVKETClassListDataModels";
@@ -65,15 +67,17 @@ inline constexpr char kListenWorkList[] = "SVKETListenWorkListDataModels";
 inline constexpr char kReadingWorkDetail[] = "SVKETReadingWorkDetailDataModel";
 inline constexpr char kCompleteStudents[] = "SVKETReadingCompleteStudentsDataModels";
 inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
-inline constexpr char kChapterDetail[] = "SVKEChapterDetailModelDataModels";
 }  // namespace english_names
 
 using SVKEReadingParagraphModelDataModel = EnglishReplyModel<english_names::kReadingParagraph>;
 using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kReadingDetails>;
+using SVKEreadingWorkModelDataModels = EnglishReplyModels<english_names::kReadingWorks>;
+using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kListeningWorks>;
+using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
+using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
 using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
 using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
-using SVKEBookDetailModelDataModels = EnglishReplyModels<english_names::kBookDetail>;
 using SVKETReadChapterParagraphDataModels = EnglishReplyModels<english_names::kChapterParagraphs>;
 using SVKETListenBookDetailDataModels = EnglishReplyModels<english_names::kListenBookDetail>;
 using SVKETClassListDataModels = EnglishReplyModels<english_names::kClassList>;

@@ -3,7 +3,13 @@
 #include <chrono>
 #include <vector>
 
+#include "english/session/EnglishHosts.h"
+#include "platform/device/Application.h"
+#include "platform/net/http/HttpError.h"
+#include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/time/Date.h"
+#include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace {
@@ -107,4 +113,54 @@ std::optional<SVKEUpDateVersion::Invitation> SVKEUpDateVersion::jsonDatefenxi(st
     return invitation;
   }
   return std::nullopt;
+}
+
+void SVKEUpDateVersion::UpDate() { upVersion(); }
+
+void SVKEUpDateVersion::upVersion() {
+  stopRequest();
+  auto request = net::HttpRequest::requestWithURL(EnglishHosts::current().apiBaseURL + kLookupPath +
+                                                  "?id=" + kAppStoreId);
+  request->addRequestHeader("User-Agent", kUserAgent);
+  request->setDelegate(std::weak_ptr<net::HttpRequestDelegate>(shared_from_this()));
+  updateRequest_ = request;
+  request->startAsynchronous();
+}
+
+void SVKEUpDateVersion::stopRequest() {
+  if (!updateRequest_) return;
+  auto kept = std::move(updateRequest_);
+  kept->setDelegate({});
+  kept->cancel();
+}
+
+void SVKEUpDateVersion::requestFinished(net::HttpRequest& request) {
+  if (&request != updateRequest_.get()) return;
+  auto kept = std::move(updateRequest_);
+  kept->setDelegate({});
+  const rt::Json info = rt::Bundle::main().infoDictionary();
+  const rt::Json& local = rt::valueForKey(info, "CFBundleShortVersionString");
+  const std::string today = rt::DateFormatter("yyyyMMdd").stringFromDate(rt::Date::now());
+  if (auto invitation = jsonDatefenxi(kept->responseString(), local.is_string() ? local.get<std::string>() : "", today))
+    showInvitation(*invitation);
+}
+
+void SVKEUpDateVersion::requestFailed(net::HttpRequest& request) {
+  if (&request != updateRequest_.get()) return;
+  auto kept = std::move(updateRequest_);
+  kept->setDelegate({});
+  if (kept->errorKind() == net::HttpErrorKind::TimedOut && timeOuts_ < kTimeOutRetries) {
+    ++timeOuts_;
+    upVersion();
+  }
+}
+
+void SVKEUpDateVersion::showInvitation(const Invitation& invitation) {
+  std::vector<std::string> buttons = {kUpdateButton};
+  if (!invitation.forced) buttons.push_back(kLaterButton);
+  ui::AlertView::create(kTitle, invitation.releaseNotes, shared_from_this(), "", buttons)->show();
+}
+
+void SVKEUpDateVersion::alertViewClickedButtonAtIndex(ui::AlertView&, long buttonIndex) {
+  if (buttonIndex == 0) device::Application::shared().openURL(appStoreURL_);
 }

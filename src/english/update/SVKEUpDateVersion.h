@@ -8,15 +8,47 @@
 // "yyyyMMdd" texts, counted as calendar days), whether to invite the user:
 // release notes that contain "数据" force the invitation at every check.
 //
-// Main thread (it reads and writes the user defaults); failures are silent:
-// an unreadable reply invites nobody and stores nothing.
+// UpDate sends the store lookup ("/lookup?id=<store id>" on the module's
+// API host, where the stand-in answers it; a time-out is tried again up to
+// three times) and shows the invitation: "前往更新" opens the store page,
+// "稍后更新" (left out when forced) does nothing.
+//
+// Made with create() (shared, for its request and alert callbacks). Main
+// thread (it reads and writes the user defaults); failures are silent: a
+// failed lookup or an unreadable reply invites nobody and stores nothing.
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
-class SVKEUpDateVersion {
+#include "platform/net/http/HttpRequest.h"
+#include "platform/ui/modal/AlertView.h"
+
+class SVKEUpDateVersion : public std::enable_shared_from_this<SVKEUpDateVersion>,
+                          public net::HttpRequestDelegate,
+                          public ui::AlertViewDelegate {
  public:
+  static constexpr const char* kLookupPath = "/lookup";
+  static constexpr const char* kAppStoreId = "1012345678";
+  static constexpr int kTimeOutRetries = 3;
+  static constexpr const char* kUserAgent =
+      "Mozilla/5.0(iphone:CPU iphone OS 6_1_3 like Mac OS X)AppleWebKit/536.26(KHTML,like GEcko)Version/6.0 "
+      "Mobile/10B329 Safari/8536.25";
+
+  static std::shared_ptr<SVKEUpDateVersion> create() { return std::make_shared<SVKEUpDateVersion>(); }
+
+  // Starts a check (upVersion).
+  void UpDate();
+  // Sends the lookup, replacing one still out.
+  void upVersion();
+  // Forgets the lookup still out: its reply is never read.
+  void stopRequest();
+  void requestFinished(net::HttpRequest& request) override;
+  void requestFailed(net::HttpRequest& request) override;
+  void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
+  bool requestInFlight() const { return updateRequest_ != nullptr; }
+
   static constexpr const char* kLastTimeKey = "updatVersionLastTime";
   static constexpr const char* kLastTimeKeyK = "updatVersionLastTime_k";
   static constexpr const char* kTitle = "温馨提示“莱帕英语”有新版本";
@@ -49,5 +81,9 @@ class SVKEUpDateVersion {
   const std::string& appStoreURL() const { return appStoreURL_; }
 
  private:
+  void showInvitation(const Invitation& invitation);
+
   std::string appStoreURL_;
+  std::shared_ptr<net::HttpRequest> updateRequest_;
+  int timeOuts_ = 0;
 };

@@ -80,14 +80,15 @@ TEST(SVKERequestHandleTable, TypesNameTheirPathsWithTheTablesExactSpellings) {
 
 TEST_F(SVKESDataControllerTest, AGetCarriesTheModuleSessionsValuesOverTheCallersAndBecomesItsModel) {
   routes->setData("/v2/speeking/getbook_unitlist_by_bookid", pupil.userId,
-                  rt::Json::array({{{"unitId", 1}, {"name", "Unit 1"}}, {{"unitId", 2}, {"name", "Unit 2"}}}));
+                  rt::Json::array({{{"unitId", 1}, {"unitName", "Unit 1"}}, {{"unitId", 2}, {"unitName", "Unit 2"}}}));
   const auto& answer = get(26, {{"bookId", 5}, {"client_id", "mine"}, {"access_token", "stale"}});
   ASSERT_TRUE(answer.finished);
   EXPECT_EQ(answer.userInfo, "tag");
   auto units = answer.result.objectAs<SVKEBookDetailModelDataModels>();
   ASSERT_TRUE(units);
   ASSERT_EQ(units->count(), 2u);
-  EXPECT_EQ(std::static_pointer_cast<EnglishReplyItem>(units->items()[1])->values["name"], "Unit 2");
+  ASSERT_TRUE(units->objectAtIndexAs<SVKEBookDetailModelDataModel>(1));
+  EXPECT_EQ(*units->objectAtIndexAs<SVKEBookDetailModelDataModel>(1)->unitName, "Unit 2");
   ASSERT_TRUE(units->classMdel());
 
   const auto sent = server->log().entriesFor("/v2/speeking/getbook_unitlist_by_bookid").back();
@@ -96,6 +97,18 @@ TEST_F(SVKESDataControllerTest, AGetCarriesTheModuleSessionsValuesOverTheCallers
   EXPECT_EQ(sent.queryValue("openid"), pupil.openId);
   EXPECT_EQ(sent.queryValue("clientip"), routes->publicAddress());
   EXPECT_EQ(sent.queryValue("bookId"), "5");
+}
+
+TEST_F(SVKESDataControllerTest, TheParagraphReplysDataObjectFillsTheSingleModel) {
+  routes->setData("/v2/speeking/get_work_detail_by_detid", pupil.userId,
+                  {{"detId", 8}, {"courseCont", "Good morning."}, {"courseFile", "http://a/b.mp3"}});
+  const auto& answer = get(12, {{"detId", 8}});
+  ASSERT_TRUE(answer.finished);
+  auto paragraph = answer.result.objectAs<SVKEReadingParagraphModelDataModel>();
+  ASSERT_TRUE(paragraph);
+  EXPECT_EQ(paragraph->toDictionary().at("courseCont"), "Good morning.");
+  EXPECT_EQ(*paragraph->courseFile, "http://a/b.mp3");
+  EXPECT_EQ(*paragraph->detId, 8);
 }
 
 TEST_F(SVKESDataControllerTest, ARefusalIsTheRawReplyAndANonJsonBodyIsAFailure) {

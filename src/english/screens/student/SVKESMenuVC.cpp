@@ -79,12 +79,25 @@ void SVKESMenuVC::viewDidLoad() {
   countViewForListening_->setHidden(true);
   view()->addSubview(countViewForListening_);
 
+  loadHeadImage();
   refreshCountView();
   std::weak_ptr<SVKESMenuVC> weak = self;
   rt::NotificationCenter::defaultCenter().addObserver(this, kRefreshNotification, nullptr,
                                                       [weak](const rt::Notification&) {
                                                         if (auto menu = weak.lock()) menu->refreshCountView();
                                                       });
+}
+
+void SVKESMenuVC::loadHeadImage() {
+  auto manager = english::EnglishManager::current();
+  if (!manager) return;
+  std::weak_ptr<SVKESMenuVC> weak = this->self<SVKESMenuVC>();
+  // A failed fetch leaves the avatar empty.
+  manager->fetchMenuAvatar([weak](const std::optional<std::string>& picture) {
+    auto menu = weak.lock();
+    if (!menu || !picture) return;
+    if (auto image = ui::Image::imageWithData(*picture); image.ok()) menu->headImageView_->setImage(image.value());
+  });
 }
 
 void SVKESMenuVC::refreshCountView() {

@@ -5,7 +5,8 @@
 // "帮助和设置") and red badges with the open read-aloud and mock-exam
 // homework counts. The English manager fetches the counts and the practice
 // time when the menu loads and again on every "refreshCountView"; a failure
-// shows a warning panel for 3 s and keeps the earlier values. A row's tap
+// shows a warning panel for 3 s and keeps the earlier values. The avatar
+// comes from the manager once, when the menu loads; a failure leaves it empty. A row's tap
 // goes to the container (MenuDelegate, held weakly).
 //
 // Made with ui::ViewController::make<SVKESMenuVC>() by the container, whose
@@ -42,6 +43,8 @@ class SVKESMenuVC : public ui::ViewController, public ui::TableViewDataSource, p
   void refreshCountView();
   void loadWarningView();
   void removeTheWarningView();
+  // Asks the manager for the user's avatar and shows it.
+  void loadHeadImage();
   // The reply of the manager's fetch, applied to the badges, the practice
   // time and the warning panel.
   void showCounts(const english::MenuCounts& counts);
@@ -55,6 +58,7 @@ class SVKESMenuVC : public ui::ViewController, public ui::TableViewDataSource, p
   const std::vector<std::string>& cellArray() const { return cellArray_; }
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Label>& username() const { return username_; }
+  const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
   const std::shared_ptr<ui::Label>& score() const { return score_; }
   const std::shared_ptr<ui::Label>& praticeTime() const { return praticeTime_; }
   const std::shared_ptr<SVKESCountView>& countViewForReading() const { return countViewForReading_; }

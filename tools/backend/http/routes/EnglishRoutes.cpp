@@ -212,4 +212,9 @@ rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) co
   return it == data_.end() ? rt::Json::array() : it->second;
 }
 
+std::vector<EnglishRoutes::Account> EnglishRoutes::accounts() const {
+  std::lock_guard lock(mutex_);
+  return accounts_;
+}
+
 }  // namespace backend

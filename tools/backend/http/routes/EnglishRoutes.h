@@ -77,6 +77,8 @@ class EnglishRoutes {
   rt::Json dataFor(const std::string& path, std::int64_t userId) const;
   std::string publicAddress() const;
   void recordPost(const std::string& path, rt::Json body);
+  // Every account, in the order added.
+  std::vector<Account> accounts() const;
 
  private:
   mutable std::mutex mutex_;  // guards everything below
