@@ -69,12 +69,6 @@ inline constexpr char kCompleteStudents[] = "SVKETReadingCompleteStudentsDataMod
 inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
 }  // namespace english_names
 
-using SVKEReadingParagraphModelDataModel = EnglishReplyModel<english_names::kReadingParagraph>;
-using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kReadingDetails>;
-using SVKEreadingWorkModelDataModels = EnglishReplyModels<english_names::kReadingWorks>;
-using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kListeningWorks>;
-using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
-using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
 using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
 using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
@@ -86,7 +80,6 @@ using SVKETListenWorkListDataModels = EnglishReplyModels<english_names::kListenW
 using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadingWorkDetail>;
 using SVKETReadingCompleteStudentsDataModels = EnglishReplyModels<english_names::kCompleteStudents>;
 using SVKETListenStudentsDataModels = EnglishReplyModels<english_names::kListenStudents>;
-using SVKEChapterDetailModelDataModels = EnglishReplyModels<english_names::kChapterDetail>;
 
 // The pupil's homework rows have models of their own.
 #include "english/homework/SVKEreadingWorkModelDataModel.h"     // IWYU pragma: export
