@@ -1,4 +1,5 @@
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/EnglishRoutes.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -141,6 +142,37 @@ TEST_F(HttpBackendTest, ARouteRegisteredAgainIsServedByTheLaterHandler) {
   auto api = client(server->endpoints().apiPort);
   EXPECT_EQ(json(api.Get("/shared"))["data"], "second");
   EXPECT_EQ(json(api.Post("/shared", httplib::Params{}))["data"], "post");
+}
+
+// The English module takes its own tokens and those the platform's login
+// issued to an account it knows; any other pair is refused.
+TEST_F(HttpBackendTest, TheEnglishModuleTakesItsOwnAndThePlatformsTokens) {
+  auto english = backend::EnglishRoutes::install(*server);
+  backend::EnglishRoutes::Account account;
+  account.userId = user.userId;
+  account.userName = "lilei";
+  account.password = "abc123";
+  account.schoolId = 7;
+  const auto own = english->addAccount(account);
+  english->setData("/v2/common/get_usertimerank", user.userId, {{"workTime", 60}});
+  auto api = client(server->endpoints().apiPort);
+  auto ask = [&](const std::string& token, const std::string& openId) {
+    return json(api.Get(withQuery("/v2/common/get_usertimerank",
+                                  {{"client_id", "100018"}, {"clientip", "127.0.0.1"}, {"access_token", token},
+                                   {"openid", openId}, {"oauth_version", "2.a"}, {"scope", "all"}})));
+  };
+  struct Case {
+    std::string token, openId;
+    bool served;
+  };
+  for (const auto& [token, openId, served] : std::vector<Case>{{own.accessToken, own.openId, true},
+                                                              {user.accessToken, user.openId, true},
+                                                              {user.accessToken, own.openId, false},
+                                                              {"nothing", user.openId, false}}) {
+    const rt::Json reply = ask(token, openId);
+    EXPECT_EQ(reply.value("errcode", -1) == 0, served) << token << " " << openId << ": " << reply.dump();
+    if (served) EXPECT_EQ(reply["data"]["workTime"], 60);
+  }
 }
 
 TEST_F(HttpBackendTest, AvatarUploadSetAndReadBack) {

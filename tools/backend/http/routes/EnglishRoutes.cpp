@@ -60,6 +60,7 @@ HttpReply refused() {
 
 std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<EnglishRoutes>();
+  routes->platform_ = backend.sharedData();
   backend.api().route("GET", "/ips1388.asp", [routes](const HttpCall&) {
     const std::string page = "<html><body><center>您的IP地址是：[" + routes->publicAddress() +
                              "] 来自：本地网络</center></body></html>";
@@ -146,9 +147,20 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountOf(const HttpCall& c
   const auto openId = call.queryValue("openid");
   const auto clientId = call.queryValue("client_id");
   if (!token || !openId || !clientId || clientId->empty() || !call.queryValue("clientip")) return std::nullopt;
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& account : accounts_) {
+      if (account.accessToken == *token && account.openId == *openId) return account;
+    }
+  }
+  // A client entering from the platform's study desk signs with the
+  // platform's values; the session check may ask the IM side, so no lock.
+  auto platform = platform_.lock();
+  auto user = platform ? platform->sessionUser(*clientId, *openId, *token) : std::nullopt;
+  if (!user) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (const auto& account : accounts_) {
-    if (account.accessToken == *token && account.openId == *openId) return account;
+    if (account.userId == user->userId) return account;
   }
   return std::nullopt;
 }

@@ -37,6 +37,7 @@
 #include <vector>
 
 #include "platform/runtime/core/Json.h"
+#include "tools/backend/http/BackendData.h"
 
 namespace backend {
 
@@ -81,6 +82,9 @@ class EnglishRoutes {
   std::vector<Account> accounts() const;
 
  private:
+  // The platform's users and tokens: the module also takes the tokens the
+  // platform's login issued.
+  std::weak_ptr<BackendData> platform_;
   mutable std::mutex mutex_;  // guards everything below
   std::vector<Account> accounts_;
   std::map<std::pair<std::string, std::int64_t>, rt::Json> data_;
