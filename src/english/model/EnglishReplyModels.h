@@ -12,6 +12,14 @@
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
 
+// The teacher assignment records have their own fields.
+#include "english/teacher/models/SVKETClassListDataModel.h"
+#include "english/teacher/models/SVKETListenBookDetailDataModel.h"
+#include "english/teacher/models/SVKETListenBooksDataModel.h"
+#include "english/teacher/models/SVKETPracticeTimeDataModel.h"
+#include "english/teacher/models/SVKETReadBooksDataModel.h"
+#include "english/teacher/models/SVKETReadChapterParagraphDataModel.h"
+
 // One element of a list reply, kept whole.
 class EnglishReplyItem : public SVModel {
  public:
@@ -53,13 +61,7 @@ inline constexpr char kReadingDetails[] = "SVKEReadingDetailModelDataModels";
 inline constexpr char kListeningWorks[] = "SVKElisteningWorkModelDataModels";
 inline constexpr char kListeningTest[] = "SVKElisteningTestModelDataModel";
 inline constexpr char kListeningAnswers[] = "SVKElisteningTestModelListWorkAnswerModels";
-inline constexpr char kPracticeTime[] = "SVKETPracticeTimeDataModel";
-inline constexpr char kReadBooks[] = "SVKETReadBooksDataModels";
-inline constexpr char kListenBooks[] = "SVKETListenBooksDataModels";
 inline constexpr char kBookDetail[] = "SVKEBookDetailModelDataModels";
-inline constexpr char kChapterParagraphs[] = "SVKETReadChapterParagraphDataModels";
-inline constexpr char kListenBookDetail[] = "SVKETListenBookDetailDataModels";
-inline constexpr char kClassList[] = "SVKETClassListDataModels";
 inline constexpr char kReadWorkList[] = "SVKETReadWorkListDataModels";
 inline constexpr char kListenWorkList[] = "SVKETListenWorkListDataModels";
 inline constexpr char kReadingWorkDetail[] = "SVKETReadingWorkDetailDataModel";
@@ -74,13 +76,7 @@ using SVKEReadingDetailModelDataModels = EnglishReplyModels<english_names::kRead
 using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kListeningWorks>;
 using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
 using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
-using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
-using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
-using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
 using SVKEBookDetailModelDataModels = EnglishReplyModels<english_names::kBookDetail>;
-using SVKETReadChapterParagraphDataModels = EnglishReplyModels<english_names::kChapterParagraphs>;
-using SVKETListenBookDetailDataModels = EnglishReplyModels<english_names::kListenBookDetail>;
-using SVKETClassListDataModels = EnglishReplyModels<english_names::kClassList>;
 using SVKETReadWorkListDataModels = EnglishReplyModels<english_names::kReadWorkList>;
 using SVKETListenWorkListDataModels = EnglishReplyModels<english_names::kListenWorkList>;
 using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadingWorkDetail>;
