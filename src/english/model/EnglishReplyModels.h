@@ -12,13 +12,18 @@
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
 
-// The teacher assignment records have their own fields.
+// The teacher records have their own fields.
 #include "english/teacher/models/SVKETClassListDataModel.h"
 #include "english/teacher/models/SVKETListenBookDetailDataModel.h"
 #include "english/teacher/models/SVKETListenBooksDataModel.h"
 #include "english/teacher/models/SVKETPracticeTimeDataModel.h"
 #include "english/teacher/models/SVKETReadBooksDataModel.h"
 #include "english/teacher/models/SVKETReadChapterParagraphDataModel.h"
+#include "english/teacher/models/SVKETReadWorkListDataModel.h"
+#include "english/teacher/models/SVKETListenWorkListDataModel.h"
+#include "english/teacher/models/SVKETReadingWorkDetailDataModel.h"
+#include "english/teacher/models/SVKETReadingCompleteStudentsDataModel.h"
+#include "english/teacher/models/SVKETListenStudentsDataModel.h"
 
 // One element of a list reply, kept whole.
 class EnglishReplyItem : public SVModel {
@@ -62,11 +67,6 @@ inline constexpr char kListeningWorks[] = "SVKElisteningWorkModelDataModels";
 inline constexpr char kListeningTest[] = "SVKElisteningTestModelDataModel";
 inline constexpr char kListeningAnswers[] = "SVKElisteningTestModelListWorkAnswerModels";
 inline constexpr char kBookDetail[] = "SVKEBookDetailModelDataModels";
-inline constexpr char kReadWorkList[] = "SVKETReadWorkListDataModels";
-inline constexpr char kListenWorkList[] = "SVKETListenWorkListDataModels";
-inline constexpr char kReadingWorkDetail[] = "SVKETReadingWorkDetailDataModel";
-inline constexpr char kCompleteStudents[] = "SVKETReadingCompleteStudentsDataModels";
-inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
 inline constexpr char kChapterDetail[] = "SVKEChapterDetailModelDataModels";
 }  // namespace english_names
 
@@ -77,9 +77,4 @@ using SVKElisteningWorkModelDataModels = EnglishReplyModels<english_names::kList
 using SVKElisteningTestModelDataModel = EnglishReplyModel<english_names::kListeningTest>;
 using SVKElisteningTestModelListWorkAnswerModels = EnglishReplyModels<english_names::kListeningAnswers>;
 using SVKEBookDetailModelDataModels = EnglishReplyModels<english_names::kBookDetail>;
-using SVKETReadWorkListDataModels = EnglishReplyModels<english_names::kReadWorkList>;
-using SVKETListenWorkListDataModels = EnglishReplyModels<english_names::kListenWorkList>;
-using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadingWorkDetail>;
-using SVKETReadingCompleteStudentsDataModels = EnglishReplyModels<english_names::kCompleteStudents>;
-using SVKETListenStudentsDataModels = EnglishReplyModels<english_names::kListenStudents>;
 using SVKEChapterDetailModelDataModels = EnglishReplyModels<english_names::kChapterDetail>;
