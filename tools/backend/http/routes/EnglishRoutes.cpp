@@ -209,4 +209,13 @@ rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) co
   return it == data_.end() ? rt::Json::array() : it->second;
 }
 
+std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(std::int64_t userId,
+                                                                      const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& account : accounts_) {
+    if (account.userId == userId && account.accessToken == token) return account;
+  }
+  return std::nullopt;
+}
+
 }  // namespace backend

@@ -1,0 +1,42 @@
+#include "tools/backend/http/routes/TeacherRoutes.h"
+
+#include <string>
+
+#include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/HttpBackend.h"
+
+namespace backend {
+
+namespace {
+
+// The count set for the path and teacher, or 0.
+long long countFor(const EnglishRoutes& english, const std::string& path, std::int64_t userId) {
+  const rt::Json data = english.dataFor(path, userId);
+  return data.is_number() ? rt::longLongValue(data) : 0;
+}
+
+std::int64_t userIdOf(const HttpCall& call, const char* key) {
+  return std::strtoll(call.queryValue(key).value_or("0").c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english) {
+  auto answer = [english](const HttpCall& call, const char* userKey, const char* path, bool nested) {
+    const std::int64_t userId = userIdOf(call, userKey);
+    if (!english->accountWithToken(userId, call.queryValue("access_token").value_or(""))) {
+      return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
+    }
+    const long long count = countFor(*english, path, userId);
+    rt::Json data = nested ? rt::Json{{"notMarkedCount", count}} : rt::Json(count);
+    return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", data}});
+  };
+  backend.api().route("GET", kReadingNotMarkedPath, [answer](const HttpCall& call) {
+    return answer(call, "teacherId", kReadingNotMarkedPath, true);
+  });
+  backend.api().route("GET", kMockExamNotMarkedPath, [answer](const HttpCall& call) {
+    return answer(call, "userid", kMockExamNotMarkedPath, false);
+  });
+}
+
+}  // namespace backend
