@@ -26,6 +26,13 @@ void SVKETMainVC::viewDidLoad() {
   nameLabel_->setTextAlignment(ui::TextAlignment::Center);
   nameLabel_->setBackgroundColor(ui::Color::clear());
   menuView_->addSubview(nameLabel_);
+  score_ = ui::Label::create(ui::RectMake(10, 152 + shift, 230, 20));
+  score_->setText(std::to_string(SVKECSXYY::shareSingleton()->pointNum));
+  score_->setTextColor(ui::Color::white(1));
+  score_->setFont(ui::Font::systemFont(13));
+  score_->setTextAlignment(ui::TextAlignment::Center);
+  score_->setBackgroundColor(ui::Color::clear());
+  menuView_->addSubview(score_);
   menuTable_ = ui::TableView::create(ui::RectMake(0, 250, 250, 60));
   menuTable_->setBackgroundColor(ui::Color::clear());
   menuTable_->setScrollEnabled(false);

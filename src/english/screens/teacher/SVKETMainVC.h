@@ -46,6 +46,7 @@ class SVKETMainVC : public ui::ViewController,
   const std::shared_ptr<SVKEHelpAndSettingVC>& helAndSettingVC() const { return helAndSettingVC_; }
   const std::shared_ptr<ui::View>& menuView() const { return menuView_; }
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
+  const std::shared_ptr<ui::Label>& score() const { return score_; }
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
@@ -56,6 +57,7 @@ class SVKETMainVC : public ui::ViewController,
  private:
   std::shared_ptr<ui::View> menuView_;
   std::shared_ptr<ui::Label> nameLabel_;
+  std::shared_ptr<ui::Label> score_;
   std::shared_ptr<ui::TableView> menuTable_;
   std::shared_ptr<SVKEHelpAndSettingVC> helAndSettingVC_;
 };
