@@ -9,6 +9,7 @@
 #include "proto/ChatContent.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
+#include "tools/backend/http/routes/TeacherRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
@@ -307,6 +308,10 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/speeking/get_count_studentwork_by_uid", pupil.userId, 2);
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
+  // The teacher's side: picture and not-marked counts.
+  backend::TeacherRoutes::install(http, english);
+  english->setData(backend::TeacherRoutes::kReadingNotMarkedPath, teacher.userId, 2);
+  english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
   return people;
 }
 

@@ -5,6 +5,10 @@
 #include <utility>
 #include <vector>
 
+#include "english/teacher/TeacherPicture.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/storage/Files.h"
 #include "tests/english/EnglishTestSupport.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
@@ -53,6 +57,31 @@ TEST_F(TeacherMenuCountsTest, ARefusedOrFailedReplyLeavesTheCountsAsTheyWere) {
   EXPECT_TRUE(load().empty());
   EXPECT_EQ(SVKECSXYY::shareSingleton()->speakingNotMarkCount, 4);
   EXPECT_EQ(SVKECSXYY::shareSingleton()->simulationgNotMarkCount, 1);
+}
+
+TEST_F(TeacherMenuCountsTest, ThePictureIsFetchedOnceAndThenReadFromItsCacheFile) {
+  std::vector<std::filesystem::path> files;
+  auto loadPicture = [&] {
+    TeacherPicture::load([&](const std::filesystem::path& file) { files.push_back(file); });
+    EXPECT_TRUE(pumpUntil([] { return net::HttpRequest::inFlightCount() == 0; }));
+  };
+  loadPicture();
+  ASSERT_EQ(files.size(), 1u);
+  const std::string avatar = server->endpoints().apiBaseURL() + backend::TeacherRoutes::kPicturePath +
+                             "?userid=" + std::to_string(teacher.userId);
+  EXPECT_EQ(files[0], rt::Home::shared().documents() / (std::to_string(teacher.userId) + ".db") / "images" /
+                          rt::md5Hex(avatar, true));
+  auto bytes = rt::Files::readAll(files[0]);
+  ASSERT_TRUE(bytes.ok());
+  EXPECT_EQ(bytes.value().substr(1, 3), "PNG");
+  const size_t pictureGets = server->log().entriesFor(backend::TeacherRoutes::kPicturePath).size();
+  loadPicture();
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(server->log().entriesFor(backend::TeacherRoutes::kPicturePath).size(), pictureGets);
+  // A refused token writes and reports nothing.
+  SVKECSXYY::shareSingleton()->access_token = "not-the-token";
+  loadPicture();
+  EXPECT_EQ(files.size(), 2u);
 }
 
 }  // namespace teacher_counts_test

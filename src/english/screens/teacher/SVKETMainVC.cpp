@@ -6,6 +6,7 @@
 #include "english/screens/shell/EnglishContainerSupport.h"
 #include "english/screens/shell/EnglishLayout.h"
 #include "english/session/SVKECSXYY.h"
+#include "english/teacher/TeacherPicture.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
@@ -17,9 +18,12 @@ void SVKETMainVC::viewDidLoad() {
 
   menuView_ = ui::View::create(view()->frame());
   const double shift = englishStatusShift();
-  auto logo = ui::ImageView::create(ui::Image::named("KEtea_logo"));
-  logo->setFrame(ui::RectMake(77, 40 + shift, 96, 76));
-  menuView_->addSubview(logo);
+  // The module's teacher logo until the teacher's own picture has come.
+  headImageView_ = ui::ImageView::create(ui::Image::named("KEtea_logo"));
+  headImageView_->setFrame(ui::RectMake(85, 38 + shift, 80, 80));
+  headImageView_->layer().setCornerRadius(40);
+  headImageView_->setClipsToBounds(true);
+  menuView_->addSubview(headImageView_);
   nameLabel_ = ui::Label::create(ui::RectMake(10, 130 + shift, 230, 20));
   nameLabel_->setText(SVKECSXYY::shareSingleton()->userName + " 老师");
   nameLabel_->setTextColor(ui::Color::white(1));
@@ -49,6 +53,12 @@ void SVKETMainVC::viewDidLoad() {
   view()->addSubview(helAndSettingVC_->view());
   addChildViewController(helAndSettingVC_);
   requestTheStatusOfSchool();
+  std::weak_ptr<ui::ImageView> picture = headImageView_;
+  TeacherPicture::load([picture](const std::filesystem::path& file) {
+    auto view = picture.lock();
+    auto image = ui::Image::imageWithContentsOfFile(file.string());
+    if (view && image.ok()) view->setImage(image.value());
+  });
 }
 
 void SVKETMainVC::viewWillAppear(bool animated) {

@@ -19,6 +19,7 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
 class SVKEHelpAndSettingVC;
@@ -47,6 +48,7 @@ class SVKETMainVC : public ui::ViewController,
   const std::shared_ptr<ui::View>& menuView() const { return menuView_; }
   const std::shared_ptr<ui::Label>& nameLabel() const { return nameLabel_; }
   const std::shared_ptr<ui::Label>& score() const { return score_; }
+  const std::shared_ptr<ui::ImageView>& headImageView() const { return headImageView_; }
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
@@ -58,6 +60,7 @@ class SVKETMainVC : public ui::ViewController,
   std::shared_ptr<ui::View> menuView_;
   std::shared_ptr<ui::Label> nameLabel_;
   std::shared_ptr<ui::Label> score_;
+  std::shared_ptr<ui::ImageView> headImageView_;
   std::shared_ptr<ui::TableView> menuTable_;
   std::shared_ptr<SVKEHelpAndSettingVC> helAndSettingVC_;
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/AvatarPainter.h"
 #include "tools/backend/http/HttpBackend.h"
 
 namespace backend {
@@ -33,6 +34,21 @@ void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes>
   };
   backend.api().route("GET", kReadingNotMarkedPath, [answer](const HttpCall& call) {
     return answer(call, "teacherId", kReadingNotMarkedPath, true);
+  });
+  const std::string pictureBase = backend.endpoints().apiBaseURL() + kPicturePath;
+  backend.api().route("GET", kUserInfoPath, [english, pictureBase](const HttpCall& call) {
+    const std::int64_t userId = userIdOf(call, "userid");
+    auto account = english->accountWithToken(userId, call.queryValue("access_token").value_or(""));
+    if (!account) return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
+    return HttpReply::json({{"ret", 0},
+                            {"data",
+                             {{"userId", account->userId},
+                              {"userName", account->userName},
+                              {"avatar", pictureBase + "?userid=" + std::to_string(account->userId)}}}});
+  });
+  backend.api().route("GET", kPicturePath, [english](const HttpCall& call) {
+    const std::string id = call.queryValue("userid").value_or("0");
+    return HttpReply::bytes(AvatarPainter::paint("user", id, id), "image/png");
   });
   backend.api().route("GET", kMockExamNotMarkedPath, [answer](const HttpCall& call) {
     return answer(call, "userid", kMockExamNotMarkedPath, false);

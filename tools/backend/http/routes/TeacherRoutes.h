@@ -7,6 +7,9 @@
 //       {"ret":0,"data":{"notMarkedCount": the read-along works waiting}}
 //   GET "/v2/simulation/get_publishWorkCount" "userid", "state=0":
 //       {"ret":0,"data": the mock exams waiting}
+//   GET "/v2/user/info" "userid" (with the account's token): {"ret":0,"data":
+//       {"userId","userName","avatar": the address of the picture below}}
+//   GET "/kelpa/teacher-avatar" "userid": a painted PNG picture
 // The counts are the EnglishRoutes data set for the path and teacher (0 when
 // unset); a token that is not the teacher's gets {"ret":1,"errcode":401}.
 // Thread-safe (routes run on server threads).
@@ -23,6 +26,8 @@ class TeacherRoutes {
  public:
   static constexpr const char* kReadingNotMarkedPath = "/v2/speeking/get_teacher_work_notmarked_count";
   static constexpr const char* kMockExamNotMarkedPath = "/v2/simulation/get_publishWorkCount";
+  static constexpr const char* kUserInfoPath = "/v2/user/info";
+  static constexpr const char* kPicturePath = "/kelpa/teacher-avatar";
 
   static void install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english);
 };
