@@ -14,6 +14,7 @@
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
+#include "tools/run/DemoTeacherHomework.h"
 #include "tools/run/DemoFriendZone.h"
 
 namespace run {
@@ -312,6 +313,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   backend::TeacherRoutes::install(http, english);
   english->setData(backend::TeacherRoutes::kReadingNotMarkedPath, teacher.userId, 2);
   english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
+  // The teacher's books to assign from.
+  DemoTeacherHomework::seed(*english, teacher.userId);
   return people;
 }
 

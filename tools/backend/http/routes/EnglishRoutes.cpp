@@ -20,7 +20,6 @@ constexpr const char* kReadingPaths[] = {
     "/v2/simulation/get_paper",                  "/v2/common/get_usertimerank",
     "/speeking/get_count_studentwork_by_uid",    "/v2/simulation/get_count_work",
     "/v2/speeking/get_count_studentwork_by_uid",
-    "/v2/speeking/get_booklist_by_teacherId",    "/v2/simulation/get_bookshelf",
     "/v2/speeking/getbook_unitlist_by_bookid",   "/v2/speeking/getunit_content_by_unitIdand_bookId",
     "/v2/simulation/get_BookPaperList",          "/v2/speeking/get_teacher_class",
     "/v2/speeking/get_teacher_currwork_by_uid",  "/v2/simulation/get_work_report",

@@ -1,5 +1,7 @@
 #include "tools/backend/http/routes/TeacherRoutes.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "platform/runtime/values/JsonValue.h"
@@ -50,6 +52,23 @@ void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes>
     const std::string id = call.queryValue("userid").value_or("0");
     return HttpReply::bytes(AvatarPainter::paint("user", id, id), "image/png");
   });
+  auto books = [english](const HttpCall& call, const char* path) {
+    const std::int64_t userId = userIdOf(call, "userId");
+    if (!english->accountWithToken(userId, call.queryValue("access_token").value_or(""))) {
+      return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
+    }
+    const rt::Json all = english->dataFor(path, userId);
+    const long long index = std::max(1LL, std::strtoll(call.queryValue("pageIndex").value_or("1").c_str(), nullptr, 10));
+    const long long size = std::max(1LL, std::strtoll(call.queryValue("pageSize").value_or("20").c_str(), nullptr, 10));
+    rt::Json page = rt::Json::array();
+    if (all.is_array()) {
+      for (long long i = (index - 1) * size; i < index * size && i < static_cast<long long>(all.size()); ++i)
+        page.push_back(all[static_cast<size_t>(i)]);
+    }
+    return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", page}});
+  };
+  backend.api().route("GET", kReadingBooksPath, [books](const HttpCall& call) { return books(call, kReadingBooksPath); });
+  backend.api().route("GET", kMockExamBooksPath, [books](const HttpCall& call) { return books(call, kMockExamBooksPath); });
   backend.api().route("GET", kMockExamNotMarkedPath, [answer](const HttpCall& call) {
     return answer(call, "userid", kMockExamNotMarkedPath, false);
   });

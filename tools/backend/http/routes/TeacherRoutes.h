@@ -28,6 +28,10 @@ class TeacherRoutes {
   static constexpr const char* kMockExamNotMarkedPath = "/v2/simulation/get_publishWorkCount";
   static constexpr const char* kUserInfoPath = "/v2/user/info";
   static constexpr const char* kPicturePath = "/kelpa/teacher-avatar";
+  // The teacher's books ("data" set per teacher: an array), paged by
+  // "pageIndex" and "pageSize".
+  static constexpr const char* kReadingBooksPath = "/v2/speeking/get_booklist_by_teacherId";
+  static constexpr const char* kMockExamBooksPath = "/v2/simulation/get_bookshelf";
 
   static void install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english);
 };
