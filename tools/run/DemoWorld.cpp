@@ -10,10 +10,12 @@
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/EnglishAccountRoutes.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
+#include "tools/backend/http/routes/TeacherRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
+#include "tools/run/DemoTeacherHomework.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
 
@@ -312,6 +314,12 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   DemoHomework::seed(*english, pupil.userId);
   // The module's user information, which gives the side menu its avatar.
   backend::EnglishAccountRoutes::install(http, english);
+  // The teacher's side: picture and not-marked counts.
+  backend::TeacherRoutes::install(http, english);
+  english->setData(backend::TeacherRoutes::kReadingNotMarkedPath, teacher.userId, 2);
+  english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
+  // The teacher's books to assign from.
+  DemoTeacherHomework::seed(*english, teacher.userId);
   return people;
 }
 

@@ -17,6 +17,19 @@
 #include "foundation/model/SVModel.h"
 #include "foundation/model/SVModels.h"
 
+// The teacher records have their own fields.
+#include "english/teacher/models/SVKETClassListDataModel.h"
+#include "english/teacher/models/SVKETListenBookDetailDataModel.h"
+#include "english/teacher/models/SVKETListenBooksDataModel.h"
+#include "english/teacher/models/SVKETPracticeTimeDataModel.h"
+#include "english/teacher/models/SVKETReadBooksDataModel.h"
+#include "english/teacher/models/SVKETReadChapterParagraphDataModel.h"
+#include "english/teacher/models/SVKETReadWorkListDataModel.h"
+#include "english/teacher/models/SVKETListenWorkListDataModel.h"
+#include "english/teacher/models/SVKETReadingWorkDetailDataModel.h"
+#include "english/teacher/models/SVKETReadingCompleteStudentsDataModel.h"
+#include "english/teacher/models/SVKETListenStudentsDataModel.h"
+
 // One element of a list reply, kept whole.
 class EnglishReplyItem : public SVModel {
  public:
@@ -56,30 +69,7 @@ inline constexpr char kReadingWorks[] = "SVKEreadingWorkModelDataModels";
 inline constexpr char kListeningWorks[] = "SVKElisteningWorkModelDataModels";
 inline constexpr char kListeningTest[] = "SVKElisteningTestModelDataModel";
 inline constexpr char kListeningAnswers[] = "SVKElisteningTestModelListWorkAnswerModels";
-inline constexpr char kPracticeTime[] = "SVKETPracticeTimeDataModel";
-inline constexpr char kReadBooks[] = "SVKETReadBooksDataModels";
-inline constexpr char kListenBooks[] = "SVKETListenBooksDataModels";
-inline constexpr char kChapterParagraphs[] = "SVKETReadChapterParagraphDataModels";
-inline constexpr char kListenBookDetail[] = "SVKETListenBookDetailDataModels";
-inline constexpr char kClassList[] = "SVKETClassListDataModels";
-inline constexpr char kReadWorkList[] = "SVKETReadWorkListDataModels";
-inline constexpr char kListenWorkList[] = "SVKETListenWorkListDataModels";
-inline constexpr char kReadingWorkDetail[] = "SVKETReadingWorkDetailDataModel";
-inline constexpr char kCompleteStudents[] = "SVKETReadingCompleteStudentsDataModels";
-inline constexpr char kListenStudents[] = "SVKETListenStudentsDataModels";
 }  // namespace english_names
-
-using SVKETPracticeTimeDataModel = EnglishReplyModel<english_names::kPracticeTime>;
-using SVKETReadBooksDataModels = EnglishReplyModels<english_names::kReadBooks>;
-using SVKETListenBooksDataModels = EnglishReplyModels<english_names::kListenBooks>;
-using SVKETReadChapterParagraphDataModels = EnglishReplyModels<english_names::kChapterParagraphs>;
-using SVKETListenBookDetailDataModels = EnglishReplyModels<english_names::kListenBookDetail>;
-using SVKETClassListDataModels = EnglishReplyModels<english_names::kClassList>;
-using SVKETReadWorkListDataModels = EnglishReplyModels<english_names::kReadWorkList>;
-using SVKETListenWorkListDataModels = EnglishReplyModels<english_names::kListenWorkList>;
-using SVKETReadingWorkDetailDataModel = EnglishReplyModel<english_names::kReadingWorkDetail>;
-using SVKETReadingCompleteStudentsDataModels = EnglishReplyModels<english_names::kCompleteStudents>;
-using SVKETListenStudentsDataModels = EnglishReplyModels<english_names::kListenStudents>;
 
 // The pupil's homework rows have models of their own.
 #include "english/homework/SVKEreadingWorkModelDataModel.h"     // IWYU pragma: export

@@ -92,7 +92,7 @@ void ReadAloudManager::finishRequestDatas(const std::shared_ptr<SVRequestConnect
   if (userInfo != kParagraphUserInfo) return;
   auto model = result.objectAs<SVKEReadingParagraphModelDataModel>();
   if (!model) return finishParagraph(rt::Status::Error(kErrorDomain, 2, kErrorDomain));
-  finishParagraph(ReadAloudParagraphContent::fromReply(model->values));
+  finishParagraph(ReadAloudParagraphContent::fromReply(model->toDictionary()));
 }
 
 void ReadAloudManager::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,

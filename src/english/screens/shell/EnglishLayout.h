@@ -1,7 +1,8 @@
 #pragma once
 
 // The module's screens make room for the status bar on system version 7 and
-// later: 20 points there, 0 before (20 x (major version / 7)).
+// later: 20 points there, 0 before (on every later version too, not a
+// multiple of 20 per seven versions).
 
 #include <cstdlib>
 
@@ -9,5 +10,5 @@
 
 inline double englishStatusShift() {
   const int major = std::atoi(device::Application::shared().systemVersion().c_str());
-  return 20.0 * (major / 7);
+  return major >= 7 ? 20.0 : 0.0;
 }

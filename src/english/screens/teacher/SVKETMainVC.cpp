@@ -1,46 +1,37 @@
 #include "english/screens/teacher/SVKETMainVC.h"
 
 #include "english/manager/EnglishManager.h"
-#include "english/screens/cell/SVKESCell.h"
 #include "english/screens/help/SVKEHelpAndSettingVC.h"
 #include "english/screens/shell/EnglishContainerSupport.h"
-#include "english/screens/shell/EnglishLayout.h"
-#include "english/session/SVKECSXYY.h"
+#include "english/screens/teacher/SVKETCSChayue.h"
+#include "english/screens/teacher/SVKETDisposeHomeWorkVC.h"
+#include "english/screens/teacher/SVKETMenuVC.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
-#include "platform/ui/views/ImageView.h"
 
 void SVKETMainVC::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   auto self = this->self<SVKETMainVC>();
   view()->setBackgroundColor(ui::Color::patternImage(ui::Image::named("KEleftMenu-bg.jpg")));
 
-  menuView_ = ui::View::create(view()->frame());
-  const double shift = englishStatusShift();
-  auto logo = ui::ImageView::create(ui::Image::named("KEtea_logo"));
-  logo->setFrame(ui::RectMake(77, 40 + shift, 96, 76));
-  menuView_->addSubview(logo);
-  nameLabel_ = ui::Label::create(ui::RectMake(10, 130 + shift, 230, 20));
-  nameLabel_->setText(SVKECSXYY::shareSingleton()->userName + " 老师");
-  nameLabel_->setTextColor(ui::Color::white(1));
-  nameLabel_->setTextAlignment(ui::TextAlignment::Center);
-  nameLabel_->setBackgroundColor(ui::Color::clear());
-  menuView_->addSubview(nameLabel_);
-  menuTable_ = ui::TableView::create(ui::RectMake(0, 250, 250, 60));
-  menuTable_->setBackgroundColor(ui::Color::clear());
-  menuTable_->setScrollEnabled(false);
-  menuTable_->registerClass<SVKESCell>("menuCell");
-  menuTable_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-  menuTable_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
-  menuView_->addSubview(menuTable_);
-  view()->addSubview(menuView_);
+  menuVC_ = ui::ViewController::make<SVKETMenuVC>();
+  menuVC_->delegate = std::static_pointer_cast<MenuDelegate>(self);
+  menuVC_->view()->setFrame(view()->frame());
+  view()->addSubview(menuVC_->view());
+
+  disposeHomeWorkVC_ = ui::ViewController::make<SVKETDisposeHomeWorkVC>();
+  disposeHomeWorkVC_->setMenuDelegate(std::static_pointer_cast<ShowMenuDelegate>(self));
+  disposeHomeWorkVC_->view()->setFrame(view()->frame());
+  disposeHomeWorkVC_->setFlag(true);
+  view()->addSubview(disposeHomeWorkVC_->view());
+  addChildViewController(disposeHomeWorkVC_);
+  currentVC_ = disposeHomeWorkVC_;
 
   helAndSettingVC_ = ui::ViewController::make<SVKEHelpAndSettingVC>();
   helAndSettingVC_->setMenuDelegate(std::static_pointer_cast<ShowMenuDelegate>(self));
-  helAndSettingVC_->view()->setFrame(view()->frame());
-  helAndSettingVC_->setFlag(true);
-  view()->addSubview(helAndSettingVC_->view());
-  addChildViewController(helAndSettingVC_);
+  chayue_ = ui::ViewController::make<SVKETCSChayue>();
+  chayue_->setMenuDelegate(std::static_pointer_cast<ShowMenuDelegate>(self));
+  chayue_->menu = menuVC_;
   requestTheStatusOfSchool();
 }
 
@@ -48,6 +39,10 @@ void SVKETMainVC::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   if (auto navigation = navigationController()) navigation->setNavigationBarHidden(true, false);
 }
+
+const std::shared_ptr<ui::Label>& SVKETMainVC::nameLabel() const { return menuVC_->username(); }
+const std::shared_ptr<ui::Label>& SVKETMainVC::score() const { return menuVC_->score(); }
+const std::shared_ptr<ui::ImageView>& SVKETMainVC::headImageView() const { return menuVC_->headImageView(); }
 
 void SVKETMainVC::requestTheStatusOfSchool() {
   if (!needGetUserSchool) return;
@@ -64,33 +59,42 @@ void SVKETMainVC::alertViewClickedButtonAtIndex(ui::AlertView& alert, long butto
 }
 
 void SVKETMainVC::showMenu(bool show) {
-  auto front = helAndSettingVC_->view();
+  if (!currentVC_) return;
+  auto front = currentVC_->view();
   ui::View::animateWithDuration(0.5, [&] { englishPlaceX(*front, show ? kAsideX : 0); });
 }
 
-void SVKETMainVC::selectMenu(int) {
-  auto front = helAndSettingVC_->view();
-  englishPlaceX(*front, kAsideX);
-  helAndSettingVC_->setFlag(true);
-  helAndSettingVC_->tableView()->setUserInteractionEnabled(true);
-  helAndSettingVC_->logoutBtn()->setUserInteractionEnabled(true);
-  ui::View::animateWithDuration(0.5, [&] { englishPlaceX(*front, 0); });
+void SVKETMainVC::selectMenu(int row) {
+  if (row < 0 || row > 2) return;
+  menuVC_->view()->setUserInteractionEnabled(false);
+  if (currentVC_) {
+    currentVC_->view()->removeFromSuperview();
+    currentVC_->removeFromParentViewController();
+  }
+  std::shared_ptr<ui::ViewController> screen;
+  EnglishContentScreen* content = nullptr;
+  switch (row) {
+    case 0: screen = disposeHomeWorkVC_; content = disposeHomeWorkVC_.get(); break;
+    case 1: screen = chayue_; content = chayue_.get(); break;
+    default: screen = helAndSettingVC_; content = helAndSettingVC_.get(); break;
+  }
+  if (row == 2) screen->view()->setFrame(view()->frame());
+  view()->addSubview(screen->view());
+  addChildViewController(screen);
+  englishPlaceX(*screen->view(), kAsideX);
+  content->setFlag(true);
+  switch (row) {
+    case 0: disposeHomeWorkVC_->collectionView()->setUserInteractionEnabled(true); break;
+    case 1: chayue_->mainTable()->setUserInteractionEnabled(true); break;
+    default:
+      helAndSettingVC_->tableView()->setUserInteractionEnabled(true);
+      helAndSettingVC_->logoutBtn()->setUserInteractionEnabled(true);
+      break;
+  }
+  currentVC_ = screen;
+  if (row == 1) chayue_->updateTheCount();
+  std::weak_ptr<ui::View> menuView = menuVC_->view();
+  ui::View::animateWithDuration(0.5, [&] { englishPlaceX(*screen->view(), 0); }, [menuView](bool) {
+    if (auto alive = menuView.lock()) alive->setUserInteractionEnabled(true);
+  });
 }
-
-int SVKETMainVC::numberOfRowsInSection(ui::TableView&, int) { return 1; }
-
-std::optional<double> SVKETMainVC::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) { return 60.0; }
-
-std::shared_ptr<ui::TableViewCell> SVKETMainVC::cellForRowAtIndexPath(ui::TableView&, const ui::IndexPath&) {
-  auto cell = ui::TableViewCell::make<SVKESCell>(ui::TableViewCellStyle::Default, "menuCell");
-  cell->setState(3);
-  cell->layoutTheSubviews();
-  cell->imageViewForIcon()->setImage(ui::Image::named("KEmenu-help"));
-  cell->titleLabel()->setText("帮助和设置");
-  cell->titleLabel()->setTextColor(ui::Color::white(1));
-  cell->setBackgroundColor(ui::Color::clear());
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  return cell;
-}
-
-void SVKETMainVC::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) { selectMenu(indexPath.row); }

@@ -20,7 +20,6 @@ constexpr const char* kReadingPaths[] = {
     "/v2/simulation/get_paper",                  "/v2/common/get_usertimerank",
     "/speeking/get_count_studentwork_by_uid",    "/v2/simulation/get_count_work",
     "/v2/speeking/get_count_studentwork_by_uid",
-    "/v2/speeking/get_booklist_by_teacherId",    "/v2/simulation/get_bookshelf",
     "/v2/speeking/getbook_unitlist_by_bookid",   "/v2/speeking/getunit_content_by_unitIdand_bookId",
     "/v2/simulation/get_BookPaperList",          "/v2/speeking/get_teacher_class",
     "/v2/speeking/get_teacher_currwork_by_uid",  "/v2/simulation/get_work_report",
@@ -227,6 +226,25 @@ rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) co
 std::vector<EnglishRoutes::Account> EnglishRoutes::accounts() const {
   std::lock_guard lock(mutex_);
   return accounts_;
+}
+
+std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(std::int64_t userId,
+                                                                      const std::string& token) const {
+  {
+    std::lock_guard lock(mutex_);
+    for (const auto& account : accounts_) {
+      if (account.userId == userId && account.accessToken == token) return account;
+    }
+  }
+  // Or the token the platform's login issued to that user.
+  auto platform = platform_.lock();
+  auto user = platform ? platform->userWithToken(token) : std::nullopt;
+  if (!user || user->userId != userId) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (const auto& account : accounts_) {
+    if (account.userId == userId) return account;
+  }
+  return std::nullopt;
 }
 
 }  // namespace backend

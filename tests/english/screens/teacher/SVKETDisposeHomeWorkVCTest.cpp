@@ -1,0 +1,140 @@
+#include "english/screens/teacher/SVKETDisposeHomeWorkVC.h"
+
+#include <gtest/gtest.h>
+
+#include "english/screens/teacher/SVKETCell.h"
+#include "english/screens/teacher/SVKETCollectionViewCell.h"
+#include "english/screens/teacher/SVKETMainVC.h"
+#include "tests/english/screens/EnglishScreenTest.h"
+#include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/TeacherRoutes.h"
+
+namespace teacher_shelf_test {
+
+using backend::TeacherRoutes;
+
+rt::Json books(const std::string& prefix, int count) {
+  rt::Json list = rt::Json::array();
+  for (int i = 1; i <= count; ++i)
+    list.push_back({{"bookId", std::to_string(i)}, {"bookName", prefix + std::to_string(i)},
+                    {"cover", "http://covers/" + prefix + std::to_string(i) + ".png"}});
+  return list;
+}
+
+class SVKETDisposeHomeWorkVCTest : public english_screen_test::EnglishScreenTest {
+ protected:
+  void SetUp() override {
+    EnglishScreenTest::SetUp();
+    TeacherRoutes::install(*server, routes);
+  }
+  std::shared_ptr<SVKETDisposeHomeWorkVC> openShelf() {
+    enter(moduleTeacher);
+    container = show(ui::ViewController::make<SVKETMainVC>());
+    settle();
+    return container->disposeHomeWorkVC();
+  }
+  // Until the shelf's request has been answered.
+  void settle() {
+    ASSERT_TRUE(pumpUntil([this] { return !container->disposeHomeWorkVC()->shelf()->waiting(); }));
+    rt::RunLoop::main().drain();
+  }
+  std::vector<std::string> shown(SVKETDisposeHomeWorkVC& shelf) {
+    std::vector<std::string> names;
+    auto grid = shelf.collectionView();
+    for (int i = 0; i < shelf.numberOfItemsInSection(*grid, 0); ++i) {
+      auto cell = std::static_pointer_cast<SVKETCollectionViewCell>(
+          shelf.cellForItemAtIndexPath(*grid, ui::IndexPath::indexPathForItem(i, 0)));
+      names.push_back(cell->titleLabel()->text());
+    }
+    return names;
+  }
+  void chooseKind(SVKETDisposeHomeWorkVC& shelf, int row) {
+    shelf.headBtn()->tap();
+    ASSERT_FALSE(shelf.optionTableView()->isHidden());
+    ASSERT_TRUE(shelf.optionTableView()->tapRow(ui::IndexPath::indexPathForRow(row, 0)));
+    settle();
+  }
+  size_t asked(const char* path) { return server->log().entriesFor(path).size(); }
+  std::shared_ptr<SVKETMainVC> container;
+};
+
+TEST_F(SVKETDisposeHomeWorkVCTest, PagesOfTwentyGrowTheShelfWithoutRepeatsAndAnEmptyPageKeepsIt) {
+  rt::Json list = books("阅读", 20);
+  list.push_back(list[0]);  // page 2 repeats the first book
+  for (const auto& extra : books("补充", 3)) list.push_back(extra);
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, list);
+  auto shelf = openShelf();
+  EXPECT_EQ(container->currentVC(), shelf);
+  auto names = shown(*shelf);
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names.front(), "阅读1");
+  EXPECT_EQ(shelf->shelf()->pageIndex(), 2);
+
+  ASSERT_TRUE(shelf->shelf()->loadMore(TeacherShelf::Reading));
+  settle();
+  names = shown(*shelf);
+  ASSERT_EQ(names.size(), 23u) << "the repeated book is not shown twice";
+  EXPECT_EQ(names.back(), "补充3");
+  EXPECT_EQ(shelf->emptyLabel(), nullptr);
+
+  ASSERT_TRUE(shelf->shelf()->loadMore(TeacherShelf::Reading));
+  settle();
+  EXPECT_EQ(shown(*shelf).size(), 23u);
+  ASSERT_NE(shelf->emptyLabel(), nullptr);
+  EXPECT_EQ(std::static_pointer_cast<ui::Label>(shelf->emptyLabel())->text(), "未有书籍，请先添加书籍");
+  EXPECT_EQ(shelf->shelf()->pageIndex(), 3) << "an empty page does not move the page on";
+
+  // Page 1 again replaces the shelf and the label goes.
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("新书", 2));
+  ASSERT_TRUE(shelf->shelf()->requestPage(TeacherShelf::Reading, 1));
+  settle();
+  EXPECT_EQ(shown(*shelf), (std::vector<std::string>{"新书1", "新书2"}));
+  EXPECT_EQ(shelf->emptyLabel(), nullptr);
+}
+
+TEST_F(SVKETDisposeHomeWorkVCTest, TheKindListSwitchesToMockExamBooksAndTicksOnlyTheChosenKind) {
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 2));
+  routes->setData(TeacherRoutes::kMockExamBooksPath, moduleTeacher.userId, books("模考", 3));
+  auto shelf = openShelf();
+  EXPECT_EQ(shelf->headBtn()->currentTitle(), "同步跟读");
+  chooseKind(*shelf, 2);
+  EXPECT_EQ(shelf->state(), 1);
+  EXPECT_TRUE(shelf->optionTableView()->isHidden());
+  EXPECT_EQ(shelf->headBtn()->currentTitle(), "听说模考");
+  EXPECT_EQ(shown(*shelf), (std::vector<std::string>{"模考1", "模考2", "模考3"}));
+  EXPECT_TRUE(shelf->shelf()->books(TeacherShelf::Reading).empty()) << "choosing a kind empties both";
+  for (int row : {1, 2}) {
+    auto cell = std::static_pointer_cast<SVKETCell>(
+        shelf->cellForRowAtIndexPath(*shelf->optionTableView(), ui::IndexPath::indexPathForRow(row, 0)));
+    EXPECT_EQ(cell->imageViewForSelect()->isHidden(), row != 2) << row;
+  }
+  chooseKind(*shelf, 1);
+  EXPECT_EQ(shown(*shelf), (std::vector<std::string>{"阅读1", "阅读2"}));
+}
+
+TEST_F(SVKETDisposeHomeWorkVCTest, AFailedPageShowsTheRetryPanelAndItsKindCanBeAskedForAgain) {
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 2));
+  routes->setData(TeacherRoutes::kMockExamBooksPath, moduleTeacher.userId, books("模考", 1));
+  server->faults().inject(backend::HttpFault::ResetConnection, TeacherRoutes::kReadingBooksPath);
+  auto shelf = openShelf();
+  EXPECT_FALSE(shelf->tipsView()->isHidden());
+  EXPECT_EQ(shelf->tipsLabel()->text(), "网络不可用，请设置网络点击屏幕，重新加载");
+  EXPECT_TRUE(shown(*shelf).empty());
+  server->faults().clear();
+  shelf->tipsView()->tap();
+  settle();
+  EXPECT_TRUE(shelf->tipsView()->isHidden());
+  EXPECT_EQ(shown(*shelf).size(), 2u);
+
+  // A failed mock-exam page does not leave its kind marked as still asked for.
+  server->faults().inject(backend::HttpFault::ResetConnection, TeacherRoutes::kMockExamBooksPath);
+  chooseKind(*shelf, 2);
+  ASSERT_FALSE(shelf->tipsView()->isHidden());
+  server->faults().clear();
+  const size_t before = asked(TeacherRoutes::kMockExamBooksPath);
+  chooseKind(*shelf, 2);
+  EXPECT_EQ(asked(TeacherRoutes::kMockExamBooksPath), before + 1);
+  EXPECT_EQ(shown(*shelf), (std::vector<std::string>{"模考1"}));
+}
+
+}  // namespace teacher_shelf_test
