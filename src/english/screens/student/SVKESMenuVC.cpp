@@ -12,10 +12,6 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Screen.h"
 
-namespace {
-constexpr double kMenuWidth = 250;
-}
-
 SVKESMenuVC::~SVKESMenuVC() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void SVKESMenuVC::initWithNibName(const std::string& nibName, const std::string& bundleName) {

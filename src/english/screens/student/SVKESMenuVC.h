@@ -31,6 +31,7 @@ class SVKESCountView;
 class SVKESMenuVC : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
   static constexpr const char* kRefreshNotification = "refreshCountView";
+  static constexpr double kMenuWidth = 250;
   static constexpr double kRowHeight = 60;
   static constexpr double kTableTop = 250;
 

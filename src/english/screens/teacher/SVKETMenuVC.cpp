@@ -11,10 +11,6 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Screen.h"
 
-namespace {
-constexpr double kMenuWidth = 250;
-}
-
 void SVKETMenuVC::initWithNibName(const std::string& nibName, const std::string& bundleName) {
   ui::ViewController::initWithNibName(nibName, bundleName);
   cellArray_ = {"布置作业", "查阅作业", "帮助和设置"};

@@ -33,6 +33,7 @@ class UpdateCountDelegate {
 
 class SVKETMenuVC : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
  public:
+  static constexpr double kMenuWidth = 250;
   static constexpr double kRowHeight = 60;
   static constexpr double kTableTop = 250;
   static constexpr int kReviewRow = 1;
