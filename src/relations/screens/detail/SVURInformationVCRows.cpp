@@ -196,8 +196,9 @@ std::shared_ptr<ui::TableViewCell> SVURInformationVC::personCell(ui::TableView& 
     cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
     if (!newMsg_.empty()) {
       value->setNumberOfLines(1);
-      value->setText(newMsg_);
       value->setFrame(ui::RectMake(93, 17, width - 120, 18));
+      // The newest post's start: it ends in "…" where the line does.
+      value->setText(ui::TextMetrics::truncate(newMsg_, value->font(), width - 120));
     } else {
       value->setText(kRowsNoPost);
     }
