@@ -15,6 +15,8 @@
 #include "foundation/model/account/SVModelInfo.h"
 #include "foundation/model/account/SVModelUser.h"
 #include "request/graph/SVRequestHelper.h"
+#include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 #include "request/session/SVController.h"
 #include "request/session/SVUserController.h"
 
@@ -46,6 +48,15 @@ DeskEntry EnglishManager::prepareFromStudyDesk() {
     session->refresh_token = text(login->refresh_token);
     session->access_token = text(login->access_token);
     session->openid = text(login->openid);
+  }
+  // The login information keeps no tokens once the IM login holds them: the
+  // signed-in session's own values then.
+  if (session->access_token.empty() || session->openid.empty()) {
+    if (auto credentials = RequestSession::credentialsFor(RequestHosts::current().apiBaseURL())) {
+      session->access_token = credentials->accessToken;
+      session->openid = credentials->openID;
+      if (session->refresh_token.empty()) session->refresh_token = credentials->refreshToken;
+    }
   }
   if (session->schoolId == 0 || session->userId == 0 || session->passWord.empty()) return DeskEntry::None;
   const rt::Json record = storedRecord(session->userId);

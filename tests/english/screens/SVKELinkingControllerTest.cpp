@@ -8,6 +8,8 @@
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/request/login/LoginTestSupport.h"
 
@@ -134,6 +136,12 @@ TEST_F(SVKELinkingControllerTest, APupilAndATeacherEnterFromTheStudyDeskAndLandI
   EXPECT_EQ(session->userId, userId);
   EXPECT_EQ(session->schoolId, 77);
   EXPECT_EQ(session->passWord, login_test::kPassword);
+  // The module signs its requests with the signed-in session's values.
+  const auto credentials = RequestSession::credentialsFor(RequestHosts::current().apiBaseURL());
+  ASSERT_TRUE(credentials.has_value());
+  EXPECT_FALSE(session->access_token.empty());
+  EXPECT_EQ(session->access_token, credentials->accessToken);
+  EXPECT_EQ(session->openid, credentials->openID);
   waitForRequests(EnglishManager::kMLoginPath, asked + 1);
   advance(kHalfSecond);
   EXPECT_EQ(topClass(), "SVKESMainVC");

@@ -228,17 +228,20 @@ std::vector<EnglishRoutes::Account> EnglishRoutes::accounts() const {
   return accounts_;
 }
 
-std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(std::int64_t userId,
-                                                                      const std::string& token) const {
+std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(const HttpCall& call, std::int64_t userId) const {
+  const std::string token = call.queryValue("access_token").value_or("");
   {
     std::lock_guard lock(mutex_);
     for (const auto& account : accounts_) {
       if (account.userId == userId && account.accessToken == token) return account;
     }
   }
-  // Or the token the platform's login issued to that user.
+  // Or the values the platform's login issued to that user; the session
+  // check may ask the IM side, so no lock.
   auto platform = platform_.lock();
-  auto user = platform ? platform->userWithToken(token) : std::nullopt;
+  auto user = platform ? platform->sessionUser(call.queryValue("client_id").value_or(""),
+                                               call.queryValue("openid").value_or(""), token)
+                       : std::nullopt;
   if (!user || user->userId != userId) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (const auto& account : accounts_) {

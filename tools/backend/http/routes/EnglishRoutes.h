@@ -77,8 +77,9 @@ class EnglishRoutes {
   std::optional<Account> accountOf(const HttpCall& call) const;
   rt::Json dataFor(const std::string& path, std::int64_t userId) const;
   std::string publicAddress() const;
-  // The account of a user id whose access token, or whose platform token, is `token`; or nothing.
-  std::optional<Account> accountWithToken(std::int64_t userId, const std::string& token) const;
+  // The account of a user id whose own access token the call carries, or
+  // whose platform values (client id, open id, token) it carries; or nothing.
+  std::optional<Account> accountWithToken(const HttpCall& call, std::int64_t userId) const;
   void recordPost(const std::string& path, rt::Json body);
   // Every account, in the order added.
   std::vector<Account> accounts() const;

@@ -27,7 +27,7 @@ std::int64_t userIdOf(const HttpCall& call, const char* key) {
 void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english) {
   auto answer = [english](const HttpCall& call, const char* userKey, const char* path, bool nested) {
     const std::int64_t userId = userIdOf(call, userKey);
-    if (!english->accountWithToken(userId, call.queryValue("access_token").value_or(""))) {
+    if (!english->accountWithToken(call, userId)) {
       return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
     }
     const long long count = countFor(*english, path, userId);
@@ -40,7 +40,7 @@ void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes>
   const std::string pictureBase = backend.endpoints().apiBaseURL() + kPicturePath;
   backend.api().route("GET", kUserInfoPath, [english, pictureBase](const HttpCall& call) {
     const std::int64_t userId = userIdOf(call, "userid");
-    auto account = english->accountWithToken(userId, call.queryValue("access_token").value_or(""));
+    auto account = english->accountWithToken(call, userId);
     if (!account) return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
     return HttpReply::json({{"ret", 0},
                             {"data",
@@ -54,7 +54,7 @@ void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes>
   });
   auto books = [english](const HttpCall& call, const char* path) {
     const std::int64_t userId = userIdOf(call, "userId");
-    if (!english->accountWithToken(userId, call.queryValue("access_token").value_or(""))) {
+    if (!english->accountWithToken(call, userId)) {
       return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
     }
     const rt::Json all = english->dataFor(path, userId);
