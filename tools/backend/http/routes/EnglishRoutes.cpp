@@ -141,6 +141,13 @@ void EnglishRoutes::recordPost(const std::string& path, rt::Json body) {
   posted_[path].push_back(std::move(body));
 }
 
+std::optional<BackendUser> EnglishRoutes::platformUser(const std::string& openId, const std::string& token) const {
+  auto platform = platform_.lock();
+  auto user = platform && !token.empty() ? platform->userWithToken(token) : std::nullopt;
+  if (!user || user->openId != openId) return std::nullopt;
+  return user;
+}
+
 std::optional<EnglishRoutes::Account> EnglishRoutes::accountOf(const HttpCall& call) const {
   const auto token = call.queryValue("access_token");
   const auto openId = call.queryValue("openid");
@@ -153,9 +160,8 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountOf(const HttpCall& c
     }
   }
   // A client entering from the platform's study desk signs with the
-  // platform's values; the session check may ask the IM side, so no lock.
-  auto platform = platform_.lock();
-  auto user = platform ? platform->sessionUser(*clientId, *openId, *token) : std::nullopt;
+  // platform's token and open id (under the module's own client id).
+  auto user = platformUser(*openId, *token);
   if (!user) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (const auto& account : accounts_) {
@@ -236,12 +242,8 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(const Http
       if (account.userId == userId && account.accessToken == token) return account;
     }
   }
-  // Or the values the platform's login issued to that user; the session
-  // check may ask the IM side, so no lock.
-  auto platform = platform_.lock();
-  auto user = platform ? platform->sessionUser(call.queryValue("client_id").value_or(""),
-                                               call.queryValue("openid").value_or(""), token)
-                       : std::nullopt;
+  // Or the token and open id the platform's login issued to that user.
+  auto user = platformUser(call.queryValue("openid").value_or(""), token);
   if (!user || user->userId != userId) return std::nullopt;
   std::lock_guard lock(mutex_);
   for (const auto& account : accounts_) {
