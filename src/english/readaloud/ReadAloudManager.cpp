@@ -7,24 +7,18 @@
 #include "english/request/SVKESDataController.h"
 #include "foundation/files/SVFileMange.h"
 #include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/storage/Files.h"
 #include "request/get/BlockingHttpGet.h"
 
 namespace english {
 
 namespace {
 
-// Writes beside the file, then renames: a reader never sees half a file.
+// A reader never sees half a file: written beside it, then renamed over it.
 bool writeWhole(const std::filesystem::path& path, const std::string& bytes) {
   std::error_code ec;
   std::filesystem::create_directories(path.parent_path(), ec);
-  const auto temp = path.string() + ".part";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return false;
-  }
-  std::filesystem::rename(temp, path, ec);
-  if (ec) std::filesystem::remove(temp, ec);
-  return !ec;
+  return rt::Files::writeAtomically(path, bytes).ok();
 }
 
 std::optional<std::string> readNonEmpty(const std::filesystem::path& path) {
