@@ -141,11 +141,16 @@ void EnglishRoutes::recordPost(const std::string& path, rt::Json body) {
   posted_[path].push_back(std::move(body));
 }
 
-std::optional<BackendUser> EnglishRoutes::platformUser(const std::string& openId, const std::string& token) const {
+std::optional<EnglishRoutes::Account> EnglishRoutes::platformAccount(const std::string& openId,
+                                                                   const std::string& token) const {
   auto platform = platform_.lock();
   auto user = platform && !token.empty() ? platform->userWithToken(token) : std::nullopt;
   if (!user || user->openId != openId) return std::nullopt;
-  return user;
+  std::lock_guard lock(mutex_);
+  for (const auto& account : accounts_) {
+    if (account.userId == user->userId) return account;
+  }
+  return std::nullopt;
 }
 
 std::optional<EnglishRoutes::Account> EnglishRoutes::accountOf(const HttpCall& call) const {
@@ -161,13 +166,7 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountOf(const HttpCall& c
   }
   // A client entering from the platform's study desk signs with the
   // platform's token and open id (under the module's own client id).
-  auto user = platformUser(*openId, *token);
-  if (!user) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  for (const auto& account : accounts_) {
-    if (account.userId == user->userId) return account;
-  }
-  return std::nullopt;
+  return platformAccount(*openId, *token);
 }
 
 void EnglishRoutes::setSchoolState(int schoolId, int errcode) {
@@ -243,13 +242,9 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(const Http
     }
   }
   // Or the token and open id the platform's login issued to that user.
-  auto user = platformUser(call.queryValue("openid").value_or(""), token);
-  if (!user || user->userId != userId) return std::nullopt;
-  std::lock_guard lock(mutex_);
-  for (const auto& account : accounts_) {
-    if (account.userId == userId) return account;
-  }
-  return std::nullopt;
+  auto account = platformAccount(call.queryValue("openid").value_or(""), token);
+  if (!account || account->userId != userId) return std::nullopt;
+  return account;
 }
 
 }  // namespace backend

@@ -85,8 +85,8 @@ class EnglishRoutes {
   std::vector<Account> accounts() const;
 
  private:
-  // The platform's user whose login issued this token and open id.
-  std::optional<BackendUser> platformUser(const std::string& openId, const std::string& token) const;
+  // The account of the platform's user whose login issued this token and open id.
+  std::optional<Account> platformAccount(const std::string& openId, const std::string& token) const;
   // The platform's users and tokens: the module also takes the tokens the
   // platform's login issued.
   std::weak_ptr<BackendData> platform_;
