@@ -171,7 +171,9 @@ TEST_F(HttpBackendTest, TheEnglishModuleTakesItsOwnAndThePlatformsTokens) {
                                                               {"nothing", user.openId, false}}) {
     const rt::Json reply = ask(token, openId);
     EXPECT_EQ(reply.value("errcode", -1) == 0, served) << token << " " << openId << ": " << reply.dump();
-    if (served) EXPECT_EQ(reply["data"]["workTime"], 60);
+    if (served) {
+      EXPECT_EQ(reply["data"]["workTime"], 60);
+    }
   }
 }
 

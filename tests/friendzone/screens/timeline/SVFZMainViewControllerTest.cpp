@@ -299,7 +299,9 @@ TEST_F(TimelineTest, RendersPostsOfEveryAttachmentAndRunKind) {
     ASSERT_TRUE(shot);
     const ui::Rect onScreen = cell->resourceView()->convertRectToView(cell->resourceView()->bounds(), nullptr);
     SCOPED_TRACE(row);
-    if (onScreen.height() > 0) EXPECT_GT(testing_support::inkIn(*shot, onScreen, white), 100) << "the attachment";
+    if (onScreen.height() > 0) {
+      EXPECT_GT(testing_support::inkIn(*shot, onScreen, white), 100) << "the attachment";
+    }
   }
 }
 
