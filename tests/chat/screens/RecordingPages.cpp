@@ -4,13 +4,14 @@
 
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
+#include "me/screens/MeScreens.h"
 #include "platform/runtime/core/Object.h"
 
 namespace chat_test {
 
 void registerRecordingPages() {
   for (const std::string& name :
-       {FavoritesScreenInputs::kScreen.className(), FriendZoneShareInputs::kScreen.className(),
+       {FriendZoneShareInputs::kScreen.className(),
         LinkPageInputs::kScreen.className(), PlacePageInputs::kScreen.className(),
         LocationPageInputs::kScreen.className()}) {
     rt::ClassRegistry::shared().registerClass(name, [name] {
@@ -19,9 +20,11 @@ void registerRecordingPages() {
       return std::static_pointer_cast<rt::Object>(page);
     });
   }
-  // The drawing screen and the camera are built: the real ones answer their names.
+  // The drawing screen, the camera and the favourites are built: the real
+  // ones answer their names.
   installDrawingBoard();
   installDrawingScreens();
+  registerMeScreens();
 }
 
 }  // namespace chat_test

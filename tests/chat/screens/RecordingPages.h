@@ -5,7 +5,7 @@
 // that every chat test shares the same registration. It takes every inputs
 // interface those openers fill; a test reads what its opener handed over.
 // Names that some area already builds are never registered here: the
-// drawing screen and the camera are installed as they are.
+// drawing screen, the camera and the favourites are installed as they are.
 
 #include <string>
 #include <utility>
@@ -23,7 +23,6 @@ namespace chat_test {
 class RecordingPage : public ui::ViewController,
                       public GraffitiScreenInputs,
                       public CameraScreenInputs,
-                      public FavoritesScreenInputs,
                       public FriendZoneShareInputs,
                       public LinkPageInputs,
                       public PlacePageInputs,

@@ -198,10 +198,11 @@ TEST_F(SVCustomIos7ViewControllerTest, RepeatedTapsOnMyCardOpenOneCardAndNoCamer
   }
   rt::Clock::shared().advance(200ms);
   rt::RunLoop::main().drain();
-  auto card = std::dynamic_pointer_cast<qr_test::OwnCardRecorder>(navigation->topViewController());
-  ASSERT_NE(card, nullptr);
+  auto card = navigation->topViewController();
+  auto* inputs = dynamic_cast<QRCodePageInputs*>(card.get());
+  ASSERT_NE(inputs, nullptr);
   EXPECT_EQ(card->title(), "我的二维码");
-  EXPECT_EQ(card->userId, UserSession::currentUserId().value_or(""));
+  EXPECT_EQ(inputs->userId, UserSession::currentUserId().value_or(""));
   EXPECT_EQ(navigation->viewControllers().size(), 3u);  // root, scanner, one card
   navigation->popViewControllerAnimated(false);
   navigation->popViewControllerAnimated(false);

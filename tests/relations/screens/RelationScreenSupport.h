@@ -3,7 +3,7 @@
 // What the relation screen tests share: the screen fixture with the relation
 // search routes of the stand-in installed, taps on a screen's bar buttons,
 // the screens the relation screens open installed as the client installs
-// them, and one recording page for the screens of areas not built yet.
+// them.
 
 #include <functional>
 #include <memory>
@@ -11,10 +11,9 @@
 #include <vector>
 
 #include "chat/screens/ChatScreens.h"
-#include "common/navigation/AlbumListInputs.h"
-#include "common/navigation/PersonalSpaceInputs.h"
-#include "common/navigation/QRCodePageInputs.h"
-#include "common/navigation/UserPostsInputs.h"
+#include "friendzone/screens/FriendZoneScreens.h"
+#include "me/screens/MeScreens.h"
+#include "me/screens/space/SpaceScreens.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -40,27 +39,13 @@ inline void installOpenedScreens() {
   registerChatScreens();
 }
 
-// Records what its opener filled, for a screen of an area that is not built
-// yet (no class of the client is registered under these names).
-class UnbuiltScreen : public ui::ViewController,
-                      public PersonalSpaceInputs,
-                      public UserPostsInputs,
-                      public AlbumListInputs,
-                      public QRCodePageInputs {
- public:
-  std::string className() const override { return name; }
-  std::string name;
-};
-
-inline void registerUnbuiltScreens() {
-  for (const std::string& name : {PersonalSpaceInputs::kScreen.className(), UserPostsInputs::kScreen.className(),
-                                  AlbumListInputs::kScreen.className(), QRCodePageInputs::kScreen.className()}) {
-    rt::ClassRegistry::shared().registerClass(name, [name] {
-      auto page = ui::ViewController::make<UnbuiltScreen>();
-      page->name = name;
-      return std::static_pointer_cast<rt::Object>(page);
-    });
-  }
+// Registers the screens of other areas that the relation screens open (the
+// personal space and its albums, the user's posts, the QR card), as the
+// client's start-up does.
+inline void registerScreensOfOtherAreas() {
+  registerSpaceScreens();
+  registerFriendZoneScreens();
+  registerMeScreens();
 }
 
 class RelationScreenTest : public screen_test::ScreenTest {

@@ -48,7 +48,7 @@ TEST_F(SVMSClassMemberShowControllerTest, AGroupListsTheUserAndTheAdministrators
                                                      member(42, "李雷", 2), member(43, "Amy", 0),
                                                      member(44, "阿明", 1), member(45, "9号", 0),
                                                      member(46, "", 0)}));
-  relation_screens_test::registerUnbuiltScreens();
+  relation_screens_test::registerScreensOfOtherAreas();
   auto page = open(0, "901");
   EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "群成员");
   ASSERT_TRUE(listed(page));

@@ -50,7 +50,7 @@ class DetailPageTest : public relation_screens_test::RelationScreenTest {
     RelationScreenTest::SetUp();
     relations = backend::RelationRoutes::install(*server);
     relation_screens_test::installOpenedScreens();
-    relation_screens_test::registerUnbuiltScreens();
+    relation_screens_test::registerScreensOfOtherAreas();
     backend::BackendUser account;
     account.userName = "classmate";
     account.password = "secret";

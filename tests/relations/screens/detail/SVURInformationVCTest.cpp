@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "common/navigation/AlbumListInputs.h"
+#include "common/navigation/UserPostsInputs.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/ui/controllers/NavigationBar.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/scroll/IndexPath.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"

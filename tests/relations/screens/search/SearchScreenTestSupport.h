@@ -25,7 +25,7 @@ class SearchScreenTest : public relation_screens_test::RelationScreenTest {
   void SetUp() override {
     RelationScreenTest::SetUp();
     relation_screens_test::installOpenedScreens();
-    relation_screens_test::registerUnbuiltScreens();
+    relation_screens_test::registerScreensOfOtherAreas();
     relations = backend::RelationRoutes::install(*server);
     myId = std::to_string(pupil.userId);
   }
