@@ -311,10 +311,16 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   // go with them when the crawler comes back without their back button.
   std::set<const ui::View*> overWindow;
   for (const auto& view : window_->subviews()) overWindow.insert(view.get());
+  // A screen presented again on the way back has a new view of its own in
+  // the window: it stays.
   auto clearOverlays = [&] {
+    std::set<const ui::View*> presented;
+    for (const auto& controller : visibleChain(window_)) {
+      if (controller->isViewLoaded()) presented.insert(controller->view().get());
+    }
     const auto subviews = window_->subviews();
     for (const auto& view : subviews) {
-      if (!overWindow.count(view.get())) view->removeFromSuperview();
+      if (!overWindow.count(view.get()) && !presented.count(view.get())) view->removeFromSuperview();
     }
   };
   std::set<std::string> tried;
