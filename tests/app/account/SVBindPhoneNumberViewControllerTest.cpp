@@ -1,9 +1,11 @@
 #include "app/account/SVBindPhoneNumberViewController.h"
 
+#include "common/navigation/AddFriendScreenInputs.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "relations/contact/SVURContactDatasController.h"
 #include "relations/screens/SVAddressBookViewController.h"
+#include "relations/screens/search/SearchScreens.h"
 #include "tests/app/account/AccountScreenTestSupport.h"
 
 namespace {
@@ -172,11 +174,9 @@ TEST_F(SVBindPhoneNumberViewControllerTest, RefusedBindingsSayWhyByTheErrorCode)
 }
 
 TEST_F(SVBindPhoneNumberViewControllerTest, BackReturnsToTheAddFriendScreenWhenNothingIsBound) {
-  class AddFriendScreen : public ui::ViewController {
-   public:
-    std::string className() const override { return "SVURAddFriendVC"; }
-  };
-  auto addFriend = show(ui::ViewController::make<AddFriendScreen>());
+  registerSearchScreens();
+  auto addFriend = show(ui::makeScreen(AddFriendScreenInputs::kAddFriend, [](AddFriendScreenInputs&) {}));
+  ASSERT_NE(addFriend, nullptr);
   show(ui::ViewController::make<ui::ViewController>());
   auto screen = showScreen();
   ASSERT_TRUE(tapBack(*screen));
