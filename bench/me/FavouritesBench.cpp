@@ -47,6 +47,7 @@ struct Setup {
     auto other = SVOtherDB::shareOtherDB();
     if (!other->createUser(kUserId)) std::abort();
     storePath = other->databasePath().string();
+    if (storePath.empty()) std::abort();  // the floors read the store's own file
     (void)other->executeOperate([](SQLiteConnection& db) {
       db.beginTransaction();
       for (int i = 0; i < kFavourites; ++i) {
@@ -95,17 +96,18 @@ void BM_FloorRawQuery(benchmark::State& state) {
   if (sqlite3_open(setup().storePath.c_str(), &db) != SQLITE_OK) std::abort();
   for (auto _ : state) {
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db,
-                       "select autoID, contentType, creatTime, filePath, fileName, fileSize, reserve, orderNumber "
-                       "from t_favorite where contentType=3 order by orderNumber desc",
-                       -1, &statement, nullptr);
+    if (sqlite3_prepare_v2(db,
+                           "select autoID, contentType, creatTime, filePath, fileName, fileSize, reserve, orderNumber "
+                           "from t_favorite where contentType=3 order by orderNumber desc",
+                           -1, &statement, nullptr) != SQLITE_OK)
+      std::abort();
     int count = 0;
     while (sqlite3_step(statement) == SQLITE_ROW) {
       benchmark::DoNotOptimize(sqlite3_column_text(statement, 3));
       ++count;
     }
     sqlite3_finalize(statement);
-    benchmark::DoNotOptimize(count);
+    if (count != kFavourites) std::abort();
   }
   sqlite3_close(db);
 }
@@ -135,14 +137,19 @@ void BM_FloorRawUpdates(benchmark::State& state) {
   for (auto _ : state) {
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     sqlite3_stmt* statement = nullptr;
-    sqlite3_prepare_v2(db, "update t_favorite set orderNumber=? where autoID=?", -1, &statement, nullptr);
+    if (sqlite3_prepare_v2(db, "update t_favorite set orderNumber=? where autoID=?", -1, &statement, nullptr) !=
+        SQLITE_OK)
+      std::abort();
+    int changed = 0;
     for (int i = 1; i <= rows; ++i) {
       sqlite3_bind_int(statement, 1, i);
       sqlite3_bind_int(statement, 2, i);
-      sqlite3_step(statement);
+      if (sqlite3_step(statement) != SQLITE_DONE) std::abort();
+      changed += sqlite3_changes(db);
       sqlite3_reset(statement);
     }
     sqlite3_finalize(statement);
+    if (changed != rows) std::abort();
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
   }
   sqlite3_close(db);

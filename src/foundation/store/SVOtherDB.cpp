@@ -20,7 +20,9 @@ bool SVOtherDB::createDataBaseWithUserID(const std::string& userId) {
   if (!SafePathName::isSafeSegment(userId)) return false;
   std::filesystem::path folder = directory().value_or(storeFolder(userId));
   if (!ensureFolder(folder)) return false;
-  setDatabase(SQLiteConnection::connectionWithPath(folder / ("other_" + userId + ".sqlite")));
+  const std::filesystem::path path = folder / ("other_" + userId + ".sqlite");
+  setDatabase(SQLiteConnection::connectionWithPath(path));
+  setDatabasePath(path);
   return database() != nullptr;
 }
 
