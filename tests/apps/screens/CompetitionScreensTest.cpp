@@ -10,18 +10,22 @@
 #include "apps/screens/competition/SVCompetitionQueryCell.h"
 #include "apps/screens/competition/SVCompetitionQueryViewController.h"
 #include "apps/screens/competition/SVCompetitionRankCell.h"
+#include "apps/screens/competition/SVCompetitionRankView.h"
 #include "apps/screens/competition/SVCompetitionResultView.h"
 #include "apps/screens/competition/SVContestCell.h"
 #include "apps/screens/competition/SVContestHallJoinCompetitionWindow.h"
 #include "apps/screens/competition/SVContestHallViewController.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "foundation/files/SVStoreZoneData.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/UserSession.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/graph/SVRequestHelper.h"
+#include "request/login/SVModelSchools.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/CompetitionRoutes.h"
 
@@ -296,6 +300,53 @@ TEST_F(CompetitionScreensTest, TheQueryListsTheSchoolsCompetitions) {
   EXPECT_EQ(detail->competitionID, kCity);
   ASSERT_NE(detail->item, nullptr);
   EXPECT_EQ(detail->item->compIdValue(), kCity);
+}
+
+// Switching classes shows a class's cached ranking at once, then the fresh
+// one; a late reply of another class is filed under that class, not shown.
+TEST_F(CompetitionScreensTest, TheRankingKeepsEachClassesLastRows) {
+  const std::string me = UserSession::currentUserId().value_or("0");
+  SVModelSchools::registerClasses();
+  SVStoreZoneData().storeDataWithArray(
+      std::vector<std::shared_ptr<SVModelSchool>>{SVModelSchool::createWithDictionary(
+          {{"schoolId", 301},
+           {"classList", rt::Json::array({{{"classId", 801}, {"className", "一班"}}, {{"classId", 802}, {"className", "二班"}}})}})},
+      SVStoreZoneData::kSchoolInfo, me);
+  routes->putRank(kSafety, 801, {{"userId", 1}, {"userName", "甲"}, {"highScore", 90}, {"time", 1000}});
+  routes->putRank(kSafety, 802, {{"userId", 2}, {"userName", "乙"}, {"highScore", 80}, {"time", 1000}});
+  routes->putRank(kSafety, 802, {{"userId", 3}, {"userName", "丙"}, {"highScore", 85}, {"time", 1000}});
+  auto rank = SVCompetitionRankView::create(ui::RectMake(0, 0, 320, 300), kSafety);
+  ASSERT_EQ(rank->classes().size(), 2u);
+  EXPECT_EQ(rank->classButton()->currentTitle(), SVCompetitionRankView::kNoClass);
+  ASSERT_NE(rank->arrow(), nullptr);
+
+  const auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& row : rank->shownRows()) out.push_back(row->userName.value_or("?"));
+    return out;
+  };
+  rank->detailSchoolWithIndex(0);
+  EXPECT_EQ(rank->classButton()->currentTitle(), "一班");
+  ASSERT_TRUE(pumpUntil([&] { return rank->shownRows().size() == 1; }));
+  const auto asked = server->log().entriesFor("/v2/comp/compranks");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(queryOf(asked.back(), "classId"), "801");
+  EXPECT_EQ(queryOf(asked.back(), "schoolId"), "301");
+
+  rank->detailSchoolWithIndex(1);
+  EXPECT_TRUE(rank->shownRows().empty()) << "nothing cached for the second class yet";
+  ASSERT_TRUE(pumpUntil([&] { return rank->shownRows().size() == 2; }));
+  EXPECT_EQ(names(), (std::vector<std::string>{"丙", "乙"}));
+
+  rank->detailSchoolWithIndex(0);
+  EXPECT_EQ(names(), std::vector<std::string>{"甲"}) << "the cached rows, before the reply";
+  // A reply naming the other class while the first is shown.
+  rank->finishRequestDatas(nullptr, {{"classID", "802"}}, RequestResult::dictionary({{"data", rt::Json::array()}}));
+  EXPECT_EQ(names(), std::vector<std::string>{"甲"});
+  rank->detailSchoolWithIndex(1);
+  EXPECT_TRUE(rank->shownRows().empty()) << "the empty reply replaced the second class's rows";
+  ASSERT_TRUE(pumpUntil([&] { return rank->shownRows().size() == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0; }));
 }
 
 // A reused ranking row loses the medal of its earlier rank; times read as

@@ -184,6 +184,7 @@ void SVCompetitionDetailView::externFunctionClick(int tag) {
   auto page = ui::ViewController::make<SVHomeworkShowViewController>();
   page->topViewTitle = titles[tag];
   page->urlString = *address;
+  page->hiddenSafairButton = true;
   navigation->pushViewController(page, true);
 }
 

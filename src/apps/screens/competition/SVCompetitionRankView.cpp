@@ -98,7 +98,13 @@ void SVCompetitionRankView::requestRankWithClassId(int classId) {
   auto cached = cache_.find(key);
   shown_ = cached != cache_.end() ? *cached->second : Rows{};
   tableView_->reloadData();
+  // The running request goes with its controller: a cancelled request ends
+  // its queue's other requests, so the next one goes out on a new one.
+  dataController_->setDelegate({});
   dataController_->cancelRequests();
+  dataController_ = SVRequestController::make<SVCoDataController>();
+  dataController_->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(
+      std::static_pointer_cast<SVCompetitionRankView>(shared_from_this())));
   dataController_->sendGetUserRankWithCompetitionId(competitionID_, CompetitionRecords::schoolAreaCode(),
                                                     CompetitionRecords::schoolId(), classId, rt::Json{{"classID", key}});
 }
