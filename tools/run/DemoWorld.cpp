@@ -14,6 +14,7 @@
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
+#include "tools/run/DemoCompetitions.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoTeacherHomework.h"
 #include "tools/run/DemoFriendZone.h"
@@ -257,6 +258,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
                         {"reoptUsers", rt::Json::array({personEntry(father, kParent)})}});
 
   DemoSpaces::fill(http, relations, users);
+  DemoCompetitions::fill(http, users, kSchoolId, std::stoi(kClassId));
 
   auto search = backend::RelationSearchRoutes::install(http);
   for (std::size_t i = 0; i < users.size(); ++i) {

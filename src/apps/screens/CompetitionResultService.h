@@ -14,5 +14,6 @@ class CompetitionResultService : public CompetitionService {
                              const std::weak_ptr<SVCompetitionResultViewDelegate>& delegate) override;
 };
 
-// Installs the service (SVAppDelegate::installAreas).
+// Installs the service and registers the competition screens
+// (SVAppDelegate::installAreas).
 void installAppsServices();

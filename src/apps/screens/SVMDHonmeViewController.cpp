@@ -1,11 +1,14 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 
+#include "apps/competition/CompetitionRecords.h"
+#include "apps/screens/competition/CompetitionScreenInputs.h"
 #include "common/base/ControlActions.h"
 #include "english/manager/EnglishManager.h"
 #include "english/navigation/EnglishScreenInputs.h"
 #include "location/navigation/ChildLocationScreenInputs.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Label.h"
 
 void SVMDHonmeViewController::init() {
@@ -40,6 +43,20 @@ void SVMDHonmeViewController::viewDidLoad() {
   locationCaption->setTextAlignment(ui::TextAlignment::Center);
   locationCaption->setBackgroundColor(ui::Color::clear());
   view()->addSubview(locationCaption);
+
+  competitionTile_ = ui::Button::create(ui::RectMake(220, 84, 80, 80));
+  competitionTile_->setImage(ui::Image::named("top_jingshai.png"), ui::ControlStateNormal);
+  competitionTile_->setImage(ui::Image::named("top_jingshai2.png"), ui::ControlStateHighlighted);
+  competitionTile_->setBackgroundColor(ui::Color::white(1));
+  competitionTile_->layer().setCornerRadius(10);
+  onTouchUpInside(competitionTile_, self<SVMDHonmeViewController>(), &SVMDHonmeViewController::indicate_competitions);
+  view()->addSubview(competitionTile_);
+  auto competitionCaption = ui::Label::create(ui::RectMake(210, 168, 100, 20));
+  competitionCaption->setText("知识竞赛");
+  competitionCaption->setFont(ui::Font::systemFont(14));
+  competitionCaption->setTextAlignment(ui::TextAlignment::Center);
+  competitionCaption->setBackgroundColor(ui::Color::clear());
+  view()->addSubview(competitionCaption);
 }
 
 void SVMDHonmeViewController::viewWillAppear(bool animated) {
@@ -80,4 +97,17 @@ void SVMDHonmeViewController::indicate_voravoz() {
   if (!home) return;
   home->setHidesBottomBarWhenPushed(true);
   navigation->pushViewController(home, true);
+}
+
+void SVMDHonmeViewController::indicate_competitions() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  if (!CompetitionRecords::hasSchool()) {
+    ui::AlertView::create("提示!", "您还没有学校班级 无法开始竞赛", nullptr, "取消", {"确定"})->show();
+    return;
+  }
+  auto hall = ui::makeScreen(CompetitionHallInputs::kScreen);
+  if (!hall) return;
+  hall->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(hall, true);
 }

@@ -33,8 +33,14 @@ class SVMDHonmeViewController : public SVUIViewController {
   void indicate_voravoz();
   const std::shared_ptr<ui::Button>& locationTile() const { return locationTile_; }
 
+  // The knowledge competitions' tile: the competition hall, the bottom bar
+  // hidden while it shows; without a school an alert says none can start.
+  void indicate_competitions();
+  const std::shared_ptr<ui::Button>& competitionTile() const { return competitionTile_; }
+
  private:
   std::unique_ptr<ConnectionStateRelay> linkStatus_;
   std::shared_ptr<ui::Button> englishTile_;
   std::shared_ptr<ui::Button> locationTile_;
+  std::shared_ptr<ui::Button> competitionTile_;
 };

@@ -40,7 +40,10 @@ class CompetitionResultPanelTest : public screen_test::ScreenTest {
 
   static std::shared_ptr<SVCompetitionResultView> panelFor(const std::string& json) {
     auto panel = ui::View::make<SVCompetitionResultView>({{0, 0}, {320, 480}});
-    panel->setCompetitionItem({5, "古诗词"});
+    SVCompetitionItem item;
+    item.compId = 5;
+    item.name = "古诗词";
+    panel->setCompetitionItem(item);
     panel->setCompetitionResult(SVCompetitionResult::fromJson(rt::Json::parse(json)));
     return panel;
   }
@@ -130,7 +133,8 @@ TEST_F(CompetitionResultPanelTest, TheTextsFollowTheScore) {
     bool marker;
     bool publish;
   } cases[] = {
-      {R"({"currScore":60,"isUp":0})", "(你还有5次参赛机会。)", false, false, true},
+      // 60 earns the lowest certificate grade, so the sentence and the post agree.
+      {R"({"currScore":60,"isUp":0})", "(你还有5次参赛机会，恭喜你获得竞赛成绩证书!)", false, false, true},
       {R"({"currScore":61,"isUp":0})", "(你还有5次参赛机会，恭喜你获得竞赛成绩证书!)", false, false, true},
       {R"({"currScore":59,"isUp":0})", "(你还有5次参赛机会。)", false, false, false},
       {R"({"currScore":88,"isUp":1,"myScore":88})", "(你还有5次参赛机会，恭喜你获得竞赛成绩证书!)", true, false, true},

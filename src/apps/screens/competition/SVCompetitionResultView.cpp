@@ -183,7 +183,7 @@ void SVCompetitionResultView::setCompetitionResult(const SVCompetitionResult& r)
   const int left = CompetitionRecords::attemptsLeft(competitionItem_.compId);
   char text[160];
   std::snprintf(text, sizeof text,
-                r.currScore >= 61 ? "(你还有%d次参赛机会，恭喜你获得竞赛成绩证书!)" : "(你还有%d次参赛机会。)", left);
+                certificateGrade(r.currScore) ? "(你还有%d次参赛机会，恭喜你获得竞赛成绩证书!)" : "(你还有%d次参赛机会。)", left);
   myChanceLabel_->setText(text);
   publishButton_->setHidden(!certificateGrade(r.currScore));
 }
@@ -225,6 +225,6 @@ void SVCompetitionResultView::publishShuoShuoWithCredential() {
   auto me = SVCommonServe::getMyUserInfo();
   const std::string picture =
       certificateAddress(CompetitionRecords::schoolName().value_or(""), me && me->userName ? *me->userName : "",
-                         competitionItem_.name, *grade);
+                         competitionItem_.name.value_or(""), *grade);
   CompetitionRecords::postCertificate(picture);
 }

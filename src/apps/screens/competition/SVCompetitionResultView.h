@@ -5,8 +5,8 @@
 // attempt lifted the member above another member, both of them (the member
 // from the stored profile, the other from the result) with the marker that the
 // attempt beat the member's best score on record; otherwise a panel that says
-// nobody was overtaken. Below, the attempts left and, from 61 points, that a
-// score certificate was earned. "查看错题" and "返回" tell the delegate
+// nobody was overtaken. Below, the attempts left and, from 60 points (the
+// lowest grade of a certificate), that a score certificate was earned. "查看错题" and "返回" tell the delegate
 // (button 1) and close the panel; from 60 points "晒证书" posts the certificate
 // to the friend zone (the reply is not read).
 //
