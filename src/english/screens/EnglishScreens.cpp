@@ -4,6 +4,7 @@
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
+#include "english/screens/teacher/SVKETChapterOrWordVC.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
 #include "platform/runtime/core/Object.h"
 
@@ -24,4 +25,5 @@ void registerEnglishScreens() {
   registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
   // The teacher's assigning steps.
   registerOnce<SVKETDisposeHomeWorkDetailVC>(ReadAlongStepInputs::kReadAlongStep.className());
+  registerOnce<SVKETChapterOrWordVC>(ChapterOrWordInputs::kChapterOrWord.className());
 }

@@ -12,21 +12,6 @@ namespace teacher_assign_test {
 
 class ReadAlongStepScreenTest : public TeacherAssignTest {
  protected:
-  // Taps the read-along book on the shelf and waits for the first unit.
-  std::shared_ptr<SVKETDisposeHomeWorkDetailVC> openStep(size_t paragraphRequests = 1) {
-    auto shelf = openShelf();
-    EXPECT_TRUE(shelf->collectionView()->tapItem(ui::IndexPath::indexPathForItem(0, 0)));
-    auto step = std::dynamic_pointer_cast<SVKETDisposeHomeWorkDetailVC>(topScreen());
-    if (!step) return nullptr;
-    if (paragraphRequests) waitForUnit(*step, paragraphRequests);
-    return step;
-  }
-  // Until the unit's content has reached the step.
-  void waitForUnit(SVKETDisposeHomeWorkDetailVC& step, size_t paragraphRequests) {
-    waitForRequests(TeacherAssignRoutes::kParagraphsPath, paragraphRequests);
-    ASSERT_TRUE(pumpUntil([&] { return !step.myIndicatorView()->isAnimating(); }));
-    rt::RunLoop::main().drain();
-  }
   std::shared_ptr<SVKETCell> cell(SVKETDisposeHomeWorkDetailVC& step, int section, int row) {
     return std::static_pointer_cast<SVKETCell>(
         step.cellForRowAtIndexPath(*step.tableView(), ui::IndexPath::indexPathForRow(row, section)));

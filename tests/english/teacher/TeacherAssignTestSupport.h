@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "common/widgets/MyIndicatorView.h"
+#include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "platform/ui/modal/AlertView.h"
@@ -64,6 +66,21 @@ class TeacherAssignTest : public english_screen_test::EnglishScreenTest {
     return shelf;
   }
 
+  // Taps the read-along book on the shelf and waits for the first unit.
+  std::shared_ptr<SVKETDisposeHomeWorkDetailVC> openStep(size_t paragraphRequests = 1) {
+    auto shelf = openShelf();
+    EXPECT_TRUE(shelf->collectionView()->tapItem(ui::IndexPath::indexPathForItem(0, 0)));
+    auto step = std::dynamic_pointer_cast<SVKETDisposeHomeWorkDetailVC>(topScreen());
+    if (!step) return nullptr;
+    if (paragraphRequests) waitForUnit(*step, paragraphRequests);
+    return step;
+  }
+  // Until the unit's content has reached the step.
+  void waitForUnit(SVKETDisposeHomeWorkDetailVC& step, size_t paragraphRequests) {
+    waitForRequests(TeacherAssignRoutes::kParagraphsPath, paragraphRequests);
+    ASSERT_TRUE(pumpUntil([&] { return !step.myIndicatorView()->isAnimating(); }));
+    rt::RunLoop::main().drain();
+  }
   // The text of the alert on top, or "".
   static std::string alertText() {
     auto alert = ui::AlertView::topVisibleAlert();

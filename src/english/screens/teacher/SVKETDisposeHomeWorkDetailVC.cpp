@@ -320,9 +320,44 @@ void SVKETDisposeHomeWorkDetailVC::updateCount() {
   if (any) countView_->updateTheMessageCount(static_cast<int>(selectedCellArray_.size()));
 }
 
-void SVKETDisposeHomeWorkDetailVC::openPicker(const ui::IndexPath&) {}
+void SVKETDisposeHomeWorkDetailVC::openPicker(const ui::IndexPath& headRow) {
+  if (!hasWord_ && !hasParagragh_) return;
+  const int paragraph = paragraphOf(headRow.section);
+  const bool wordSection = isWordSection(headRow.section);
+  if (!wordSection && (paragraph < 0 || paragraph >= static_cast<int>(paragraphs_.size()))) return;
+  auto host = std::static_pointer_cast<ChapterOrWordHost>(this->self<SVKETDisposeHomeWorkDetailVC>());
+  auto picker = ui::makeScreen(ChapterOrWordInputs::kChapterOrWord, [&](ChapterOrWordInputs& in) {
+    in.preViewController = host;
+    in.cellIndexPath = headRow;
+    if (wordSection) {
+      in.state = 2;
+      in.titleString = "选择单词";
+      in.words = words_;
+    } else {
+      in.state = 3;
+      in.titleString = "选取段落";
+      in.passages = paragraphs_[static_cast<size_t>(paragraph)].segments;
+    }
+  });
+  auto navigation = navigationController();
+  if (picker && navigation) navigation->pushViewController(picker, true);
+}
 
-void SVKETDisposeHomeWorkDetailVC::selectChapter() {}
+void SVKETDisposeHomeWorkDetailVC::selectChapter() {
+  chapterView_->setBackgroundColor(ui::Color::rgb255(236, 236, 236));
+  auto host = std::static_pointer_cast<ChapterOrWordHost>(this->self<SVKETDisposeHomeWorkDetailVC>());
+  auto picker = ui::makeScreen(ChapterOrWordInputs::kChapterOrWord, [&](ChapterOrWordInputs& in) {
+    in.preViewController = host;
+    in.state = 1;
+    in.charpterTitle = chapterTitle_->text();
+    for (const auto& unit : units_) {
+      in.unitIds.push_back(unit.unitId);
+      in.unitNames.push_back(unit.unitName);
+    }
+  });
+  auto navigation = navigationController();
+  if (picker && navigation) navigation->pushViewController(picker, true);
+}
 
 void SVKETDisposeHomeWorkDetailVC::chooseUnit(const rt::Json& unitId, const std::string& unitName) {
   theSelectedUnitId_ = unitId;

@@ -5,6 +5,7 @@
 // travels in the module session's bookId; everything else is set here
 // before the step loads its view. Main thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,4 +35,23 @@ class ChapterOrWordHost {
   virtual void updatePassages(const ui::IndexPath& indexPath, const std::vector<SVKETParagragh>& passages) = 0;
   // The picker went back: the unit bar and the table return to rest.
   virtual void pickerWentBack() = 0;
+};
+
+// The picker of the read-along step: state 1 the book's units, 2 the unit's
+// words, 3 the passages of one paragraph. It works on its own copy of the
+// records and hands the choice back to the step on save.
+class ChapterOrWordInputs {
+ public:
+  static inline const ui::ScreenName<ChapterOrWordInputs> kChapterOrWord{"SVKETChapterOrWordVC"};
+  virtual ~ChapterOrWordInputs() = default;
+
+  int state = 1;
+  std::vector<rt::Json> unitIds;        // state 1, parallel to unitNames
+  std::vector<std::string> unitNames;
+  std::string charpterTitle;            // state 1: the current unit, marked
+  std::vector<SVKETWord> words;         // state 2
+  std::vector<SVKETParagragh> passages; // state 3
+  ui::IndexPath cellIndexPath;          // states 2 and 3: handed back
+  std::string titleString;
+  std::weak_ptr<ChapterOrWordHost> preViewController;
 };
