@@ -6,6 +6,7 @@
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETChapterOrWordVC.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
+#include "english/screens/teacher/SVKETTestVC.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -26,4 +27,5 @@ void registerEnglishScreens() {
   // The teacher's assigning steps.
   registerOnce<SVKETDisposeHomeWorkDetailVC>(ReadAlongStepInputs::kReadAlongStep.className());
   registerOnce<SVKETChapterOrWordVC>(ChapterOrWordInputs::kChapterOrWord.className());
+  registerOnce<SVKETTestVC>(PaperPickerInputs::kPaperPicker.className());
 }

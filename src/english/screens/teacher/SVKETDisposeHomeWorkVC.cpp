@@ -147,6 +147,8 @@ void SVKETDisposeHomeWorkVC::didSelectItemAtIndexPath(ui::CollectionView&, const
   std::shared_ptr<ui::ViewController> step;
   if (state_ == TeacherShelf::Reading) {
     step = ui::makeScreen(ReadAlongStepInputs::kReadAlongStep, [&](ReadAlongStepInputs& in) { in.bookName = book.bookName; });
+  } else {
+    step = ui::makeScreen(PaperPickerInputs::kPaperPicker, [&](PaperPickerInputs& in) { in.bookName = book.bookName; });
   }
   auto navigation = navigationController();
   if (step && navigation) navigation->pushViewController(step, true);

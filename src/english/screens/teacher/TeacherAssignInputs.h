@@ -55,3 +55,12 @@ class ChapterOrWordInputs {
   std::string titleString;
   std::weak_ptr<ChapterOrWordHost> preViewController;
 };
+
+// The paper picker of one mock-exam book (the session's bookId).
+class PaperPickerInputs {
+ public:
+  static inline const ui::ScreenName<PaperPickerInputs> kPaperPicker{"SVKETTestVC"};
+  virtual ~PaperPickerInputs() = default;
+
+  std::string bookName;  // the title, handed on
+};
