@@ -6,6 +6,7 @@
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETChapterOrWordVC.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
+#include "english/screens/teacher/SVKETDisposeHomeWorkResultVC.h"
 #include "english/screens/teacher/SVKETTestVC.h"
 #include "platform/runtime/core/Object.h"
 
@@ -28,4 +29,5 @@ void registerEnglishScreens() {
   registerOnce<SVKETDisposeHomeWorkDetailVC>(ReadAlongStepInputs::kReadAlongStep.className());
   registerOnce<SVKETChapterOrWordVC>(ChapterOrWordInputs::kChapterOrWord.className());
   registerOnce<SVKETTestVC>(PaperPickerInputs::kPaperPicker.className());
+  registerOnce<SVKETDisposeHomeWorkResultVC>(HomeworkResultInputs::kHomeworkResult.className());
 }

@@ -437,6 +437,16 @@ void SVKETDisposeHomeWorkDetailVC::pressNextBtn() {
     teacherAlert(*problem, "OK");
     return;
   }
+  const ReadAlongEncoding encoded = ReadAlongSelection::encode(chosen);
+  auto result = ui::makeScreen(HomeworkResultInputs::kHomeworkResult, [&](HomeworkResultInputs& in) {
+    in.state = 1;
+    in.titleString = titleLabel_->text();
+    in.unitId = theSelectedUnitId_.is_string() ? theSelectedUnitId_.get<std::string>() : rt::stringValue(theSelectedUnitId_);
+    in.unitTitle = theSelectedUnitTitle_;
+    in.selection = encoded;
+  });
+  auto navigation = navigationController();
+  if (result && navigation) navigation->pushViewController(result, true);
 }
 
 void SVKETDisposeHomeWorkDetailVC::goBack() {

@@ -301,6 +301,15 @@ void SVKETTestVC::pressNextBtn() {
     teacherAlert("未选中章节", "OK");
     return;
   }
+  const rt::Json testArray = getTheTest();
+  auto result = ui::makeScreen(HomeworkResultInputs::kHomeworkResult, [&](HomeworkResultInputs& in) {
+    in.state = 2;
+    in.titleString = "选择班级";
+    in.bookName = bookName;
+    in.testArray = testArray;
+  });
+  auto navigation = navigationController();
+  if (result && navigation) navigation->pushViewController(result, true);
 }
 
 void SVKETTestVC::goBack() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "english/teacher/assign/ReadAlongSelection.h"
 #include "english/teacher/models/SVKETParagragh.h"
 #include "english/teacher/models/SVKETWord.h"
 #include "platform/runtime/core/Json.h"
@@ -63,4 +64,21 @@ class PaperPickerInputs {
   virtual ~PaperPickerInputs() = default;
 
   std::string bookName;  // the title, handed on
+};
+
+// The last step: classes, deadline and remark, then publishing. State 1
+// publishes a read-along homework (the step's unit and encoded choice),
+// state 2 a mock exam (the book and its papers).
+class HomeworkResultInputs {
+ public:
+  static inline const ui::ScreenName<HomeworkResultInputs> kHomeworkResult{"SVKETDisposeHomeWorkResultVC"};
+  virtual ~HomeworkResultInputs() = default;
+
+  int state = 1;
+  std::string titleString;
+  std::string unitId;             // state 1
+  std::string unitTitle;          // state 1
+  ReadAlongEncoding selection;    // state 1: isWord, wordNum, strWord, strCourse
+  std::string bookName;           // state 2
+  rt::Json testArray = rt::Json::array();  // state 2: the papers' records
 };
