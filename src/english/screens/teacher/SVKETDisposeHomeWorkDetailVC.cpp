@@ -91,6 +91,10 @@ void SVKETDisposeHomeWorkDetailVC::viewDidLoad() {
   tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   view()->addSubview(tableView_);
 
+  // The bottom bar under the tip and the next button; the list scrolls beneath it.
+  auto bottomBar = ui::View::create(ui::RectMake(0, height - 50, width, 50));
+  bottomBar->setBackgroundColor(ui::Color::white(1));
+  view()->addSubview(bottomBar);
   tipsLabel_ = ui::Label::create(ui::RectMake(10, height - 50, 190, 50));
   tipsLabel_->setText("已选练习方式");
   tipsLabel_->setFont(ui::Font::systemFont(14));

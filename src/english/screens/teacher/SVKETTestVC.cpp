@@ -83,6 +83,10 @@ void SVKETTestVC::viewDidLoad() {
   tableView_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   view()->addSubview(tableView_);
 
+  // The bottom bar under the tip and the next button; the list scrolls beneath it.
+  auto bottomBar = ui::View::create(ui::RectMake(0, height - 50, width, 50));
+  bottomBar->setBackgroundColor(ui::Color::white(1));
+  view()->addSubview(bottomBar);
   tipLabel_ = ui::Label::create(ui::RectMake(10, height - 50, 190, 50));
   tipLabel_->setText("已选试卷");
   tipLabel_->setFont(ui::Font::systemFont(14));
