@@ -6,6 +6,8 @@
 #include "english/screens/teacher/SVKETTestVC.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/time/DateFormatter.h"
+#include "platform/ui/input/Keyboard.h"
+#include "platform/ui/views/Screen.h"
 #include "tests/english/teacher/TeacherAssignTestSupport.h"
 #include "tools/backend/http/HttpFaults.h"
 
@@ -182,6 +184,10 @@ TEST_F(HomeworkResultScreenTest, TheDeadlineStartsAtElevenTheNextNightAndTheRema
 
   auto remark = result->reMarkTextView();
   ASSERT_TRUE(remark->becomeFirstResponder());
+  rt::RunLoop::main().drain();
+  const double screenHeight = ui::Screen::mainScreen().bounds().size.height;
+  auto panelBottom = [&] { return result->disposeView()->frame().origin.y + result->disposeView()->frame().size.height; };
+  EXPECT_DOUBLE_EQ(panelBottom(), screenHeight - ui::Keyboard::kDefaultHeight) << "the remark rides on the keyboard";
   remark->pasteText(std::string(99, 'a'));
   EXPECT_TRUE(remark->typeText("好"));
   EXPECT_EQ(alertText(), "");
@@ -193,6 +199,9 @@ TEST_F(HomeworkResultScreenTest, TheDeadlineStartsAtElevenTheNextNightAndTheRema
   remark->pasteText("cd");
   EXPECT_EQ(alertText(), "反馈内容长度都不能超过100");
   EXPECT_EQ(rt::utf16Length(remark->text()), 99u);
+  remark->resignFirstResponder();
+  rt::RunLoop::main().drain();
+  EXPECT_DOUBLE_EQ(panelBottom(), screenHeight);
 }
 
 }  // namespace teacher_assign_test

@@ -15,11 +15,13 @@
 #include "english/session/SVKECSXYY.h"
 #include "english/teacher/assign/HomeworkPublishing.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
+#include "platform/ui/input/Keyboard.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
@@ -106,6 +108,7 @@ void SVKETDisposeHomeWorkResultVC::viewDidLoad() {
   countView_->setUserInteractionEnabled(false);
   disposeView_->addSubview(countView_);
   view()->addSubview(disposeView_);
+  disposeHome_ = disposeView_->frame().origin.y;
 
   datePicker_ = ui::DatePicker::create(ui::RectMake(0, height - hrd::kPickerHeight, width, hrd::kPickerHeight));
   datePicker_->setDatePickerMode(ui::DatePickerMode::DateAndTime);
@@ -129,6 +132,30 @@ void SVKETDisposeHomeWorkResultVC::viewDidLoad() {
     if (auto screen = weak.lock()) screen->replied(report);
   });
   publisher_->requestClasses();
+}
+
+void SVKETDisposeHomeWorkResultVC::viewWillAppear(bool animated) {
+  ui::ViewController::viewWillAppear(animated);
+  std::weak_ptr<SVKETDisposeHomeWorkResultVC> weak = this->self<SVKETDisposeHomeWorkResultVC>();
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, ui::UIKeyboardWillChangeFrameNotification, nullptr, [weak](const rt::Notification& notification) {
+        if (auto screen = weak.lock()) screen->changeKeybold(notification.userInfo);
+      });
+}
+
+void SVKETDisposeHomeWorkResultVC::viewWillDisappear(bool animated) {
+  ui::ViewController::viewWillDisappear(animated);
+  rt::NotificationCenter::defaultCenter().removeObserver(this, ui::UIKeyboardWillChangeFrameNotification);
+}
+
+void SVKETDisposeHomeWorkResultVC::changeKeybold(const rt::Json& userInfo) {
+  const ui::Rect keyboard = ui::Keyboard::rectFromUserInfo(userInfo, ui::UIKeyboardFrameEndUserInfoKey);
+  const double top = std::min(disposeHome_, keyboard.origin.y - disposeView_->frame().size.height);
+  ui::View::animateWithDuration(0.25, [this, top] {
+    ui::Rect frame = disposeView_->frame();
+    frame.origin.y = top;
+    disposeView_->setFrame(frame);
+  });
 }
 
 void SVKETDisposeHomeWorkResultVC::showTimeText() {

@@ -44,6 +44,8 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
 
   std::string className() const override { return "SVKETDisposeHomeWorkResultVC"; }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
   void touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
 
   void selectTime();
@@ -64,6 +66,7 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Label>& tipLabel() const { return tipLabel_; }
   const std::shared_ptr<ui::TextView>& reMarkTextView() const { return reMarkTextView_; }
+  const std::shared_ptr<ui::View>& disposeView() const { return disposeView_; }
   const std::shared_ptr<ui::Button>& commitBtn() const { return commitBtn_; }
   const std::shared_ptr<SVKESCountView>& countView() const { return countView_; }
   const std::shared_ptr<MyIndicatorView>& myIndicatorView() const { return myIndicatorView_; }
@@ -87,6 +90,8 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
 
  private:
   void replied(const HomeworkPublisher::Report& report);
+  // The remark panel rides on the keyboard: its bottom on the keyboard's top.
+  void changeKeybold(const rt::Json& userInfo);
   void showClasses(std::vector<HomeworkPublisher::TeacherClass> classes);
   void updateCount();
   void updateHeader(int section);
@@ -111,6 +116,7 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Label> tipLabel_;
   std::shared_ptr<ui::View> disposeView_;
+  double disposeHome_ = 0;  // the panel's top when no keyboard shows
   std::shared_ptr<ui::TextView> reMarkTextView_;
   std::shared_ptr<ui::Button> commitBtn_;
   std::shared_ptr<SVKESCountView> countView_;
