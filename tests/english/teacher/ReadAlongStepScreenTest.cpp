@@ -190,4 +190,27 @@ TEST_F(ReadAlongStepScreenTest, LoadingEndsWithTheRightWordOnAFailureARefusalOrA
   EXPECT_EQ(server->log().entriesFor(TeacherAssignRoutes::kParagraphsPath).size(), 0u);
 }
 
+TEST(ReadAlongStepKeyboardTest, AnEditedValueScrollsAboveTheKeyboardByItsPlace) {
+  struct Case {
+    int sections;
+    bool wordSection, paragraphs;
+    int section, row;
+    std::optional<double> offset;  // on a 568-point screen
+  };
+  for (const Case& c : std::vector<Case>{{1, false, true, 0, 3, 50.0},
+                                         {1, false, true, 0, 2, std::nullopt},
+                                         {1, true, false, 0, 1, std::nullopt},
+                                         {3, false, true, 0, 1, std::nullopt},
+                                         {3, false, true, 0, 3, 130.0},
+                                         {3, false, true, 2, 1, 490.0},
+                                         {3, true, true, 0, 1, std::nullopt},
+                                         {3, true, true, 2, 3, 550.0}}) {
+    EXPECT_EQ(SVKETDisposeHomeWorkDetailVC::editingOffset(c.sections, c.wordSection, c.paragraphs, c.section, c.row, 568),
+              c.offset)
+        << c.sections << " sections, " << c.section << "." << c.row;
+  }
+  // A taller screen scrolls less by the difference.
+  EXPECT_EQ(SVKETDisposeHomeWorkDetailVC::editingOffset(3, true, true, 1, 1, 667), 90.0 - 99);
+}
+
 }  // namespace teacher_assign_test

@@ -392,9 +392,28 @@ void SVKETDisposeHomeWorkDetailVC::pickerWentBack() {
   tableView_->reloadData();
 }
 
+std::optional<double> SVKETDisposeHomeWorkDetailVC::editingOffset(int sections, bool wordSection, bool paragraphs,
+                                                                  int section, int row, double screenHeight) {
+  const double shift = 568 - screenHeight;
+  if (sections == 1) {
+    if (paragraphs && !wordSection && row == 3) return shift + 50;
+    return std::nullopt;
+  }
+  if (section == 0) {
+    if (!wordSection && row == 3) return 80.0 * row - 110 + shift;
+    return std::nullopt;
+  }
+  if (wordSection) return 80.0 * row + 300.0 * (section - 1) + 10 + shift;
+  return 80.0 * row + 200.0 * section + 10 + shift;
+}
+
 void SVKETDisposeHomeWorkDetailVC::textFieldDidBeginEditing(ui::TextField& field) {
   editingTextField_ = std::static_pointer_cast<ui::TextField>(field.shared_from_this());
   tableView_->setContentSize(ui::Size(tableView_->frame().size.width, tableViewHeight_ + 250));
+  const auto offset = editingOffset(static_cast<int>(sectionTitleArray_.size()), hasWord_, hasParagragh_,
+                                    static_cast<int>(field.tag() / 10), static_cast<int>(field.tag() % 10),
+                                    detail::screenHeight());
+  if (offset) ui::View::animateWithDuration(0.25, [this, y = *offset] { tableView_->setContentOffset(ui::Point(0, y)); });
 }
 
 bool SVKETDisposeHomeWorkDetailVC::textField(ui::TextField& field, rt::Range range, const std::string& replacement) {

@@ -13,6 +13,7 @@
 // row selected. Touches are off while a unit loads. Main thread only.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,12 @@ class SVKETDisposeHomeWorkDetailVC : public ui::ViewController,
   const std::vector<ui::IndexPath>& selectedCellArray() const { return selectedCellArray_; }
   const std::vector<SVKETWord>& words() const { return words_; }
   const std::vector<ReadAlongUnitLoader::Paragraph>& paragraphs() const { return paragraphs_; }
+  // Where the table scrolls when a value field starts editing so that it
+  // stays above the keyboard, or nothing: by the sections shown, whether the
+  // first is the word section, whether the unit has paragraphs, the field's
+  // section and row, and the screen's height.
+  static std::optional<double> editingOffset(int sections, bool wordSection, bool paragraphs, int section, int row,
+                                             double screenHeight);
   // What the next button hands on for the current choice.
   ReadAlongEncoding encoding() const;
 
