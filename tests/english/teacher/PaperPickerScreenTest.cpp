@@ -69,8 +69,10 @@ TEST_F(PaperPickerScreenTest, PapersComeInGroupsOfTenWithTheFirstGroupOpen) {
   picker->tapTheHeadView(*picker->headViewArray()[1]);
   EXPECT_FALSE(picker->headViewArray()[0]->isSelected);
   EXPECT_TRUE(picker->headViewArray()[1]->isSelected);
+  EXPECT_EQ(picker->tableView()->contentOffset().y, 43) << "the opened group's header shows at the top";
   picker->tapTheHeadView(*picker->headViewArray()[1]);
   EXPECT_FALSE(picker->headViewArray()[1]->isSelected);
+  EXPECT_EQ(picker->tableView()->contentOffset().y, 0) << "with every group closed the list starts at its top";
 
   // Ten papers make exactly one group.
   assign->setPapers(kMockExamBook, 1, papers("Text ", 10));

@@ -265,6 +265,9 @@ void SVKETTestVC::tapTheHeadView(SVKETHeadView& tapped) {
     });
   }
   tableView_->reloadData();
+  // The list shrinks when a group closes: show the tapped group's header, or the top.
+  const double y = tapped.isSelected ? tapped.section * ppd::kHeaderHeight : 0;
+  tableView_->setContentOffset(ui::Point(0, y));
 }
 
 void SVKETTestVC::switchList(const std::shared_ptr<ui::Button>& button, int type, int status) {
