@@ -17,6 +17,7 @@
 #include "tools/run/DemoCompetitions.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoTeacherHomework.h"
+#include "tools/run/DemoTeacherAssign.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
 
@@ -322,6 +323,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
   // The teacher's books to assign from.
   DemoTeacherHomework::seed(*english, teacher.userId);
+  // What the teacher assigns from: units, papers and classes.
+  DemoTeacherAssign::seed(http, english, teacher.userId);
   return people;
 }
 

@@ -4,6 +4,10 @@
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
+#include "english/screens/teacher/SVKETChapterOrWordVC.h"
+#include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
+#include "english/screens/teacher/SVKETDisposeHomeWorkResultVC.h"
+#include "english/screens/teacher/SVKETTestVC.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -21,4 +25,9 @@ void registerEnglishScreens() {
   registerOnce<SVKELinkingController>(EnglishEntryInputs::kEntry.className());
   registerOnce<SVKESMainVC>(EnglishContainerInputs::kStudent.className());
   registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
+  // The teacher's assigning steps.
+  registerOnce<SVKETDisposeHomeWorkDetailVC>(ReadAlongStepInputs::kReadAlongStep.className());
+  registerOnce<SVKETChapterOrWordVC>(ChapterOrWordInputs::kChapterOrWord.className());
+  registerOnce<SVKETTestVC>(PaperPickerInputs::kPaperPicker.className());
+  registerOnce<SVKETDisposeHomeWorkResultVC>(HomeworkResultInputs::kHomeworkResult.className());
 }

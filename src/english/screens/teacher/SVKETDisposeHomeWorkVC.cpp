@@ -1,11 +1,15 @@
 #include "english/screens/teacher/SVKETDisposeHomeWorkVC.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "common/base/ControlActions.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/screens/teacher/SVKETCell.h"
 #include "english/screens/teacher/SVKETCollectionViewCell.h"
+#include "english/screens/teacher/TeacherAssignInputs.h"
+#include "english/session/SVKECSXYY.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/scroll/CollectionViewFlowLayout.h"
 #include "platform/ui/views/Screen.h"
@@ -133,9 +137,21 @@ std::shared_ptr<ui::CollectionViewCell> SVKETDisposeHomeWorkVC::cellForItemAtInd
   return cell;
 }
 
-void SVKETDisposeHomeWorkVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath&) {
+void SVKETDisposeHomeWorkVC::didSelectItemAtIndexPath(ui::CollectionView&, const ui::IndexPath& indexPath) {
   // A tap while the option list shows only closes it.
-  if (!optionTableView_->isHidden()) setOptionShown(false);
+  if (!optionTableView_->isHidden()) return setOptionShown(false);
+  const auto& books = shelf_->books(static_cast<TeacherShelf::Kind>(state_));
+  if (indexPath.item() < 0 || indexPath.item() >= static_cast<int>(books.size())) return;
+  const auto& book = books[static_cast<size_t>(indexPath.item())];
+  SVKECSXYY::shareSingleton()->bookId = static_cast<int>(std::strtoll(book.bookId.c_str(), nullptr, 10));
+  std::shared_ptr<ui::ViewController> step;
+  if (state_ == TeacherShelf::Reading) {
+    step = ui::makeScreen(ReadAlongStepInputs::kReadAlongStep, [&](ReadAlongStepInputs& in) { in.bookName = book.bookName; });
+  } else {
+    step = ui::makeScreen(PaperPickerInputs::kPaperPicker, [&](PaperPickerInputs& in) { in.bookName = book.bookName; });
+  }
+  auto navigation = navigationController();
+  if (step && navigation) navigation->pushViewController(step, true);
 }
 
 void SVKETDisposeHomeWorkVC::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool) {
