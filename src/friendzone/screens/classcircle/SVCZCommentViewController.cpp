@@ -11,6 +11,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/scroll/TableViewCell.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 
@@ -150,6 +151,12 @@ std::shared_ptr<ui::TableViewCell> SVCZCommentViewController::cellForRowAtIndexP
     if (cell) {
       cell->setModel(talkModel);
       cell->btnDel()->setHidden(true);
+      // The post row only shows the post.
+      for (const auto& button : {cell->btnAvatar(), cell->btnZan(), cell->btnLeave(), cell->btnForward()}) {
+        button->setEnabled(false);
+      }
+      cell->labelContent()->setUserInteractionEnabled(false);
+      cell->labelForwardContent()->setUserInteractionEnabled(false);
       cell->setClipsToBounds(true);
       return cell;
     }

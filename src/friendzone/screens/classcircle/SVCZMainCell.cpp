@@ -8,6 +8,7 @@
 #include "common/photo/SVFZIconLoader.h"
 #include "foundation/model/account/SVModelUser.h"
 #include "friendzone/data/SVFZParseController.h"
+#include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/screens/classcircle/SVCZResourceView.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Button.h"
@@ -162,6 +163,7 @@ void SVCZMainCell::setModel(const std::shared_ptr<SVCZTalkModel>& post) {
   btnZan_->setTitle(std::to_string(post->likeCount()), ui::ControlStateNormal);
   btnLeave_->setTitle(std::to_string(post->commentCount()), ui::ControlStateNormal);
   btnForward_->setTitle(std::to_string(post->forwardCount()), ui::ControlStateNormal);
+  btnForward_->setEnabled(classCircleComposerInstalled());
 
   const double height = getHeight(*post);
   setFrame(ui::RectMake(frame().origin.x, frame().origin.y, width, height));

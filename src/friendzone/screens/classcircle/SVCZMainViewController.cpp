@@ -10,12 +10,14 @@
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
+#include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
 #include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
@@ -127,6 +129,11 @@ void SVCZMainViewController::setWriteButton(bool shown) {
   }
   // The class-circle composer opens from here once it is registered.
   CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [] {}, "svczsend_nor@2x", "svczsend_push@2x");
+  if (auto item = navigationItem()->rightBarButtonItem()) {
+    if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
+      button->setEnabled(classCircleComposerInstalled());
+    }
+  }
 }
 
 void SVCZMainViewController::setIsEmpty(bool empty) {

@@ -6,11 +6,14 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
+#include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "relations/model/SVFriendModel.h"
 
 namespace {
@@ -39,6 +42,11 @@ void SVHTItemViewController::viewDidLoad() {
   setBarLeftTarget(self, &SVHTItemViewController::back);
   // The class-circle composer opens from here, with topicText(), once it is registered.
   CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [] {}, "svczsend_nor@2x", "svczsend_push@2x");
+  if (auto item = navigationItem()->rightBarButtonItem()) {
+    if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
+      button->setEnabled(classCircleComposerInstalled());
+    }
+  }
   const double width = view()->bounds().width();
   table_ = ui::TableView::make<SVFZEGOTableView>(ui::RectMake(0, 64, width, view()->bounds().height() - 64),
                                                  ui::TableViewStyle::Plain);

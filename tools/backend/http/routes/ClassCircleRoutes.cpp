@@ -39,12 +39,10 @@ std::vector<std::string> ccSplit(const std::string& text) {
 
 std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<ClassCircleRoutes>();
-  std::weak_ptr<ClassCircleRoutes> weak = routes;
   using Handler = std::function<ApiReply(ClassCircleRoutes&, ApiCall&)>;
-  auto add = [&backend, weak](const char* method, const char* path, std::vector<const char*> wanted, Handler handler) {
-    backend.addApiRoute(method, path, [weak, wanted, handler](ApiCall& call) {
-      auto self = weak.lock();
-      if (!self) return ApiReply::failure(kCcUnknown, "gone");
+  // The routes keep the store for as long as the server serves them.
+  auto add = [&backend, routes](const char* method, const char* path, std::vector<const char*> wanted, Handler handler) {
+    backend.addApiRoute(method, path, [self = routes, wanted, handler](ApiCall& call) {
       // The class circle's query carries the session's five OAuth keys, no "termtype".
       auto user = OAuthCheck::check(call.http, call.data, OAuthStyle::File);
       if (!user.ok()) return ApiReply::failure(kErrcodeUnauthorized, user.status().message());
