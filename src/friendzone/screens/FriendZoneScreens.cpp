@@ -2,6 +2,8 @@
 
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
+#include "friendzone/screens/classcircle/SVCZMainViewController.h"
+#include "friendzone/screens/classcircle/SVHTMainViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
@@ -27,5 +29,12 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(PostDetailInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZCommentViewController>());
+  });
+  // The class circle: its feed and the hot topics.
+  registry.registerClass(ClassCircleInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZMainViewController>());
+  });
+  registry.registerClass(HotTopicsInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
   });
 }
