@@ -1,6 +1,8 @@
 #include "english/screens/EnglishScreens.h"
 
 #include "english/navigation/EnglishScreenInputs.h"
+#include "english/navigation/ReadAloudScreenInputs.h"
+#include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
@@ -21,4 +23,6 @@ void registerEnglishScreens() {
   registerOnce<SVKELinkingController>(EnglishEntryInputs::kEntry.className());
   registerOnce<SVKESMainVC>(EnglishContainerInputs::kStudent.className());
   registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
+  // Read-aloud practice, opened from the pupil's read-aloud list.
+  registerOnce<SVHHGParagraghVC>(ParagraphReadAloudInputs::kScreen.className());
 }
