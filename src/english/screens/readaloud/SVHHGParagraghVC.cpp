@@ -7,6 +7,7 @@
 #include "common/widgets/MyIndicatorView.h"
 #include "english/exam/CSSearchNumberRang.h"
 #include "english/readaloud/ReadAloudManager.h"
+#include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/ReadAloudSentenceRules.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
 #include "english/screens/lists/EnglishListScreen.h"
@@ -121,6 +122,7 @@ void SVHHGParagraghVC::viewDidLoad() {
   view()->addSubview(indicatorView_);
 
   manager_ = english::ReadAloudManager::create(userId_, homeworkId, workId);
+  justPlayer_ = english::ReadAloudPlayer::create();
   auto folders = manager_->prepareFolders();
   isExist_ = folders.ok() && folders.value();
   recognizer_ = SVKESHHGRecognizer::create();
@@ -294,36 +296,34 @@ std::optional<std::string> SVHHGParagraghVC::referenceAudio(std::size_t sentence
   return manager_->referenceAudio(content_.videoArray[sentence]);
 }
 
+std::function<void()> SVHHGParagraghVC::finishHandler() {
+  std::weak_ptr<SVHHGParagraghVC> weak = this->self<SVHHGParagraghVC>();
+  return [weak] {
+    if (auto screen = weak.lock()) screen->audioPlayerDidFinishPlaying();
+  };
+}
+
 bool SVHHGParagraghVC::playBytes(const std::string& bytes, int type) {
-  stopJustPlayer();
-  auto made = audio::AudioPlayer::initWithData(bytes);
-  if (!made.ok()) return false;
-  justPlayer_ = made.value();
-  justPlayer_->setDelegate(std::static_pointer_cast<audio::AudioPlayerDelegate>(this->self<SVHHGParagraghVC>()));
-  justPlayer_->setVolume(1);
+  if (!justPlayer_->playData(bytes, finishHandler())) return false;
   playerType_ = type;
-  return justPlayer_->play();
+  return true;
 }
 
 bool SVHHGParagraghVC::playFile(const std::filesystem::path& file, int type) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0)
-    return false;
-  stopJustPlayer();
-  auto made = audio::AudioPlayer::initWithContentsOfFile(file.string());
-  if (!made.ok()) return false;
-  justPlayer_ = made.value();
-  justPlayer_->setDelegate(std::static_pointer_cast<audio::AudioPlayerDelegate>(this->self<SVHHGParagraghVC>()));
+  if (!justPlayer_->playFile(file, finishHandler())) return false;
   playerType_ = type;
   playingPath_ = file;
-  return justPlayer_->play();
+  return true;
+}
+
+bool SVHHGParagraghVC::playSound(const std::string& name, int type) {
+  if (!justPlayer_->playSound(name, finishHandler())) return false;
+  playerType_ = type;
+  return true;
 }
 
 void SVHHGParagraghVC::stopJustPlayer() {
-  if (!justPlayer_) return;
-  justPlayer_->setDelegate({});
-  justPlayer_->stop();
-  justPlayer_.reset();
+  if (justPlayer_) justPlayer_->stop();
 }
 
 void SVHHGParagraghVC::stopPlayer() {
@@ -413,16 +413,15 @@ void SVHHGParagraghVC::continueToPlay() {
     continueToPlayBtn_->setTitle("暂停播放", ui::ControlStateNormal);
     return readAll();
   }
-  if (!justPlayer_) return;
+  if (!justPlayer_->hasSound()) return;
   if (justPlayer_->isPlaying()) {
     justPlayer_->pause();
     continueToPlayBtn_->setTitle("继续播放", ui::ControlStateNormal);
     stopIconTimer();
   } else {
-    // The delegate may have been cleared by a stop; a resumed sentence must still lead to the next.
-    justPlayer_->setDelegate(std::static_pointer_cast<audio::AudioPlayerDelegate>(this->self<SVHHGParagraghVC>()));
+    // A paused sentence keeps its end's report, so the next one follows it.
     playerType_ = kReadAll;
-    justPlayer_->play();
+    justPlayer_->resume();
     continueToPlayBtn_->setTitle("暂停播放", ui::ControlStateNormal);
     startIconTimer();
   }
@@ -465,14 +464,14 @@ void SVHHGParagraghVC::DidEnterBackground() {
   if (isPlaying_ && !isStop_) stopAttempt();
 }
 
-void SVHHGParagraghVC::audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool) {
-  if (isExit_ || &player != justPlayer_.get()) return;
+void SVHHGParagraghVC::audioPlayerDidFinishPlaying() {
+  if (isExit_) return;
   switch (playerType_) {
     case kReference:
       if (isPlaying_ && !isStop_) {
         soundImageView_->setImage(ui::Image::named("KEicon-play-3-ac"));
         stopIconTimer();
-        const double d = player.duration();
+        const double d = justPlayer_->duration();
         return startRecording(ReadAloudSentenceRules::followRecordingSeconds(d));
       }
       if (!isPlaying_ || isStop_) {

@@ -17,6 +17,7 @@
 // name (ParagraphReadAloudInputs) from the read-aloud list. Main thread only.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,7 +28,6 @@
 #include "english/readaloud/ReadAloudParagraphContent.h"
 #include "english/readaloud/RecognizerDelegate.h"
 #include "english/screens/exam/SVCSSelfTipsView.h"
-#include "platform/audio/AudioPlayer.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -44,12 +44,12 @@ class SVKESHHGAttibuteStringLabel;
 class SVKESHHGRecognizer;
 namespace english {
 class ReadAloudManager;
+class ReadAloudPlayer;
 }
 
 class SVHHGParagraghVC : public ui::ViewController,
                          public ParagraphReadAloudInputs,
                          public RecognizerDelegate,
-                         public audio::AudioPlayerDelegate,
                          public SVCSSelfTipsViewDelegate {
  public:
   // What justPlayer plays, which decides what follows its end.
@@ -100,7 +100,8 @@ class SVHHGParagraghVC : public ui::ViewController,
   void timeout() override;
   void recordingBuffer(const uint8_t* bytes, std::size_t length) override;
 
-  void audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool successfully) override;
+  // The end of what justPlayer played, by playerType.
+  void audioPlayerDidFinishPlaying();
   void tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long index) override;
 
   // What tests and the crawler look at.
@@ -153,6 +154,8 @@ class SVHHGParagraghVC : public ui::ViewController,
   std::optional<std::string> referenceAudio(std::size_t sentence);
   bool playBytes(const std::string& bytes, int type);
   bool playFile(const std::filesystem::path& file, int type);
+  bool playSound(const std::string& name, int type);
+  std::function<void()> finishHandler();
   void stopJustPlayer();
   void stopPlayer();
   void playReadAllSentence();
@@ -189,7 +192,7 @@ class SVHHGParagraghVC : public ui::ViewController,
   ReadAloudParagraphContent content_;
   std::unique_ptr<ReadAloudAttempts> attempts_;
   std::shared_ptr<SVKESHHGRecognizer> recognizer_;
-  std::shared_ptr<audio::AudioPlayer> justPlayer_;
+  std::shared_ptr<english::ReadAloudPlayer> justPlayer_;
   std::filesystem::path playingPath_;
   std::shared_ptr<PCMToMP3> pcmObj_;
   std::shared_ptr<rt::Timer> timer_;

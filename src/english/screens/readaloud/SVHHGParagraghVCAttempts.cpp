@@ -5,6 +5,7 @@
 #include "common/voice/PCMToMP3.h"
 #include "common/widgets/MyIndicatorView.h"
 #include "english/exam/CSSearchNumberRang.h"
+#include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/ReadAloudSentenceRules.h"
 #include "english/readaloud/SVKESHHGJSONParse.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
@@ -12,7 +13,6 @@
 #include "english/screens/readaloud/SVKESHHGAttibuteStringLabel.h"
 #include "english/session/SVKECSmyCircle.h"
 #include "platform/media/AudioSession.h"
-#include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/graphics/Image.h"
@@ -161,11 +161,7 @@ std::optional<double> SVHHGParagraghVC::storedReferenceSeconds(std::size_t sente
   if (sentence >= content_.videoArray.size()) return std::nullopt;
   const auto file = ReadAloudParagraphContent::localFileOf(
       manager_->videoFilePath(), ReadAloudParagraphContent::validateVideoFile(content_.videoArray[sentence]));
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) == 0) return std::nullopt;
-  auto player = audio::AudioPlayer::initWithContentsOfFile(file.string());
-  if (!player.ok()) return std::nullopt;
-  return player.value()->duration();
+  return english::ReadAloudPlayer::durationOfFile(file);
 }
 
 void SVHHGParagraghVC::continueRecord() {
@@ -318,9 +314,8 @@ void SVHHGParagraghVC::GetTheScore(double score) {
   if (type == 1) ++readCount_;
   stopJustPlayer();
   playerType_ = kVerdict;
-  const auto sound = rt::Bundle::main().pathForResource(verdict.sound, "mp3");
   // Without the sound the step after it follows at once, on the next turn.
-  if (!sound || !playFile(*sound, kVerdict)) {
+  if (!playSound(verdict.sound, kVerdict)) {
     std::weak_ptr<SVHHGParagraghVC> weak = this->self<SVHHGParagraghVC>();
     rt::performAfterDelay(weak, "afterVerdict", rt::Clock::Duration::zero(), [weak] {
       if (auto screen = weak.lock()) screen->afterVerdict();
