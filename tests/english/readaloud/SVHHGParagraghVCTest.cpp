@@ -169,6 +169,29 @@ TEST_F(SVHHGParagraghVCTest, FollowReadingTriesALowSentenceOnceMoreAndKeepsTheBe
   EXPECT_TRUE(routes->posted(kSubmitPath).empty());
 }
 
+TEST_F(SVHHGParagraghVCTest, WholeTextPlaybackGoesSentenceBySentenceAndAPauseKeepsItsPlace) {
+  setParagraph("Hi.|Bye.", "s1|s2");
+  auto screen = open(3, 80);
+  screen->readAllBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_TRUE(screen->isReadingAll());
+  EXPECT_EQ(screen->playerType(), SVHHGParagraghVC::kReadAll);
+  EXPECT_FALSE(screen->continueToPlayBtn()->isHidden());
+  EXPECT_EQ(screen->labelAt(0)->text(), "Hi.") << "recitation shows the text while it is played";
+  run(std::chrono::milliseconds(1100));  // the first sentence ends, the second plays
+  screen->continueToPlayBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(screen->continueToPlayBtn()->titleForState(ui::ControlStateNormal), "继续播放");
+  run(std::chrono::seconds(5));
+  EXPECT_TRUE(screen->isReadingAll()) << "a paused sentence waits";
+  screen->continueToPlayBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_EQ(screen->continueToPlayBtn()->titleForState(ui::ControlStateNormal), "暂停播放");
+  run(std::chrono::milliseconds(1100));
+  EXPECT_FALSE(screen->isReadingAll()) << "the resumed sentence still leads to the end of the text";
+  EXPECT_EQ(screen->continueToPlayBtn()->titleForState(ui::ControlStateNormal), "继续播放");
+  screen->backToReadBtn()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  EXPECT_TRUE(screen->continueToPlayBtn()->isHidden());
+  EXPECT_FALSE(screen->playBtn()->superview()->isHidden());
+}
+
 TEST_F(SVHHGParagraghVCTest, FailuresEndInAnAlertThatLetsThePupilGoOnOrLeave) {
   // The evaluator fails: the sentence can be read again.
   setParagraph("Fine.", "s1");
