@@ -169,6 +169,27 @@ TEST_F(SVHHGParagraghVCTest, FollowReadingTriesALowSentenceOnceMoreAndKeepsTheBe
   EXPECT_TRUE(routes->posted(kSubmitPath).empty());
 }
 
+TEST_F(SVHHGParagraghVCTest, AStoppedAttemptCancelsItsPendingStepsAndResumesAtTheSentenceItStoppedIn) {
+  setParagraph("Hi.|Bye.", "s1|s2");
+  auto screen = open(2, 1, true);
+  script(90, {{"Hi", 9}});
+  script(70, {{"Bye", 7}});
+  press(screen->playBtn());
+  run(std::chrono::seconds(2));  // sentence 0 scored; the next one is due in 2 s
+  ASSERT_EQ(screen->index(), 1);
+  press(screen->playBtn());  // stop
+  EXPECT_TRUE(screen->isStop());
+  const int starts = evaluator->starts();
+  run(std::chrono::seconds(10));
+  EXPECT_EQ(evaluator->starts(), starts) << "no step of a stopped attempt comes due";
+  press(screen->playBtn());  // start again
+  EXPECT_EQ(evaluator->starts(), starts + 1);
+  EXPECT_EQ(evaluator->textsSet().back(), "Bye ");
+  run(std::chrono::seconds(2));
+  ASSERT_EQ(screen->attempts()->resultArray().size(), 1u);
+  EXPECT_EQ(screen->attempts()->resultArray()[0]["scoreArray"], rt::Json::array({"90", "70"}));
+}
+
 TEST_F(SVHHGParagraghVCTest, WholeTextPlaybackGoesSentenceBySentenceAndAPauseKeepsItsPlace) {
   setParagraph("Hi.|Bye.", "s1|s2");
   auto screen = open(3, 80);
