@@ -37,3 +37,19 @@ class ParagraphReadAloudInputs {
   bool isUncompleteParag = false;  // making up a missed work
   std::weak_ptr<ReadAloudListPreview> previewController;
 };
+
+// What the read-aloud list hands to the word practice screen ("SVHHGWordVC").
+class WordReadAloudInputs {
+ public:
+  static inline const ui::ScreenName<WordReadAloudInputs> kScreen{"SVHHGWordVC"};
+  virtual ~WordReadAloudInputs() = default;
+
+  int homeworkId = 0;
+  int workId = 0;
+  std::string titleStr;
+  std::string endTimeStr;  // "yyyy-MM-dd HH:mm:ss"
+  int readCount = 0;  // readings of each word
+  bool isDoAgain = false;  // practice only: nothing is submitted
+  bool isUncompleteWord = false;  // making up a missed work
+  std::weak_ptr<ReadAloudListPreview> previewController;
+};

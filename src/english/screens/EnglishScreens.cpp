@@ -3,6 +3,7 @@
 #include "english/navigation/EnglishScreenInputs.h"
 #include "english/navigation/ReadAloudScreenInputs.h"
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
+#include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
@@ -25,4 +26,5 @@ void registerEnglishScreens() {
   registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
   // Read-aloud practice, opened from the pupil's read-aloud list.
   registerOnce<SVHHGParagraghVC>(ParagraphReadAloudInputs::kScreen.className());
+  registerOnce<SVHHGWordVC>(WordReadAloudInputs::kScreen.className());
 }

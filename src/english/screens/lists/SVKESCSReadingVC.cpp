@@ -25,7 +25,7 @@ void SVKESCSReadingVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
   const bool done = rt::doubleValue(score) >= 0;
   cell.checkBtn()->setTitle(kCheckTitle, ui::ControlStateNormal);
   // Only works with a screen to practise them on offer the practice buttons.
-  const bool practice = isParagraph(row);
+  const bool practice = isParagraph(row) || isWord(row);
   cell.doBtn()->setHidden(done || !practice);
   cell.checkBtn()->setHidden(!done);
   cell.reDoBtn()->setHidden(!done || !practice);
@@ -38,19 +38,44 @@ bool SVKESCSReadingVC::isParagraph(const rt::Json& row) {
   return ntype >= 1 && ntype <= 3;
 }
 
+bool SVKESCSReadingVC::isWord(const rt::Json& row) { return rt::intValue(rt::valueForKey(row, "ntype")) == 0; }
+
 bool SVKESCSReadingVC::openFromRow(const rt::Json& row) {
-  if (status() != HomeworkTab::InTime || rt::intValue(rt::valueForKey(row, "score")) != -1 || !isParagraph(row))
-    return false;
+  if (status() != HomeworkTab::InTime || rt::intValue(rt::valueForKey(row, "score")) != -1) return false;
+  if (isWord(row)) {
+    openWord(row, false, false);
+    return true;
+  }
+  if (!isParagraph(row)) return false;
   openParagraph(row, false, false, false);
   return true;
 }
 
 void SVKESCSReadingVC::doRow(const rt::Json& row) {
+  if (isWord(row)) return openWord(row, false, true);
   if (isParagraph(row)) openParagraph(row, false, true, true);
 }
 
 void SVKESCSReadingVC::reDoRow(const rt::Json& row) {
+  if (isWord(row)) return openWord(row, status() == HomeworkTab::Overdue, false);
   if (isParagraph(row)) openParagraph(row, status() == HomeworkTab::Overdue, false, true);
+}
+
+void SVKESCSReadingVC::openWord(const rt::Json& row, bool isDoAgain, bool isUncompleteWord) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  std::weak_ptr<ReadAloudListPreview> preview = this->self<SVKESCSReadingVC>();
+  auto screen = ui::makeScreen(WordReadAloudInputs::kScreen, [&](WordReadAloudInputs& inputs) {
+    inputs.previewController = preview;
+    inputs.homeworkId = rt::intValue(rt::valueForKey(row, "detId"));
+    inputs.workId = rt::intValue(rt::valueForKey(row, "workId"));
+    inputs.titleStr = rt::stringValue(rt::valueForKey(row, "workName"));
+    inputs.endTimeStr = deadlineText(rt::valueForKey(row, "endTime"), "yyyy-MM-dd HH:mm:ss");
+    inputs.readCount = rt::intValue(rt::valueForKey(row, "worknum"));
+    inputs.isDoAgain = isDoAgain;
+    inputs.isUncompleteWord = isUncompleteWord;
+  });
+  if (screen) navigation->pushViewController(screen, true);
 }
 
 void SVKESCSReadingVC::openParagraph(const rt::Json& row, bool isDoAgain, bool isUncompleteParag, bool wholeScore) {

@@ -42,5 +42,7 @@ class SVKESCSReadingVC : public EnglishListScreen, public ReadAloudListPreview {
  private:
   // Whether the row's work is practised on the paragraph screen.
   static bool isParagraph(const rt::Json& row);
+  static bool isWord(const rt::Json& row);
+  void openWord(const rt::Json& row, bool isDoAgain, bool isUncompleteWord);
   void openParagraph(const rt::Json& row, bool isDoAgain, bool isUncompleteParag, bool wholeScore);
 };
