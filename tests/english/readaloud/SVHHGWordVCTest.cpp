@@ -6,9 +6,11 @@
 
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/readaloud/SVKESHHGWord.h"
+#include "english/screens/lists/SVKESCSReadingVC.h"
 #include "english/screens/readaloud/SVHHGImageView.h"
 #include "english/session/SVKECSXYY.h"
 #include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/time/TimeZone.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
@@ -207,6 +209,36 @@ TEST_F(SVHHGWordVCTest, LeavingAfterTheStartAsksFirstAndAFailedLoadOffersReloadO
   ASSERT_TRUE(failed->alert());
   failed->alert()->pressButton(1);  // "返回列表"
   EXPECT_NE(topScreen(), failed);
+}
+
+TEST_F(SVHHGWordVCTest, TheListOpensAWordWorkWithTheRowsValues) {
+  ASSERT_TRUE(rt::TimeZone::setDefault("Asia/Shanghai").ok());
+  audio->putAudio("apple", tone);
+  routes->setData(kWordsPath, modulePupil.userId, rt::Json::array({word(1, "apple", "apple")}));
+  rt::Json page = rt::Json::array();
+  page.push_back({{"detId", 345}, {"workId", 67}, {"worknum", 2}, {"msgType", -1}, {"ntype", 0},
+                  {"endTime", 1425196800000LL}, {"remark", ""}, {"addTime", 5}, {"msgcont", ""},
+                  {"remarkType", -1}, {"score", -1}, {"workName", "Fruit"}});
+  routes->setData("/v2/speeking/get_list_studentwork_by_uid", modulePupil.userId, page);
+  auto list = show(ui::ViewController::make<SVKESCSReadingVC>());
+  list->loading();
+  waitForRequests("/v2/speeking/get_list_studentwork_by_uid", 1);
+  ASSERT_TRUE(pumpUntil([&] { return !list->pages().isLoading(list->status()); }));
+  rt::RunLoop::main().drain();
+  list->tableView()->layoutIfNeeded();
+  list->didSelectRowAtIndexPath(*list->tableView(), ui::IndexPath::indexPathForRow(1, 0));
+  auto* inputs = topInputs<WordReadAloudInputs>();
+  ASSERT_TRUE(inputs) << topClass();
+  EXPECT_EQ(topClass(), "SVHHGWordVC");
+  EXPECT_EQ(inputs->homeworkId, 345);
+  EXPECT_EQ(inputs->workId, 67);
+  EXPECT_EQ(inputs->readCount, 2);
+  EXPECT_EQ(inputs->titleStr, "Fruit");
+  EXPECT_EQ(inputs->endTimeStr, "2015-03-01 16:00:00");
+  EXPECT_FALSE(inputs->isDoAgain);
+  EXPECT_FALSE(inputs->isUncompleteWord);
+  EXPECT_EQ(inputs->previewController.lock().get(), static_cast<ReadAloudListPreview*>(list.get()));
+  rt::TimeZone::setDefault(rt::TimeZone::machineZone());
 }
 
 }  // namespace
