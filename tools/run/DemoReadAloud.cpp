@@ -55,4 +55,26 @@ void DemoReadAloud::seed(backend::HttpBackend& http, backend::EnglishRoutes& eng
   english.setData("/v2/speeking/get_work_detail_by_detid", pupil,
                   {{"detId", 1}, {"workId", 101}, {"courseCont", text}, {"courseFile", files},
                    {"workName", "Unit 1 Hello"}});
+
+  // The word works: a word a page, each with its own reference tone.
+  struct DemoWord {
+    const char* words;
+    const char* symbol;
+    const char* meaning;
+    const char* sentence;
+  };
+  const DemoWord kWords[] = {{"hello", "həˈləʊ", "int. 你好", "Hello, I am Tom."},
+                             {"morning", "ˈmɔːnɪŋ", "n. 早晨", "Good morning, Miss Li."},
+                             {"English", "ˈɪŋɡlɪʃ", "n. 英语", ""}};
+  rt::Json words = rt::Json::array();
+  for (std::size_t i = 0; i < std::size(kWords); ++i) {
+    const std::string name = "demo-word-" + std::to_string(i + 1);
+    audio->putAudio(name, toneMp3(0.8, 440 + 66 * static_cast<double>(i)));
+    words.push_back({{"wId", 301 + static_cast<int>(i)}, {"bookId", 7}, {"unitId", 1}, {"ord", i + 1},
+                     {"wordType", 0}, {"words", kWords[i].words}, {"syllable", kWords[i].words},
+                     {"symbol", kWords[i].symbol}, {"pretations", kWords[i].meaning},
+                     {"sentences", kWords[i].sentence}, {"sentFile", ""}, {"wordFile", name},
+                     {"wordPic", "demo-word-picture-" + std::to_string(i + 1)}});
+  }
+  english.setData("/v2/speeking/get_words_by_workid", pupil, words);
 }

@@ -183,7 +183,6 @@ void SVHHGWordVC::buildPages() {
     auto label = wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 30), word.syllabel, 26, kWordColor);
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setTag(kLabelTag + static_cast<long>(i));
-    label->setUserInteractionEnabled(true);
     page->addSubview(label);
     wordLabelArray_.push_back(label);
     y += 30 + 5;
