@@ -155,8 +155,12 @@ TEST_F(SVHHGWordVCTest, WordsWithoutAudioCanBeSkippedToTheEndAndTheExerciseStart
   press(screen->playBtn());
   EXPECT_EQ(screen->currentIndex(), 0);
   run(std::chrono::milliseconds(1100));  // the first word's audio ends
-  run(std::chrono::milliseconds(600));   // the next word starts 0.5 s later
   EXPECT_EQ(screen->currentIndex(), 1);
+  press(screen->playBtn());  // paused before the next word's scheduled start
+  run(std::chrono::milliseconds(600));
+  EXPECT_FALSE(screen->alert()) << "a pause withdraws the scheduled start";
+  EXPECT_FALSE(screen->isSounding());
+  press(screen->playBtn());  // resumes at the second word
   EXPECT_EQ(screen->tipsLabel()->text(), "2/2");
   ASSERT_TRUE(screen->alert());
   EXPECT_EQ(screen->alert()->tipsMessage(), SVHHGWordVC::kNoAudio);
