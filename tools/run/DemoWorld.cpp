@@ -21,6 +21,7 @@
 #include "tools/run/DemoClassCircle.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
+#include "tools/run/DemoReadAloud.h"
 
 namespace run {
 
@@ -319,6 +320,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
   DemoHomework::seed(*english, pupil.userId);
+  // The paragraph the pupil practises, with its reference audio.
+  DemoReadAloud::seed(http, *english, pupil.userId);
   // The module's user information, which gives the side menu its avatar.
   backend::EnglishAccountRoutes::install(http, english);
   // The teacher's side: picture and not-marked counts.

@@ -63,6 +63,21 @@ void ReadAloudManager::loadParagraph(ParagraphCompletion completion) {
   controller_->httpRequestForType(12, {{"detid", homeworkId_}}, kParagraphUserInfo);
 }
 
+void ReadAloudManager::loadWords(WordsCompletion completion) {
+  wordsCompletion_ = std::move(completion);
+  if (!controller_) {
+    controller_ = SVKESDataController::create();
+    controller_->setDelegate(weak_from_this());
+  }
+  controller_->httpRequestForType(13, {{"workId", workId_}}, kWordsUserInfo);
+}
+
+void ReadAloudManager::finishWords(const rt::Result<std::vector<SVKESHHGWord>>& words) {
+  auto completion = std::move(wordsCompletion_);
+  wordsCompletion_ = nullptr;
+  if (completion) completion(words);
+}
+
 void ReadAloudManager::submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion) {
   submissionCompletion_ = std::move(completion);
   if (!controller_) {
@@ -83,6 +98,11 @@ void ReadAloudManager::finishSubmission(ReadAloudSubmission::Outcome outcome) {
 void ReadAloudManager::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
                                           const RequestResult& result) {
   if (userInfo == kSubmissionUserInfo) return finishSubmission(ReadAloudSubmission::outcomeOf(result.dictionary().dump()));
+  if (userInfo == kWordsUserInfo) {
+    if (result.isError()) return finishWords(result.error());
+    auto words = result.objectAs<SVKEReadingDetailModelDataModels>();
+    return finishWords(words ? SVKESHHGWord::wordsFromReply(words->toArray()) : std::vector<SVKESHHGWord>{});
+  }
   if (userInfo != kParagraphUserInfo) return;
   auto model = result.objectAs<SVKEReadingParagraphModelDataModel>();
   if (!model) return finishParagraph(rt::Status::Error(kErrorDomain, 2, kErrorDomain));
@@ -92,6 +112,9 @@ void ReadAloudManager::finishRequestDatas(const std::shared_ptr<SVRequestConnect
 void ReadAloudManager::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
                                           const std::optional<rt::Status>& error) {
   if (userInfo == kSubmissionUserInfo) return finishSubmission(ReadAloudSubmission::Outcome::Failed);
+  if (userInfo == kWordsUserInfo) {
+    return finishWords(error && !error->ok() ? *error : rt::Status::Error(kErrorDomain, 3, kErrorDomain));
+  }
   if (!userInfo.is_null() && userInfo != kParagraphUserInfo) return;
   finishParagraph(error && !error->ok() ? *error : rt::Status::Error(kErrorDomain, 3, kErrorDomain));
 }

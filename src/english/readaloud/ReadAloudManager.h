@@ -20,6 +20,7 @@
 
 #include "english/readaloud/ReadAloudParagraphContent.h"
 #include "english/readaloud/ReadAloudSubmission.h"
+#include "english/readaloud/SVKESHHGWord.h"
 #include "platform/runtime/core/Status.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
@@ -36,8 +37,12 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   static constexpr const char* kErrorDomain = "请求错误";
   static constexpr const char* kParagraphUserInfo = "paragraphDetail";
   static constexpr const char* kSubmissionUserInfo = "paragraphSubmission";
+  static constexpr const char* kWordsUserInfo = "getwords";
 
   using ParagraphCompletion = std::function<void(const rt::Result<ReadAloudParagraphContent>& content)>;
+  // The words of a work (request type 13); an empty list when the reply
+  // holds none; a failure when no reply could be had.
+  using WordsCompletion = std::function<void(const rt::Result<std::vector<SVKESHHGWord>>& words)>;
   using SubmissionCompletion = std::function<void(ReadAloudSubmission::Outcome outcome)>;
 
   static std::shared_ptr<ReadAloudManager> create(int userId, int homeworkId, int workId);
@@ -49,6 +54,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   const std::filesystem::path& oralFilePath() const { return oralFilePath_; }
 
   void loadParagraph(ParagraphCompletion completion);
+  void loadWords(WordsCompletion completion);
   // Starts one download per name; nothing is reported.
   void prefetchReferenceAudio(const std::vector<std::string>& names);
   int downloadsRunning() const { return static_cast<int>(downloads_.size()); }
@@ -67,6 +73,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
  private:
   void finishParagraph(const rt::Result<ReadAloudParagraphContent>& content);
   void finishSubmission(ReadAloudSubmission::Outcome outcome);
+  void finishWords(const rt::Result<std::vector<SVKESHHGWord>>& words);
 
   int userId_;
   int homeworkId_;
@@ -76,6 +83,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   std::shared_ptr<SVKESDataController> controller_;
   ParagraphCompletion paragraphCompletion_;
   SubmissionCompletion submissionCompletion_;
+  WordsCompletion wordsCompletion_;
   std::vector<std::shared_ptr<net::HttpRequest>> downloads_;
 };
 

@@ -1,6 +1,9 @@
 #include "english/screens/EnglishScreens.h"
 
 #include "english/navigation/EnglishScreenInputs.h"
+#include "english/navigation/ReadAloudScreenInputs.h"
+#include "english/screens/readaloud/SVHHGParagraghVC.h"
+#include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
@@ -30,4 +33,7 @@ void registerEnglishScreens() {
   registerOnce<SVKETChapterOrWordVC>(ChapterOrWordInputs::kChapterOrWord.className());
   registerOnce<SVKETTestVC>(PaperPickerInputs::kPaperPicker.className());
   registerOnce<SVKETDisposeHomeWorkResultVC>(HomeworkResultInputs::kHomeworkResult.className());
+  // Read-aloud practice, opened from the pupil's read-aloud list.
+  registerOnce<SVHHGParagraghVC>(ParagraphReadAloudInputs::kScreen.className());
+  registerOnce<SVHHGWordVC>(WordReadAloudInputs::kScreen.className());
 }
