@@ -21,6 +21,7 @@ std::shared_ptr<TeacherWorkReview> TeacherWorkReview::create(rt::Json work, bool
 void TeacherWorkReview::get(int type, const rt::Json& params, const char* tag) {
   auto controller = SVKESDataController::create();
   controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
+  ++outstanding_;
   controller->httpRequestForType(type, params, rt::Json{{"tag", tag}});
 }
 
@@ -59,6 +60,7 @@ void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnec
     if (report_) report_(Event::Marked, "");
     return;
   }
+  --outstanding_;
   if (tag == kReadingDetailTag) {
     auto model = result.objectAs<SVKETReadingWorkDetailDataModel>();
     if (!model) {
@@ -109,5 +111,6 @@ void TeacherWorkReview::failedRequestDatas(const std::shared_ptr<SVRequestConnec
     if (report_) report_(Event::MarkFailed, text);
     return;
   }
+  --outstanding_;
   if (report_) report_(Event::Failed, text);
 }

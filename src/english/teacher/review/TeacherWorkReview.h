@@ -46,6 +46,7 @@ class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable
   // group in reply order, empty groups left out; other types are dropped.
   const std::vector<rt::Json>& answers() const { return answers_; }
   bool marking() const { return marking_; }
+  bool loading() const { return outstanding_ > 0; }
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override;
@@ -63,4 +64,5 @@ class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable
   rt::Json pupils_ = rt::Json::array();
   std::vector<rt::Json> answers_;
   bool marking_ = false;
+  int outstanding_ = 0;  // GETs sent and not yet answered
 };
