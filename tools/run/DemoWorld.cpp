@@ -16,6 +16,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoTeacherHomework.h"
+#include "tools/run/DemoTeacherReview.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
 
@@ -320,6 +321,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
   // The teacher's books to assign from.
   DemoTeacherHomework::seed(*english, teacher.userId);
+  // The teacher's published works to review and mark.
+  DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
   return people;
 }
 

@@ -184,14 +184,14 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   auto header = ui::Button::create(ui::RectMake(0, 0, chayue_detail_screen::kWidth, 44));
   header->setBackgroundColor(ui::Color::white(1));
   header->setTag(kHeaderTagBase + section);
-  auto name = chayue_detail_screen::label(ui::RectMake(10, 0, 120, 44), 15, ui::Color::black());
+  auto name = chayue_detail_screen::label(ui::RectMake(10, 0, 100, 44), 15, ui::Color::black());
   name->setTag(chayue_detail_screen::kNameTag);
   header->addSubview(name);
-  auto centre = chayue_detail_screen::label(ui::RectMake(130, 0, 60, 44), 14, chayue_detail_screen::kGrey);
+  auto centre = chayue_detail_screen::label(ui::RectMake(110, 0, 95, 44), 14, chayue_detail_screen::kGrey);
   centre->setTag(chayue_detail_screen::kCentreTag);
   centre->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(centre);
-  auto right = chayue_detail_screen::label(ui::RectMake(190, 0, 120, 44), 14, chayue_detail_screen::kBlue);
+  auto right = chayue_detail_screen::label(ui::RectMake(205, 0, 95, 44), 14, chayue_detail_screen::kBlue);
   right->setTag(chayue_detail_screen::kRightTag);
   right->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(right);

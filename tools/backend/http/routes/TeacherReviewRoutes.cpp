@@ -38,12 +38,11 @@ std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(HttpBackend& b
                                                                   std::shared_ptr<EnglishRoutes> english) {
   auto routes = std::make_shared<TeacherReviewRoutes>();
   routes->english_ = english;
-  std::weak_ptr<TeacherReviewRoutes> weak = routes;
-  auto route = [&backend, weak](const char* method, const char* path, auto handler) {
-    backend.api().route(method, path, [weak, handler](const HttpCall& call) {
-      auto alive = weak.lock();
-      if (!alive || !alive->english_->accountOf(call)) return refusedCall();
-      return handler(*alive, call);
+  // The routes keep the state alive for as long as the stand-in serves them.
+  auto route = [&backend, routes](const char* method, const char* path, auto handler) {
+    backend.api().route(method, path, [routes, handler](const HttpCall& call) {
+      if (!routes->english_->accountOf(call)) return refusedCall();
+      return handler(*routes, call);
     });
   };
   route("GET", kReadingWorksPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.page(call, kReadingWorksPath); });
