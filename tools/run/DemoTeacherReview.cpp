@@ -23,7 +23,7 @@ rt::Json readingWork(int detId, int classId, const char* className, const char* 
 
 rt::Json readingPupil(const std::string& name, int detId, int readNum, int score, int isMark, const char* comment) {
   return {{"userName", name},       {"readNum", readNum}, {"score", score},       {"videoFile", ""},
-          {"ispatch", false},       {"msgcont", comment}, {"isMark", isMark},     {"addTime", readNum > 0 ? kPublished + kDay : 0},
+          {"ispatch", false},       {"msgcont", comment},   {"msgType", comment[0] ? 0 : -1}, {"isMark", isMark},     {"addTime", readNum > 0 ? kPublished + kDay : 0},
           {"detId", detId},         {"classId", 1},       {"swId", detId * 10}};
 }
 

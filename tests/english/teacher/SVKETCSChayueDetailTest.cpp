@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "english/screens/teacher/SVKETCSKPCell.h"
+#include "english/screens/teacher/SVKETCSTaskCell.h"
 #include "tests/english/teacher/TeacherReviewScreenTest.h"
 
 namespace review_detail_screen_test {
@@ -12,7 +13,7 @@ using namespace teacher_review_test;
 rt::Json readingPupil(const std::string& name, int detId, int readNum, int score, int isMark, long long addTime,
                const std::string& comment = "") {
   return {{"userName", name}, {"readNum", readNum}, {"score", score},   {"videoFile", "v" + std::to_string(detId)},
-          {"ispatch", false}, {"msgcont", comment}, {"isMark", isMark}, {"addTime", addTime},
+          {"ispatch", false}, {"msgcont", comment}, {"msgType", comment.empty() ? -1 : 0}, {"isMark", isMark}, {"addTime", addTime},
           {"detId", detId},   {"classId", 7},       {"swId", detId + 100}};
 }
 
@@ -77,7 +78,8 @@ TEST_F(SVKETCSChayueDetailTest, AReadAlongWorkShowsItsSummaryAndPupilsAndMarksEv
   auto table = detail->table();
   detail->headView(0)->tap();
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 0), 1);
-  EXPECT_EQ(detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0))->textLabel()->text(), "很好");
+  EXPECT_EQ(detail->taskCell(0)->dianpingLabel()->text(), "很好");
+  EXPECT_EQ(detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0)), detail->taskCell(0));
   detail->headView(2)->tap();
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 0), 0);
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 2), 1);
@@ -189,6 +191,45 @@ TEST_F(SVKETCSChayueDetailTest, ARefusedMarkLeavesTheButtonToTapAgain) {
   detail->markButton()->tap();
   settleDetail(*detail);
   EXPECT_EQ(takeAlert(), "提示/批阅成功");
+}
+
+TEST_F(SVKETCSChayueDetailTest, AWrittenCommentIsSentEncodedAndTheDetailReloadsWithIt) {
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setReadingWork("11", {{"detailId", 11}},
+                         rt::Json::array({readingPupil("李雷", 21, 2, 90, 0, 1690000000000LL, "读得好"),
+                                          readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
+  auto detail = openWork(false);
+  ASSERT_NE(detail, nullptr);
+  auto commented = detail->taskCell(0);
+  EXPECT_TRUE(commented->isRemarked());
+  commented->commentButton()->tap();
+  EXPECT_EQ(takeAlert(), "提示/已点评");
+  EXPECT_FALSE(commented->boxOpen());
+
+  // Each row opens and closes its own box.
+  auto row = detail->taskCell(1);
+  EXPECT_FALSE(row->isRemarked());
+  row->commentButton()->tap();
+  ASSERT_TRUE(row->boxOpen());
+  row->field()->setText(" \n ");
+  row->sendButton()->tap();
+  EXPECT_EQ(takeAlert(), "提示/点评文字不能为空！");
+  EXPECT_EQ(asked(TeacherReviewRoutes::kCommentPath), 0u);
+
+  row->field()->setText(" 声音洪亮 good!\n");
+  row->sendButton()->tap();
+  ASSERT_NE(detail->tipsView(), nullptr);
+  EXPECT_NE(detail->tipsView()->superview(), nullptr) << "the tip shows while the comment is sent";
+  settle([&] { return asked(TeacherReviewRoutes::kCommentPath) == 1 && !detail->review()->loading(); });
+  auto call = server->log().entriesFor(TeacherReviewRoutes::kCommentPath).back();
+  EXPECT_EQ(call.queryValue("swid"), "123");
+  EXPECT_EQ(call.queryValue("type"), "0");
+  EXPECT_EQ(call.queryValue("uid"), std::to_string(moduleTeacher.userId));
+  EXPECT_EQ(takeAlert(), "提示/点评成功");
+  EXPECT_EQ(detail->tipsView()->superview(), nullptr);
+  // The detail was asked for again and shows the comment as the server keeps it.
+  EXPECT_EQ(detail->taskCell(1)->dianpingLabel()->text(), "声音洪亮 good!");
+  EXPECT_TRUE(detail->taskCell(1)->isRemarked());
 }
 
 }  // namespace review_detail_screen_test

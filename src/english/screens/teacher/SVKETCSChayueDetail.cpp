@@ -8,6 +8,8 @@
 #include "english/screens/teacher/SVKETCSChayue.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETMenuVC.h"
+#include "english/screens/teacher/SVKETCSTaskCell.h"
+#include "english/teacher/review/TeacherComment.h"
 #include "english/teacher/review/MockExamAverages.h"
 #include "english/teacher/review/ReviewListPages.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -171,6 +173,16 @@ void SVKETCSChayueDetail::reviewReplied(TeacherWorkReview::Event event, const st
     case Event::MarkFailed:
       alert(error.empty() ? "批阅失败" : error);
       return;
+    case Event::Commented:
+      alert(TeacherComment::kDoneText);
+      return;
+    case Event::CommentRefused:
+      alert(TeacherComment::kFailedText);
+      return;
+    case Event::CommentEnded:
+      if (tipsView_) tipsView_->removeFromSuperview();
+      indicator_->startAnimating();
+      return;
     case Event::Failed:
       // The spinner stops and the teacher is told, so a failed load never hangs.
       indicator_->stopAnimating();
@@ -207,9 +219,29 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   return header;
 }
 
+void SVKETCSChayueDetail::sendComment(long long swId, const std::string& text) {
+  if (!tipsView_) {
+    tipsView_ = ui::View::create(ui::RectMake(60, 200, 200, 60));
+    tipsView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.7));
+    auto message = chayue_detail_screen::label(ui::RectMake(0, 0, 200, 60), 14, ui::Color::white(1));
+    message->setTextAlignment(ui::TextAlignment::Center);
+    message->setText("正在发送点评,请稍候!");
+    tipsView_->addSubview(message);
+  }
+  view()->addSubview(tipsView_);
+  review_->sendComment(swId, text);
+}
+
+std::shared_ptr<SVKETCSTaskCell> SVKETCSChayueDetail::taskCell(int section) const {
+  if (section < 0 || static_cast<size_t>(section) >= cellArray_.size()) return nullptr;
+  return cellArray_[static_cast<size_t>(section)];
+}
+
 void SVKETCSChayueDetail::buildReadingSections() {
   groups_.clear();
   headViewArray_.clear();
+  cellArray_.clear();
+  std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
   const rt::Json& pupils = review_->pupils();
   const bool hideCount = chayue_detail_screen::integerOf(detail, "ntype") == 3;
   for (size_t i = 0; i < pupils.size(); ++i) {
@@ -229,6 +261,13 @@ void SVKETCSChayueDetail::buildReadingSections() {
       header->viewWithTag(chayue_detail_screen::kMarkerTag)->setHidden(!rt::boolValue(rt::valueForKey(pupil, "ispatch")));
     }
     headViewArray_.push_back(header);
+    auto row = ui::TableViewCell::make<SVKETCSTaskCell>(ui::TableViewCellStyle::Default, SVKETCSTaskCell::kReuseIdentifier);
+    row->studentDic = pupil;
+    row->onSend = [weak](long long swId, const std::string& text) {
+      if (auto screen = weak.lock()) screen->sendComment(swId, text);
+    };
+    row->reloadSubView();
+    cellArray_.push_back(row);
   }
 }
 
@@ -308,17 +347,17 @@ int SVKETCSChayueDetail::numberOfRowsInSection(ui::TableView&, int section) {
 std::shared_ptr<ui::TableViewCell> SVKETCSChayueDetail::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                               const ui::IndexPath& indexPath) {
   const auto& group = groups_.at(static_cast<size_t>(indexPath.section));
-  const char* identifier = currentPage ? "moni" : "tongbu";
+  if (!currentPage) {
+    auto row = cellArray_.at(static_cast<size_t>(indexPath.section));
+    row->setBackgroundColor(chayue_detail_screen::kBackground);
+    return row;
+  }
+  const char* identifier = "moni";
   auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
   if (!cell) cell = ui::TableViewCell::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
   cell->setBackgroundColor(chayue_detail_screen::kBackground);
-  if (currentPage) {
-    const rt::Json& answers = group.array.at(static_cast<size_t>(indexPath.row));
-    cell->textLabel()->setText("第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
-  } else {
-    const std::string comment = chayue_detail_screen::textOf(group.dic, "msgcont");
-    cell->textLabel()->setText(comment.empty() ? "无留言" : comment);
-  }
+  const rt::Json& answers = group.array.at(static_cast<size_t>(indexPath.row));
+  cell->textLabel()->setText("第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
   return cell;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/views/Label.h"
 
 class MyIndicatorView;
+class SVKETCSTaskCell;
 class SVKETCSChayue;
 
 // A pupil's section: the pupil's record, the answers grouped by question
@@ -72,6 +73,10 @@ class SVKETCSChayueDetail : public ui::ViewController, public ui::TableViewDataS
   const std::shared_ptr<ui::Button>& markButton() const { return markButton_; }
   const std::shared_ptr<ui::TableView>& table() const { return table_; }
   const std::shared_ptr<ui::Button>& backButton() const { return backButton_; }
+  // A read-along pupil's comment row.
+  std::shared_ptr<SVKETCSTaskCell> taskCell(int section) const;
+  // The tip shown while a written comment is being sent; null otherwise.
+  const std::shared_ptr<ui::View>& tipsView() const { return tipsView_; }
   // The header of a pupil's section.
   std::shared_ptr<ui::Button> headView(int section) const;
 
@@ -79,6 +84,7 @@ class SVKETCSChayueDetail : public ui::ViewController, public ui::TableViewDataS
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;
   std::optional<double> heightForHeaderInSection(ui::TableView& tableView, int section) override;
 
@@ -89,12 +95,15 @@ class SVKETCSChayueDetail : public ui::ViewController, public ui::TableViewDataS
   void buildMockExamSections();
   std::shared_ptr<ui::Button> makeHeader(int section);
   void alert(const std::string& message);
+  void sendComment(long long swId, const std::string& text);
 
   std::shared_ptr<TeacherWorkReview> review_;
   std::vector<SVKETCSGroupModel> groups_;
   // The section whose answers were asked for last.
   size_t indexSectionClicked_ = 0;
   std::vector<std::shared_ptr<ui::Button>> headViewArray_;
+  std::vector<std::shared_ptr<SVKETCSTaskCell>> cellArray_;
+  std::shared_ptr<ui::View> tipsView_;
   std::shared_ptr<ui::Label> titleLabel_;
   std::shared_ptr<ui::Label> classLabel_;
   std::shared_ptr<ui::Label> deadlineLabel_;

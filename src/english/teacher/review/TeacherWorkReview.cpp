@@ -2,7 +2,10 @@
 
 #include "english/request/SVKESDataController.h"
 #include "english/exam/SVKElisteningTestModelListWorkAnswerModel.h"
+#include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSXYY.h"
+#include "english/teacher/review/TeacherComment.h"
+#include "platform/net/http/HttpRequest.h"
 #include "english/teacher/models/SVKETListenStudentsDataModel.h"
 #include "english/teacher/models/SVKETReadingCompleteStudentsDataModel.h"
 #include "english/teacher/models/SVKETReadingWorkDetailDataModel.h"
@@ -37,6 +40,29 @@ void TeacherWorkReview::loadWorkDetailData() {
 
 void TeacherWorkReview::getPaperAnswer(const rt::Json& pupilId) {
   get(34, {{"doworkid", pupilId}}, kPaperAnswerTag);
+}
+
+void TeacherWorkReview::sendComment(long long swId, const std::string& text) {
+  auto session = SVKECSXYY::shareSingleton();
+  const std::string url = EnglishHosts::current().apiBaseURL +
+                          TeacherComment::pathAndQuery(session->access_token, 0, text, session->userId, swId);
+  auto request = net::HttpRequest::requestWithURL(url);
+  std::weak_ptr<TeacherWorkReview> weak = shared_from_this();
+  request->setCompletionBlock([weak](net::HttpRequest& r) {
+    auto self = weak.lock();
+    if (!self) return;
+    const auto confirmed = TeacherComment::confirmed(r.responseData());
+    if (confirmed && self->report_) self->report_(*confirmed ? Event::Commented : Event::CommentRefused, "");
+    if (self->report_) self->report_(Event::CommentEnded, "");
+    self->loadWorkDetailData();
+  });
+  request->setFailedBlock([weak](net::HttpRequest&) {
+    auto self = weak.lock();
+    if (!self) return;
+    if (self->report_) self->report_(Event::CommentEnded, "");
+    self->loadWorkDetailData();
+  });
+  request->startAsynchronous();
 }
 
 std::string TeacherWorkReview::mark() {

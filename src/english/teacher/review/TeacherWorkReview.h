@@ -21,7 +21,7 @@
 
 class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable_shared_from_this<TeacherWorkReview> {
  public:
-  enum class Event { Summary, Pupils, Answers, Marked, MarkFailed, Failed };
+  enum class Event { Summary, Pupils, Answers, Marked, MarkFailed, Failed, Commented, CommentRefused, CommentEnded };
   using Report = std::function<void(Event event, const std::string& error)>;
 
   static constexpr const char* kReadingDetailTag = "readingDetail";
@@ -36,6 +36,10 @@ class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable
   void loadWorkDetailData();
   // A mock exam pupil's answers (type 34), by the pupil's "id".
   void getPaperAnswer(const rt::Json& pupilId);
+  // Sends a written comment on a pupil's work (by its "swId"). Reports
+  // Commented or CommentRefused when the server answers with "ret" "0", then
+  // CommentEnded whatever the outcome; the pupils are asked for again.
+  void sendComment(long long swId, const std::string& text);
   // Sends the mark request, or gives the alert text when there is nothing to mark.
   std::string mark();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
@@ -63,6 +64,7 @@ std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(HttpBackend& b
     std::lock_guard lock(r.mutex_);
     return answer(found(r.answers_, call.queryValue("doworkid").value_or(""), rt::Json::array()));
   });
+  backend.api().route("GET", kCommentPath, [routes](const HttpCall& call) { return routes->comment(call); });
   route("POST", kReadingMarkPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markReading(call); });
   route("POST", kMockExamMarkPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markMockExam(call); });
   return routes;
@@ -155,6 +157,27 @@ HttpReply TeacherReviewRoutes::markMockExam(const HttpCall& call) {
   }
   updateCounts(account->userId);
   return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
+}
+
+HttpReply TeacherReviewRoutes::comment(const HttpCall& call) {
+  if (!english_->accountWithToken(call, numberOf(call, "uid", 0))) return refusedCall();
+  std::optional<std::string> text = call.queryValue("msgcont").value_or("");
+  // The client encodes the comment in three passes; the query value arrives
+  // with the outermost one already taken off by the server's query parsing.
+  for (int pass = 0; pass < 2 && text; ++pass) text = rt::percentUnescape(*text);
+  if (!text) return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
+  const std::string swId = call.queryValue("swid").value_or("");
+  std::lock_guard lock(mutex_);
+  bool found = false;
+  for (auto& [detId, pupils] : pupils_) {
+    for (auto& pupil : pupils) {
+      if (idOf(rt::valueForKey(pupil, "swId")) != swId) continue;
+      pupil["msgType"] = numberOf(call, "type", 0);
+      pupil["msgcont"] = *text;
+      found = true;
+    }
+  }
+  return HttpReply::json({{"ret", 0}, {"data", found ? 1 : 0}, {"msg", found ? "success" : "no such work"}});
 }
 
 void TeacherReviewRoutes::updateCounts(std::int64_t teacherId) {

@@ -9,6 +9,10 @@
 //       summary; "/v2/speeking/getstudent_work_detail" "detailid": its pupils
 //   GET "/v2/simulation/get_paper_report" "publishId": a mock exam's pupils
 //   GET "/v2/Simulation/list_answer" "doworkid": a pupil's spoken answers
+//   GET "/v2/speeking/teacher_marking_all" "access_token", "uid", "swid",
+//       "type", "msgcont" (percent-decoded three times): the comment is kept
+//       on the pupil of that work id ("msgType" 0, "msgcont");
+//       {"ret":0,"data":1,"msg":"success"}, or "data" 0 when no pupil has it
 //   POST "/v2/speeking/setteacher_marking_all" (a JSON array of classes with
 //       "detIdArr") and "/v2/simulation/marking_classwork_new" ("publishIds"):
 //       the works named read "status" 1, their pupils "isMark" 1, and the
@@ -37,6 +41,7 @@ class TeacherReviewRoutes {
   static constexpr const char* kWorkPupilsPath = "/v2/speeking/getstudent_work_detail";
   static constexpr const char* kPaperReportPath = "/v2/simulation/get_paper_report";
   static constexpr const char* kAnswersPath = "/v2/Simulation/list_answer";
+  static constexpr const char* kCommentPath = "/v2/speeking/teacher_marking_all";
   static constexpr const char* kReadingMarkPath = "/v2/speeking/setteacher_marking_all";
   static constexpr const char* kMockExamMarkPath = "/v2/simulation/marking_classwork_new";
 
@@ -58,6 +63,7 @@ class TeacherReviewRoutes {
  private:
   HttpReply page(const HttpCall& call, const char* path) const;
   HttpReply markReading(const HttpCall& call);
+  HttpReply comment(const HttpCall& call);
   HttpReply markMockExam(const HttpCall& call);
   void updateCounts(std::int64_t teacherId);  // mutex_ held
 
