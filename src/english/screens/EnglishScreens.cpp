@@ -4,6 +4,7 @@
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
+#include "english/screens/teacher/SVKETCSChayueDetail.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -21,4 +22,6 @@ void registerEnglishScreens() {
   registerOnce<SVKELinkingController>(EnglishEntryInputs::kEntry.className());
   registerOnce<SVKESMainVC>(EnglishContainerInputs::kStudent.className());
   registerOnce<SVKETMainVC>(EnglishContainerInputs::kTeacher.className());
+  // The teacher's review detail, opened by the review list.
+  registerOnce<SVKETCSChayueDetail>(TeacherReviewDetailInputs::kDetail.className());
 }

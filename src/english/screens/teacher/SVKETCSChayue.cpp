@@ -7,7 +7,7 @@
 #include "english/screens/shell/EnglishLayout.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/screens/student/SVKESCountView.h"
-#include "english/screens/teacher/SVKETCSChayueDetail.h"
+#include "english/navigation/EnglishScreenInputs.h"
 #include "english/screens/teacher/SVKETCSChayueHeaderCell.h"
 #include "english/screens/teacher/SVKETCSKPCell.h"
 #include "english/session/SVKECSXYY.h"
@@ -115,6 +115,7 @@ void SVKETCSChayue::viewDidLoad() {
 void SVKETCSChayue::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   if (!mainTable_) return;
+  mainTable_->reloadData();
   if (auto selected = mainTable_->indexPathForSelectedRow()) mainTable_->deselectRowAtIndexPath(*selected, true);
   if (auto player = SVKECSXYY::shareSingleton()->myPlayer()) player->stop();
 }
@@ -371,12 +372,18 @@ void SVKETCSChayue::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&
   const auto& groups = list_->pages(mode_).groups();
   if (static_cast<size_t>(indexPath.section) >= groups.size()) return;
   const rt::Json& row = groups[static_cast<size_t>(indexPath.section)].at(static_cast<size_t>(indexPath.row - 1));
-  auto detail = ui::ViewController::make<SVKETCSChayueDetail>();
-  detail->detail = row;
-  detail->currentPage = mode_ == ReviewMode::Listening;
-  detail->indexPath = indexPath;
-  if (mode_ == ReviewMode::Reading) detail->nType = chayue_detail::integerOf(row, "ntype");
-  detail->previewVC = this->self<SVKETCSChayue>();
+  std::weak_ptr<SVKETCSChayue> weak = this->self<SVKETCSChayue>();
+  const ReviewMode mode = mode_;
+  auto detail = ui::makeScreen(TeacherReviewDetailInputs::kDetail, [&](TeacherReviewDetailInputs& inputs) {
+    inputs.detail = row;
+    inputs.currentPage = mode == ReviewMode::Listening;
+    inputs.indexPath = indexPath;
+    if (mode == ReviewMode::Reading) inputs.nType = chayue_detail::integerOf(row, "ntype");
+    inputs.onMarked = [weak](bool mockExam, const ui::IndexPath& path) {
+      if (auto list = weak.lock()) list->updateTheTable(mockExam ? ReviewMode::Listening : ReviewMode::Reading, path);
+    };
+  });
+  if (!detail) return;
   if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
 }
 

@@ -5,7 +5,6 @@
 #include "common/base/ControlActions.h"
 #include "common/widgets/MyIndicatorView.h"
 #include "english/screens/shell/EnglishTitleBar.h"
-#include "english/screens/teacher/SVKETCSChayue.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETMenuVC.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
@@ -164,8 +163,7 @@ void SVKETCSChayueDetail::reviewReplied(TeacherWorkReview::Event event, const st
           if (auto container = std::dynamic_pointer_cast<SVKETMainVC>(controller)) container->menuVC()->loadNotMarkedCount();
         }
       }
-      if (auto list = previewVC.lock())
-        list->updateTheTable(currentPage ? ReviewMode::Listening : ReviewMode::Reading, indexPath);
+      if (onMarked) onMarked(currentPage, indexPath);
       markButton_->setTitle(kMarkedText, ui::ControlStateNormal);
       markButton_->setTitleColor(chayue_detail_screen::kGrey, ui::ControlStateNormal);
       return;
@@ -328,11 +326,8 @@ void SVKETCSChayueDetail::piyue() {
 void SVKETCSChayueDetail::backTo() {
   auto navigation = navigationController();
   if (!navigation) return;
+  // The list reloads and deselects its row as it appears again.
   navigation->popViewControllerAnimated(true);
-  if (auto list = previewVC.lock()) {
-    list->mainTable()->reloadData();
-    if (auto selected = list->mainTable()->indexPathForSelectedRow()) list->mainTable()->deselectRowAtIndexPath(*selected, true);
-  }
 }
 
 int SVKETCSChayueDetail::numberOfSectionsInTableView(ui::TableView&) { return static_cast<int>(groups_.size()); }

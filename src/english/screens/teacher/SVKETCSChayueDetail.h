@@ -10,13 +10,14 @@
 // marks the work ("点击批阅"); once marked it reads "已批阅" and the review
 // list greys its row. The requests are TeacherWorkReview's.
 //
-// Made by the review list with ui::ViewController::make, its inputs set
-// before it is pushed. Main thread only.
+// Made by name (TeacherReviewDetailInputs::kDetail) by the review list, its
+// inputs set before it is pushed. Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "english/navigation/EnglishScreenInputs.h"
 #include "english/teacher/review/TeacherWorkReview.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/scroll/IndexPath.h"
@@ -28,7 +29,6 @@
 
 class MyIndicatorView;
 class SVKETCSTaskCell;
-class SVKETCSChayue;
 
 // A pupil's section: the pupil's record, the answers grouped by question
 // (mock exam) and whether it is open.
@@ -38,7 +38,10 @@ struct SVKETCSGroupModel {
   bool isclicked = false;
 };
 
-class SVKETCSChayueDetail : public ui::ViewController, public ui::TableViewDataSource, public ui::TableViewDelegate {
+class SVKETCSChayueDetail : public ui::ViewController,
+                            public TeacherReviewDetailInputs,
+                            public ui::TableViewDataSource,
+                            public ui::TableViewDelegate {
  public:
   static constexpr const char* kMarkText = "点击批阅";
   static constexpr const char* kMarkedText = "已批阅";
@@ -47,13 +50,6 @@ class SVKETCSChayueDetail : public ui::ViewController, public ui::TableViewDataS
 
   std::string className() const override { return "SVKETCSChayueDetail"; }
   void viewDidLoad() override;
-
-  // Inputs.
-  rt::Json detail = rt::Json::object();
-  bool currentPage = false;  // false read-along, true mock exam
-  std::weak_ptr<SVKETCSChayue> previewVC;
-  ui::IndexPath indexPath;
-  int nType = 0;
 
   // The mark bar.
   void piyue();
