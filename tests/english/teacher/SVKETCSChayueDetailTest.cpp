@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/teacher/SVKETCSKPCell.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
 #include "tests/english/teacher/TeacherReviewScreenTest.h"
+#include "tests/platform/audio/Mp3Fixture.h"
+#include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
 namespace review_detail_screen_test {
 
@@ -230,6 +233,53 @@ TEST_F(SVKETCSChayueDetailTest, AWrittenCommentIsSentEncodedAndTheDetailReloadsW
   // The detail was asked for again and shows the comment as the server keeps it.
   EXPECT_EQ(detail->taskCell(1)->dianpingLabel()->text(), "声音洪亮 good!");
   EXPECT_TRUE(detail->taskCell(1)->isRemarked());
+}
+
+
+TEST_F(SVKETCSChayueDetailTest, APupilsRecordingPlaysItsSegmentsInTurnAndAFailureStopsAndSaysSo) {
+  auto audio = backend::ReadAloudAudioRoutes::install(*server);
+  ReadAloudSettings::setAudioHosts(audio->fileBaseURL(), audio->audioBaseURL());
+  audio->putAudio("r1", mp3_fixture::toneMp3(1));
+  audio->putUploadFile("/UploadFile/mp3/r2.mp3", mp3_fixture::toneMp3(1));
+  audio->putAudio("broken", "ID3 not audio");
+  auto withRecording = [](const std::string& name, const std::string& file) {
+    rt::Json record = readingPupil(name, 21, 1, 80, 0, 1690000000000LL);
+    record["videoFile"] = file;
+    return record;
+  };
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setReadingWork("11", {{"detailId", 11}},
+                         rt::Json::array({withRecording("两段", "r1|/UploadFile/mp3/r2.mp3"),
+                                          withRecording("坏的", "broken"), withRecording("无址", "|r1")}));
+  auto detail = openWork(false);
+  ASSERT_NE(detail, nullptr);
+  auto playButton = [&](int section) {
+    return std::dynamic_pointer_cast<ui::Button>(detail->headView(section)->viewWithTag(SVKETCSChayueDetail::kPlayButtonTag));
+  };
+  auto player = detail->recordingPlayer();
+  const auto idle = ui::Image::named(SVKETCSChayueDetail::kIdleSound);
+
+  playButton(0)->tap();
+  EXPECT_EQ(detail->playingSection(), 0);
+  ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0 && player->playing(); }));
+  advance(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(player->segment(), 1u) << "the second segment follows the first";
+  advance(std::chrono::milliseconds(1500));
+  ASSERT_TRUE(pumpUntil([&] { return !player->playing(); }));
+  EXPECT_EQ(detail->playingSection(), -1);
+  EXPECT_TRUE(takeAlert().empty());
+
+  // A file that cannot be decoded stops at once and says so; no address says that.
+  playButton(1)->tap();
+  ASSERT_TRUE(pumpUntil([&] { return !player->playing(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(takeAlert(), "提示/音频加载失败");
+  EXPECT_EQ(detail->playingSection(), -1);
+  playButton(2)->tap();
+  EXPECT_EQ(takeAlert(), "提示/该音频文件地址不存在");
+  EXPECT_EQ(detail->playingSection(), -1);
 }
 
 }  // namespace review_detail_screen_test

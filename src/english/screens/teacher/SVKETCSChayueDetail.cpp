@@ -60,8 +60,37 @@ void SVKETCSChayueDetail::viewDidLoad() {
                                                                           const std::string& error) {
     if (auto screen = weak.lock()) screen->reviewReplied(event, error);
   });
+  recordingPlayer_ = ReviewRecordingPlayer::create([weak](ReviewRecordingPlayer::Outcome outcome) {
+    if (auto screen = weak.lock()) screen->recordingEnded(outcome);
+  });
   indicator_->startAnimating();
   review_->loadWorkDetailData();
+}
+
+void SVKETCSChayueDetail::showPlaying(int section, bool playing) {
+  auto header = headView(section);
+  if (!header) return;
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kPlayButtonTag)))
+    button->setImage(ui::Image::named(playing ? kPlayingSound : kIdleSound), ui::ControlStateNormal);
+}
+
+void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
+  const int before = playingSection_;
+  recordingPlayer_->stop();
+  showPlaying(before, false);
+  playingSection_ = -1;
+  if (before == section) return;
+  if (section < 0 || static_cast<size_t>(section) >= groups_.size()) return;
+  playingSection_ = section;
+  showPlaying(section, true);
+  recordingPlayer_->play(chayue_detail_screen::textOf(groups_[static_cast<size_t>(section)].dic, "videoFile"));
+}
+
+void SVKETCSChayueDetail::recordingEnded(ReviewRecordingPlayer::Outcome outcome) {
+  showPlaying(playingSection_, false);
+  playingSection_ = -1;
+  if (outcome == ReviewRecordingPlayer::Outcome::NoAddress) alert(ReviewRecordingPlayer::kNoAddressText);
+  if (outcome == ReviewRecordingPlayer::Outcome::Failed) alert(ReviewRecordingPlayer::kFailedText);
 }
 
 void SVKETCSChayueDetail::creatUIFace() {
@@ -236,6 +265,9 @@ std::shared_ptr<SVKETCSTaskCell> SVKETCSChayueDetail::taskCell(int section) cons
 }
 
 void SVKETCSChayueDetail::buildReadingSections() {
+  // The headers are made anew: a recording playing from the old ones ends.
+  recordingPlayer_->stop();
+  playingSection_ = -1;
   groups_.clear();
   headViewArray_.clear();
   cellArray_.clear();
@@ -257,6 +289,14 @@ void SVKETCSChayueDetail::buildReadingSections() {
       if (!hideCount) centre->setText(chayue_detail_screen::textOf(pupil, "readNum") + "次");
       chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)->setText(std::to_string(chayue_detail_screen::integerOf(pupil, "score")) + "分");
       header->viewWithTag(chayue_detail_screen::kMarkerTag)->setHidden(!rt::boolValue(rt::valueForKey(pupil, "ispatch")));
+      auto play = ui::Button::create(ui::RectMake(262, 7, 30, 30));
+      play->setTag(kPlayButtonTag);
+      play->setImage(ui::Image::named(kIdleSound), ui::ControlStateNormal);
+      const int section = static_cast<int>(i);
+      play->addTarget(this, [weak, section](ui::Control&) {
+        if (auto screen = weak.lock()) screen->playSpeakingHeadView(section);
+      }, ui::ControlEventTouchUpInside);
+      header->addSubview(play);
     }
     headViewArray_.push_back(header);
     auto row = ui::TableViewCell::make<SVKETCSTaskCell>(ui::TableViewCellStyle::Default, SVKETCSTaskCell::kReuseIdentifier);
@@ -326,6 +366,7 @@ void SVKETCSChayueDetail::piyue() {
 void SVKETCSChayueDetail::backTo() {
   auto navigation = navigationController();
   if (!navigation) return;
+  recordingPlayer_->stop();
   // The list reloads and deselects its row as it appears again.
   navigation->popViewControllerAnimated(true);
 }

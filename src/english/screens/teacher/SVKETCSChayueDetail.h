@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "english/navigation/EnglishScreenInputs.h"
+#include "english/teacher/review/ReviewRecordingPlayer.h"
 #include "english/teacher/review/TeacherWorkReview.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/scroll/IndexPath.h"
@@ -47,6 +48,9 @@ class SVKETCSChayueDetail : public ui::ViewController,
   static constexpr const char* kMarkedText = "已批阅";
   static constexpr const char* kMarkedAlert = "批阅成功";
   static constexpr int kHeaderTagBase = 500;
+  static constexpr int kPlayButtonTag = 5;
+  static constexpr const char* kIdleSound = "KEsound_status_press";
+  static constexpr const char* kPlayingSound = "KEicon-play-ac";
 
   std::string className() const override { return "SVKETCSChayueDetail"; }
   void viewDidLoad() override;
@@ -56,6 +60,11 @@ class SVKETCSChayueDetail : public ui::ViewController,
   // A pupil's header tapped: opens it and closes the others.
   void showOrHeaden(int section);
   void backTo();
+  // A read-along header's play button: plays the pupil's recording, or stops it.
+  void playSpeakingHeadView(int section);
+  // The section whose recording plays; -1 when none.
+  int playingSection() const { return playingSection_; }
+  const std::shared_ptr<ReviewRecordingPlayer>& recordingPlayer() const { return recordingPlayer_; }
 
   const std::shared_ptr<TeacherWorkReview>& review() const { return review_; }
   const std::vector<SVKETCSGroupModel>& groups() const { return groups_; }
@@ -92,6 +101,8 @@ class SVKETCSChayueDetail : public ui::ViewController,
   std::shared_ptr<ui::Button> makeHeader(int section);
   void alert(const std::string& message);
   void sendComment(long long swId, const std::string& text);
+  void recordingEnded(ReviewRecordingPlayer::Outcome outcome);
+  void showPlaying(int section, bool playing);
 
   std::shared_ptr<TeacherWorkReview> review_;
   std::vector<SVKETCSGroupModel> groups_;
@@ -110,4 +121,6 @@ class SVKETCSChayueDetail : public ui::ViewController,
   std::shared_ptr<ui::Button> backButton_;
   std::shared_ptr<ui::TableView> table_;
   std::shared_ptr<MyIndicatorView> indicator_;
+  std::shared_ptr<ReviewRecordingPlayer> recordingPlayer_;
+  int playingSection_ = -1;
 };
