@@ -216,4 +216,18 @@ TEST_F(SVKETCSChayueTest, TheDropDownClosesWithoutLoadingWhenTheTableScrolls) {
   EXPECT_NE(list->selectv()->superview(), nullptr) << "the next tap opens it again at once";
 }
 
+TEST_F(SVKETCSChayueTest, AHorizontalDragSlidesTheListOverTheMenuAndBack) {
+  auto list = openReview();
+  touch->pan(ui::Point(20, 300), ui::Point(200, 300));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->view()->frame().origin.x, 250);
+  EXPECT_FALSE(list->flag());
+  EXPECT_FALSE(list->mainTable()->isUserInteractionEnabled());
+  touch->pan(ui::Point(280, 300), ui::Point(60, 300));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->view()->frame().origin.x, 0);
+  EXPECT_TRUE(list->flag());
+  EXPECT_TRUE(list->mainTable()->isUserInteractionEnabled());
+}
+
 }  // namespace review_list_screen_test

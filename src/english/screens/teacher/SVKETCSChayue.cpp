@@ -1,9 +1,12 @@
 #include "english/screens/teacher/SVKETCSChayue.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "common/base/ControlActions.h"
 #include "common/widgets/MyIndicatorView.h"
+#include "english/screens/help/SVKEHelpAndSettingVC.h"
+#include "english/screens/shell/EnglishContainerSupport.h"
 #include "english/screens/shell/EnglishLayout.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/screens/student/SVKESCountView.h"
@@ -13,6 +16,7 @@
 #include "english/session/SVKECSXYY.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -106,6 +110,10 @@ void SVKETCSChayue::viewDidLoad() {
   view()->addSubview(tipslabel_);
 
   std::weak_ptr<SVKETCSChayue> weak = self;
+  pan_ = ui::GestureRecognizer::make<ui::PanGestureRecognizer>(this, [weak](ui::GestureRecognizer& recognizer) {
+    if (auto alive = weak.lock()) alive->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
+  });
+  view()->addGestureRecognizer(pan_);
   list_ = TeacherReviewList::create([weak](ReviewMode mode, TeacherReviewList::Event event, const std::string& error) {
     if (auto screen = weak.lock()) screen->listReplied(mode, event, error);
   });
@@ -125,6 +133,38 @@ void SVKETCSChayue::pressMenuBtn() {
   if (auto delegate = delegate_.lock()) delegate->showMenu(flag_);
   flag_ = !flag_;
   closeDropDown();
+}
+
+void SVKETCSChayue::handlePan(ui::PanGestureRecognizer& pan) {
+  constexpr double kOpenX = 250;
+  auto screenView = view();
+  switch (pan.state()) {
+    case ui::GestureRecognizerState::Began:
+      startLocation_ = pan.locationInView(screenView);
+      break;
+    case ui::GestureRecognizerState::Changed: {
+      lastLocation_ = pan.locationInView(screenView);
+      // The view moves with the finger, so the distance from the start point
+      // (in the view's own coordinates) is this turn's move.
+      const double width = screenView->frame().size.width;
+      const double centerX = std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2,
+                                        width / 2 + kOpenX);
+      ui::View::performWithoutAnimation([&] { screenView->setCenter({centerX, screenView->center().y}); });
+      break;
+    }
+    case ui::GestureRecognizerState::Ended:
+    case ui::GestureRecognizerState::Cancelled: {
+      const bool open = SVKEHelpAndSettingVC::dragEndsOpen(startLocation_.x, lastLocation_.x,
+                                                           pan.velocityInView(screenView).x, screenView->frame().origin.x,
+                                                           ui::Screen::mainScreen().bounds().size.width);
+      ui::View::animateWithDuration(0.25, [&] { englishPlaceX(*screenView, open ? kOpenX : 0); });
+      flag_ = !open;
+      mainTable_->setUserInteractionEnabled(!open);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void SVKETCSChayue::updateTheCount() {

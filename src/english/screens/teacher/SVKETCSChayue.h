@@ -20,6 +20,7 @@
 #include "english/screens/teacher/SVKETMenuVC.h"
 #include "english/teacher/review/TeacherReviewList.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
@@ -28,6 +29,9 @@
 #include "platform/ui/views/Label.h"
 
 class MyIndicatorView;
+namespace ui {
+class PanGestureRecognizer;
+}
 class SVKESCountView;
 
 class SVKETCSChayue : public ui::ViewController,
@@ -53,6 +57,8 @@ class SVKETCSChayue : public ui::ViewController,
   void setFlag(bool inPlace) override { flag_ = inPlace; }
   // The menu button: aside when in place, back otherwise.
   void pressMenuBtn();
+  // A horizontal drag slides the screen over the menu (open at x 250) or back.
+  void handlePan(ui::PanGestureRecognizer& pan);
 
   // Asks the menu for fresh counts; the container sets the menu.
   void updateTheCount();
@@ -139,5 +145,8 @@ class SVKETCSChayue : public ui::ViewController,
   std::shared_ptr<SVKESCountView> label1_;
   std::shared_ptr<SVKESCountView> label2_;
   std::weak_ptr<ui::View> overlay_;
+  std::shared_ptr<ui::GestureRecognizer> pan_;
+  ui::Point startLocation_;
+  ui::Point lastLocation_;
   std::shared_ptr<ui::Label> tishi_;
 };
