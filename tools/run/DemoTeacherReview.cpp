@@ -62,9 +62,9 @@ void DemoTeacherReview::seed(backend::HttpBackend& http, std::shared_ptr<backend
   review->setPaperReport("501", rt::Json::array({examPupil(pupilName, 601, 1, 18, 12.5), examPupil("李雷", 602, 1, 15, 10),
                                                  examPupil("王明", 603, 0, 0, 0)}));
   review->setPaperReport("502", rt::Json::array({examPupil(pupilName, 604, 1, 20, 14)}));
-  review->setAnswers("601", rt::Json::array({{{"types", 2}, {"answer", "I like apples."}},
-                                             {{"types", 3}, {"answer", "It is sunny."}},
-                                             {{"types", 4}, {"answer", "My school is big."}}}));
+  review->setAnswers("601", rt::Json::array({{{"types", 2}, {"id", 701}, {"fileUrl", "demo-answer-1"}},
+                                             {{"types", 3}, {"id", 702}, {"fileUrl", "demo-answer-2"}},
+                                             {{"types", 4}, {"id", 703}, {"fileUrl", "demo-answer-3"}}}));
 }
 
 }  // namespace run

@@ -4,6 +4,7 @@
 
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/teacher/SVKETCSKPCell.h"
+#include "english/screens/teacher/SVKETCSSimulationCell.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
 #include "tests/english/teacher/TeacherReviewScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
@@ -143,7 +144,10 @@ TEST_F(SVKETCSChayueDetailTest, AMockExamAveragesSubmittedPupilsShowsAnswersByQu
   review->setWorks(moduleTeacher.userId, rt::Json::array(), rt::Json::array({mockExamWork(501, 7, "第一套")}));
   review->setPaperReport("501", rt::Json::array({examPupil("李雷", 61, 1, 10, 20), examPupil("韩梅梅", 62, 1, 9, 15, kDeadline + 1),
                                                  examPupil("王明", 63, 1, 8.5, 10), examPupil("张华", 64, 0, 0, 0)}));
-  review->setAnswers("61", rt::Json::array({{{"types", 0}}, {{"types", 3}}, {{"types", 1}}, {{"types", 3}}}));
+  review->setAnswers("61", rt::Json::array({{{"types", 0}, {"fileUrl", "a0"}, {"id", 1}},
+                                           {{"types", 3}, {"fileUrl", "a1"}, {"id", 2}},
+                                           {{"types", 1}, {"fileUrl", "a2"}, {"id", 3}},
+                                           {{"types", 3}, {"fileUrl", "a3"}, {"id", 4}}}));
   auto detail = openWork(true);
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->titleLabel()->text(), "第一套");
@@ -159,7 +163,13 @@ TEST_F(SVKETCSChayueDetailTest, AMockExamAveragesSubmittedPupilsShowsAnswersByQu
   settleDetail(*detail);
   EXPECT_EQ(lastQuery(TeacherReviewRoutes::kAnswersPath, "doworkid"), "61");
   ASSERT_EQ(detail->numberOfRowsInSection(*table, 0), 1) << "types 0 and 1 are dropped";
-  EXPECT_EQ(detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0))->textLabel()->text(), "第4题");
+  auto part = std::dynamic_pointer_cast<SVKETCSSimulationCell>(
+      detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0)));
+  ASSERT_NE(part, nullptr);
+  EXPECT_EQ(part->questionName()->text(), "第4题");
+  ASSERT_EQ(part->playButtons().size(), 2u) << "one player per recorded answer of the part";
+  part->playButtons()[1]->tap();
+  EXPECT_TRUE(detail->recordingPlayer()->playing()) << "the answer's recording is fetched and played";
   detail->headView(0)->tap();
   detail->headView(0)->tap();
   settleDetail(*detail);

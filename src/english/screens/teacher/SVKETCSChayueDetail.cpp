@@ -7,6 +7,7 @@
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETMenuVC.h"
+#include "english/screens/teacher/SVKETCSSimulationCell.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
 #include "english/teacher/review/TeacherComment.h"
 #include "english/teacher/review/MockExamAverages.h"
@@ -84,6 +85,13 @@ void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
   playingSection_ = section;
   showPlaying(section, true);
   recordingPlayer_->play(chayue_detail_screen::textOf(groups_[static_cast<size_t>(section)].dic, "videoFile"));
+}
+
+void SVKETCSChayueDetail::playAnswer(const std::string& fileUrl) {
+  // One recording at a time: an answer stops whatever played before.
+  showPlaying(playingSection_, false);
+  playingSection_ = -1;
+  recordingPlayer_->play(fileUrl);
 }
 
 void SVKETCSChayueDetail::recordingEnded(ReviewRecordingPlayer::Outcome outcome) {
@@ -388,12 +396,18 @@ std::shared_ptr<ui::TableViewCell> SVKETCSChayueDetail::cellForRowAtIndexPath(ui
     row->setBackgroundColor(chayue_detail_screen::kBackground);
     return row;
   }
-  const char* identifier = "moni";
-  auto cell = tableView.dequeueReusableCellWithIdentifier(identifier);
-  if (!cell) cell = ui::TableViewCell::make<ui::TableViewCell>(ui::TableViewCellStyle::Default, identifier);
+  auto cell = std::dynamic_pointer_cast<SVKETCSSimulationCell>(
+      tableView.dequeueReusableCellWithIdentifier(SVKETCSSimulationCell::kReuseIdentifier));
+  if (!cell) cell = ui::TableViewCell::make<SVKETCSSimulationCell>(ui::TableViewCellStyle::Default,
+                                                                  SVKETCSSimulationCell::kReuseIdentifier);
   cell->setBackgroundColor(chayue_detail_screen::kBackground);
   const rt::Json& answers = group.array.at(static_cast<size_t>(indexPath.row));
-  cell->textLabel()->setText("第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
+  cell->questionName()->setText("第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
+  cell->layoutTheSubViews(answers);
+  std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
+  cell->onPlay = [weak](long long, const std::string& fileUrl) {
+    if (auto screen = weak.lock()) screen->playAnswer(fileUrl);
+  };
   return cell;
 }
 

@@ -62,6 +62,8 @@ class SVKETCSChayueDetail : public ui::ViewController,
   void backTo();
   // A read-along header's play button: plays the pupil's recording, or stops it.
   void playSpeakingHeadView(int section);
+  // A mock exam answer's play button: plays the answer's recording.
+  void playAnswer(const std::string& fileUrl);
   // The section whose recording plays; -1 when none.
   int playingSection() const { return playingSection_; }
   const std::shared_ptr<ReviewRecordingPlayer>& recordingPlayer() const { return recordingPlayer_; }
