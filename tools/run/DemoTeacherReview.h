@@ -18,8 +18,8 @@ namespace run {
 
 class DemoTeacherReview {
  public:
-  static void seed(backend::HttpBackend& http, std::shared_ptr<backend::EnglishRoutes> english, std::int64_t teacherId,
-                   const std::string& pupilName);
+  static void seed(backend::HttpBackend& http, std::shared_ptr<backend::EnglishRoutes> english,
+                   std::int64_t teacherId, const std::string& pupilName);
 };
 
 }  // namespace run

@@ -14,17 +14,30 @@ namespace review_detail_screen_test {
 
 using namespace teacher_review_test;
 
-rt::Json readingPupil(const std::string& name, int detId, int readNum, int score, int isMark, long long addTime,
-               const std::string& comment = "") {
-  return {{"userName", name}, {"readNum", readNum}, {"score", score},   {"videoFile", "v" + std::to_string(detId)},
-          {"ispatch", false}, {"msgcont", comment}, {"msgType", comment.empty() ? -1 : 0}, {"isMark", isMark}, {"addTime", addTime},
-          {"detId", detId},   {"classId", 7},       {"swId", detId + 100}};
+rt::Json readingPupil(const std::string& name, int detId, int readNum, int score, int isMark,
+                      long long addTime, const std::string& comment = "") {
+  return {{"userName", name},
+          {"readNum", readNum},
+          {"score", score},
+          {"videoFile", "v" + std::to_string(detId)},
+          {"ispatch", false},
+          {"msgcont", comment},
+          {"msgType", comment.empty() ? -1 : 0},
+          {"isMark", isMark},
+          {"addTime", addTime},
+          {"detId", detId},
+          {"classId", 7},
+          {"swId", detId + 100}};
 }
 
 rt::Json examPupil(const std::string& name, int id, int status, double objective, double subjective,
                    long long createTime = kDeadline) {
-  return {{"userName", name},          {"status", status},         {"objectiveQuesScore", objective},
-          {"subjectiveQuesScore", subjective}, {"createTime", createTime}, {"id", id}};
+  return {{"userName", name},
+          {"status", status},
+          {"objectiveQuesScore", objective},
+          {"subjectiveQuesScore", subjective},
+          {"createTime", createTime},
+          {"id", id}};
 }
 
 class SVKETCSChayueDetailTest : public TeacherReviewScreenTest {
@@ -49,8 +62,8 @@ class SVKETCSChayueDetailTest : public TeacherReviewScreenTest {
   }
   std::string rowColour(int section, int row) {
     auto list = container->chayue();
-    auto cell = std::dynamic_pointer_cast<SVKETCSKPCell>(
-        list->cellForRowAtIndexPath(*list->mainTable(), ui::IndexPath::indexPathForRow(row, section)));
+    auto cell = std::dynamic_pointer_cast<SVKETCSKPCell>(list->cellForRowAtIndexPath(
+        *list->mainTable(), ui::IndexPath::indexPathForRow(row, section)));
     return cell->leftLabel()->textColor() == ui::Color::black() ? "black" : "grey";
   }
   std::string headerText(SVKETCSChayueDetail& detail, int section, int tag) {
@@ -60,11 +73,13 @@ class SVKETCSChayueDetailTest : public TeacherReviewScreenTest {
 };
 
 TEST_F(SVKETCSChayueDetailTest, AReadAlongWorkShowsItsSummaryAndPupilsAndMarksEveryWaitingPupil) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "Unit 1 跟读")}), rt::Json::array());
-  review->setReadingWork("11", {{"detailId", 11}, {"average", 82.25}, {"standardCount", 2}, {"stuCount", 3}},
-                         rt::Json::array({readingPupil("李雷", 21, 2, 90, 0, 1690000000000LL, "很好"),
-                                          readingPupil("韩梅梅", 22, 0, 0, 0, 0),
-                                          readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "Unit 1 跟读")}),
+                   rt::Json::array());
+  review->setReadingWork(
+      "11", {{"detailId", 11}, {"average", 82.25}, {"standardCount", 2}, {"stuCount", 3}},
+      rt::Json::array({readingPupil("李雷", 21, 2, 90, 0, 1690000000000LL, "很好"),
+                       readingPupil("韩梅梅", 22, 0, 0, 0, 0),
+                       readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
   auto detail = openWork(false);
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->titleLabel()->text(), "Unit 1 跟读");
@@ -83,7 +98,8 @@ TEST_F(SVKETCSChayueDetailTest, AReadAlongWorkShowsItsSummaryAndPupilsAndMarksEv
   detail->headView(0)->tap();
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 0), 1);
   EXPECT_EQ(detail->taskCell(0)->dianpingLabel()->text(), "很好");
-  EXPECT_EQ(detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0)), detail->taskCell(0));
+  EXPECT_EQ(detail->cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, 0)),
+            detail->taskCell(0));
   detail->headView(2)->tap();
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 0), 0);
   EXPECT_EQ(detail->numberOfRowsInSection(*table, 2), 1);
@@ -96,7 +112,8 @@ TEST_F(SVKETCSChayueDetailTest, AReadAlongWorkShowsItsSummaryAndPupilsAndMarksEv
   EXPECT_EQ(posted[0], rt::Json::parse(R"([{"classId":7,"detIdArr":[{"detId":21},{"detId":23}]}])"))
       << "both pupils who submitted, not only the first";
   auto calls = server->log().entriesFor(TeacherReviewRoutes::kReadingMarkPath);
-  EXPECT_TRUE(calls.back().queryValue("access_token").has_value()) << "posted with the module's OAuth query";
+  EXPECT_TRUE(calls.back().queryValue("access_token").has_value())
+      << "posted with the module's OAuth query";
   EXPECT_EQ(takeAlert(), "提示/批阅成功");
   EXPECT_EQ(detail->markButton()->currentTitle(), SVKETCSChayueDetail::kMarkedText);
   EXPECT_EQ(rowColour(0, 1), "grey") << "the list greys the work at once";
@@ -120,10 +137,12 @@ TEST_F(SVKETCSChayueDetailTest, NothingToMarkIsExplainedAndNothingIsSent) {
   const Case cases[] = {
       {"all marked", rt::Json::array({readingPupil("李雷", 11, 1, 80, 1, 1690000000000LL)}),
        "提示/作业已经批阅，不能重复批阅"},
-      {"nobody submitted", rt::Json::array({readingPupil("李雷", 0, 0, 0, 0, 0)}), "提示/学生尚未提交，不能批阅作业"},
+      {"nobody submitted", rt::Json::array({readingPupil("李雷", 0, 0, 0, 0, 0)}),
+       "提示/学生尚未提交，不能批阅作业"},
       {"no pupils", rt::Json::array(), "提示/学生尚未提交，不能批阅作业"},
   };
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}),
+                   rt::Json::array());
   auto list = openReview();
   for (const auto& c : cases) {
     review->setReadingWork("11", {{"detailId", 11}}, c.pupils);
@@ -140,19 +159,24 @@ TEST_F(SVKETCSChayueDetailTest, NothingToMarkIsExplainedAndNothingIsSent) {
   EXPECT_TRUE(routes->posted(TeacherReviewRoutes::kReadingMarkPath).empty());
 }
 
-TEST_F(SVKETCSChayueDetailTest, AMockExamAveragesSubmittedPupilsShowsAnswersByQuestionAndIsMarkedByItsOwnPath) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array(), rt::Json::array({mockExamWork(501, 7, "第一套")}));
-  review->setPaperReport("501", rt::Json::array({examPupil("李雷", 61, 1, 10, 20), examPupil("韩梅梅", 62, 1, 9, 15, kDeadline + 1),
-                                                 examPupil("王明", 63, 1, 8.5, 10), examPupil("张华", 64, 0, 0, 0)}));
+TEST_F(SVKETCSChayueDetailTest,
+       AMockExamAveragesSubmittedPupilsShowsAnswersByQuestionAndIsMarkedByItsOwnPath) {
+  review->setWorks(moduleTeacher.userId, rt::Json::array(),
+                   rt::Json::array({mockExamWork(501, 7, "第一套")}));
+  review->setPaperReport(
+      "501", rt::Json::array({examPupil("李雷", 61, 1, 10, 20),
+                              examPupil("韩梅梅", 62, 1, 9, 15, kDeadline + 1),
+                              examPupil("王明", 63, 1, 8.5, 10), examPupil("张华", 64, 0, 0, 0)}));
   review->setAnswers("61", rt::Json::array({{{"types", 0}, {"fileUrl", "a0"}, {"id", 1}},
-                                           {{"types", 3}, {"fileUrl", "a1"}, {"id", 2}},
-                                           {{"types", 1}, {"fileUrl", "a2"}, {"id", 3}},
-                                           {{"types", 3}, {"fileUrl", "a3"}, {"id", 4}}}));
+                                            {{"types", 3}, {"fileUrl", "a1"}, {"id", 2}},
+                                            {{"types", 1}, {"fileUrl", "a2"}, {"id", 3}},
+                                            {{"types", 3}, {"fileUrl", "a3"}, {"id", 4}}}));
   auto detail = openWork(true);
   ASSERT_NE(detail, nullptr);
   EXPECT_EQ(detail->titleLabel()->text(), "第一套");
   EXPECT_EQ(lastQuery(TeacherReviewRoutes::kPaperReportPath, "publishId"), "501");
-  EXPECT_EQ(detail->summary2()->text(), "客观平均9.0分") << "27 / 3: 8.5 counts as 8, the absent pupil not at all";
+  EXPECT_EQ(detail->summary2()->text(), "客观平均9.0分")
+      << "27 / 3: 8.5 counts as 8, the absent pupil not at all";
   EXPECT_EQ(detail->summary1()->text(), "主观平均15.0分");
   EXPECT_EQ(headerText(*detail, 3, 3), "未完成");
   EXPECT_TRUE(detail->headView(0)->viewWithTag(4)->isHidden()) << "handed in at the deadline";
@@ -169,14 +193,16 @@ TEST_F(SVKETCSChayueDetailTest, AMockExamAveragesSubmittedPupilsShowsAnswersByQu
   EXPECT_EQ(part->questionName()->text(), "第4题");
   ASSERT_EQ(part->playButtons().size(), 2u) << "one player per recorded answer of the part";
   part->playButtons()[1]->tap();
-  EXPECT_TRUE(detail->recordingPlayer()->playing()) << "the answer's recording is fetched and played";
+  EXPECT_TRUE(detail->recordingPlayer()->playing())
+      << "the answer's recording is fetched and played";
   detail->headView(0)->tap();
   detail->headView(0)->tap();
   settleDetail(*detail);
   EXPECT_EQ(asked(TeacherReviewRoutes::kAnswersPath), 1u) << "answers held are not asked for again";
   const size_t before = asked(TeacherReviewRoutes::kAnswersPath);
   detail->headView(3)->tap();
-  EXPECT_EQ(asked(TeacherReviewRoutes::kAnswersPath), before) << "a pupil who did not submit does not open";
+  EXPECT_EQ(asked(TeacherReviewRoutes::kAnswersPath), before)
+      << "a pupil who did not submit does not open";
 
   detail->markButton()->tap();
   settleDetail(*detail);
@@ -190,8 +216,9 @@ TEST_F(SVKETCSChayueDetailTest, AMockExamAveragesSubmittedPupilsShowsAnswersByQu
 }
 
 TEST_F(SVKETCSChayueDetailTest, ARefusedMarkLeavesTheButtonToTapAgain) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array(),
-                   rt::Json::array({mockExamWork(501, 7, "第一套"), mockExamWork(502, 7, "无人", 0)}));
+  review->setWorks(
+      moduleTeacher.userId, rt::Json::array(),
+      rt::Json::array({mockExamWork(501, 7, "第一套"), mockExamWork(502, 7, "无人", 0)}));
   auto detail = openWork(true);
   ASSERT_NE(detail, nullptr);
   review->setMarksRefused(true);
@@ -207,10 +234,12 @@ TEST_F(SVKETCSChayueDetailTest, ARefusedMarkLeavesTheButtonToTapAgain) {
 }
 
 TEST_F(SVKETCSChayueDetailTest, AWrittenCommentIsSentEncodedAndTheDetailReloadsWithIt) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
-  review->setReadingWork("11", {{"detailId", 11}},
-                         rt::Json::array({readingPupil("李雷", 21, 2, 90, 0, 1690000000000LL, "读得好"),
-                                          readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}),
+                   rt::Json::array());
+  review->setReadingWork(
+      "11", {{"detailId", 11}},
+      rt::Json::array({readingPupil("李雷", 21, 2, 90, 0, 1690000000000LL, "读得好"),
+                       readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
   auto detail = openWork(false);
   ASSERT_NE(detail, nullptr);
   auto commented = detail->taskCell(0);
@@ -233,7 +262,9 @@ TEST_F(SVKETCSChayueDetailTest, AWrittenCommentIsSentEncodedAndTheDetailReloadsW
   row->sendButton()->tap();
   ASSERT_NE(detail->tipsView(), nullptr);
   EXPECT_NE(detail->tipsView()->superview(), nullptr) << "the tip shows while the comment is sent";
-  settle([&] { return asked(TeacherReviewRoutes::kCommentPath) == 1 && !detail->review()->loading(); });
+  settle([&] {
+    return asked(TeacherReviewRoutes::kCommentPath) == 1 && !detail->review()->loading();
+  });
   auto call = server->log().entriesFor(TeacherReviewRoutes::kCommentPath).back();
   EXPECT_EQ(call.queryValue("swid"), "123");
   EXPECT_EQ(call.queryValue("type"), "0");
@@ -244,7 +275,6 @@ TEST_F(SVKETCSChayueDetailTest, AWrittenCommentIsSentEncodedAndTheDetailReloadsW
   EXPECT_EQ(detail->taskCell(1)->dianpingLabel()->text(), "声音洪亮 good!");
   EXPECT_TRUE(detail->taskCell(1)->isRemarked());
 }
-
 
 TEST_F(SVKETCSChayueDetailTest, APupilsRecordingPlaysItsSegmentsInTurnAndAFailureStopsAndSaysSo) {
   auto audio = backend::ReadAloudAudioRoutes::install(*server);
@@ -257,21 +287,25 @@ TEST_F(SVKETCSChayueDetailTest, APupilsRecordingPlaysItsSegmentsInTurnAndAFailur
     record["videoFile"] = file;
     return record;
   };
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
-  review->setReadingWork("11", {{"detailId", 11}},
-                         rt::Json::array({withRecording("两段", "r1|/UploadFile/mp3/r2.mp3"),
-                                          withRecording("坏的", "broken"), withRecording("无址", "|r1")}));
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}),
+                   rt::Json::array());
+  review->setReadingWork(
+      "11", {{"detailId", 11}},
+      rt::Json::array({withRecording("两段", "r1|/UploadFile/mp3/r2.mp3"),
+                       withRecording("坏的", "broken"), withRecording("无址", "|r1")}));
   auto detail = openWork(false);
   ASSERT_NE(detail, nullptr);
   auto playButton = [&](int section) {
-    return std::dynamic_pointer_cast<ui::Button>(detail->headView(section)->viewWithTag(SVKETCSChayueDetail::kPlayButtonTag));
+    return std::dynamic_pointer_cast<ui::Button>(
+        detail->headView(section)->viewWithTag(SVKETCSChayueDetail::kPlayButtonTag));
   };
   auto player = detail->recordingPlayer();
   const auto idle = ui::Image::named(SVKETCSChayueDetail::kIdleSound);
 
   playButton(0)->tap();
   EXPECT_EQ(detail->playingSection(), 0);
-  ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0 && player->playing(); }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0 && player->playing(); }));
   advance(std::chrono::milliseconds(1500));
   ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0; }));
   rt::RunLoop::main().drain();

@@ -23,7 +23,8 @@ class SVKETCSChayueTest : public TeacherReviewScreenTest {
       auto header = std::dynamic_pointer_cast<SVKETCSChayueHeaderCell>(
           list.cellForRowAtIndexPath(*table, ui::IndexPath::indexPathForRow(0, s)));
       std::string line = header->downLabel()->text().substr(2) + ":";
-      for (int r = 1; r < list.numberOfRowsInSection(*table, s); ++r) line += " " + row(list, s, r)->leftLabel()->text();
+      for (int r = 1; r < list.numberOfRowsInSection(*table, s); ++r)
+        line += " " + row(list, s, r)->leftLabel()->text();
       out.push_back(line);
     }
     return out;
@@ -67,7 +68,8 @@ TEST_F(SVKETCSChayueTest, PagesArriveGroupedByClassDeadlineAndTimeAndAPageCanExt
   works.push_back(readingWork(41, 7, "D1", 1, 0, kDeadline, 1690000009000LL));
   review->setWorks(moduleTeacher.userId, works, rt::Json::array());
   auto list = openReview();
-  EXPECT_EQ(lastQuery(TeacherReviewRoutes::kReadingWorksPath, "uid"), std::to_string(moduleTeacher.userId));
+  EXPECT_EQ(lastQuery(TeacherReviewRoutes::kReadingWorksPath, "uid"),
+            std::to_string(moduleTeacher.userId));
   EXPECT_EQ(lastQuery(TeacherReviewRoutes::kReadingWorksPath, "pagesize"), "20");
   EXPECT_FALSE(list->mainTable()->isHidden());
   auto shown = sections(*list);
@@ -91,7 +93,8 @@ TEST_F(SVKETCSChayueTest, PagesArriveGroupedByClassDeadlineAndTimeAndAPageCanExt
   EXPECT_EQ(list->tipslabel()->text(), "共22项");
 
   // A pull down starts again from page 1 and replaces what is shown.
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(1, 7, "A1")}), rt::Json::array());
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(1, 7, "A1")}),
+                   rt::Json::array());
   pullDown(*list);
   EXPECT_EQ(lastQuery(TeacherReviewRoutes::kReadingWorksPath, "pageindex"), "1");
   EXPECT_EQ(sections(*list), (std::vector<std::string>{"班级7: A1"}));
@@ -104,12 +107,14 @@ TEST_F(SVKETCSChayueTest, AnEmptyFirstPageSaysNothingWasPublishedAndCountsNothin
   EXPECT_EQ(list->lab()->text(), SVKETCSChayue::kNothingPublishedText);
   EXPECT_EQ(list->lab()->frame().size.height, 360);
   EXPECT_EQ(list->tipslabel()->text(), "共0项");
-  EXPECT_NE(list->tipslabel()->textColor(), ui::Color::rgb(0.1, 0.4, 1.0)) << "nothing to mark is not blue";
+  EXPECT_NE(list->tipslabel()->textColor(), ui::Color::rgb(0.1, 0.4, 1.0))
+      << "nothing to mark is not blue";
 }
 
 TEST_F(SVKETCSChayueTest, MarkAllSendsTheWaitingReadAlongWorksByClassAndGreysThem) {
-  rt::Json works = rt::Json::array({readingWork(11, 7, "A"), readingWork(12, 9, "B"), readingWork(13, 7, "C"),
-                                    readingWork(14, 7, "no submissions", 0), readingWork(15, 7, "marked", 3, 1)});
+  rt::Json works = rt::Json::array(
+      {readingWork(11, 7, "A"), readingWork(12, 9, "B"), readingWork(13, 7, "C"),
+       readingWork(14, 7, "no submissions", 0), readingWork(15, 7, "marked", 3, 1)});
   review->setWorks(moduleTeacher.userId, works, rt::Json::array());
   auto list = openReview();
   EXPECT_EQ(list->tipslabel()->text(), "共3项");
@@ -124,7 +129,8 @@ TEST_F(SVKETCSChayueTest, MarkAllSendsTheWaitingReadAlongWorksByClassAndGreysThe
   EXPECT_EQ(list->tishi()->text(), SVKETCSChayue::kMarkedAllText);
   EXPECT_EQ(list->tipslabel()->text(), "共0项");
   EXPECT_EQ(row(*list, 0, 1)->leftLabel()->textColor(), ui::Color::rgb(0.4, 0.4, 0.4));
-  EXPECT_GT(asked(backend::TeacherRoutes::kReadingNotMarkedPath), countsAsked) << "the menu's counts are asked again";
+  EXPECT_GT(asked(backend::TeacherRoutes::kReadingNotMarkedPath), countsAsked)
+      << "the menu's counts are asked again";
   advance(std::chrono::seconds(3));
   EXPECT_EQ(list->overlay(), nullptr);
 
@@ -135,7 +141,8 @@ TEST_F(SVKETCSChayueTest, MarkAllSendsTheWaitingReadAlongWorksByClassAndGreysThe
 }
 
 TEST_F(SVKETCSChayueTest, ARefusedMarkAllIsReportedAndFreesTheButton) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}),
+                   rt::Json::array());
   auto list = openReview();
   review->setMarksRefused(true);
   pressMarkAll(*list);
@@ -143,12 +150,14 @@ TEST_F(SVKETCSChayueTest, ARefusedMarkAllIsReportedAndFreesTheButton) {
   EXPECT_EQ(list->tipslabel()->text(), "共1项") << "the rows stay as they were";
   review->setMarksRefused(false);
   pressMarkAll(*list);
-  EXPECT_EQ(routes->posted(TeacherReviewRoutes::kReadingMarkPath).size(), 2u) << "a second press goes out";
+  EXPECT_EQ(routes->posted(TeacherReviewRoutes::kReadingMarkPath).size(), 2u)
+      << "a second press goes out";
   EXPECT_EQ(list->tipslabel()->text(), "共0项");
 }
 
 TEST_F(SVKETCSChayueTest, AReloadEmptiesTheRowsMarkAllSends) {
-  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A"), readingWork(12, 7, "B")}),
+  review->setWorks(moduleTeacher.userId,
+                   rt::Json::array({readingWork(11, 7, "A"), readingWork(12, 7, "B")}),
                    rt::Json::array());
   auto list = openReview();
   pullDown(*list);
@@ -168,8 +177,11 @@ TEST_F(SVKETCSChayueTest, MockExamsAreListedInTheirModeAndMarkedAllByPublishId) 
   chooseMockExams(*list);
   EXPECT_EQ(list->currentMode(), ReviewMode::Listening);
   EXPECT_EQ(list->center()->currentTitle(), "听说模考");
-  EXPECT_EQ(lastQuery(TeacherReviewRoutes::kMockExamWorksPath, "userid"), std::to_string(moduleTeacher.userId));
-  EXPECT_EQ(sections(*list), (std::vector<std::string>{"班级7: 听说模考 A\n第一套 听说模考 A\n第二套 听说模考 A\n无人提交"}));
+  EXPECT_EQ(lastQuery(TeacherReviewRoutes::kMockExamWorksPath, "userid"),
+            std::to_string(moduleTeacher.userId));
+  EXPECT_EQ(sections(*list),
+            (std::vector<std::string>{
+                "班级7: 听说模考 A\n第一套 听说模考 A\n第二套 听说模考 A\n无人提交"}));
   EXPECT_EQ(row(*list, 0, 1)->rightLabel()->text(), "2/4");
   EXPECT_EQ(list->tipslabel()->text(), "共2项");
   EXPECT_EQ(list->lab()->text(), SVKETCSChayue::kNoMoreText);
@@ -195,7 +207,8 @@ TEST_F(SVKETCSChayueTest, AFailedPageAlertsAndTheNextPullAsksForThatPageAgain) {
   for (int i = 0; i < 25; ++i) works.push_back(readingWork(100 + i, 7, "W" + std::to_string(i)));
   review->setWorks(moduleTeacher.userId, works, rt::Json::array());
   auto list = openReview();
-  server->faults().inject(backend::HttpFault::ResetConnection, TeacherReviewRoutes::kReadingWorksPath, 1);
+  server->faults().inject(backend::HttpFault::ResetConnection,
+                          TeacherReviewRoutes::kReadingWorksPath, 1);
   pullUp(*list);
   EXPECT_EQ(takeAlert().rfind("提示/", 0), 0u);
   EXPECT_FALSE(list->mainTable()->isHidden());

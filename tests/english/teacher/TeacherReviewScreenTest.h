@@ -24,20 +24,37 @@ using backend::TeacherReviewRoutes;
 constexpr long long kDeadline = 1700000000999LL;
 
 // A read-along work row; `done` pupils of 3 submitted.
-inline rt::Json readingWork(int detId, int classId, const std::string& name, int done = 1, int status = 0,
-                            long long endTime = kDeadline, long long addTime = 1690000000000LL) {
-  return {{"detId", detId},       {"workId", detId + 1000},   {"className", "班级" + std::to_string(classId)},
-          {"ntype", 1},           {"stuCount", 3},            {"endTime", endTime},
-          {"addTime", addTime},   {"completeCount", done},    {"classId", classId},
-          {"workName", name},     {"status", status}};
+inline rt::Json readingWork(int detId, int classId, const std::string& name, int done = 1,
+                            int status = 0, long long endTime = kDeadline,
+                            long long addTime = 1690000000000LL) {
+  return {{"detId", detId},
+          {"workId", detId + 1000},
+          {"className", "班级" + std::to_string(classId)},
+          {"ntype", 1},
+          {"stuCount", 3},
+          {"endTime", endTime},
+          {"addTime", addTime},
+          {"completeCount", done},
+          {"classId", classId},
+          {"workName", name},
+          {"status", status}};
 }
 
 // A mock exam row.
-inline rt::Json mockExamWork(int publishId, int classId, const std::string& chapter, int done = 2, int status = 0) {
-  return {{"publishId", publishId}, {"classId", classId},     {"className", "班级" + std::to_string(classId)},
-          {"bookId", 300},          {"chapterId", 400},       {"bookName", "听说模考 A"},
-          {"chapterName", chapter}, {"endTime", kDeadline},   {"createTime", 1690000000000LL},
-          {"completeNumber", done}, {"publishNumber", 4},     {"status", status}};
+inline rt::Json mockExamWork(int publishId, int classId, const std::string& chapter, int done = 2,
+                             int status = 0) {
+  return {{"publishId", publishId},
+          {"classId", classId},
+          {"className", "班级" + std::to_string(classId)},
+          {"bookId", 300},
+          {"chapterId", 400},
+          {"bookName", "听说模考 A"},
+          {"chapterName", chapter},
+          {"endTime", kDeadline},
+          {"createTime", 1690000000000LL},
+          {"completeNumber", done},
+          {"publishNumber", 4},
+          {"status", status}};
 }
 
 class TeacherReviewScreenTest : public english_screen_test::EnglishScreenTest {
@@ -59,7 +76,8 @@ class TeacherReviewScreenTest : public english_screen_test::EnglishScreenTest {
   void settle(std::function<bool()> extra = nullptr) {
     auto list = container ? container->chayue() : nullptr;
     EXPECT_TRUE(pumpUntil([&] {
-      const bool listIdle = !list || (!list->reviewList()->loading() && !list->reviewList()->posting());
+      const bool listIdle =
+          !list || (!list->reviewList()->loading() && !list->reviewList()->posting());
       return listIdle && (!extra || extra()) && net::HttpRequest::inFlightCount() == 0;
     }));
     rt::RunLoop::main().drain();

@@ -5,21 +5,21 @@
 
 #include "common/base/ControlActions.h"
 #include "common/widgets/MyIndicatorView.h"
+#include "english/navigation/EnglishScreenInputs.h"
 #include "english/screens/help/SVKEHelpAndSettingVC.h"
 #include "english/screens/shell/EnglishContainerSupport.h"
 #include "english/screens/shell/EnglishLayout.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/screens/student/SVKESCountView.h"
-#include "english/navigation/EnglishScreenInputs.h"
 #include "english/screens/teacher/SVKETCSChayueHeaderCell.h"
 #include "english/screens/teacher/SVKETCSKPCell.h"
 #include "english/session/SVKECSXYY.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
-#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/style/Font.h"
 #include "platform/ui/views/Screen.h"
 
@@ -33,12 +33,15 @@ const ui::Color kBackground = ui::Color::rgb255(236, 236, 236);
 constexpr double kWidth = 320;
 constexpr double kOverlaySeconds = 3.0;
 
-int integerOf(const rt::Json& row, const char* key) { return static_cast<int>(rt::longLongValue(rt::valueForKey(row, key))); }
-std::string textOf(const rt::Json& row, const char* key) { return rt::stringValue(rt::valueForKey(row, key)); }
+int integerOf(const rt::Json& row, const char* key) {
+  return static_cast<int>(rt::longLongValue(rt::valueForKey(row, key)));
+}
+std::string textOf(const rt::Json& row, const char* key) {
+  return rt::stringValue(rt::valueForKey(row, key));
+}
 
 }  // namespace
 }  // namespace chayue_detail
-
 
 void SVKETCSChayue::viewDidLoad() {
   ui::ViewController::viewDidLoad();
@@ -90,18 +93,21 @@ void SVKETCSChayue::viewDidLoad() {
   mainTable_->addSubview(xiala_);
   view()->addSubview(mainTable_);
 
-  wang_ = MyIndicatorView::create(ui::RectMake(chayue_detail::kWidth / 2 - 15, bounds.size.height / 2 - 15, 30, 30), nullptr);
+  wang_ = MyIndicatorView::create(
+      ui::RectMake(chayue_detail::kWidth / 2 - 15, bounds.size.height / 2 - 15, 30, 30), nullptr);
   view()->addSubview(wang_);
   wang_->startAnimating();
 
-  piyueBtn_ = ui::Button::create(ui::RectMake(0, bounds.size.height - (67 - s), chayue_detail::kWidth, 47));
+  piyueBtn_ =
+      ui::Button::create(ui::RectMake(0, bounds.size.height - (67 - s), chayue_detail::kWidth, 47));
   piyueBtn_->setBackgroundImage(ui::Image::named("KEbtn-bottom-bg.png"), ui::ControlStateNormal);
   piyueBtn_->setTitle("全部批阅", ui::ControlStateNormal);
   piyueBtn_->setTitleColor(chayue_detail::kBlue, ui::ControlStateNormal);
   piyueBtn_->setAlpha(0.9);
   onTouchUpInside(piyueBtn_, self, &SVKETCSChayue::piyue);
   view()->addSubview(piyueBtn_);
-  tipslabel_ = ui::Label::create(ui::RectMake(0, bounds.size.height - (40 - s), chayue_detail::kWidth, 25));
+  tipslabel_ =
+      ui::Label::create(ui::RectMake(0, bounds.size.height - (40 - s), chayue_detail::kWidth, 25));
   tipslabel_->setFont(ui::Font::systemFont(12));
   tipslabel_->setBackgroundColor(ui::Color::clear());
   tipslabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -110,13 +116,16 @@ void SVKETCSChayue::viewDidLoad() {
   view()->addSubview(tipslabel_);
 
   std::weak_ptr<SVKETCSChayue> weak = self;
-  pan_ = ui::GestureRecognizer::make<ui::PanGestureRecognizer>(this, [weak](ui::GestureRecognizer& recognizer) {
-    if (auto alive = weak.lock()) alive->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
-  });
+  pan_ = ui::GestureRecognizer::make<ui::PanGestureRecognizer>(
+      this, [weak](ui::GestureRecognizer& recognizer) {
+        if (auto alive = weak.lock())
+          alive->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
+      });
   view()->addGestureRecognizer(pan_);
-  list_ = TeacherReviewList::create([weak](ReviewMode mode, TeacherReviewList::Event event, const std::string& error) {
-    if (auto screen = weak.lock()) screen->listReplied(mode, event, error);
-  });
+  list_ = TeacherReviewList::create(
+      [weak](ReviewMode mode, TeacherReviewList::Event event, const std::string& error) {
+        if (auto screen = weak.lock()) screen->listReplied(mode, event, error);
+      });
   list_->loadFirst(ReviewMode::Reading);
 }
 
@@ -124,7 +133,8 @@ void SVKETCSChayue::viewWillAppear(bool animated) {
   ui::ViewController::viewWillAppear(animated);
   if (!mainTable_) return;
   mainTable_->reloadData();
-  if (auto selected = mainTable_->indexPathForSelectedRow()) mainTable_->deselectRowAtIndexPath(*selected, true);
+  if (auto selected = mainTable_->indexPathForSelectedRow())
+    mainTable_->deselectRowAtIndexPath(*selected, true);
   if (auto player = SVKECSXYY::shareSingleton()->myPlayer()) player->stop();
 }
 
@@ -147,16 +157,19 @@ void SVKETCSChayue::handlePan(ui::PanGestureRecognizer& pan) {
       // The view moves with the finger, so the distance from the start point
       // (in the view's own coordinates) is this turn's move.
       const double width = screenView->frame().size.width;
-      const double centerX = std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2,
-                                        width / 2 + kOpenX);
-      ui::View::performWithoutAnimation([&] { screenView->setCenter({centerX, screenView->center().y}); });
+      const double centerX =
+          std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2,
+                     width / 2 + kOpenX);
+      ui::View::performWithoutAnimation([&] {
+        screenView->setCenter({centerX, screenView->center().y});
+      });
       break;
     }
     case ui::GestureRecognizerState::Ended:
     case ui::GestureRecognizerState::Cancelled: {
-      const bool open = SVKEHelpAndSettingVC::dragEndsOpen(startLocation_.x, lastLocation_.x,
-                                                           pan.velocityInView(screenView).x, screenView->frame().origin.x,
-                                                           ui::Screen::mainScreen().bounds().size.width);
+      const bool open = SVKEHelpAndSettingVC::dragEndsOpen(
+          startLocation_.x, lastLocation_.x, pan.velocityInView(screenView).x,
+          screenView->frame().origin.x, ui::Screen::mainScreen().bounds().size.width);
       ui::View::animateWithDuration(0.25, [&] { englishPlaceX(*screenView, open ? kOpenX : 0); });
       flag_ = !open;
       mainTable_->setUserInteractionEnabled(!open);
@@ -169,7 +182,8 @@ void SVKETCSChayue::handlePan(ui::PanGestureRecognizer& pan) {
 
 void SVKETCSChayue::updateTheCount() {
   if (auto source = menu.lock()) {
-    source->updateDelegate = std::static_pointer_cast<UpdateCountDelegate>(this->self<SVKETCSChayue>());
+    source->updateDelegate =
+        std::static_pointer_cast<UpdateCountDelegate>(this->self<SVKETCSChayue>());
     source->loadNotMarkedCount();
   }
 }
@@ -187,7 +201,8 @@ void SVKETCSChayue::updateTheCount(int reading, int mockExam) {
   }
 }
 
-void SVKETCSChayue::listReplied(ReviewMode mode, TeacherReviewList::Event event, const std::string& error) {
+void SVKETCSChayue::listReplied(ReviewMode mode, TeacherReviewList::Event event,
+                                const std::string& error) {
   mainTable_->setHidden(false);
   using Event = TeacherReviewList::Event;
   if (event == Event::Page) {
@@ -307,9 +322,11 @@ void SVKETCSChayue::chooseMode(ReviewMode mode) {
   lab_->setText(tipsOf(mode));
   selectState_ = !selectState_;
   auto session = SVKECSXYY::shareSingleton();
-  const int waiting = mode == ReviewMode::Reading ? session->speakingNotMarkCount : session->simulationgNotMarkCount;
+  const int waiting = mode == ReviewMode::Reading ? session->speakingNotMarkCount
+                                                  : session->simulationgNotMarkCount;
   if (waiting == 0) litter_->setHidden(true);
-  if (checkImage_) checkImage_->setFrame(ui::RectMake(20, mode == ReviewMode::Reading ? 12 : 52, 20, 20));
+  if (checkImage_)
+    checkImage_->setFrame(ui::RectMake(20, mode == ReviewMode::Reading ? 12 : 52, 20, 20));
   mode_ = mode;
   if (selectv_) selectv_->removeFromSuperview();
   center_->setTitle(mode == ReviewMode::Reading ? "同步跟读" : "听说模考", ui::ControlStateNormal);
@@ -341,9 +358,11 @@ void SVKETCSChayue::piyue() {
   view()->addSubview(cover);
   overlay_ = cover;
   std::weak_ptr<ui::View> weakCover = cover;
-  rt::performAfterDelay(cover, std::chrono::milliseconds(static_cast<int>(chayue_detail::kOverlaySeconds * 1000)), [weakCover] {
-    if (auto alive = weakCover.lock()) alive->removeFromSuperview();
-  });
+  rt::performAfterDelay(
+      cover, std::chrono::milliseconds(static_cast<int>(chayue_detail::kOverlaySeconds * 1000)),
+      [weakCover] {
+        if (auto alive = weakCover.lock()) alive->removeFromSuperview();
+      });
   if (list_->markAll(mode_) == TeacherReviewList::MarkStart::Sent) {
     face->setImage(ui::Image::named("KEicon-face-01.png"));
     tishi_->setText(TeacherMarking::kMarking);
@@ -355,7 +374,8 @@ void SVKETCSChayue::piyue() {
 
 void SVKETCSChayue::updateTheTable(ReviewMode mode, const ui::IndexPath& indexPath) {
   if (indexPath.row < 1) return;
-  list_->markedOne(mode, static_cast<size_t>(indexPath.section), static_cast<size_t>(indexPath.row - 1));
+  list_->markedOne(mode, static_cast<size_t>(indexPath.section),
+                   static_cast<size_t>(indexPath.row - 1));
   mainTable_->reloadData();
   recount();
 }
@@ -370,35 +390,43 @@ int SVKETCSChayue::numberOfRowsInSection(ui::TableView&, int section) {
   return static_cast<int>(groups[static_cast<size_t>(section)].size()) + 1;
 }
 
-std::shared_ptr<ui::TableViewCell> SVKETCSChayue::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                        const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> SVKETCSChayue::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
   const auto& group = list_->pages(mode_).groups().at(static_cast<size_t>(indexPath.section));
   if (indexPath.row == 0) {
     auto cell = std::dynamic_pointer_cast<SVKETCSChayueHeaderCell>(
         tableView.dequeueReusableCellWithIdentifier(SVKETCSChayueHeaderCell::kReuseIdentifier));
-    if (!cell) cell = ui::TableViewCell::make<SVKETCSChayueHeaderCell>(ui::TableViewCellStyle::Default,
-                                                                       SVKETCSChayueHeaderCell::kReuseIdentifier);
+    if (!cell)
+      cell = ui::TableViewCell::make<SVKETCSChayueHeaderCell>(
+          ui::TableViewCellStyle::Default, SVKETCSChayueHeaderCell::kReuseIdentifier);
     const rt::Json& first = group.front();
     cell->upLabel()->setText(ReviewListPages::deadlineText(rt::valueForKey(first, "endTime")));
     cell->downLabel()->setText("  " + chayue_detail::textOf(first, "className"));
     return cell;
   }
-  auto cell = std::dynamic_pointer_cast<SVKETCSKPCell>(tableView.dequeueReusableCellWithIdentifier(SVKETCSKPCell::kReuseIdentifier));
-  if (!cell) cell = ui::TableViewCell::make<SVKETCSKPCell>(ui::TableViewCellStyle::Default, SVKETCSKPCell::kReuseIdentifier);
+  auto cell = std::dynamic_pointer_cast<SVKETCSKPCell>(
+      tableView.dequeueReusableCellWithIdentifier(SVKETCSKPCell::kReuseIdentifier));
+  if (!cell)
+    cell = ui::TableViewCell::make<SVKETCSKPCell>(ui::TableViewCellStyle::Default,
+                                                  SVKETCSKPCell::kReuseIdentifier);
   cell->setBackgroundColor(ui::Color::white(1));
   const rt::Json& row = group.at(static_cast<size_t>(indexPath.row - 1));
   const bool reading = mode_ == ReviewMode::Reading;
   cell->leftLabel()->setText(reading ? chayue_detail::textOf(row, "workName")
-                                     : chayue_detail::textOf(row, "bookName") + "\n" + chayue_detail::textOf(row, "chapterName"));
-  cell->rightLabel()->setText(std::to_string(chayue_detail::integerOf(row, reading ? "completeCount" : "completeNumber")) + "/" +
-                              std::to_string(chayue_detail::integerOf(row, reading ? "stuCount" : "publishNumber")));
-  const ui::Color colour = chayue_detail::integerOf(row, "status") != 0 ? chayue_detail::kGrey : ui::Color::black();
+                                     : chayue_detail::textOf(row, "bookName") + "\n" +
+                                           chayue_detail::textOf(row, "chapterName"));
+  cell->rightLabel()->setText(
+      std::to_string(chayue_detail::integerOf(row, reading ? "completeCount" : "completeNumber")) +
+      "/" + std::to_string(chayue_detail::integerOf(row, reading ? "stuCount" : "publishNumber")));
+  const ui::Color colour =
+      chayue_detail::integerOf(row, "status") != 0 ? chayue_detail::kGrey : ui::Color::black();
   cell->leftLabel()->setTextColor(colour);
   cell->rightLabel()->setTextColor(colour);
   return cell;
 }
 
-std::optional<double> SVKETCSChayue::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+std::optional<double> SVKETCSChayue::heightForRowAtIndexPath(ui::TableView&,
+                                                             const ui::IndexPath& indexPath) {
   return indexPath.row == 0 ? SVKETCSChayueHeaderCell::kHeight : SVKETCSKPCell::kHeight;
 }
 
@@ -411,18 +439,21 @@ void SVKETCSChayue::didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath&
   if (indexPath.row < 1) return;
   const auto& groups = list_->pages(mode_).groups();
   if (static_cast<size_t>(indexPath.section) >= groups.size()) return;
-  const rt::Json& row = groups[static_cast<size_t>(indexPath.section)].at(static_cast<size_t>(indexPath.row - 1));
+  const rt::Json& row =
+      groups[static_cast<size_t>(indexPath.section)].at(static_cast<size_t>(indexPath.row - 1));
   std::weak_ptr<SVKETCSChayue> weak = this->self<SVKETCSChayue>();
   const ReviewMode mode = mode_;
-  auto detail = ui::makeScreen(TeacherReviewDetailInputs::kDetail, [&](TeacherReviewDetailInputs& inputs) {
-    inputs.detail = row;
-    inputs.currentPage = mode == ReviewMode::Listening;
-    inputs.indexPath = indexPath;
-    if (mode == ReviewMode::Reading) inputs.nType = chayue_detail::integerOf(row, "ntype");
-    inputs.onMarked = [weak](bool mockExam, const ui::IndexPath& path) {
-      if (auto list = weak.lock()) list->updateTheTable(mockExam ? ReviewMode::Listening : ReviewMode::Reading, path);
-    };
-  });
+  auto detail =
+      ui::makeScreen(TeacherReviewDetailInputs::kDetail, [&](TeacherReviewDetailInputs& inputs) {
+        inputs.detail = row;
+        inputs.currentPage = mode == ReviewMode::Listening;
+        inputs.indexPath = indexPath;
+        if (mode == ReviewMode::Reading) inputs.nType = chayue_detail::integerOf(row, "ntype");
+        inputs.onMarked = [weak](bool mockExam, const ui::IndexPath& path) {
+          if (auto list = weak.lock())
+            list->updateTheTable(mockExam ? ReviewMode::Listening : ReviewMode::Reading, path);
+        };
+      });
   if (!detail) return;
   if (auto navigation = navigationController()) navigation->pushViewController(detail, true);
 }

@@ -52,7 +52,9 @@ class SVKETCSChayue : public ui::ViewController,
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
 
-  void setMenuDelegate(std::weak_ptr<ShowMenuDelegate> delegate) override { delegate_ = std::move(delegate); }
+  void setMenuDelegate(std::weak_ptr<ShowMenuDelegate> delegate) override {
+    delegate_ = std::move(delegate);
+  }
   bool flag() const override { return flag_; }
   void setFlag(bool inPlace) override { flag_ = inPlace; }
   // The menu button: aside when in place, back otherwise.
@@ -101,7 +103,8 @@ class SVKETCSChayue : public ui::ViewController,
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
-  std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+  std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView,
+                                                const ui::IndexPath& indexPath) override;
   // Published works are not deleted from here.
   bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
@@ -117,7 +120,9 @@ class SVKETCSChayue : public ui::ViewController,
   void startLoadIndicator(double centreY);
   void stopLoadIndicator();
   void alert(const std::string& message);
-  std::string& tipsOf(ReviewMode mode) { return mode == ReviewMode::Reading ? readingTips_ : simulationTips_; }
+  std::string& tipsOf(ReviewMode mode) {
+    return mode == ReviewMode::Reading ? readingTips_ : simulationTips_;
+  }
 
   std::weak_ptr<ShowMenuDelegate> delegate_;
   bool flag_ = true;

@@ -5,13 +5,13 @@
 #include "common/base/ControlActions.h"
 #include "common/widgets/MyIndicatorView.h"
 #include "english/screens/shell/EnglishTitleBar.h"
-#include "english/screens/teacher/SVKETMainVC.h"
-#include "english/screens/teacher/SVKETMenuVC.h"
 #include "english/screens/teacher/SVKETCSSimulationCell.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
-#include "english/teacher/review/TeacherComment.h"
+#include "english/screens/teacher/SVKETMainVC.h"
+#include "english/screens/teacher/SVKETMenuVC.h"
 #include "english/teacher/review/MockExamAverages.h"
 #include "english/teacher/review/ReviewListPages.h"
+#include "english/teacher/review/TeacherComment.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
@@ -35,7 +35,9 @@ constexpr int kMarkerTag = 4;
 int integerOf(const rt::Json& dict, const char* key) {
   return static_cast<int>(rt::longLongValue(rt::valueForKey(dict, key)));
 }
-std::string textOf(const rt::Json& dict, const char* key) { return rt::stringValue(rt::valueForKey(dict, key)); }
+std::string textOf(const rt::Json& dict, const char* key) {
+  return rt::stringValue(rt::valueForKey(dict, key));
+}
 
 std::shared_ptr<ui::Label> label(const ui::Rect& frame, double size, const ui::Color& colour) {
   auto made = ui::Label::create(frame);
@@ -52,15 +54,14 @@ std::shared_ptr<ui::Label> labelOf(const std::shared_ptr<ui::Button>& header, in
 }  // namespace
 }  // namespace chayue_detail_screen
 
-
 void SVKETCSChayueDetail::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   creatUIFace();
   std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
-  review_ = TeacherWorkReview::create(detail, currentPage, nType, [weak](TeacherWorkReview::Event event,
-                                                                          const std::string& error) {
-    if (auto screen = weak.lock()) screen->reviewReplied(event, error);
-  });
+  review_ = TeacherWorkReview::create(
+      detail, currentPage, nType, [weak](TeacherWorkReview::Event event, const std::string& error) {
+        if (auto screen = weak.lock()) screen->reviewReplied(event, error);
+      });
   recordingPlayer_ = ReviewRecordingPlayer::create([weak](ReviewRecordingPlayer::Outcome outcome) {
     if (auto screen = weak.lock()) screen->recordingEnded(outcome);
   });
@@ -72,7 +73,8 @@ void SVKETCSChayueDetail::showPlaying(int section, bool playing) {
   auto header = headView(section);
   if (!header) return;
   if (auto button = std::dynamic_pointer_cast<ui::Button>(header->viewWithTag(kPlayButtonTag)))
-    button->setImage(ui::Image::named(playing ? kPlayingSound : kIdleSound), ui::ControlStateNormal);
+    button->setImage(ui::Image::named(playing ? kPlayingSound : kIdleSound),
+                     ui::ControlStateNormal);
 }
 
 void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
@@ -84,7 +86,8 @@ void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
   if (section < 0 || static_cast<size_t>(section) >= groups_.size()) return;
   playingSection_ = section;
   showPlaying(section, true);
-  recordingPlayer_->play(chayue_detail_screen::textOf(groups_[static_cast<size_t>(section)].dic, "videoFile"));
+  recordingPlayer_->play(
+      chayue_detail_screen::textOf(groups_[static_cast<size_t>(section)].dic, "videoFile"));
 }
 
 void SVKETCSChayueDetail::playAnswer(const std::string& fileUrl) {
@@ -97,7 +100,8 @@ void SVKETCSChayueDetail::playAnswer(const std::string& fileUrl) {
 void SVKETCSChayueDetail::recordingEnded(ReviewRecordingPlayer::Outcome outcome) {
   showPlaying(playingSection_, false);
   playingSection_ = -1;
-  if (outcome == ReviewRecordingPlayer::Outcome::NoAddress) alert(ReviewRecordingPlayer::kNoAddressText);
+  if (outcome == ReviewRecordingPlayer::Outcome::NoAddress)
+    alert(ReviewRecordingPlayer::kNoAddressText);
   if (outcome == ReviewRecordingPlayer::Outcome::Failed) alert(ReviewRecordingPlayer::kFailedText);
 }
 
@@ -111,7 +115,8 @@ void SVKETCSChayueDetail::creatUIFace() {
   backButton_ = bar->leftButton();
   onTouchUpInside(backButton_, self, &SVKETCSChayueDetail::backTo);
   titleLabel_ = bar->titleLabel();
-  titleLabel_->setText(chayue_detail_screen::textOf(detail, currentPage ? "chapterName" : "workName"));
+  titleLabel_->setText(
+      chayue_detail_screen::textOf(detail, currentPage ? "chapterName" : "workName"));
   view()->addSubview(bar);
   const double top = bar->frame().size.height;
 
@@ -120,20 +125,28 @@ void SVKETCSChayueDetail::creatUIFace() {
   classLabel_ = chayue_detail_screen::label(ui::RectMake(10, 0, 300, 50), 17, ui::Color::black());
   classLabel_->setText(chayue_detail_screen::textOf(detail, "className"));
   panel->addSubview(classLabel_);
-  deadlineLabel_ = chayue_detail_screen::label(ui::RectMake(10, 50, 300, 20), 13, chayue_detail_screen::kGrey);
+  deadlineLabel_ =
+      chayue_detail_screen::label(ui::RectMake(10, 50, 300, 20), 13, chayue_detail_screen::kGrey);
   deadlineLabel_->setText(ReviewListPages::deadlineText(rt::valueForKey(detail, "endTime")));
   panel->addSubview(deadlineLabel_);
   const bool exam = currentPage;
-  completionLabel_ = chayue_detail_screen::label(ui::RectMake(10, 70, 90, 27), 13, chayue_detail_screen::kGrey);
-  completionLabel_->setText("完成:" + std::to_string(chayue_detail_screen::integerOf(detail, exam ? "completeNumber" : "completeCount")) + "/" +
-                            std::to_string(chayue_detail_screen::integerOf(detail, exam ? "publishNumber" : "stuCount")));
+  completionLabel_ =
+      chayue_detail_screen::label(ui::RectMake(10, 70, 90, 27), 13, chayue_detail_screen::kGrey);
+  completionLabel_->setText(
+      "完成:" +
+      std::to_string(
+          chayue_detail_screen::integerOf(detail, exam ? "completeNumber" : "completeCount")) +
+      "/" +
+      std::to_string(chayue_detail_screen::integerOf(detail, exam ? "publishNumber" : "stuCount")));
   panel->addSubview(completionLabel_);
   const double shift = exam ? 20 : 0;
-  summary2_ = chayue_detail_screen::label(ui::RectMake(100 + shift, 70, 100, 27), 13, chayue_detail_screen::kGrey);
+  summary2_ = chayue_detail_screen::label(ui::RectMake(100 + shift, 70, 100, 27), 13,
+                                          chayue_detail_screen::kGrey);
   summary2_->setTag(2);
   summary2_->setText(exam ? "客观题平均0分" : "60分以上:");
   panel->addSubview(summary2_);
-  summary1_ = chayue_detail_screen::label(ui::RectMake(200 + shift, 70, 100, 27), 13, chayue_detail_screen::kGrey);
+  summary1_ = chayue_detail_screen::label(ui::RectMake(200 + shift, 70, 100, 27), 13,
+                                          chayue_detail_screen::kGrey);
   summary1_->setTag(1);
   summary1_->setText(exam ? "主观题平均0分" : "平均分:");
   panel->addSubview(summary1_);
@@ -143,19 +156,23 @@ void SVKETCSChayueDetail::creatUIFace() {
   view()->addSubview(panel);
 
   const double tableTop = top + 117;
-  table_ = ui::TableView::create(ui::RectMake(0, tableTop, chayue_detail_screen::kWidth, bounds.size.height - tableTop));
+  table_ = ui::TableView::create(
+      ui::RectMake(0, tableTop, chayue_detail_screen::kWidth, bounds.size.height - tableTop));
   table_->setBackgroundColor(chayue_detail_screen::kBackground);
   table_->setContentInset(ui::EdgeInsets{0, 0, chayue_detail_screen::kMarkBarHeight, 0});
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   view()->addSubview(table_);
 
-  markButton_ = ui::Button::create(ui::RectMake(0, bounds.size.height - chayue_detail_screen::kMarkBarHeight, chayue_detail_screen::kWidth, chayue_detail_screen::kMarkBarHeight));
+  markButton_ = ui::Button::create(
+      ui::RectMake(0, bounds.size.height - chayue_detail_screen::kMarkBarHeight,
+                   chayue_detail_screen::kWidth, chayue_detail_screen::kMarkBarHeight));
   markButton_->setBackgroundImage(ui::Image::named("KEbtn-bottom-bg.png"), ui::ControlStateNormal);
   markButton_->setAlpha(0.9);
   const bool marked = chayue_detail_screen::integerOf(detail, "status") != 0;
   markButton_->setTitle(marked ? kMarkedText : kMarkText, ui::ControlStateNormal);
-  markButton_->setTitleColor(marked ? chayue_detail_screen::kGrey : chayue_detail_screen::kBlue, ui::ControlStateNormal);
+  markButton_->setTitleColor(marked ? chayue_detail_screen::kGrey : chayue_detail_screen::kBlue,
+                             ui::ControlStateNormal);
   if (!marked) onTouchUpInside(markButton_, self, &SVKETCSChayueDetail::piyue);
   view()->addSubview(markButton_);
 
@@ -173,9 +190,11 @@ void SVKETCSChayueDetail::reviewReplied(TeacherWorkReview::Event event, const st
     case Event::Summary: {
       const rt::Json& summary = review_->summary();
       char average[32];
-      std::snprintf(average, sizeof average, "%.1f", rt::doubleValue(rt::valueForKey(summary, "average")));
+      std::snprintf(average, sizeof average, "%.1f",
+                    rt::doubleValue(rt::valueForKey(summary, "average")));
       summary1_->setText(std::string("平均分:") + average);
-      summary2_->setText("60分以上:" + chayue_detail_screen::textOf(summary, "standardCount") + "/" + chayue_detail_screen::textOf(summary, "stuCount"));
+      summary2_->setText("60分以上:" + chayue_detail_screen::textOf(summary, "standardCount") +
+                         "/" + chayue_detail_screen::textOf(summary, "stuCount"));
       return;
     }
     case Event::Pupils:
@@ -189,7 +208,8 @@ void SVKETCSChayueDetail::reviewReplied(TeacherWorkReview::Event event, const st
       return;
     case Event::Answers: {
       indicator_->stopAnimating();
-      if (indexSectionClicked_ < groups_.size()) groups_[indexSectionClicked_].array = review_->answers();
+      if (indexSectionClicked_ < groups_.size())
+        groups_[indexSectionClicked_].array = review_->answers();
       table_->reloadData();
       return;
     }
@@ -197,7 +217,8 @@ void SVKETCSChayueDetail::reviewReplied(TeacherWorkReview::Event event, const st
       alert(kMarkedAlert);
       if (auto navigation = navigationController()) {
         for (const auto& controller : navigation->viewControllers()) {
-          if (auto container = std::dynamic_pointer_cast<SVKETMainVC>(controller)) container->menuVC()->loadNotMarkedCount();
+          if (auto container = std::dynamic_pointer_cast<SVKETMainVC>(controller))
+            container->menuVC()->loadNotMarkedCount();
         }
       }
       if (onMarked) onMarked(currentPage, indexPath);
@@ -234,11 +255,13 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   auto name = chayue_detail_screen::label(ui::RectMake(10, 0, 100, 44), 15, ui::Color::black());
   name->setTag(chayue_detail_screen::kNameTag);
   header->addSubview(name);
-  auto centre = chayue_detail_screen::label(ui::RectMake(110, 0, 95, 44), 14, chayue_detail_screen::kGrey);
+  auto centre =
+      chayue_detail_screen::label(ui::RectMake(110, 0, 95, 44), 14, chayue_detail_screen::kGrey);
   centre->setTag(chayue_detail_screen::kCentreTag);
   centre->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(centre);
-  auto right = chayue_detail_screen::label(ui::RectMake(205, 0, 95, 44), 14, chayue_detail_screen::kBlue);
+  auto right =
+      chayue_detail_screen::label(ui::RectMake(205, 0, 95, 44), 14, chayue_detail_screen::kBlue);
   right->setTag(chayue_detail_screen::kRightTag);
   right->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(right);
@@ -248,9 +271,12 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   marker->setHidden(true);
   header->addSubview(marker);
   std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
-  header->addTarget(this, [weak, section](ui::Control&) {
-    if (auto screen = weak.lock()) screen->showOrHeaden(section);
-  }, ui::ControlEventTouchUpInside);
+  header->addTarget(
+      this,
+      [weak, section](ui::Control&) {
+        if (auto screen = weak.lock()) screen->showOrHeaden(section);
+      },
+      ui::ControlEventTouchUpInside);
   return header;
 }
 
@@ -258,7 +284,8 @@ void SVKETCSChayueDetail::sendComment(long long swId, const std::string& text) {
   if (!tipsView_) {
     tipsView_ = ui::View::create(ui::RectMake(60, 200, 200, 60));
     tipsView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.7));
-    auto message = chayue_detail_screen::label(ui::RectMake(0, 0, 200, 60), 14, ui::Color::white(1));
+    auto message =
+        chayue_detail_screen::label(ui::RectMake(0, 0, 200, 60), 14, ui::Color::white(1));
     message->setTextAlignment(ui::TextAlignment::Center);
     message->setText("正在发送点评,请稍候!");
     tipsView_->addSubview(message);
@@ -286,7 +313,8 @@ void SVKETCSChayueDetail::buildReadingSections() {
     const rt::Json& pupil = pupils[i];
     groups_.push_back(SVKETCSGroupModel{pupil, {}, false});
     auto header = makeHeader(static_cast<int>(i));
-    chayue_detail_screen::labelOf(header, chayue_detail_screen::kNameTag)->setText(chayue_detail_screen::textOf(pupil, "userName"));
+    chayue_detail_screen::labelOf(header, chayue_detail_screen::kNameTag)
+        ->setText(chayue_detail_screen::textOf(pupil, "userName"));
     auto centre = chayue_detail_screen::labelOf(header, chayue_detail_screen::kCentreTag);
     centre->setHidden(hideCount);
     if (chayue_detail_screen::integerOf(pupil, "readNum") < 1) {
@@ -295,19 +323,25 @@ void SVKETCSChayueDetail::buildReadingSections() {
       header->setEnabled(false);
     } else {
       if (!hideCount) centre->setText(chayue_detail_screen::textOf(pupil, "readNum") + "次");
-      chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)->setText(std::to_string(chayue_detail_screen::integerOf(pupil, "score")) + "分");
-      header->viewWithTag(chayue_detail_screen::kMarkerTag)->setHidden(!rt::boolValue(rt::valueForKey(pupil, "ispatch")));
+      chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)
+          ->setText(std::to_string(chayue_detail_screen::integerOf(pupil, "score")) + "分");
+      header->viewWithTag(chayue_detail_screen::kMarkerTag)
+          ->setHidden(!rt::boolValue(rt::valueForKey(pupil, "ispatch")));
       auto play = ui::Button::create(ui::RectMake(262, 7, 30, 30));
       play->setTag(kPlayButtonTag);
       play->setImage(ui::Image::named(kIdleSound), ui::ControlStateNormal);
       const int section = static_cast<int>(i);
-      play->addTarget(this, [weak, section](ui::Control&) {
-        if (auto screen = weak.lock()) screen->playSpeakingHeadView(section);
-      }, ui::ControlEventTouchUpInside);
+      play->addTarget(
+          this,
+          [weak, section](ui::Control&) {
+            if (auto screen = weak.lock()) screen->playSpeakingHeadView(section);
+          },
+          ui::ControlEventTouchUpInside);
       header->addSubview(play);
     }
     headViewArray_.push_back(header);
-    auto row = ui::TableViewCell::make<SVKETCSTaskCell>(ui::TableViewCellStyle::Default, SVKETCSTaskCell::kReuseIdentifier);
+    auto row = ui::TableViewCell::make<SVKETCSTaskCell>(ui::TableViewCellStyle::Default,
+                                                        SVKETCSTaskCell::kReuseIdentifier);
     row->studentDic = pupil;
     row->onSend = [weak](long long swId, const std::string& text) {
       if (auto screen = weak.lock()) screen->sendComment(swId, text);
@@ -326,11 +360,15 @@ void SVKETCSChayueDetail::buildMockExamSections() {
     const rt::Json& pupil = pupils[i];
     groups_.push_back(SVKETCSGroupModel{pupil, {}, false});
     auto header = makeHeader(static_cast<int>(i));
-    chayue_detail_screen::labelOf(header, chayue_detail_screen::kNameTag)->setText(chayue_detail_screen::textOf(pupil, "userName"));
+    chayue_detail_screen::labelOf(header, chayue_detail_screen::kNameTag)
+        ->setText(chayue_detail_screen::textOf(pupil, "userName"));
     if (chayue_detail_screen::integerOf(pupil, "status") != 0) {
-      chayue_detail_screen::labelOf(header, chayue_detail_screen::kCentreTag)->setText("客观题" + chayue_detail_screen::textOf(pupil, "objectiveQuesScore") + "分");
-      chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)->setText("主观题" + chayue_detail_screen::textOf(pupil, "subjectiveQuesScore") + "分");
-      header->viewWithTag(chayue_detail_screen::kMarkerTag)->setHidden(!MockExamAverages::handedInLate(pupil, detail));
+      chayue_detail_screen::labelOf(header, chayue_detail_screen::kCentreTag)
+          ->setText("客观题" + chayue_detail_screen::textOf(pupil, "objectiveQuesScore") + "分");
+      chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)
+          ->setText("主观题" + chayue_detail_screen::textOf(pupil, "subjectiveQuesScore") + "分");
+      header->viewWithTag(chayue_detail_screen::kMarkerTag)
+          ->setHidden(!MockExamAverages::handedInLate(pupil, detail));
     } else {
       chayue_detail_screen::labelOf(header, chayue_detail_screen::kCentreTag)->setHidden(true);
       chayue_detail_screen::labelOf(header, chayue_detail_screen::kRightTag)->setText("未完成");
@@ -379,7 +417,9 @@ void SVKETCSChayueDetail::backTo() {
   navigation->popViewControllerAnimated(true);
 }
 
-int SVKETCSChayueDetail::numberOfSectionsInTableView(ui::TableView&) { return static_cast<int>(groups_.size()); }
+int SVKETCSChayueDetail::numberOfSectionsInTableView(ui::TableView&) {
+  return static_cast<int>(groups_.size());
+}
 
 int SVKETCSChayueDetail::numberOfRowsInSection(ui::TableView&, int section) {
   if (section < 0 || static_cast<size_t>(section) >= groups_.size()) return 0;
@@ -388,8 +428,8 @@ int SVKETCSChayueDetail::numberOfRowsInSection(ui::TableView&, int section) {
   return currentPage ? static_cast<int>(group.array.size()) : 1;
 }
 
-std::shared_ptr<ui::TableViewCell> SVKETCSChayueDetail::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                              const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> SVKETCSChayueDetail::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
   const auto& group = groups_.at(static_cast<size_t>(indexPath.section));
   if (!currentPage) {
     auto row = cellArray_.at(static_cast<size_t>(indexPath.section));
@@ -398,11 +438,13 @@ std::shared_ptr<ui::TableViewCell> SVKETCSChayueDetail::cellForRowAtIndexPath(ui
   }
   auto cell = std::dynamic_pointer_cast<SVKETCSSimulationCell>(
       tableView.dequeueReusableCellWithIdentifier(SVKETCSSimulationCell::kReuseIdentifier));
-  if (!cell) cell = ui::TableViewCell::make<SVKETCSSimulationCell>(ui::TableViewCellStyle::Default,
-                                                                  SVKETCSSimulationCell::kReuseIdentifier);
+  if (!cell)
+    cell = ui::TableViewCell::make<SVKETCSSimulationCell>(ui::TableViewCellStyle::Default,
+                                                          SVKETCSSimulationCell::kReuseIdentifier);
   cell->setBackgroundColor(chayue_detail_screen::kBackground);
   const rt::Json& answers = group.array.at(static_cast<size_t>(indexPath.row));
-  cell->questionName()->setText("第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
+  cell->questionName()->setText(
+      "第" + std::to_string(chayue_detail_screen::integerOf(answers.front(), "types") + 1) + "题");
   cell->layoutTheSubViews(answers);
   std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
   cell->onPlay = [weak](long long, const std::string& fileUrl) {
@@ -415,4 +457,6 @@ std::shared_ptr<ui::View> SVKETCSChayueDetail::viewForHeaderInSection(ui::TableV
   return headView(section);
 }
 
-std::optional<double> SVKETCSChayueDetail::heightForHeaderInSection(ui::TableView&, int) { return 43; }
+std::optional<double> SVKETCSChayueDetail::heightForHeaderInSection(ui::TableView&, int) {
+  return 43;
+}

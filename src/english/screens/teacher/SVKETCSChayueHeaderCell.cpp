@@ -2,7 +2,8 @@
 
 #include "platform/ui/style/Font.h"
 
-void SVKETCSChayueHeaderCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+void SVKETCSChayueHeaderCell::initWithStyle(ui::TableViewCellStyle style,
+                                            const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
   setUserInteractionEnabled(false);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -2,7 +2,8 @@
 
 #include "platform/ui/style/Font.h"
 
-void SVKETCSKPCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+void SVKETCSKPCell::initWithStyle(ui::TableViewCellStyle style,
+                                  const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
   leftLabel_ = ui::Label::create(ui::RectMake(10, 0, 230, 60));
   leftLabel_->setFont(ui::Font::systemFont(15));

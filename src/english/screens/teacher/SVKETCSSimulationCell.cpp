@@ -4,7 +4,8 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Font.h"
 
-void SVKETCSSimulationCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+void SVKETCSSimulationCell::initWithStyle(ui::TableViewCellStyle style,
+                                          const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   questionName_ = ui::Label::create(ui::RectMake(10, 0, 60, 44));
@@ -26,7 +27,8 @@ void SVKETCSSimulationCell::layoutTheSubViews(const rt::Json& answers) {
   }
   playButtons_.clear();
   if (!answers.is_array()) return;
-  std::weak_ptr<SVKETCSSimulationCell> weak = std::static_pointer_cast<SVKETCSSimulationCell>(shared_from_this());
+  std::weak_ptr<SVKETCSSimulationCell> weak =
+      std::static_pointer_cast<SVKETCSSimulationCell>(shared_from_this());
   for (size_t i = 0; i < answers.size(); ++i) {
     auto item = ui::View::create(ui::RectMake(60.0 * static_cast<double>(i), 0, 60, 44));
     auto order = ui::Label::create(ui::RectMake(0, 0, 30, 43));
@@ -40,10 +42,13 @@ void SVKETCSSimulationCell::layoutTheSubViews(const rt::Json& answers) {
     play->setImage(ui::Image::named("KEsound_status_press"), ui::ControlStateNormal);
     const long long playId = rt::longLongValue(rt::valueForKey(answers[i], "id"));
     const std::string fileUrl = rt::stringValue(rt::valueForKey(answers[i], "fileUrl"));
-    play->addTarget(this, [weak, playId, fileUrl](ui::Control&) {
-      auto cell = weak.lock();
-      if (cell && cell->onPlay) cell->onPlay(playId, fileUrl);
-    }, ui::ControlEventTouchUpInside);
+    play->addTarget(
+        this,
+        [weak, playId, fileUrl](ui::Control&) {
+          auto cell = weak.lock();
+          if (cell && cell->onPlay) cell->onPlay(playId, fileUrl);
+        },
+        ui::ControlEventTouchUpInside);
     item->addSubview(play);
     strip_->addSubview(item);
     playButtons_.push_back(play);

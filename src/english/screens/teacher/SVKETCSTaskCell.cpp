@@ -12,21 +12,28 @@ namespace {
 
 const ui::Color kBlue = ui::Color::rgb255(26, 102, 255);
 
-void alert(const std::string& message) { ui::AlertView::create("提示", message, nullptr, "确定")->show(); }
+void alert(const std::string& message) {
+  ui::AlertView::create("提示", message, nullptr, "确定")->show();
+}
 
 }  // namespace
 }  // namespace task_cell_detail
 
-void SVKETCSTaskCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
+void SVKETCSTaskCell::initWithStyle(ui::TableViewCellStyle style,
+                                    const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
   commentButton_ = ui::Button::create(ui::RectMake(10, 7, 40, 30));
   commentButton_->titleLabel()->setFont(ui::Font::systemFont(14));
   commentButton_->setTitleColor(task_cell_detail::kBlue, ui::ControlStateNormal);
-  std::weak_ptr<SVKETCSTaskCell> weak = std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
-  commentButton_->addTarget(this, [weak](ui::Control&) {
-    if (auto cell = weak.lock()) cell->pressComment();
-  }, ui::ControlEventTouchUpInside);
+  std::weak_ptr<SVKETCSTaskCell> weak =
+      std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
+  commentButton_->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto cell = weak.lock()) cell->pressComment();
+      },
+      ui::ControlEventTouchUpInside);
   contentView()->addSubview(commentButton_);
   auto line = ui::ImageView::create(ui::Image::named("KEline-h"));
   line->setFrame(ui::RectMake(60, 0, 1, 44));
@@ -67,10 +74,14 @@ void SVKETCSTaskCell::makeBox() {
   sendButton_ = ui::Button::create(ui::RectMake(200, 6, 50, 30));
   sendButton_->setTitle("发送", ui::ControlStateNormal);
   sendButton_->setTitleColor(task_cell_detail::kBlue, ui::ControlStateNormal);
-  std::weak_ptr<SVKETCSTaskCell> weak = std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
-  sendButton_->addTarget(this, [weak](ui::Control&) {
-    if (auto cell = weak.lock()) cell->pressSend();
-  }, ui::ControlEventTouchUpInside);
+  std::weak_ptr<SVKETCSTaskCell> weak =
+      std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
+  sendButton_->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto cell = weak.lock()) cell->pressSend();
+      },
+      ui::ControlEventTouchUpInside);
   box_->addSubview(sendButton_);
 }
 

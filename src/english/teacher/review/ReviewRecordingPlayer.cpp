@@ -15,7 +15,8 @@ void ReviewRecordingPlayer::play(const std::string& address) {
   size_t start = 0;
   while (true) {
     const size_t bar = address.find('|', start);
-    segments_.push_back(address.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
+    segments_.push_back(
+        address.substr(start, bar == std::string::npos ? std::string::npos : bar - start));
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -40,7 +41,8 @@ void ReviewRecordingPlayer::playSegment() {
       self->end(Outcome::Failed);
       return;
     }
-    self->player_->player()->setDelegate(std::static_pointer_cast<audio::AudioPlayerDelegate>(self));
+    self->player_->player()->setDelegate(
+        std::static_pointer_cast<audio::AudioPlayerDelegate>(self));
     if (!self->player_->playAudio()) self->end(Outcome::Failed);
   });
 }

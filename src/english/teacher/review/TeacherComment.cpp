@@ -30,21 +30,23 @@ std::string TeacherComment::trimmed(const std::string& text) {
 
 std::string TeacherComment::encode(const std::string& text) {
   using teacher_comment_detail::asciiWhere;
-  static const std::string unassigned = asciiWhere([](UChar32 c) { return u_charType(c) == U_UNASSIGNED; });
+  static const std::string unassigned =
+      asciiWhere([](UChar32 c) { return u_charType(c) == U_UNASSIGNED; });
   static const std::string symbols = asciiWhere([](UChar32 c) {
     const auto type = u_charType(c);
-    return type == U_MATH_SYMBOL || type == U_CURRENCY_SYMBOL || type == U_MODIFIER_SYMBOL || type == U_OTHER_SYMBOL;
+    return type == U_MATH_SYMBOL || type == U_CURRENCY_SYMBOL || type == U_MODIFIER_SYMBOL ||
+           type == U_OTHER_SYMBOL;
   });
   const std::string first = rt::percentEscape(text, rt::kUrlLegalCharacters);
   const std::string second = rt::percentEscape(first, unassigned);
   return rt::percentEscape(second, symbols);
 }
 
-std::string TeacherComment::pathAndQuery(const std::string& accessToken, int type, const std::string& text, int userId,
-                                         long long swId) {
-  return std::string(kPath) + "?access_token=" + accessToken + "&clientip=1&client_id=854201&type=" +
-         std::to_string(type) + "&msgcont=" + encode(text) + "&uid=" + std::to_string(userId) +
-         "&swid=" + std::to_string(swId);
+std::string TeacherComment::pathAndQuery(const std::string& accessToken, int type,
+                                         const std::string& text, int userId, long long swId) {
+  return std::string(kPath) + "?access_token=" + accessToken +
+         "&clientip=1&client_id=854201&type=" + std::to_string(type) + "&msgcont=" + encode(text) +
+         "&uid=" + std::to_string(userId) + "&swid=" + std::to_string(swId);
 }
 
 std::optional<bool> TeacherComment::confirmed(const std::string& reply) {

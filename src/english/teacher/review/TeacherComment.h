@@ -23,8 +23,8 @@ class TeacherComment {
   static std::string trimmed(const std::string& text);
   static std::string encode(const std::string& text);
   // The query after the API host: token, kind (0 text), encoded text, teacher, pupil work.
-  static std::string pathAndQuery(const std::string& accessToken, int type, const std::string& text, int userId,
-                                  long long swId);
+  static std::string pathAndQuery(const std::string& accessToken, int type, const std::string& text,
+                                  int userId, long long swId);
   // A reply whose "ret" reads "0": whether it confirms the comment ("data"
   // not 0 and "msg" "success"). Nothing for another "ret" or no JSON.
   static std::optional<bool> confirmed(const std::string& reply);

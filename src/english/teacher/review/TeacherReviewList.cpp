@@ -14,8 +14,9 @@ std::string tagOf(const rt::Json& userInfo) {
 }
 
 ReviewMode modeOfTag(const std::string& tag) {
-  return tag == TeacherReviewList::kReadingTag || tag == TeacherMarking::kReadingTag ? ReviewMode::Reading
-                                                                                     : ReviewMode::Listening;
+  return tag == TeacherReviewList::kReadingTag || tag == TeacherMarking::kReadingTag
+             ? ReviewMode::Reading
+             : ReviewMode::Listening;
 }
 
 }  // namespace
@@ -53,24 +54,28 @@ void TeacherReviewList::send(ReviewMode mode) {
                            {"pageindex", page},
                            {"pagesize", ReviewListPages::kPageSize}};
   auto controller = SVKESDataController::create();
-  controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
-  controller->httpRequestForType(reading ? 30 : 31, params,
-                                 rt::Json{{"tag", reading ? kReadingTag : kListeningTag}, {"page", page}});
+  controller->setDelegate(
+      std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
+  controller->httpRequestForType(
+      reading ? 30 : 31, params,
+      rt::Json{{"tag", reading ? kReadingTag : kListeningTag}, {"page", page}});
 }
 
 TeacherReviewList::MarkStart TeacherReviewList::markAll(ReviewMode mode) {
   if (!enablePost_) return MarkStart::Busy;
-  auto request = TeacherMarking::markAll(pages_[index_(mode)].rawRows(), mode, SVKECSXYY::shareSingleton()->userId);
+  auto request = TeacherMarking::markAll(pages_[index_(mode)].rawRows(), mode,
+                                         SVKECSXYY::shareSingleton()->userId);
   if (!request) return MarkStart::NothingToMark;
   enablePost_ = false;
   auto controller = SVKESDataController::create();
-  controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
+  controller->setDelegate(
+      std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
   controller->postRequestbody(request->body.dump(), request->type, rt::Json{{"tag", request->tag}});
   return MarkStart::Sent;
 }
 
-void TeacherReviewList::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
-                                           const RequestResult& result) {
+void TeacherReviewList::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                           const rt::Json& userInfo, const RequestResult& result) {
   const std::string tag = review_list_detail::tagOf(userInfo);
   const ReviewMode mode = review_list_detail::modeOfTag(tag);
   auto& pages = pages_[index_(mode)];
@@ -97,7 +102,8 @@ void TeacherReviewList::finishRequestDatas(const std::shared_ptr<SVRequestConnec
   if (report_) report_(mode, Event::Page, "");
 }
 
-void TeacherReviewList::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
+void TeacherReviewList::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                           const rt::Json& userInfo,
                                            const std::optional<rt::Status>& error) {
   const std::string tag = review_list_detail::tagOf(userInfo);
   const ReviewMode mode = review_list_detail::modeOfTag(tag);

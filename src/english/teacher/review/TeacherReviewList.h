@@ -19,7 +19,8 @@
 #include "english/teacher/review/ReviewListPages.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class TeacherReviewList : public SVRequestControllerDelegate, public std::enable_shared_from_this<TeacherReviewList> {
+class TeacherReviewList : public SVRequestControllerDelegate,
+                          public std::enable_shared_from_this<TeacherReviewList> {
  public:
   enum class Event { Page, PageIgnored, PageFailed, MarkedAll, MarkFailed };
   // The mode a reply was for, what it was, and a failure's text.
@@ -39,7 +40,9 @@ class TeacherReviewList : public SVRequestControllerDelegate, public std::enable
   void loadFirst(ReviewMode mode);
   MarkStart markAll(ReviewMode mode);
   // A work marked from its detail.
-  void markedOne(ReviewMode mode, size_t section, size_t index) { pages_[index_(mode)].markOne(section, index); }
+  void markedOne(ReviewMode mode, size_t section, size_t index) {
+    pages_[index_(mode)].markOne(section, index);
+  }
 
   const ReviewListPages& pages(ReviewMode mode) const { return pages_[index_(mode)]; }
   // Rows of the mode's last applied page.
@@ -47,9 +50,10 @@ class TeacherReviewList : public SVRequestControllerDelegate, public std::enable
   bool loading() const { return !enableLoadRequest_; }
   bool posting() const { return !enablePost_; }
 
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                          const rt::Json& userInfo, const RequestResult& result) override;
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                          const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
 
  private:
@@ -57,7 +61,8 @@ class TeacherReviewList : public SVRequestControllerDelegate, public std::enable
   void send(ReviewMode mode);
 
   Report report_;
-  std::array<ReviewListPages, 2> pages_{ReviewListPages(ReviewMode::Reading), ReviewListPages(ReviewMode::Listening)};
+  std::array<ReviewListPages, 2> pages_{ReviewListPages(ReviewMode::Reading),
+                                        ReviewListPages(ReviewMode::Listening)};
   std::array<int, 2> lastCount_{0, 0};
   bool enableLoadRequest_ = true;
   bool enablePost_ = true;

@@ -1,18 +1,19 @@
 #include "english/teacher/review/TeacherWorkReview.h"
 
-#include "english/request/SVKESDataController.h"
 #include "english/exam/SVKElisteningTestModelListWorkAnswerModel.h"
+#include "english/request/SVKESDataController.h"
 #include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSXYY.h"
-#include "english/teacher/review/TeacherComment.h"
-#include "platform/net/http/HttpRequest.h"
 #include "english/teacher/models/SVKETListenStudentsDataModel.h"
 #include "english/teacher/models/SVKETReadingCompleteStudentsDataModel.h"
 #include "english/teacher/models/SVKETReadingWorkDetailDataModel.h"
+#include "english/teacher/review/TeacherComment.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestResult.h"
 
-std::shared_ptr<TeacherWorkReview> TeacherWorkReview::create(rt::Json work, bool mockExam, int nType, Report report) {
+std::shared_ptr<TeacherWorkReview> TeacherWorkReview::create(rt::Json work, bool mockExam,
+                                                             int nType, Report report) {
   auto review = std::make_shared<TeacherWorkReview>();
   review->work_ = std::move(work);
   review->mockExam_ = mockExam;
@@ -23,7 +24,8 @@ std::shared_ptr<TeacherWorkReview> TeacherWorkReview::create(rt::Json work, bool
 
 void TeacherWorkReview::get(int type, const rt::Json& params, const char* tag) {
   auto controller = SVKESDataController::create();
-  controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
+  controller->setDelegate(
+      std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
   ++outstanding_;
   controller->httpRequestForType(type, params, rt::Json{{"tag", tag}});
 }
@@ -34,7 +36,8 @@ void TeacherWorkReview::loadWorkDetailData() {
     return;
   }
   rt::Json params = rt::Json::object();
-  for (const char* key : {"classId", "bookId", "chapterId", "publishId"}) params[key] = rt::valueForKey(work_, key);
+  for (const char* key : {"classId", "bookId", "chapterId", "publishId"})
+    params[key] = rt::valueForKey(work_, key);
   get(38, params, kListeningDetailTag);
 }
 
@@ -44,15 +47,17 @@ void TeacherWorkReview::getPaperAnswer(const rt::Json& pupilId) {
 
 void TeacherWorkReview::sendComment(long long swId, const std::string& text) {
   auto session = SVKECSXYY::shareSingleton();
-  const std::string url = EnglishHosts::current().apiBaseURL +
-                          TeacherComment::pathAndQuery(session->access_token, 0, text, session->userId, swId);
+  const std::string url =
+      EnglishHosts::current().apiBaseURL +
+      TeacherComment::pathAndQuery(session->access_token, 0, text, session->userId, swId);
   auto request = net::HttpRequest::requestWithURL(url);
   std::weak_ptr<TeacherWorkReview> weak = shared_from_this();
   request->setCompletionBlock([weak](net::HttpRequest& r) {
     auto self = weak.lock();
     if (!self) return;
     const auto confirmed = TeacherComment::confirmed(r.responseData());
-    if (confirmed && self->report_) self->report_(*confirmed ? Event::Commented : Event::CommentRefused, "");
+    if (confirmed && self->report_)
+      self->report_(*confirmed ? Event::Commented : Event::CommentRefused, "");
     if (self->report_) self->report_(Event::CommentEnded, "");
     self->loadWorkDetailData();
   });
@@ -67,20 +72,22 @@ void TeacherWorkReview::sendComment(long long swId, const std::string& text) {
 
 std::string TeacherWorkReview::mark() {
   std::string alert;
-  const MarkRequest request = mockExam_
-                                  ? TeacherMarking::markMockExam(work_, SVKECSXYY::shareSingleton()->userId, &alert)
-                                  : TeacherMarking::markReadAlongWork(pupils_, &alert);
+  const MarkRequest request =
+      mockExam_ ? TeacherMarking::markMockExam(work_, SVKECSXYY::shareSingleton()->userId, &alert)
+                : TeacherMarking::markReadAlongWork(pupils_, &alert);
   if (request.type == 0) return alert;
   marking_ = true;
   auto controller = SVKESDataController::create();
-  controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
+  controller->setDelegate(
+      std::static_pointer_cast<SVRequestControllerDelegate>(shared_from_this()));
   controller->postRequestbody(request.body.dump(), request.type, rt::Json{{"tag", request.tag}});
   return "";
 }
 
-void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
-                                           const RequestResult& result) {
-  const std::string tag = userInfo.is_object() ? userInfo.value("tag", std::string()) : std::string();
+void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                           const rt::Json& userInfo, const RequestResult& result) {
+  const std::string tag =
+      userInfo.is_object() ? userInfo.value("tag", std::string()) : std::string();
   if (tag == TeacherMarking::kMarkOneTag) {
     marking_ = false;
     if (report_) report_(Event::Marked, "");
@@ -95,7 +102,8 @@ void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnec
     }
     summary_ = model->toDictionary();
     if (report_) report_(Event::Summary, "");
-    get(33, {{"detailid", rt::valueForKey(summary_, "detailId")}, {"ntype", nType_}}, kCompletedStudentTag);
+    get(33, {{"detailid", rt::valueForKey(summary_, "detailId")}, {"ntype", nType_}},
+        kCompletedStudentTag);
     return;
   }
   if (tag == kPaperAnswerTag) {
@@ -117,7 +125,8 @@ void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnec
     return;
   }
   rt::Json rows;
-  if (auto reading = result.objectAs<SVKETReadingCompleteStudentsDataModels>()) rows = reading->toArray();
+  if (auto reading = result.objectAs<SVKETReadingCompleteStudentsDataModels>())
+    rows = reading->toArray();
   if (auto exams = result.objectAs<SVKETListenStudentsDataModels>()) rows = exams->toArray();
   if (!rows.is_array()) {
     // A refusal keeps the pupils held before.
@@ -128,9 +137,11 @@ void TeacherWorkReview::finishRequestDatas(const std::shared_ptr<SVRequestConnec
   if (report_) report_(Event::Pupils, "");
 }
 
-void TeacherWorkReview::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,
+void TeacherWorkReview::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&,
+                                           const rt::Json& userInfo,
                                            const std::optional<rt::Status>& error) {
-  const std::string tag = userInfo.is_object() ? userInfo.value("tag", std::string()) : std::string();
+  const std::string tag =
+      userInfo.is_object() ? userInfo.value("tag", std::string()) : std::string();
   const std::string text = error ? error->domain() : std::string();
   if (tag == TeacherMarking::kMarkOneTag) {
     marking_ = false;

@@ -19,9 +19,20 @@
 #include "english/teacher/review/TeacherMarking.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
-class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable_shared_from_this<TeacherWorkReview> {
+class TeacherWorkReview : public SVRequestControllerDelegate,
+                          public std::enable_shared_from_this<TeacherWorkReview> {
  public:
-  enum class Event { Summary, Pupils, Answers, Marked, MarkFailed, Failed, Commented, CommentRefused, CommentEnded };
+  enum class Event {
+    Summary,
+    Pupils,
+    Answers,
+    Marked,
+    MarkFailed,
+    Failed,
+    Commented,
+    CommentRefused,
+    CommentEnded
+  };
   using Report = std::function<void(Event event, const std::string& error)>;
 
   static constexpr const char* kReadingDetailTag = "readingDetail";
@@ -30,7 +41,8 @@ class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable
   static constexpr const char* kPaperAnswerTag = "paperAnswer";
 
   // `work` is the review list's row; `mockExam` its kind.
-  static std::shared_ptr<TeacherWorkReview> create(rt::Json work, bool mockExam, int nType, Report report);
+  static std::shared_ptr<TeacherWorkReview> create(rt::Json work, bool mockExam, int nType,
+                                                   Report report);
 
   // The summary (read-along) and the pupils.
   void loadWorkDetailData();
@@ -52,9 +64,10 @@ class TeacherWorkReview : public SVRequestControllerDelegate, public std::enable
   bool marking() const { return marking_; }
   bool loading() const { return outstanding_ > 0; }
 
-  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
-                          const RequestResult& result) override;
-  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+  void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                          const rt::Json& userInfo, const RequestResult& result) override;
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
+                          const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
 
  private:

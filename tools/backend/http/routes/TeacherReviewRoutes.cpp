@@ -12,9 +12,13 @@ namespace backend {
 
 namespace {
 
-HttpReply refusedCall() { return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}}); }
+HttpReply refusedCall() {
+  return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
+}
 
-HttpReply answer(rt::Json data) { return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", std::move(data)}}); }
+HttpReply answer(rt::Json data) {
+  return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", std::move(data)}});
+}
 
 long long numberOf(const HttpCall& call, const char* key, long long fallback) {
   auto value = call.queryValue(key);
@@ -23,7 +27,8 @@ long long numberOf(const HttpCall& call, const char* key, long long fallback) {
 
 std::string idOf(const rt::Json& value) { return rt::stringValue(value); }
 
-rt::Json found(const std::map<std::string, rt::Json>& table, const std::string& key, rt::Json fallback) {
+rt::Json found(const std::map<std::string, rt::Json>& table, const std::string& key,
+               rt::Json fallback) {
   auto it = table.find(key);
   return it == table.end() ? fallback : it->second;
 }
@@ -35,8 +40,8 @@ bool waits(const rt::Json& work, const char* submitted) {
 
 }  // namespace
 
-std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(HttpBackend& backend,
-                                                                  std::shared_ptr<EnglishRoutes> english) {
+std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(
+    HttpBackend& backend, std::shared_ptr<EnglishRoutes> english) {
   auto routes = std::make_shared<TeacherReviewRoutes>();
   routes->english_ = english;
   // The routes keep the state alive for as long as the stand-in serves them.
@@ -46,11 +51,16 @@ std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(HttpBackend& b
       return handler(*routes, call);
     });
   };
-  route("GET", kReadingWorksPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.page(call, kReadingWorksPath); });
-  route("GET", kMockExamWorksPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.page(call, kMockExamWorksPath); });
+  route("GET", kReadingWorksPath, [](TeacherReviewRoutes& r, const HttpCall& call) {
+    return r.page(call, kReadingWorksPath);
+  });
+  route("GET", kMockExamWorksPath, [](TeacherReviewRoutes& r, const HttpCall& call) {
+    return r.page(call, kMockExamWorksPath);
+  });
   route("GET", kWorkSummaryPath, [](TeacherReviewRoutes& r, const HttpCall& call) {
     std::lock_guard lock(r.mutex_);
-    return answer(found(r.summaries_, call.queryValue("detailid").value_or(""), rt::Json::object()));
+    return answer(
+        found(r.summaries_, call.queryValue("detailid").value_or(""), rt::Json::object()));
   });
   route("GET", kWorkPupilsPath, [](TeacherReviewRoutes& r, const HttpCall& call) {
     std::lock_guard lock(r.mutex_);
@@ -64,9 +74,12 @@ std::shared_ptr<TeacherReviewRoutes> TeacherReviewRoutes::install(HttpBackend& b
     std::lock_guard lock(r.mutex_);
     return answer(found(r.answers_, call.queryValue("doworkid").value_or(""), rt::Json::array()));
   });
-  backend.api().route("GET", kCommentPath, [routes](const HttpCall& call) { return routes->comment(call); });
-  route("POST", kReadingMarkPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markReading(call); });
-  route("POST", kMockExamMarkPath, [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markMockExam(call); });
+  backend.api().route("GET", kCommentPath,
+                      [routes](const HttpCall& call) { return routes->comment(call); });
+  route("POST", kReadingMarkPath,
+        [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markReading(call); });
+  route("POST", kMockExamMarkPath,
+        [](TeacherReviewRoutes& r, const HttpCall& call) { return r.markMockExam(call); });
   return routes;
 }
 
@@ -77,7 +90,8 @@ void TeacherReviewRoutes::setWorks(std::int64_t teacherId, rt::Json reading, rt:
   updateCounts(teacherId);
 }
 
-void TeacherReviewRoutes::setReadingWork(const std::string& detId, rt::Json summary, rt::Json pupils) {
+void TeacherReviewRoutes::setReadingWork(const std::string& detId, rt::Json summary,
+                                         rt::Json pupils) {
   std::lock_guard lock(mutex_);
   summaries_[detId] = std::move(summary);
   pupils_[detId] = std::move(pupils);
@@ -116,7 +130,8 @@ HttpReply TeacherReviewRoutes::page(const HttpCall& call, const char* path) cons
   auto it = table.find(account->userId);
   if (it != table.end()) {
     const long long total = static_cast<long long>(it->second.size());
-    for (long long i = (index - 1) * size; i < index * size && i < total; ++i) rows.push_back(it->second[static_cast<size_t>(i)]);
+    for (long long i = (index - 1) * size; i < index * size && i < total; ++i)
+      rows.push_back(it->second[static_cast<size_t>(i)]);
   }
   return answer(rows);
 }
@@ -124,7 +139,8 @@ HttpReply TeacherReviewRoutes::page(const HttpCall& call, const char* path) cons
 HttpReply TeacherReviewRoutes::markReading(const HttpCall& call) {
   const auto account = english_->accountOf(call);
   auto body = rt::parseJson(call.body);
-  if (!body || !body->is_array()) return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
+  if (!body || !body->is_array())
+    return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
   english_->recordPost(kReadingMarkPath, *body);
   std::lock_guard lock(mutex_);
   if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
@@ -146,7 +162,8 @@ HttpReply TeacherReviewRoutes::markReading(const HttpCall& call) {
 HttpReply TeacherReviewRoutes::markMockExam(const HttpCall& call) {
   const auto account = english_->accountOf(call);
   auto body = rt::parseJson(call.body);
-  if (!body || !body->is_object()) return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
+  if (!body || !body->is_object())
+    return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
   english_->recordPost(kMockExamMarkPath, *body);
   std::lock_guard lock(mutex_);
   if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
@@ -177,15 +194,19 @@ HttpReply TeacherReviewRoutes::comment(const HttpCall& call) {
       found = true;
     }
   }
-  return HttpReply::json({{"ret", 0}, {"data", found ? 1 : 0}, {"msg", found ? "success" : "no such work"}});
+  return HttpReply::json(
+      {{"ret", 0}, {"data", found ? 1 : 0}, {"msg", found ? "success" : "no such work"}});
 }
 
 void TeacherReviewRoutes::updateCounts(std::int64_t teacherId) {
   const auto count = [](const rt::Json& works, const char* submitted) {
-    return std::count_if(works.begin(), works.end(), [submitted](const rt::Json& w) { return waits(w, submitted); });
+    return std::count_if(works.begin(), works.end(),
+                         [submitted](const rt::Json& w) { return waits(w, submitted); });
   };
-  english_->setData(TeacherRoutes::kReadingNotMarkedPath, teacherId, count(reading_[teacherId], "completeCount"));
-  english_->setData(TeacherRoutes::kMockExamNotMarkedPath, teacherId, count(mockExam_[teacherId], "completeNumber"));
+  english_->setData(TeacherRoutes::kReadingNotMarkedPath, teacherId,
+                    count(reading_[teacherId], "completeCount"));
+  english_->setData(TeacherRoutes::kMockExamNotMarkedPath, teacherId,
+                    count(mockExam_[teacherId], "completeNumber"));
 }
 
 }  // namespace backend

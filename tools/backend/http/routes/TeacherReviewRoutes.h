@@ -45,7 +45,8 @@ class TeacherReviewRoutes {
   static constexpr const char* kReadingMarkPath = "/v2/speeking/setteacher_marking_all";
   static constexpr const char* kMockExamMarkPath = "/v2/simulation/marking_classwork_new";
 
-  static std::shared_ptr<TeacherReviewRoutes> install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english);
+  static std::shared_ptr<TeacherReviewRoutes> install(HttpBackend& backend,
+                                                      std::shared_ptr<EnglishRoutes> english);
 
   // The teacher's works, newest first, as the lists answer them.
   void setWorks(std::int64_t teacherId, rt::Json reading, rt::Json mockExam);
