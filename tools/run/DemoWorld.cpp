@@ -19,6 +19,7 @@
 #include "tools/run/DemoTeacherHomework.h"
 #include "tools/run/DemoTeacherAssign.h"
 #include "tools/run/DemoClassCircle.h"
+#include "tools/run/DemoTeacherReview.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
 #include "tools/run/DemoReadAloud.h"
@@ -332,6 +333,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   DemoTeacherHomework::seed(*english, teacher.userId);
   // What the teacher assigns from: units, papers and classes.
   DemoTeacherAssign::seed(http, english, teacher.userId);
+  // The teacher's published works to review and mark.
+  DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
   return people;
 }
 

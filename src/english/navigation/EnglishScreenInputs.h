@@ -7,10 +7,13 @@
 // registered under these names derive from ui::ViewController and from the
 // inputs. Main thread only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/runtime/core/Json.h"
 #include "platform/ui/controllers/ScreenName.h"
+#include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/style/Color.h"
 
 namespace ui {
@@ -35,4 +38,20 @@ class EnglishContainerInputs {
 
   // The container asks the module's service again whether the user may enter.
   bool needGetUserSchool = false;
+};
+
+// What the teacher's review list hands to the review detail of one work
+// ("SVKETCSChayueDetail"): the list's row of the work, its kind and place,
+// and whom to tell when the work has been marked there.
+class TeacherReviewDetailInputs {
+ public:
+  static inline const ui::ScreenName<TeacherReviewDetailInputs> kDetail{"SVKETCSChayueDetail"};
+  virtual ~TeacherReviewDetailInputs() = default;
+
+  rt::Json detail = rt::Json::object();
+  bool currentPage = false;  // false read-along, true mock exam
+  ui::IndexPath indexPath;
+  int nType = 0;  // read-along: the row's "ntype"
+  // The work was marked on the detail (its kind and the list's row).
+  std::function<void(bool mockExam, const ui::IndexPath& indexPath)> onMarked;
 };

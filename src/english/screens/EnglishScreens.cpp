@@ -11,6 +11,7 @@
 #include "english/screens/teacher/SVKETDisposeHomeWorkDetailVC.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkResultVC.h"
 #include "english/screens/teacher/SVKETTestVC.h"
+#include "english/screens/teacher/SVKETCSChayueDetail.h"
 #include "platform/runtime/core/Object.h"
 
 namespace {
@@ -36,4 +37,6 @@ void registerEnglishScreens() {
   // Read-aloud practice, opened from the pupil's read-aloud list.
   registerOnce<SVHHGParagraghVC>(ParagraphReadAloudInputs::kScreen.className());
   registerOnce<SVHHGWordVC>(WordReadAloudInputs::kScreen.className());
+  // The teacher's review detail, opened by the review list.
+  registerOnce<SVKETCSChayueDetail>(TeacherReviewDetailInputs::kDetail.className());
 }

@@ -46,7 +46,7 @@ TEST(TeacherMarking, MarkingOneWorkMarksEverySubmittedUnmarkedPupil) {
        {{"classId", 7}, {"detId", 23}, {"isMark", 0}, {"addTime", 1717986918400LL}}});  // 400 x 2^32 ms
   std::string alert;
   MarkRequest request = TeacherMarking::markReadAlongWork(pupils, &alert);
-  EXPECT_EQ(request.type, 36);
+  EXPECT_EQ(request.type, 1) << "the marking path with the OAuth query; the bare one is refused";
   EXPECT_EQ(request.tag, "remarkClassWork");
   EXPECT_EQ(request.body, rt::Json::parse(R"([{"classId":7,"detIdArr":[{"detId":21},{"detId":23}]}])"));
   EXPECT_TRUE(alert.empty());

@@ -27,7 +27,8 @@ class TeacherMarking {
  public:
   static constexpr int kReadAlongMarkAllType = 1;
   static constexpr int kMockExamMarkAllType = 2;
-  static constexpr int kReadAlongMarkOneType = 36;
+  // The marking path with the module's OAuth query, as mark-all posts it.
+  static constexpr int kReadAlongMarkOneType = 1;
   static constexpr const char* kReadingTag = "piyueReading";
   static constexpr const char* kListeningTag = "piyueListening";
   static constexpr const char* kMarkOneTag = "remarkClassWork";
