@@ -3,7 +3,13 @@
 #include <cmath>
 
 #include "apps/desk/DeskEntries.h"
+#include "apps/desk/SVMainApps.h"
+#include "apps/screens/appcentre/SVAssignHomeWork.h"
+#include "apps/screens/appcentre/SVMDTavrinViewController.h"
+#include "apps/screens/appcentre/SVOpenAppViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
+#include "common/navigation/GraffitiScreenInputs.h"
+#include "platform/ui/modal/AlertView.h"
 #include "common/base/ControlActions.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/photo/SVPhotoView.h"
@@ -131,6 +137,9 @@ void SVMDHonmeViewController::loadTopView() {
     button->setTag(spec.tag);
     button->setImage(ui::Image::named(spec.normal), ui::ControlStateNormal);
     button->setImage(ui::Image::named(spec.held), ui::ControlStateHighlighted);
+    button->addTarget(this, [weak = std::weak_ptr<SVMDHonmeViewController>(self<SVMDHonmeViewController>())](ui::Control& sender) {
+      if (auto desk = weak.lock()) desk->buttonClick(static_cast<int>(sender.tag()));
+    }, ui::ControlEventTouchUpInside);
     headBackGroundView_->addSubview(button);
     headerButtons_.push_back(button);
   }
@@ -332,19 +341,69 @@ void SVMDHonmeViewController::clickAppButton(const std::shared_ptr<ui::View>& ic
 
 void SVMDHonmeViewController::clickPersonAppWithIndex(size_t index) {
   if (index >= personAppArray_.size()) return;
-  const auto& entry = *personAppArray_[index];
-  if (!entry.appId.empty()) return;  // web apps open with the web-app page
-  if (entry.indicate == desk::kDiscussion) indicte_taolunzu();
+  const auto entry = personAppArray_[index];
+  if (!entry->appId.empty()) {
+    openWebApp(*entry);
+    return;
+  }
+  if (entry->indicate == desk::kHomework) indicte_buzhizuoye();
+  if (entry->indicate == desk::kDiscussion) indicte_taolunzu();
 }
 
 void SVMDHonmeViewController::clickSchoolAppWithIndex(size_t index) {
-  (void)index;  // school entries are web apps, opened with the web-app page
+  if (index >= schoolAppArray_.size()) return;
+  const auto entry = schoolAppArray_[index];
+  if (!entry->appId.empty()) openWebApp(*entry);
 }
+
+void SVMDHonmeViewController::openWebApp(const People& entry) {
+  if (entry.type != "Web") return;
+  // The address and name of the row stored last; empty when the store has none.
+  std::string url;
+  std::string name;
+  if (auto rows = SVMainApps::DbObject()->isAppExistsWithAppId(entry.appId)) {
+    url = rows->back()->url;
+    name = rows->back()->appName;
+  }
+  auto page = ui::ViewController::make<SVOpenAppViewController>();
+  page->url = url;
+  page->appName = name;
+  pushFromDesk(page);
+}
+
+void SVMDHonmeViewController::indicte_buzhizuoye() { pushFromDesk(ui::ViewController::make<SVAssignHomeWork>()); }
 
 void SVMDHonmeViewController::indicte_taolunzu() {
   pushFromDesk(ui::makeScreen(ContactPickerInputs::kScreen,
                               [](ContactPickerInputs& in) { in.type = ContactPickerInputs::kStartDiscussion; }));
 }
+
+void SVMDHonmeViewController::buttonClick(int tag) {
+  switch (tag) {
+    case kCompetitionButtonTag: {
+      const rt::Json settings = SVKelpaUserInformationAndSetting().getUserInformationDictonary();
+      const rt::Json& school = rt::valueForKey(settings, "svSchoolId");
+      if (school.is_null() || rt::stringValue(school).empty()) {
+        ui::AlertView::create("提示!", "您还没有学校班级 无法开始竞赛", nullptr, "取消", {"确定"})->show();
+        return;
+      }
+      openCompetitionHall();
+      return;
+    }
+    case kGraffitiButtonTag:
+      pushFromDesk(ui::makeScreen(GraffitiScreenInputs::kGraffitiScreen,
+                                  [](GraffitiScreenInputs& in) { in.showCamera = true; }));
+      return;
+    case kPortalButtonTag:
+      pushFromDesk(ui::ViewController::make<SVMDTavrinViewController>());
+      return;
+    default:
+      return;
+  }
+}
+
+// The competition hall opens here once its area is installed.
+void SVMDHonmeViewController::openCompetitionHall() {}
 
 void SVMDHonmeViewController::pushFromDesk(const std::shared_ptr<ui::ViewController>& screen) {
   auto navigation = navigationController();

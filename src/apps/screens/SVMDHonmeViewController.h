@@ -64,7 +64,10 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   void clickAppButton(const std::shared_ptr<ui::View>& icon);
   void clickPersonAppWithIndex(size_t index);
   void clickSchoolAppWithIndex(size_t index);
+  void indicte_buzhizuoye();
   void indicte_taolunzu();
+  // A header button (tags 1000 to 1002).
+  void buttonClick(int tag);
 
   const std::vector<std::shared_ptr<People>>& personAppArray() const { return personAppArray_; }
   const std::vector<std::shared_ptr<People>>& schoolAppArray() const { return schoolAppArray_; }
@@ -83,6 +86,8 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
  private:
   void loadTopView();
   void loadContentScrollView();
+  void openWebApp(const People& entry);
+  void openCompetitionHall();
   void pushFromDesk(const std::shared_ptr<ui::ViewController>& screen);
   void moveIndicatorTo(int page);
   std::string schoolTitle() const;

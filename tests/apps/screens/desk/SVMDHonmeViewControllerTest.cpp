@@ -7,6 +7,9 @@
 
 #include "apps/desk/DeskEntries.h"
 #include "apps/desk/SVMainApps.h"
+#include "apps/screens/appcentre/SVAssignHomeWork.h"
+#include "apps/screens/appcentre/SVMDTavrinViewController.h"
+#include "apps/screens/appcentre/SVOpenAppViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -175,6 +178,67 @@ TEST_F(SVMDHonmeViewControllerTest, ATileOpensTheEntryOfItsGrid) {
   touch->tapView(tiles[0]->appIcon());
   rt::RunLoop::main().drain();
   EXPECT_TRUE(rt::takeMissedClassNames().empty());
+}
+
+// A web app opens with the address and name of the row stored last; an app
+// of another kind opens nothing.
+TEST_F(SVMDHonmeViewControllerTest, AppsOpenTheirWebPage) {
+  auto store = SVMainApps::DbObject();
+  storeBuiltIns();
+  People twice = app("w", People::kPersonal);
+  store->addPeople(twice);
+  People native = app("n", People::kPersonal);
+  native.type = "Native";
+  store->addPeople(native);
+  twice.url = "http://apps/w?v=2";
+  twice.appName = "新名字";
+  store->addPeople(twice);
+  store->addPeople(app("s", People::kSchool));
+  auto desk = showDesk();
+
+  const auto tiles = SVMDHonmeViewController::tilesOf(desk->personContentScrollView());
+  ASSERT_EQ(tiles.size(), 8u);
+  touch->tapView(tiles[5]->appIcon());  // the app of another kind
+  EXPECT_EQ(topScreen(), desk);
+  touch->tapView(tiles[4]->appIcon());
+  auto page = std::dynamic_pointer_cast<SVOpenAppViewController>(topScreen());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url, "http://apps/w?v=2");
+  EXPECT_EQ(page->appName, "新名字");
+  EXPECT_TRUE(page->hidesBottomBarWhenPushed());
+  navigation->popViewControllerAnimated(false);
+
+  desk->clickPersonOrSchoolApp(1);
+  rt::RunLoop::main().drain();
+  touch->tapView(SVMDHonmeViewController::tilesOf(desk->schoolContentScrollView()).front()->appIcon());
+  page = std::dynamic_pointer_cast<SVOpenAppViewController>(topScreen());
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->url, "http://apps/s");
+}
+
+TEST_F(SVMDHonmeViewControllerTest, BuiltInEntriesAndHeaderButtonsOpenTheirScreens) {
+  auto desk = showDesk();
+  touch->tapView(SVMDHonmeViewController::tilesOf(desk->personContentScrollView())[0]->appIcon());
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVAssignHomeWork>(topScreen()));
+  navigation->popToViewController(desk, false);
+
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kPortalButtonTag));
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVMDTavrinViewController>(topScreen()));
+  navigation->popToViewController(desk, false);
+
+  (void)rt::takeMissedClassNames();
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kGraffitiButtonTag));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{"SVGraffitiViewController"});
+
+  // No school: the competitions are refused with an alert.
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
+  rt::RunLoop::main().drain();
+  const auto alerts = ui::AlertView::visibleAlerts();
+  ASSERT_EQ(alerts.size(), 1u);
+  EXPECT_EQ(alerts.front()->title(), "提示!");
+  EXPECT_EQ(alerts.front()->message(), "您还没有学校班级 无法开始竞赛");
+  EXPECT_EQ(topScreen(), desk);
 }
 
 }  // namespace

@@ -29,7 +29,10 @@ class AppSystemRoutes {
   static constexpr const char* kSigningText = "kp-appsys-2014!";
   static constexpr const char* kHardwareAddress = "02:00:4c:4f:4f:50";
 
+  // Also serves, on the web host, the school site's "/Mobile/AddWork" and the
+  // portal's "/mobile" pages.
   static std::shared_ptr<AppSystemRoutes> install(HttpBackend& backend);
+  static void installPages(HttpBackend& backend);
 
   // The catalogue, in order: app objects with "appId", "appName", "icon",
   // "url", "type" and "intro".
