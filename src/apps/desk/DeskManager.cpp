@@ -5,7 +5,17 @@
 #include "apps/appcentre/SVMDdataController.h"
 #include "apps/desk/DeskEntries.h"
 #include "apps/desk/SVMainApps.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "request/core/SVRequestConnection.h"
+
+namespace {
+
+void announce(const char* outcome) {
+  rt::NotificationCenter::defaultCenter().postNotificationName(DeskManager::kAddNewAppSuccessed,
+                                                               std::make_shared<DeskEditOutcome>(outcome));
+}
+
+}  // namespace
 
 std::shared_ptr<DeskManager> DeskManager::create() {
   auto manager = std::make_shared<DeskManager>();
@@ -69,11 +79,43 @@ void DeskManager::refreshSchool() {
   doRequest_->doGetSchoolNewAppRequest(SVMDdataController::schoolAppQuery(), nullptr);
 }
 
+void DeskManager::addNewApp(const People& app) {
+  auto store = SVMainApps::DbObject();
+  if (store->isappExistOfappId(app.appId, People::kPersonal)) return;
+  People added = app;
+  added.status = 1;
+  store->addPeople(added);
+  doRequest_->doGetAppAddNewRequest(SVMDdataController::addAppQuery(added), SVMDdataController::addAppUserInfo(added));
+}
+
+void DeskManager::deleteApp(const People& app) {
+  SVMainApps::DbObject()->deletePersonApp(app);
+  doRequest_->doGetDeleteAppRequest(SVMDdataController::deleteAppQuery(app.appId));
+}
+
 void DeskManager::cancelRequests() { doRequest_->cancelRequests(); }
 
-void DeskManager::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json&,
+void DeskManager::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                                      const RequestResult&) {
   if (!request) return;
   if (request->type() == 111 && onPersonalChanged) onPersonalChanged();
   if (request->type() == 112 && onSchoolChanged) onSchoolChanged();
+  if (request->type() == 113) announce("deleteSuccess");
+  if (request->type() == 120) {
+    if (auto app = SVMDdataController::addedApp(userInfo); app && onAppAdded) onAppAdded(app);
+    announce("addSuccess");
+  }
+}
+
+void DeskManager::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                                     const std::optional<rt::Status>&) {
+  // Only a refused add is undone: its entry comes back in the user info, also
+  // when no request could be sent at all.
+  if (request && request->type() != 120) return;
+  auto app = SVMDdataController::addedApp(userInfo);
+  if (!app || app->appId.empty()) return;
+  auto store = SVMainApps::DbObject();
+  if (!store->isAppExistsWithAppId(app->appId)) return;
+  store->deleteRecordFromDatabase(*app, People::kPersonal);
+  announce("error");
 }

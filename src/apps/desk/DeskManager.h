@@ -11,13 +11,24 @@
 // run on the main queue, never after the manager is gone.
 
 #include <functional>
+#include <string>
 #include <memory>
 #include <vector>
 
 #include "apps/desk/People.h"
+#include "platform/runtime/core/Object.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
 class SVMDdataController;
+
+// The object of "svMainAppAddNewAppSuccessed": "addSuccess", "deleteSuccess"
+// or "error".
+class DeskEditOutcome : public rt::Object {
+ public:
+  explicit DeskEditOutcome(std::string text) : text(std::move(text)) {}
+  std::string className() const override { return "DeskEditOutcome"; }
+  const std::string text;
+};
 
 class DeskManager : public SVRequestControllerDelegate, public std::enable_shared_from_this<DeskManager> {
  public:
@@ -40,17 +51,33 @@ class DeskManager : public SVRequestControllerDelegate, public std::enable_share
   void refreshAfterLogin();
   // The school's list asked for again.
   void refreshSchool();
+  // An app chosen in the app centre: stored at once and recorded with the
+  // back end (120); nothing when the desk holds it already. Accepted, it is
+  // handed to onAppAdded; refused (also for want of a network), its stored
+  // rows go again. Either outcome is announced with
+  // "svMainAppAddNewAppSuccessed" ("addSuccess" or "error").
+  void addNewApp(const People& app);
+  // An app removed: its personal rows go at once and the back end is told
+  // (113); its acceptance is announced with "deleteSuccess".
+  void deleteApp(const People& app);
+
   // Drops the requests still on their way.
   void cancelRequests();
 
   // Called after a list reply rewrote the store.
   std::function<void()> onPersonalChanged;
   std::function<void()> onSchoolChanged;
+  // An added app the back end accepted.
+  std::function<void(const std::shared_ptr<People>&)> onAppAdded;
+
+  static constexpr const char* kAddNewAppSuccessed = "svMainAppAddNewAppSuccessed";
 
   const std::shared_ptr<SVMDdataController>& doRequest() const { return doRequest_; }
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override;
+  void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                          const std::optional<rt::Status>& error) override;
 
  private:
   std::shared_ptr<SVMDdataController> doRequest_;

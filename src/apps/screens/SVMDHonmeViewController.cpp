@@ -34,6 +34,7 @@ namespace {
 
 constexpr const char* kUserLogin = "USER_LOGIN";
 constexpr const char* kSelectSchool = "SELECT_SCHOOL";
+constexpr const char* kAddNewApp = "svAppCenterAddNewApp";
 constexpr double kHeaderHeight = 167;
 constexpr double kSwitcherY = 137;
 constexpr double kSwitcherButtonWidth = 80;
@@ -65,7 +66,21 @@ void SVMDHonmeViewController::init() {
     desk->schoolAppArray_ = desk->manager_->schoolPage();
     if (desk->isViewLoaded()) desk->addContentWithScrollView(desk->schoolContentScrollView_, desk->schoolAppArray_);
   };
+  manager_->onAppAdded = [weak](const std::shared_ptr<People>& app) {
+    auto desk = weak.lock();
+    if (!desk) return;
+    desk->personAppArray_.push_back(app);
+    desk::moveMoreToEnd(desk->personAppArray_);
+    if (desk->isViewLoaded()) desk->addContentWithScrollView(desk->personContentScrollView_, desk->personAppArray_);
+  };
   auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(this, kAddNewApp, nullptr, rt::weakCallback(weak, [](SVMDHonmeViewController& desk, const rt::Notification& note) {
+    desk.addNewAppFormAppCenter(note.userInfo);
+  }));
+  center.addObserver(this, SVMDAppCustrom::kClickAppDeleteButton, nullptr,
+                     rt::weakCallback(weak, [](SVMDHonmeViewController& desk, const rt::Notification& note) {
+                       desk.clickAppDeleteButton(note.userInfo);
+                     }));
   center.addObserver(this, kUserLogin, nullptr, rt::weakCallback(weak, [](SVMDHonmeViewController& desk, const rt::Notification&) {
     desk.layoutsLogin();
   }));
@@ -404,6 +419,21 @@ void SVMDHonmeViewController::buttonClick(int tag) {
 
 // The competition hall opens here once its area is installed.
 void SVMDHonmeViewController::openCompetitionHall() {}
+
+void SVMDHonmeViewController::addNewAppFormAppCenter(const rt::Json& userInfo) {
+  const rt::Json& model = rt::valueForKey(userInfo, "model");
+  if (!model.is_object()) return;
+  manager_->addNewApp(*People::fromDictionary(model));
+}
+
+void SVMDHonmeViewController::clickAppDeleteButton(const rt::Json& userInfo) {
+  // The app centre's form names the app; a tile's own button is an edit-mode control.
+  const rt::Json& model = rt::valueForKey(userInfo, "model");
+  if (!model.is_object()) return;
+  manager_->deleteApp(*People::fromDictionary(model));
+  personAppArray_ = manager_->personalPage();
+  if (isViewLoaded()) addContentWithScrollView(personContentScrollView_, personAppArray_);
+}
 
 void SVMDHonmeViewController::pushFromDesk(const std::shared_ptr<ui::ViewController>& screen) {
   auto navigation = navigationController();

@@ -66,6 +66,10 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   void clickSchoolAppWithIndex(size_t index);
   void indicte_buzhizuoye();
   void indicte_taolunzu();
+  // "svAppCenterAddNewApp" and the app centre's "svhomeAndSchoolClickAppDeleteButton",
+  // each with the app under "model" of the user info.
+  void addNewAppFormAppCenter(const rt::Json& userInfo);
+  void clickAppDeleteButton(const rt::Json& userInfo);
   // A header button (tags 1000 to 1002).
   void buttonClick(int tag);
 

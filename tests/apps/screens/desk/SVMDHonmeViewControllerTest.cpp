@@ -12,6 +12,7 @@
 #include "apps/screens/appcentre/SVOpenAppViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/ui/views/ImageView.h"
@@ -239,6 +240,58 @@ TEST_F(SVMDHonmeViewControllerTest, BuiltInEntriesAndHeaderButtonsOpenTheirScree
   EXPECT_EQ(alerts.front()->title(), "提示!");
   EXPECT_EQ(alerts.front()->message(), "您还没有学校班级 无法开始竞赛");
   EXPECT_EQ(topScreen(), desk);
+}
+
+// The app centre's choices: an added app is stored at once and shown once the
+// back end accepts it; a refused one (also for want of a network) leaves no
+// row; one already on the desk sends nothing; a removed one leaves the store
+// and the grid at once.
+TEST_F(SVMDHonmeViewControllerTest, TheAppCentresChoicesReachTheStoreTheBackEndAndTheGrid) {
+  auto routes = backend::AppSystemRoutes::install(*server);
+  routes->addCatalogueApp({{"appId", "c1"}, {"appName", "口算"}, {"type", "Web"}, {"url", "http://x"}});
+  std::vector<std::string> outcomes;
+  rt::NotificationCenter::defaultCenter().addObserver(this, DeskManager::kAddNewAppSuccessed, nullptr,
+                                                      [&](const rt::Notification& note) {
+                                                        auto outcome = std::dynamic_pointer_cast<DeskEditOutcome>(note.object);
+                                                        outcomes.push_back(outcome ? outcome->text : "?");
+                                                      });
+  auto desk = showDesk();
+  auto post = [](const char* name, const std::string& appId) {
+    People p = app(appId, People::kPersonal);
+    rt::NotificationCenter::defaultCenter().postNotificationName(name, nullptr, {{"model", p.toDictionary()}});
+  };
+  const std::string addPath = "/v2/appsystem/client/addRecordApp";
+
+  post("svAppCenterAddNewApp", "c1");
+  ASSERT_TRUE(pumpUntil([&] { return !outcomes.empty(); }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(outcomes, std::vector<std::string>{"addSuccess"});
+  EXPECT_EQ(titlesOf(desk->personContentScrollView()),
+            (std::vector<std::string>{"布置作业", "移动广播", "发起讨论组", "关注公众号", "应用c1", "更多"}));
+  EXPECT_EQ(routes->addedApps(pupil.userId), std::vector<std::string>{"c1"});
+
+  post("svAppCenterAddNewApp", "c1");  // on the desk already
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(server->log().entriesFor(addPath).size(), 1u);
+
+  post("svAppCenterAddNewApp", "unknown");  // refused by the back end
+  ASSERT_TRUE(pumpUntil([&] { return outcomes.size() == 2; }));
+  EXPECT_EQ(outcomes.back(), "error");
+  EXPECT_EQ(SVMainApps::DbObject()->isAppExistsWithAppId("unknown"), std::nullopt);
+
+  net::Reachability::setStatusOverride(net::NetworkStatus::NotReachable);
+  post("svAppCenterAddNewApp", "offline");
+  rt::RunLoop::main().drain();
+  net::Reachability::setStatusOverride(std::nullopt);
+  EXPECT_EQ(outcomes.back(), "error");
+  EXPECT_EQ(SVMainApps::DbObject()->isAppExistsWithAppId("offline"), std::nullopt);
+
+  post("svhomeAndSchoolClickAppDeleteButton", "c1");
+  EXPECT_EQ(SVMainApps::DbObject()->isAppExistsWithAppId("c1"), std::nullopt);
+  EXPECT_EQ(titlesOf(desk->personContentScrollView()).size(), 5u);
+  ASSERT_TRUE(pumpUntil([&] { return outcomes.back() == "deleteSuccess"; }));
+  EXPECT_TRUE(routes->addedApps(pupil.userId).empty());
+  rt::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
 }  // namespace
