@@ -1,5 +1,6 @@
 #include "tools/run/ClientHosts.h"
 
+#include "apps/appcentre/WebAppHosts.h"
 #include "common/qr/SVCustomIos7ViewController.h"
 #include "im/module/message/PublicAccountEndpoints.h"
 #include "im/session/SVKPManager.h"
@@ -30,6 +31,11 @@ void configureClientHosts(const RunConfig& config) {
   publicAccounts.host = config.publicAccountHost;
   PublicAccountEndpoints::configure(publicAccounts);
   me::FeedbackManager::setSiteBaseURL(config.siteBaseURL);
+  // The desk's web pages: the school site and the portal on the site's host,
+  // the login jump on the graph host.
+  std::string jump = config.graphBaseURL;
+  while (!jump.empty() && jump.back() == '/') jump.pop_back();
+  WebAppHosts::configure({config.siteBaseURL, jump, config.siteBaseURL});
 }
 
 }  // namespace run

@@ -3,6 +3,8 @@
 #include "proto/ChatContent.h"
 #include "tools/backend/http/routes/LocationRoutes.h"
 #include "tools/run/DemoLocation.h"
+#include "tools/run/DemoDesk.h"
+#include "tools/backend/http/routes/AppSystemRoutes.h"
 #include "tools/backend/http/routes/MeRoutes.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
@@ -54,6 +56,11 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
     if (person.account == "pupil") pupil = person.userId;
   }
   if (mother != 0 && pupil != 0) DemoLocation::seed(*location, mother, pupil);
+  // The study desk's apps: the app centre, the school's recommendations, each person's desk.
+  auto desk = backend::AppSystemRoutes::install(*demo->http_);
+  std::vector<std::int64_t> deskPeople;
+  for (const auto& person : demo->people_) deskPeople.push_back(person.userId);
+  DemoDesk::seed(*desk, demo->http_->endpoints().webBaseURL(), "301", deskPeople);
   demo->fillEndpoints();
   return demo;
 }

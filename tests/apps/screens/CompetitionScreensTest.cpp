@@ -183,7 +183,7 @@ TEST_F(CompetitionScreensTest, TheQuizAddressSignsOnlyOwnHosts) {
   EXPECT_EQ(CompetitionRecords::quizAddress(std::nullopt), std::nullopt);
 }
 
-// Without a school no "(null)" or empty school goes out, and the desk's tile
+// Without a school no "(null)" or empty school goes out, and the desk's competition button
 // says no competition can start; with one it opens the hall.
 TEST_F(CompetitionScreensTest, WithoutASchoolNothingStarts) {
   setSchool(false);
@@ -195,7 +195,7 @@ TEST_F(CompetitionScreensTest, WithoutASchoolNothingStarts) {
 
   auto desk = ui::ViewController::make<SVMDHonmeViewController>();
   show(desk);
-  touch->tapView(desk->competitionTile());
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
   rt::RunLoop::main().drain();
   auto alert = ui::AlertView::topVisibleAlert();
   ASSERT_NE(alert, nullptr);
@@ -205,7 +205,7 @@ TEST_F(CompetitionScreensTest, WithoutASchoolNothingStarts) {
   EXPECT_EQ(topScreen(), desk);
 
   setSchool(true);
-  touch->tapView(desk->competitionTile());
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
   rt::RunLoop::main().drain();
   auto hall = std::dynamic_pointer_cast<SVContestHallViewController>(topScreen());
   ASSERT_NE(hall, nullptr);

@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "apps/appcentre/WebAppHosts.h"
+#include "apps/screens/appcentre/SVAssignHomeWork.h"
+#include "apps/screens/appcentre/SVMDTavrinViewController.h"
+#include "apps/screens/appcentre/SVOpenAppViewController.h"
+#include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "tests/support/ScreenTest.h"
+
+namespace {
+
+class WebAppPagesTest : public screen_test::ScreenTest {
+ protected:
+  void SetUp() override {
+    ScreenTest::SetUp();
+    WebAppHosts::configure({"http://school.test", "http://jump.test", "http://portal.test"});
+    userId = std::to_string(pupil.userId);
+  }
+  void TearDown() override {
+    WebAppHosts::reset();
+    ScreenTest::TearDown();
+  }
+  std::string userId;
+};
+
+// The stored address goes out byte for byte: its own query kept, nothing
+// escaped, no token added.
+TEST_F(WebAppPagesTest, AWebAppLoadsItsAddressAsStored) {
+  auto page = ui::ViewController::make<SVOpenAppViewController>();
+  page->url = "http://apps.test/run?x=1&name=%E5%A5%BD#top";
+  page->appName = "口算练习";
+  show(page);
+  ASSERT_FALSE(page->webView()->loads().empty());
+  EXPECT_EQ(page->webView()->loads().front().request.url, "http://apps.test/run?x=1&name=%E5%A5%BD#top");
+  EXPECT_EQ(page->title(), "口算练习");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(page->activity()->isAnimating());
+}
+
+TEST_F(WebAppPagesTest, TheHomeworkPageNamesTheUserAndSchool) {
+  struct Case {
+    rt::Json settings;
+    std::string school;
+  };
+  const Case cases[] = {
+      {{{"svSchoolId", 42}}, "42"},
+      {rt::Json::object(), ""},  // no school: an empty value, never a placeholder word
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.school);
+    SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary(c.settings);
+    auto page = show(ui::ViewController::make<SVAssignHomeWork>());
+    const std::string expected =
+        "http://school.test/Mobile/AddWork?userId=" + userId + "&schoolId=" + c.school + "&client_id=10018";
+    EXPECT_EQ(page->urlStr(), expected);
+    EXPECT_EQ(page->webView()->request().url, expected);
+    EXPECT_TRUE(page->action()->isAnimating() || page->action()->isHidden());
+    rt::RunLoop::main().drain();
+    EXPECT_TRUE(page->action()->isHidden());
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+// The portal opens through the login jump; its callback travels as one
+// escaped value, and only the exact upload address is held back.
+TEST_F(WebAppPagesTest, ThePortalJumpsInAndHoldsBackOnlyTheUploadAddress) {
+  // The login jump on the client's own graph host, which gets the token.
+  const std::string jumpBase = server->endpoints().graphBaseURL();
+  WebAppHosts::configure({"http://school.test", jumpBase, "http://portal.test"});
+  auto page = show(ui::ViewController::make<SVMDTavrinViewController>());
+  int uploads = 0;
+  page->onUploadRequested = [&] { ++uploads; };
+  const std::string address = page->webView()->request().url;
+  ASSERT_TRUE(address.starts_with(jumpBase + "/oauth/jump?")) << address;
+  EXPECT_NE(address.find("access_token="), std::string::npos) << address;
+  const auto callbackAt = address.find("&callback=");
+  ASSERT_NE(callbackAt, std::string::npos);
+  const std::string escaped = address.substr(callbackAt + 10);
+  EXPECT_EQ(escaped.find_first_of("?=&:/"), std::string::npos);
+  EXPECT_EQ(rt::percentUnescape(escaped), "http://portal.test/mobile?userId=" + userId);
+  EXPECT_EQ(page->title(), "青禾园");
+
+  struct Case {
+    const char* url;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"http://portal.test/upload/ios", true},
+      {"http://portal.test/upload/ios?x=1", false},
+      {"http://portal.test/upload/ios/", false},
+      {"http://portal.test/mobile/list", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url);
+    page->webView()->clickLink(c.url);
+    rt::RunLoop::main().drain();
+    ASSERT_FALSE(page->webView()->loads().empty());
+    EXPECT_EQ(page->webView()->loads().back().accepted, !c.refused);
+  }
+  EXPECT_EQ(uploads, 1);
+}
+
+// A jump host that is not the client's own gets no token, and the callback
+// still opens the query.
+TEST_F(WebAppPagesTest, AForeignJumpHostGetsNoTokenButAWholeQuery) {
+  const std::string address = SVMDTavrinViewController::portalAddress();
+  EXPECT_TRUE(address.starts_with("http://jump.test/oauth/jump?callback=")) << address;
+  EXPECT_EQ(address.find(pupil.accessToken), std::string::npos);
+}
+
+}  // namespace
