@@ -1,6 +1,7 @@
 #include "common/photo/SVShowImageView.h"
 
 #include "common/base/ControlActions.h"
+#include "common/photo/QVZoomScrollView.h"
 #include "common/photo/SVPhotoView.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "foundation/model/SVModels.h"
@@ -12,17 +13,20 @@
 
 namespace {
 
-// Reports the end of a preview page's network load.
+// Gives a preview page the picture its download brought, fitted and zoomable,
+// and stops the spinner at the end of the load.
 class PreviewPageStatus : public SVPhotoViewDelegate {
  public:
-  explicit PreviewPageStatus(std::weak_ptr<ui::ActivityIndicatorView> spinner) : spinner_(std::move(spinner)) {}
+  PreviewPageStatus(std::weak_ptr<QVZoomScrollView> page, std::weak_ptr<ui::ActivityIndicatorView> spinner)
+      : page_(std::move(page)), spinner_(std::move(spinner)) {}
   void SVPhotoViewChangeStatus(SVPhotoView& view, int status) override {
     if (status != SVPhotoView::kShown && status != SVPhotoView::kFailed) return;
-    if (status == SVPhotoView::kFailed) view.imageView()->setImage(nullptr);
+    if (auto page = page_.lock()) page->setImage(status == SVPhotoView::kShown ? view.imageView()->image() : nullptr);
     if (auto spinner = spinner_.lock()) spinner->stopAnimating();
   }
 
  private:
+  std::weak_ptr<QVZoomScrollView> page_;
   std::weak_ptr<ui::ActivityIndicatorView> spinner_;
 };
 
@@ -60,9 +64,7 @@ void SVShowImageView::initWithFrame(const ui::Rect& frame) {
 
 void SVShowImageView::loadImage() {
   const ui::Size size = bounds().size;
-  auto page = ui::View::make<SVPhotoView>({0, 0, size.width, size.height});
-  page->imageView()->setContentMode(ui::ContentMode::ScaleAspectFit);
-  page->imageView()->setImage(nullptr);
+  auto page = ui::View::make<QVZoomScrollView>({0, 0, size.width, size.height});
   scrollView_->addSubview(page);
   arrOfZoomImageView_.push_back(page);
   if (currentImageIndex < 0 || currentImageIndex >= static_cast<int>(arrOfZoomImageView_.size())) return;
@@ -73,13 +75,15 @@ void SVShowImageView::loadImage() {
     if (currentImageIndex < static_cast<int>(arrOfPictureUrl.size())) {
       if (currentImageIndex < static_cast<int>(arrOfPlaceholderPicture.size()))
         current->imageView()->setImage(arrOfPlaceholderPicture[currentImageIndex]);
-      auto status = std::make_shared<PreviewPageStatus>(indicatorView_);
-      current->setDelegate(status);
+      auto download = ui::View::make<SVPhotoView>(current->bounds());
+      auto status = std::make_shared<PreviewPageStatus>(current, indicatorView_);
+      download->setDelegate(status);
       statusKeepers_.push_back(status);
-      current->setImageURLForURL(arrOfPictureUrl[currentImageIndex]);
+      downloads_.push_back(download);
+      download->setImageURLForURL(arrOfPictureUrl[currentImageIndex]);
     }
   } else if (showType == 1 && currentImageIndex < static_cast<int>(arrOfPlaceholderPicture.size())) {
-    current->imageView()->setImage(arrOfPlaceholderPicture[currentImageIndex]);
+    current->setImage(arrOfPlaceholderPicture[currentImageIndex]);
   }
 }
 

@@ -24,6 +24,7 @@ class Button;
 class Image;
 class ImageView;
 }  // namespace ui
+class QVZoomScrollView;
 class SVPhotoView;
 class SVPhotoViewDelegate;
 
@@ -57,13 +58,18 @@ class SVShowImageView : public ui::View, public ui::ScrollViewDelegate {
   const std::shared_ptr<ui::ActivityIndicatorView>& indicatorView() const { return indicatorView_; }
   // The picture each page shows.
   std::vector<std::shared_ptr<ui::Image>> pagePictures() const;
+  // The zoomable pages, one per loadImage().
+  const std::vector<std::shared_ptr<QVZoomScrollView>>& pages() const { return arrOfZoomImageView_; }
 
  private:
   void close();
 
   std::weak_ptr<SVShowImageViewDelegate> delegate_;
   std::shared_ptr<ui::ScrollView> scrollView_;
-  std::vector<std::shared_ptr<SVPhotoView>> arrOfZoomImageView_;
+  std::vector<std::shared_ptr<QVZoomScrollView>> arrOfZoomImageView_;
+  // The downloads of pictures by address, one per loading page, through the
+  // shared photo cache; each hands its picture to its page.
+  std::vector<std::shared_ptr<SVPhotoView>> downloads_;
   std::shared_ptr<ui::ActivityIndicatorView> indicatorView_;
   std::shared_ptr<ui::View> topView_;
   std::shared_ptr<ui::Button> closeButton_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/photo/QVZoomScrollView.h"
 #include "foundation/model/SVModels.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Button.h"
@@ -54,6 +55,21 @@ TEST_F(SVShowImageViewTest, DeletingTellsWhichPictureThenCloses) {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   EXPECT_EQ(posted, std::vector<rt::Json>{0});
   EXPECT_EQ(deleted->indexes, std::vector<int>{0});
+  EXPECT_EQ(view->superview(), nullptr);
+}
+
+// Each picture sits in a zoomable page: a large one is fitted and may zoom to
+// three times its ratio to the page, and a double tap on it closes the preview.
+TEST_F(SVShowImageViewTest, PicturesAreShownInZoomablePagesThatADoubleTapCloses) {
+  auto view = preview(1);
+  view->arrOfPlaceholderPicture.push_back(ui::Image::imageWithColor(ui::Color::red(), {640, 480}));
+  view->loadImage();
+  ASSERT_EQ(view->pages().size(), 1u);
+  const auto& page = view->pages().front();
+  EXPECT_EQ(page->superview()->superview(), view);
+  EXPECT_EQ(page->imageView()->contentMode(), ui::ContentMode::ScaleAspectFit);
+  EXPECT_DOUBLE_EQ(page->maximumZoomScale(), 6.0);  // 640 / 320, three times
+  page->handleDoubleTap();
   EXPECT_EQ(view->superview(), nullptr);
 }
 
