@@ -32,6 +32,7 @@ std::vector<ListeningQuestionGroup> ListeningQuestionGroup::questionGroupsOfPape
       group.attachment = attachment;
       group.scene = scene;
       group.content = textOf(rt::valueForKey(summary, "hearing"));
+      group.kind = rt::intValue(rt::valueForKey(summary, "kind"));
       const rt::Json& questions = rt::valueForKey(summary, "listQues");
       if (questions.is_array()) {
         for (const auto& question : questions) {

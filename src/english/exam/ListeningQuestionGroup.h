@@ -3,7 +3,7 @@
 // ListeningQuestionGroup: one question group of a mock-exam paper as the exam
 // and the review address it, by position: the section's type and
 // instruction, the audio and scene of the section's first group (shared by
-// every group of the section), the group's own transcript, and its
+// every group of the section), the group's own transcript and kind, and its
 // questions as dictionaries whose "options" text (longer than 8 characters)
 // is replaced by the parsed object. questionGroupsOfPaper flattens a paper's
 // sections (an array of section dictionaries, or a paper's dictionary) in
@@ -21,6 +21,7 @@ struct ListeningQuestionGroup {
   std::string scene;
   std::string content;
   rt::Json questionArray = rt::Json::array();
+  int kind = 0;
 
   static std::vector<ListeningQuestionGroup> questionGroupsOfPaper(const rt::Json& paperOrSections);
 };
