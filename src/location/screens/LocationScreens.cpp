@@ -2,6 +2,7 @@
 
 #include "common/navigation/PlacePageInputs.h"
 #include "location/navigation/ChildLocationScreenInputs.h"
+#include "location/screens/footprints/SVCSFootMark.h"
 #include "location/screens/home/SVCPMainController.h"
 #include "location/screens/picker/SVLocationViewController.h"
 #include "location/screens/settings/SVCSMapSetting.h"
@@ -22,4 +23,5 @@ void registerLocationScreens() {
   registerOnce<SVCPMainController>(ChildLocationHomeInputs::kScreen.className());
   registerOnce<SVLocationViewController>(LocationPageInputs::kScreen.className());
   registerOnce<SVCSMapSetting>(MapSettingInputs::kScreen.className());
+  registerOnce<SVCSFootMark>(FootMarkInputs::kScreen.className());
 }
