@@ -5,6 +5,7 @@
 #include "location/screens/footprints/SVCSFootMark.h"
 #include "location/screens/home/SVCPMainController.h"
 #include "location/screens/picker/SVLocationViewController.h"
+#include "location/screens/saferange/SVCSMapRegion.h"
 #include "location/screens/settings/SVCSMapSetting.h"
 #include "platform/runtime/core/Object.h"
 
@@ -24,4 +25,5 @@ void registerLocationScreens() {
   registerOnce<SVLocationViewController>(LocationPageInputs::kScreen.className());
   registerOnce<SVCSMapSetting>(MapSettingInputs::kScreen.className());
   registerOnce<SVCSFootMark>(FootMarkInputs::kScreen.className());
+  registerOnce<SVCSMapRegion>(MapRegionInputs::kScreen.className());
 }

@@ -16,6 +16,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
@@ -173,12 +174,13 @@ TEST_F(SVCPMainControllerTest, SelectingAChildShowsItsLatestPositionOrSaysThereI
 
   tapFooter(*home, SVMapFooterView::kFootMarkTag);
   EXPECT_EQ(takeAlert(), "暂无该用户数据");
-  // The safe range needs no position; its screen is asked for (by name).
-  (void)rt::takeMissedClassNames();
+  // The safe range needs no position: it opens for the selected child.
   tapFooter(*home, SVMapFooterView::kMapRegionTag);
   EXPECT_EQ(takeAlert(), "");
-  const auto missed = rt::takeMissedClassNames();
-  EXPECT_NE(std::find(missed.begin(), missed.end(), "SVCSMapRegion"), missed.end());
+  auto* range = topInputs<MapRegionInputs>();
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->selectUserId, "6002");
+  EXPECT_EQ(rt::intValue(range->childInfo["userId"]), 6002);
 }
 
 // Deleting the middle one of three: the third slot moves up into the second's

@@ -14,7 +14,7 @@ namespace {
 
 using location_screen_test::ChildLocationScreenTest;
 
-constexpr std::int64_t kChild = 6101;
+constexpr std::int64_t kFootChild = 6101;
 
 class SVCSFootMarkTest : public ChildLocationScreenTest {
  protected:
@@ -22,11 +22,11 @@ class SVCSFootMarkTest : public ChildLocationScreenTest {
     ChildLocationScreenTest::SetUp();
     rt::TimeZone::setDefault(rt::TimeZone::forSecondsFromGMT(8 * 3600));
     today = rt::Calendar().startOfDay(rt::Date::now());
-    routes->bind(me(), kChild);
+    routes->bind(me(), kFootChild);
   }
   void stay(rt::Date day, int fromHour, int toHour, const std::string& address) {
     const auto start = static_cast<std::int64_t>(day.timeIntervalSince1970()) + fromHour * 3600;
-    routes->addPosition(kChild, {{"latitude", 22.54 + fromHour / 1000.0},
+    routes->addPosition(kFootChild, {{"latitude", 22.54 + fromHour / 1000.0},
                                  {"longitude", 114.05},
                                  {"address", address},
                                  {"startTime", start},
@@ -35,7 +35,7 @@ class SVCSFootMarkTest : public ChildLocationScreenTest {
   }
   std::shared_ptr<SVCSFootMark> open(bool showTable) {
     auto screen = ui::makeScreen(FootMarkInputs::kScreen, [&](FootMarkInputs& in) {
-      in.selectUserId = std::to_string(kChild);
+      in.selectUserId = std::to_string(kFootChild);
       in.showTable = showTable;
     });
     auto footprints = std::dynamic_pointer_cast<SVCSFootMark>(screen);
@@ -82,7 +82,7 @@ TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
   EXPECT_EQ(lastWindow(), std::make_pair(secondsOf(today), secondsOf(today) + 86400));
   EXPECT_FALSE(screen->table()->isHidden());
   EXPECT_EQ(screen->rightButtonTitle(), "地图");
-  EXPECT_EQ(screen->header()->nameLabel()->text(), std::to_string(kChild)) << "unknown to the store: its id";
+  EXPECT_EQ(screen->header()->nameLabel()->text(), std::to_string(kFootChild)) << "unknown to the store: its id";
   const auto day = SVCSFootMark::formatDateToDictionary(screen->nowDate());
   EXPECT_EQ(screen->header()->date()->text(), day["day"]);
   EXPECT_EQ(screen->header()->year()->text().back(), day["year"].get<std::string>().back());
@@ -108,7 +108,7 @@ TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
   ASSERT_EQ(screen->arr().size(), 2u);
   EXPECT_EQ(screen->arr()[0]->title(), "学校路");
   EXPECT_EQ(screen->arr()[0]->subtitle(), "01:00:00-02:00:00");
-  EXPECT_EQ(screen->arr()[0]->userId(), std::to_string(kChild));
+  EXPECT_EQ(screen->arr()[0]->userId(), std::to_string(kFootChild));
   const auto onMap = screen->mapView()->myMapView()->annotations();
   for (const auto& place : screen->arr())
     EXPECT_EQ(std::count(onMap.begin(), onMap.end(), place), 1);
