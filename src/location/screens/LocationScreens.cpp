@@ -6,6 +6,7 @@
 #include "location/screens/home/SVCPMainController.h"
 #include "location/screens/picker/SVLocationViewController.h"
 #include "location/screens/saferange/SVCSMapRegion.h"
+#include "location/screens/warned/SVCPWarningLocation.h"
 #include "location/screens/settings/SVCSMapSetting.h"
 #include "platform/runtime/core/Object.h"
 
@@ -26,4 +27,5 @@ void registerLocationScreens() {
   registerOnce<SVCSMapSetting>(MapSettingInputs::kScreen.className());
   registerOnce<SVCSFootMark>(FootMarkInputs::kScreen.className());
   registerOnce<SVCSMapRegion>(MapRegionInputs::kScreen.className());
+  registerOnce<SVCPWarningLocation>(PlacePageInputs::kScreen.className());
 }

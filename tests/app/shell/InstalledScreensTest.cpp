@@ -38,11 +38,8 @@ namespace {
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
-    {"SVCPWarningLocation", "location"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
-    {"SVCSFootMark", "location: footprints"},
-    {"SVCSMapRegion", "location: the safe range"},
     {"SVCSWarningList", "location: the location messages"},
 };
 
