@@ -4,6 +4,8 @@
 #include "location/navigation/ChildLocationScreenInputs.h"
 #include "location/screens/footprints/SVCSFootMark.h"
 #include "location/screens/home/SVCPMainController.h"
+#include "location/screens/messages/SVCSWarning.h"
+#include "location/screens/messages/SVCSWarningList.h"
 #include "location/screens/picker/SVLocationViewController.h"
 #include "location/screens/saferange/SVCSMapRegion.h"
 #include "location/screens/warned/SVCPWarningLocation.h"
@@ -28,4 +30,6 @@ void registerLocationScreens() {
   registerOnce<SVCSFootMark>(FootMarkInputs::kScreen.className());
   registerOnce<SVCSMapRegion>(MapRegionInputs::kScreen.className());
   registerOnce<SVCPWarningLocation>(PlacePageInputs::kScreen.className());
+  registerOnce<SVCSWarningList>(WarningListInputs::kScreen.className());
+  registerOnce<SVCSWarning>(WarningDetailInputs::kScreen.className());
 }

@@ -40,7 +40,6 @@ const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
-    {"SVCSWarningList", "location: the location messages"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {

@@ -337,11 +337,11 @@ TEST_F(SVCPMainControllerTest, TheMessageButtonIsMarkedOnlyForAnUnreadMessage) {
     EXPECT_EQ(rt::UserDefaults::standard().boolForKey(ChildLocationManager::kHaveNewLocationMessage),
               std::string(c.icon) == "通知3@2x");
     // The message button hands every stored message to the list.
-    (void)rt::takeMissedClassNames();
     home->getMessages();
     EXPECT_EQ(home->newMessage().size(), c.read.size());
-    const auto missed = rt::takeMissedClassNames();
-    EXPECT_NE(std::find(missed.begin(), missed.end(), "SVCSWarningList"), missed.end());
+    auto* list = topInputs<WarningListInputs>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->messageArray.size(), c.read.size());
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
