@@ -1,7 +1,6 @@
 #include "tools/run/DemoLocation.h"
 
 #include <chrono>
-#include <string>
 
 #include "tools/backend/http/routes/LocationRoutes.h"
 
@@ -11,19 +10,6 @@ void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, 
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   location.setPhone(pupil, "13800138000");
-  // Two alerts of the pupil reach the mother as location messages: left the
-  // school's range on the way home, then back inside it.
-  const auto alert = [&](int type, double latitude, double longitude, const char* address) {
-    location.handle("upload", pupil,
-                    {{"userId", std::to_string(pupil)},
-                     {"latitude", std::to_string(latitude)},
-                     {"longitude", std::to_string(longitude)},
-                     {"address", address},
-                     {"type", std::to_string(type)},
-                     {"sendUserIds", std::to_string(mother)}});
-  };
-  alert(2, 22.5475, 114.0510, "广东省深圳市福田区莲花街道新洲路景田花园附近");
-  alert(1, 22.5440, 114.0560, "广东省深圳市福田区莲花街道莲花路莲花小学附近");
   // The day's stays, each with its end, for the footprints.
   location.addPosition(pupil, {{"latitude", 22.5475},
                                {"longitude", 114.0510},
