@@ -7,6 +7,9 @@
 #include "location/screens/messages/SVCSWarning.h"
 #include "location/screens/messages/SVCSWarningList.h"
 #include "location/screens/picker/SVLocationViewController.h"
+#include "location/screens/route/SVCPTranficSelect.h"
+#include "location/screens/route/SVMapNaviLocationSelect.h"
+#include "location/navigation/RoutePlanningScreenInputs.h"
 #include "location/screens/saferange/SVCSMapRegion.h"
 #include "location/screens/warned/SVCPWarningLocation.h"
 #include "location/screens/settings/SVCSMapSetting.h"
@@ -32,4 +35,6 @@ void registerLocationScreens() {
   registerOnce<SVCPWarningLocation>(PlacePageInputs::kScreen.className());
   registerOnce<SVCSWarningList>(WarningListInputs::kScreen.className());
   registerOnce<SVCSWarning>(WarningDetailInputs::kScreen.className());
+  registerOnce<SVCPTranficSelect>(RoutePlanningInputs::kScreen.className());
+  registerOnce<SVMapNaviLocationSelect>(RoutePointInputs::kScreen.className());
 }

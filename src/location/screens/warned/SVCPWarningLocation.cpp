@@ -1,6 +1,9 @@
 #include "location/screens/warned/SVCPWarningLocation.h"
 
 #include "location/SVCSCPMapView.h"
+#include "location/SVCallOutView.h"
+#include "location/navigation/RoutePlanningScreenInputs.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "location/SVPlace.h"
 #include "platform/map/MapView.h"
 #include "platform/runtime/time/DateFormatter.h"
@@ -25,6 +28,26 @@ void SVCPWarningLocation::viewDidLoad() {
   mapView.setCenterCoordinate(at, true);
   setBarTitle("位置");
   setBarLeftTarget(self<SVCPWarningLocation>(), &SVCPWarningLocation::backTo, std::string("返回"));
+  std::weak_ptr<SVCPWarningLocation> weak = self<SVCPWarningLocation>();
+  rt::NotificationCenter::defaultCenter().addObserver(this, SVCallOutView::kNavigationNotification, nullptr,
+                                                      [weak](const rt::Notification& notification) {
+    if (auto screen = weak.lock()) screen->planRoute(notification.userInfo);
+  });
+}
+
+SVCPWarningLocation::~SVCPWarningLocation() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void SVCPWarningLocation::planRoute(const rt::Json& request) {
+  auto navigation = navigationController();
+  if (!navigation || !request.is_object()) return;
+  std::weak_ptr<ui::ViewController> self = this->self<SVCPWarningLocation>();
+  auto route = ui::makeScreen(RoutePlanningInputs::kScreen, [&](RoutePlanningInputs& in) {
+    in.waring = self;
+    in.destancePoint = {static_cast<float>(request.value("latitude", 0.0)),
+                        static_cast<float>(request.value("longitude", 0.0))};
+    if (request.contains("name") && request["name"].is_string()) in.destanceDis = request["name"].get<std::string>();
+  });
+  if (route) navigation->pushViewController(route, true);
 }
 
 void SVCPWarningLocation::viewWillAppear(bool animated) {

@@ -4,7 +4,8 @@
 // warned position from a location message, or a place sent in a chat),
 // marked with its place text and time. A route handed back by a route
 // screen (setRoute()) is drawn, with its two ends, each time this screen
-// comes back into view.
+// comes back into view. A call-out's route request opens the route screen
+// towards the call-out's place.
 //
 // Made with ui::ViewController::make (also by class name, PlacePageInputs);
 // owned by its navigation controller. Main thread only.
@@ -16,6 +17,7 @@
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/PlacePageInputs.h"
 #include "location/FloatPoint.h"
+#include "platform/runtime/core/Json.h"
 
 class SVCSCPMapView;
 class SVPlace;
@@ -24,6 +26,7 @@ class SVCPWarningLocation : public SVUIViewController, public PlacePageInputs {
  public:
   static constexpr const char* kDefaultTitle = "深圳市南山区桃源路";
   static constexpr const char* kUnknownTime = "07-21 21:32";
+  ~SVCPWarningLocation() override;
   std::string className() const override { return "SVCPWarningLocation"; }
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
@@ -31,6 +34,9 @@ class SVCPWarningLocation : public SVUIViewController, public PlacePageInputs {
   // The route chosen on the route screen: its polyline text and its ends.
   void setRoute(const std::string& paths, FloatPoint start, FloatPoint end);
   void backTo();
+  // A call-out's route request {"name", "latitude", "longitude"}: opens the
+  // route screen towards it, answering here.
+  void planRoute(const rt::Json& request);
 
   static std::string subtitleFor(std::int64_t time);
 
