@@ -4,6 +4,7 @@
 
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
+#include "location/screens/LocationScreens.h"
 #include "platform/runtime/core/Object.h"
 
 namespace chat_test {
@@ -11,17 +12,18 @@ namespace chat_test {
 void registerRecordingPages() {
   for (const std::string& name :
        {FavoritesScreenInputs::kScreen.className(), FriendZoneShareInputs::kScreen.className(),
-        LinkPageInputs::kScreen.className(), PlacePageInputs::kScreen.className(),
-        LocationPageInputs::kScreen.className()}) {
+        LinkPageInputs::kScreen.className()}) {
     rt::ClassRegistry::shared().registerClass(name, [name] {
       auto page = std::make_shared<RecordingPage>(name);
       page->init();
       return std::static_pointer_cast<rt::Object>(page);
     });
   }
-  // The drawing screen and the camera are built: the real ones answer their names.
+  // The drawing screen, the camera and the location pages are built: the real
+  // ones answer their names.
   installDrawingBoard();
   installDrawingScreens();
+  registerLocationScreens();
 }
 
 }  // namespace chat_test
