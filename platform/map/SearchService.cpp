@@ -146,7 +146,7 @@ InputTipsResponse SearchService::answer(const InputTipsRequest& request) {
   InputTipsResponse response;
   if (!inCities(request.cities, town.city())) return response;
   for (const auto& place : town.places()) {
-    if (matchesKeywords(place, request.keywords)) response.tips.push_back({place.name, place.district, place.position});
+    if (matchesKeywords(place, request.keywords)) response.tips.push_back({place.name, place.district, place.position, ""});
   }
   return response;
 }
@@ -157,8 +157,8 @@ RouteResponse SearchService::answer(const RouteRequest& request) {
   response.destination = request.destination;
   auto path = gridPath(request.origin, request.destination);
   const double distance = lengthOf(path);
-  response.paths.push_back({distance, distance / kWalkingSpeed, path});
-  response.transits.push_back({2, distance / kTransitSpeed, std::min(distance, 300.0), path});
+  response.paths.push_back({distance, distance / kWalkingSpeed, path, "最短路线", 0});
+  response.transits.push_back({2, distance / kTransitSpeed, std::min(distance, 300.0), path, {"M372路"}});
   return response;
 }
 

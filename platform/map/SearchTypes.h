@@ -62,6 +62,7 @@ struct InputTipsRequest {
 struct Tip {
   std::string name, district;
   Coordinate location;
+  std::string adcode;  // the area's code; empty when the service gives none
 };
 struct InputTipsResponse {
   std::vector<Tip> tips;
@@ -77,12 +78,15 @@ struct RoutePath {
   double distance = 0;  // metres
   double duration = 0;  // seconds
   std::vector<Coordinate> polyline;
+  std::string strategy;  // how the path was chosen, for the route lists
+  double tolls = 0;      // yuan
 };
 struct Transit {
   double cost = 0;  // yuan
   double duration = 0;
   double walkingDistance = 0;
   std::vector<Coordinate> polyline;
+  std::vector<std::string> busLines;  // the bus lines ridden, in order
 };
 struct RouteResponse {
   Coordinate origin, destination;

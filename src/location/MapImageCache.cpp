@@ -2,7 +2,11 @@
 
 #include "foundation/files/SafePathName.h"
 
+#include "location/SVUserInfoSingenton.h"
+#include "location/engine/SVCommontMapManager.h"
 #include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
@@ -63,4 +67,38 @@ void MapImageCache::setImageWithPath(const std::shared_ptr<ui::ImageView>& view,
     if (fetched) fetched(false);
   });
   request->startAsynchronous();
+}
+
+void MapImageCache::setMapIMageWithInfo(const std::shared_ptr<ui::ImageView>& view, const rt::Json& info,
+                                        const std::shared_ptr<ui::Image>& hold, std::function<void()> drawn) {
+  if (!view) return;
+  const std::string userId = rt::stringValue(rt::valueForKey(info, "userId"));
+  const auto path = mapPicturePath(userId, rt::stringValue(rt::valueForKey(info, "messageId")));
+  if (!path.empty() && rt::Files::exists(path)) {
+    auto kept = ui::Image::imageWithContentsOfFile(path.string());
+    if (kept.ok()) {
+      view->setImage(*kept);
+      return;
+    }
+  }
+  view->setImage(hold);
+  auto engine = SVUserInfoSingenton::shareUserInfo()->mapManager();
+  if (!engine) return;
+  if (!path.empty()) (void)rt::Files::createDirectories(path.parent_path());
+  const double latitude = rt::doubleValue(rt::valueForKey(info, "latitude"));
+  const double longitude = rt::doubleValue(rt::valueForKey(info, "longitude"));
+  // The engine may hold its caller while an earlier picture is taken.
+  rt::globalQueue()->async([engine, view, path, latitude, longitude, userId, drawn = std::move(drawn)] {
+    engine->regionForLatitude(latitude, longitude, userId, [view, path, drawn](const std::shared_ptr<ui::Image>& image) {
+      if (image) {
+        view->setImage(image);
+        if (!path.empty()) {
+          auto png = image->pngData();
+          if (!png.ok() || !rt::Files::writeAtomically(path, *png).ok())
+            rt::Log::warn("a map picture was not kept: {}", path.string());
+        }
+      }
+      if (drawn) drawn();
+    });
+  });
 }

@@ -10,12 +10,20 @@
 // one; otherwise an "http" URL is fetched, and only a 200 reply whose body
 // decodes as a picture is shown and kept (written atomically); any other
 // reply or a failure leaves the hold image and no file, so the next display
-// fetches again. Other texts show only the hold image. Main thread.
+// fetches again. Other texts show only the hold image.
+//
+// setMapIMageWithInfo() shows a location message's map picture: the file
+// when there is one, else the hold image while the location engine renders
+// the picture (asked from a global queue, since the engine takes one picture
+// at a time), which is then shown and written as PNG. Without an engine only
+// the hold image shows. Main thread.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/runtime/core/Json.h"
 
 namespace ui {
 class Image;
@@ -32,4 +40,9 @@ class MapImageCache {
   // `fetched`, when given, hears whether a fetch kept its picture, once it answered.
   static void setImageWithPath(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                                const std::shared_ptr<ui::Image>& hold, std::function<void(bool kept)> fetched = nullptr);
+
+  // `info`: {"latitude", "longitude", "userId" (the sender), "messageId"}.
+  // `drawn`, when given, hears once the engine's picture was shown.
+  static void setMapIMageWithInfo(const std::shared_ptr<ui::ImageView>& view, const rt::Json& info,
+                                  const std::shared_ptr<ui::Image>& hold, std::function<void()> drawn = nullptr);
 };

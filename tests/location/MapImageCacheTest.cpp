@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "location/SVUserInfoSingenton.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
@@ -89,6 +90,43 @@ TEST_F(MapImageCacheTest, FilesAreNamedByTheUrlsDigestAndBySenderAndMessage) {
   // A text that is no http URL shows the hold image and keeps nothing.
   EXPECT_EQ(show("ftp://example/x.png"), hold);
   EXPECT_FALSE(rt::Files::exists(MapImageCache::fetchedPicturePath("ftp://example/x.png")));
+}
+
+// A message's map picture is rendered once: the hold image first, then the
+// engine's picture, kept as PNG under the sender's folder; the next display
+// reads the file. Without an engine only the hold image shows.
+TEST_F(MapImageCacheTest, AMessagesMapPictureIsRenderedOnceAndThenReadFromItsFile) {
+  const rt::Json info = {{"latitude", 22.5440}, {"longitude", 114.0560}, {"userId", "7"}, {"messageId", "m1"}};
+  const auto path = MapImageCache::mapPicturePath("7", "m1");
+  auto view = ui::View::make<ui::ImageView>();
+  MapImageCache::setMapIMageWithInfo(view, info, hold);
+  EXPECT_EQ(view->image(), hold);
+  EXPECT_FALSE(rt::Files::exists(path)) << "no engine, no picture";
+
+  SVUserInfoSingenton::shareUserInfo()->getMapSet();
+  ASSERT_TRUE(SVUserInfoSingenton::shareUserInfo()->mapManager());
+  bool drawn = false;
+  MapImageCache::setMapIMageWithInfo(view, info, hold, [&] { drawn = true; });
+  EXPECT_EQ(view->image(), hold);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return drawn; }, std::chrono::seconds(5)));
+  ASSERT_NE(view->image(), hold);
+  EXPECT_EQ(view->image()->size().width, 320);
+  ASSERT_TRUE(rt::Files::exists(path));
+
+  auto again = ui::View::make<ui::ImageView>();
+  MapImageCache::setMapIMageWithInfo(again, info, hold, [] { ADD_FAILURE() << "rendered twice"; });
+  ASSERT_NE(again->image(), hold);
+  EXPECT_EQ(again->image()->argb32(), ui::Image::imageWithContentsOfFile(path.string()).value()->argb32());
+  rt::RunLoop::main().drain();
+
+  // A peer's id that would leave the folder is shown but never written.
+  auto unsafe = ui::View::make<ui::ImageView>();
+  bool unsafeDrawn = false;
+  MapImageCache::setMapIMageWithInfo(unsafe, {{"latitude", 22.5}, {"longitude", 114.0}, {"userId", ".."}, {"messageId", "x"}},
+                                     hold, [&] { unsafeDrawn = true; });
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return unsafeDrawn; }, std::chrono::seconds(5)));
+  EXPECT_FALSE(rt::Files::exists(MapImageCache::folder() / "x.png"));
+  EXPECT_FALSE(rt::Files::exists(MapImageCache::folder().parent_path() / "x.png"));
 }
 
 }  // namespace

@@ -9,12 +9,18 @@ void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, 
   location.setSafeRange({mother, pupil, 22.5440, 114.0560, 500});
   const std::int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+  location.setPhone(pupil, "13800138000");
+  // The day's stays, each with its end, for the footprints.
   location.addPosition(pupil, {{"latitude", 22.5475},
                                {"longitude", 114.0510},
                                {"address", "广东省深圳市福田区莲花街道新洲路景田花园附近"},
-                               {"startTime", now - 3600}});
+                               {"startTime", now - 3600},
+                               {"endTime", now - 1800},
+                               {"addressType", 1}});
   location.addPosition(pupil, {{"latitude", 22.5440},
                                {"longitude", 114.0560},
                                {"address", "广东省深圳市福田区莲花街道莲花路莲花小学附近"},
-                               {"startTime", now - 600}});
+                               {"startTime", now - 600},
+                               {"endTime", now},
+                               {"addressType", 2}});
 }

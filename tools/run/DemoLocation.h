@@ -1,9 +1,9 @@
 #pragma once
 
 // The demo school's child location: the pupil bound to the mother, the safe
-// range she drew around the school, and the pupil's footprint of the last
-// hour (home in the morning, then the school), so that the mother's home
-// shows where the child is.
+// range she drew around the school and the pupil's stays of the last hour
+// (home, then the school, each with its end), so that her home shows where
+// the child is, its footprints and its range.
 
 #include <cstdint>
 

@@ -4,9 +4,12 @@
 // PlacePageInputs: the page that shows where a person was
 // ("SVCPWarningLocation"): the place, who was there, its address and when
 // (seconds since 1970). LocationPageInputs: the page that picks a place to
-// send ("SVLocationViewController"), opened without inputs. Main thread only.
+// send ("SVLocationViewController"); with `notifactionName` "SelectMapPoint"
+// it hands the picked point (its `addressType` as "type") to the route
+// screen instead of sending it, under `headTitle`. Main thread only.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/ui/controllers/ScreenName.h"
@@ -28,4 +31,8 @@ class LocationPageInputs {
  public:
   static inline const ui::ScreenName<LocationPageInputs> kScreen{"SVLocationViewController"};
   virtual ~LocationPageInputs() = default;
+
+  std::optional<std::string> headTitle;  // none: "选择位置"
+  std::string notifactionName;
+  int addressType = 0;
 };

@@ -61,6 +61,49 @@ void ChildLocationManager::unbind(int childId) {
                                     [](const rt::Status&) {});
 }
 
+void ChildLocationManager::getFootprints(int childId, std::int64_t startTime, std::int64_t endTime,
+                                         std::function<void(const rt::Json& stays)> done) {
+  SVCPOutPut::create()->getChirenPositons(
+      locationUser(), childId, std::to_string(startTime), std::to_string(endTime), 200, 1,
+      [done = std::move(done)](const std::string& body) {
+        const auto reply = rt::parseJson(body);
+        if (!reply) return;
+        const auto& data = rt::valueForKey(*reply, "data");
+        if (data.is_array() && done) done(data);
+      },
+      [](const rt::Status&) {});
+}
+
+void ChildLocationManager::getDrawnSafeRanges(std::function<void(const rt::Json& ranges)> done) {
+  SVCPOutPut::create()->getSafeRegion(
+      locationUser(), 0,
+      [done = std::move(done)](const std::string& body) {
+        const auto reply = rt::parseJson(body);
+        if (!reply) return;
+        const auto& data = rt::valueForKey(*reply, "data");
+        if (data.is_array() && done) done(data);
+      },
+      [](const rt::Status&) {});
+}
+
+void ChildLocationManager::saveSafeRange(int childId, double latitude, double longitude, int distance,
+                                         std::function<void()> done) {
+  SVCPOutPut::create()->setSafeRegion(
+      locationUser(), childId, latitude, longitude, distance,
+      [done = std::move(done)](const std::string&) {
+        if (done) done();
+      },
+      [](const rt::Status&) {});
+}
+
+bool ChildLocationManager::markMessageRead(std::int32_t messageId) {
+  return SVPlacesManager::shareManager()->updateMessage(messageId, true);
+}
+
+bool ChildLocationManager::deleteMessage(std::int32_t messageId) {
+  return SVPlacesManager::shareManager()->clearMessage(messageId);
+}
+
 bool ChildLocationManager::readNewMessageMark() {
   const bool unread = SVPlacesManager::shareManager()->hasUnreadMessage();
   rt::UserDefaults::standard().setBool(kHaveNewLocationMessage, unread);

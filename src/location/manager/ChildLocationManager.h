@@ -8,6 +8,7 @@
 //
 // Stateless; main thread only.
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -37,6 +38,23 @@ class ChildLocationManager {
   static void bind(const std::vector<std::string>& userIds, std::function<void()> done);
   // Unbinds one child; nothing is reported.
   static void unbind(int childId);
+
+  // The child's stays in [startTime, endTime) (seconds since 1970), first
+  // page of 200: `done` hears the reply's "data" list only when it has one.
+  static void getFootprints(int childId, std::int64_t startTime, std::int64_t endTime,
+                            std::function<void(const rt::Json& stays)> done);
+
+  // The ranges the user drew ("data" of get_safe_scope, type 0); `done`
+  // hears only a reply with such a list.
+  static void getDrawnSafeRanges(std::function<void(const rt::Json& ranges)> done);
+  // Saves the child's range; `done` runs when the service answered (whatever
+  // it answered), never on a failure without a reply.
+  static void saveSafeRange(int childId, double latitude, double longitude, int distance, std::function<void()> done);
+
+  // Marks a stored message read; false when the store refused.
+  static bool markMessageRead(std::int32_t messageId);
+  // Deletes a stored message; false when the store refused.
+  static bool deleteMessage(std::int32_t messageId);
 
   // Every stored location message (unread first), and whether any is unread,
   // which is also kept as "haveNewLocationMessage".

@@ -6,6 +6,7 @@
 // and WarningListInputs: the screens behind the home's footer and message
 // button: a child's footprints (`showTable` opens the list), the safe range
 // around a child, the location settings, the stored location messages.
+// WarningDetailInputs: one location message ("SVCSWarning"), from the list.
 // Main thread only.
 
 #include <string>
@@ -53,4 +54,12 @@ class WarningListInputs {
   virtual ~WarningListInputs() = default;
 
   std::vector<SVLocationMessageModel> messageArray;
+};
+
+class WarningDetailInputs {
+ public:
+  static inline const ui::ScreenName<WarningDetailInputs> kScreen{"SVCSWarning"};
+  virtual ~WarningDetailInputs() = default;
+
+  SVLocationMessageModel message;
 };

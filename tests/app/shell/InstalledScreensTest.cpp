@@ -38,10 +38,6 @@ namespace {
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVFZSendMsgViewController", "the friend zone"},
     {"SVFZLinkViewContrller", "the post composers and the link viewer"},
-    {"SVCPWarningLocation", "location"},
-    {"SVCSFootMark", "location: footprints"},
-    {"SVCSMapRegion", "location: the safe range"},
-    {"SVCSWarningList", "location: the location messages"},
 };
 
 class InstalledScreensTest : public screen_test::ScreenTest {

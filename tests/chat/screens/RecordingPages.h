@@ -5,7 +5,8 @@
 // that every chat test shares the same registration. It takes every inputs
 // interface those openers fill; a test reads what its opener handed over.
 // Names that some area already builds are never registered here: the
-// drawing screen, the camera and the favourites are installed as they are.
+// drawing screen, the camera, the favourites and the location pages are
+// installed as they are.
 
 #include <string>
 #include <utility>
@@ -15,7 +16,6 @@
 #include "chat/screens/input/InputOpenedScreens.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "common/navigation/LinkPageInputs.h"
-#include "common/navigation/PlacePageInputs.h"
 #include "platform/ui/controllers/ViewController.h"
 
 namespace chat_test {
@@ -24,9 +24,7 @@ class RecordingPage : public ui::ViewController,
                       public GraffitiScreenInputs,
                       public CameraScreenInputs,
                       public FriendZoneShareInputs,
-                      public LinkPageInputs,
-                      public PlacePageInputs,
-                      public LocationPageInputs {
+                      public LinkPageInputs {
  public:
   explicit RecordingPage(std::string name) : name_(std::move(name)) {}
   std::string className() const override { return name_; }

@@ -16,6 +16,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
@@ -173,12 +174,13 @@ TEST_F(SVCPMainControllerTest, SelectingAChildShowsItsLatestPositionOrSaysThereI
 
   tapFooter(*home, SVMapFooterView::kFootMarkTag);
   EXPECT_EQ(takeAlert(), "暂无该用户数据");
-  // The safe range needs no position; its screen is asked for (by name).
-  (void)rt::takeMissedClassNames();
+  // The safe range needs no position: it opens for the selected child.
   tapFooter(*home, SVMapFooterView::kMapRegionTag);
   EXPECT_EQ(takeAlert(), "");
-  const auto missed = rt::takeMissedClassNames();
-  EXPECT_NE(std::find(missed.begin(), missed.end(), "SVCSMapRegion"), missed.end());
+  auto* range = topInputs<MapRegionInputs>();
+  ASSERT_NE(range, nullptr);
+  EXPECT_EQ(range->selectUserId, "6002");
+  EXPECT_EQ(rt::intValue(range->childInfo["userId"]), 6002);
 }
 
 // Deleting the middle one of three: the third slot moves up into the second's
@@ -335,11 +337,11 @@ TEST_F(SVCPMainControllerTest, TheMessageButtonIsMarkedOnlyForAnUnreadMessage) {
     EXPECT_EQ(rt::UserDefaults::standard().boolForKey(ChildLocationManager::kHaveNewLocationMessage),
               std::string(c.icon) == "通知3@2x");
     // The message button hands every stored message to the list.
-    (void)rt::takeMissedClassNames();
     home->getMessages();
     EXPECT_EQ(home->newMessage().size(), c.read.size());
-    const auto missed = rt::takeMissedClassNames();
-    EXPECT_NE(std::find(missed.begin(), missed.end(), "SVCSWarningList"), missed.end());
+    auto* list = topInputs<WarningListInputs>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->messageArray.size(), c.read.size());
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }

@@ -1,6 +1,8 @@
 #include "location/screens/picker/SVLocationViewController.h"
 
 #include "common/navigation/CustomBarButtonItem.h"
+#include "location/navigation/RoutePlanningScreenInputs.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "location/SVMapSearchManager.h"
 #include "location/SVPlace.h"
 #include "location/SVUserInfoSingenton.h"
@@ -26,7 +28,7 @@ void SVLocationViewController::viewDidLoad() {
   std::weak_ptr<SVLocationViewController> weak = self;
   isFirst_ = true;
   needRequest_ = true;
-  setBarTitle("选择位置");
+  setBarTitle(headTitle ? *headTitle : std::string("选择位置"));
   setBarLeftTarget(self, &SVLocationViewController::cancel, std::string("取消"));
   CustomBarButtonItem::setBarRightTarget(*navigationItem(), [weak] {
     if (auto screen = weak.lock()) screen->send();
@@ -212,6 +214,10 @@ void SVLocationViewController::searchViewDidChangeInputWithText(SVSearchView&, c
 }
 
 void SVLocationViewController::send() {
+  if (notifactionName == kSelectPointNotification) {
+    returnPoint();
+    return;
+  }
   // Only a named place is sent: the chat sends nothing without a name.
   if (!currentName_ || currentName_->empty()) {
     showAlert(kNoPlaceAlert);
@@ -223,6 +229,21 @@ void SVLocationViewController::send() {
   map_->addAnnotation(place);
   sendDic_ = LocationMessageSender::send(map_->snapshot(), userId, {latitude_, longitude_}, *currentName_);
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVLocationViewController::returnPoint() {
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      notifactionName, nullptr,
+      rt::Json{{"latitude", latitude_}, {"longitude", longitude_}, {"type", addressType},
+               {"name", currentName_ ? *currentName_ : std::string()}});
+  auto navigation = navigationController();
+  if (!navigation) return;
+  for (const auto& controller : navigation->viewControllers()) {
+    if (controller->className() == RoutePlanningInputs::kScreen.className()) {
+      navigation->popToViewController(controller, true);
+      return;
+    }
+  }
 }
 
 void SVLocationViewController::cancel() {

@@ -6,7 +6,9 @@
 // the first one chosen; a keyword search lists places over the map until one
 // is chosen. "发送" sends the chosen place (its name and its own position)
 // with a picture of the map through LocationMessageSender and leaves; with
-// no name known it alerts and stays.
+// no name known it alerts and stays. Opened for the route screen
+// (`notifactionName` "SelectMapPoint") "发送" posts the point instead and
+// returns to that screen.
 //
 // Made with ui::ViewController::make (also by class name); owned by its
 // navigation controller. Main thread only.
@@ -32,6 +34,7 @@ class SVLocationViewController : public SVUIViewController,
                                  public SVSearchViewDelegate {
  public:
   static constexpr long kSearchTableTag = 200;
+  static constexpr const char* kSelectPointNotification = "SelectMapPoint";
   static constexpr const char* kNoPlaceAlert =
       "1.打开“定位服务”以允许“莱帕”确定您的位置\n2.当前网络不可用，请检查你的网络设置";
 
@@ -72,6 +75,8 @@ class SVLocationViewController : public SVUIViewController,
   void recentre(mapkit::Coordinate coordinate);
   void searchAround(mapkit::Coordinate centre);
   void showAlert(const std::string& message);
+  // "SelectMapPoint": the point goes to the route screen below, which the stack returns to.
+  void returnPoint();
 
   std::shared_ptr<SVSearchView> searcher_;
   std::shared_ptr<ui::View> firstView_;
