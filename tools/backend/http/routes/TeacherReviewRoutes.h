@@ -27,6 +27,7 @@
 #include <string>
 
 #include "platform/runtime/core/Json.h"
+#include "tools/backend/http/HttpExchange.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
 namespace backend {
