@@ -2,6 +2,7 @@
 
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
+#include "friendzone/screens/composer/SVFZSendMsgViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
@@ -27,5 +28,9 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(PostDetailInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZCommentViewController>());
+  });
+  // The post composer.
+  registry.registerClass(FriendZoneShareInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZSendMsgViewController>());
   });
 }
