@@ -4,6 +4,7 @@
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
 #include "friendzone/screens/composer/SVFZSendMsgViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
+#include "friendzone/screens/link/SVFZLinkViewContrller.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "friendzone/screens/userpage/SVFZUserViewController.h"
@@ -32,5 +33,9 @@ void registerFriendZoneScreens() {
   // The post composer.
   registry.registerClass(FriendZoneShareInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZSendMsgViewController>());
+  });
+  // The link viewer.
+  registry.registerClass(LinkPageInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZLinkViewContrller>());
   });
 }

@@ -36,7 +36,6 @@ namespace {
 // opener of one makes nothing (the crawler's table names the control); once
 // the area registers the screen, its line goes.
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
-    {"SVFZLinkViewContrller", "the post composers and the link viewer"},
     {"SVCPWarningLocation", "location"},
     {"SVCZMainViewController", "the class circle"},
     {"SVHTMainViewController", "the class circle's hot topics"},
