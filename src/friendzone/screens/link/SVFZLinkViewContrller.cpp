@@ -16,7 +16,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Screen.h"
-#include "relations/list/SVListDB.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/SVModelPublic.h"
 #include "request/core/RequestHosts.h"
 #include "request/get/SVKECSGetRequest.h"
@@ -182,12 +182,9 @@ void SVFZLinkViewContrller::sendLink(const std::string& to, const char* qunType)
 
 void SVFZLinkViewContrller::openPublicAccount() {
   if (!publicId_) return;
-  auto db = SVListDB::shareListDB();
-  std::shared_ptr<SVModelPublic> account;
-  if (db) {
-    account = db->queryPublicWithPublicId(*publicId_, 1);
-    if (!account) account = db->queryPublicWithPublicId(*publicId_, 2);
-  }
+  // A service account first, then a subscription account.
+  std::shared_ptr<SVModelPublic> account = relations::RelationReads::publicAccount(*publicId_, 1);
+  if (!account) account = relations::RelationReads::publicAccount(*publicId_, 2);
   if (!account) {
     account = SVModelPublic::create();
     account->publicId = SVField(rt::Json(*publicId_));
