@@ -1,6 +1,9 @@
 #include "friendzone/FriendZoneServices.h"
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
+#include "friendzone/classcircle/SVCZCommentModel.h"
+#include "friendzone/classcircle/SVCZTalkModels.h"
+#include "friendzone/classcircle/SVCZTopicModels.h"
 #include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
@@ -33,6 +36,12 @@ void registerFriendZoneClasses() {
   add<SVFZContentModels>(registry);
   add<SVFZSendMsgModel>(registry);
   add<SVFZImageUploadModel>(registry);
+  // The class circle's models, kept in the model cache.
+  add<SVCZTalkModel>(registry);
+  add<SVCZTalkModels>(registry);
+  add<SVCZTopicModel>(registry);
+  add<SVCZTopicModels>(registry);
+  add<SVCZCommentModel>(registry);
 }
 
 void installFriendZoneServices() {

@@ -16,6 +16,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoTeacherHomework.h"
+#include "tools/run/DemoClassCircle.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
 
@@ -302,6 +303,9 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
     storeHomeworkNotice(im, "demo-homework-" + std::to_string(to->userId), teacher, *to,
                         http.endpoints().webBaseURL() + kHomeworkPath, at);
   DemoFriendZone::seed(http, im, teacher.userId, mother.userId, father.userId);
+  // The class circle, after the friend zone (its routes serve the publishing paths).
+  DemoClassCircle::seed(http, {teacher.userId, people[0].name}, {mother.userId, people[1].name},
+                        {father.userId, people[2].name}, {pupil.userId, people[3].name});
 
   // The English module: the teacher and the pupil use it (the parents are no
   // module users); the pupil has open homework and some practice behind them.

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "friendzone/crosspost/SVCZDatasController.h"
+#include "friendzone/classcircle/SVCZDatasController.h"
 #include "friendzone/data/SVFZImageUploadModel.h"
 #include "platform/runtime/crypto/Random.h"
 #include "platform/runtime/events/NotificationCenter.h"

@@ -2,6 +2,9 @@
 
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
+#include "friendzone/screens/classcircle/SVCZMainViewController.h"
+#include "friendzone/screens/classcircle/SVHTMainViewController.h"
+#include "friendzone/screens/composer/SVCZSendMsgViewController.h"
 #include "friendzone/screens/composer/SVFZSendMsgViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
 #include "friendzone/screens/link/SVFZLinkViewContrller.h"
@@ -37,5 +40,16 @@ void registerFriendZoneScreens() {
   // The link viewer.
   registry.registerClass(LinkPageInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZLinkViewContrller>());
+  });
+  // The class circle: its feed and the hot topics.
+  registry.registerClass(ClassCircleInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZMainViewController>());
+  });
+  registry.registerClass(HotTopicsInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
+  });
+  // The class-circle post composer.
+  registry.registerClass(ClassCircleComposerInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZSendMsgViewController>());
   });
 }

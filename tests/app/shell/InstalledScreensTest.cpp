@@ -37,8 +37,6 @@ namespace {
 // the area registers the screen, its line goes.
 const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
     {"SVCPWarningLocation", "location"},
-    {"SVCZMainViewController", "the class circle"},
-    {"SVHTMainViewController", "the class circle's hot topics"},
     {"SVCSFootMark", "location: footprints"},
     {"SVCSMapRegion", "location: the safe range"},
     {"SVCSWarningList", "location: the location messages"},
@@ -138,7 +136,7 @@ TEST_F(InstalledScreensTest, MassSendingsGroupChooserHandsTheChosenGroupBack) {
 }
 
 // The discover tab's five rows: each built screen is pushed without the
-// bottom bar; the class circle's two ask for their names, not registered yet.
+// bottom bar.
 TEST_F(InstalledScreensTest, TheDiscoverTabsRowsOpenTheirScreens) {
   auto find = show(ui::ViewController::make<SVFDFindViewController>());
   auto& table = *find->fdTableView();
@@ -151,8 +149,8 @@ TEST_F(InstalledScreensTest, TheDiscoverTabsRowsOpenTheirScreens) {
   };
   const Case cases[] = {
       {0, 0, "朋友圈", "SVFZMainViewController", true},
-      {1, 0, "班级圈", "SVCZMainViewController", false},
-      {1, 1, "热门话题", "SVHTMainViewController", false},
+      {1, 0, "班级圈", "SVCZMainViewController", true},
+      {1, 1, "热门话题", "SVHTMainViewController", true},
       {2, 0, "摇一摇", "SVShockViewController", true},
       {2, 1, "扫一扫", "SVCustomIos7ViewController", true},
   };

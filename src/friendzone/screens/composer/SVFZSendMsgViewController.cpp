@@ -52,7 +52,7 @@ SVFZSendMsgViewController::~SVFZSendMsgViewController() {
   rt::cancelPreviousPerformRequests(this);
   if (faceView_) faceView_->removeFromSuperview();
   if (audioView_) audioView_->stop();
-  if (btnSelect_) rt::UserDefaults::standard().setObject(kCheckboxKey, rt::Json(btnSelect_->isSelected()));
+  if (btnSelect_) rt::UserDefaults::standard().setObject(checkboxKey_, rt::Json(btnSelect_->isSelected()));
 }
 
 double SVFZSendMsgViewController::gridHeight(std::size_t cells) {
@@ -170,13 +170,14 @@ void SVFZSendMsgViewController::initViews() {
   if (!hiddenBtnSelect) {
     btnSelect_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
     btnSelect_->setFrame({10, 240, W - 20, 30});
-    btnSelect_->setTitle("同时发送到班级圈", ui::ControlStateNormal);
+    checkboxKey_ = checkboxKey();
+    btnSelect_->setTitle(checkboxTitle(), ui::ControlStateNormal);
     btnSelect_->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
     btnSelect_->titleLabel()->setFont(ui::Font::systemFont(13));
     btnSelect_->setImage(ui::Image::named("share_check_box@2x"), ui::ControlStateNormal);
     btnSelect_->setImage(ui::Image::named("share_checked_box@2x"), ui::ControlStateSelected);
     btnSelect_->setImageEdgeInsets({0, 0, 0, 100});
-    const rt::Json stored = rt::UserDefaults::standard().objectForKey(kCheckboxKey);
+    const rt::Json stored = rt::UserDefaults::standard().objectForKey(checkboxKey_);
     btnSelect_->setSelected((stored.is_boolean() && stored.get<bool>()) ||
                             (stored.is_number() && stored.get<double>() != 0));
     onTouchUpInside<SVFZSendMsgViewController>(btnSelect_, me, &SVFZSendMsgViewController::onBtnSelectTouch);
@@ -240,7 +241,7 @@ void SVFZSendMsgViewController::viewWillAppear(bool animated) {
     reload_ = false;
     layoutGrid();
   }
-  btnRecord_->setHidden(forwardModel != nullptr || !selectImages_->empty());
+  btnRecord_->setHidden(forwardModel != nullptr || textOnly_ || !selectImages_->empty());
 }
 
 void SVFZSendMsgViewController::viewWillDisappear(bool animated) {
@@ -254,9 +255,9 @@ void SVFZSendMsgViewController::onTextChanged() {
   const std::string text = frontTextView_->text();
   bgTextView_->setHidden(!text.empty());
   std::u16string units = rt::toUtf16(text);
-  if (units.size() > kMaxTextLength) {
-    showMessage("输入文本过长...");
-    std::size_t keep = kMaxTextLength;
+  if (units.size() > maxTextLength()) {
+    showMessage(overlongTypingMessage());
+    std::size_t keep = maxTextLength();
     // Never split a surrogate pair.
     if (units[keep - 1] >= 0xD800 && units[keep - 1] <= 0xDBFF) --keep;
     units.resize(keep);
@@ -361,7 +362,7 @@ void SVFZSendMsgViewController::layoutGrid() {
   tableView_->setFrame({grid.origin.x, grid.origin.y, grid.size.width, height});
   if (btnSelect_) {
     const ui::Rect f = btnSelect_->frame();
-    btnSelect_->setFrame({f.origin.x, height + 170, f.size.width, f.size.height});
+    btnSelect_->setFrame({f.origin.x, height + checkboxBelowGrid(), f.size.width, f.size.height});
   }
   labelAddPicture_->setHidden(!selectImages_->empty());
 }
@@ -498,7 +499,7 @@ void SVFZSendMsgViewController::onRecordStop(const std::shared_ptr<QVAudioRecord
 
 void SVFZSendMsgViewController::keepVoiceNote(const std::string& path, double seconds) {
   if (seconds < 1) {
-    showMessage("录音时间过短");
+    showMessage(shortRecordingMessage());
     return;
   }
   if (path.empty() || !rt::Files::exists(path)) {
@@ -517,7 +518,7 @@ void SVFZSendMsgViewController::keepVoiceNote(const std::string& path, double se
   audioView_ = SVFDSendAudioView::audioViewWithRecord(record);
   audioView_->setDelegate(self());
   const ui::Rect f = audioView_->frame();
-  audioView_->setFrame({10, kGridTop, f.size.width, f.size.height});
+  audioView_->setFrame({10, voiceTop(), f.size.width, f.size.height});
   scrollViewBack_->addSubview(audioView_);
   selectAudios_ = {path};
   audioSeconds_ = seconds;
@@ -546,7 +547,7 @@ void SVFZSendMsgViewController::onSendBtnTouch() {
 void SVFZSendMsgViewController::commitSendMsg() {
   if (isSending_ || handedOver_) return;
   const std::string text = frontTextView_->text();
-  if (rt::utf16Length(text) > kMaxTextLength) {
+  if (rt::utf16Length(text) > maxTextLength()) {
     showMessage("文本长度超过了限制");
     return;
   }
@@ -653,8 +654,12 @@ void SVFZSendMsgViewController::back() {
     return;
   }
   rt::cancelPreviousPerformRequests(this);
+  if (leaveDelay() <= 0) {
+    close();
+    return;
+  }
   std::weak_ptr<SVFZSendMsgViewController> weak = self();
-  rt::performAfterDelay(weak, rt::seconds(kSendDelay), [weak] {
+  rt::performAfterDelay(weak, rt::seconds(leaveDelay()), [weak] {
     if (auto screen = weak.lock()) screen->close();
   });
 }

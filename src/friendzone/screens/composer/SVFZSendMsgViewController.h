@@ -88,8 +88,8 @@ class SVFZSendMsgViewController : public SVUIViewController,
   const std::string& classContent() const { return classContent_; }
 
   // Controls.
-  void onSendBtnTouch();
-  void commitSendMsg();
+  virtual void onSendBtnTouch();
+  virtual void commitSendMsg();
   void back();
   void onBtnSelectTouch();
   void onMagicBtnTouch();
@@ -120,10 +120,22 @@ class SVFZSendMsgViewController : public SVUIViewController,
   // AlertViewDelegate: the leave confirmation.
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
 
- private:
+ protected:
+  // What the class-circle composer changes of this one.
+  virtual std::size_t maxTextLength() const { return kMaxTextLength; }
+  virtual std::string overlongTypingMessage() const { return "输入文本过长..."; }
+  virtual std::string shortRecordingMessage() const { return "录音时间过短"; }
+  virtual const char* checkboxTitle() const { return "同时发送到班级圈"; }
+  virtual const char* checkboxKey() const { return kCheckboxKey; }
+  // The checkbox's top below the grid, and the voice preview's top.
+  virtual double checkboxBelowGrid() const { return 170; }
+  virtual double voiceTop() const { return kGridTop; }
+  // Leaving an empty composer: after this many seconds (0: at once).
+  virtual double leaveDelay() const { return kSendDelay; }
+  virtual void initModel();
+
   std::shared_ptr<SVFZSendMsgViewController> self();
   void initViews();
-  void initModel();
   void createEmptyBtn();
   void fillLastCell(const std::shared_ptr<ui::Image>& image);
   void layoutGrid();
@@ -138,6 +150,8 @@ class SVFZSendMsgViewController : public SVUIViewController,
   void sendMsg();
   void close();
 
+  std::string checkboxKey_;  // where the destructor stores the checkbox
+  bool textOnly_ = false;    // a forward of the class circle: no photos, no voice
   std::shared_ptr<ui::ScrollView> scrollViewBack_;
   std::shared_ptr<ui::TextView> frontTextView_;
   std::shared_ptr<ui::Label> bgTextView_;

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr long long kMe = 42;
+constexpr long long kReplyViewMe = 42;
 
 rt::Json replyChild(const std::string& id, int type, long long user, const std::string& account,
                     const std::string& content = {}, const std::string& replyTo = {}) {
@@ -39,7 +39,7 @@ std::shared_ptr<SVFZContentModel> replyPost(int praisers, const std::vector<rt::
   for (int i = 0; i < praisers; ++i) {
     const std::string id = "r" + std::to_string(i);
     post->praiseIDs.push_back(id);
-    post->dicModels[id] = replyChild(id, 3, i == 0 ? kMe : 100 + i, "p" + std::to_string(i));
+    post->dicModels[id] = replyChild(id, 3, i == 0 ? kReplyViewMe : 100 + i, "p" + std::to_string(i));
   }
   for (const auto& c : comments) {
     post->commentIDs.push_back(c["messageID"].get<std::string>());
@@ -55,7 +55,7 @@ std::string replyText(const SVFZCoreTextBase::RunArray& runs) {
   return all;
 }
 
-class Recorder : public SVFZReplyViewDelegate {
+class ReplyViewRecorder : public SVFZReplyViewDelegate {
  public:
   void del(const std::shared_ptr<SVFZContentModel>& item) override { deleted.push_back(item->messageID.value_or("")); }
   void onTouchUserName(long long userId) override { users.push_back(userId); }
@@ -80,7 +80,7 @@ class SVFZReplyViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     rt::Clock::shared().setManual(true);
-    CurrentUser::installProvider([] { return std::optional<std::string>(std::to_string(kMe)); });
+    CurrentUser::installProvider([] { return std::optional<std::string>(std::to_string(kReplyViewMe)); });
     window = ui::Window::create();
     window->makeKeyAndVisible();
     touch = std::make_unique<ui::TouchSimulator>(window);
@@ -124,7 +124,7 @@ class SVFZReplyViewTest : public ::testing::Test {
   std::shared_ptr<ui::Window> window;
   std::unique_ptr<ui::TouchSimulator> touch;
   std::shared_ptr<SVFZReplyView> block;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<ReplyViewRecorder> recorder = std::make_shared<ReplyViewRecorder>();
   std::shared_ptr<Bar> bar = std::make_shared<Bar>();
 };
 
@@ -188,7 +188,7 @@ TEST_F(SVFZReplyViewTest, HeightsFollowTheMeasuringRule) {
 }
 
 TEST_F(SVFZReplyViewTest, TapsOpenTheUserTheLinkTheReplyBarOrTheDeleteSheet) {
-  show(replyPost(2, {replyChild("c1", 2, 7, "ann", "see http://a.com/x now"), replyChild("c2", 2, kMe, "me", "mine"),
+  show(replyPost(2, {replyChild("c1", 2, 7, "ann", "see http://a.com/x now"), replyChild("c2", 2, kReplyViewMe, "me", "mine"),
                      replyChild("c3", 2, 8, "", "no name")}));
   ASSERT_FALSE(block->arrayPos().empty());
 

@@ -78,6 +78,8 @@ std::shared_ptr<FriendZoneRoutes> FriendZoneRoutes::install(HttpBackend& backend
                                  ClassRoute{"/v2/t/add_audio_url", 505, "audio_url"}}) {
     std::weak_ptr<FriendZoneRoutes> weak = routes;
     backend.addApiRoute("POST", route.path, [weak, route](ApiCall& call) {
+      // The class circle's query carries the five OAuth keys, no "termtype".
+      if (auto refused = fzSignIn(call)) return *refused;
       auto self = weak.lock();
       auto content = call.http.param("content");
       if (!self || !content) return fzMissing("content");
@@ -88,7 +90,7 @@ std::shared_ptr<FriendZoneRoutes> FriendZoneRoutes::install(HttpBackend& backend
         post[route.urlKey] = *url;
       }
       return ApiReply::ok(self->addClassPost(std::move(post)));
-    });
+    }, false);
   }
 
   add("GET", "/friendscircle/querynewmsg", {"maxSeq"}, [](FriendZoneRoutes& r, ApiCall& call, Params& p) {

@@ -34,7 +34,7 @@
 //        "/friendscircle/getuseroldmsg" "userID", "startSendSeq", "length":
 //        one author's posts (newest first, by sendSeq); POST
 //        "/friendscircle/getuseroldmsg" "userId": {}
-// The class circle's publishing, on the API host with the main OAuth query:
+// The class circle's publishing, on the API host with the five OAuth keys:
 //   POST "/v2/t/add" "content"; "/v2/t/add_pic_url" "content", "pic_url";
 //        "/v2/t/add_audio_url" "content", "audio_url": the stored class post
 // A comment or praise by someone else than the post's author is handed to the

@@ -1,0 +1,42 @@
+#include "friendzone/classcircle/SVCZRequestHandle.h"
+
+#include <map>
+
+#include "im/core/OAuthQuery.h"
+#include "request/core/RequestHosts.h"
+#include "request/session/RequestSession.h"
+
+std::optional<std::string> SVCZRequestHandle::czPathForType(std::int32_t type) {
+  static const std::map<std::int32_t, const char*> table = {
+      {kTalkList, "/v2/t/list"},
+      {kNewTalk, "/v2/t/new"},
+      {kPublishText, "/v2/t/add"},
+      {kPublishPicture, "/v2/t/add_pic"},
+      {kPublishPictures, "/v2/t/add_pic_url"},
+      {kPublishAudio, "/v2/t/add_audio_url"},
+      {kDeleteTalk, "/v2/t/del"},
+      {kTopicList, "/v2/ht/topics"},
+      {kTopicTalks, "/v2/t/topics"},
+      {kSetLike, "/v2/t/setlike"},
+      {kForward, "/v2/t/re_add"},
+      {kCommentList, "/v2/t/re_list"},
+      {kComment, "/v2/t/comment"},
+  };
+  auto it = table.find(type);
+  if (it == table.end()) return std::nullopt;
+  return std::string(it->second);
+}
+
+std::optional<std::string> SVCZRequestHandle::requestURLWithType(std::int32_t type) const {
+  return RequestHosts::current().apiBaseURL() + czPathForType(type).value_or("");
+}
+
+std::optional<rt::Json> SVCZRequestHandle::paramsWithURL(const std::optional<std::string>& url,
+                                                         const rt::Json& params) const {
+  if (!url) return std::nullopt;
+  rt::Json requestParams = params.is_object() ? params : rt::Json::object();
+  using F = OAuthQuery::Field;
+  rt::Json getParams =
+      RequestSession::json(*url, {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion, F::kOpenID});
+  return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
+}
