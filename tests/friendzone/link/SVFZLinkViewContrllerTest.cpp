@@ -64,6 +64,7 @@ class SVFZLinkViewContrllerTest : public screen_test::ScreenTest {
     ASSERT_TRUE(page->menu()->superview());
   }
   void chooseItem(long tag) {
+    ASSERT_TRUE(page->menu());
     touch->tapView(page->menu()->itemButton(tag));
     rt::RunLoop::main().drain();
   }
@@ -204,8 +205,10 @@ TEST_F(SVFZLinkViewContrllerTest, ThePublicAccountOpensWithTheStoredRecordOrItsI
   ASSERT_TRUE(SVListDB::shareListDB()->insertPublicWithPublic(stored));
   for (const std::string id : {"88", "99"}) {
     SCOPED_TRACE(id);
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
     open(ownLink("/a?x=1&source=kelpapublic&publicId=" + id));
-    openMenu();
+    ASSERT_NO_FATAL_FAILURE(openMenu());
     chooseItem(300);
     auto* detail = topInputs<InformationScreenInputs>();
     ASSERT_NE(detail, nullptr);
