@@ -12,21 +12,12 @@
 #include <vector>
 
 #include "common/navigation/ContactPickerInputs.h"
+#include "common/navigation/FriendZoneComposerInputs.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "platform/ui/controllers/ScreenName.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/Image.h"
 
-// The friend-zone composer, "SVFZSendMsgViewController", with a picture to
-// share and no class-circle choice when hiddenBtnSelect is set.
-class FriendZoneShareInputs {
- public:
-  static constexpr const char* kClassName = "SVFZSendMsgViewController";
-  static inline const ui::ScreenName<FriendZoneShareInputs> kScreen{kClassName};
-  virtual ~FriendZoneShareInputs() = default;
-
-  bool hiddenBtnSelect = false;
-  std::string shareContent;
-  std::shared_ptr<ui::Image> shareImage;
-};
+// The friend-zone composer's inputs (FriendZoneShareInputs) are shared with
+// the friend zone's own openers: common/navigation/FriendZoneComposerInputs.h.
 

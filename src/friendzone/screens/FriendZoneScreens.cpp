@@ -4,7 +4,10 @@
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainViewController.h"
 #include "friendzone/screens/classcircle/SVHTMainViewController.h"
+#include "friendzone/screens/composer/SVCZSendMsgViewController.h"
+#include "friendzone/screens/composer/SVFZSendMsgViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
+#include "friendzone/screens/link/SVFZLinkViewContrller.h"
 #include "friendzone/screens/notice/SVFZNewMsgNotifyViewController.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "friendzone/screens/userpage/SVFZUserViewController.h"
@@ -30,11 +33,23 @@ void registerFriendZoneScreens() {
   registry.registerClass(PostDetailInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZCommentViewController>());
   });
+  // The post composer.
+  registry.registerClass(FriendZoneShareInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZSendMsgViewController>());
+  });
+  // The link viewer.
+  registry.registerClass(LinkPageInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZLinkViewContrller>());
+  });
   // The class circle: its feed and the hot topics.
   registry.registerClass(ClassCircleInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZMainViewController>());
   });
   registry.registerClass(HotTopicsInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
+  });
+  // The class-circle post composer.
+  registry.registerClass(ClassCircleComposerInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZSendMsgViewController>());
   });
 }

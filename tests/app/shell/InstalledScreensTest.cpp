@@ -35,10 +35,7 @@ namespace {
 // Screens that code opens but whose area is not built yet, with the area. An
 // opener of one makes nothing (the crawler's table names the control); once
 // the area registers the screen, its line goes.
-const std::map<std::string, std::string> kScreensOfAreasNotBuilt{
-    {"SVFZSendMsgViewController", "the friend zone"},
-    {"SVFZLinkViewContrller", "the post composers and the link viewer"},
-};
+const std::map<std::string, std::string> kScreensOfAreasNotBuilt{};
 
 class InstalledScreensTest : public screen_test::ScreenTest {
  protected:

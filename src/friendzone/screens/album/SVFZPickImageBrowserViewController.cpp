@@ -19,8 +19,8 @@ void SVFZPickImageBrowserViewController::viewDidLoad() {
       if (auto navigation = browser->navigationController()) navigation->popViewControllerAnimated(true);
   });
   auto remove = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  remove->setFrame({0, 0, 50, 30});
-  remove->setTitle("删除", ui::ControlStateNormal);
+  remove->setFrame({0, 0, 30, 30});
+  remove->setImage(ui::Image::named("SVFZaudiodelete"), ui::ControlStateNormal);
   onTouchUpInside<SVFZPickImageBrowserViewController>(remove, me, &SVFZPickImageBrowserViewController::deleteCurrent);
   navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(remove));
 
@@ -51,15 +51,18 @@ void SVFZPickImageBrowserViewController::layoutPages() {
 }
 
 void SVFZPickImageBrowserViewController::showTitle() {
-  setBarTitle(arrayImage->empty() ? std::string()
+  setBarTitle(arrayImage->empty() ? std::string("0/0")
                                   : std::to_string(index + 1) + "/" + std::to_string(arrayImage->size()));
 }
 
-void SVFZPickImageBrowserViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
+void SVFZPickImageBrowserViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {
+  // The page more than half in view counts, so the title changes mid-swipe.
   const double width = scrollView.frame().size.width;
   if (width <= 0 || arrayImage->empty()) return;
-  const double page = std::max(0.0, scrollView.contentOffset().x / width + 0.5);
-  index = std::min(static_cast<std::size_t>(page), arrayImage->size() - 1);
+  const double page = std::max(0.0, (scrollView.contentOffset().x + width / 2) / width);
+  const std::size_t shown = std::min(static_cast<std::size_t>(page), arrayImage->size() - 1);
+  if (shown == index) return;
+  index = shown;
   showTitle();
 }
 

@@ -2,9 +2,10 @@
 
 // SVFZPickImageBrowserViewController: pages through the photos a composer has
 // picked, one screen-wide page each, starting at `index`; the title shows the
-// place ("%d/%d"). "删除" removes the photo shown from the caller's list (the
-// list is shared, not copied), then tells the caller its index; once the list
-// is empty the browser pops itself.
+// place ("%d/%d", "0/0" when empty) and follows the page more than half in
+// view while a swipe runs. The delete button removes the photo shown from the
+// caller's list (shared, not copied), then tells the caller its index; once
+// the list is empty the browser pops itself.
 //
 // Made by class name (PickImageBrowserInputs::kClassName) or with
 // ui::ViewController::make and pushed. Main thread only.
@@ -31,7 +32,7 @@ class SVFZPickImageBrowserViewController : public SVUIViewController,
   std::size_t currentIndex() const { return index; }
 
   void deleteCurrent();
-  void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+  void scrollViewDidScroll(ui::ScrollView& scrollView) override;
 
  private:
   void layoutPages();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "common/helpers/SVFDNoteView.h"
+#include "common/navigation/CustomBarButtonItem.h"
+#include "common/navigation/FriendZoneComposerInputs.h"
 #include "common/photo/SVFZIconLoader.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/data/SVFZBackGroundTask.h"
@@ -95,6 +97,14 @@ void SVFZMainViewController::initNavi() {
   setTitle(kTitle);
   setBarTitle(kTitle);
   setBarLeftTarget(self<SVFZMainViewController>(), &SVFZMainViewController::back);
+  // The write button: a new, empty post composer.
+  std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
+  CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [weak] {
+    auto screen = weak.lock();
+    auto navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation) return;
+    if (auto composer = ui::makeScreen(FriendZoneShareInputs::kScreen)) navigation->pushViewController(composer, true);
+  }, "svczsend_nor@2x", "svczsend_push@2x");
 }
 
 void SVFZMainViewController::initView() {

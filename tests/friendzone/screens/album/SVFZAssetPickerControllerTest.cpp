@@ -131,4 +131,36 @@ TEST_F(AlbumScreensTest, TheBrowserDeletesFromTheCallersListAndLeavesWhenItIsEmp
   EXPECT_EQ(navigation->topViewController(), root);
 }
 
+TEST_F(AlbumScreensTest, TheBrowserTitleFollowsThePageMostInViewAndAMiddleDeleteShowsTheNextPhoto) {
+  auto photos = std::make_shared<PickImageBrowserInputs::Photos>();
+  for (double width : {10.0, 20.0, 30.0}) photos->push_back(ui::Image::imageWithColor(ui::Color::red(), {width, 10}));
+  auto browser = ui::ViewController::make<SVFZPickImageBrowserViewController>();
+  browser->arrayImage = photos;
+  std::vector<std::size_t> deleted;
+  browser->onDelete = [&](std::size_t index) { deleted.push_back(index); };
+  navigation->pushViewController(browser, false);
+  rt::RunLoop::main().drain();
+  const double width = browser->pages()->frame().size.width;
+  EXPECT_EQ(browser->navigationItem()->title(), "1/3");
+  browser->pages()->setContentOffset({width / 2 - 1, 0});
+  EXPECT_EQ(browser->navigationItem()->title(), "1/3");
+  browser->pages()->setContentOffset({width / 2 + 1, 0});
+  EXPECT_EQ(browser->navigationItem()->title(), "2/3") << "past the middle, before the swipe ends";
+
+  tap(browser->navigationItem()->rightBarButtonItem()->customView());
+  EXPECT_EQ(deleted, std::vector<std::size_t>{1});
+  EXPECT_EQ(browser->currentIndex(), 1u);
+  EXPECT_EQ(browser->navigationItem()->title(), "2/2");
+  ASSERT_EQ(browser->pageViews().size(), 2u);
+  EXPECT_EQ(browser->pageViews()[1]->image()->size().width, 30) << "the former third photo is in view";
+
+  auto empty = ui::ViewController::make<SVFZPickImageBrowserViewController>();
+  empty->arrayImage = std::make_shared<PickImageBrowserInputs::Photos>();
+  navigation->pushViewController(empty, false);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(empty->navigationItem()->title(), "0/0");
+  tap(empty->navigationItem()->rightBarButtonItem()->customView());
+  EXPECT_EQ(navigation->topViewController(), empty) << "nothing to delete";
+}
+
 }  // namespace
