@@ -19,7 +19,7 @@
 #include "common/CommonScreens.h"
 #include "relations/screens/contacts/ContactsScreens.h"
 #include "relations/screens/search/SearchScreens.h"
-#include "tests/chat/screens/RecordingPages.h"
+#include "tests/chat/screens/OtherAreaScreens.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
@@ -144,7 +144,7 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
   registerContactsScreens();
   registerSearchScreens();
   registerCommonScreens();
-  chat_test::registerRecordingPages();
+  chat_test::registerOtherAreaScreens();
   auto list = showList(0);
   struct Case {
     int index;
@@ -188,7 +188,7 @@ TEST_F(RecentListActionsTest, EachTopMenuItemOpensItsScreenByClassName) {
 }
 
 TEST_F(RecentListActionsTest, APhotoFromTheCameraGoesToTheFriendZoneComposer) {
-  chat_test::registerRecordingPages();
+  chat_test::registerOtherAreaScreens();
   auto list = showList(0);
   for (const bool taken : {true, false}) {
     touch->tapView(plusButton(list));

@@ -10,7 +10,7 @@
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
 #include "drawing/screens/SVGraffitiViewController.h"
-#include "tests/chat/screens/RecordingPages.h"
+#include "tests/chat/screens/OtherAreaScreens.h"
 #include "tests/chat/store/ChatStoreTestSupport.h"
 #include "tests/support/ScreenTest.h"
 
@@ -20,7 +20,7 @@ class SVPhotoOperateViewControllerTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    chat_test::registerRecordingPages();
+    chat_test::registerOtherAreaScreens();
     picture_ = SVChatHelper::getDocumentImageFilePath();
     ASSERT_TRUE(SVChatHelper::writeImage(ui::Image::create(40, 30), picture_));
   }

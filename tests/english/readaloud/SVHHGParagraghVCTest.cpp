@@ -19,7 +19,7 @@ namespace {
 
 using speech::ScriptedSpeechEvaluator;
 
-constexpr const char* kParagraphPath = "/v2/speeking/get_work_detail_by_detid";
+constexpr const char* kParagraphDetailPath = "/v2/speeking/get_work_detail_by_detid";
 constexpr const char* kSubmitPath = "/v2/speeking/save_student_work_excerpt";
 
 // Half a second of quiet, as the microphone hands it over.
@@ -45,7 +45,7 @@ class SVHHGParagraghVCTest : public english_screen_test::EnglishScreenTest {
   }
 
   void setParagraph(const std::string& text, const std::string& files) {
-    routes->setData(kParagraphPath, modulePupil.userId, {{"detId", 31}, {"workId", 8}, {"courseCont", text},
+    routes->setData(kParagraphDetailPath, modulePupil.userId, {{"detId", 31}, {"workId", 8}, {"courseCont", text},
                                                          {"courseFile", files}});
   }
   std::shared_ptr<SVHHGParagraghVC> open(int type, int count, bool isDoAgain = false, double maxScore = -1) {
@@ -59,7 +59,7 @@ class SVHHGParagraghVCTest : public english_screen_test::EnglishScreenTest {
     screen->isDoAgain = isDoAgain;
     screen->endTimeStr = "2026-12-20 18:00:00";
     show(screen);
-    waitForRequests(kParagraphPath, ++paragraphs);
+    waitForRequests(kParagraphDetailPath, ++paragraphs);
     // The reply is read off the main queue.
     EXPECT_TRUE(rt::RunLoop::main().runUntil([&] { return screen->playBtn()->isEnabled() || screen->alert(); },
                                              std::chrono::seconds(5)));

@@ -15,7 +15,7 @@
 
 #include "chat/screens/ChatScreens.h"
 #include "chat/screens/bubbles/BubbleServices.h"
-#include "tests/chat/screens/RecordingPages.h"
+#include "tests/chat/screens/OtherAreaScreens.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
 #include "chat/store/MessageData.h"
@@ -61,7 +61,7 @@ class BubbleTest : public screen_test::ScreenTest {
     registerChatScreens();
     registerDetailScreens();
     registerContactsScreens();
-    chat_test::registerRecordingPages();
+    chat_test::registerOtherAreaScreens();
     host = show(ui::ViewController::create());
     own = BubbleSupport::currentUserId();
     ASSERT_NE(own, 0);

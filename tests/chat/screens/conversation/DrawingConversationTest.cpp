@@ -30,7 +30,7 @@ class DrawingConversationTest : public ConversationTest {
  protected:
   void SetUp() override {
     ConversationTest::SetUp();
-    chat_test::registerRecordingPages();  // with the real drawing screen and camera
+    chat_test::registerOtherAreaScreens();  // with the real drawing screen and camera
     media::AudioInput::setSourceMaker(
         [](const media::PcmFormat& f) { return std::make_unique<media::ToneSource>(440, 0.5, f.sampleRate); });
     backend::BackendUser bob;

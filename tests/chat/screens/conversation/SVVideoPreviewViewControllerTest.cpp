@@ -15,7 +15,7 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/views/View.h"
 #include "drawing/screens/SVGraffitiViewController.h"
-#include "tests/chat/screens/RecordingPages.h"
+#include "tests/chat/screens/OtherAreaScreens.h"
 #include "tests/chat/screens/conversation/ConversationTestSupport.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Screen.h"
-#include "tests/chat/screens/RecordingPages.h"
+#include "tests/chat/screens/OtherAreaScreens.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -54,7 +54,7 @@ class SVTextInputViewTest : public screen_test::ScreenTest {
  protected:
   void SetUp() override {
     ScreenTest::SetUp();
-    chat_test::registerRecordingPages();
+    chat_test::registerOtherAreaScreens();
   }
 
   void open(int chatType = 1, const std::shared_ptr<SVModelPublic>& account = nullptr) {
