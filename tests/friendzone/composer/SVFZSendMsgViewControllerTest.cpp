@@ -113,7 +113,9 @@ TEST_F(ComposerTest, ThePostTakesItsContentAndKindFromTheFirstAttachmentThatAppl
     auto post = composer->sendModel(c.text);
     EXPECT_EQ(post->content, c.content);
     EXPECT_EQ(post->resourceType.value_or(0), c.type);
-    if (c.voice) EXPECT_EQ(post->resourcePlayTime, 3);
+    if (c.voice) {
+      EXPECT_EQ(post->resourcePlayTime, 3);
+    }
     if (c.link) {
       EXPECT_EQ(post->resourceTitle, "春游通知");
       EXPECT_EQ(post->resourceUrl, "http://news.example/a?id=1");

@@ -109,7 +109,9 @@ TEST_F(SVKETMainVCTest, TheReviewRowBadgeSumsTheLatestCountsOfBothKinds) {
     ++asked;
     EXPECT_EQ(server->log().entriesFor(reading).size(), before + asked);
     EXPECT_EQ(badge->isHidden(), c.hidden) << c.reading << "+" << c.exam;
-    if (!c.hidden) EXPECT_EQ(badge->countLabel()->text(), c.shown);
+    if (!c.hidden) {
+      EXPECT_EQ(badge->countLabel()->text(), c.shown);
+    }
     EXPECT_EQ(container->chayue()->readingNotMarked(), c.reading);
     EXPECT_EQ(container->chayue()->mockExamNotMarked(), c.exam);
   }
