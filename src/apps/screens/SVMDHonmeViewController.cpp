@@ -5,6 +5,7 @@
 #include "apps/competition/CompetitionRecords.h"
 #include "apps/desk/DeskEntries.h"
 #include "apps/desk/SVMainApps.h"
+#include "apps/screens/appcentre/SVAddAPPViewController.h"
 #include "apps/screens/appcentre/SVAssignHomeWork.h"
 #include "apps/screens/appcentre/SVMDTavrinViewController.h"
 #include "apps/screens/appcentre/SVOpenAppViewController.h"
@@ -365,6 +366,13 @@ void SVMDHonmeViewController::clickPersonAppWithIndex(size_t index) {
   }
   if (entry->indicate == desk::kHomework) indicte_buzhizuoye();
   if (entry->indicate == desk::kDiscussion) indicte_taolunzu();
+  if (entry->indicate == desk::kMore) openAppCentre();
+}
+
+void SVMDHonmeViewController::openAppCentre() {
+  auto list = ui::ViewController::make<SVAddAPPViewController>();
+  list->userId = CurrentUser::currentUserId().value_or("");
+  pushFromDesk(list);
 }
 
 void SVMDHonmeViewController::clickSchoolAppWithIndex(size_t index) {

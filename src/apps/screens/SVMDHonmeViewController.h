@@ -66,6 +66,8 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   void clickSchoolAppWithIndex(size_t index);
   void indicte_buzhizuoye();
   void indicte_taolunzu();
+  // "更多": the app-centre list.
+  void openAppCentre();
   // "svAppCenterAddNewApp" and the app centre's "svhomeAndSchoolClickAppDeleteButton",
   // each with the app under "model" of the user info.
   void addNewAppFormAppCenter(const rt::Json& userInfo);
