@@ -191,10 +191,13 @@ TEST_F(RootLoginTest, LoginStartsTheLocationSettingsAndPollsForNewFriendZoneItem
   rt::NotificationCenter::defaultCenter().postNotificationName("USER_LOGIN");
   ASSERT_TRUE(pumpUntil([&] { return dots.size() >= 2; }));
   EXPECT_EQ(dots.back(), "2");
+  ASSERT_TRUE(pumpUntil([&] { return server->log().entries().size() >= 4; }));
   std::vector<std::string> paths;
   for (const auto& call : server->log().entries()) paths.push_back(call.path);
   std::sort(paths.begin(), paths.end());
-  EXPECT_EQ(paths, (std::vector<std::string>{"/friendscircle/querynewmsg", "/v2/t/new"}));
+  // The friend zone's and the class circle's polls, and the study desk's two app lists.
+  EXPECT_EQ(paths, (std::vector<std::string>{"/friendscircle/querynewmsg", "/v2/appsystem/client/getNewAddApps",
+                                             "/v2/appsystem/client/getSchoolRecommendApp", "/v2/t/new"}));
 
   auto location = SVUserInfoSingenton::shareUserInfo();
   EXPECT_FALSE(location->engineStarted());

@@ -16,6 +16,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
@@ -32,6 +33,14 @@ std::shared_ptr<ui::Label> wordPageLabel(const ui::Rect& frame, const std::strin
   label->setTextColor(color);
   label->setText(text);
   return label;
+}
+
+// The line of asterisks between a word and its example: 36 of them, or as
+// many as the page's width shows in full.
+std::string separatorLine(double width, double fontSize) {
+  const double star = ui::TextMetrics::widthOfText("*", ui::Font::systemFont(fontSize));
+  const int fits = star > 0 ? static_cast<int>(width / star) : 36;
+  return std::string(static_cast<std::size_t>(std::clamp(fits, 1, 36)), '*');
 }
 
 }  // namespace
@@ -192,8 +201,8 @@ void SVHHGWordVC::buildPages() {
     page->addSubview(wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 20), word.pretations, 18,
                                ui::Color::white(0.2)));
     y += 20 + 20;
-    page->addSubview(wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 10), std::string(36, '*'), 17,
-                               ui::Color::rgb255(220, 220, 220)));
+    page->addSubview(wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 10), separatorLine(kWordPageWidth, 17),
+                               17, ui::Color::rgb255(220, 220, 220)));
     y += 10 + 20;
     page->addSubview(wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 20), "课文例句", 18, ui::Color::white(0.4)));
     y += 20 - 10;

@@ -6,6 +6,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
+#include "friendzone/classcircle/ClassCircleComposerInputs.h"
 #include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
@@ -40,8 +41,17 @@ void SVHTItemViewController::viewDidLoad() {
   setTitle(kTitle);
   setBarTitle(kTitle);
   setBarLeftTarget(self, &SVHTItemViewController::back);
-  // The class-circle composer opens from here, with topicText(), once it is registered.
-  CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [] {}, "svczsend_nor@2x", "svczsend_push@2x");
+  // The write button: a class-circle composer that starts with the topic.
+  std::weak_ptr<SVHTItemViewController> weak = self;
+  CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [weak] {
+    auto screen = weak.lock();
+    auto navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation) return;
+    const std::string topic = screen->topicText();
+    if (auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen,
+                                       [&](ClassCircleComposerInputs& inputs) { inputs.text = topic; }))
+      navigation->pushViewController(composer, true);
+  }, "svczsend_nor@2x", "svczsend_push@2x");
   if (auto item = navigationItem()->rightBarButtonItem()) {
     if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
       button->setEnabled(classCircleComposerInstalled());
@@ -58,7 +68,6 @@ void SVHTItemViewController::viewDidLoad() {
   view()->addSubview(table_);
   table_->showLoading();
   load(std::nullopt);
-  std::weak_ptr<SVHTItemViewController> weak = self;
   rt::NotificationCenter::defaultCenter().addObserver(
       this, ClassCircleManager::kFinishNotification, nullptr, [weak](const rt::Notification& note) {
         auto screen = weak.lock();
@@ -192,8 +201,18 @@ void SVHTItemViewController::onBtnTouch(const std::shared_ptr<SVCZTalkModel>& po
       });
       break;
     }
+    case kForward: {
+      // The post, or its source when it is itself a forward; the count rises
+      // on the server's success.
+      auto source = post->source() ? post->source() : post;
+      auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen, [&](ClassCircleComposerInputs& inputs) {
+        inputs.forwardModel = source;
+        inputs.hiddenBtnSelect = true;
+      });
+      if (navigation && composer) navigation->pushViewController(composer, true);
+      break;
+    }
     default:
-      // Forwarding goes through the class-circle composer, once it is registered.
       break;
   }
 }
