@@ -10,7 +10,6 @@
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
-#include "friendzone/classcircle/ClassCircleComposerInputs.h"
 #include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
@@ -131,10 +130,7 @@ void SVCZMainViewController::setWriteButton(bool shown) {
   // The write button: a new class-circle composer.
   std::weak_ptr<SVCZMainViewController> weak = std::static_pointer_cast<SVCZMainViewController>(shared_from_this());
   CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [weak] {
-    auto screen = weak.lock();
-    auto navigation = screen ? screen->navigationController() : nullptr;
-    if (auto composer = navigation ? ui::makeScreen(ClassCircleComposerInputs::kScreen) : nullptr)
-      navigation->pushViewController(composer, true);
+    if (auto screen = weak.lock()) pushClassCircleComposer(screen->navigationController());
   }, "svczsend_nor@2x", "svczsend_push@2x");
   if (auto item = navigationItem()->rightBarButtonItem()) {
     if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
@@ -300,17 +296,9 @@ void SVCZMainViewController::onBtnTouch(const std::shared_ptr<SVCZTalkModel>& po
       if (navigation) navigation->pushViewController(detail, true);
       break;
     }
-    case kForward: {
-      // The post, or its source when it is itself a forward; the count rises
-      // on the server's success.
-      auto source = post->source() ? post->source() : post;
-      auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen, [&](ClassCircleComposerInputs& inputs) {
-        inputs.forwardModel = source;
-        inputs.hiddenBtnSelect = true;
-      });
-      if (navigation && composer) navigation->pushViewController(composer, true);
+    case kForward:
+      pushClassCircleForward(navigation, post);
       break;
-    }
     case kDelete:
       SVFZAlertView::showWithTitle("", kDeleteQuestion, [weak, post](long index) {
         auto screen = weak.lock();

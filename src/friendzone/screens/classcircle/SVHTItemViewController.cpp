@@ -6,7 +6,6 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
-#include "friendzone/classcircle/ClassCircleComposerInputs.h"
 #include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
@@ -44,13 +43,7 @@ void SVHTItemViewController::viewDidLoad() {
   // The write button: a class-circle composer that starts with the topic.
   std::weak_ptr<SVHTItemViewController> weak = self;
   CustomBarButtonItem::setBarRightCustomTarget(*navigationItem(), [weak] {
-    auto screen = weak.lock();
-    auto navigation = screen ? screen->navigationController() : nullptr;
-    if (!navigation) return;
-    const std::string topic = screen->topicText();
-    if (auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen,
-                                       [&](ClassCircleComposerInputs& inputs) { inputs.text = topic; }))
-      navigation->pushViewController(composer, true);
+    if (auto screen = weak.lock()) pushClassCircleComposer(screen->navigationController(), screen->topicText());
   }, "svczsend_nor@2x", "svczsend_push@2x");
   if (auto item = navigationItem()->rightBarButtonItem()) {
     if (auto button = std::dynamic_pointer_cast<ui::Control>(item->customView())) {
@@ -201,17 +194,9 @@ void SVHTItemViewController::onBtnTouch(const std::shared_ptr<SVCZTalkModel>& po
       });
       break;
     }
-    case kForward: {
-      // The post, or its source when it is itself a forward; the count rises
-      // on the server's success.
-      auto source = post->source() ? post->source() : post;
-      auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen, [&](ClassCircleComposerInputs& inputs) {
-        inputs.forwardModel = source;
-        inputs.hiddenBtnSelect = true;
-      });
-      if (navigation && composer) navigation->pushViewController(composer, true);
+    case kForward:
+      pushClassCircleForward(navigation, post);
       break;
-    }
     default:
       break;
   }
