@@ -82,7 +82,7 @@ std::shared_ptr<SVChatViewController> openConversation() {
   auto screen = std::dynamic_pointer_cast<SVChatViewController>(
       rt::ClassRegistry::shared().create(ConversationScreenInputs::kClassName));
   if (!screen) std::abort();
-  screen->chatType = 0;
+  screen->chatType = ConversationKind::Person;
   screen->toUserInfo =
       SVModel::makeWithDictionary<SVFriendModel>({{"userId", std::to_string(kPeer)}, {"userName", "Bob"}});
   gNavigation->pushViewController(screen, false);

@@ -260,8 +260,9 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   centre->setTag(chayue_detail_screen::kCentreTag);
   centre->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(centre);
+  // Ends before the play button (262) so a score is never covered.
   auto right =
-      chayue_detail_screen::label(ui::RectMake(205, 0, 95, 44), 14, chayue_detail_screen::kBlue);
+      chayue_detail_screen::label(ui::RectMake(205, 0, 55, 44), 14, chayue_detail_screen::kBlue);
   right->setTag(chayue_detail_screen::kRightTag);
   right->setTextAlignment(ui::TextAlignment::Center);
   header->addSubview(right);
