@@ -2,9 +2,8 @@
 
 #include <map>
 
-#include "im/core/OAuthQuery.h"
+#include "friendzone/data/SVFZRequestHandle.h"
 #include "request/core/RequestHosts.h"
-#include "request/session/RequestSession.h"
 
 std::optional<std::string> SVCZRequestHandle::czPathForType(std::int32_t type) {
   static const std::map<std::int32_t, const char*> table = {
@@ -33,10 +32,5 @@ std::optional<std::string> SVCZRequestHandle::requestURLWithType(std::int32_t ty
 
 std::optional<rt::Json> SVCZRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                          const rt::Json& params) const {
-  if (!url) return std::nullopt;
-  rt::Json requestParams = params.is_object() ? params : rt::Json::object();
-  using F = OAuthQuery::Field;
-  rt::Json getParams =
-      RequestSession::json(*url, {F::kClientID, F::kAccessToken, F::kScope, F::kOAuthVersion, F::kOpenID});
-  return rt::Json{{kURLKey, *url}, {kParamsKey, std::move(requestParams)}, {kGetParamsKey, std::move(getParams)}};
+  return SVFZRequestHandle::describeWithSessionQuery(url, params);
 }

@@ -36,6 +36,11 @@ std::optional<std::string> SVFZRequestHandle::requestURLWithType(std::int32_t ty
 
 std::optional<rt::Json> SVFZRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                          const rt::Json& params) const {
+  return describeWithSessionQuery(url, params);
+}
+
+std::optional<rt::Json> SVFZRequestHandle::describeWithSessionQuery(const std::optional<std::string>& url,
+                                                                    const rt::Json& params) {
   if (!url) return std::nullopt;
   rt::Json requestParams = params.is_object() ? params : rt::Json::object();
   using F = OAuthQuery::Field;

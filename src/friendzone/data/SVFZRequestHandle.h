@@ -41,6 +41,10 @@ class SVFZRequestHandle : public SVRequestHandle {
   // The path of a friend-zone type, or nothing.
   static std::optional<std::string> fzPathForType(std::int32_t type);
 
+  // The description both friend-zone tables send: the caller's parameters
+  // and the session's query above; nothing without a URL.
+  static std::optional<rt::Json> describeWithSessionQuery(const std::optional<std::string>& url, const rt::Json& params);
+
   std::optional<std::string> requestURLWithType(std::int32_t type) const override;
   std::optional<rt::Json> paramsWithURL(const std::optional<std::string>& url, const rt::Json& params) const override;
 };
