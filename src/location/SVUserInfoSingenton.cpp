@@ -91,6 +91,7 @@ void SVUserInfoSingenton::userLogout() {
     std::lock_guard guard(mutex_);
     openId_.clear();
     userId_ = 0;
+    pendingMessages_.clear();
     access_token_.clear();
     parentIds_.clear();
   }
@@ -143,6 +144,12 @@ std::string SVUserInfoSingenton::city() const {
 }
 
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
+  if (!CurrentUser::currentUserId()) {
+    std::lock_guard lock(mutex_);
+    if (pendingMessages_.size() < kPendingBound) pendingMessages_.push_back(message);
+    else rt::Log::warn("SVUserInfoSingenton: more than {} location messages before the login; one dropped", kPendingBound);
+    return;
+  }
   const std::int64_t about = rt::longLongValue(rt::valueForKey(message, "userId"));
   const int me = userId();
   if (me != 0 && about == me) return;  // a user's own events are not kept
@@ -172,6 +179,12 @@ std::optional<rt::Json> SVUserInfoSingenton::lastLocationMessage() const {
 }
 
 void SVUserInfoSingenton::doWorkFromSetting() {
+  std::vector<rt::Json> pending;
+  {
+    std::lock_guard lock(mutex_);
+    if (CurrentUser::currentUserId()) pending.swap(pendingMessages_);
+  }
+  for (const auto& message : pending) doLoctionMessage(message);
   std::weak_ptr<SVUserInfoSingenton> weak = weak_from_this();
   rt::performAfterDelay(weak, "getMapSet", std::chrono::milliseconds(1000), [weak] {
     if (auto self = weak.lock()) self->getMapSet();

@@ -34,6 +34,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <cstddef>
 #include <vector>
 #include <cstdint>
 
@@ -69,11 +70,17 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   void userLogout();
 
   void getMessage(const rt::Notification& notification);
+  // Files the message in the signed-in user's store and announces it; one
+  // that comes before anybody is signed in (an offline message fetched while
+  // the login is finishing) waits, up to kPendingBound of them, until the next
+  // doWorkFromSetting, and a logout drops them.
   void doLoctionMessage(const rt::Json& message);
+  static constexpr std::size_t kPendingBound = 100;
   // The last location message taken, if any.
   std::optional<rt::Json> lastLocationMessage() const;
 
-  // Applies the saved map settings 1.0 s later (getMapSet on the main queue).
+  // Files the messages that waited for the login, then applies the saved map
+  // settings 1.0 s later (getMapSet on the main queue).
   void doWorkFromSetting();
   void getMapSet();
   // The map-settings file of the signed-in user; empty without one.
@@ -103,6 +110,7 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
 
   mutable std::mutex mutex_;  // guards the fields up to the engine side
   std::optional<rt::Json> lastMessage_;
+  std::vector<rt::Json> pendingMessages_;  // came before a user was signed in
   std::optional<geo::Coordinate> userLocation_;
   int userId_ = 0;
   std::string access_token_, openId_, userAddress_, city_;

@@ -79,6 +79,30 @@ TEST_F(LocationPushTest, LogoutForgetsTheCachedUser) {
   EXPECT_EQ(heard_.size(), 1u) << "42 is another user now";
 }
 
+// An offline location message can arrive while the login is finishing,
+// before the session's user is known: it waits and is filed in that user's
+// store at the login's end; a logout before then drops it.
+TEST_F(LocationPushTest, AMessageBeforeTheLoginWaitsForTheSignedInUser) {
+  CurrentUser::installProvider([] { return std::optional<std::string>(); });
+  push("NSData", R"({"actionType":1,"userId":7,"time":1700000000})");
+  EXPECT_TRUE(heard_.empty());
+  CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+  SVUserInfoSingenton::shareUserInfo()->doWorkFromSetting();
+  ASSERT_EQ(heard_.size(), 1u);
+  auto stored = SVPlacesManager().getMessageAll();
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ(stored->front().time, "1700000000");
+
+  CurrentUser::installProvider([] { return std::optional<std::string>(); });
+  push("NSData", R"({"actionType":2,"userId":7,"time":1700000100})");
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVUserInfoSingenton::kLogoutNotification, nullptr);
+  CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+  SVUserInfoSingenton::shareUserInfo()->doWorkFromSetting();
+  EXPECT_EQ(heard_.size(), 1u) << "dropped with the logout";
+  EXPECT_EQ(SVPlacesManager().getMessageAll()->size(), 1u);
+}
+
 TEST_F(LocationPushTest, IgnoresOtherActionsOwnEventsAndBadContent) {
   push("NSData", R"({"actionType":4,"userId":7})");
   push("NSData", R"({"actionType":0,"userId":7})");

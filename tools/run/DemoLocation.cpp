@@ -1,6 +1,7 @@
 #include "tools/run/DemoLocation.h"
 
 #include <chrono>
+#include <string>
 
 #include "tools/backend/http/routes/LocationRoutes.h"
 
@@ -23,4 +24,12 @@ void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, 
                                {"startTime", now - 600},
                                {"endTime", now},
                                {"addressType", 2}});
+  // The pupil's arrival inside the range, uploaded as the phone does: its
+  // alert waits for the mother as a stored location message until she logs in.
+  location.handle("upload", pupil,
+                  {{"latitude", "22.5440"},
+                   {"longitude", "114.0560"},
+                   {"address", "广东省深圳市福田区莲花街道莲花路莲花小学附近"},
+                   {"type", "1"},
+                   {"sendUserIds", std::to_string(mother)}});
 }

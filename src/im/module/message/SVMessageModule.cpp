@@ -12,6 +12,9 @@
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/module/message/MessageModuleDelegate.h"
+#include "im/module/push/PushContent.h"
+#include "im/module/push/SVNotificationModule.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/MessageStore.pb.h"
 #include "proto/WireValues.h"
@@ -460,6 +463,13 @@ void SVMessageModule::dispatchQueryMessageResponse(const Packet& packet) {
           [text = stored.bytemsgcontent(), id = stored.strmessageid()](MessageModuleDelegate& d) {
             d.responseNotificationMessage(text, 1003, id);
           });
+      continue;
+    }
+    if (stored.dwmessagetype() == wire::value(wire::MessageType::LocationNotice)) {
+      // Its id is acknowledged with the page, so it is handed on as its push
+      // would be (the location store files it) rather than lost.
+      rt::NotificationCenter::defaultCenter().postNotificationName(SVNotificationModule::kLocationNotification,
+                                                                   PushContent::bytes(stored.bytemsgcontent()));
       continue;
     }
     if (!takesStoredMessage(stored)) continue;

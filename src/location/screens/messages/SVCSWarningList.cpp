@@ -14,7 +14,9 @@ void SVCSWarningList::viewDidLoad() {
   auto self = this->self<SVCSWarningList>();
   setBarTitle("消息通知");
   setBarLeftTarget(self, &SVCSWarningList::backTo, std::string("返回"));
-  table_ = ui::TableView::create(view()->bounds());
+  // Below the navigation bar, so the first row can be seen and tapped.
+  const ui::Rect bounds = view()->bounds();
+  table_ = ui::TableView::create(ui::RectMake(0, 64, bounds.width(), bounds.height() - 64));
   table_->setTableFooterView(ui::View::create(ui::Rect{}));
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));

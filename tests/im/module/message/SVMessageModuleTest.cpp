@@ -195,10 +195,13 @@ TEST_F(SVMessageModuleTest, QueriesAndStatusChangesGoUnderTheirCommands) {
 // The store holds what users saved: a forced logout or a relation or location
 // notice found there is acted on by nobody (those come as server pushes only).
 TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsEveryId) {
-  std::atomic<int> systemPosts{0};
+  std::mutex postsMutex;
+  std::vector<std::string> systemPosts;  // guarded by postsMutex
   for (const char* name : {"USER_FORCE_LOGOUT", "TCPUserNotification", "TCPLocationNotification"}) {
-    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr,
-                                                        [&](const rt::Notification&) { ++systemPosts; });
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [&](const rt::Notification& n) {
+      std::lock_guard lock(postsMutex);
+      systemPosts.push_back(n.name + " " + (n.object ? n.object->className() + ":" + n.object->description() : ""));
+    });
   }
   struct RemoveObserver {
     void* owner;
@@ -219,7 +222,7 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
       {"c4", 1005, 5, 12, textBytes("subscription"), true, 0, 0},
       {"c5", 1009, 1, 3, textBytes("broadcast"), true, 3, 8},
       {"c6", 1002, 0, 0, "{}", false, 0, 0},
-      {"c7", 1006, 0, 0, "{}", false, 0, 0},
+      {"c7", 1006, 0, 0, "{\"actionType\":1}", false, 0, 0},
       {"c8", 1001, 3, 7, textBytes("unknown kind"), false, 0, 0},
       {"c9", 1001, 0, 0, "not an envelope", false, 0, 0},
       {"c10", 1003, 0, 0, "[{\"id\":1}]", false, 0, 0},
@@ -265,7 +268,10 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
     EXPECT_EQ(models[i]->acceptors, std::vector<uint32_t>{kUserID});
   }
   EXPECT_EQ(models[0]->createTime(), -2147483643.0);  // 2^31 + 5 read as signed
-  EXPECT_EQ(systemPosts.load(), 0);
+  // A stored location message is handed on as its push would be, once; no
+  // other stored message posts anything.
+  std::lock_guard lock(postsMutex);
+  EXPECT_EQ(systemPosts, std::vector<std::string>{"TCPLocationNotification NSData:{\"actionType\":1}"});
 }
 
 class RecordingStorage : public SVMessageStorage {
