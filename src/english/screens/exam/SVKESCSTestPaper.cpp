@@ -3,6 +3,7 @@
 #include "common/base/ControlActions.h"
 #include "common/voice/QVAudioRecord.h"
 #include "common/widgets/MyIndicatorView.h"
+#include "english/exam/ExamAudioPlayer.h"
 #include "english/exam/MockExamManager.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/session/SVKECSXYY.h"

@@ -25,7 +25,6 @@
 #include "english/exam/ListeningQuestionGroup.h"
 #include "english/navigation/EnglishScreenInputs.h"
 #include "english/screens/exam/SVCSSelfTipsView.h"
-#include "platform/audio/AudioPlayer.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/modal/AlertView.h"
@@ -42,13 +41,13 @@ class QVAudioRecord;
 class SVKECSmyCircle;
 class optionsCell;
 namespace english {
+class ExamAudioPlayer;
 class MockExamManager;
 }
 
 class SVKESCSTestPaper : public ui::ViewController,
                          public MockExamInputs,
                          public SVCSSelfTipsViewDelegate,
-                         public audio::AudioPlayerDelegate,
                          public ui::TableViewDataSource,
                          public ui::TableViewDelegate,
                          public ui::AlertViewDelegate {
@@ -97,7 +96,8 @@ class SVKESCSTestPaper : public ui::ViewController,
   void upLoadAudioAtPath(const std::string& path);
 
   void tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long index) override;
-  void audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool successfully) override;
+  // The end of what the player played.
+  void audioPlayerDidFinishPlaying(bool successfully);
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
@@ -136,7 +136,7 @@ class SVKESCSTestPaper : public ui::ViewController,
   const std::shared_ptr<SVCSSelfTipsView>& alert() const { return alert_; }
   const std::shared_ptr<ui::AlertView>& systemAlert() const { return systemAlert_; }
   const std::shared_ptr<MyIndicatorView>& indicator() const { return indicator_; }
-  const std::shared_ptr<audio::AudioPlayer>& player() const { return playerL_; }
+  const std::shared_ptr<english::ExamAudioPlayer>& player() const { return playerL_; }
 
  private:
   void creatUIFace();
@@ -196,7 +196,7 @@ class SVKESCSTestPaper : public ui::ViewController,
   Tick tick_ = Tick::None;
   std::shared_ptr<rt::Timer> timer_;
   std::shared_ptr<rt::Timer> newTimes_;
-  std::shared_ptr<audio::AudioPlayer> playerL_;
+  std::shared_ptr<english::ExamAudioPlayer> playerL_;
   std::shared_ptr<QVAudioRecord> recorder_;
   std::string recordingPath_;
   std::string lastUploadPath_;

@@ -3,6 +3,7 @@
 
 #include "common/voice/QVAudioRecord.h"
 #include "common/widgets/MyIndicatorView.h"
+#include "english/exam/ExamAudioPlayer.h"
 #include "english/exam/ExamFolders.h"
 #include "english/exam/MockExamManager.h"
 #include "english/screens/exam/SVKESCSTestPaper.h"
@@ -136,23 +137,17 @@ void SVKESCSTestPaper::refreshUI() {
 }
 
 bool SVKESCSTestPaper::play(const std::string& bytes) {
-  stopPlayer();
-  auto player = audio::AudioPlayer::initWithData(bytes);
-  if (!player.ok()) {
-    stopOnAudioFailure(kDecodeFailed);
-    return false;
-  }
-  playerL_ = player.value();
-  playerL_->setDelegate(std::static_pointer_cast<audio::AudioPlayerDelegate>(this->self<SVKESCSTestPaper>()));
-  playerL_->play();
-  return true;
+  if (!playerL_) playerL_ = english::ExamAudioPlayer::create();
+  std::weak_ptr<SVKESCSTestPaper> weak = this->self<SVKESCSTestPaper>();
+  const bool playing = playerL_->playData(bytes, [weak](bool successfully) {
+    if (auto self = weak.lock()) self->audioPlayerDidFinishPlaying(successfully);
+  });
+  if (!playing) stopOnAudioFailure(kDecodeFailed);
+  return playing;
 }
 
 void SVKESCSTestPaper::stopPlayer() {
-  if (!playerL_) return;
-  playerL_->setDelegate({});
-  playerL_->stop();
-  playerL_ = nullptr;
+  if (playerL_) playerL_->stop();
 }
 
 void SVKESCSTestPaper::startPlayAudio() {
@@ -248,8 +243,8 @@ void SVKESCSTestPaper::playStartAnswer() {
   isPlayStartAnswer_ = true;
 }
 
-void SVKESCSTestPaper::audioPlayerDidFinishPlaying(audio::AudioPlayer& player, bool successfully) {
-  if (&player != playerL_.get() || left_) return;
+void SVKESCSTestPaper::audioPlayerDidFinishPlaying(bool successfully) {
+  if (left_) return;
   if (!successfully) return stopOnAudioFailure(kDecodeFailed);
   stopRingTick();
   removeRing();
