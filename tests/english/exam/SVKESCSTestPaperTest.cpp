@@ -357,6 +357,35 @@ TEST_F(SVKESCSTestPaperTest, TheListOpensTheExamForARowNotDoneAndReloadsWhenAFin
   step(milliseconds(3500));
   EXPECT_EQ(topClass(), "SVKESCSListeningVC");
   waitForRequests("/v2/simulation/get_list_work", lists + 1);
+
+  // An overdue exam not done is made up by "补做"; a done one offers no "补做".
+  routes->setData("/v2/simulation/get_list_endwork", modulePupil.userId,
+                  rt::Json::array({{{"id", 43}, {"bookId", kBook}, {"chapterId", 9}, {"bookName", "Book"},
+                                    {"chapterName", "Paper 3"}, {"endTime", 1425196800000LL}, {"beginTime", 1},
+                                    {"status", 0}, {"noteType", -1}},
+                                   {{"id", 44}, {"bookName", "Book"}, {"chapterName", "Paper 4"},
+                                    {"endTime", 1425196800000LL}, {"beginTime", 1}, {"status", 1},
+                                    {"totalScore", 9}, {"noteType", -1}}}));
+  list->refreshOverTime();
+  waitForRequests("/v2/simulation/get_list_endwork", 1);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !list->pages().isLoading(list->status()); },
+                                           std::chrono::seconds(5)));
+  rt::RunLoop::main().drain();
+  list->tableView()->layoutIfNeeded();
+  auto cellAt = [&](int row) {
+    return std::dynamic_pointer_cast<SVKESCell>(
+        list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
+  };
+  ASSERT_TRUE(cellAt(1) && cellAt(2));
+  EXPECT_TRUE(cellAt(2)->doBtn()->isHidden());
+  EXPECT_FALSE(cellAt(1)->doBtn()->isHidden());
+  list->tableView()->tapRow(ui::IndexPath::indexPathForRow(1, 0));
+  EXPECT_EQ(topClass(), "SVKESCSListeningVC") << "an overdue row expands";
+  list->toDo(*cellAt(1));
+  auto* made = topInputs<MockExamInputs>();
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->doWorkId, 43);
+  EXPECT_EQ(made->chapterId, 9);
 }
 
 }  // namespace mock_exam_test

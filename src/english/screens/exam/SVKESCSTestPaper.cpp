@@ -78,6 +78,8 @@ void SVKESCSTestPaper::creatUIFace() {
   playButton_ = ui::Button::create(ui::RectMake(135, mainHeight - 90, 50, 50));
   playButton_->setImage(ui::Image::named("KEicon-play-1"), ui::ControlStateNormal);
   playButton_->setHidden(true);
+  // It shows what plays or records; it takes no touches.
+  playButton_->setUserInteractionEnabled(false);
   main_->addSubview(playButton_);
 
   tips_ = ui::Label::create(ui::RectMake(320, 20, 100, 20));
