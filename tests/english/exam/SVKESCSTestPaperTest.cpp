@@ -11,6 +11,7 @@
 #include "english/exam/MockExamManager.h"
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
+#include "english/session/SVKECSmyCircle.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
@@ -137,8 +138,12 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   std::set<std::string> countdowns;
   std::set<std::string> descriptions;
   bool sceneOnlyInPart3 = true;
+  double recordingRing = 0;
   std::pair<int, int> tapped{-1, -1};
   onStep = [&] {
+    if (exam->isRecording() && exam->ring() && exam->ring()->superview()) {
+      recordingRing = std::max(recordingRing, exam->ring()->progress());
+    }
     countdowns.insert(exam->tips()->text());
     descriptions.insert(exam->questionDescription()->text());
     sceneOnlyInPart3 = sceneOnlyInPart3 && (exam->scene()->isHidden() == (exam->titleLabel()->text() != "第 3 题"));
@@ -159,6 +164,8 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   EXPECT_TRUE(descriptions.count("看图说话(第1/1题,每小题4分)"));
   EXPECT_TRUE(descriptions.count("听短文回答问题(第2/2题,每小题1分)"));
   EXPECT_TRUE(sceneOnlyInPart3);
+  // The microphone's level (0 to 1) is the ring's share as it is, not a hundredth of it.
+  EXPECT_GT(recordingRing, 0.02);
   for (const char* name : {"2_0.mp3", "3_0.mp3", "3_1.mp3", "4_0.mp3"}) {
     EXPECT_GT(fs::file_size(answerFolder() / name), 0u) << name;
   }

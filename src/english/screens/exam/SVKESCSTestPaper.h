@@ -136,6 +136,7 @@ class SVKESCSTestPaper : public ui::ViewController,
   const std::shared_ptr<SVCSSelfTipsView>& alert() const { return alert_; }
   const std::shared_ptr<ui::AlertView>& systemAlert() const { return systemAlert_; }
   const std::shared_ptr<MyIndicatorView>& indicator() const { return indicator_; }
+  const std::shared_ptr<SVKECSmyCircle>& ring() const { return cirle_; }
   const std::shared_ptr<english::ExamAudioPlayer>& player() const { return playerL_; }
 
  private:
