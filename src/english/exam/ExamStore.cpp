@@ -1,5 +1,8 @@
 #include "english/exam/ExamStore.h"
 
+#include <algorithm>
+
+#include "english/exam/ExamFolders.h"
 #include "english/exam/SVKESCSSortModel.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
@@ -67,4 +70,23 @@ rt::Status ExamStore::saveAnswers(const fs::path& answerFolder, const rt::Json& 
   std::error_code ec;
   fs::create_directories(answerFolder, ec);
   return rt::PropertyList::writeFile(answerFolder / kAnswerFileName, clean);
+}
+
+void ExamStore::prunePaperFolders(const fs::path& moduleFolder, const fs::path& keep, std::size_t limit) {
+  // Paper folders are "paper/<book>/<chapter>": list the chapters of every book.
+  const fs::path papers = ExamFolders::paperFolder(moduleFolder, 0, 0).parent_path().parent_path();
+  std::vector<std::pair<fs::file_time_type, fs::path>> folders;
+  std::error_code ec;
+  for (const auto& book : fs::directory_iterator(papers, ec)) {
+    if (!book.is_directory(ec)) continue;
+    for (const auto& chapter : fs::directory_iterator(book.path(), ec)) {
+      if (!chapter.is_directory(ec) || chapter.path() == keep) continue;
+      folders.emplace_back(fs::last_write_time(chapter.path(), ec), chapter.path());
+    }
+  }
+  // `keep` counts as the newest.
+  const std::size_t others = limit > 0 ? limit - 1 : 0;
+  if (folders.size() <= others) return;
+  std::sort(folders.begin(), folders.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = others; i < folders.size(); ++i) fs::remove_all(folders[i].second, ec);
 }

@@ -32,6 +32,14 @@ class ExamStore {
   static std::optional<std::vector<ListeningQuestionGroup>> readPaper(const std::filesystem::path& paperFolder);
   static rt::Status savePaper(const std::filesystem::path& paperFolder, const std::vector<ListeningQuestionGroup>& groups);
 
+  // Papers kept on the device at most: a paper beyond it can be fetched again.
+  static constexpr std::size_t kPaperFolderLimit = 30;
+  // Removes the least recently used paper folders below the module folder
+  // beyond `limit`, never `keep`; answer folders are never removed (their
+  // recordings exist nowhere else).
+  static void prunePaperFolders(const std::filesystem::path& moduleFolder, const std::filesystem::path& keep,
+                                std::size_t limit = kPaperFolderLimit);
+
   static std::optional<rt::Json> readAnswers(const std::filesystem::path& answerFolder);
   static rt::Status saveAnswers(const std::filesystem::path& answerFolder, const rt::Json& records);
 };

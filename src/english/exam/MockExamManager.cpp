@@ -81,7 +81,11 @@ bool MockExamManager::prepareFolders() {
   std::error_code ec;
   fs::create_directories(paperFolder_, ec);
   fs::create_directories(answerFolder_, ec);
-  return !ec;
+  if (ec) return false;
+  // The paper in use is the most recent: touching it keeps it among the kept.
+  fs::last_write_time(paperFolder_, fs::file_time_type::clock::now(), ec);
+  ExamStore::prunePaperFolders(moduleFolder_, paperFolder_);
+  return true;
 }
 
 std::string MockExamManager::audioLocation(const std::string& value) {

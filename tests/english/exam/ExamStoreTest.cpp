@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "english/exam/ExamAnswerSheet.h"
+#include "english/exam/ExamFolders.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
 #include "tests/support/TestHome.h"
@@ -86,6 +87,26 @@ TEST(ExamStore, ThePromptListLivesInTheUserDefaults) {
   EXPECT_TRUE(ExamStore::promptList().empty());
   ExamStore::savePromptList({"/startTest.mp3", "/L1.mp3"});
   EXPECT_EQ(ExamStore::promptList(), (std::vector<std::string>{"/startTest.mp3", "/L1.mp3"}));
+}
+
+TEST(ExamStore, PaperFoldersAreBoundedOldestFirstAndAnswerFoldersKept) {
+  const fs::path module = folder("module");
+  const auto now = fs::file_time_type::clock::now();
+  // Six papers of two books, used an hour apart; the oldest is the one in use.
+  for (int i = 0; i < 6; ++i) {
+    const fs::path paper = ExamFolders::paperFolder(module, i % 2, i);
+    ASSERT_TRUE(rt::Files::createDirectories(paper).ok());
+    fs::last_write_time(paper, now - std::chrono::hours(i));
+  }
+  const fs::path answers = ExamFolders::answerFolder(module, 9, 1);
+  ASSERT_TRUE(rt::Files::createDirectories(answers).ok());
+  const fs::path inUse = ExamFolders::paperFolder(module, 1, 5);
+  ExamStore::prunePaperFolders(module, inUse, 3);
+  for (int i = 0; i < 6; ++i) {
+    const bool kept = i < 2 || i == 5;
+    EXPECT_EQ(fs::exists(ExamFolders::paperFolder(module, i % 2, i)), kept) << i;
+  }
+  EXPECT_TRUE(fs::exists(answers));
 }
 
 }  // namespace exam_store_test
