@@ -22,6 +22,7 @@
 #include "tools/run/DemoTeacherReview.h"
 #include "tools/run/DemoFriendZone.h"
 #include "tools/run/DemoHomework.h"
+#include "tools/run/DemoMockExam.h"
 #include "tools/run/DemoReadAloud.h"
 
 namespace run {
@@ -321,6 +322,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
   DemoHomework::seed(*english, pupil.userId);
+  // The mock exam the pupil sits (before the read-aloud audio, whose file-host pattern comes later).
+  DemoMockExam::seed(http, english, pupil.userId);
   // The paragraph the pupil practises, with its reference audio.
   DemoReadAloud::seed(http, *english, pupil.userId);
   // The module's user information, which gives the side menu its avatar.

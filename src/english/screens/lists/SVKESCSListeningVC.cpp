@@ -1,6 +1,7 @@
 #include "english/screens/lists/SVKESCSListeningVC.h"
 
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 int SVKESCSListeningVC::messageType(const rt::Json& first) const {
   return rt::intValue(rt::valueForKey(first, "noteType"));
@@ -16,7 +17,33 @@ void SVKESCSListeningVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
   const bool done = rt::intValue(rt::valueForKey(row, "status")) != 0;
   cell.detailLabel()->setText(done ? std::to_string(rt::intValue(rt::valueForKey(row, "totalScore"))) + "分"
                                    : std::string("未完成"));
-  cell.doBtn()->setHidden(true);
+  // "补做" makes up an overdue exam not done.
+  cell.doBtn()->setHidden(done || status() != HomeworkTab::Overdue);
   cell.checkBtn()->setHidden(true);
   cell.reDoBtn()->setHidden(true);
+}
+
+bool SVKESCSListeningVC::openFromRow(const rt::Json& row) {
+  if (status() != HomeworkTab::InTime || rt::intValue(rt::valueForKey(row, "status")) != 0) return false;
+  openExam(row);
+  return true;
+}
+
+void SVKESCSListeningVC::doRow(const rt::Json& row) {
+  if (rt::intValue(rt::valueForKey(row, "status")) == 0) openExam(row);
+}
+
+void SVKESCSListeningVC::openExam(const rt::Json& row) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  std::weak_ptr<MockExamListPreview> preview = this->self<SVKESCSListeningVC>();
+  auto screen = ui::makeScreen(MockExamInputs::kScreen, [&](MockExamInputs& inputs) {
+    inputs.paperName = rt::stringValue(rt::valueForKey(row, "chapterName"));
+    inputs.isexam = true;
+    inputs.bookId = rt::intValue(rt::valueForKey(row, "bookId"));
+    inputs.chapterId = rt::intValue(rt::valueForKey(row, "chapterId"));
+    inputs.doWorkId = rt::intValue(rt::valueForKey(row, "id"));
+    inputs.previewController = preview;
+  });
+  if (screen) navigation->pushViewController(screen, true);
 }

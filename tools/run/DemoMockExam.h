@@ -1,0 +1,22 @@
+#pragma once
+
+// The demo pupil's mock exam: the paper of the in-time mock-exam homework
+// (five parts: two choice parts, two spoken parts and a picture talk), the
+// fixed prompts on the file host and a tone for each question, so a person
+// in the window can sit the whole exam and see it submitted. Seeded before
+// the read-aloud audio routes, whose file-host pattern would otherwise
+// answer the prompts' addresses first.
+
+#include <cstdint>
+#include <memory>
+
+namespace backend {
+class EnglishRoutes;
+class HttpBackend;
+}  // namespace backend
+
+class DemoMockExam {
+ public:
+  static void seed(backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english,
+                   std::int64_t pupil);
+};
