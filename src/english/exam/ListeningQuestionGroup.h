@@ -22,6 +22,9 @@ struct ListeningQuestionGroup {
   std::string content;
   rt::Json questionArray = rt::Json::array();
   int kind = 0;
+  // The picture of a picture-talk question, as fetched (encoded bytes);
+  // empty until the exam has shown it.
+  std::string picture;
 
   static std::vector<ListeningQuestionGroup> questionGroupsOfPaper(const rt::Json& paperOrSections);
 };
