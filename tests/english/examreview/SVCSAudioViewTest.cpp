@@ -17,7 +17,7 @@
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
-namespace {
+namespace audio_view_test {
 
 using namespace std::chrono_literals;
 using english_screen_test::EnglishScreenTest;

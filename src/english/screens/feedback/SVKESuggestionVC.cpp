@@ -9,6 +9,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Screen.h"

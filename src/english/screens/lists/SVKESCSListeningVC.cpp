@@ -1,6 +1,8 @@
 #include "english/screens/lists/SVKESCSListeningVC.h"
 
+#include "english/navigation/EnglishScreenInputs.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 int SVKESCSListeningVC::messageType(const rt::Json& first) const {
   return rt::intValue(rt::valueForKey(first, "noteType"));
@@ -17,6 +19,20 @@ void SVKESCSListeningVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
   cell.detailLabel()->setText(done ? std::to_string(rt::intValue(rt::valueForKey(row, "totalScore"))) + "分"
                                    : std::string("未完成"));
   cell.doBtn()->setHidden(true);
-  cell.checkBtn()->setHidden(true);
+  // A done paper is reviewed through the full-width button.
+  cell.checkBtn()->setHidden(!done);
+  if (done) cell.checkBtn()->setFrame(ui::RectMake(0, 60, 320, 40));
   cell.reDoBtn()->setHidden(true);
+}
+
+void SVKESCSListeningVC::checkRow(SVKESCell&, const rt::Json& row) {
+  auto navigation = navigationController();
+  if (!navigation || !row.is_object()) return;
+  auto screen = ui::makeScreen(PaperHistoryInputs::kScreen, [&](PaperHistoryInputs& inputs) {
+    inputs.doWorkId = rt::intValue(rt::valueForKey(row, "id"));
+    inputs.paperName = rt::stringValue(rt::valueForKey(row, "chapterName"));
+    inputs.bookId = rt::intValue(rt::valueForKey(row, "bookId"));
+    inputs.chapterId = rt::intValue(rt::valueForKey(row, "chapterId"));
+  });
+  if (screen) navigation->pushViewController(screen, true);
 }

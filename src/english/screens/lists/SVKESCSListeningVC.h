@@ -22,6 +22,7 @@ class SVKESCSListeningVC : public EnglishListScreen {
   double plainHeaderHeight() const override { return 86; }
   bool openFromRow(const rt::Json&) override { return false; }
   void doRow(const rt::Json&) override {}
-  void checkRow(SVKESCell&, const rt::Json&) override {}
+  // Opens the review of a done paper.
+  void checkRow(SVKESCell& cell, const rt::Json& row) override;
   void reDoRow(const rt::Json&) override {}
 };
