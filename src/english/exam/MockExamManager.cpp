@@ -186,14 +186,12 @@ std::vector<std::pair<std::string, std::string>> MockExamManager::downloadList(
 void MockExamManager::startDownloads(const std::vector<ListeningQuestionGroup>& groups, PartArrived arrived,
                                      std::function<void()> ended) {
   promptList_ = ExamStore::promptList();
-  // Listed prompts whose files are gone (another user of the device, a
-  // cleaned folder) are fetched again.
-  for (const auto& key : promptList_) {
-    if (!fileExists(ExamFolders::fileOfKey(moduleFolder_, key))) {
-      promptList_.clear();
-      break;
-    }
-  }
+  // A list short of a prompt, or prompts whose files are gone (another user
+  // of the device, a cleaned folder), has every prompt fetched again.
+  bool complete = promptList_.size() == std::size(kPromptSources) - 1 &&
+                  fileExists(ExamFolders::fileOfKey(moduleFolder_, kStartAnswerKey));
+  for (const auto& key : promptList_) complete = complete && fileExists(ExamFolders::fileOfKey(moduleFolder_, key));
+  if (!complete) promptList_.clear();
   arrived_ = std::move(arrived);
   const auto list = downloadList(groups);
   if (queue_) queue_->setDelegate({});
@@ -205,13 +203,8 @@ void MockExamManager::startDownloads(const std::vector<ListeningQuestionGroup>& 
   queue_ = SVKECSGetRequestQueue::create();
   queue_->setDelegate(std::static_pointer_cast<SVKECSGetRequestQueueDelegate>(shared_from_this()));
   queue_->setLoadPartFinishSelector(&SVKECSGetRequestQueueDelegate::loadPartFinished);
-  std::weak_ptr<MockExamManager> weak = weak_from_this();
-  queue_->setCompleteBlock([weak, ended = std::move(ended)] {
-    auto self = weak.lock();
-    if (!self) return;
-    self->queue_ = nullptr;
-    if (ended) ended();
-  });
+  queue_->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
+  ended_ = std::move(ended);
   for (const auto& [url, key] : list) queue_->setURLString(url, key);
   queue_->startAsyncLoading();
 }
@@ -224,6 +217,13 @@ void MockExamManager::loadPartFinished(const std::optional<std::string>& data, c
     promptList_.push_back(key);
   }
   if (arrived_) arrived_(key);
+}
+
+void MockExamManager::loadQueueFinished(const std::vector<std::string>&) {
+  queue_ = nullptr;
+  auto ended = std::move(ended_);
+  ended_ = nullptr;
+  if (ended) ended();
 }
 
 std::optional<std::string> MockExamManager::promptAudio(const std::string& key) const {

@@ -96,6 +96,7 @@ class MockExamManager : public SVRequestControllerDelegate,
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override;
   void loadPartFinished(const std::optional<std::string>& data, const std::string& key) override;
+  void loadQueueFinished(const std::vector<std::string>& dataArray) override;
 
  private:
   std::shared_ptr<SVKESDataController> controller();
@@ -116,6 +117,7 @@ class MockExamManager : public SVRequestControllerDelegate,
   PaperCompletion paperCompletion_;
   SubmissionCompletion submissionCompletion_;
   PartArrived arrived_;
+  std::function<void()> ended_;
 };
 
 }  // namespace english

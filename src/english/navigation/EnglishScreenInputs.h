@@ -56,6 +56,28 @@ class TeacherReviewDetailInputs {
   std::function<void(bool mockExam, const ui::IndexPath& indexPath)> onMarked;
 };
 
+// What the pupil's mock-exam list hands to the timed exam
+// ("SVKESCSTestPaper"): the paper's name and ids and the homework's id. The
+// exam reloads the list (held weakly) when a finished exam is left.
+class MockExamListPreview {
+ public:
+  virtual ~MockExamListPreview() = default;
+  virtual void requestAgain() = 0;
+};
+
+class MockExamInputs {
+ public:
+  static inline const ui::ScreenName<MockExamInputs> kScreen{"SVKESCSTestPaper"};
+  virtual ~MockExamInputs() = default;
+
+  std::string paperName;
+  bool isexam = false;  // submit the answers and keep them in "answer.plist"
+  int bookId = 0;
+  int chapterId = 0;
+  int doWorkId = 0;
+  std::weak_ptr<MockExamListPreview> previewController;
+};
+
 // What the pupil's mock-exam list hands to the review of an answered paper
 // ("SVKESCSPaperHistory"): the homework and the paper, from the list's row.
 class PaperHistoryInputs {

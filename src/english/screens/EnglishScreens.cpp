@@ -5,6 +5,7 @@
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/screens/entry/SVKELinkingController.h"
+#include "english/screens/exam/SVKESCSTestPaper.h"
 #include "english/screens/exam/review/SVKESCSPaperHistory.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
@@ -40,6 +41,8 @@ void registerEnglishScreens() {
   registerOnce<SVHHGWordVC>(WordReadAloudInputs::kScreen.className());
   // The teacher's review detail, opened by the review list.
   registerOnce<SVKETCSChayueDetail>(TeacherReviewDetailInputs::kDetail.className());
+  // The pupil's timed mock exam, opened from the mock-exam list.
+  registerOnce<SVKESCSTestPaper>(MockExamInputs::kScreen.className());
   // The review of an answered mock exam, opened from the pupil's mock-exam list.
   registerOnce<SVKESCSPaperHistory>(PaperHistoryInputs::kScreen.className());
 }

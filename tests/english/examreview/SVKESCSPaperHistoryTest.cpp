@@ -22,7 +22,7 @@
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/HttpFaults.h"
-#include "tools/backend/http/routes/AnsweredPaperRoutes.h"
+#include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
 namespace paper_history_test {
@@ -80,7 +80,7 @@ class SVKESCSPaperHistoryTest : public EnglishScreenTest {
   void SetUp() override {
     EnglishScreenTest::SetUp();
     audio = backend::ReadAloudAudioRoutes::install(*server);
-    papers = backend::AnsweredPaperRoutes::install(*server, routes);
+    papers = backend::MockExamRoutes::install(*server, routes);
     auto picture = ui::Image::create(40, 20)->pngData();
     ASSERT_TRUE(picture.ok());
     audio->putUploadFile("/UploadFile/pic/boy.png", picture.value());
@@ -117,13 +117,13 @@ class SVKESCSPaperHistoryTest : public EnglishScreenTest {
   }
 
   std::shared_ptr<backend::ReadAloudAudioRoutes> audio;
-  std::shared_ptr<backend::AnsweredPaperRoutes> papers;
+  std::shared_ptr<backend::MockExamRoutes> papers;
   std::string pictureURL;
   const std::string tone = mp3_fixture::toneMp3(2.0);
 };
 
 TEST_F(SVKESCSPaperHistoryTest, AFirstVisitAsksTheServerAndKeepsThePaperSoTheNextNeedsNoNetwork) {
-  papers->putPaper(modulePupil.userId, kWork, paper(pictureURL, answers()));
+  papers->setPaper(kWork, paper(pictureURL, answers()));
   auto review = open();
   ASSERT_TRUE(review);
   EXPECT_EQ(SVKECSXYY::shareSingleton()->status, 3);
@@ -252,7 +252,7 @@ TEST_F(SVKESCSPaperHistoryTest, FailuresEndInAnAlertOverAScreenThatCanBeLeft) {
                                        ListeningQuestionGroup::questionGroupsOfPaper(paper(pictureURL, rt::Json::array())))
                       .ok());
     }
-    papers->putPaper(modulePupil.userId, kWork, paper(pictureURL, c.noAnswers ? rt::Json::array() : answers()));
+    papers->setPaper(kWork, paper(pictureURL, c.noAnswers ? rt::Json::array() : answers()));
     if (!c.refuse && !c.noAnswers) server->faults().inject(backend::HttpFault::ResetConnection, kPaperPath);
     const std::string token = SVKECSXYY::shareSingleton()->access_token;
     if (c.refuse) SVKECSXYY::shareSingleton()->access_token = "stale";
@@ -280,7 +280,7 @@ TEST_F(SVKESCSPaperHistoryTest, ADoneRowOfTheMockExamListOpensItsReview) {
                                     {"status", 1}, {"totalScore", 78.5}, {"noteType", -1}},
                                    {{"id", 13}, {"bookName", "Book"}, {"chapterName", "Paper 2"},
                                     {"endTime", 1425196800000LL}, {"beginTime", 1}, {"status", 0}, {"noteType", -1}}}));
-  papers->putPaper(modulePupil.userId, kWork, paper(pictureURL, answers()));
+  papers->setPaper(kWork, paper(pictureURL, answers()));
   auto list = show(ui::ViewController::make<SVKESCSListeningVC>());
   list->loading();
   waitForRequests("/v2/simulation/get_list_work", 1);

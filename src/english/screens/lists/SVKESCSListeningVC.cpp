@@ -18,11 +18,37 @@ void SVKESCSListeningVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
   const bool done = rt::intValue(rt::valueForKey(row, "status")) != 0;
   cell.detailLabel()->setText(done ? std::to_string(rt::intValue(rt::valueForKey(row, "totalScore"))) + "分"
                                    : std::string("未完成"));
-  cell.doBtn()->setHidden(true);
+  // "补做" makes up an overdue exam not done.
+  cell.doBtn()->setHidden(done || status() != HomeworkTab::Overdue);
   // A done paper is reviewed through the full-width button.
   cell.checkBtn()->setHidden(!done);
   if (done) cell.checkBtn()->setFrame(ui::RectMake(0, 60, 320, 40));
   cell.reDoBtn()->setHidden(true);
+}
+
+bool SVKESCSListeningVC::openFromRow(const rt::Json& row) {
+  if (status() != HomeworkTab::InTime || rt::intValue(rt::valueForKey(row, "status")) != 0) return false;
+  openExam(row);
+  return true;
+}
+
+void SVKESCSListeningVC::doRow(const rt::Json& row) {
+  if (rt::intValue(rt::valueForKey(row, "status")) == 0) openExam(row);
+}
+
+void SVKESCSListeningVC::openExam(const rt::Json& row) {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  std::weak_ptr<MockExamListPreview> preview = this->self<SVKESCSListeningVC>();
+  auto screen = ui::makeScreen(MockExamInputs::kScreen, [&](MockExamInputs& inputs) {
+    inputs.paperName = rt::stringValue(rt::valueForKey(row, "chapterName"));
+    inputs.isexam = true;
+    inputs.bookId = rt::intValue(rt::valueForKey(row, "bookId"));
+    inputs.chapterId = rt::intValue(rt::valueForKey(row, "chapterId"));
+    inputs.doWorkId = rt::intValue(rt::valueForKey(row, "id"));
+    inputs.previewController = preview;
+  });
+  if (screen) navigation->pushViewController(screen, true);
 }
 
 void SVKESCSListeningVC::checkRow(SVKESCell&, const rt::Json& row) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationController.h"
 
 std::string SVKESCSReadingVC::scoreText(const rt::Json& score) {
   const double value = rt::doubleValue(score);

@@ -6,6 +6,7 @@
 #include "common/widgets/MyIndicatorView.h"
 #include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudPlayer.h"
+#include "english/readaloud/SVKESHHGRecognizer.h"
 #include "english/screens/readaloud/SVHHGImageView.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/session/SVKECSXYY.h"
