@@ -56,7 +56,7 @@ rt::Json reviewSection(int types, const std::string& topic, rt::Json questions, 
 
 }  // namespace
 
-void DemoPaperReview::seed(backend::HttpBackend& http, backend::MockExamRoutes& exams) {
+void DemoPaperReview::seed(backend::HttpBackend& http, const std::shared_ptr<backend::MockExamRoutes>& exams) {
   auto files = std::make_shared<std::map<std::string, std::string>>();
   const std::string base = http.endpoints().apiBaseURL() + kFolder;
   auto put = [&](const std::string& name, std::string bytes) {
@@ -99,12 +99,13 @@ void DemoPaperReview::seed(backend::HttpBackend& http, backend::MockExamRoutes& 
   for (const char* recording : {"answer-2-0", "answer-2-1", "answer-3-0", "answer-4-0"})
     answers.push_back({{"questionAnswer", ""}, {"fileUrl", tone(recording)}, {"workRecordID", kDoWorkId}, {"fileType", 3}});
 
-  http.api().route("GET", std::string("^") + kFolder + "(.+)$", [files](const backend::HttpCall& call) {
+  // The route holds the paper routes too, which the route table holds only weakly.
+  http.api().route("GET", std::string("^") + kFolder + "(.+)$", [files, exams](const backend::HttpCall& call) {
     auto it = files->find(call.matches.empty() ? std::string() : call.matches[0]);
     if (it == files->end()) return backend::HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
     const bool png = it->first.ends_with(".png");
     return backend::HttpReply::bytes(it->second, png ? "image/png" : "audio/mpeg");
   }, true);
-  exams.setPaper(kDoWorkId, {{"id", 912}, {"paperTitle", "模拟试卷零"}, {"listBookTemplate", sections},
+  exams->setPaper(kDoWorkId, {{"id", 912}, {"paperTitle", "模拟试卷零"}, {"listBookTemplate", sections},
                              {"listWorkAnswer", answers}});
 }

@@ -338,7 +338,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   // The teacher's published works to review and mark.
   DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
   // The pupil's answered mock exam, to review from the mock-exam list.
-  DemoPaperReview::seed(http, *backend::MockExamRoutes::install(http, english));
+  DemoPaperReview::seed(http, backend::MockExamRoutes::install(http, english));
   return people;
 }
 
