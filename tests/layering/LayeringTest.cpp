@@ -97,6 +97,8 @@ std::map<std::string, FloorSet> layeringTable() {
   for (const auto& area : kDataAreas)
     t[area + "/screens"] = layeringUnion({kBelowAreas, kDataAreas, {"common"}});
   t["chat/screens"].insert("platform/audio");  // the voice bubbles' shared player
+  // The mock exam and its review play question audio and recordings on the player.
+  t["english/screens"].insert("platform/audio");
   // The drawing board: above common (whose DrawingBoardInputs it implements),
   // below the shell; screens of other areas make it by class name only.
   t["drawing"] = layeringUnion({kBelowAreas, {"common", "platform/audio"}});

@@ -70,8 +70,9 @@ rt::Json examSection(int types, const char* topic, rt::Json questions, const std
 
 }  // namespace demo_mock_exam
 
-void DemoMockExam::seed(backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english,
-                        std::int64_t) {
+std::shared_ptr<backend::MockExamRoutes> DemoMockExam::seed(backend::HttpBackend& http,
+                                                           const std::shared_ptr<backend::EnglishRoutes>& english,
+                                                           std::int64_t) {
   const char* prompts[] = {"startexam", "ksdt", "L1", "L2", "L3", "L4", "L5", "examend"};
   for (std::size_t i = 0; i < std::size(prompts); ++i) {
     demo_mock_exam::serveFile(http, std::string("/UploadFile/mp3/shenzhen/") + prompts[i] + ".mp3",
@@ -102,4 +103,5 @@ void DemoMockExam::seed(backend::HttpBackend& http, const std::shared_ptr<backen
             demo_mock_exam::examSection(4, "看图说话：请根据你的生活，谈谈你的周末", rt::Json::array({demo_mock_exam::examQuestion(7, "", 0)}))})}};
   auto exams = backend::MockExamRoutes::install(http, english);
   exams->setPaper(demo_mock_exam::kDoWorkId, std::move(paper));
+  return exams;
 }

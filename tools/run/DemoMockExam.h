@@ -13,10 +13,14 @@
 namespace backend {
 class EnglishRoutes;
 class HttpBackend;
+class MockExamRoutes;
 }  // namespace backend
 
 class DemoMockExam {
  public:
-  static void seed(backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english,
-                   std::int64_t pupil);
+  // The paper routes it installs, which the route table holds only weakly:
+  // the caller keeps them (the answered paper of the review is set on them too).
+  static std::shared_ptr<backend::MockExamRoutes> seed(backend::HttpBackend& http,
+                                                       const std::shared_ptr<backend::EnglishRoutes>& english,
+                                                       std::int64_t pupil);
 };

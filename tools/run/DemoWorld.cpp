@@ -10,11 +10,13 @@
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/EnglishAccountRoutes.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
+#include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoCompetitions.h"
+#include "tools/run/DemoPaperReview.h"
 #include "tools/run/DemoSpaces.h"
 #include "tools/run/DemoTeacherHomework.h"
 #include "tools/run/DemoTeacherAssign.h"
@@ -323,7 +325,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});
   DemoHomework::seed(*english, pupil.userId);
   // The mock exam the pupil sits (before the read-aloud audio, whose file-host pattern comes later).
-  DemoMockExam::seed(http, english, pupil.userId);
+  auto exams = DemoMockExam::seed(http, english, pupil.userId);
   // The paragraph the pupil practises, with its reference audio.
   DemoReadAloud::seed(http, *english, pupil.userId);
   // The module's user information, which gives the side menu its avatar.
@@ -338,6 +340,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   DemoTeacherAssign::seed(http, english, teacher.userId);
   // The teacher's published works to review and mark.
   DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
+  // The pupil's answered mock exam, to review from the mock-exam list.
+  DemoPaperReview::seed(http, exams);
   return people;
 }
 

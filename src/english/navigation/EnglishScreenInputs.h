@@ -77,3 +77,16 @@ class MockExamInputs {
   int doWorkId = 0;
   std::weak_ptr<MockExamListPreview> previewController;
 };
+
+// What the pupil's mock-exam list hands to the review of an answered paper
+// ("SVKESCSPaperHistory"): the homework and the paper, from the list's row.
+class PaperHistoryInputs {
+ public:
+  static inline const ui::ScreenName<PaperHistoryInputs> kScreen{"SVKESCSPaperHistory"};
+  virtual ~PaperHistoryInputs() = default;
+
+  int doWorkId = 0;  // the row's "id"
+  std::string paperName;  // the row's "chapterName"
+  int bookId = 0;
+  int chapterId = 0;
+};

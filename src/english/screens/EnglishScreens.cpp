@@ -6,6 +6,7 @@
 #include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/screens/entry/SVKELinkingController.h"
 #include "english/screens/exam/SVKESCSTestPaper.h"
+#include "english/screens/exam/review/SVKESCSPaperHistory.h"
 #include "english/screens/student/SVKESMainVC.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETChapterOrWordVC.h"
@@ -42,4 +43,6 @@ void registerEnglishScreens() {
   registerOnce<SVKETCSChayueDetail>(TeacherReviewDetailInputs::kDetail.className());
   // The pupil's timed mock exam, opened from the mock-exam list.
   registerOnce<SVKESCSTestPaper>(MockExamInputs::kScreen.className());
+  // The review of an answered mock exam, opened from the pupil's mock-exam list.
+  registerOnce<SVKESCSPaperHistory>(PaperHistoryInputs::kScreen.className());
 }

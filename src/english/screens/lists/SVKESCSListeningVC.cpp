@@ -1,5 +1,6 @@
 #include "english/screens/lists/SVKESCSListeningVC.h"
 
+#include "english/navigation/EnglishScreenInputs.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 
@@ -19,7 +20,9 @@ void SVKESCSListeningVC::drawWorkRow(SVKESCell& cell, const rt::Json& row) {
                                    : std::string("未完成"));
   // "补做" makes up an overdue exam not done.
   cell.doBtn()->setHidden(done || status() != HomeworkTab::Overdue);
-  cell.checkBtn()->setHidden(true);
+  // A done paper is reviewed through the full-width button.
+  cell.checkBtn()->setHidden(!done);
+  if (done) cell.checkBtn()->setFrame(ui::RectMake(0, 60, 320, 40));
   cell.reDoBtn()->setHidden(true);
 }
 
@@ -44,6 +47,18 @@ void SVKESCSListeningVC::openExam(const rt::Json& row) {
     inputs.chapterId = rt::intValue(rt::valueForKey(row, "chapterId"));
     inputs.doWorkId = rt::intValue(rt::valueForKey(row, "id"));
     inputs.previewController = preview;
+  });
+  if (screen) navigation->pushViewController(screen, true);
+}
+
+void SVKESCSListeningVC::checkRow(SVKESCell&, const rt::Json& row) {
+  auto navigation = navigationController();
+  if (!navigation || !row.is_object()) return;
+  auto screen = ui::makeScreen(PaperHistoryInputs::kScreen, [&](PaperHistoryInputs& inputs) {
+    inputs.doWorkId = rt::intValue(rt::valueForKey(row, "id"));
+    inputs.paperName = rt::stringValue(rt::valueForKey(row, "chapterName"));
+    inputs.bookId = rt::intValue(rt::valueForKey(row, "bookId"));
+    inputs.chapterId = rt::intValue(rt::valueForKey(row, "chapterId"));
   });
   if (screen) navigation->pushViewController(screen, true);
 }

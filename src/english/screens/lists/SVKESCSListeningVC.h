@@ -27,7 +27,8 @@ class SVKESCSListeningVC : public EnglishListScreen, public MockExamListPreview 
   double plainHeaderHeight() const override { return 86; }
   bool openFromRow(const rt::Json& row) override;
   void doRow(const rt::Json& row) override;
-  void checkRow(SVKESCell&, const rt::Json&) override {}
+  // Opens the review of a done paper.
+  void checkRow(SVKESCell& cell, const rt::Json& row) override;
   void reDoRow(const rt::Json&) override {}
 
  private:

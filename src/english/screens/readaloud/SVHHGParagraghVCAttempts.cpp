@@ -5,6 +5,7 @@
 #include "common/voice/PCMToMP3.h"
 #include "common/widgets/MyIndicatorView.h"
 #include "english/exam/CSSearchNumberRang.h"
+#include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/ReadAloudSentenceRules.h"
 #include "english/readaloud/SVKESHHGJSONParse.h"
