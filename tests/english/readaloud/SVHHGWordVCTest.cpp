@@ -480,4 +480,32 @@ TEST_F(SVHHGWordVCTest, AFailedSubmissionCanBeSentAgainAndAFinishedWorkIsThenPra
   EXPECT_EQ(routes->posted(kWordSubmitPath).size(), sent);
 }
 
+TEST_F(SVHHGWordVCTest, AFinishedWordReplaysItsAudioThenItsBestReadingWhilePausedAndFromTheResultPage) {
+  for (const char* name : {"a", "b"}) audio->putAudio(name, tone);
+  routes->setData(kWordsPath, modulePupil.userId, rt::Json::array({word(1, "one", "a"), word(2, "two", "b")}));
+  auto screen = open(1, /*isDoAgain=*/true);
+  script(9);
+  script(8);
+  press(screen->playBtn());
+  ASSERT_TRUE(runUntil([&] { return screen->currentIndex() == 1 && screen->isSounding(); }));
+  screen->readWord(0);
+  EXPECT_NE(screen->playerType(), SVHHGWordVC::kReplay) << "no replay while the exercise runs";
+  press(screen->playBtn());
+  screen->readWord(1);
+  EXPECT_FALSE(screen->isSounding()) << "the current word is not replayed";
+  screen->readWord(0);
+  EXPECT_EQ(screen->playerType(), SVHHGWordVC::kReplay);
+  EXPECT_TRUE(screen->isSounding());
+  ASSERT_TRUE(runUntil([&] { return screen->playerType() == SVHHGWordVC::kBest; }));
+  EXPECT_EQ(screen->playingPath().filename(), "0_1.mp3");
+
+  press(screen->playBtn());
+  ASSERT_TRUE(runUntil([&] { return screen->resultView() != nullptr; }));
+  ASSERT_EQ(screen->resultTable()->numberOfRowsInSection(0), 2);
+  screen->didSelectResultRow(1);
+  EXPECT_EQ(screen->playerType(), SVHHGWordVC::kResultRow);
+  ASSERT_TRUE(runUntil([&] { return screen->playerType() == SVHHGWordVC::kBest; }));
+  EXPECT_EQ(screen->playingPath().filename(), "1_1.mp3");
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
 #include "english/readaloud/WordReadAloudScoring.h"
+#include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/session/SVKECSmyCircle.h"
 #include "platform/media/AudioSession.h"
@@ -323,16 +324,7 @@ void SVHHGWordVC::removeProgress() {
 
 void SVHHGWordVC::showWarning() {
   removeTextView();
-  const ui::Rect bounds = view()->bounds();
-  warningView_ = ui::View::create(ui::RectMake((bounds.size.width - 100) / 2, (bounds.size.height - 50) / 2, 100, 50));
-  warningView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.5));
-  warningView_->layer().setCornerRadius(5);
-  auto label = ui::Label::create(ui::RectMake(10, 0, 80, 50));
-  label->setText("请按文本朗读");
-  label->setTextColor(ui::Color::white(1));
-  label->setFont(ui::Font::systemFont(12));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  warningView_->addSubview(label);
+  warningView_ = ReadAloudOverlays::notice(view()->bounds(), "请按文本朗读");
   view()->addSubview(warningView_);
   scheduleStep("removeTextView", std::chrono::seconds(2), &SVHHGWordVC::removeTextView);
 }

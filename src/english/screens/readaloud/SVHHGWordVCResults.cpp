@@ -1,13 +1,13 @@
 // SVHHGWordVC: the result page, the uploads of the best recordings and the submission.
 
 #include "common/base/ControlActions.h"
-#include "common/widgets/MyIndicatorView.h"
 #include "english/audio/SVKEUploadAudioFile.h"
 #include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/readaloud/WordReadAloudScoring.h"
 #include "english/readaloud/WordReadAloudSubmission.h"
+#include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGWordVC.h"
 #include "english/screens/readaloud/WordResultTableSource.h"
 #include "english/session/SVKECSXYY.h"
@@ -215,22 +215,7 @@ void SVHHGWordVC::submit(bool withSender) {
 
 void SVHHGWordVC::addSubingView() {
   removeSubingView();
-  const ui::Rect bounds = view()->bounds();
-  tipsBackground_ = ui::View::create(bounds);
-  tipsBackground_->setBackgroundColor(ui::Color::clear());
-  auto panel = ui::View::create(ui::RectMake((bounds.size.width - 150) / 2, (bounds.size.height - 80) / 2, 150, 80));
-  panel->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.5));
-  panel->layer().setCornerRadius(10);
-  auto label = ui::Label::create(ui::RectMake(0, 20, 150, 60));
-  label->setText(kWaiting);
-  label->setTextColor(ui::Color::white(1));
-  label->setFont(ui::Font::systemFont(14));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  panel->addSubview(label);
-  auto spinner = MyIndicatorView::create(ui::RectMake(60, 10, 30, 30), ui::Image::named("KEloading"));
-  panel->addSubview(spinner);
-  spinner->startAnimating();
-  tipsBackground_->addSubview(panel);
+  tipsBackground_ = ReadAloudOverlays::waitingView(view()->bounds(), kWaiting);
   view()->addSubview(tipsBackground_);
 }
 
