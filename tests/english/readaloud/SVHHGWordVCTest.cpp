@@ -19,6 +19,7 @@
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
+#include "tools/backend/im/ImFileService.h"
 
 namespace {
 
@@ -506,6 +507,29 @@ TEST_F(SVHHGWordVCTest, AFinishedWordReplaysItsAudioThenItsBestReadingWhilePause
   EXPECT_EQ(screen->playerType(), SVHHGWordVC::kResultRow);
   ASSERT_TRUE(runUntil([&] { return screen->playerType() == SVHHGWordVC::kBest; }));
   EXPECT_EQ(screen->playingPath().filename(), "1_1.mp3");
+}
+
+TEST_F(SVHHGWordVCTest, AnUploadThatFailsBeforeTheSubmissionCanBeTriedAgain) {
+  audio->putAudio("apple", tone);
+  routes->setData(kWordsPath, modulePupil.userId, rt::Json::array({word(1, "apple", "apple")}));
+  auto screen = open(1);
+  script(9);
+  im->fileService().setFileFaults({.cutUploadAfterBytes = 0});
+  press(screen->playBtn());
+  ASSERT_TRUE(runUntil([&] { return screen->resultView() != nullptr; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    run(std::chrono::milliseconds(500));
+    return screen->alert() != nullptr;
+  }));
+  EXPECT_EQ(screen->alert()->tipsMessage(), "上传文件失败");
+  EXPECT_FALSE(screen->waitingView());
+  im->fileService().setFileFaults({});
+  screen->alert()->pressButton(0);  // "再次上传"
+  EXPECT_TRUE(screen->waitingView());
+  ASSERT_TRUE(pumpUntil([&] { return !routes->posted(kWordSubmitPath).empty(); }));
+  const auto details = rt::Json::parse(routes->posted(kWordSubmitPath).front().value("details", "[]"));
+  ASSERT_EQ(details.size(), 1u);
+  EXPECT_NE(details[0].value("Videofile", "").find("/listener_spoken_work/"), std::string::npos);
 }
 
 }  // namespace
