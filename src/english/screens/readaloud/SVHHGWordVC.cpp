@@ -452,7 +452,6 @@ void SVHHGWordVC::tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long 
     case kUploadFailedTag:
       if (buttonIndex != 0) {
         if (resultView_) resultView_->setUserInteractionEnabled(true);
-        isSubmitting_ = false;
         return;
       }
       addSubingView();
@@ -460,7 +459,6 @@ void SVHHGWordVC::tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long 
     case kSubmitFailedTag:
       if (buttonIndex != 0) {
         if (resultView_) resultView_->setUserInteractionEnabled(true);
-        isSubmitting_ = false;
         return;
       }
       return submit(true);

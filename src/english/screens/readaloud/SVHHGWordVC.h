@@ -245,7 +245,6 @@ class SVHHGWordVC : public ui::ViewController,
   std::size_t unSusIndex_ = 0;
   int currentUpIrad_ = 0;
   std::string upPath_;
-  bool isSubmitting_ = false;
 
   std::shared_ptr<EnglishTitleBar> titleView_;
   std::shared_ptr<ui::Label> titleLabel_;

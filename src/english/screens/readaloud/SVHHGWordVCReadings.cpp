@@ -280,7 +280,6 @@ void SVHHGWordVC::nextPlay() {
   if (currentIndex_ >= static_cast<int>(wordArray_.size())) {
     showTipsView();
     if (isDoAgain) return;
-    pendingUploads_.push_back(finished);
     addSubingView();
     unSusIndex_ = 0;
     return CheckUploadVideoFile();

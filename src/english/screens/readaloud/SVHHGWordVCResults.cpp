@@ -105,7 +105,6 @@ void SVHHGWordVC::bt_removeTheResultView() { closeResultView(); }
 void SVHHGWordVC::closeResultView() {
   stopPlayer();
   removeSubingView();
-  isSubmitting_ = false;
   initializeData();
   initailizerTheView();
   if (resultView_) resultView_->removeFromSuperview();
@@ -123,7 +122,6 @@ void SVHHGWordVC::CheckUploadVideoFile() {
       if (wordArray_[i].videoFile.empty()) pendingUploads_.push_back(static_cast<int>(i));
     }
   }
-  isSubmitting_ = true;
   while (unSusIndex_ < pendingUploads_.size()) {
     const auto b = static_cast<std::size_t>(pendingUploads_[unSusIndex_]);
     if (b >= pathArray_.size() || pathArray_[b] == "error") {
@@ -174,7 +172,6 @@ void SVHHGWordVC::sendVidioFilePath(const std::string& path, int tag, bool befor
 void SVHHGWordVC::submit(bool withSender) {
   if (withSender) addSubingView();
   isPlaying_ = false;
-  isSubmitting_ = true;
   WordReadAloudSubmissionInputs inputs{userId_,    SVKECSXYY::shareSingleton()->userName, endTimeStr, homeworkId,
                                        workId, readCount};
   std::vector<WordReadAloudResult> results;
@@ -192,7 +189,6 @@ void SVHHGWordVC::submit(bool withSender) {
                         [weak, round](ReadAloudSubmission::Outcome outcome) {
                           auto screen = weak.lock();
                           if (!screen || screen->isExit_ || screen->round_ != round) return;
-                          screen->isSubmitting_ = false;
                           if (screen->resultView_) screen->resultView_->setUserInteractionEnabled(true);
                           screen->removeSubingView();
                           using Outcome = ReadAloudSubmission::Outcome;
