@@ -21,15 +21,17 @@ int WordReadAloudScoring::plainRecordingSeconds(double referenceSeconds) {
 }
 
 double WordReadAloudScoring::scoreOfResult(const std::string& resultText) {
-  const rt::Json entries =
-      SVKESHHGJSONParse::JSONParseWithDictionary(SVKESHHGJSONParse::dictionaryFromResultText(resultText));
+  const rt::Json entries = SVKESHHGJSONParse::JSONParseWithDictionary(
+      SVKESHHGJSONParse::dictionaryFromResultText(resultText));
   if (!entries.is_array() || entries.empty() || !entries[0].is_object()) return 0;
   const auto score = entries[0].find("score");
   if (score == entries[0].end() || !score->is_number()) return 0;
   return clamped(score->get<double>() * 10);
 }
 
-double WordReadAloudScoring::clamped(double score) { return std::isnan(score) ? 0 : std::clamp(score, 0.0, 100.0); }
+double WordReadAloudScoring::clamped(double score) {
+  return std::isnan(score) ? 0 : std::clamp(score, 0.0, 100.0);
+}
 
 const char* WordReadAloudScoring::soundOf(double score) {
   const double s = clamped(score);

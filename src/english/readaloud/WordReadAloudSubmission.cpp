@@ -3,8 +3,8 @@
 #include "english/readaloud/WordReadAloudScoring.h"
 #include "platform/runtime/core/Json.h"
 
-WordReadAloudSubmission::Fields WordReadAloudSubmission::formFields(const WordReadAloudSubmissionInputs& inputs,
-                                                                    const std::vector<WordReadAloudResult>& words) {
+WordReadAloudSubmission::Fields WordReadAloudSubmission::formFields(
+    const WordReadAloudSubmissionInputs& inputs, const std::vector<WordReadAloudResult>& words) {
   std::vector<std::optional<double>> scores;
   int64_t totalSeconds = 0;
   std::string videofile;
@@ -13,10 +13,11 @@ WordReadAloudSubmission::Fields WordReadAloudSubmission::formFields(const WordRe
     scores.push_back(word.bestScore);
     totalSeconds += word.seconds;
     if (!word.videoFile.empty()) videofile += (videofile.empty() ? "" : "|") + word.videoFile;
-    details.push_back({{"Wid", std::to_string(word.wId)},
-                       {"Record", "6"},
-                       {"Usetime", std::to_string(word.seconds * 1000)},
-                       {"Videofile", word.videoFile.empty() ? std::string("error") : word.videoFile}});
+    details.push_back(
+        {{"Wid", std::to_string(word.wId)},
+         {"Record", "6"},
+         {"Usetime", std::to_string(word.seconds * 1000)},
+         {"Videofile", word.videoFile.empty() ? std::string("error") : word.videoFile}});
   }
   const auto allScore = static_cast<long long>(WordReadAloudScoring::meanOf(scores));
   return {{"uid", std::to_string(inputs.userId)},

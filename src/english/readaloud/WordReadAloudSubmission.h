@@ -36,5 +36,6 @@ class WordReadAloudSubmission {
 
   using Fields = std::vector<std::pair<std::string, std::string>>;
 
-  static Fields formFields(const WordReadAloudSubmissionInputs& inputs, const std::vector<WordReadAloudResult>& words);
+  static Fields formFields(const WordReadAloudSubmissionInputs& inputs,
+                           const std::vector<WordReadAloudResult>& words);
 };

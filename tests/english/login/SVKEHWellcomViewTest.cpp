@@ -23,7 +23,8 @@ TEST(SVKEHWellcomViewTest, FivePagesWithTheirPicturesADotPerPageAndTheEndOnTheLa
     double height;
     const char* first;
     const char* last;
-  } cases[] = {{568, "5wellcom01.png", "5wellcom05.png"}, {480, "4wellcom01.png", "4wellcom05.png"},
+  } cases[] = {{568, "5wellcom01.png", "5wellcom05.png"},
+               {480, "4wellcom01.png", "4wellcom05.png"},
                {667, "4wellcom01.png", "4wellcom05.png"}};
   for (const auto& c : cases) {
     const auto names = SVKEHWellcomView::imageNamesForHeight(c.height);
@@ -49,8 +50,9 @@ TEST(SVKEHWellcomViewTest, FivePagesWithTheirPicturesADotPerPageAndTheEndOnTheLa
   welcome->wellcomScrollVew()->setContentOffset(ui::PointMake(2.6 * width, 0));
   welcome->scrollViewDidEndDecelerating(*welcome->wellcomScrollVew());
   EXPECT_EQ(dots->currentPage(), 2);
-  EXPECT_TRUE(rt::RunLoop::main().runUntil([&] { return welcome->wellcomScrollVew()->contentOffset().x == 2 * width; },
-                                           std::chrono::seconds(2)));
+  EXPECT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return welcome->wellcomScrollVew()->contentOffset().x == 2 * width; },
+      std::chrono::seconds(2)));
 
   welcome->skipWellcom();  // no delegate: nothing
   CountingWelcomeDelegate delegate;
@@ -68,26 +70,32 @@ class SVKEHWellcomViewLaunchTest : public EnglishScreenTest {
     return nullptr;
   }
   static std::string rootClass(const SVCSAppDelegate& delegate) {
-    auto root = std::dynamic_pointer_cast<ui::NavigationController>(delegate.window()->rootViewController());
-    return root && !root->viewControllers().empty() ? root->viewControllers().front()->className() : "";
+    auto root = std::dynamic_pointer_cast<ui::NavigationController>(
+        delegate.window()->rootViewController());
+    return root && !root->viewControllers().empty() ? root->viewControllers().front()->className()
+                                                    : "";
   }
 };
 
-TEST_F(SVKEHWellcomViewLaunchTest, TheFirstStandaloneRunOpensOnTheWelcomeWhoseEndLeavesTheModuleLogin) {
+TEST_F(SVKEHWellcomViewLaunchTest,
+       TheFirstStandaloneRunOpensOnTheWelcomeWhoseEndLeavesTheModuleLogin) {
   rt::UserDefaults::standard().removeObjectForKey(SVCSAppDelegate::kWelcomedKey);
   SVCSAppDelegate delegate;
-  ASSERT_TRUE(delegate.didFinishLaunchingWithOptions(ui::Window::create(ui::RectMake(0, 0, 320, 568))));
+  ASSERT_TRUE(
+      delegate.didFinishLaunchingWithOptions(ui::Window::create(ui::RectMake(0, 0, 320, 568))));
   auto welcome = welcomeOn(delegate);
   ASSERT_TRUE(welcome) << "laid over the login the first time";
   EXPECT_EQ(welcome->delegate(), &delegate);
-  EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVCSAppDelegate::kWelcomedKey), "areadyFirst");
+  EXPECT_EQ(rt::UserDefaults::standard().stringForKey(SVCSAppDelegate::kWelcomedKey),
+            "areadyFirst");
   ASSERT_TRUE(welcome->startButton()->tap());
   rt::RunLoop::main().drain();
   EXPECT_FALSE(welcomeOn(delegate));
   EXPECT_EQ(rootClass(delegate), "SVKECSLoginViewController");
 
   SVCSAppDelegate again;
-  ASSERT_TRUE(again.didFinishLaunchingWithOptions(ui::Window::create(ui::RectMake(0, 0, 320, 568))));
+  ASSERT_TRUE(
+      again.didFinishLaunchingWithOptions(ui::Window::create(ui::RectMake(0, 0, 320, 568))));
   EXPECT_FALSE(welcomeOn(again)) << "shown once";
   EXPECT_EQ(rootClass(again), "SVKECSLoginViewController");
 }

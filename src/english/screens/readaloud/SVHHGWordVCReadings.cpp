@@ -18,12 +18,12 @@
 
 namespace {
 
-ui::Color colorOfScore(double score) {
+ui::Color wordScoreColor(double score) {
   if (score < 60) return ui::Color::rgb255(255, 0, 0);
   return score < 85 ? ui::Color::rgb255(255, 150, 0) : ui::Color::rgb255(0, 153, 47);
 }
 
-bool hasData(const std::filesystem::path& file) {
+bool wordRecordingHasData(const std::filesystem::path& file) {
   std::error_code ec;
   return std::filesystem::is_regular_file(file, ec) && std::filesystem::file_size(file, ec) > 0;
 }
@@ -34,16 +34,18 @@ std::filesystem::path SVHHGWordVC::recordingPath(int word, int reading) const {
   return oralFilePath() / (std::to_string(word) + "_" + std::to_string(reading) + ".mp3");
 }
 
-void SVHHGWordVC::scheduleStep(const char* selector, std::chrono::milliseconds delay, void (SVHHGWordVC::*step)()) {
+void SVHHGWordVC::scheduleStep(const char* selector, std::chrono::milliseconds delay,
+                               void (SVHHGWordVC::*step)()) {
   std::weak_ptr<SVHHGWordVC> weak = this->self<SVHHGWordVC>();
-  rt::performAfterDelay(weak, selector, std::chrono::duration_cast<rt::Clock::Duration>(delay), [weak, step] {
-    if (auto screen = weak.lock()) ((*screen).*step)();
-  });
+  rt::performAfterDelay(weak, selector, std::chrono::duration_cast<rt::Clock::Duration>(delay),
+                        [weak, step] {
+                          if (auto screen = weak.lock()) ((*screen).*step)();
+                        });
 }
 
 namespace {
 
-std::function<void()> endOf(std::weak_ptr<SVHHGWordVC> weak) {
+std::function<void()> wordPlayerEnd(std::weak_ptr<SVHHGWordVC> weak) {
   return [weak] {
     if (auto screen = weak.lock()) screen->audioPlayerDidFinishPlaying();
   };
@@ -52,21 +54,21 @@ std::function<void()> endOf(std::weak_ptr<SVHHGWordVC> weak) {
 }  // namespace
 
 bool SVHHGWordVC::playBytes(const std::string& bytes, int type) {
-  if (!justPlayer_->playData(bytes, endOf(this->self<SVHHGWordVC>()))) return false;
+  if (!justPlayer_->playData(bytes, wordPlayerEnd(this->self<SVHHGWordVC>()))) return false;
   playerType_ = type;
   playingPath_.clear();
   return true;
 }
 
 bool SVHHGWordVC::playFile(const std::filesystem::path& file, int type) {
-  if (!justPlayer_->playFile(file, endOf(this->self<SVHHGWordVC>()))) return false;
+  if (!justPlayer_->playFile(file, wordPlayerEnd(this->self<SVHHGWordVC>()))) return false;
   playerType_ = type;
   playingPath_ = file;
   return true;
 }
 
 bool SVHHGWordVC::playSound(const std::string& name, int type) {
-  if (!justPlayer_->playSound(name, endOf(this->self<SVHHGWordVC>()))) return false;
+  if (!justPlayer_->playSound(name, wordPlayerEnd(this->self<SVHHGWordVC>()))) return false;
   playerType_ = type;
   playingPath_.clear();
   return true;
@@ -100,7 +102,8 @@ void SVHHGWordVC::audioPlayerDidFinishPlaying() {
       stopIconTimer();
       clearJustPlayer();
       const auto word = static_cast<std::size_t>(currentTag_);
-      if (word < pathArray_.size() && pathArray_[word] != "error") playFile(pathArray_[word], kBest);
+      if (word < pathArray_.size() && pathArray_[word] != "error")
+        playFile(pathArray_[word], kBest);
       return;
     }
     case kResultRow: {
@@ -120,7 +123,8 @@ void SVHHGWordVC::startReading() {
   const auto& word = wordArray_[static_cast<std::size_t>(currentIndex_)];
   if (!recognizer_) {
     recognizer_ = SVKESHHGRecognizer::create();
-    recognizer_->setDelegate(std::static_pointer_cast<RecognizerDelegate>(this->self<SVHHGWordVC>()));
+    recognizer_->setDelegate(
+        std::static_pointer_cast<RecognizerDelegate>(this->self<SVHHGWordVC>()));
   }
   recognizer_->setOralText(WordReadAloudScoring::referenceText(word.words));
   removeProgress();
@@ -133,7 +137,8 @@ void SVHHGWordVC::startReading() {
   hasPlayOral_ = false;
   resultString_.clear();
   recognizer_->start();
-  scheduleStep("stopRecord", std::chrono::seconds(WordReadAloudScoring::readingSeconds(referenceSeconds_)),
+  scheduleStep("stopRecord",
+               std::chrono::seconds(WordReadAloudScoring::readingSeconds(referenceSeconds_)),
                &SVHHGWordVC::stopRecord);
 }
 
@@ -177,7 +182,8 @@ void SVHHGWordVC::endOral(const rt::Status& error) {
     pause();
     return showAlert(kEvaluationFailedTag, "提示", error.domain(), "再次跟读", {"放弃跟读"});
   }
-  if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(tipsView_->viewWithTag(kFirstTickTag - 1 + count_))) {
+  if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(
+          tipsView_->viewWithTag(kFirstTickTag - 1 + count_))) {
     tick->setImage(ui::Image::named("KEdone-ac"));
   }
   getScore(WordReadAloudScoring::scoreOfResult(resultString_));
@@ -231,10 +237,11 @@ void SVHHGWordVC::getScore(std::optional<double> score) {
     wordScored_ = true;
     if (s < 40) showWarning();
     const auto& label = wordLabelArray_[static_cast<std::size_t>(currentIndex_)];
-    label->setTextColor(colorOfScore(s));
+    label->setTextColor(wordScoreColor(s));
     auto scoreLabel = std::dynamic_pointer_cast<ui::Label>(label->viewWithTag(kScoreLabelTag));
     if (!scoreLabel) {
-      const ui::Size size = ui::TextMetrics::sizeOfText(label->text(), ui::Font::systemFont(26), ui::SizeMake(200, 43));
+      const ui::Size size = ui::TextMetrics::sizeOfText(label->text(), ui::Font::systemFont(26),
+                                                        ui::SizeMake(200, 43));
       scoreLabel = ui::Label::create(ui::RectMake(std::ceil(size.width) + 10, 7, 50, 25));
       scoreLabel->setFont(ui::Font::systemFont(12));
       scoreLabel->setTextColor(ui::Color::white(0.4));
@@ -258,7 +265,7 @@ void SVHHGWordVC::getScore(std::optional<double> score) {
 void SVHHGWordVC::afterVerdict() {
   if (isStop_ || isExit_) return;
   const auto file = recordingPath(currentIndex_, count_ - 1);
-  if (hasData(file) && playFile(file, kOwnReading)) return;
+  if (wordRecordingHasData(file) && playFile(file, kOwnReading)) return;
   nextPlay();
 }
 
@@ -268,12 +275,16 @@ void SVHHGWordVC::nextPlay() {
   // The word is finished.
   auto& word = wordArray_[static_cast<std::size_t>(currentIndex_)];
   const int64_t seconds =
-      std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().now() - startDate_).count();
+      std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().now() - startDate_)
+          .count();
   timeArray_.push_back(seconds);
   word.userTime = seconds;
-  scoreArray_.push_back(wordRecordedPlainly_ && !wordScored_ ? std::nullopt : std::optional<double>(maxScore_));
+  scoreArray_.push_back(wordRecordedPlainly_ && !wordScored_ ? std::nullopt
+                                                             : std::optional<double>(maxScore_));
   // A reading whose file was never written (no microphone) has no recording to send.
-  pathArray_.push_back(maxScoreOralPath_.empty() || !hasData(maxScoreOralPath_) ? "error" : maxScoreOralPath_);
+  pathArray_.push_back(maxScoreOralPath_.empty() || !wordRecordingHasData(maxScoreOralPath_)
+                           ? "error"
+                           : maxScoreOralPath_);
   const int finished = currentIndex_++;
   resetWord();
   hasPlayOral_ = true;

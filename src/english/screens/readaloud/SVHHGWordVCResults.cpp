@@ -66,7 +66,8 @@ void SVHHGWordVC::showTipsView() {
   resultView_->addSubview(tableView_);
 
   readAgainBtn_ = ui::Button::create(ui::RectMake(0, height - 47, width, 47));
-  readAgainBtn_->setBackgroundImage(ui::Image::named("KEbtn-bottom-bg.png"), ui::ControlStateNormal);
+  readAgainBtn_->setBackgroundImage(ui::Image::named("KEbtn-bottom-bg.png"),
+                                    ui::ControlStateNormal);
   readAgainBtn_->setTitle("再次跟读", ui::ControlStateNormal);
   readAgainBtn_->setTitleColor(ui::Color::rgb255(28, 128, 255), ui::ControlStateNormal);
   onTouchUpInside(readAgainBtn_, self, &SVHHGWordVC::readAgain);
@@ -150,7 +151,9 @@ void SVHHGWordVC::sendVidioFilePath(const std::string& path, int tag, bool befor
       path, {{"uid", userId_}, {"rnd", tag}},
       [weak, round, word, beforeSubmission](const std::string& fileKey) {
         auto screen = weak.lock();
-        if (!screen || screen->isExit_ || screen->round_ != round || word >= screen->wordArray_.size()) return;
+        if (!screen || screen->isExit_ || screen->round_ != round ||
+            word >= screen->wordArray_.size())
+          return;
         // Booked on the word this upload was for, whichever started last.
         screen->wordArray_[word].videoFile = ReadAloudSettings::spokenWorkURL(fileKey);
         if (!beforeSubmission) return;
@@ -172,8 +175,8 @@ void SVHHGWordVC::sendVidioFilePath(const std::string& path, int tag, bool befor
 void SVHHGWordVC::submit(bool withSender) {
   if (withSender) addSubingView();
   isPlaying_ = false;
-  WordReadAloudSubmissionInputs inputs{userId_,    SVKECSXYY::shareSingleton()->userName, endTimeStr, homeworkId,
-                                       workId, readCount};
+  WordReadAloudSubmissionInputs inputs{
+      userId_, SVKECSXYY::shareSingleton()->userName, endTimeStr, homeworkId, workId, readCount};
   std::vector<WordReadAloudResult> results;
   for (std::size_t i = 0; i < wordArray_.size(); ++i) {
     WordReadAloudResult result;
@@ -185,28 +188,29 @@ void SVHHGWordVC::submit(bool withSender) {
   }
   std::weak_ptr<SVHHGWordVC> weak = this->self<SVHHGWordVC>();
   const int round = round_;
-  manager_->submitWords(WordReadAloudSubmission::formFields(inputs, results),
-                        [weak, round](ReadAloudSubmission::Outcome outcome) {
-                          auto screen = weak.lock();
-                          if (!screen || screen->isExit_ || screen->round_ != round) return;
-                          if (screen->resultView_) screen->resultView_->setUserInteractionEnabled(true);
-                          screen->removeSubingView();
-                          using Outcome = ReadAloudSubmission::Outcome;
-                          if (outcome == Outcome::Accepted) {
-                            screen->showAlert(kAcceptedTag, "提示", "老师收到你的作业", "确定");
-                            rt::NotificationCenter::defaultCenter().postNotificationName("refreshCountView");
-                            screen->placeResultControls(false);
-                            if (screen->isUncompleteWord) screen->isDoAgain = true;
-                            if (auto list = screen->previewController.lock()) list->requestAgain();
-                            return;
-                          }
-                          screen->placeResultControls(true);
-                          // A reply that is not a stored work, or none, can always be sent again.
-                          screen->showAlert(kSubmitFailedTag, "提示",
-                                            outcome == Outcome::Refused ? "对不起，作业在中途中被风吹走了"
-                                                                        : "你的作业被大灰狼吃啦",
-                                            "重新提交", {"放弃提交"});
-                        });
+  manager_->submitWords(
+      WordReadAloudSubmission::formFields(inputs, results),
+      [weak, round](ReadAloudSubmission::Outcome outcome) {
+        auto screen = weak.lock();
+        if (!screen || screen->isExit_ || screen->round_ != round) return;
+        if (screen->resultView_) screen->resultView_->setUserInteractionEnabled(true);
+        screen->removeSubingView();
+        using Outcome = ReadAloudSubmission::Outcome;
+        if (outcome == Outcome::Accepted) {
+          screen->showAlert(kAcceptedTag, "提示", "老师收到你的作业", "确定");
+          rt::NotificationCenter::defaultCenter().postNotificationName("refreshCountView");
+          screen->placeResultControls(false);
+          if (screen->isUncompleteWord) screen->isDoAgain = true;
+          if (auto list = screen->previewController.lock()) list->requestAgain();
+          return;
+        }
+        screen->placeResultControls(true);
+        // A reply that is not a stored work, or none, can always be sent again.
+        screen->showAlert(
+            kSubmitFailedTag, "提示",
+            outcome == Outcome::Refused ? "对不起，作业在中途中被风吹走了" : "你的作业被大灰狼吃啦",
+            "重新提交", {"放弃提交"});
+      });
 }
 
 void SVHHGWordVC::addSubingView() {

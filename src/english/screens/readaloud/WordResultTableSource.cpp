@@ -7,14 +7,17 @@
 #include "platform/ui/views/Label.h"
 
 double WordResultTableSource::heightOfRow(const std::string& word) {
-  const ui::Size size = ui::TextMetrics::sizeOfText(word, ui::Font::systemFont(13), ui::SizeMake(250, 200));
+  const ui::Size size =
+      ui::TextMetrics::sizeOfText(word, ui::Font::systemFont(13), ui::SizeMake(250, 200));
   return std::ceil(size.height) + 43;
 }
 
-int WordResultTableSource::numberOfRowsInSection(ui::TableView&, int) { return static_cast<int>(rows_.size()); }
+int WordResultTableSource::numberOfRowsInSection(ui::TableView&, int) {
+  return static_cast<int>(rows_.size());
+}
 
-std::shared_ptr<ui::TableViewCell> WordResultTableSource::cellForRowAtIndexPath(ui::TableView& tableView,
-                                                                                const ui::IndexPath& indexPath) {
+std::shared_ptr<ui::TableViewCell> WordResultTableSource::cellForRowAtIndexPath(
+    ui::TableView& tableView, const ui::IndexPath& indexPath) {
   static const std::string kIdentifier = "WordResultCell";
   auto cell = tableView.dequeueReusableCellWithIdentifier(kIdentifier);
   if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Value1, kIdentifier);
@@ -29,12 +32,14 @@ std::shared_ptr<ui::TableViewCell> WordResultTableSource::cellForRowAtIndexPath(
   return cell;
 }
 
-std::optional<double> WordResultTableSource::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
+std::optional<double> WordResultTableSource::heightForRowAtIndexPath(
+    ui::TableView&, const ui::IndexPath& indexPath) {
   const auto row = static_cast<std::size_t>(indexPath.row);
   return row < rows_.size() ? heightOfRow(rows_[row].first) : 43;
 }
 
-void WordResultTableSource::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
+void WordResultTableSource::didSelectRowAtIndexPath(ui::TableView& tableView,
+                                                    const ui::IndexPath& indexPath) {
   tableView.deselectRowAtIndexPath(indexPath, true);
   if (onSelect_) onSelect_(indexPath.row);
 }

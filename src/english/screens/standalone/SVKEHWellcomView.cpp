@@ -11,7 +11,7 @@
 
 namespace {
 
-double randomComponent() { return rt::randomInt(0, 255) / 256.0; }
+double welcomeRandomComponent() { return rt::randomInt(0, 255) / 256.0; }
 
 }  // namespace
 
@@ -43,13 +43,16 @@ void SVKEHWellcomView::initWithFrame(const ui::Rect& frame) {
 
   imageNameArray_ = imageNamesForHeight(frame.size.height);
   for (int i = 0; i < kPages; ++i) {
-    auto page = ui::ImageView::create(ui::Image::named(imageNameArray_[static_cast<std::size_t>(i)]));
+    auto page =
+        ui::ImageView::create(ui::Image::named(imageNameArray_[static_cast<std::size_t>(i)]));
     page->setFrame(ui::RectMake(i * screen.width, 0, screen.width, height));
-    page->setBackgroundColor(ui::Color::rgb(randomComponent(), randomComponent(), randomComponent(), 1));
+    page->setBackgroundColor(ui::Color::rgb(welcomeRandomComponent(), welcomeRandomComponent(),
+                                            welcomeRandomComponent(), 1));
     page->setUserInteractionEnabled(true);
     wellcomScrollVew_->addSubview(page);
   }
-  startButton_ = ui::Button::create(ui::RectMake((kPages - 1) * screen.width + 60, screen.height - 140, 200, 45));
+  startButton_ = ui::Button::create(
+      ui::RectMake((kPages - 1) * screen.width + 60, screen.height - 140, 200, 45));
   startButton_->setBackgroundColor(ui::Color::rgb(0.5, 0, 0.5, 1));
   startButton_->layer().setCornerRadius(6);
   startButton_->setImage(ui::Image::named("wellcom_bnt_push.png"), ui::ControlStateNormal);
@@ -70,7 +73,8 @@ void SVKEHWellcomView::initWithFrame(const ui::Rect& frame) {
 void SVKEHWellcomView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView) {
   const double width = bounds().size.width;
   if (width <= 0) return;
-  const long page = std::clamp(static_cast<long>(scrollView.contentOffset().x / width), 0L, long{kPages - 1});
+  const long page =
+      std::clamp(static_cast<long>(scrollView.contentOffset().x / width), 0L, long{kPages - 1});
   pageControl_->setCurrentPage(page);
   scrollView.setContentOffset(ui::PointMake(page * scrollView.bounds().size.width, 0), true);
 }
