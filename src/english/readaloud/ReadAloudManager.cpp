@@ -79,6 +79,14 @@ void ReadAloudManager::finishWords(const rt::Result<std::vector<SVKESHHGWord>>& 
 }
 
 void ReadAloudManager::submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion) {
+  submit(4, fields, std::move(completion));
+}
+
+void ReadAloudManager::submitWords(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion) {
+  submit(3, fields, std::move(completion));
+}
+
+void ReadAloudManager::submit(int type, const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion) {
   submissionCompletion_ = std::move(completion);
   if (!controller_) {
     controller_ = SVKESDataController::create();
@@ -86,7 +94,7 @@ void ReadAloudManager::submitParagraph(const ReadAloudSubmission::Fields& fields
   }
   rt::Json body = rt::Json::object();
   for (const auto& [key, value] : fields) body[key] = value;
-  controller_->postRequestbody(body.dump(), 4, kSubmissionUserInfo);
+  controller_->postRequestbody(body.dump(), type, kSubmissionUserInfo);
 }
 
 void ReadAloudManager::finishSubmission(ReadAloudSubmission::Outcome outcome) {

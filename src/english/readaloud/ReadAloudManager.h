@@ -64,6 +64,8 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
   // Posts the best attempt's fields (request type 4); reports once, on the
   // main queue, whether the work was stored, refused or failed.
   void submitParagraph(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion);
+  // Posts a word homework's form (request type 3); reported as the paragraph's.
+  void submitWords(const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion);
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override;
@@ -71,6 +73,7 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
                           const std::optional<rt::Status>& error) override;
 
  private:
+  void submit(int type, const ReadAloudSubmission::Fields& fields, SubmissionCompletion completion);
   void finishParagraph(const rt::Result<ReadAloudParagraphContent>& content);
   void finishSubmission(ReadAloudSubmission::Outcome outcome);
   void finishWords(const rt::Result<std::vector<SVKESHHGWord>>& words);

@@ -62,6 +62,16 @@ std::string ReadAloudSettings::audioBaseURL() {
   return EnglishHosts::current().apiBaseURL + "/redoziruziz/";
 }
 
+std::string ReadAloudSettings::spokenWorkURL(const std::string& name) {
+  // The audio host's address: scheme, host and port, without its path.
+  std::string base = audioBaseURL();
+  const auto scheme = base.find("://");
+  const auto path = base.find('/', scheme == std::string::npos ? 0 : scheme + 3);
+  if (path != std::string::npos) base.resize(path);
+  const bool hasExtension = name.size() > 4 && name.compare(name.size() - 4, 4, ".mp3") == 0;
+  return base + "/listener_spoken_work/" + name + (hasExtension ? "" : ".mp3");
+}
+
 void ReadAloudSettings::setAudioHosts(std::string fileBaseURL, std::string audioBaseURL) {
   auto& s = slot();
   std::lock_guard lock(s.mutex);

@@ -21,6 +21,9 @@ class ReadAloudSettings {
   static std::string fileBaseURL();
   // With the slash at the end.
   static std::string audioBaseURL();
+  // Where an uploaded recording is heard: the audio host's address with
+  // "/listener_spoken_work/<name>.mp3" (".mp3" not doubled).
+  static std::string spokenWorkURL(const std::string& name);
   // Empty texts go back to the defaults.
   static void setAudioHosts(std::string fileBaseURL, std::string audioBaseURL);
 };

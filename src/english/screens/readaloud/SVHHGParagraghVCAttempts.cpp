@@ -10,6 +10,7 @@
 #include "english/readaloud/ReadAloudSentenceRules.h"
 #include "english/readaloud/SVKESHHGJSONParse.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
+#include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/screens/readaloud/SVKESHHGAttibuteStringLabel.h"
 #include "english/session/SVKECSmyCircle.h"
@@ -282,16 +283,7 @@ void SVHHGParagraghVC::endOral(const rt::Status& error) {
 
 void SVHHGParagraghVC::showNotice(const std::string& text) {
   if (noticeView_) noticeView_->removeFromSuperview();
-  const ui::Rect bounds = view()->bounds();
-  noticeView_ = ui::View::create(ui::RectMake((bounds.size.width - 100) / 2, (bounds.size.height - 50) / 2, 100, 50));
-  noticeView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.5));
-  noticeView_->layer().setCornerRadius(5);
-  auto label = ui::Label::create(ui::RectMake(10, 0, 80, 50));
-  label->setText(text);
-  label->setTextColor(ui::Color::white(1));
-  label->setFont(ui::Font::systemFont(12));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  noticeView_->addSubview(label);
+  noticeView_ = ReadAloudOverlays::notice(view()->bounds(), text);
   view()->addSubview(noticeView_);
   std::weak_ptr<ui::View> weak = noticeView_;
   rt::performAfterDelay(this->self<SVHHGParagraghVC>(), "removeNotice",

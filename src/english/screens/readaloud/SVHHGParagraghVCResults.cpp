@@ -7,6 +7,7 @@
 #include "english/audio/SVKEUploadAudioFile.h"
 #include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudSubmission.h"
+#include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/session/SVKECSXYY.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -104,22 +105,7 @@ void SVHHGParagraghVC::readAgain() {
 
 void SVHHGParagraghVC::addTheWarningView(const std::string& message) {
   if (warningView_) warningView_->removeFromSuperview();
-  const ui::Rect bounds = view()->bounds();
-  warningView_ = ui::View::create(bounds);
-  warningView_->setBackgroundColor(ui::Color::clear());
-  auto box = ui::View::create(ui::RectMake((bounds.size.width - 150) / 2, (bounds.size.height - 80) / 2, 150, 80));
-  box->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.5));
-  box->layer().setCornerRadius(10);
-  auto label = ui::Label::create(ui::RectMake(0, 20, 150, 60));
-  label->setText(message);
-  label->setTextColor(ui::Color::white(1));
-  label->setFont(ui::Font::systemFont(14));
-  label->setTextAlignment(ui::TextAlignment::Center);
-  box->addSubview(label);
-  auto spinner = MyIndicatorView::create(ui::RectMake(60, 10, 30, 30), ui::Image::named("KEloading"));
-  box->addSubview(spinner);
-  spinner->startAnimating();
-  warningView_->addSubview(box);
+  warningView_ = ReadAloudOverlays::waitingView(view()->bounds(), message);
   view()->addSubview(warningView_);
 }
 

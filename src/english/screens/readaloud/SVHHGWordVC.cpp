@@ -3,11 +3,14 @@
 #include <algorithm>
 
 #include "common/base/ControlActions.h"
+#include "common/voice/PCMToMP3.h"
+#include "common/voice/QVAudioRecord.h"
 #include "common/widgets/MyIndicatorView.h"
 #include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudPlayer.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
 #include "english/screens/readaloud/SVHHGImageView.h"
+#include "english/screens/readaloud/WordResultTableSource.h"
 #include "english/screens/shell/EnglishTitleBar.h"
 #include "english/session/SVKECSXYY.h"
 #include "platform/device/Application.h"
@@ -52,6 +55,9 @@ SVHHGWordVC::~SVHHGWordVC() {
   rt::cancelPreviousPerformRequests(this);
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   if (timer_) timer_->invalidate();
+  if (pcmObj_) pcmObj_->stop();
+  if (noWordRecord_) noWordRecord_->stop();
+  if (recognizer_) recognizer_->cancel();
 }
 
 const std::filesystem::path& SVHHGWordVC::oralFilePath() const {
@@ -143,6 +149,7 @@ void SVHHGWordVC::viewDidDisappear(bool animated) {
   device::Application::shared().setIdleTimerDisabled(false);
   isExit_ = true;
   stopPlayer();
+  stopRecorders();
   rt::cancelPreviousPerformRequests(this);
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   if (auto list = previewController.lock()) list->deselectSelectedRow();
@@ -193,6 +200,13 @@ void SVHHGWordVC::buildPages() {
     auto label = wordPageLabel(ui::RectMake(kWordPageX, y, kWordPageWidth, 30), word.syllabel, 26, kWordColor);
     label->setTextAlignment(ui::TextAlignment::Center);
     label->setTag(kLabelTag + static_cast<long>(i));
+    label->setUserInteractionEnabled(true);
+    std::weak_ptr<SVHHGWordVC> weak = self;
+    const int number = static_cast<int>(i);
+    label->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(
+        this, [weak, number](ui::GestureRecognizer&) {
+          if (auto screen = weak.lock()) screen->readWord(number);
+        }));
     page->addSubview(label);
     wordLabelArray_.push_back(label);
     y += 30 + 5;
@@ -221,15 +235,30 @@ void SVHHGWordVC::buildPages() {
 }
 
 void SVHHGWordVC::initializeData() {
+  scoreArray_.clear();
+  timeArray_.clear();
+  pathArray_.clear();
+  pendingUploads_.clear();
+  unSusIndex_ = 0;
+  currentUpIrad_ = 0;
+  upPath_.clear();
+  // Answers of uploads started before now belong to an earlier round.
+  ++round_;
+  for (auto& word : wordArray_) {
+    word.videoFile.clear();
+    word.userTime = 0;
+  }
   isPlaying_ = false;
   isStop_ = true;
   hasPlayOral_ = true;
   currentIndex_ = 0;
   count_ = 1;
+  resetWord();
   clearJustPlayer();
 }
 
 void SVHHGWordVC::initailizerTheView() {
+  removeProgress();
   scrollView_->setScrollEnabled(true);
   soundImageView_->setHidden(true);
   playBtn_->setTitle(kStartTitle, ui::ControlStateNormal);
@@ -241,7 +270,10 @@ void SVHHGWordVC::initailizerTheView() {
     }
   }
   scrollView_->setContentOffset(ui::PointMake(0, 0));
-  for (const auto& label : wordLabelArray_) label->setTextColor(kWordColor);
+  for (const auto& label : wordLabelArray_) {
+    label->setTextColor(kWordColor);
+    if (auto score = label->viewWithTag(kScoreLabelTag)) score->removeFromSuperview();
+  }
 }
 
 void SVHHGWordVC::showCounter(int number) {
@@ -260,14 +292,32 @@ void SVHHGWordVC::playVideo() {
   const double width = scrollView_->bounds().size.width;
   scrollView_->setContentOffset(ui::PointMake(width * currentIndex_, 0), true);
   showCounter(currentIndex_ + 1);
-  if (count_ < readCount + 1) return continuePlay();
-  nextPlay();
+  if (hasPlayOral_) {
+    if (count_ < readCount + 1) return continuePlay();
+    return nextPlay();
+  }
+  // A reading was interrupted: the word's best recording so far plays, then the word goes on.
+  if (maxScoreOralPath_.empty() || maxScoreOralPath_ == "error" || !playFile(maxScoreOralPath_, kOwnReading)) {
+    nextPlay();
+  }
+}
+
+void SVHHGWordVC::resumeRunning() {
+  isStop_ = false;
+  playBtn_->setTitle(kPauseTitle, ui::ControlStateNormal);
+  videoImageView_->setHighlighted(true);
+  scrollView_->setScrollEnabled(false);
 }
 
 void SVHHGWordVC::pause() {
   isStop_ = true;
+  // Every scheduled step of the exercise is withdrawn with the pause.
   rt::cancelPreviousPerformRequests(this);
+  removeTextView();
   clearJustPlayer();
+  if (recognizer_) recognizer_->cancel();
+  removeProgress();
+  stopRecorders();
   soundImageView_->setHidden(true);
   playBtn_->setTitle(kStartTitle, ui::ControlStateNormal);
   videoImageView_->setHighlighted(false);
@@ -286,47 +336,13 @@ void SVHHGWordVC::continuePlay() {
   soundImageView_->setFrame(ui::RectMake(frame.origin.x - 30, frame.origin.y, 27, 27));
   scrollViewArray_[static_cast<std::size_t>(currentIndex_)]->addSubview(soundImageView_);
   soundImageView_->setHidden(false);
-  if (word.videoData.empty()) {
-    if (auto bytes = manager_->referenceAudio(word.wordFile)) word.videoData = std::move(*bytes);
-  }
-  std::weak_ptr<SVHHGWordVC> weak = this->self<SVHHGWordVC>();
-  auto ended = [weak] {
-    if (auto screen = weak.lock()) screen->audioPlayerDidFinishPlaying();
-  };
-  if (!word.videoData.empty() && justPlayer_->playData(word.videoData, ended)) {
-    playerType_ = kReference;
+  if (ensureAudio(word) && playBytes(word.videoData, kReference)) {
+    referenceSeconds_ = justPlayer_->duration();
     return startIconTimer();
   }
   // No audio, or none that plays: the pupil may skip the word.
   pause();
   showAlert(kNoAudioTag, "提示", kNoAudio, "下一个");
-}
-
-void SVHHGWordVC::audioPlayerDidFinishPlaying() {
-  if (isStop_ || isExit_) return;
-  if (playerType_ == kReference) {
-    stopIconTimer();
-    soundImageView_->setImage(ui::Image::named("KEicon-play-3-ac.png"));
-    // The reading of the word follows its reference audio.
-    count_ = readCount + 1;
-    nextPlay();
-  }
-}
-
-void SVHHGWordVC::nextPlay() {
-  if (count_ < readCount + 1) return continuePlay();
-  // The word is finished.
-  wordArray_[static_cast<std::size_t>(currentIndex_)].userTime =
-      std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().now() - startDate_).count();
-  if (currentIndex_ + 1 >= static_cast<int>(wordArray_.size())) return finishExercise();
-  ++currentIndex_;
-  count_ = 1;
-  nextWord();
-  std::weak_ptr<SVHHGWordVC> weak = this->self<SVHHGWordVC>();
-  rt::performAfterDelay(weak, "continuePlay", std::chrono::milliseconds(500), [weak] {
-    auto screen = weak.lock();
-    if (screen && !screen->isStop_ && !screen->isExit_) screen->continuePlay();
-  });
 }
 
 void SVHHGWordVC::nextWord() {
@@ -340,21 +356,20 @@ void SVHHGWordVC::nextWord() {
   scrollView_->setContentOffset(ui::PointMake(scrollView_->bounds().size.width * currentIndex_, 0));
 }
 
-void SVHHGWordVC::finishExercise() {
-  // Ready again, from the first word.
-  stopPlayer();
-  initializeData();
-  initailizerTheView();
-}
-
 void SVHHGWordVC::stopPlayer() {
   stopIconTimer();
   clearJustPlayer();
+  if (recognizer_) {
+    recognizer_->stop();
+    recognizer_->cancel();
+  }
+  closeWriter();
   rt::cancelPreviousPerformRequests(this, "continuePlay");
 }
 
 void SVHHGWordVC::clearJustPlayer() {
   if (justPlayer_) justPlayer_->stop();
+  playingPath_.clear();
 }
 
 void SVHHGWordVC::startIconTimer() {
@@ -396,6 +411,7 @@ void SVHHGWordVC::backTo() {
 
 void SVHHGWordVC::leave() {
   stopPlayer();
+  stopRecorders();
   rt::cancelPreviousPerformRequests(this);
   if (auto list = previewController.lock()) list->deselectSelectedRow();
   device::Application::shared().setIdleTimerDisabled(false);
@@ -426,11 +442,26 @@ void SVHHGWordVC::tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long 
     case kNoAudioTag:
       // Skips the rest of the word; on the last word the exercise ends.
       count_ = readCount + 1;
-      isStop_ = false;
-      playBtn_->setTitle(kPauseTitle, ui::ControlStateNormal);
-      videoImageView_->setHighlighted(true);
-      scrollView_->setScrollEnabled(false);
+      resumeRunning();
       return nextPlay();
+    case kEvaluationFailedTag:
+      if (buttonIndex != 0) return;
+      // The word is played again and the same reading starts again.
+      resumeRunning();
+      return continuePlay();
+    case kUploadFailedTag:
+      if (buttonIndex != 0) {
+        if (resultView_) resultView_->setUserInteractionEnabled(true);
+        return;
+      }
+      addSubingView();
+      return sendVidioFilePath(upPath_, currentUpIrad_, true);
+    case kSubmitFailedTag:
+      if (buttonIndex != 0) {
+        if (resultView_) resultView_->setUserInteractionEnabled(true);
+        return;
+      }
+      return submit(true);
     case kLoadFailedTag:
       if (buttonIndex == 0) return getWord();
       isExit_ = true;

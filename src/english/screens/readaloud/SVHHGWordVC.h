@@ -3,23 +3,32 @@
 // SVHHGWordVC: the pupil's practice of one word homework. It loads the words
 // of the work, shows each on a page of its own (picture, word, phonetic
 // symbol, meaning, example sentence), and runs the exercise word by word:
-// the word's reference audio plays with an animated speaker, then the
-// reading of the word follows. Start and pause share one button; the pages
-// may be swiped only while the exercise is paused.
+// the word's reference audio plays with an animated speaker, then the pupil
+// reads the word `readCount` times. Each reading is recorded to MP3 and
+// scored by the speech evaluator (a word outside its dictionary is recorded
+// plainly and gets no score); the score colours the word, a feedback sound
+// and the pupil's own recording follow, and the word's best reading is kept.
+// After the last word a result page shows the mean, and unless opened for
+// practice the best recordings go up and the work is submitted. Start and
+// pause share one button; the pages may be swiped only while paused.
 //
 // Requests, folders and reference audio go through its ReadAloudManager;
 // the screen renders and forwards. Every wait has an exit: words that
-// cannot be had end in an alert that reloads or leaves; a word without
-// audio can be skipped, the last one too. Opened by its typed name
+// cannot be had, a word without audio (the last one too), a failed
+// evaluation, upload or submission each end in an alert the pupil can
+// answer or leave; a pause or leaving withdraws every scheduled step, and a
+// reading's MP3 is closed before it is played. Opened by its typed name
 // (WordReadAloudInputs) from the read-aloud list. Main thread only.
 
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "english/navigation/ReadAloudScreenInputs.h"
+#include "english/readaloud/RecognizerDelegate.h"
 #include "english/readaloud/SVKESHHGWord.h"
 #include "english/screens/exam/SVCSSelfTipsView.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -32,7 +41,15 @@
 
 class EnglishTitleBar;
 class MyIndicatorView;
+class PCMToMP3;
+class QVAudioRecord;
 class SVHHGImageView;
+class SVKECSmyCircle;
+class SVKESHHGRecognizer;
+class WordResultTableSource;
+namespace ui {
+class TableView;
+}
 namespace english {
 class ReadAloudManager;
 class ReadAloudPlayer;
@@ -40,12 +57,24 @@ class ReadAloudPlayer;
 
 class SVHHGWordVC : public ui::ViewController,
                     public WordReadAloudInputs,
+                    public RecognizerDelegate,
                     public SVCSSelfTipsViewDelegate,
                     public ui::ScrollViewDelegate {
  public:
   // What justPlayer plays, which decides what follows its end.
-  enum PlayerType { kReference = 0 };
-  enum AlertTag { kLeaveTag = 10000, kNoAudioTag = 10001, kLoadFailedTag = 60000 };
+  enum PlayerType { kReference = 0, kVerdict = 1, kOwnReading = 2, kReplay = 3, kResultRow = 4, kBest = 5 };
+  enum AlertTag {
+    kEvaluationFailedTag = 20,
+    kLeaveTag = 10000,
+    kNoAudioTag = 10001,
+    kAcceptedTag = 30000,
+    kUploadFailedTag = 40000,
+    kSubmitFailedTag = 50000,
+    kLoadFailedTag = 60000,
+  };
+  static constexpr int kScoreLabelTag = 70001;
+  static constexpr const char* kNotInDictionary = "字词不在字典中";
+  static constexpr const char* kWaiting = "让作业再飞一会儿";
   static constexpr int kLabelTag = 10000;
   static constexpr int kFirstTickTag = 100;
   static constexpr const char* kStartTitle = "开始朗读";
@@ -64,6 +93,21 @@ class SVHHGWordVC : public ui::ViewController,
   void backTo();
   // The application went to the background.
   void DidEnterBackground();
+
+  // A tap on the label of word `word`.
+  void readWord(int word);
+  // The result page's controls.
+  void readAgain();
+  void bt_removeTheResultView();
+  void didSelectResultRow(int row);
+
+  // RecognizerDelegate.
+  void beginOral() override;
+  void onResult(const std::string& result, bool isLast) override;
+  void endOral(const rt::Status& error) override;
+  void updateVolume(int volume) override;
+  void timeout() override;
+  void recordingBuffer(const uint8_t* bytes, std::size_t length) override;
 
   void audioPlayerDidFinishPlaying();
   void tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long index) override;
@@ -90,6 +134,19 @@ class SVHHGWordVC : public ui::ViewController,
   bool isPlaying() const { return isPlaying_; }
   int playerType() const { return playerType_; }
   bool isSounding() const;
+  const std::filesystem::path& playingPath() const { return playingPath_; }
+  double maxScore() const { return maxScore_; }
+  const std::vector<std::optional<double>>& scoreArray() const { return scoreArray_; }
+  const std::vector<int64_t>& timeArray() const { return timeArray_; }
+  const std::vector<std::string>& pathArray() const { return pathArray_; }
+  const std::shared_ptr<ui::View>& resultView() const { return resultView_; }
+  const std::shared_ptr<ui::TableView>& resultTable() const { return tableView_; }
+  const std::shared_ptr<ui::Button>& readAgainBtn() const { return readAgainBtn_; }
+  const std::shared_ptr<ui::View>& warningView() const { return warningView_; }
+  const std::shared_ptr<ui::View>& waitingView() const { return tipsBackground_; }
+  const std::shared_ptr<SVKESHHGRecognizer>& recognizer() const { return recognizer_; }
+  // The recording of reading `reading` (from 1) of word `word` (from 0).
+  std::filesystem::path recordingPath(int word, int reading) const;
 
  private:
   void getWord();
@@ -100,7 +157,6 @@ class SVHHGWordVC : public ui::ViewController,
   void continuePlay();
   void nextWord();
   void nextPlay();
-  void finishExercise();
   void pause();
   void stopPlayer();
   void clearJustPlayer();
@@ -109,6 +165,38 @@ class SVHHGWordVC : public ui::ViewController,
   void updateTheVideoView();
   void showCounter(int number);
   void leave();
+  void resumeRunning();
+  void scheduleStep(const char* selector, std::chrono::milliseconds delay, void (SVHHGWordVC::*step)());
+  bool playBytes(const std::string& bytes, int type);
+  bool playFile(const std::filesystem::path& file, int type);
+  bool playSound(const std::string& name, int type);
+  bool ensureAudio(SVKESHHGWord& word);
+
+  // Readings.
+  void startReading();
+  void stopRecord();
+  void startPlainRecording();
+  void stopQVRecord();
+  void updateQVVolume();
+  void getScore(std::optional<double> score);
+  void afterVerdict();
+  void resetWord();
+  void closeWriter();
+  void stopRecorders();
+  void removeProgress();
+  void showWarning();
+  void removeTextView();
+
+  // Result page, uploads and submission.
+  void showTipsView();
+  void closeResultView();
+  void CheckUploadVideoFile();
+  void sendVidioFilePath(const std::string& path, int tag, bool beforeSubmission);
+  void submit(bool withSender);
+  void addSubingView();
+  void removeSubingView();
+  void placeResultControls(bool withAlert);
+
   void showAlert(int tag, const std::string& title, const std::string& message, const std::string& cancel,
                  std::vector<std::string> others = {});
 
@@ -129,9 +217,34 @@ class SVHHGWordVC : public ui::ViewController,
   bool hasPlayOral_ = true;
   bool isExit_ = false;
   int playerType_ = kReference;
+  std::filesystem::path playingPath_;
   int flag_ = 0;
   int alertTag_ = 0;
+  int currentTag_ = 0;
   rt::Clock::TimePoint startDate_{};
+  double referenceSeconds_ = 0;
+
+  // The current word's readings.
+  std::shared_ptr<SVKESHHGRecognizer> recognizer_;
+  std::shared_ptr<PCMToMP3> pcmObj_;
+  std::shared_ptr<QVAudioRecord> noWordRecord_;
+  std::string resultString_;
+  double maxScore_ = 0;
+  std::string maxScoreOralPath_;
+  bool wordScored_ = false;
+  bool wordRecordedPlainly_ = false;
+
+  // Finished words, in word order.
+  std::vector<std::optional<double>> scoreArray_;
+  std::vector<int64_t> timeArray_;
+  std::vector<std::string> pathArray_;
+
+  // Uploads: a round counts restarts, so an answer of an earlier round is dropped.
+  int round_ = 0;
+  std::vector<int> pendingUploads_;
+  std::size_t unSusIndex_ = 0;
+  int currentUpIrad_ = 0;
+  std::string upPath_;
 
   std::shared_ptr<EnglishTitleBar> titleView_;
   std::shared_ptr<ui::Label> titleLabel_;
@@ -144,4 +257,12 @@ class SVHHGWordVC : public ui::ViewController,
   std::shared_ptr<ui::Button> playBtn_;
   std::shared_ptr<MyIndicatorView> indicatorView_;
   std::shared_ptr<SVCSSelfTipsView> alert_;
+  std::shared_ptr<SVKECSmyCircle> progress_;
+  std::shared_ptr<ui::View> warningView_;
+  std::shared_ptr<ui::View> resultView_;
+  std::shared_ptr<ui::TableView> tableView_;
+  std::shared_ptr<WordResultTableSource> tableSource_;
+  std::shared_ptr<ui::Button> readAgainBtn_;
+  double tableHeight_ = 0;
+  std::shared_ptr<ui::View> tipsBackground_;
 };

@@ -29,6 +29,25 @@ std::shared_ptr<ui::NavigationController> SVCSAppDelegate::rootAround(const std:
   return navigation;
 }
 
+namespace {
+
+std::vector<std::shared_ptr<SVKEHWellcomView>> welcomeViewsOn(const std::shared_ptr<ui::Window>& window) {
+  std::vector<std::shared_ptr<SVKEHWellcomView>> views;
+  if (!window) return views;
+  for (const auto& view : window->subviews()) {
+    if (auto welcome = std::dynamic_pointer_cast<SVKEHWellcomView>(view)) views.push_back(welcome);
+  }
+  return views;
+}
+
+}  // namespace
+
+SVCSAppDelegate::~SVCSAppDelegate() {
+  for (const auto& welcome : welcomeViewsOn(window_)) {
+    if (welcome->delegate() == this) welcome->setDelegate(nullptr);
+  }
+}
+
 bool SVCSAppDelegate::didFinishLaunchingWithOptions(std::shared_ptr<ui::Window> window) {
   window_ = std::move(window);
   window_->setBackgroundColor(ui::Color::white(1));
@@ -70,6 +89,13 @@ bool SVCSAppDelegate::didFinishLaunchingWithOptions(std::shared_ptr<ui::Window> 
   }
   window_->setRootViewController(rootAround(screen));
   window_->makeKeyAndVisible();
+  // The first run without a user to sign in opens on the welcome pages, laid over the login.
+  if (!autoLogin && !defaults.stringForKey(kWelcomedKey)) {
+    defaults.setString(kWelcomedKey, "areadyFirst");
+    auto welcome = ui::View::make<SVKEHWellcomView>(window_->bounds());
+    welcome->setDelegate(this);
+    window_->addSubview(welcome);
+  }
   return true;
 }
 
@@ -81,5 +107,9 @@ void SVCSAppDelegate::applicationDidBecomeActive() {
 
 void SVCSAppDelegate::wellconUnlockerView() {
   if (!window_) return;
+  for (const auto& welcome : welcomeViewsOn(window_)) {
+    welcome->setDelegate(nullptr);
+    welcome->removeFromSuperview();
+  }
   window_->setRootViewController(rootAround(ui::ViewController::make<SVKECSLoginViewController>()));
 }

@@ -4,8 +4,9 @@
 // launch it prepares the address database in Documents, signs the newest
 // saved user in again (its token, open id, school, id, name and role into
 // the module session, the container of its role as the root) or shows the
-// module login; the first time the application becomes active it starts the
-// version check. The client itself starts the main application's delegate:
+// module login, under the welcome view (SVKEHWellcomView) the first time
+// the module runs; the first time the application becomes active it starts
+// the version check. The client itself starts the main application's delegate:
 // nothing in it makes this one.
 //
 // One per application run; main thread only.
@@ -13,21 +14,31 @@
 #include <memory>
 #include <string>
 
+#include "english/screens/standalone/SVKEHWellcomView.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/views/Window.h"
 
 class SVKEUpDateVersion;
 
-class SVCSAppDelegate {
+class SVCSAppDelegate : public SVHWellcomViewDelegate {
  public:
   static constexpr const char* kAddressDatabase = "KEaddress.db";
+  // Set once a welcome has been shown, by this delegate or the welcome screen.
+  static constexpr const char* kWelcomedKey = "wellcom";
+
+  SVCSAppDelegate() = default;
+  SVCSAppDelegate(const SVCSAppDelegate&) = delete;
+  SVCSAppDelegate& operator=(const SVCSAppDelegate&) = delete;
+  // The welcome views it showed forget it.
+  ~SVCSAppDelegate() override;
 
   // The launch sequence on the given window; answers true.
   bool didFinishLaunchingWithOptions(std::shared_ptr<ui::Window> window);
   // Starts the version check once per run.
   void applicationDidBecomeActive();
-  // The welcome pages are done: the module login becomes the root.
-  void wellconUnlockerView();
+  // The welcome pages are done: every welcome view on the window goes and
+  // the module login becomes the root.
+  void wellconUnlockerView() override;
 
   std::string client_id() const { return "544943"; }
   const std::shared_ptr<ui::Window>& window() const { return window_; }

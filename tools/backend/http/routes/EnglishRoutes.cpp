@@ -97,8 +97,8 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
       if (!body || !body->is_object())
         return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
       routes->recordPost(path, *body);
-      // A stored paragraph work is confirmed by "data" 1.
-      if (path == "/v2/speeking/save_student_work_excerpt")
+      // A stored paragraph or word work is confirmed by "data" 1.
+      if (path == "/v2/speeking/save_student_work_excerpt" || path == "/v2/speeking/save_work_word")
         return HttpReply::json({{"ret", "0"}, {"msg", "ok"}, {"data", 1}});
       return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
     });
