@@ -20,6 +20,7 @@
 #include "platform/ui/modal/ActionSheet.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
 #include "tools/backend/http/routes/PortalVideoRoutes.h"
 
 namespace {
@@ -136,6 +137,25 @@ TEST_F(PortalVideoUploadTest, TheChosenCategoryAndDescriptionAreRecorded) {
   EXPECT_EQ(record.formValue("categoryId"), "3");
   EXPECT_EQ(record.formValue("videoIntro"), "帮助同学");
   EXPECT_DOUBLE_EQ(routes->uploads().front().durationSeconds, 5);
+}
+
+// With the share option on, the recorded video goes into the friend zone as
+// a link with the video's name and cover.
+TEST_F(PortalVideoUploadTest, TheShareOptionPostsTheVideoAsALinkToTheFriendZone) {
+  backend::FriendZoneRoutes::install(*server);
+  addVideo(4);
+  screen->textFailed()->typeText("春游");
+  touch->tapView(screen->btnFriend());
+  EXPECT_TRUE(screen->btnFriend()->isSelected());
+  touch->tapView(screen->btnUpload());
+  ASSERT_TRUE(pumpUntilAlert());
+  ASSERT_TRUE(pumpUntil([&] { return !server->log().entriesFor("/friendscircle/sendmsg").empty(); }));
+  const auto post = server->log().entriesFor("/friendscircle/sendmsg").front();
+  EXPECT_EQ(post.param("resourceType"), "4");
+  EXPECT_EQ(post.param("resourceTitle"), "春游");
+  const auto uploaded = routes->uploads().front();
+  EXPECT_EQ(post.param("resourceUrl"), server->endpoints().webBaseURL() + "/videos/" + uploaded.id + ".mp4");
+  EXPECT_EQ(post.param("thumbnail"), server->endpoints().webBaseURL() + "/videos/" + uploaded.id + ".png");
 }
 
 // Each step's failure says "发送失败", hides the waiting overlay and keeps
