@@ -20,8 +20,6 @@ bool isIntegerValue(const rt::Json& value, long long expected) {
   return value.is_number_integer() && value.get<long long>() == expected;
 }
 
-std::string videoUserField(const rt::Json* value) { return value ? rt::stringValue(*value) : std::string(); }
-
 }  // namespace
 
 std::shared_ptr<PortalVideoUpload> PortalVideoUpload::create() {
