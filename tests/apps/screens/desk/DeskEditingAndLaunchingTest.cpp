@@ -15,12 +15,16 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
 #include "chat/screens/ChatScreens.h"
+#include "chat/store/MessageData.h"
+#include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
 #include "common/navigation/BroadcastComposerInputs.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "common/web/DrawingShareService.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -311,6 +315,39 @@ TEST_F(DeskEditingTest, ADrawingFromTheDeskGoesToTheChosenReceivers) {
     EXPECT_EQ(sent.drawing.type, c.recording ? DrawingShareService::kRecording : DrawingShareService::kPicture);
     EXPECT_EQ(sent.drawing.videoDuration, c.recording ? 2 : 0);
     EXPECT_EQ(sent.drawing.filePath, c.recording ? "/tmp/sv.svpk" : "/tmp/track.jpg");
+  }
+}
+
+// Through the chat's own sender, a recording sent to three people lands in
+// each person's conversation as a drawing.
+TEST_F(DeskEditingTest, EachReceiverOfADeskDrawingFindsItInTheirConversation) {
+  registerChatScreens();
+  registerContactsScreens();
+  installDrawingBoard();
+  installDrawingScreens();
+  auto desk = deskWithApps({});
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kGraffitiButtonTag));
+  rt::RunLoop::main().drain();
+  auto drawingScreen = topScreen();
+  const std::string package = (rt::Home::shared().documents() / "mediaCache" / "d.svpk").string();
+  desk->toSendGraffiti(*drawingScreen, 2999, package);
+  rt::RunLoop::main().drain();
+  auto picker = std::dynamic_pointer_cast<ContactPickerInputs>(topScreen());
+  ASSERT_TRUE(picker);
+  picker->resendBlock(1, {"71", "72", "73"});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(topScreen(), desk);
+  for (int32_t person : {71, 72, 73}) {
+    SCOPED_TRACE(person);
+    auto conversation = std::dynamic_pointer_cast<SessionHistory>(
+        SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(person, 0));
+    ASSERT_TRUE(conversation);
+    auto page = SVChatDB::shareChatDB()->queryLastMessageWithAutoID(0, conversation->autoID, 0);
+    ASSERT_TRUE(page && page->size() == 1u);
+    auto message = std::dynamic_pointer_cast<MessageData>(page->front());
+    EXPECT_EQ(message->contentType, 3);
+    EXPECT_EQ(message->mediaDuration, 2);
+    EXPECT_EQ(message->msgContent, "视频文件\n时间00:02");
   }
 }
 
