@@ -1,5 +1,6 @@
 #include "tools/run/ClientHosts.h"
 
+#include "apps/appcentre/PortalVideoHosts.h"
 #include "apps/appcentre/WebAppHosts.h"
 #include "common/qr/SVCustomIos7ViewController.h"
 #include "im/module/message/PublicAccountEndpoints.h"
@@ -36,6 +37,11 @@ void configureClientHosts(const RunConfig& config) {
   std::string jump = config.graphBaseURL;
   while (!jump.empty() && jump.back() == '/') jump.pop_back();
   WebAppHosts::configure({config.siteBaseURL, jump, config.siteBaseURL});
+  // The portal's video host stands on the site's host too.
+  auto video = PortalVideoHosts::current();
+  video.signInBaseURL = config.siteBaseURL;
+  video.uploadBaseURL = config.siteBaseURL;
+  PortalVideoHosts::configure(video);
 }
 
 }  // namespace run

@@ -5,6 +5,7 @@
 #include "tools/run/DemoLocation.h"
 #include "tools/run/DemoDesk.h"
 #include "tools/backend/http/routes/AppSystemRoutes.h"
+#include "tools/backend/http/routes/PortalVideoRoutes.h"
 #include "tools/backend/http/routes/MeRoutes.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
@@ -61,6 +62,8 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   std::vector<std::int64_t> deskPeople;
   for (const auto& person : demo->people_) deskPeople.push_back(person.userId);
   DemoDesk::seed(*desk, demo->http_->endpoints().webBaseURL(), "301", deskPeople);
+  // The children's portal's video host, for the portal page's video upload.
+  backend::PortalVideoRoutes::install(*demo->http_);
   demo->fillEndpoints();
   return demo;
 }

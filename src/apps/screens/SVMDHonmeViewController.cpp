@@ -1,5 +1,6 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "apps/competition/CompetitionRecords.h"
@@ -14,6 +15,7 @@
 #include "common/navigation/GraffitiScreenInputs.h"
 #include "platform/ui/modal/AlertView.h"
 #include "common/base/ControlActions.h"
+#include "common/navigation/BroadcastComposerInputs.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/photo/SVPhotoView.h"
 #include "english/manager/EnglishManager.h"
@@ -22,12 +24,15 @@
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/session/CurrentUser.h"
 #include "location/navigation/ChildLocationScreenInputs.h"
+#include "relations/navigation/PublicSearchInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -82,7 +87,12 @@ void SVMDHonmeViewController::init() {
   }));
   center.addObserver(this, SVMDAppCustrom::kClickAppDeleteButton, nullptr,
                      rt::weakCallback(weak, [](SVMDHonmeViewController& desk, const rt::Notification& note) {
-                       desk.clickAppDeleteButton(note.userInfo);
+                       // The app centre names the app; a tile posts its own button.
+                       if (rt::valueForKey(note.userInfo, "model").is_object()) {
+                         desk.clickAppDeleteButton(note.userInfo);
+                       } else {
+                         desk.clickAppDeleteButton(std::dynamic_pointer_cast<ui::View>(note.object));
+                       }
                      }));
   center.addObserver(this, kUserLogin, nullptr, rt::weakCallback(weak, [](SVMDHonmeViewController& desk, const rt::Notification&) {
     desk.layoutsLogin();
@@ -217,6 +227,16 @@ void SVMDHonmeViewController::loadContentScrollView() {
   personContentScrollView_ = ui::View::make<ui::ScrollView>(ui::RectMake(0, 0, width, pagedHeight));
   personContentScrollView_->setScrollEnabled(false);
   personContentScrollView_->setBackgroundColor(ui::Color::clear());
+  std::weak_ptr<SVMDHonmeViewController> weak = self<SVMDHonmeViewController>();
+  auto press = ui::GestureRecognizer::make<ui::LongPressGestureRecognizer>(this, [weak](ui::GestureRecognizer&) {
+    if (auto desk = weak.lock()) desk->longPress();
+  });
+  press->setMinimumPressDuration(1.0);
+  personContentScrollView_->addGestureRecognizer(press);
+  personContentScrollView_->addGestureRecognizer(
+      ui::GestureRecognizer::make<ui::TapGestureRecognizer>(this, [weak](ui::GestureRecognizer&) {
+        if (auto desk = weak.lock()) desk->singleTap();
+      }));
   selectScrollView_->addSubview(personContentScrollView_);
   schoolContentScrollView_ = ui::View::make<ui::ScrollView>(ui::RectMake(width, 0, width, pagedHeight));
   schoolContentScrollView_->setScrollEnabled(false);
@@ -364,9 +384,28 @@ void SVMDHonmeViewController::clickPersonAppWithIndex(size_t index) {
     openWebApp(*entry);
     return;
   }
-  if (entry->indicate == desk::kHomework) indicte_buzhizuoye();
-  if (entry->indicate == desk::kDiscussion) indicte_taolunzu();
-  if (entry->indicate == desk::kMore) openAppCentre();
+  if (entry->indicate == desk::kMore) {
+    openAppCentre();
+  } else if (entry->indicate == desk::kBroadcast) {
+    indicte_yidongguangbo();
+  } else if (entry->indicate == desk::kHomework) {
+    indicte_buzhizuoye();
+  } else if (entry->indicate == desk::kPublicAccount) {
+    indicte_gongzhongaho();
+  } else if (entry->indicate == desk::kDiscussion) {
+    indicte_taolunzu();
+  }
+}
+
+void SVMDHonmeViewController::indicte_yidongguangbo() { pushFromDesk(ui::makeScreen(BroadcastComposerInputs::kScreen)); }
+
+void SVMDHonmeViewController::indicte_gongzhongaho() {
+  auto search = ui::makeScreen(PublicSearchInputs::kScreen, [](PublicSearchInputs& in) {
+    in.searchType = PublicSearchInputs::kSearchAccounts;
+    in.pubType = PublicSearchInputs::kAnyAccount;
+  });
+  if (search) search->setTitle("查找公众号");
+  pushFromDesk(search);
 }
 
 void SVMDHonmeViewController::openAppCentre() {
@@ -414,8 +453,10 @@ void SVMDHonmeViewController::buttonClick(int tag) {
       return;
     }
     case kGraffitiButtonTag:
-      pushFromDesk(ui::makeScreen(GraffitiScreenInputs::kGraffitiScreen,
-                                  [](GraffitiScreenInputs& in) { in.showCamera = true; }));
+      pushFromDesk(ui::makeScreen(GraffitiScreenInputs::kGraffitiScreen, [this](GraffitiScreenInputs& in) {
+        in.showCamera = true;
+        in.delegate = std::static_pointer_cast<GraffitiViewDelegate>(self<SVMDHonmeViewController>());
+      }));
       return;
     case kPortalButtonTag:
       pushFromDesk(ui::ViewController::make<SVMDTavrinViewController>());
@@ -434,7 +475,6 @@ void SVMDHonmeViewController::addNewAppFormAppCenter(const rt::Json& userInfo) {
 }
 
 void SVMDHonmeViewController::clickAppDeleteButton(const rt::Json& userInfo) {
-  // The app centre's form names the app; a tile's own button is an edit-mode control.
   const rt::Json& model = rt::valueForKey(userInfo, "model");
   if (!model.is_object()) return;
   manager_->deleteApp(*People::fromDictionary(model));
@@ -471,3 +511,140 @@ void SVMDHonmeViewController::indicate_kelpaEnglish() {
 }
 
 void SVMDHonmeViewController::indicate_voravoz() { pushFromDesk(ui::makeScreen(ChildLocationHomeInputs::kScreen)); }
+
+// --- Editing the personal grid ----------------------------------------------------
+
+void SVMDHonmeViewController::quakeAnimationWithView(SVMDAppCustrom& tile, bool beQuake) {
+  if (!beQuake) {
+    tile.animations().remove(kShakeAnimationKey);
+    return;
+  }
+  LayerAnimation shake;
+  shake.keyPath = "transform";
+  shake.fromValue = -0.03;
+  shake.toValue = 0.03;
+  shake.duration = 0.13;
+  shake.autoreverses = true;
+  shake.repeatsForever = true;
+  shake.removedOnCompletion = false;
+  tile.animations().add(kShakeAnimationKey, shake);
+}
+
+void SVMDHonmeViewController::longPress() {
+  isEdit_ = true;
+  for (const auto& tile : tilesOf(personContentScrollView_)) {
+    if (tile->canEidt == 0) {
+      quakeAnimationWithView(*tile, true);
+      tile->deleteButton()->setHidden(false);
+    }
+    // A tap on a tile then reaches the grid, which ends edit mode.
+    tile->appIcon()->setUserInteractionEnabled(false);
+    tile->appTitle()->setUserInteractionEnabled(false);
+  }
+}
+
+void SVMDHonmeViewController::singleTap() {
+  if (!isEdit_) return;
+  for (const auto& tile : tilesOf(personContentScrollView_)) {
+    quakeAnimationWithView(*tile, false);
+    tile->deleteButton()->setHidden(true);
+    tile->appIcon()->setUserInteractionEnabled(true);
+    tile->appTitle()->setUserInteractionEnabled(true);
+  }
+  isEdit_ = false;
+}
+
+void SVMDHonmeViewController::clickAppDeleteButton(const std::shared_ptr<ui::View>& button) {
+  if (!button || button->tag() < 0) return;
+  auto tile = std::dynamic_pointer_cast<SVMDAppCustrom>(button->superview());
+  if (!tile || tile->superview() != personContentScrollView_) return;
+  const auto index = static_cast<size_t>(button->tag());
+  if (index >= personAppArray_.size()) return;
+
+  const ui::Rect removedFrame = tile->frame();
+  tile->removeFromSuperview();
+  auto tiles = tilesOf(personContentScrollView_);
+  for (size_t i = 0; i < tiles.size(); ++i) tiles[i]->setTag(static_cast<long>(i));
+  // Each tile from the removed place on takes the place of the one before it.
+  ui::Rect previous = removedFrame;
+  for (const auto& moving : tiles) {
+    if (static_cast<size_t>(moving->tag()) < index) continue;
+    const ui::Rect own = moving->frame();
+    std::weak_ptr<ui::View> weakTile = moving;
+    ui::View::animateWithDuration(0.25, [weakTile, previous] {
+      if (auto alive = weakTile.lock()) alive->setFrame(previous);
+    });
+    previous = own;
+  }
+
+  const auto entry = personAppArray_[index];
+  manager_->deleteApp(*entry);
+  personAppArray_.erase(personAppArray_.begin() + static_cast<std::ptrdiff_t>(index));
+  fitPagedAreaToPersonalGrid();
+
+  const bool appsLeft = std::any_of(personAppArray_.begin(), personAppArray_.end(),
+                                    [](const auto& p) { return !p->appId.empty(); });
+  if (!appsLeft) singleTap();
+}
+
+void SVMDHonmeViewController::fitPagedAreaToPersonalGrid() {
+  const double width = ui::Screen::mainScreen().bounds().size.width;
+  const double row = (width - 25) / 4 + 30;
+  auto heightOf = [row](size_t count) { return row * std::ceil(static_cast<double>(count) / 4) + 10; };
+  const double personal = heightOf(personAppArray_.size());
+  if (personal < heightOf(schoolAppArray_.size())) return;
+  std::weak_ptr<SVMDHonmeViewController> weak = self<SVMDHonmeViewController>();
+  ui::View::animateWithDuration(0.25, [weak, personal, width] {
+    auto desk = weak.lock();
+    if (!desk) return;
+    auto paged = desk->selectScrollView_->frame();
+    paged.size = {width, personal};
+    desk->selectScrollView_->setFrame(paged);
+    desk->selectScrollView_->setContentSize({2 * width, personal});
+    desk->backScrollView_->setContentSize({width, kHeaderHeight + personal});
+    desk->personContentScrollView_->setFrame(desk->selectScrollView_->bounds());
+    desk->personContentScrollView_->setContentSize(desk->personContentScrollView_->frame().size);
+  });
+}
+
+// --- A drawing made from the desk ---------------------------------------------------
+
+void SVMDHonmeViewController::toSendGraffiti(ui::ViewController& screen, int64_t duration,
+                                             const std::string& videoFilePath) {
+  drawing_.videoDuration = static_cast<std::int32_t>(duration / 1000);
+  drawing_.filePath = videoFilePath;
+  drawing_.type = DrawingShareService::kRecording;
+  chooseReceivers(screen);
+}
+
+void SVMDHonmeViewController::toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) {
+  drawing_.videoDuration = 0;
+  drawing_.filePath = imageFilePath;
+  drawing_.type = DrawingShareService::kPicture;
+  chooseReceivers(screen);
+}
+
+void SVMDHonmeViewController::chooseReceivers(ui::ViewController& drawingScreen) {
+  auto navigation = drawingScreen.navigationController();
+  if (!navigation) return;
+  std::weak_ptr<SVMDHonmeViewController> weak = self<SVMDHonmeViewController>();
+  auto picker = ui::makeScreen(ContactPickerInputs::kScreen, [weak](ContactPickerInputs& in) {
+    in.type = ContactPickerInputs::kChooseReceivers;
+    in.resendBlock = [weak](int kind, const std::vector<std::string>& ids) {
+      if (auto desk = weak.lock()) desk->sendToMoreUserForfriend(ids, kind);
+    };
+  });
+  if (!picker) return;
+  picker->setHidesBottomBarWhenPushed(true);
+  navigation->pushViewController(picker, true);
+}
+
+void SVMDHonmeViewController::sendToMoreUserForfriend(const std::vector<std::string>& ids, int kind) {
+  // Each receiver gets a message of its own (the chat layer stores and
+  // updates the object it is handed).
+  if (!ids.empty()) {
+    if (auto service = DrawingShareService::installed()) service->sendToMoreUserForfriend(ids, drawing_, kind);
+  }
+  if (auto navigation = navigationController())
+    navigation->popToViewController(self<SVMDHonmeViewController>(), true);
+}

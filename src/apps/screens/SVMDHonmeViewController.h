@@ -18,12 +18,16 @@
 #include "apps/desk/DeskManager.h"
 #include "common/base/SVUIViewController.h"
 #include "common/navigation/ConnectionStateRelay.h"
+#include "common/navigation/GraffitiScreenInputs.h"
+#include "common/web/DrawingShareService.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/Button.h"
 
 class SVMDAppCustrom;
 
-class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollViewDelegate {
+class SVMDHonmeViewController : public SVUIViewController,
+                                public ui::ScrollViewDelegate,
+                                public GraffitiViewDelegate {
  public:
   static constexpr const char* kDefaultTitle = "学习书桌";
   static constexpr int kCompetitionButtonTag = 1000;
@@ -66,12 +70,33 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   void clickSchoolAppWithIndex(size_t index);
   void indicte_buzhizuoye();
   void indicte_taolunzu();
+  void indicte_yidongguangbo();
+  void indicte_gongzhongaho();
   // "更多": the app-centre list.
   void openAppCentre();
   // "svAppCenterAddNewApp" and the app centre's "svhomeAndSchoolClickAppDeleteButton",
   // each with the app under "model" of the user info.
   void addNewAppFormAppCenter(const rt::Json& userInfo);
   void clickAppDeleteButton(const rt::Json& userInfo);
+  // A tile's own delete button (edit mode): the tile leaves the grid, the
+  // tiles after it slide one place back, the app leaves the store and the
+  // back end is told.
+  void clickAppDeleteButton(const std::shared_ptr<ui::View>& button);
+
+  // Edit mode of the personal grid: a long press shakes the removable tiles
+  // and shows their delete buttons; a tap on the grid ends it.
+  void longPress();
+  void singleTap();
+  static void quakeAnimationWithView(SVMDAppCustrom& tile, bool beQuake);
+  bool isEdit() const { return isEdit_; }
+  static constexpr const char* kShakeAnimationKey = "shakeAnimation";
+
+  // The drawing screen's results: the receivers are chosen on a contact
+  // picker pushed over it, then each gets the drawing as a chat message.
+  void toSendGraffiti(ui::ViewController& screen, int64_t duration, const std::string& videoFilePath) override;
+  void toSendGraffiti(ui::ViewController& screen, const std::string& imageFilePath) override;
+  void sendToMoreUserForfriend(const std::vector<std::string>& ids, int kind);
+  const DrawingShareService::Drawing& drawing() const { return drawing_; }
   // A header button (tags 1000 to 1002).
   void buttonClick(int tag);
 
@@ -95,6 +120,8 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   void openWebApp(const People& entry);
   void openCompetitionHall();
   void pushFromDesk(const std::shared_ptr<ui::ViewController>& screen);
+  void chooseReceivers(ui::ViewController& drawingScreen);
+  void fitPagedAreaToPersonalGrid();
   void moveIndicatorTo(int page);
   std::string schoolTitle() const;
 
@@ -103,6 +130,8 @@ class SVMDHonmeViewController : public SVUIViewController, public ui::ScrollView
   std::vector<std::shared_ptr<People>> personAppArray_;
   std::vector<std::shared_ptr<People>> schoolAppArray_;
   int prePage_ = 0;
+  bool isEdit_ = false;
+  DrawingShareService::Drawing drawing_;
   std::shared_ptr<ui::ScrollView> backScrollView_;
   std::shared_ptr<ui::View> headBackGroundView_;
   std::vector<std::shared_ptr<ui::Button>> headerButtons_;

@@ -3,6 +3,7 @@
 #include "chat/screens/RelationNamesFromLists.h"
 #include "chat/screens/RelationSideFromLists.h"
 #include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
+#include "chat/screens/broadcast/SVMoveBrowViewController.h"
 #include "chat/screens/conversation/SVChatViewController.h"
 #include "chat/screens/conversation/SVVideoPreviewViewController.h"
 #include "chat/screens/list/DrawingSender.h"
@@ -32,5 +33,9 @@ void registerChatScreens() {
   });
   rt::ClassRegistry::shared().registerClass(BroadcastPageInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMoveBrowContenntViewController>());
+  });
+  // The broadcast composer, opened from the study desk.
+  rt::ClassRegistry::shared().registerClass(BroadcastComposerInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVMoveBrowViewController>());
   });
 }

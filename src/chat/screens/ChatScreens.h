@@ -7,7 +7,8 @@
 // "SVVideoPreviewViewController", the drawing-recording viewer,
 // "SVMenuWebViewController", a public account's menu page (WebPageInputs), and
 // "SVMoveBrowContenntViewController", a broadcast or homework notice in full
-// (BroadcastPageInputs); and installs the relation names the incoming
+// (BroadcastPageInputs), "SVMoveBrowViewController", the broadcast composer
+// (BroadcastComposerInputs); and installs the relation names the incoming
 // pipeline gives senders and new conversations. Idempotent and thread-safe; called at start-up by
 // the application shell and by tests.
 void registerChatScreens();

@@ -1,7 +1,9 @@
 #include "apps/screens/appcentre/SVMDTavrinViewController.h"
 
 #include "apps/appcentre/WebAppHosts.h"
+#include "apps/screens/appcentre/SVMDMovieSelectViewController.h"
 #include "common/helpers/SVFDUserCenter.h"
+#include "common/navigation/SVNavRootController.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -47,7 +49,10 @@ void SVMDTavrinViewController::back() {
 
 bool SVMDTavrinViewController::webView(ui::WebView&, const ui::URLRequest& request, ui::WebViewNavigationType) {
   if (request.url != uploadAddress()) return true;
-  if (onUploadRequested) onUploadRequested();
+  if (auto navigation = navigationController()) {
+    navigation->presentViewController(
+        SVNavRootController::create(ui::ViewController::make<SVMDMovieSelectViewController>()), true);
+  }
   return false;
 }
 

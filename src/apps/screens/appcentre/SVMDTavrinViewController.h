@@ -3,12 +3,12 @@
 // SVMDTavrinViewController: the children's portal page "青禾园": the portal
 // opened through the login jump, so that it receives the user signed in. A
 // navigation to exactly the portal's "/upload/ios" address is refused: that
-// is the portal asking for a video upload.
+// is the portal asking for a video upload, and the page presents the upload
+// screen in a navigation stack of its own.
 //
 // Made with ui::ViewController::make<SVMDTavrinViewController>(); main
 // thread only.
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -32,9 +32,6 @@ class SVMDTavrinViewController : public SVUIViewController, public ui::WebViewDe
   static std::string portalAddress();
   // The portal's upload address, the one navigation the page refuses.
   static std::string uploadAddress();
-
-  // Heard when the portal asks for a video upload.
-  std::function<void()> onUploadRequested;
 
   const std::shared_ptr<ui::WebView>& webView() const { return webView_; }
   const std::shared_ptr<ui::ActivityIndicatorView>& indicator() const { return indicator_; }

@@ -13,6 +13,7 @@
 
 #include <memory>
 
+#include "common/navigation/LayerAnimation.h"
 #include "common/widgets/SVBadgeView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
@@ -35,6 +36,9 @@ class SVMDAppCustrom : public ui::View {
   const std::shared_ptr<SVBadgeView>& bageView() const { return bageView_; }
   // The entry's usable value: 1 cannot be removed.
   int canEidt = 0;
+  // The animations on the tile's layer (the edit mode's shaking).
+  LayerAnimations& animations() { return animations_; }
+  const LayerAnimations& animations() const { return animations_; }
 
  private:
   void iconTapped();
@@ -44,4 +48,5 @@ class SVMDAppCustrom : public ui::View {
   std::shared_ptr<ui::Label> appTitle_;
   std::shared_ptr<ui::Button> deleteButton_;
   std::shared_ptr<SVBadgeView> bageView_;
+  LayerAnimations animations_;
 };

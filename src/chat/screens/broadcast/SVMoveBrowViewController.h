@@ -33,6 +33,7 @@
 #include "common/base/SVUIViewController.h"
 #include "common/emotion/SVFaceDisPlayView.h"
 #include "common/navigation/AlbumPickerInputs.h"
+#include "common/navigation/BroadcastComposerInputs.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/input/TextField.h"
@@ -45,6 +46,7 @@
 class MessageData;
 
 class SVMoveBrowViewController : public SVUIViewController,
+                                 public BroadcastComposerInputs,
                                  public SVFaceDisplayViewDelegate,
                                  public SVBroadUploadImageDelegate,
                                  public ui::TextViewDelegate,

@@ -23,7 +23,7 @@
 #include "common/base/SVUIViewController.h"
 #include "foundation/model/SVModels.h"
 #include "platform/ui/scroll/TableView.h"
-#include "relations/screens/accounts/PublicSearchInputs.h"
+#include "relations/navigation/PublicSearchInputs.h"
 #include "relations/screens/contacts/SVURSearchBar.h"
 #include "relations/screens/contacts/SVURSearchDisplayController.h"
 #include "request/core/SVRequestControllerDelegate.h"

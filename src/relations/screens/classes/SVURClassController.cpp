@@ -17,7 +17,7 @@
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
 #include "relations/notice/SVNotificationCenter.h"
-#include "relations/screens/accounts/PublicSearchInputs.h"
+#include "relations/navigation/PublicSearchInputs.h"
 #include "relations/screens/classes/SVURAddClassViewController.h"
 #include "relations/screens/classes/SVURClassCell.h"
 #include "relations/screens/classes/SVURClassHeadCell.h"

@@ -2,7 +2,7 @@
 #include "relations/screens/search/SVURAddFriendVC.h"
 
 #include "common/navigation/InformationScreenInputs.h"
-#include "relations/screens/accounts/PublicSearchInputs.h"
+#include "relations/navigation/PublicSearchInputs.h"
 
 #include "common/alerts/SVMessage.h"
 #include "common/base/ControlActions.h"

@@ -72,8 +72,6 @@ TEST_F(WebAppPagesTest, ThePortalJumpsInAndHoldsBackOnlyTheUploadAddress) {
   const std::string jumpBase = server->endpoints().graphBaseURL();
   WebAppHosts::configure({"http://school.test", jumpBase, "http://portal.test"});
   auto page = show(ui::ViewController::make<SVMDTavrinViewController>());
-  int uploads = 0;
-  page->onUploadRequested = [&] { ++uploads; };
   const std::string address = page->webView()->request().url;
   ASSERT_TRUE(address.starts_with(jumpBase + "/oauth/jump?")) << address;
   EXPECT_NE(address.find("access_token="), std::string::npos) << address;
@@ -101,7 +99,12 @@ TEST_F(WebAppPagesTest, ThePortalJumpsInAndHoldsBackOnlyTheUploadAddress) {
     ASSERT_FALSE(page->webView()->loads().empty());
     EXPECT_EQ(page->webView()->loads().back().accepted, !c.refused);
   }
-  EXPECT_EQ(uploads, 1);
+  // The refused address presented the upload screen in a stack of its own.
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+  ASSERT_TRUE(stack);
+  EXPECT_EQ(stack->className(), "SVNavRootController");
+  ASSERT_EQ(stack->viewControllers().size(), 1u);
+  EXPECT_EQ(stack->topViewController()->className(), "SVMDMovieSelectViewController");
 }
 
 // A jump host that is not the client's own gets no token, and the callback

@@ -11,11 +11,14 @@
 #include "apps/screens/appcentre/SVMDTavrinViewController.h"
 #include "apps/screens/appcentre/SVOpenAppViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
+#include "drawing/DrawingServices.h"
+#include "drawing/screens/DrawingScreens.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/ui/views/ImageView.h"
+#include "relations/screens/contacts/ContactsScreens.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/AppSystemRoutes.h"
 
@@ -168,16 +171,19 @@ TEST_F(SVMDHonmeViewControllerTest, AChangeOfSchoolAsksOnlyWhenASchoolIsNamed) {
 }
 
 // A tile tap reaches the entry of its own grid; the discussion entry opens
-// the contact picker (made by name, outside this program's screens).
+// the contact picker of the relations area, made by its typed name.
 TEST_F(SVMDHonmeViewControllerTest, ATileOpensTheEntryOfItsGrid) {
+  registerContactsScreens();
   auto desk = showDesk();
   (void)rt::takeMissedClassNames();
   const auto tiles = SVMDHonmeViewController::tilesOf(desk->personContentScrollView());
   touch->tapView(tiles[2]->appIcon());
   rt::RunLoop::main().drain();
-  EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{"SVURContactViewController"});
+  EXPECT_EQ(topScreen()->className(), "SVURContactViewController");
+  navigation->popToViewController(desk, false);
   touch->tapView(tiles[0]->appIcon());
   rt::RunLoop::main().drain();
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVAssignHomeWork>(topScreen()));
   EXPECT_TRUE(rt::takeMissedClassNames().empty());
 }
 
@@ -227,10 +233,13 @@ TEST_F(SVMDHonmeViewControllerTest, BuiltInEntriesAndHeaderButtonsOpenTheirScree
   EXPECT_TRUE(std::dynamic_pointer_cast<SVMDTavrinViewController>(topScreen()));
   navigation->popToViewController(desk, false);
 
-  (void)rt::takeMissedClassNames();
+  installDrawingBoard();
+  installDrawingScreens();
   touch->tapView(desk->headerButton(SVMDHonmeViewController::kGraffitiButtonTag));
   rt::RunLoop::main().drain();
-  EXPECT_EQ(rt::takeMissedClassNames(), std::vector<std::string>{"SVGraffitiViewController"});
+  EXPECT_EQ(topScreen()->className(), "SVGraffitiViewController");
+  navigation->popToViewController(desk, false);
+  rt::RunLoop::main().drain();
 
   // No school: the competitions are refused with an alert.
   touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
