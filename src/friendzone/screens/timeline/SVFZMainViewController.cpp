@@ -302,12 +302,18 @@ void SVFZMainViewController::mergeChildren(const std::shared_ptr<SVFZContentMode
                                            const SVFZContentModel& reply) {
   // Every child already known is skipped, wherever it stands in the reply.
   const auto append = [&](const std::vector<std::string>& from, std::vector<std::string>& into) {
+    long long added = 0;
     for (const auto& id : from) {
       if (post->dicModels.contains(id) || std::find(into.begin(), into.end(), id) != into.end()) continue;
       into.push_back(id);
+      ++added;
     }
+    return added;
   };
-  append(reply.praiseIDs, post->praiseIDs);
+  // praiseCount holds the praises not listed: those just listed leave it, so
+  // that listed plus unlisted stays the post's number of praisers.
+  const long long praisesAdded = append(reply.praiseIDs, post->praiseIDs);
+  post->praiseCount = std::max(0LL, post->praiseCount.value_or(0) - praisesAdded);
   append(reply.commentIDs, post->commentIDs);
   if (reply.dicModels.is_object())
     for (const auto& [id, child] : reply.dicModels.items()) post->dicModels[id] = child;

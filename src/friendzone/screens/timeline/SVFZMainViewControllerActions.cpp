@@ -2,6 +2,8 @@
 // withdraw, comment, delete, resend, expand, and the screens a tap opens;
 // and how it follows changes made on the post detail.
 
+#include <algorithm>
+
 #include "common/alerts/SVFZAlertView.h"
 #include "common/coretext/SVFZCoreTextText.h"
 #include "common/helpers/SVFDNoteView.h"
@@ -19,6 +21,9 @@
 namespace {
 
 using Result = friendzone::FriendZoneManager::Result;
+
+// A fetch of all of a post's comments and praises asks for this many.
+constexpr int kAllChildren = 500;
 
 std::string idIn(const rt::Json& dict, const char* key) {
   const rt::Json& value = rt::valueForKey(dict, key);
@@ -217,10 +222,17 @@ void SVFZMainViewController::onDetailChange(const rt::Json& userInfo) {
   if (!manager) return;
   std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
   const int fetch = ++childrenFetch_[postId];
-  manager->loadPostChildren(post, std::nullopt, 500, [weak, post, postId, fetch](const Result& result) {
+  manager->loadPostChildren(post, std::nullopt, kAllChildren, [weak, post, postId, fetch](const Result& result) {
     auto screen = weak.lock();
     // A reply to an earlier fetch may come after a later change: only the latest counts.
     if (!screen || !result.ok || !result.item || screen->childrenFetch_[postId] != fetch) return;
+    // The praises not listed: none when the reply held fewer children than
+    // asked for, else what the post counted beyond the new list.
+    const auto listed = static_cast<long long>(result.item->praiseIDs.size());
+    const long long praisers = static_cast<long long>(post->praiseIDs.size()) + post->praiseCount.value_or(0);
+    const bool whole =
+        result.item->praiseIDs.size() + result.item->commentIDs.size() < static_cast<std::size_t>(kAllChildren);
+    post->praiseCount = whole ? 0 : std::max(0LL, praisers - listed);
     post->praiseIDs = result.item->praiseIDs;
     post->commentIDs = result.item->commentIDs;
     post->dicModels = result.item->dicModels.is_object() ? result.item->dicModels : rt::Json::object();
