@@ -84,9 +84,11 @@ void BM_RawSqliteDeskInserts(benchmark::State& state) {
     state.PauseTiming();
     freshDesk();
     const std::string path = SVMainApps::databasePath()->string();
-    state.ResumeTiming();
+    // The floor's file is opened (its schema read) before the clock.
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "SELECT count(*) FROM SVUserData", nullptr, nullptr, nullptr);
+    state.ResumeTiming();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db,
@@ -107,12 +109,14 @@ void BM_RawSqliteDeskInserts(benchmark::State& state) {
       sqlite3_bind_text(insert, 11, p.url.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_text(insert, 12, p.intro.c_str(), -1, SQLITE_STATIC);
       sqlite3_bind_int(insert, 13, p.status);
-      sqlite3_step(insert);
+      if (sqlite3_step(insert) != SQLITE_DONE) std::abort();
       sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) state.SkipWithError("the commit failed");
+    state.PauseTiming();
     sqlite3_close(db);
+    state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * kApps);
 }
