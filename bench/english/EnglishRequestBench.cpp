@@ -107,6 +107,7 @@ void BM_ListReplyIntoModel(benchmark::State& state) {
     if (!list || list->count() != static_cast<size_t>(kRows)) state.SkipWithError("the list model is not complete");
     benchmark::DoNotOptimize(list);
   }
+  state.counters["element_bytes"] = sizeof(SVKETReadWorkListDataModel);
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
