@@ -16,6 +16,7 @@
 #include "bench/support/BenchSupport.h"
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -225,8 +226,11 @@ BENCHMARK(BM_DeskPagesWithIconsFromDisk)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
-  return bench::runBenchmarks(argc, argv, [] {
-    bench::freshHome("desk");
+  std::filesystem::path home;
+  const int status = bench::runBenchmarks(argc, argv, [&] {
+    home = bench::freshHome("desk");
     CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
   });
+  if (!home.empty()) std::filesystem::remove_all(home);
+  return status;
 }
