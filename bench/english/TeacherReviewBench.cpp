@@ -3,17 +3,26 @@
 // to the raw rows, grouped into sections and counted, with the count's text
 // the screen shows, after 1, 250 or 499 pages (up to 10,000 works) are
 // loaded; beside it, grouping the same page into an empty list. The cost of
-// a page should stay flat with the list's length.
+// a page should stay flat with the list's length. The same page handed to
+// the review screen (its count label and table reloaded as well), which
+// shows up to 10,000 works.
 
 #include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "english/screens/teacher/SVKETCSChayue.h"
 #include "english/teacher/models/SVKETReadWorkListDataModel.h"
 #include "english/teacher/review/ReviewListPages.h"
 #include "english/teacher/review/TeacherReviewList.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/RequestResult.h"
 
 namespace {
@@ -95,6 +104,43 @@ void BM_ReviewPageIntoList(benchmark::State& state) {
 }
 BENCHMARK(BM_ReviewPageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
+void BM_ReviewScreenPage(benchmark::State& state) {
+  const int loaded = static_cast<int>(state.range(0));
+  const RequestResult next = pageReply(loaded);
+  std::vector<RequestResult> earlier;
+  for (int i = 0; i < loaded; ++i) earlier.push_back(pageReply(i));
+  std::vector<std::shared_ptr<SVKETCSChayue>> screens;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto screen = ui::ViewController::make<SVKETCSChayue>();
+    (void)screen->view();
+    // The screen's own first request has no back end here: wait for its failure.
+    auto list = screen->reviewList();
+    rt::RunLoop::main().runUntil([&] { return !list->loading(); }, std::chrono::seconds(10));
+    rt::RunLoop::main().drain();
+    for (int i = 0; i < loaded; ++i) list->finishRequestDatas(nullptr, pageInfo(i + 1), earlier[static_cast<size_t>(i)]);
+    state.ResumeTiming();
+    list->finishRequestDatas(nullptr, pageInfo(loaded + 1), next);
+    state.PauseTiming();
+    if (list->pages(ReviewMode::Reading).rawRows().size() != static_cast<size_t>((loaded + 1) * kPageSize))
+      state.SkipWithError("a page was not appended");
+    screens.push_back(std::move(screen));
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReviewScreenPage)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(10);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  // The screens keep their settings in an application home of their own.
+  std::string home = "/tmp/kelpa-teacher-review-bench-XXXXXX";
+  if (!mkdtemp(home.data())) return 1;
+  setenv("KELPA_HOME", home.c_str(), 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(home);
+  return 0;
+}
