@@ -7,7 +7,10 @@
 //   stand-in on loopback into its cache (first pass, cache emptied before the
 //   clock), against the curl tool fetching the same URLs one after another
 //   into files in one run; and the second pass, served from the cache with no
-//   request reaching the stand-in.
+//   request reaching the stand-in;
+// - what a book shelf's page of covers would cost: 20 cover pictures served
+//   by the same queue from its disk cache and decoded, against the 1,000 of
+//   a whole shelf of 1,000 books.
 //
 // The stand-in runs in this process (its threads answer both the queue and
 // curl); the figures to read are wall times.
@@ -31,6 +34,7 @@
 #include "english/teacher/models/SVKETReadWorkListDataModel.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
 #include "request/core/SVRequestDataAn.h"
 #include "request/get/SVKECSGetRequestQueue.h"
 #include "tools/backend/http/HttpBackend.h"
@@ -205,11 +209,58 @@ void BM_CurlOneByOne(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<int64_t>(kFileBytes));
 }
 
+// 1,000 covers of 110 x 154 points at scale 2, each in the queue's cache
+// after one load.
+std::vector<std::string>& coverURLs() {
+  static std::vector<std::string> urls;
+  if (!urls.empty()) return urls;
+  auto& s = setup();
+  for (int i = 0; i < 1000; ++i) {
+    auto cover = ui::Image::imageWithColor(ui::Color::rgb255(i % 256, 90, 160), ui::Size(110, 154), 2)->pngData();
+    if (!cover.ok()) std::abort();
+    const std::string path = "/covers/" + std::to_string(i) + ".png";
+    s.audio->putUploadFile(path, cover.value());
+    urls.push_back(s.audio->fileBaseURL() + path);
+  }
+  return urls;
+}
+
+void BM_CoversFromCacheDecoded(benchmark::State& state) {
+  auto& all = coverURLs();
+  const std::vector<std::string> urls(all.begin(), all.begin() + state.range(0));
+  std::chrono::steady_clock::duration decoding{};
+  auto load = [&](bool decode) {
+    auto listener = std::make_shared<QueueListener>();
+    auto queue = SVKECSGetRequestQueue::create();
+    queue->setDelegate(listener);
+    queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
+    queue->queueStartLoadWithURLStringsArray(urls);
+    rt::RunLoop::main().runUntil([&] { return listener->done; }, std::chrono::minutes(2));
+    size_t decoded = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (decode) {
+      for (const auto& data : listener->data) decoded += ui::Image::imageWithData(data, 2).ok();
+    }
+    decoding += std::chrono::steady_clock::now() - start;
+    return decoded;
+  };
+  (void)load(false);
+  decoding = {};
+  const size_t before = setup().server->log().size();
+  for (auto _ : state) {
+    if (load(true) != urls.size()) state.SkipWithError("a cover did not decode");
+  }
+  state.counters["decode_ms"] =
+      std::chrono::duration<double, std::milli>(decoding).count() / static_cast<double>(state.iterations());
+  if (setup().server->log().size() != before) state.SkipWithError("a cached cover was asked for again");
+}
+
 BENCHMARK(BM_ListReplyIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_JsonReaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DownloadQueueFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_CurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DownloadQueueFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CoversFromCacheDecoded)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
