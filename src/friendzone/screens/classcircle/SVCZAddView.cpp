@@ -1,6 +1,8 @@
 #include "friendzone/screens/classcircle/SVCZAddView.h"
 
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "common/helpers/SVFDUtil.h"
 #include "common/photo/ImageMemoryCache.h"
@@ -22,6 +24,20 @@ namespace {
 struct ClassCirclePictures {
   ImageMemoryCache pictures{SVCZAddView::kCacheLimit};
 };
+
+// The placeholder drawn at a picture's size once and shared (a feed shows a
+// handful of sizes; main thread only).
+std::shared_ptr<ui::Image> scaledPlaceholder(const ui::Size& size) {
+  static std::map<std::pair<double, double>, std::shared_ptr<ui::Image>> scaled;
+  auto& image = scaled[{size.width, size.height}];
+  if (!image) image = SVFDUtil::scaleImage(ui::Image::named(SVPhotoView::kPlaceholderName), size);
+  if (scaled.size() > 64) {
+    auto kept = image;
+    scaled.clear();
+    return kept;
+  }
+  return image;
+}
 
 }  // namespace
 
@@ -98,7 +114,7 @@ void SVCZAddView::doSVAddShowView(const std::shared_ptr<SVCZTalkModel>& post) {
         this, [weak, tag](ui::GestureRecognizer&) {
           if (auto alive = weak.lock()) alive->tapImage(tag);
         }));
-    if (!placeholder) placeholder = SVFDUtil::scaleImage(ui::Image::named(SVPhotoView::kPlaceholderName), frames[i].size);
+    if (!placeholder) placeholder = scaledPlaceholder(frames[i].size);
     view->setImage(placeholder, false);
     addSubview(view);
     pictureViews_.push_back(view);

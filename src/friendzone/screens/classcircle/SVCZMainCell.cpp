@@ -1,6 +1,7 @@
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "common/coretext/SVFZCoreTextText.h"
 #include "common/helpers/SVFDUserCenter.h"
@@ -23,9 +24,18 @@ constexpr double kCcTopHeight = 55;
 
 double ccScreenWidth() { return ui::Screen::mainScreen().bounds().width(); }
 
+// A table asks every row's height on each reload: a post's text is parsed
+// and measured once, then its height kept (main thread only; the memo starts
+// over when it grows past a few feeds).
 double ccTextHeight(const std::string& text, double width) {
   if (text.empty()) return 0;
-  return SVFZLabel::parmForLabel(text, width, SVCZMainCell::kMeasureStyle)->height;
+  static std::unordered_map<double, std::unordered_map<std::string, double>> memo;
+  auto& heights = memo[width];
+  if (auto found = heights.find(text); found != heights.end()) return found->second;
+  if (heights.size() >= 5000) heights.clear();
+  const double height = SVFZLabel::parmForLabel(text, width, SVCZMainCell::kMeasureStyle)->height;
+  heights.emplace(text, height);
+  return height;
 }
 
 std::shared_ptr<ui::Label> ccLabel(const ui::Rect& frame, double size, const ui::Color& color) {

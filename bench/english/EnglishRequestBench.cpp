@@ -1,0 +1,272 @@
+// The English module's request road, each figure beside its floor in the
+// same run:
+// - a list reply of 10,000 rows (the teacher's read-along works, type 30)
+//   through the module's reply check into its list model, against the JSON
+//   reader alone on the same text;
+// - the download queue fetching 200 files of 100 KiB from the back-end
+//   stand-in on loopback into its cache (first pass, cache emptied before the
+//   clock), against the curl tool fetching the same URLs one after another
+//   into files in one run; and the second pass, served from the cache with no
+//   request reaching the stand-in;
+// - what a book shelf's page of covers would cost: 20 cover pictures served
+//   by the same queue from its disk cache and decoded, against the 1,000 of
+//   a whole shelf of 1,000 books.
+//
+// The stand-in runs in this process (its threads answer both the queue and
+// curl); the figures to read are wall times.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/support/BenchSupport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "english/request/SVKERequestDataAn.h"
+#include "english/request/SVKESDataController.h"
+#include "english/teacher/models/SVKETReadWorkListDataModel.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
+#include "request/core/SVRequestDataAn.h"
+#include "request/get/SVKECSGetRequestQueue.h"
+#include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
+
+namespace {
+
+constexpr int kRows = 10000;
+constexpr std::int32_t kListType = 30;
+constexpr int kFiles = 200;
+constexpr size_t kFileBytes = 100 * 1024;
+
+struct Setup {
+  std::filesystem::path home;
+  std::unique_ptr<backend::HttpBackend> server;
+  std::shared_ptr<backend::ReadAloudAudioRoutes> audio;
+  std::vector<std::string> urls;
+  std::vector<std::string> bodies;
+  std::string listBody;
+};
+
+Setup& setup() {
+  static Setup s;
+  return s;
+}
+
+std::string listReply() {
+  rt::Json rows = rt::Json::array();
+  for (int i = 0; i < kRows; ++i) {
+    rows.push_back({{"detId", 100000 + i},
+                    {"workId", 200000 + i},
+                    {"className", "三年级" + std::to_string(i % 6 + 1) + "班"},
+                    {"ntype", 1},
+                    {"stuCount", 42},
+                    {"endTime", 1900000000000LL - i / 7 * 86400000LL},
+                    {"group", 0},
+                    {"addTime", 1890000000000LL - i / 7 * 86400000LL},
+                    {"completeCount", i % 3 == 0 ? 0 : 17},
+                    {"classId", 3000 + i % 6},
+                    {"workName", "Unit " + std::to_string(i % 12 + 1) + " Let's read"},
+                    {"status", i % 3 == 1 ? 1 : 0}});
+  }
+  return rt::Json{{"errcode", 0}, {"ret", 0}, {"msg", ""}, {"data", rows}}.dump();
+}
+
+void prepare() {
+  auto& s = setup();
+  s.home = bench::freshHome("english-request");
+  s.listBody = listReply();
+  auto started = backend::HttpBackend::start();
+  if (!started.ok()) std::abort();
+  s.server = std::move(*started);
+  s.audio = backend::ReadAloudAudioRoutes::install(*s.server);
+  std::mt19937 random(42);
+  for (int i = 0; i < kFiles; ++i) {
+    std::string bytes(kFileBytes, '\0');
+    for (auto& byte : bytes) byte = static_cast<char>(random() & 0xff);
+    const std::string name = "bench" + std::to_string(i);
+    s.audio->putAudio(name, bytes);
+    s.urls.push_back(s.audio->audioBaseURL() + name + ".mp3");
+    s.bodies.push_back(std::move(bytes));
+  }
+}
+
+// The module's reply check and model building, as a request's reply goes
+// through them once its body is in.
+void BM_ListReplyIntoModel(benchmark::State& state) {
+  const std::string& body = setup().listBody;
+  const AnswerClass answer = SVKESDataController::theModelClassOfType(kListType);
+  for (auto _ : state) {
+    RequestResult result =
+        SVRequestDataAn::dataAnalysisWithClass(answer, kListType, body, SVKERequestDataAn::analyserClass());
+    auto list = result.objectAs<SVKETReadWorkListDataModels>();
+    if (!list || list->count() != static_cast<size_t>(kRows)) state.SkipWithError("the list model is not complete");
+    benchmark::DoNotOptimize(list);
+  }
+  state.counters["element_bytes"] = sizeof(SVKETReadWorkListDataModel);
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
+void BM_JsonReaderAlone(benchmark::State& state) {
+  const std::string& body = setup().listBody;
+  for (auto _ : state) {
+    auto parsed = rt::parseJson(body);
+    if (!parsed || (*parsed)["data"].size() != static_cast<size_t>(kRows)) state.SkipWithError("no JSON");
+    benchmark::DoNotOptimize(parsed);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
+}
+
+struct QueueListener : SVKECSGetRequestQueueDelegate {
+  void loadQueueFinished(const std::vector<std::string>& dataArray) override {
+    data = dataArray;
+    done = true;
+  }
+  std::vector<std::string> data;
+  bool done = false;
+};
+
+void clearCache() {
+  for (const auto& url : setup().urls) std::filesystem::remove(SVKECSGetRequestQueue::cacheFileFor(url));
+}
+
+// One list load of every URL through the queue; false unless every body came
+// back whole.
+bool loadAll() {
+  auto& s = setup();
+  auto listener = std::make_shared<QueueListener>();
+  auto queue = SVKECSGetRequestQueue::create();
+  queue->setDelegate(listener);
+  queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
+  queue->queueStartLoadWithURLStringsArray(s.urls);
+  rt::RunLoop::main().runUntil([&] { return listener->done; }, std::chrono::minutes(2));
+  return listener->done && listener->data == s.bodies;
+}
+
+void BM_DownloadQueueFirstPass(benchmark::State& state) {
+  auto& s = setup();
+  size_t requests = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    clearCache();
+    const size_t before = s.server->log().size();
+    state.ResumeTiming();
+    if (!loadAll()) state.SkipWithError("the queue did not bring every file");
+    state.PauseTiming();
+    requests = s.server->log().size() - before;
+    state.ResumeTiming();
+  }
+  state.counters["requests"] = static_cast<double>(requests);
+  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<int64_t>(kFileBytes));
+}
+
+void BM_DownloadQueueFromCache(benchmark::State& state) {
+  auto& s = setup();
+  clearCache();
+  if (!loadAll()) {
+    state.SkipWithError("the queue did not bring every file");
+    return;
+  }
+  const size_t before = s.server->log().size();
+  for (auto _ : state) {
+    if (!loadAll()) state.SkipWithError("the cache did not give every file back");
+  }
+  const size_t requests = s.server->log().size() - before;
+  if (requests != 0) state.SkipWithError("a cached file was asked for again");
+  state.counters["requests"] = static_cast<double>(requests);
+}
+
+// The same URLs, one after another in one curl run (one connection kept),
+// each written to a file of its own.
+void BM_CurlOneByOne(benchmark::State& state) {
+  auto& s = setup();
+  const std::filesystem::path folder = s.home / "curl-files";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path config = s.home / "curl.conf";
+  {
+    std::ofstream out(config);
+    for (size_t i = 0; i < s.urls.size(); ++i) {
+      out << "url = \"" << s.urls[i] << "\"\noutput = \"" << (folder / std::to_string(i)).string() << "\"\n";
+    }
+  }
+  const std::string command = "curl --silent --fail --config '" + config.string() + "'";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+  }
+  if (std::filesystem::file_size(folder / "0") != kFileBytes) state.SkipWithError("curl wrote no whole file");
+  state.SetBytesProcessed(state.iterations() * kFiles * static_cast<int64_t>(kFileBytes));
+}
+
+// 1,000 covers of 110 x 154 points at scale 2, each in the queue's cache
+// after one load.
+std::vector<std::string>& coverURLs() {
+  static std::vector<std::string> urls;
+  if (!urls.empty()) return urls;
+  auto& s = setup();
+  for (int i = 0; i < 1000; ++i) {
+    auto cover = ui::Image::imageWithColor(ui::Color::rgb255(i % 256, 90, 160), ui::Size(110, 154), 2)->pngData();
+    if (!cover.ok()) std::abort();
+    const std::string path = "/covers/" + std::to_string(i) + ".png";
+    s.audio->putUploadFile(path, cover.value());
+    urls.push_back(s.audio->fileBaseURL() + path);
+  }
+  return urls;
+}
+
+void BM_CoversFromCacheDecoded(benchmark::State& state) {
+  auto& all = coverURLs();
+  const std::vector<std::string> urls(all.begin(), all.begin() + state.range(0));
+  std::chrono::steady_clock::duration decoding{};
+  auto load = [&](bool decode) {
+    auto listener = std::make_shared<QueueListener>();
+    auto queue = SVKECSGetRequestQueue::create();
+    queue->setDelegate(listener);
+    queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
+    queue->queueStartLoadWithURLStringsArray(urls);
+    rt::RunLoop::main().runUntil([&] { return listener->done; }, std::chrono::minutes(2));
+    size_t decoded = 0;
+    const auto start = std::chrono::steady_clock::now();
+    if (decode) {
+      for (const auto& data : listener->data) decoded += ui::Image::imageWithData(data, 2).ok();
+    }
+    decoding += std::chrono::steady_clock::now() - start;
+    return decoded;
+  };
+  (void)load(false);
+  decoding = {};
+  const size_t before = setup().server->log().size();
+  for (auto _ : state) {
+    if (load(true) != urls.size()) state.SkipWithError("a cover did not decode");
+  }
+  state.counters["decode_ms"] =
+      std::chrono::duration<double, std::milli>(decoding).count() / static_cast<double>(state.iterations());
+  if (setup().server->log().size() != before) state.SkipWithError("a cached cover was asked for again");
+}
+
+BENCHMARK(BM_ListReplyIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_JsonReaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DownloadQueueFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DownloadQueueFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_CoversFromCacheDecoded)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int status = bench::runBenchmarks(argc, argv, prepare);
+  setup().server.reset();
+  std::filesystem::remove_all(setup().home);
+  return status;
+}

@@ -1,0 +1,129 @@
+// The friend-zone timeline's rows over 1,000 posts of mixed rich text (faces,
+// links, topics), pictures and 20 comments each, without network: every row
+// parsed and measured by the timeline's measuring cell (sizeOfDic: the
+// post's text, its attachment, praises and comments), each pass on texts no
+// measure has seen, beside the floor of measuring the same plain texts (the
+// post's and its comments') with the text metrics alone.
+
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/model/friendzone/SVFZContentModel.h"
+#include "friendzone/screens/cell/SVFZTableViewBaseCellParm.h"
+#include "friendzone/screens/cell/SVFZTableViewCell.h"
+#include "platform/ui/text/TextMetrics.h"
+
+namespace {
+
+constexpr int kPosts = 1000;
+constexpr int kComments = 20;
+
+const std::vector<std::string>& textParts() {
+  static const std::vector<std::string> parts{
+      "今天的作业/微笑做完了吗？", "see http://www.kelpa.cn/homework?id=42 for details",
+      "#期末考试# 下周一开始/OK/强", "plain text post without any token at all",
+      "/OH YEAH 我们赢了/鼓掌/鼓掌/干杯", "www.example.com/a/b 和 #话题# 一起 /ok",
+      "很长的一段中文消息，用来测试换行和测量的效果，里面没有表情也没有链接。今天下午的运动会上，"
+      "三年级二班的同学们表现得非常出色，获得了接力赛的第一名。",
+      "mix 😀 emoji /酷 and https://b.org/x#y#z# end"};
+  return parts;
+}
+
+// Post `i` of a pass, its texts ending in `tag`: every third with 1 to 9
+// pictures, 20 comments of mixed text.
+std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
+  const auto& parts = textParts();
+  auto post = std::make_shared<SVFZContentModel>();
+  post->init();
+  const std::string id = "P" + std::to_string(i);
+  post->messageID = id;
+  post->userID = 500 + i % 40;
+  post->account = "用户" + std::to_string(i % 40);
+  post->time = 1700000000000LL - i * 60000LL;
+  post->content = parts[static_cast<std::size_t>(i) % parts.size()] + " " + tag + std::to_string(i);
+  if (i % 3 == 0) {
+    rt::Json list = rt::Json::array();
+    for (int p = 0; p <= i % 9; ++p)
+      list.push_back({{"url", "http://h/" + std::to_string(i) + "/" + std::to_string(p) + ".jpg"},
+                      {"thumbnail", "http://h/t" + std::to_string(i) + "/" + std::to_string(p) + ".jpg"}});
+    auto res = std::make_shared<SVFZResModel>();
+    res->initWithDictionary({{"type", SVFZResModel::kPictures}, {"urlList", list}});
+    post->resource = res;
+  }
+  for (int c = 0; c < kComments; ++c) {
+    const std::string cid = id + "c" + std::to_string(c);
+    post->commentIDs.push_back(cid);
+    post->dicModels[cid] = {{"messageID", cid}, {"parentID", id}, {"type", SVFZMsgModel::kComment},
+                            {"userID", 600 + c}, {"account", "同学" + std::to_string(c)},
+                            {"content", parts[static_cast<std::size_t>(i + c) % parts.size()].substr(0, 40) + tag +
+                                            std::to_string(c)}};
+  }
+  return post;
+}
+
+std::vector<std::shared_ptr<SVFZContentModel>> makePosts(const std::string& tag) {
+  std::vector<std::shared_ptr<SVFZContentModel>> posts;
+  posts.reserve(kPosts);
+  for (int i = 0; i < kPosts; ++i) posts.push_back(makePost(i, tag));
+  return posts;
+}
+
+void BM_TimelineRowsOf1000(benchmark::State& state) {
+  auto cell = ui::TableViewCell::make<SVFZTableViewCell>(ui::TableViewCellStyle::Default,
+                                                         SVFZTableViewCell::kReuseIdentifier);
+  int pass = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto posts = makePosts("p" + std::to_string(pass++) + "-");
+    state.ResumeTiming();
+    for (const auto& post : posts) total += cell->sizeOfDic(post)->size.height;
+  }
+  benchmark::DoNotOptimize(total);
+  state.counters["rows"] = kPosts;
+}
+BENCHMARK(BM_TimelineRowsOf1000)->Unit(benchmark::kMillisecond);
+
+// The floor: the post's text in the row's font and width, and each comment's
+// text, new to the cache as above, measured plain.
+void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
+  const ui::Font postFont = ui::Font::systemFont(15);
+  const ui::Font commentFont = ui::Font::systemFont(14);
+  int pass = 0;
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto posts = makePosts("f" + std::to_string(pass++) + "-");
+    state.ResumeTiming();
+    for (const auto& post : posts) {
+      total += ui::TextMetrics::sizeOfText(post->content.value_or(""), postFont, {240, 0}).height;
+      for (const auto& id : post->commentIDs) {
+        const auto& comment = post->dicModels[id];
+        total += ui::TextMetrics::sizeOfText(comment["content"].get<std::string>(), commentFont, {240, 0}).height;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(total);
+}
+BENCHMARK(BM_TimelinePlainTextsOf1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // A home of its own: nothing the rows write lands in a real one.
+  std::string home = "/tmp/kelpa-timeline-bench-XXXXXX";
+  if (!mkdtemp(home.data())) return 1;
+  setenv("KELPA_HOME", home.c_str(), 1);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return 0;
+}
