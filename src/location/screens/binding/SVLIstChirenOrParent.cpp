@@ -6,8 +6,11 @@
 #include "location/screens/binding/SVChirenOrParentCell.h"
 #include "location/screens/home/SVCPMainController.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Label.h"
 #include "relations/manager/ChildBindings.h"
 #include "relations/model/RelationValues.h"
 
@@ -29,7 +32,19 @@ void SVLIstChirenOrParent::viewDidLoad() {
   auto self = this->self<SVLIstChirenOrParent>();
   std::weak_ptr<SVLIstChirenOrParent> weak = self;
   loadData();
-  setBarTitle(type == 1 ? "选择解除绑定子女" : "选择添加子女");
+  const std::string title = type == 1 ? "选择解除绑定子女" : "选择添加子女";
+  setBarTitle(title);
+  // The longer title needs a smaller face than the bar's to fit between its buttons.
+  auto titleLabel = ui::View::make<ui::Label>(ui::RectMake(0, 0, 140, 44));
+  titleLabel->setFont(ui::Font::boldSystemFont(16));
+  titleLabel->setTextAlignment(ui::TextAlignment::Center);
+  titleLabel->setText(title);
+  if (auto navigation = navigationController()) {
+    const auto& bar = *navigation->navigationBar();
+    titleLabel->setTextColor(bar.titleTextAttributes().textColor.value_or(
+        bar.barStyle() == ui::BarStyle::Default ? ui::Color::black() : ui::Color::whiteColor()));
+  }
+  navigationItem()->setTitleView(titleLabel);
   // The bar is laid over the view's top: the rows start below it.
   const ui::Rect bounds = view()->bounds();
   table_ = ui::TableView::create(ui::RectMake(0, 64, bounds.width(), bounds.height() - 64));
