@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/BookCoverRoutes.h"
 #include "tools/backend/http/routes/PictureRoutes.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
 
@@ -157,14 +158,17 @@ TEST_F(SVKETDisposeHomeWorkVCTest, AFailedPageShowsTheRetryPanelAndItsKindCanBeA
 
 TEST_F(SVKETDisposeHomeWorkVCTest, CoversLandInTheirOwnCellsAndAMissingOrBrokenOneStaysBlank) {
   auto pictures = backend::PictureRoutes::install(*server);
+  auto drawn = backend::BookCoverRoutes::install(*server);
   const std::vector<std::string> readingCovers{
       pictures->putPicture("covers/r1.png", png(11, 15)),
       pictures->putPicture("covers/r2.png", "not a picture"),
       pictures->putPicture("covers/r3.png", png(33, 45)),
       pictures->putPicture("covers/r4.png", png(44, 60)),
+      "",
+      drawn->putCover("r6.png", "阅读6", 6),  // as the demo's books have
   };
   pictures->removePicture("covers/r4.png");  // its address now answers 404
-  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 5, readingCovers));
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 6, readingCovers));
   routes->setData(TeacherRoutes::kMockExamBooksPath, moduleTeacher.userId,
                   books("模考", 2, {pictures->putPicture("covers/m1.png", png(22, 30)),
                                     pictures->putPicture("covers/m2.png", png(55, 75))}));
@@ -172,8 +176,8 @@ TEST_F(SVKETDisposeHomeWorkVCTest, CoversLandInTheirOwnCellsAndAMissingOrBrokenO
   ASSERT_TRUE(pumpUntil([&] { return !shelf->myIndicatorView()->isAnimating(); }))
       << "the spinner stops once the covers are in";
   // Decoded in address order; the undecodable, the missing and the address-less book stay blank.
-  EXPECT_EQ(coverWidths(*shelf), (std::vector<int>{11, 0, 33, 0, 0}));
-  EXPECT_EQ(shown(*shelf).size(), 5u);
+  EXPECT_EQ(coverWidths(*shelf), (std::vector<int>{11, 0, 33, 0, 0, 2 * backend::BookCoverRoutes::kWidth}));
+  EXPECT_EQ(shown(*shelf).size(), 6u);
 
   chooseKind(*shelf, 2);
   ASSERT_TRUE(pumpUntil([&] { return !coverWidths(*shelf).empty() && coverWidths(*shelf)[0] != 0; }));
