@@ -335,7 +335,7 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   english->setData(backend::TeacherRoutes::kReadingNotMarkedPath, teacher.userId, 2);
   english->setData(backend::TeacherRoutes::kMockExamNotMarkedPath, teacher.userId, 1);
   // The teacher's books to assign from.
-  DemoTeacherHomework::seed(*english, teacher.userId);
+  DemoTeacherHomework::seed(http, *english, teacher.userId);
   // What the teacher assigns from: units, papers and classes.
   DemoTeacherAssign::seed(http, english, teacher.userId);
   // The teacher's published works to review and mark.

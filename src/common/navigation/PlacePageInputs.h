@@ -6,13 +6,16 @@
 // (seconds since 1970). LocationPageInputs: the page that picks a place to
 // send ("SVLocationViewController"); with `notifactionName` "SelectMapPoint"
 // it hands the picked point (its `addressType` as "type") to the route
-// screen instead of sending it, under `headTitle`. Main thread only.
+// screen instead of sending it, under `headTitle`; with "SeletPoint" it asks
+// for a remark and hands the point, the remark and the point's address back
+// with `indexPath` (a saved place being re-pointed). Main thread only.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/ui/controllers/ScreenName.h"
+#include "platform/ui/scroll/IndexPath.h"
 
 class PlacePageInputs {
  public:
@@ -35,4 +38,5 @@ class LocationPageInputs {
   std::optional<std::string> headTitle;  // none: "选择位置"
   std::string notifactionName;
   int addressType = 0;
+  ui::IndexPath indexPath;
 };

@@ -4,10 +4,12 @@
 #include <utility>
 
 #include "location/SVUserInfoSingenton.h"
+#include "location/api/LocationApi.h"
 #include "location/api/SVCPOutPut.h"
 #include "location/api/SVMapRequestController.h"
 #include "location/store/SVPlacesManager.h"
 #include "platform/runtime/log/Log.h"
+#include "request/get/SVKECSGetRequest.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -59,6 +61,36 @@ void ChildLocationManager::bind(const std::vector<std::string>& userIds, std::fu
 void ChildLocationManager::unbind(int childId) {
   SVCPOutPut::create()->unbindUsers(locationUser(), {std::to_string(childId)}, [](const std::string&) {},
                                     [](const rt::Status&) {});
+}
+
+void ChildLocationManager::changeBindings(bool release, const std::vector<std::string>& userIds,
+                                          std::function<void(bool accepted)> done) {
+  auto answered = [done = std::move(done)](const std::string& body) {
+    const auto reply = rt::parseJson(body);
+    const bool accepted = reply && reply->is_object() && reply->contains("ret") &&
+                          rt::intValue(rt::valueForKey(*reply, "ret")) == 0;
+    if (done) done(accepted);
+  };
+  auto output = SVCPOutPut::create();
+  if (release)
+    output->unbindUsers(locationUser(), userIds, std::move(answered), [](const rt::Status&) {});
+  else
+    output->user(locationUser(), userIds, std::move(answered), [](const rt::Status&) {});
+}
+
+void ChildLocationManager::getMyFamilys(std::function<void(const rt::Json& members)> done) {
+  auto user = SVUserInfoSingenton::shareUserInfo();
+  const std::string url = LocationApi::baseAddress() + "/familys/get_my_familys?openid=" + user->openId() +
+                          "&scope=all&oauth_version=2.0&termtype=2&clientip=" + LocationApi::kClientIp +
+                          "&access_token=" + user->access_token() + "&client_id=" + LocationApi::kClientId;
+  SVKECSGetRequest::create()->requestByASYNCWithURLString(
+      url,
+      [done = std::move(done)](const std::string& body) {
+        const auto reply = rt::parseJson(body);
+        if (!reply || !done) return;
+        done(rt::valueForKey(*reply, "data"));
+      },
+      [](const rt::Status&) {});
 }
 
 void ChildLocationManager::getFootprints(int childId, std::int64_t startTime, std::int64_t endTime,

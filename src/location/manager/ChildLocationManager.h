@@ -38,6 +38,15 @@ class ChildLocationManager {
   static void bind(const std::vector<std::string>& userIds, std::function<void()> done);
   // Unbinds one child; nothing is reported.
   static void unbind(int childId);
+  // Binds the users (releases them with `release`) in one request, ids
+  // joined by ",". `done` runs once the service answered, with whether it
+  // accepted ("ret" 0); a failure without a reply reports nothing.
+  static void changeBindings(bool release, const std::vector<std::string>& userIds,
+                             std::function<void(bool accepted)> done);
+  // The user's family members as the service lists them ("data" of the
+  // family list: {"userId","relationRole","userName","avatar"}); `done`
+  // hears a JSON reply's "data" (null when absent), nothing otherwise.
+  static void getMyFamilys(std::function<void(const rt::Json& members)> done);
 
   // The child's stays in [startTime, endTime) (seconds since 1970), first
   // page of 200: `done` hears the reply's "data" list only when it has one.

@@ -9,6 +9,8 @@
 // WarningDetailInputs: one location message ("SVCSWarning"), from the list.
 // Main thread only.
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,4 +64,16 @@ class WarningDetailInputs {
   virtual ~WarningDetailInputs() = default;
 
   SVLocationMessageModel message;
+};
+
+// The child binding picker ("SVLIstChirenOrParent"): `type` 0 binds the
+// marked children, 1 releases them; `parents_Chiren` the ids of the children
+// already bound (shown bound and not tappable), none when not known.
+class ChildBindingInputs {
+ public:
+  static inline const ui::ScreenName<ChildBindingInputs> kScreen{"SVLIstChirenOrParent"};
+  virtual ~ChildBindingInputs() = default;
+
+  int type = 0;
+  std::optional<std::vector<std::int64_t>> parents_Chiren;
 };

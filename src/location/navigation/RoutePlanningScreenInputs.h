@@ -37,3 +37,14 @@ class RoutePointInputs {
   int addressType = 0;
   std::weak_ptr<ui::ViewController> preCtl;
 };
+
+// The saved places ("SVConllecttions", "我的收藏") offered to one row of the
+// route screen (`addressType` 0 start, 1 destination): a chosen place goes
+// to the route screen below it.
+class SavedPlacesInputs {
+ public:
+  static inline const ui::ScreenName<SavedPlacesInputs> kScreen{"SVConllecttions"};
+  virtual ~SavedPlacesInputs() = default;
+
+  int addressType = 0;
+};

@@ -2,11 +2,13 @@
 
 #include "common/navigation/PlacePageInputs.h"
 #include "location/navigation/ChildLocationScreenInputs.h"
+#include "location/screens/binding/SVLIstChirenOrParent.h"
 #include "location/screens/footprints/SVCSFootMark.h"
 #include "location/screens/home/SVCPMainController.h"
 #include "location/screens/messages/SVCSWarning.h"
 #include "location/screens/messages/SVCSWarningList.h"
 #include "location/screens/picker/SVLocationViewController.h"
+#include "location/screens/places/SVConllecttions.h"
 #include "location/screens/route/SVCPTranficSelect.h"
 #include "location/screens/route/SVMapNaviLocationSelect.h"
 #include "location/navigation/RoutePlanningScreenInputs.h"
@@ -37,4 +39,6 @@ void registerLocationScreens() {
   registerOnce<SVCSWarning>(WarningDetailInputs::kScreen.className());
   registerOnce<SVCPTranficSelect>(RoutePlanningInputs::kScreen.className());
   registerOnce<SVMapNaviLocationSelect>(RoutePointInputs::kScreen.className());
+  registerOnce<SVLIstChirenOrParent>(ChildBindingInputs::kScreen.className());
+  registerOnce<SVConllecttions>(SavedPlacesInputs::kScreen.className());
 }

@@ -67,11 +67,22 @@ void SVKETDisposeHomeWorkVC::viewDidLoad() {
   optionTableView_->setHidden(true);
   view()->addSubview(optionTableView_);
 
+  myIndicatorView_ = MyIndicatorView::create(ui::RectMake(0, 0, 30, 30), ui::Image::named("KEloading"));
+  myIndicatorView_->setCenter(view()->center());
+  myIndicatorView_->setHidden(true);
+  view()->addSubview(myIndicatorView_);
+
   std::weak_ptr<SVKETDisposeHomeWorkVC> weak = self;
   shelf_ = TeacherShelf::create([weak](TeacherShelf::Kind kind, TeacherShelf::Outcome outcome) {
     if (auto screen = weak.lock()) screen->shelfReplied(kind, outcome);
   });
-  shelf_->requestPage(TeacherShelf::Reading, 1);
+  asked(shelf_->requestPage(TeacherShelf::Reading, 1));
+}
+
+void SVKETDisposeHomeWorkVC::asked(bool sent) {
+  if (!sent) return;
+  view()->bringSubviewToFront(myIndicatorView_);
+  myIndicatorView_->startAnimating();
 }
 
 std::shared_ptr<ui::View> SVKETDisposeHomeWorkVC::emptyLabel() { return view()->viewWithTag(kEmptyLabelTag); }
@@ -80,7 +91,14 @@ void SVKETDisposeHomeWorkVC::removeEmptyLabel() {
   if (auto label = emptyLabel()) label->removeFromSuperview();
 }
 
-void SVKETDisposeHomeWorkVC::shelfReplied(TeacherShelf::Kind, TeacherShelf::Outcome outcome) {
+void SVKETDisposeHomeWorkVC::shelfReplied(TeacherShelf::Kind kind, TeacherShelf::Outcome outcome) {
+  if (outcome == TeacherShelf::Outcome::Covers) {
+    myIndicatorView_->stopAnimating();
+    collectionView_->reloadData();
+    return;
+  }
+  // Read-along books keep the spinner turning until their covers are in.
+  if (outcome != TeacherShelf::Outcome::Books || kind == TeacherShelf::MockExam) myIndicatorView_->stopAnimating();
   tipsView_->setHidden(true);
   tipsLabel_->setText("");
   removeEmptyLabel();
@@ -102,6 +120,7 @@ void SVKETDisposeHomeWorkVC::shelfReplied(TeacherShelf::Kind, TeacherShelf::Outc
       break;
     }
     case TeacherShelf::Outcome::Books:
+    case TeacherShelf::Outcome::Covers:
       break;
   }
   // Whatever kind the reply was for, the grid shows the kind chosen now.
@@ -122,7 +141,7 @@ void SVKETDisposeHomeWorkVC::setOptionShown(bool shown) {
   if (shown) view()->bringSubviewToFront(optionTableView_);
 }
 
-void SVKETDisposeHomeWorkVC::retry() { shelf_->requestPage(static_cast<TeacherShelf::Kind>(state_), 1); }
+void SVKETDisposeHomeWorkVC::retry() { asked(shelf_->requestPage(static_cast<TeacherShelf::Kind>(state_), 1)); }
 
 int SVKETDisposeHomeWorkVC::numberOfItemsInSection(ui::CollectionView&, int) {
   return static_cast<int>(shelf_->books(static_cast<TeacherShelf::Kind>(state_)).size());
@@ -133,7 +152,9 @@ std::shared_ptr<ui::CollectionViewCell> SVKETDisposeHomeWorkVC::cellForItemAtInd
   auto cell = std::static_pointer_cast<SVKETCollectionViewCell>(
       collectionView.dequeueReusableCellWithReuseIdentifier("CollectionCell", indexPath));
   const auto& books = shelf_->books(static_cast<TeacherShelf::Kind>(state_));
-  cell->titleLabel()->setText(books.at(static_cast<size_t>(indexPath.item())).bookName);
+  const auto index = static_cast<size_t>(indexPath.item());
+  cell->titleLabel()->setText(books.at(index).bookName);
+  cell->icon()->setImage(shelf_->cover(static_cast<TeacherShelf::Kind>(state_), index));
   return cell;
 }
 
@@ -161,9 +182,9 @@ void SVKETDisposeHomeWorkVC::scrollViewDidEndDragging(ui::ScrollView& scrollView
   const double threshold = std::floor(std::ceil(n * 0.5) * kRowPitch - scrollView.frame().size.height + 80);
   const double y = scrollView.contentOffset().y;
   if (y >= threshold) {
-    shelf_->loadMore(kind);
+    asked(shelf_->loadMore(kind));
   } else if (y <= -60) {
-    shelf_->requestPage(kind, 1);
+    asked(shelf_->requestPage(kind, 1));
   }
 }
 
@@ -200,7 +221,7 @@ std::shared_ptr<ui::TableViewCell> SVKETDisposeHomeWorkVC::cellForRowAtIndexPath
 void SVKETDisposeHomeWorkVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) {
   if (indexPath.row < 1 || indexPath.row > 2) return;
   state_ = indexPath.row - 1;
-  shelf_->choose(static_cast<TeacherShelf::Kind>(state_));
+  asked(shelf_->choose(static_cast<TeacherShelf::Kind>(state_)));
   setOptionShown(false);
   headBtn_->setTitle(optionTitleArray_.at(static_cast<size_t>(state_)), ui::ControlStateNormal);
   removeEmptyLabel();

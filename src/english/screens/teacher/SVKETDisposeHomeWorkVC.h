@@ -8,12 +8,15 @@
 // menu and back; the grid takes touches only while the screen is in place.
 // A failed page shows the failure panel, whose tap asks for page 1 again; an
 // empty page shows "未有书籍，请先添加书籍" over the books already shown.
-// The books come from TeacherShelf. Main thread only.
+// The books and their covers come from TeacherShelf; the spinner turns
+// while a page is asked for and, for read-along books, until its covers are
+// in. Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "common/widgets/MyIndicatorView.h"
 #include "english/screens/shell/MenuDelegates.h"
 #include "english/teacher/assign/TeacherShelf.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -59,6 +62,7 @@ class SVKETDisposeHomeWorkVC : public ui::ViewController,
   const std::shared_ptr<ui::Button>& tipsView() const { return tipsView_; }
   const std::shared_ptr<ui::Label>& tipsLabel() const { return tipsLabel_; }
   std::shared_ptr<ui::View> emptyLabel();
+  const std::shared_ptr<MyIndicatorView>& myIndicatorView() const { return myIndicatorView_; }
 
   int numberOfItemsInSection(ui::CollectionView& collectionView, int section) override;
   std::shared_ptr<ui::CollectionViewCell> cellForItemAtIndexPath(ui::CollectionView& collectionView,
@@ -76,6 +80,8 @@ class SVKETDisposeHomeWorkVC : public ui::ViewController,
   void shelfReplied(TeacherShelf::Kind kind, TeacherShelf::Outcome outcome);
   void setOptionShown(bool shown);
   void removeEmptyLabel();
+  // Starts the spinner when the shelf sent a request.
+  void asked(bool sent);
 
   std::weak_ptr<ShowMenuDelegate> delegate_;
   bool flag_ = true;
@@ -88,4 +94,5 @@ class SVKETDisposeHomeWorkVC : public ui::ViewController,
   std::shared_ptr<ui::TableView> optionTableView_;
   std::shared_ptr<ui::Button> tipsView_;
   std::shared_ptr<ui::Label> tipsLabel_;
+  std::shared_ptr<MyIndicatorView> myIndicatorView_;
 };

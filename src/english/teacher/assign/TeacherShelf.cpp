@@ -6,7 +6,9 @@
 #include "english/session/SVKECSXYY.h"
 #include "english/teacher/models/SVKETListenBooksDataModel.h"
 #include "english/teacher/models/SVKETReadBooksDataModel.h"
+#include "platform/ui/graphics/Image.h"
 #include "request/core/RequestResult.h"
+#include "request/get/SVKECSGetRequestQueue.h"
 
 namespace {
 
@@ -20,7 +22,34 @@ std::string tagOf(TeacherShelf::Kind kind) {
   return kind == TeacherShelf::Reading ? TeacherShelf::kReadingTag : TeacherShelf::kMockExamTag;
 }
 
+std::vector<std::string> coverURLs(const std::vector<TeacherShelf::Book>& books) {
+  std::vector<std::string> urls;
+  urls.reserve(books.size());
+  for (const auto& book : books) urls.push_back(book.cover);
+  return urls;
+}
+
 }  // namespace
+
+// Hears one kind's cover load; held by the shelf, as the queue holds it weakly.
+class TeacherShelfCoverSink : public SVKECSGetRequestQueueDelegate {
+ public:
+  TeacherShelfCoverSink(std::weak_ptr<TeacherShelf> shelf, TeacherShelf::Kind kind, std::vector<std::string> urls,
+                        std::function<void(TeacherShelf&, TeacherShelf::Kind, const std::vector<std::string>&,
+                                           const std::vector<std::string>&)> arrived)
+      : shelf_(std::move(shelf)), kind_(kind), urls_(std::move(urls)), arrived_(std::move(arrived)) {}
+  void loadQueueFinished(const std::vector<std::string>& dataArray) override {
+    if (auto shelf = shelf_.lock()) arrived_(*shelf, kind_, urls_, dataArray);
+  }
+
+ private:
+  std::weak_ptr<TeacherShelf> shelf_;
+  TeacherShelf::Kind kind_;
+  std::vector<std::string> urls_;
+  std::function<void(TeacherShelf&, TeacherShelf::Kind, const std::vector<std::string>&,
+                     const std::vector<std::string>&)>
+      arrived_;
+};
 
 std::shared_ptr<TeacherShelf> TeacherShelf::create(Report report) {
   auto shelf = std::make_shared<TeacherShelf>();
@@ -43,8 +72,12 @@ bool TeacherShelf::requestPage(Kind kind, int page) {
 }
 
 bool TeacherShelf::choose(Kind kind) {
-  books_[Reading].clear();
-  books_[MockExam].clear();
+  for (Kind each : {Reading, MockExam}) {
+    books_[each].clear();
+    covers_[each].clear();
+    coverQueues_[each].reset();
+    coverSinks_[each].reset();
+  }
   enableRequest_ = true;
   pageIndex_ = 1;
   if (!finished_[kind]) return false;
@@ -68,7 +101,10 @@ void TeacherShelf::finishRequestDatas(const std::shared_ptr<SVRequestConnection>
     return;
   }
   auto& shelf = books_[kind];
-  if (userInfo.value("page", 1) == 1) shelf.clear();
+  if (userInfo.value("page", 1) == 1) {
+    shelf.clear();
+    covers_[kind].clear();
+  }
   for (const auto& row : rows) {
     Book book{text(row.value("bookId", rt::Json())), text(row.value("bookName", rt::Json())),
               text(row.value("cover", rt::Json()))};
@@ -76,6 +112,58 @@ void TeacherShelf::finishRequestDatas(const std::shared_ptr<SVRequestConnection>
   }
   pageIndex_ = userInfo.value("page", 1) + 1;
   if (report_) report_(kind, Outcome::Books);
+  loadCovers(kind);
+}
+
+std::shared_ptr<ui::Image> TeacherShelf::cover(Kind kind, std::size_t index) const {
+  return index < covers_[kind].size() ? covers_[kind][index] : nullptr;
+}
+
+void TeacherShelf::loadCovers(Kind kind) {
+  auto urls = coverURLs(books_[kind]);
+  if (std::all_of(urls.begin(), urls.end(), [](const std::string& url) { return url.empty(); })) {
+    // Nothing to fetch: every cover stays blank.
+    coverQueues_[kind].reset();
+    coverSinks_[kind].reset();
+    covers_[kind].assign(urls.size(), nullptr);
+    if (report_) report_(kind, Outcome::Covers);
+    return;
+  }
+  auto sink = std::make_shared<TeacherShelfCoverSink>(
+      weak_from_this(), kind, urls,
+      [](TeacherShelf& shelf, Kind arrivedKind, const std::vector<std::string>& sent,
+         const std::vector<std::string>& dataArray) { shelf.coversArrived(arrivedKind, sent, dataArray); });
+  auto queue = SVKECSGetRequestQueue::create();
+  queue->setDelegate(sink);
+  queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
+  // A newer load replaces the one under way, whose result is then dropped.
+  coverSinks_[kind] = sink;
+  coverQueues_[kind] = queue;
+  // Books without an address are not asked for; they stay blank.
+  std::vector<std::string> fetched;
+  for (const auto& url : urls)
+    if (!url.empty()) fetched.push_back(url);
+  queue->queueStartLoadWithURLStringsArray(fetched);
+}
+
+void TeacherShelf::coversArrived(Kind kind, const std::vector<std::string>& urls,
+                                 const std::vector<std::string>& dataArray) {
+  // The shelf changed since this load began: a later load brings its covers.
+  if (coverURLs(books_[kind]) != urls) return;
+  // One data per non-empty address, in shelf order.
+  std::vector<std::shared_ptr<ui::Image>> covers(urls.size());
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < covers.size() && next < dataArray.size(); ++i) {
+    if (urls[i].empty()) continue;
+    const std::string& data = dataArray[next++];
+    if (data.empty()) continue;
+    auto image = ui::Image::imageWithData(data);
+    if (image.ok()) covers[i] = image.value();
+  }
+  covers_[kind] = std::move(covers);
+  coverQueues_[kind].reset();
+  coverSinks_[kind].reset();
+  if (report_) report_(kind, Outcome::Covers);
 }
 
 void TeacherShelf::failedRequestDatas(const std::shared_ptr<SVRequestConnection>&, const rt::Json& userInfo,

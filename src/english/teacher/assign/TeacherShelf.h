@@ -7,9 +7,13 @@
 // twice; an empty page changes nothing. One request is waited for at a time
 // unless a kind is chosen afresh; a failed request lets the next one go and
 // leaves the books as they were and lets that kind be asked for again.
-// Main thread only.
+// After each page of books the kind's covers are fetched, all of them in
+// shelf order, through the caching download queue and decoded here; a cover
+// that fails to arrive or to decode stays blank. Covers of a list the shelf
+// no longer holds are dropped. Main thread only.
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,7 +21,13 @@
 
 #include "request/core/SVRequestControllerDelegate.h"
 
+namespace ui {
+class Image;
+}  // namespace ui
+
 class SVKESDataController;
+class SVKECSGetRequestQueue;
+class SVKECSGetRequestQueueDelegate;
 
 class TeacherShelf : public SVRequestControllerDelegate, public std::enable_shared_from_this<TeacherShelf> {
  public:
@@ -33,7 +43,8 @@ class TeacherShelf : public SVRequestControllerDelegate, public std::enable_shar
     std::string cover;
     bool operator==(const Book&) const = default;
   };
-  enum class Outcome { Books, Empty, Failed };
+  // Covers: the kind's covers are in (after its Books).
+  enum class Outcome { Books, Empty, Failed, Covers };
   // Told after each reply: the kind it was for and what came.
   using Report = std::function<void(Kind kind, Outcome outcome)>;
 
@@ -48,6 +59,8 @@ class TeacherShelf : public SVRequestControllerDelegate, public std::enable_shar
   bool choose(Kind kind);
 
   const std::vector<Book>& books(Kind kind) const { return books_[kind]; }
+  // The decoded cover of the kind's book at `index`; nothing while blank.
+  std::shared_ptr<ui::Image> cover(Kind kind, std::size_t index) const;
   int pageIndex() const { return pageIndex_; }
   bool waiting() const { return !enableRequest_; }
 
@@ -57,7 +70,13 @@ class TeacherShelf : public SVRequestControllerDelegate, public std::enable_shar
                           const std::optional<rt::Status>& error) override;
 
  private:
+  void loadCovers(Kind kind);
+  void coversArrived(Kind kind, const std::vector<std::string>& urls, const std::vector<std::string>& dataArray);
+
   Report report_;
+  std::array<std::vector<std::shared_ptr<ui::Image>>, 2> covers_;
+  std::array<std::shared_ptr<SVKECSGetRequestQueue>, 2> coverQueues_;
+  std::array<std::shared_ptr<SVKECSGetRequestQueueDelegate>, 2> coverSinks_;
   std::array<std::vector<Book>, 2> books_;
   std::array<bool, 2> finished_{true, true};
   int pageIndex_ = 1;

@@ -13,6 +13,7 @@
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
@@ -214,6 +215,10 @@ void SVLocationViewController::searchViewDidChangeInputWithText(SVSearchView&, c
 }
 
 void SVLocationViewController::send() {
+  if (notifactionName == kSeletPointNotification) {
+    showRemarkDialog();
+    return;
+  }
   if (notifactionName == kSelectPointNotification) {
     returnPoint();
     return;
@@ -244,6 +249,90 @@ void SVLocationViewController::returnPoint() {
       return;
     }
   }
+}
+
+void SVLocationViewController::showRemarkDialog() {
+  if (sur_) return;
+  std::weak_ptr<SVLocationViewController> weak = self<SVLocationViewController>();
+  const ui::Rect screen = ui::Screen::mainScreen().bounds();
+  const double w = screen.width(), h = screen.height();
+  sur_ = ui::View::create(ui::RectMake(0, 0, w, h));
+  sur_->setBackgroundColor(ui::Color::white(0.2, 0.7));
+  auto box = ui::View::create(ui::RectMake(40, (h - 280) / 2, w - 80, 160));
+  box->setBackgroundColor(ui::Color::whiteColor());
+  box->layer().setCornerRadius(8);
+  const double bw = w - 80;
+  auto title = ui::View::make<ui::Label>(ui::RectMake(0, 0, bw, 40));
+  title->setText("提示");
+  title->setFont(ui::Font::systemFont(16));
+  title->setTextAlignment(ui::TextAlignment::Center);
+  box->addSubview(title);
+  auto message = ui::View::make<ui::Label>(ui::RectMake(0, 41, bw, 40));
+  message->setText("修改选择地点的备注，让查找更方便！");
+  message->setFont(ui::Font::systemFont(13));
+  message->setTextAlignment(ui::TextAlignment::Center);
+  message->setNumberOfLines(0);
+  box->addSubview(message);
+  fieldAddress_ = ui::TextField::create(ui::RectMake(10, 81, bw - 20, 28));
+  fieldAddress_->layer().setBorderWidth(0.5);
+  fieldAddress_->layer().setBorderColor(ui::Color::lightGray());
+  fieldAddress_->setFont(ui::Font::systemFont(14));
+  fieldAddress_->setText(currentName_.value_or(""));
+  box->addSubview(fieldAddress_);
+  const std::pair<const char*, double> buttons[] = {{"取消", 0}, {"确定", 120}};
+  for (const auto& [text, x] : buttons) {
+    auto button = ui::Button::create(ui::RectMake(x, 130, 120, 30));
+    button->setTitle(text, ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(ui::Font::systemFont(14));
+    const bool confirm = x > 0;
+    button->addTarget(this, [weak, confirm](ui::Control&) {
+      auto picker = weak.lock();
+      if (!picker) return;
+      if (confirm)
+        picker->confirmRemark();
+      else
+        picker->cancel();
+    }, ui::ControlEventTouchUpInside);
+    box->addSubview(button);
+  }
+  for (const double y : {40.0, 130.0}) {
+    auto rule = ui::View::create(ui::RectMake(0, y, bw, 0.5));
+    rule->setBackgroundColor(ui::Color::lightGray());
+    box->addSubview(rule);
+  }
+  auto between = ui::View::create(ui::RectMake(120, 131, 0.5, 28));
+  between->setBackgroundColor(ui::Color::lightGray());
+  box->addSubview(between);
+  sur_->addSubview(box);
+  view()->addSubview(sur_);
+
+  manager_->searchType = SVMapSearchManager::kReGeocode;
+  manager_->searchLocation = {latitude_, longitude_};
+  manager_->requireExtension = false;
+  manager_->setDelegate(weak, [weak](SVMapSearchManager& manager) {
+    auto picker = weak.lock();
+    if (picker && manager.reGeocodeResponse) picker->sureDeatailAddress_ = manager.reGeocodeResponse->formattedAddress;
+  }, nullptr);
+  manager_->startSearch();
+}
+
+void SVLocationViewController::confirmRemark() {
+  if (!sur_) return;
+  sur_->removeFromSuperview();
+  sur_.reset();
+  // An empty remark keeps the place's name; an address not known yet the remark.
+  std::string remark = fieldAddress_ ? fieldAddress_->text() : std::string();
+  if (remark.empty()) remark = currentName_.value_or("");
+  const std::string address = sureDeatailAddress_.empty() ? remark : sureDeatailAddress_;
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      notifactionName, nullptr,
+      rt::Json{{"latitude", latitude_},
+               {"longitude", longitude_},
+               {"indexPath", {{"section", indexPath.section}, {"row", indexPath.row}}},
+               {"addressType", remark},
+               {"address", address}});
+  cancel();
 }
 
 void SVLocationViewController::cancel() {

@@ -8,7 +8,9 @@
 // with a picture of the map through LocationMessageSender and leaves; with
 // no name known it alerts and stays. Opened for the route screen
 // (`notifactionName` "SelectMapPoint") "发送" posts the point instead and
-// returns to that screen.
+// returns to that screen; opened for a saved place ("SeletPoint") it asks
+// for the place's remark, and "确定" posts the point with the remark, the
+// point's address and the opener's `indexPath`, then leaves.
 //
 // Made with ui::ViewController::make (also by class name); owned by its
 // navigation controller. Main thread only.
@@ -23,6 +25,7 @@
 #include "common/widgets/SVSearchView.h"
 #include "platform/map/MapView.h"
 #include "platform/map/SearchTypes.h"
+#include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableView.h"
 
 class SVMapSearchManager;
@@ -35,6 +38,7 @@ class SVLocationViewController : public SVUIViewController,
  public:
   static constexpr long kSearchTableTag = 200;
   static constexpr const char* kSelectPointNotification = "SelectMapPoint";
+  static constexpr const char* kSeletPointNotification = "SeletPoint";
   static constexpr const char* kNoPlaceAlert =
       "1.打开“定位服务”以允许“莱帕”确定您的位置\n2.当前网络不可用，请检查你的网络设置";
 
@@ -46,6 +50,8 @@ class SVLocationViewController : public SVUIViewController,
   void backToUserLocation();
   void send();
   void cancel();
+  // The remark dialog's "确定".
+  void confirmRemark();
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   // Rows are never deleted.
@@ -69,6 +75,10 @@ class SVLocationViewController : public SVUIViewController,
   const std::optional<std::string>& currentName() const { return currentName_; }
   mapkit::Coordinate chosenPoint() const { return {latitude_, longitude_}; }
   const rt::Json& sendDic() const { return sendDic_; }
+  // The remark dialog (null until "发送" in "SeletPoint" mode) and its field.
+  const std::shared_ptr<ui::View>& remarkView() const { return sur_; }
+  const std::shared_ptr<ui::TextField>& remarkField() const { return fieldAddress_; }
+  const std::string& sureDeatailAddress() const { return sureDeatailAddress_; }
 
  private:
   void userLocationArrived(const geo::Location& location, bool updating);
@@ -77,6 +87,8 @@ class SVLocationViewController : public SVUIViewController,
   void showAlert(const std::string& message);
   // "SelectMapPoint": the point goes to the route screen below, which the stack returns to.
   void returnPoint();
+  // "SeletPoint": the remark dialog over the screen, and the point's address.
+  void showRemarkDialog();
 
   std::shared_ptr<SVSearchView> searcher_;
   std::shared_ptr<ui::View> firstView_;
@@ -92,4 +104,7 @@ class SVLocationViewController : public SVUIViewController,
   bool isFirst_ = true;
   bool openLocation_ = false;
   rt::Json sendDic_;
+  std::shared_ptr<ui::View> sur_;
+  std::shared_ptr<ui::TextField> fieldAddress_;
+  std::string sureDeatailAddress_;
 };

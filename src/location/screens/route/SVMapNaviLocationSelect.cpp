@@ -22,7 +22,8 @@ struct Source {
   const char* icon;
   const char* title;
 };
-constexpr Source kPointSources[] = {{"myLocation", "我的位置"}, {"selectMapPoint", "地图选点"}};
+constexpr Source kPointSources[] = {
+    {"myLocation", "我的位置"}, {"selectMapPoint", "地图选点"}, {"collectionPoint", "收藏地点"}};
 
 }  // namespace
 
@@ -56,7 +57,7 @@ void SVMapNaviLocationSelect::viewDidLoad() {
   auto bar = ui::View::create(ui::RectMake(10, 10, w - 20, 44));
   bar->setBackgroundColor(ui::Color::whiteColor());
   head->addSubview(bar);
-  for (int index = 0; index < 2; ++index) {
+  for (int index = 0; index < 3; ++index) {
     auto button = ui::Button::create(ui::RectMake((w - 20) / 3 * index, 0, 100, 44));
     button->setTag(index);
     auto image = ui::View::make<ui::ImageView>(ui::RectMake(10, 12, 20, 20));
@@ -72,17 +73,23 @@ void SVMapNaviLocationSelect::viewDidLoad() {
       if (!screen) return;
       if (index == 0)
         screen->chooseMyPosition();
-      else
+      else if (index == 1)
         screen->pickOnMap();
+      else
+        screen->openSavedPlaces();
     }, ui::ControlEventTouchUpInside);
     bar->addSubview(button);
     sources_.push_back(button);
   }
-  auto rule = ui::View::create(ui::RectMake(100, 7, 0.5, 30));
-  rule->setBackgroundColor(ui::Color::lightGray());
-  bar->addSubview(rule);
+  for (const double x : {100.0, 200.0}) {
+    auto rule = ui::View::create(ui::RectMake(x, 7, 0.5, 30));
+    rule->setBackgroundColor(ui::Color::lightGray());
+    bar->addSubview(rule);
+  }
 
-  table_ = ui::TableView::create(view()->bounds());
+  // The bar is laid over the view's top: the sources start below it.
+  const ui::Rect bounds = view()->bounds();
+  table_ = ui::TableView::create(ui::RectMake(0, 64, bounds.width(), bounds.height() - 64));
   table_->setTableHeaderView(head);
   table_->setTableFooterView(ui::View::create(ui::Rect{}));
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
@@ -113,6 +120,14 @@ void SVMapNaviLocationSelect::pickOnMap() {
     in.notifactionName = SVCPTranficSelect::kSelectPointNotification;
   });
   if (picker) navigation->pushViewController(picker, true);
+}
+
+void SVMapNaviLocationSelect::openSavedPlaces() {
+  auto navigation = navigationController();
+  if (!navigation) return;
+  const int type = addressType;
+  auto places = ui::makeScreen(SavedPlacesInputs::kScreen, [type](SavedPlacesInputs& in) { in.addressType = type; });
+  if (places) navigation->pushViewController(places, true);
 }
 
 std::shared_ptr<SVMapSearchManager> SVMapNaviLocationSelect::sureManager() {

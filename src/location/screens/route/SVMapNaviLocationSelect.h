@@ -1,10 +1,11 @@
 #pragma once
 
 // SVMapNaviLocationSelect: the point selector of one row of the route
-// screen: my position, a point picked on the map, or a place found by typing
-// (input tips, then a geocode of the chosen tip). The point goes back to the
-// route screen (`preCtl`) as a point dictionary and the selector leaves; a
-// map pick answers the route screen by notification.
+// screen: my position, a point picked on the map, a saved place, or a place
+// found by typing (input tips, then a geocode of the chosen tip). The point
+// goes back to the route screen (`preCtl`) as a point dictionary and the
+// selector leaves; a map pick answers the route screen by notification, a
+// saved place by handing it to the route screen directly.
 //
 // Made with ui::ViewController::make (by class name, RoutePointInputs);
 // owned by its navigation controller. Main thread only.
@@ -35,6 +36,8 @@ class SVMapNaviLocationSelect : public SVUIViewController,
 
   void chooseMyPosition();
   void pickOnMap();
+  // The saved places, which hand a chosen place to the route screen.
+  void openSavedPlaces();
   void confirm();
   void back();
 

@@ -1,5 +1,6 @@
 #include "location/screens/settings/SVCSMapSetting.h"
 
+#include "common/base/ControlActions.h"
 #include "location/manager/ChildLocationManager.h"
 #include "location/screens/settings/SVMapSettingCell.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -44,7 +45,17 @@ void SVCSMapSetting::viewDidLoad() {
   table_ = ui::TableView::create(ui::RectMake(0, 64, width, 480));
   table_->setBackgroundColor(settingsGrey());
   table_->setShowsVerticalScrollIndicator(false);
-  table_->setTableFooterView(ui::View::create(ui::Rect{}));
+  auto footer = ui::View::create(ui::RectMake(0, 0, width, 70));
+  footer->setBackgroundColor(settingsGrey());
+  releaseButton_ = ui::Button::create(ui::RectMake(15, 20, width - 30, 40));
+  releaseButton_->setBackgroundColor(ui::Color::whiteColor());
+  releaseButton_->layer().setCornerRadius(4);
+  releaseButton_->setTitle("解除绑定子女", ui::ControlStateNormal);
+  releaseButton_->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+  releaseButton_->titleLabel()->setFont(ui::Font::systemFont(15));
+  onTouchUpInside(releaseButton_, self, &SVCSMapSetting::relationshipSetting);
+  footer->addSubview(releaseButton_);
+  table_->setTableFooterView(footer);
   auto band = ui::View::create(ui::RectMake(0, 0, width, 20));
   band->setBackgroundColor(settingsGrey());
   table_->setTableHeaderView(band);
@@ -94,6 +105,11 @@ void SVCSMapSetting::alertViewClickedButtonAtIndex(ui::AlertView& alert, long bu
   // Every value takes effect at once, the alarms' too.
   if (buttonIndex == 1) ChildLocationManager::saveMapSettings(setting_);
   leave();
+}
+
+void SVCSMapSetting::relationshipSetting() {
+  auto picker = ui::makeScreen(ChildBindingInputs::kScreen, [](ChildBindingInputs& in) { in.type = 1; });
+  if (picker && navigationController()) navigationController()->pushViewController(picker, true);
 }
 
 void SVCSMapSetting::leave() {

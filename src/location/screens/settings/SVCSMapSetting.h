@@ -18,6 +18,7 @@
 #include "platform/runtime/core/Json.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableView.h"
+#include "platform/ui/views/Button.h"
 
 class SVCSMapSetting : public SVUIViewController,
                        public MapSettingInputs,
@@ -32,6 +33,9 @@ class SVCSMapSetting : public SVUIViewController,
 
   // "返回": asks to save when a value changed, else leaves.
   void back();
+  // Opens the child binding picker to release bound children (the button
+  // under the rows).
+  void relationshipSetting();
 
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   // Rows are never deleted.
@@ -42,6 +46,7 @@ class SVCSMapSetting : public SVUIViewController,
   void alertViewClickedButtonAtIndex(ui::AlertView& alert, long buttonIndex) override;
 
   const std::shared_ptr<ui::TableView>& table() const { return table_; }
+  const std::shared_ptr<ui::Button>& releaseButton() const { return releaseButton_; }
   const rt::Json& userSetting() const { return userSetting_; }
 
  private:
@@ -51,4 +56,5 @@ class SVCSMapSetting : public SVUIViewController,
   rt::Json setting_ = rt::Json::object();
   std::shared_ptr<ui::TableView> table_;
   std::shared_ptr<ui::AlertView> saveAlert_;
+  std::shared_ptr<ui::Button> releaseButton_;
 };

@@ -5,20 +5,28 @@
 #include "english/screens/teacher/SVKETCell.h"
 #include "english/screens/teacher/SVKETCollectionViewCell.h"
 #include "english/screens/teacher/SVKETMainVC.h"
+#include "platform/ui/graphics/Image.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tools/backend/http/HttpFaults.h"
+#include "tools/backend/http/routes/BookCoverRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
 
 namespace teacher_shelf_test {
 
 using backend::TeacherRoutes;
 
-rt::Json books(const std::string& prefix, int count) {
+// Books without cover addresses: nothing is fetched for them.
+rt::Json books(const std::string& prefix, int count, const std::vector<std::string>& covers = {}) {
   rt::Json list = rt::Json::array();
   for (int i = 1; i <= count; ++i)
     list.push_back({{"bookId", std::to_string(i)}, {"bookName", prefix + std::to_string(i)},
-                    {"cover", "http://covers/" + prefix + std::to_string(i) + ".png"}});
+                    {"cover", static_cast<size_t>(i) <= covers.size() ? covers[static_cast<size_t>(i - 1)] : ""}});
   return list;
+}
+
+std::string png(int width, int height) {
+  return ui::Image::imageWithColor(ui::Color::rgb255(200, 40, 40), ui::Size(width, height))->pngData().value();
 }
 
 class SVKETDisposeHomeWorkVCTest : public english_screen_test::EnglishScreenTest {
@@ -37,6 +45,17 @@ class SVKETDisposeHomeWorkVCTest : public english_screen_test::EnglishScreenTest
   void settle() {
     ASSERT_TRUE(pumpUntil([this] { return !container->disposeHomeWorkVC()->shelf()->waiting(); }));
     rt::RunLoop::main().drain();
+  }
+  // The pixel width of each cell's cover; 0 for a blank one.
+  std::vector<int> coverWidths(SVKETDisposeHomeWorkVC& shelf) {
+    std::vector<int> widths;
+    auto grid = shelf.collectionView();
+    for (int i = 0; i < shelf.numberOfItemsInSection(*grid, 0); ++i) {
+      auto cell = std::static_pointer_cast<SVKETCollectionViewCell>(
+          shelf.cellForItemAtIndexPath(*grid, ui::IndexPath::indexPathForItem(i, 0)));
+      widths.push_back(cell->icon()->image() ? cell->icon()->image()->pixelWidth() : 0);
+    }
+    return widths;
   }
   std::vector<std::string> shown(SVKETDisposeHomeWorkVC& shelf) {
     std::vector<std::string> names;
@@ -135,6 +154,35 @@ TEST_F(SVKETDisposeHomeWorkVCTest, AFailedPageShowsTheRetryPanelAndItsKindCanBeA
   chooseKind(*shelf, 2);
   EXPECT_EQ(asked(TeacherRoutes::kMockExamBooksPath), before + 1);
   EXPECT_EQ(shown(*shelf), (std::vector<std::string>{"模考1"}));
+}
+
+TEST_F(SVKETDisposeHomeWorkVCTest, CoversLandInTheirOwnCellsAndAMissingOrBrokenOneStaysBlank) {
+  auto pictures = backend::PictureRoutes::install(*server);
+  auto drawn = backend::BookCoverRoutes::install(*server);
+  const std::vector<std::string> readingCovers{
+      pictures->putPicture("covers/r1.png", png(11, 15)),
+      pictures->putPicture("covers/r2.png", "not a picture"),
+      pictures->putPicture("covers/r3.png", png(33, 45)),
+      pictures->putPicture("covers/r4.png", png(44, 60)),
+      "",
+      drawn->putCover("r6.png", "阅读6", 6),  // as the demo's books have
+  };
+  pictures->removePicture("covers/r4.png");  // its address now answers 404
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 6, readingCovers));
+  routes->setData(TeacherRoutes::kMockExamBooksPath, moduleTeacher.userId,
+                  books("模考", 2, {pictures->putPicture("covers/m1.png", png(22, 30)),
+                                    pictures->putPicture("covers/m2.png", png(55, 75))}));
+  auto shelf = openShelf();
+  ASSERT_TRUE(pumpUntil([&] { return !shelf->myIndicatorView()->isAnimating(); }))
+      << "the spinner stops once the covers are in";
+  // Decoded in address order; the undecodable, the missing and the address-less book stay blank.
+  EXPECT_EQ(coverWidths(*shelf), (std::vector<int>{11, 0, 33, 0, 0, 2 * backend::BookCoverRoutes::kWidth}));
+  EXPECT_EQ(shown(*shelf).size(), 6u);
+
+  chooseKind(*shelf, 2);
+  ASSERT_TRUE(pumpUntil([&] { return !coverWidths(*shelf).empty() && coverWidths(*shelf)[0] != 0; }));
+  EXPECT_EQ(coverWidths(*shelf), (std::vector<int>{22, 55}));
+  EXPECT_FALSE(shelf->myIndicatorView()->isAnimating());
 }
 
 }  // namespace teacher_shelf_test
