@@ -43,6 +43,7 @@
 #include "tools/crawler/Crawler.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/DemoAlbum.h"
+#include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoBackend.h"
 #include "proto/WireValues.h"
 
@@ -240,5 +241,7 @@ int main(int argc, char** argv) {
   setenv("KELPA_HOME", (atlas / "phone").c_str(), 1);
   if (auto album = run::DemoAlbum::fillIfEmpty((atlas / "phone").string(), values["role"]); !album.ok())
     return usage("cannot fill the photo album: " + album.message());
+  if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
+    return usage("cannot fill the photo albums: " + albums.message());
   return crawlAs(values["role"], atlas, table, options);
 }

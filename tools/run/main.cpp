@@ -33,6 +33,7 @@
 
 #include "platform/runtime/dispatch/Shutdown.h"
 #include "tools/run/DemoAlbum.h"
+#include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
 #include "tools/run/InteractiveClient.h"
@@ -120,6 +121,8 @@ int runClient(std::map<std::string, std::string>& values) {
   setenv("KELPA_HOME", values["home"].c_str(), 1);
   if (auto album = run::DemoAlbum::fillIfEmpty(values["home"], values["account"]); !album.ok())
     run::say("warning: the phone's photo album: " + album.message());
+  if (auto albums = run::DemoPhotoAlbums::fillIfMissing(values["home"], values["account"]); !albums.ok())
+    run::say("warning: the phone's photo albums: " + albums.message());
   auto config = run::RunConfig::fromFile(values["config"]);
   if (!config.ok()) return usage(config.status().message());
   run::ClientTask task;
@@ -201,6 +204,8 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
   setenv("KELPA_HOME", home.c_str(), 1);
   if (auto album = run::DemoAlbum::fillIfEmpty(home, phone); !album.ok())
     run::say("warning: the phone's photo album: " + album.message());
+  if (auto albums = run::DemoPhotoAlbums::fillIfMissing(home, phone); !albums.ok())
+    run::say("warning: the phone's photo albums: " + albums.message());
 
   run::InteractiveOptions options;
   if (values.count("config")) {

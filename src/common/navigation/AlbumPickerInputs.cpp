@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/camera/PhotoLibrary.h"
+#include "platform/camera/AssetsLibrary.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Screen.h"
 
@@ -32,7 +32,7 @@ std::shared_ptr<ui::Image> AlbumAsset::fullScreenImage() const {
 
 std::vector<AlbumAsset> AlbumAsset::allAssets() {
   std::vector<AlbumAsset> out;
-  if (!camera::PhotoLibrary::shared().isAvailable()) return out;
-  for (const auto& file : camera::PhotoLibrary::shared().savedPhotos()) out.push_back({file, false, 0});
+  for (const auto& group : camera::AssetsLibrary::groups(camera::GroupSavedPhotos))
+    for (const auto& item : group.items()) out.push_back({item.file, item.isVideo, item.duration});
   return out;
 }

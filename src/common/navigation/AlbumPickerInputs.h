@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/camera/AssetsLibrary.h"
 #include "platform/ui/controllers/ScreenName.h"
 
 namespace ui {
@@ -24,7 +25,7 @@ class Image;
 }
 
 struct AlbumAsset {
-  static constexpr double kThumbnailSide = 75;
+  static constexpr double kThumbnailSide = 78;
 
   std::filesystem::path file;
   bool isVideo = false;
@@ -34,16 +35,18 @@ struct AlbumAsset {
   std::shared_ptr<ui::Image> thumbnail() const;
   // Fitted within the main screen's size, aspect kept.
   std::shared_ptr<ui::Image> fullScreenImage() const;
-  // Every item of the album, oldest first.
+  // Every item of the saved photos (the camera roll), oldest first.
   static std::vector<AlbumAsset> allAssets();
 };
 
-// "SVFZAssetPickerController": several album items at once. It admits a
-// further item only while selectionFilter (when set) accepts it and count
-// plus the items already picked stay below maximumNumberOfSelection; "完成"
-// reports the picked items in picking order to didFinishPickingAssets and
-// dismisses the picker, which the caller presents inside a navigation
-// controller.
+// "SVFZAssetPickerController": a navigation controller of its own, presented
+// by the caller as it is: the albums first ("相片"), then a grid of the chosen
+// album's items. A further item is admitted only while selectionFilter (when
+// set) accepts it and count (the caller's photos plus those ticked) is below
+// maximumNumberOfSelection. "完成" reports the ticked items in ticking order
+// to didFinishPickingAssets and, with isFinishDismissViewController, closes
+// the picker; the album list's "取消" tells assetPickerControllerDidCancel,
+// the grid's does not. The optional reports are sent only when set.
 class AssetPickerInputs {
  public:
   static inline const ui::ScreenName<AssetPickerInputs> kAssetPicker{"SVFZAssetPickerController"};
@@ -52,11 +55,23 @@ class AssetPickerInputs {
   static inline const ui::ScreenName<AssetPickerInputs> kScreen{kClassName};
   virtual ~AssetPickerInputs() = default;
 
+  camera::AssetsFilter assetsFilter = camera::AssetsFilter::AllAssets;
   int count = 0;
-  int maximumNumberOfSelection = 0;
-  bool showEmptyGroups = true;
+  int maximumNumberOfSelection = 10;
+  int minimumNumberOfSelection = 0;
+  bool showCancelButton = true;
+  bool showEmptyGroups = false;
+  bool isFinishDismissViewController = true;
   std::function<bool(const AlbumAsset&)> selectionFilter;
+  // After every tick or untick: the open grid's ticked items, in ticking order.
+  std::vector<AlbumAsset> indexPathsForSelectedItems;
+
   std::function<void(const std::vector<AlbumAsset>&)> didFinishPickingAssets;
+  std::function<void()> assetPickerControllerDidCancel;
+  std::function<void(const AlbumAsset&)> didSelectAsset;
+  std::function<void(const AlbumAsset&)> didDeselectAsset;
+  std::function<void()> assetPickerControllerDidMaximum;
+  std::function<void()> assetPickerControllerDidMinimum;
 };
 
 // "SVFZPickImageBrowserViewController": pages through the caller's photo list

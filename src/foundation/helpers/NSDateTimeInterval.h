@@ -15,6 +15,5 @@ class NSDateTimeInterval {
   static rt::DateComponents componetsWithTimeInterval(double seconds);
   // "m:ss" under an hour, else "h:mm:ss"; the seconds rounded to the nearest
   // whole second. Days are not shown, so it is meant for intervals under a day.
-  // No caller: kept because it is one of the date helpers offered to the screens.
   static std::string timeDescriptionOfTimeInterval(double seconds);
 };

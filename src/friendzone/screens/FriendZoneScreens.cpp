@@ -16,7 +16,7 @@
 void registerFriendZoneScreens() {
   auto& registry = rt::ClassRegistry::shared();
   registry.registerClass(AssetPickerInputs::kAssetPicker.className(), [] {
-    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZAssetPickerController>());
+    return std::static_pointer_cast<rt::Object>(SVFZAssetPickerController::create());
   });
   registry.registerClass(PickImageBrowserInputs::kPickImageBrowser.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVFZPickImageBrowserViewController>());

@@ -287,10 +287,11 @@ TEST_F(ComposerTest, LibraryPhotosJoinTheListAtOnceAfterDecodingInPickingOrder) 
   tap(composer->arrayBtn().back());
   auto stack = std::dynamic_pointer_cast<ui::NavigationController>(composer->presentedViewController());
   ASSERT_TRUE(stack);
-  auto* picker = dynamic_cast<AssetPickerInputs*>(stack->topViewController().get());
+  auto* picker = dynamic_cast<AssetPickerInputs*>(stack.get());
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->count, 0);
   EXPECT_EQ(picker->maximumNumberOfSelection, 9);
+  EXPECT_EQ(picker->assetsFilter, camera::AssetsFilter::AllPhotos);
   EXPECT_FALSE(picker->showEmptyGroups);
   EXPECT_FALSE(picker->selectionFilter({"clip.mov", true, 30}));
 

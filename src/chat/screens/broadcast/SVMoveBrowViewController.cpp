@@ -289,17 +289,19 @@ void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
+    // The picker is a navigation controller of its own, presented as it is.
     auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
     auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-    if (!inputs) return;
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker);
+    if (!inputs || !stack) return;
     inputs->count = static_cast<int>(imageArray_->size());
     inputs->maximumNumberOfSelection = kMaxPhotos;
+    inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
     inputs->showEmptyGroups = false;
     inputs->selectionFilter = &SVMoveBrowViewController::admitsAsset;
     inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
       if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
     };
-    auto stack = ui::NavigationController::create(picker);
     auto bar = stack->navigationBar();
     bar->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
     ui::TitleTextAttributes title;

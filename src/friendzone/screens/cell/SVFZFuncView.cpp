@@ -1,6 +1,8 @@
 #include "friendzone/screens/cell/SVFZFuncView.h"
 
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Font.h"
+#include "platform/ui/views/Label.h"
 
 void SVFZFuncView::initWithFrame(const ui::Rect& frame) {
   ui::ImageView::initWithFrame(frame);

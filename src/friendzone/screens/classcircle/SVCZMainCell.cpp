@@ -11,7 +11,10 @@
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/screens/classcircle/ClassCircleComposer.h"
 #include "friendzone/screens/classcircle/SVCZResourceView.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/modal/MenuController.h"
+#include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
@@ -47,6 +50,8 @@ std::shared_ptr<ui::Label> ccLabel(const ui::Rect& frame, double size, const ui:
 }
 
 }  // namespace
+
+SVCZMainCell::~SVCZMainCell() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
 double SVCZMainCell::getHeight(const SVCZTalkModel& post) {
   const double width = ccScreenWidth();
@@ -134,6 +139,12 @@ void SVCZMainCell::initWithStyle(ui::TableViewCellStyle style, const std::string
   btnForward_->setImage(ui::Image::named("svczsend_nor@2x"), ui::ControlStateNormal);
   for (const auto& button : {btnZan_, btnLeave_, btnForward_}) viewBottom_->addSubview(button);
   content->addSubview(viewBottom_);
+
+  std::weak_ptr<SVCZMainCell> weak = self;
+  rt::NotificationCenter::defaultCenter().addObserver(this, ui::UIMenuControllerDidHideMenuNotification, nullptr,
+                                                      [weak](const rt::Notification&) {
+                                                        if (auto cell = weak.lock()) cell->onMenuHidden();
+                                                      });
 }
 
 void SVCZMainCell::setModel(const std::shared_ptr<SVCZTalkModel>& post) {
@@ -210,6 +221,7 @@ void SVCZMainCell::onButton(int tag) {
 
 void SVCZMainCell::didTap(SVFZLabel& /*label*/, const SVFZCoreTextBase::RunArray& runs, int /*groupId*/,
                           const std::vector<ui::Rect>& /*rects*/) {
+  ui::MenuController::sharedMenuController().setMenuVisible(false, true);
   auto delegate = delegate_.lock();
   if (!delegate) return;
   for (const auto& run : runs) {
@@ -218,4 +230,46 @@ void SVCZMainCell::didTap(SVFZLabel& /*label*/, const SVFZCoreTextBase::RunArray
       return;
     }
   }
+}
+
+void SVCZMainCell::didLongTap(SVFZLabel& label, const SVFZCoreTextBase::RunArray& runs, int /*groupId*/,
+                              const std::vector<ui::Rect>& rects) {
+  auto text = !runs.empty() && !rects.empty() && runs.front()
+                  ? std::dynamic_pointer_cast<SVFZLabelText>(runs.front()->userInfo())
+                  : nullptr;
+  if (!text) {
+    label.cancelHeightLight();
+    return;
+  }
+  // The menu copies the text of the label that was pressed.
+  const bool forward = &label == labelForwardContent_.get();
+  const auto& pressed = forward ? labelForwardContent_ : labelContent_;
+  (forward ? labelContent_ : labelForwardContent_)->cancelHeightLight();
+  copyText_ = text->text;
+  becomeFirstResponder();
+  auto& menu = ui::MenuController::sharedMenuController();
+  menu.setMenuItems({{kCopyTitle, kCopyAction}});
+  menu.setTargetRect(rects.front(), pressed);
+  menu.setMenuVisible(true, true);
+}
+
+bool SVCZMainCell::canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>&) const {
+  return action == kCopyAction;
+}
+
+void SVCZMainCell::performAction(const std::string& action, const std::shared_ptr<rt::Object>&) {
+  if (action == kCopyAction) cpy();
+}
+
+void SVCZMainCell::cpy() {
+  if (!copyText_.empty()) ui::Pasteboard::generalPasteboard().setString(copyText_);
+  copyText_.clear();
+  labelContent_->cancelHeightLight();
+  labelForwardContent_->cancelHeightLight();
+  if (isFirstResponder()) resignFirstResponder();
+}
+
+void SVCZMainCell::onMenuHidden() {
+  if (labelContent_) labelContent_->cancelHeightLight();
+  if (labelForwardContent_) labelForwardContent_->cancelHeightLight();
 }

@@ -8,7 +8,9 @@
 // alone (getHeight), so a list knows it before any cell exists.
 //
 // The cell sends no request: buttons (their action code as tag) and tapped
-// runs of its texts go to its delegate. Made by the table under the reuse
+// runs of its texts go to its delegate. A long press on the post's text or
+// the forwarded text shows the edit menu with "复制", which puts that
+// label's text on the general pasteboard. Made by the table under the reuse
 // identifier "SVCZMainCell"; main thread only.
 
 #include <memory>
@@ -36,7 +38,10 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
   static constexpr double kForwardTextWidth = 275;
   static constexpr int kMeasureStyle = 6;
   static constexpr int kDrawStyle = 7;
+  static constexpr const char* kCopyTitle = "复制";
+  static constexpr const char* kCopyAction = "cpy:";
 
+  ~SVCZMainCell() override;
   std::string className() const override { return "SVCZMainCell"; }
   void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
 
@@ -47,6 +52,13 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
 
   void didTap(SVFZLabel& label, const SVFZCoreTextBase::RunArray& runs, int groupId,
               const std::vector<ui::Rect>& rects) override;
+  void didLongTap(SVFZLabel& label, const SVFZCoreTextBase::RunArray& runs, int groupId,
+                  const std::vector<ui::Rect>& rects) override;
+
+  // The copy menu's only action.
+  bool canBecomeFirstResponder() override { return true; }
+  bool canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) const override;
+  void performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) override;
 
   const std::shared_ptr<ui::View>& viewMiddle() const { return viewMiddle_; }
   const std::shared_ptr<ui::View>& viewBottom() const { return viewBottom_; }
@@ -72,9 +84,12 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
 
  private:
   void layoutForward();
+  void cpy();
+  void onMenuHidden();
 
   std::shared_ptr<SVCZTalkModel> model_;
   std::weak_ptr<SVCZMainCellDelegate> delegate_;
+  std::string copyText_;  // what the shown "复制" menu copies
   std::shared_ptr<ui::View> viewTop_;
   std::shared_ptr<ui::View> viewMiddle_;
   std::shared_ptr<ui::View> viewBottom_;

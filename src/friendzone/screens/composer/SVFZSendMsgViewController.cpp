@@ -374,17 +374,19 @@ void SVFZSendMsgViewController::onPickImageBtnTouch(ui::Button& cell) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
+    // The picker is a navigation controller of its own, presented as it is.
     auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
     auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-    if (!inputs) return;
+    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker);
+    if (!inputs || !stack) return;
     inputs->count = static_cast<int>(selectImages_->size());
     inputs->maximumNumberOfSelection = kMaxPhotos;
+    inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
     inputs->showEmptyGroups = false;
     inputs->selectionFilter = [](const AlbumAsset& asset) { return !asset.isVideo; };
     inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
       if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
     };
-    auto stack = ui::NavigationController::create(picker);
     stack->navigationBar()->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
     ui::TitleTextAttributes title;
     title.textColor = ui::Color::rgb255(76, 76, 75);

@@ -1,9 +1,11 @@
 #include "me/screens/profile/SVMSMeInfoVC.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "common/alerts/SVFZAlertView.h"
 #include "common/area/SVReadAreaDatabase.h"
+#include "common/navigation/PersonSignInputs.h"
 #include "common/navigation/QRCodePageInputs.h"
 #include "common/photo/AvatarImage.h"
 #include "foundation/helpers/NSStringExtension.h"
@@ -254,8 +256,7 @@ void SVMSMeInfoVC::didSelectRowAtIndexPath(ui::TableView& tableView, const ui::I
       break;
     }
     default:
-      openEditor(SVMSModifyView::kTypeIntroduce, "个性签名",
-                 profile_ ? rt::Json(InfoTextOf(profile_->myselfIntroduce)) : none);
+      openSignatureEditor();
       break;
   }
 }
@@ -269,9 +270,37 @@ void SVMSMeInfoVC::openEditor(int type, const std::string& title, const rt::Json
 void SVMSMeInfoVC::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) {
   if (&sheet != avatarSheet_.get() || buttonIndex == sheet.cancelButtonIndex()) return;
   const std::string choice = sheet.buttonTitleAtIndex(buttonIndex);
-  // Without a camera "拍照" does nothing.
-  if (choice == "拍照" && !camera::CaptureSession::cameraAvailable()) return;
+  if (choice == "拍照") {
+    // Without a camera "拍照" does nothing.
+    if (camera::CaptureSession::cameraAvailable()) takeAvatarPhoto();
+    return;
+  }
   pickAvatar();
+}
+
+void SVMSMeInfoVC::takeAvatarPhoto() {
+  auto delegate = std::static_pointer_cast<CameraDelgate>(self<SVMSMeInfoVC>());
+  auto camera = ui::makeScreen(CameraScreenInputs::kScreen, [&](CameraScreenInputs& in) { in.delegate = delegate; });
+  if (camera) presentViewController(camera, true);
+}
+
+void SVMSMeInfoVC::captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image, int) {
+  didFinishedPickUpWithCameraViewController(camera, image);
+}
+
+void SVMSMeInfoVC::didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                            const std::shared_ptr<ui::Image>& image) {
+  auto keep = self<SVMSMeInfoVC>();
+  camera.dismissViewControllerAnimated(true);
+  if (image) changeAvatar(squareCropped(image));
+}
+
+std::shared_ptr<ui::Image> SVMSMeInfoVC::squareCropped(const std::shared_ptr<ui::Image>& picture) {
+  if (!picture) return nullptr;
+  const ui::Size size = picture->size();
+  const double side = std::min(size.width, size.height);
+  if (side <= 0 || size.width == size.height) return picture;
+  return picture->croppedToRect({(size.width - side) / 2, (size.height - side) / 2, side, side});
 }
 
 void SVMSMeInfoVC::pickAvatar() {
@@ -279,22 +308,49 @@ void SVMSMeInfoVC::pickAvatar() {
   if (!album.isAvailable()) return;
   std::weak_ptr<SVMSMeInfoVC> weak = self<SVMSMeInfoVC>();
   album.pickImage([weak](const std::shared_ptr<ui::Image>& picked) {
-    auto screen = weak.lock();
-    auto me = me::MeManager::current();
-    if (!screen || !picked || !me) return;
-    screen->showWaitingWithTitle(NSStringExtension::_tr(kWaiting), screen->markView());
-    me->changeAvatar(picked, [weak](const me::MeResult& result) {
-      auto again = weak.lock();
-      if (!again) return;
-      again->hide(true);
-      if (!result.ok) {
-        SVFZAlertView::showWithTitle("温馨提示", result.error, nullptr, "确定");
-        return;
-      }
-      again->profile_ = result.profile;
-      again->mainTableView_->reloadData();
+    if (auto screen = weak.lock(); screen && picked) screen->changeAvatar(picked);
+  });
+}
+
+void SVMSMeInfoVC::changeAvatar(const std::shared_ptr<ui::Image>& picked) {
+  auto me = me::MeManager::current();
+  if (!picked || !me) return;
+  showWaitingWithTitle(NSStringExtension::_tr(kWaiting), markView());
+  std::weak_ptr<SVMSMeInfoVC> weak = self<SVMSMeInfoVC>();
+  me->changeAvatar(picked, [weak](const me::MeResult& result) {
+    auto again = weak.lock();
+    if (!again) return;
+    again->hide(true);
+    if (!result.ok) {
+      SVFZAlertView::showWithTitle("温馨提示", result.error, nullptr, "确定");
+      return;
+    }
+    again->profile_ = result.profile;
+    again->mainTableView_->reloadData();
+  });
+}
+
+void SVMSMeInfoVC::openSignatureEditor() {
+  auto navigation = navigationController();
+  std::weak_ptr<SVMSMeInfoVC> weak = self<SVMSMeInfoVC>();
+  const std::string current = profile_ ? InfoTextOf(profile_->myselfIntroduce) : std::string();
+  auto editor = ui::makeScreen(PersonSignInputs::kScreen, [&](PersonSignInputs& in) {
+    in.setTheRightTitle("完成");
+    in.setCenterTitle("个性签名");
+    in.setMaxLength(kSignatureMaxLength);
+    in.setType(PersonSignInputs::kTypePersonalSignature);
+    in.setContentText(current);
+    in.setContentCallback([weak](const std::string& text) {
+      if (auto screen = weak.lock()) screen->signatureEdited(text);
     });
   });
+  if (editor && navigation) navigation->pushViewController(editor, true);
+}
+
+void SVMSMeInfoVC::signatureEdited(const std::string& text) {
+  // Sent as edited, an emptied signature too.
+  showWaitingWithTitle(NSStringExtension::_tr(kWaiting), markView());
+  alterInformation(rt::Json{{"introduce", text}}, false);
 }
 
 void SVMSMeInfoVC::commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>&) {

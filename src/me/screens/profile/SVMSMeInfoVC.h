@@ -4,9 +4,11 @@
 // own QR card, sex, birthday, area and signature, shown from the stored
 // profile row. Each change goes to the me manager (set-info, then the base
 // information fetched back into the row) and the table is redrawn from the
-// row; the avatar comes from the photo album's picker and takes the
+// row; the avatar comes from the camera ("拍照", offered only where the
+// phone has one) or the photo album's picker, cropped square, and takes the
 // manager's avatar road. One-value edits use the field editor popup, the
-// area the area picker.
+// area the area picker, the signature the multi-line text editor
+// ("SVURPersonSignViewController", at most 60 characters).
 //
 // A refused change shows "温馨提示" / "更改用户信息失败，请重新修改"; a failed
 // avatar change "修改头像失败，请检查网络重新上传"; a failed fetch or no network
@@ -22,6 +24,7 @@
 
 #include "common/area/SVSelectAreaVIew.h"
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/CameraScreenInputs.h"
 #include "me/views/ModifyDelegate.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/scroll/TableView.h"
@@ -40,7 +43,8 @@ class SVMSMeInfoVC : public SVUIViewController,
                      public ui::TableViewDelegate,
                      public ui::ActionSheetDelegate,
                      public ModifyDelegate,
-                     public SVSelectAreaViewDelegate {
+                     public SVSelectAreaViewDelegate,
+                     public CameraDelgate {
  public:
   static constexpr const char* kAvatarPlaceholder = "svfz_icon_header@2x";
   static constexpr const char* kQRIcon = "classzone_erweima_normal";
@@ -76,11 +80,23 @@ class SVMSMeInfoVC : public SVUIViewController,
   void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
   void commitToModify(const rt::Json& values, const std::shared_ptr<SVMSModifyView>& modifyView) override;
   void getAreaStringWithString(const std::string& area, const std::string& code) override;
+  // The camera's photo (taken, or picked there from the library).
+  void captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image, int orientation) override;
+  void didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                 const std::shared_ptr<ui::Image>& image) override;
+  // The signature editor's "完成".
+  void signatureEdited(const std::string& text);
+
+  // The square middle of a picture, as the pickers' editing crops it.
+  static std::shared_ptr<ui::Image> squareCropped(const std::shared_ptr<ui::Image>& picture);
 
  private:
   void popBack();
   void openEditor(int type, const std::string& title, const rt::Json& value);
   void pickAvatar();
+  void takeAvatarPhoto();
+  void openSignatureEditor();
+  void changeAvatar(const std::shared_ptr<ui::Image>& picked);
   void changeFinished(const me::MeResult& result, bool area);
 
   std::vector<std::vector<std::string>> titleArray_;

@@ -2,5 +2,7 @@
 
 // Registers the relation detail page under its class name
 // ("SVURInformationVC"), so that screens of every area open it by name with
-// InformationScreenInputs. Called once at start-up (and by tests).
+// InformationScreenInputs, and the multi-line text editor
+// ("SVURPersonSignViewController", PersonSignInputs). Called once at start-up
+// (and by tests).
 void registerDetailScreens();

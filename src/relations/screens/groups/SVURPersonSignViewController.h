@@ -9,14 +9,16 @@
 // refused once the text is that long, and a longer text (a paste) is cut to
 // maxLength on a character boundary, never inside a surrogate pair.
 //
-// Made with ui::ViewController::make<SVURPersonSignViewController>(); owned by
-// the navigation controller. Main thread only; nothing here fails.
+// Made with ui::ViewController::make<SVURPersonSignViewController>(), or by
+// class name (PersonSignInputs); owned by the navigation controller. Main
+// thread only; nothing here fails.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/PersonSignInputs.h"
 #include "platform/ui/input/TextView.h"
 
 namespace ui {
@@ -24,7 +26,9 @@ class Label;
 class ScrollView;
 }  // namespace ui
 
-class SVURPersonSignViewController : public SVUIViewController, public ui::TextViewDelegate {
+class SVURPersonSignViewController : public SVUIViewController,
+                                     public ui::TextViewDelegate,
+                                     public PersonSignInputs {
  public:
   static constexpr const char* kDoneTitle = "完成";
   static constexpr const char* kGroupPlaceholder = "请输入群描述";
@@ -35,16 +39,18 @@ class SVURPersonSignViewController : public SVUIViewController, public ui::TextV
   void viewDidAppear(bool animated) override;
 
   const std::string& contentText() const { return contentText_; }
-  void setContentText(const std::string& text) { contentText_ = text; }
+  void setContentText(const std::string& text) override { contentText_ = text; }
   int type() const { return type_; }
-  void setType(int type) { type_ = type; }
+  void setType(int type) override { type_ = type; }
   const std::string& centerTitle() const { return centerTitle_; }
-  void setCenterTitle(const std::string& title) { centerTitle_ = title; }
+  void setCenterTitle(const std::string& title) override { centerTitle_ = title; }
   const std::string& theRightTitle() const { return theRightTitle_; }
-  void setTheRightTitle(const std::string& title) { theRightTitle_ = title; }
+  void setTheRightTitle(const std::string& title) override { theRightTitle_ = title; }
   int maxLength() const { return maxLength_; }
-  void setMaxLength(int length) { maxLength_ = length; }
-  void setContentCallback(std::function<void(const std::string&)> callback) { contentCallback_ = std::move(callback); }
+  void setMaxLength(int length) override { maxLength_ = length; }
+  void setContentCallback(std::function<void(const std::string&)> callback) override {
+    contentCallback_ = std::move(callback);
+  }
 
   bool textView(ui::TextView& textView, rt::Range range, const std::string& text) override;
   void textViewDidChange(ui::TextView& textView) override;

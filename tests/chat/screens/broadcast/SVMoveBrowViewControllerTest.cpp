@@ -18,6 +18,7 @@
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/scroll/TableView.h"
 #include "relations/screens/contacts/ContactsScreens.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/ScreenTest.h"
@@ -76,6 +77,17 @@ class SVMoveBrowViewControllerTest : public screen_test::ScreenTest {
     for (const auto& sub : root->subviews())
       if (auto found = findLabel(sub, text)) return found;
     return nullptr;
+  }
+  // Views of a class, in tree order.
+  static std::vector<std::shared_ptr<ui::View>> findViews(const std::shared_ptr<ui::View>& root,
+                                                          const std::string& className) {
+    std::vector<std::shared_ptr<ui::View>> out;
+    for (const auto& sub : root->subviews()) {
+      if (sub->className() == className) out.push_back(sub);
+      auto deeper = findViews(sub, className);
+      out.insert(out.end(), deeper.begin(), deeper.end());
+    }
+    return out;
   }
   static void collectButtons(const std::shared_ptr<ui::View>& root, std::vector<std::shared_ptr<ui::Button>>& out) {
     for (const auto& sub : root->subviews()) {
@@ -159,10 +171,11 @@ TEST_F(SVMoveBrowViewControllerTest, AlbumPhotosGetButtonsAtOnceAndJoinTheListIn
   ASSERT_TRUE(stack) << "the album picker is presented in a navigation controller";
   EXPECT_EQ(stack->navigationBar()->titleTextAttributes().textColor, ui::Color::rgb255(76, 76, 75));
   ASSERT_TRUE(stack->navigationBar()->backgroundImage());
-  auto picker = std::dynamic_pointer_cast<AssetPickerInputs>(stack->topViewController());
-  ASSERT_TRUE(picker);
+  auto picker = std::dynamic_pointer_cast<AssetPickerInputs>(stack);
+  ASSERT_TRUE(picker) << "the picker is its own navigation controller";
   EXPECT_EQ(picker->count, 1);
   EXPECT_EQ(picker->maximumNumberOfSelection, 9);
+  EXPECT_EQ(picker->assetsFilter, camera::AssetsFilter::AllPhotos);
   EXPECT_FALSE(picker->showEmptyGroups);
   ASSERT_TRUE(picker->selectionFilter);
   const struct {
@@ -171,13 +184,23 @@ TEST_F(SVMoveBrowViewControllerTest, AlbumPhotosGetButtonsAtOnceAndJoinTheListIn
   } filter[] = {{{"a.png", false, 0}, true}, {{"v.mov", true, 4.9}, false}, {{"v.mov", true, 5}, true}};
   for (const auto& c : filter) EXPECT_EQ(picker->selectionFilter(c.asset), c.admitted) << c.asset.duration;
 
-  auto pickerScreen = stack->topViewController();
-  std::vector<std::shared_ptr<ui::Button>> grid;
-  collectButtons(pickerScreen->view(), grid);
-  ASSERT_GE(grid.size(), 3u);
-  tap(grid[2]);
-  tap(grid[0]);
-  tap(pickerScreen->navigationItem()->rightBarButtonItem()->customView());
+  // The album list first; its first row is the saved photos.
+  auto albums = findViews(stack->topViewController()->view(), "TableView");
+  ASSERT_EQ(albums.size(), 1u);
+  ASSERT_TRUE(std::static_pointer_cast<ui::TableView>(albums[0])->tapRow({0, 0}));
+  rt::RunLoop::main().drain();
+  auto items = findViews(stack->topViewController()->view(), "SVFZTapAssetView");
+  ASSERT_GE(items.size(), 3u);
+  touch->tapView(items[2]);
+  touch->tapView(items[0]);
+  rt::RunLoop::main().drain();
+  std::vector<std::shared_ptr<ui::Button>> buttons;
+  collectButtons(stack->topViewController()->view(), buttons);
+  auto done = std::find_if(buttons.begin(), buttons.end(), [](const auto& b) {
+    return b->titleForState(ui::ControlStateNormal).value_or("").rfind("完成", 0) == 0;
+  });
+  ASSERT_NE(done, buttons.end());
+  tap(*done);
   EXPECT_FALSE(composer->presentedViewController()) << "the picker went";
 
   ASSERT_EQ(composer->arrayBtn().size(), 4u) << "a button per picked photo, then the add button";

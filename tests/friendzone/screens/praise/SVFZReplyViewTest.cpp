@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/coretext/SVFZCoreTextParseBase.h"
+
 #include <cmath>
 
 #include "common/coretext/SVFZCoreTextText.h"

@@ -2,14 +2,26 @@
 
 #include <gtest/gtest.h>
 
+#include "common/navigation/PersonSignInputs.h"
+#include "drawing/screens/DrawingScreens.h"
+#include "drawing/screens/camera/CameraViewController.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "me/manager/MeManager.h"
 #include "me/views/SVMSModifyView.h"
+#include "platform/camera/CaptureSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
+#include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/TextView.h"
+#include "platform/ui/modal/ActionSheet.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
+#include "relations/screens/detail/DetailScreens.h"
+#include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "request/session/SVUserController.h"
 #include "tests/support/ScreenTest.h"
 
@@ -23,6 +35,14 @@ class SVMSMeInfoVCTest : public screen_test::ScreenTest {
   }
   bool settle(const std::function<bool()>& done) {
     return rt::RunLoop::main().runUntil(done, std::chrono::seconds(5));
+  }
+  // Taps the avatar row and answers its sheet.
+  void chooseAvatarSource(const std::shared_ptr<SVMSMeInfoVC>& editor, const std::string& choice) {
+    ASSERT_TRUE(editor->mainTableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0)));
+    auto sheets = ui::ActionSheet::visibleSheets();
+    ASSERT_EQ(sheets.size(), 1u);
+    ASSERT_TRUE(sheets.front()->tapButtonWithTitle(choice));
+    rt::RunLoop::main().drain();
   }
 };
 
@@ -90,6 +110,66 @@ TEST_F(SVMSMeInfoVCTest, ARefusedChangeSaysSoAndKeepsTheShownValue) {
   EXPECT_EQ(alert->title(), "温馨提示");
   EXPECT_EQ(alert->message(), "更改用户信息失败，请重新修改");
   EXPECT_EQ(valueAt(editor, 1, 0), shown);
+}
+
+TEST_F(SVMSMeInfoVCTest, ThePhotoTakenWithTheCameraIsCroppedSquareAndBecomesTheAvatar) {
+  if (!rt::ClassRegistry::shared().isRegistered(CameraScreenInputs::kClassName)) installDrawingScreens();
+  auto editor = show(ui::ViewController::make<SVMSMeInfoVC>());
+  ASSERT_NO_FATAL_FAILURE(chooseAvatarSource(editor, "拍照"));
+  auto camera = std::dynamic_pointer_cast<CameraViewController>(editor->presentedViewController());
+  ASSERT_TRUE(camera) << "the camera screen is presented";
+  ui::GraphicsContext frame({640, 480}, 1, true);
+  camera->camaraManager()->session()->captureFrame(frame.makeImage());
+  rt::RunLoop::main().drain();
+  ASSERT_TRUE(camera->bottomView()->takePhotoBtn()->tap());
+  ASSERT_TRUE(settle([&] { return server->log().entriesFor("/uploadheadimage").size() == 1 && !editor->progress(); }));
+  EXPECT_FALSE(editor->presentedViewController()) << "the camera went";
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  const std::string avatar = rt::stringValue(*SVUserController::SObject()->returnUserInfo()->avatar);
+  EXPECT_TRUE(avatar.ends_with("_50x50.png")) << avatar;
+
+  // What the camera hands over is cropped to its middle square first.
+  const struct {
+    ui::Size taken;
+    ui::Size cropped;
+  } crops[] = {{{640, 480}, {480, 480}}, {{200, 300}, {200, 200}}, {{120, 120}, {120, 120}}};
+  for (const auto& c : crops)
+    EXPECT_EQ(SVMSMeInfoVC::squareCropped(ui::Image::imageWithColor(ui::Color::red(), c.taken))->size(), c.cropped);
+}
+
+TEST_F(SVMSMeInfoVCTest, WithoutACameraTakingAPhotoDoesNothing) {
+  if (!rt::ClassRegistry::shared().isRegistered(CameraScreenInputs::kClassName)) installDrawingScreens();
+  camera::CaptureSession::setCameraAvailable(false);
+  auto editor = show(ui::ViewController::make<SVMSMeInfoVC>());
+  ASSERT_NO_FATAL_FAILURE(chooseAvatarSource(editor, "拍照"));
+  camera::CaptureSession::setCameraAvailable(true);
+  EXPECT_FALSE(editor->presentedViewController());
+  EXPECT_FALSE(editor->progress());
+  EXPECT_TRUE(server->log().entriesFor("/uploadheadimage").empty());
+}
+
+TEST_F(SVMSMeInfoVCTest, TheSignatureIsEditedOnItsOwnScreenAndSentAsTypedEvenEmpty) {
+  if (!rt::ClassRegistry::shared().isRegistered(PersonSignInputs::kScreen.className())) registerDetailScreens();
+  auto editor = show(ui::ViewController::make<SVMSMeInfoVC>());
+  for (const std::string typed : {"好好学习，天天向上", ""}) {
+    SCOPED_TRACE(typed);
+    const std::size_t sent = server->log().entriesFor("/v2/user/set_info").size();
+    ASSERT_TRUE(editor->mainTableView()->tapRow(ui::IndexPath::indexPathForRow(3, 1)));
+    auto sign = std::dynamic_pointer_cast<SVURPersonSignViewController>(topScreen());
+    ASSERT_TRUE(sign) << "the signature has a screen of its own";
+    EXPECT_EQ(editor->modifyView(), nullptr) << "no popup for the signature";
+    EXPECT_EQ(sign->centerTitle(), "个性签名");
+    EXPECT_EQ(sign->maxLength(), 60);
+    EXPECT_EQ(sign->type(), PersonSignInputs::kTypePersonalSignature);
+    EXPECT_EQ(sign->textView()->text(), valueAt(editor, 1, 3)) << "it opens on the shown signature";
+    sign->textView()->setText(typed);
+    ASSERT_TRUE(sign->navigationItem()->rightBarButtonItem()->tap());
+    ASSERT_TRUE(settle([&] { return topScreen() == editor && !editor->progress(); }));
+    ASSERT_TRUE(settle([&] { return valueAt(editor, 1, 3) == typed; }));
+    const auto entries = server->log().entriesFor("/v2/user/set_info");
+    ASSERT_EQ(entries.size(), sent + 1);
+    EXPECT_EQ(rt::stringValue(*SVUserController::SObject()->returnUserInfo()->myselfIntroduce), typed);
+  }
 }
 
 }  // namespace
