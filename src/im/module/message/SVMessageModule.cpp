@@ -242,16 +242,8 @@ void SVMessageModule::sendPacket(std::shared_ptr<SVCorePacket> packet, uint32_t 
 
 void SVMessageModule::requestServersList() {
   onModuleQueue([m = std::static_pointer_cast<SVMessageModule>(self())] {
-    auto socket = m->svSocket();
-    // The connection the module has not yet heard end is dropped: what it
-    // still reports, up to its end (told or not), is passed over.
-    if (m->link_ != Link::kDown) {
-      m->dropping_ = true;
-      socket->disconnect();
-    }
-    m->link_ = Link::kDown;
+    m->dropConnection(m->svSocket());
     m->waiting_.clear();
-    m->inFlight_.clear();
     auto access = m->sessionAccess();
     m->hostName_ = access ? access->serverListHostName() : std::string();
     m->hostPort_ = access ? access->serverListHostPort() : 0;
@@ -261,8 +253,32 @@ void SVMessageModule::requestServersList() {
 
 // Delivery.
 
+void SVMessageModule::dropConnection(const Socket& socket) {
+  // What the dropped connection still reports, up to its end (told or not),
+  // is passed over.
+  if (link_ != Link::kDown) {
+    dropping_ = true;
+    socket->disconnect();
+  }
+  link_ = Link::kDown;
+  inFlight_.clear();
+}
+
+std::shared_ptr<SVAuthenticate> SVMessageModule::wantedAuthenticate() const {
+  if (credentials_) return credentials_;
+  auto access = sessionAccess();
+  return access ? access->sessionAuthenticate() : SVAuthenticate::create();
+}
+
 void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
   auto socket = svSocket();
+  // A connection opened for the user who has logged out never carries the
+  // next user's requests (their offline messages, their saves).
+  // Requests still waiting were the previous user's: they go with it.
+  if (link_ != Link::kDown && wantedAuthenticate()->openID() != connectedOpenID_) {
+    dropConnection(socket);
+    waiting_.clear();
+  }
   // Ready as far as the module has heard, and not ended since: a connection
   // whose end is still on its way here takes nothing more (the request waits
   // for the connection that end brings).
@@ -282,10 +298,9 @@ void SVMessageModule::send(std::shared_ptr<SVCorePacket> packet) {
 
 bool SVMessageModule::connectForWaiting(const Socket& socket) {
   for (auto& pending : waiting_) ++pending.attempts;
-  auto access = sessionAccess();
-  socket->setAuthenticate(credentials_            ? credentials_
-                          : access                ? access->sessionAuthenticate()
-                                                  : SVAuthenticate::create());
+  auto authenticate = wantedAuthenticate();
+  connectedOpenID_ = authenticate->openID();
+  socket->setAuthenticate(authenticate);
   socket->setNeedAuthenticate(true);
   if (!socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout)) return false;
   link_ = Link::kConnecting;

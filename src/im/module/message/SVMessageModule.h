@@ -138,6 +138,11 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   bool connectForWaiting(const Socket& socket);
   // The request a reply answers leaves the in-flight list.
   void settleInFlight(const Packet& reply);
+  // The credentials a new connection authenticates with.
+  std::shared_ptr<SVAuthenticate> wantedAuthenticate() const;
+  // Ends the connection the module has not yet heard end; what it still
+  // reports is passed over.
+  void dropConnection(const Socket& socket);
   void dispatchSaveMessageResponse(const Packet& packet);
   void dispatchQueryMessageResponse(const Packet& packet);
   void dispatchChangeMessageStatusResponse(const Packet& packet);
@@ -148,10 +153,14 @@ class SVMessageModule : public SVCoreModule, public net::HttpRequestDelegate {
   // Set by sendPacket() with credentials; otherwise each connection
   // authenticates with the session's current ones.
   std::shared_ptr<SVAuthenticate> credentials_;
+  // The user (open id) the current connection authenticated as: a request of
+  // another user (after a logout and a login) goes on a new connection.
+  std::string connectedOpenID_;
   std::deque<Pending> waiting_;   // not yet on the wire, in request order
   std::deque<Pending> inFlight_;  // on the wire, reply not yet seen
   Link link_ = Link::kDown;
-  // requestServersList() dropped a connection whose end has not been heard.
+  // requestServersList() or a change of user dropped a connection whose end
+  // has not been heard.
   bool dropping_ = false;
   // The connection is ending for a refused reply (its end is still to come).
   bool endsForRefusal_ = false;

@@ -447,6 +447,25 @@ class PushRecorder : public SocketDelegate {
   EventLog log;
 };
 
+// The message store answers each connection for the user it authenticated
+// as: after a logout and another user's login, the next user's requests must
+// not ride the connection opened for the one who left (that user's waiting
+// messages would go to the next one, and the next one's would never come).
+TEST_F(SVMessageModuleTest, AnotherUsersRequestsGoOnAConnectionOfTheirOwn) {
+  constexpr uint32_t kFriend = 43;
+  backend_->directory().addUser({kFriend, "friend", "secret"});
+  const auto friendToken = backend_->directory().issueToken(kFriend, kClientID);
+  module_->SendChatMessage(text(71, kFriend, "for the friend"));
+  ASSERT_TRUE(recorder_->log.waitFor("save:0:71:msg-1"));
+  module_->requestQueryMessage(kUserID, 2, 0, 10, 0, wire::value(CommandId::GetMessage));
+  ASSERT_TRUE(recorder_->log.waitFor("page:5005:0:0:")) << "nothing waits for the sender";
+
+  signInSession(kClientID, friendToken);
+  module_->requestQueryMessage(kFriend, 2, 0, 10, 0, wire::value(CommandId::GetMessage));
+  ASSERT_TRUE(recorder_->log.waitFor("page:5005:1:1:msg-1"));
+  EXPECT_EQ(recorder_->pages().back().at(0)->fromUserID, static_cast<int32_t>(kUserID));
+}
+
 TEST_F(SVMessageModuleTest, ASavedMessageReachesTheSignedInReceiverAsAServerPush) {
   constexpr uint32_t kFriend = 43;
   backend_->directory().addUser({kFriend, "friend", "secret"});
