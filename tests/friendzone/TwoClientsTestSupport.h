@@ -65,10 +65,6 @@ class TwoClientsTest : public screen_test::ScreenTest {
     SVKPManager::sharedInstance()->disconnect();
     SVUserController::SObject()->removeUserDatas();
     UserSession::endCurrent();
-    // The logout leaves the message store's connection signed in as the user
-    // who left, and the next login's offline query would go out on it: the
-    // stand-in ends it, so that the query signs in as the new user.
-    im->messageStoreServer().closeAll();
     rt::RunLoop::main().drain();
     delegate->answers.clear();
     const std::size_t lists = im->serverListServer().receivedCount(wire::CommandId::ServerList);
