@@ -10,6 +10,7 @@
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "proto/WireValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/im/ImBackend.h"
@@ -36,16 +37,26 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
     EXPECT_EQ(user->userId, static_cast<std::uint32_t>(person.userId));
   }
 
-  // Waiting messages per person, each decoding: texts, and the teacher's
-  // homework notice to the mother and the pupil, whose page the stand-in serves.
+  // Waiting messages per person, each decoding: texts, the teacher's
+  // homework notice to the mother and the pupil, whose page the stand-in
+  // serves, and the mother's location message of the pupil's arrival.
   const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> waiting = {
       {"teacher", {3, 0}}, {"parent", {4, 1}}, {"parent2", {1, 0}}, {"pupil", {1, 1}}};
   for (const auto& [account, count] : waiting) {
     const auto page = directory.offlineMessages(static_cast<std::uint32_t>(people[account].userId),
                                                 false, false, 50);
-    EXPECT_EQ(page.waiting, count.first + count.second) << account;
-    std::uint32_t texts = 0, notices = 0;
+    const std::uint32_t locationsWanted = account == "parent" ? 1 : 0;
+    EXPECT_EQ(page.waiting, count.first + count.second + locationsWanted) << account;
+    std::uint32_t texts = 0, notices = 0, locations = 0;
     for (const auto& message : page.messages) {
+      if (message.messageType == wire::value(wire::MessageType::LocationNotice)) {
+        const auto alert = rt::parseJson(message.content);
+        ASSERT_TRUE(alert && alert->is_object()) << account;
+        EXPECT_EQ(rt::intValue(rt::valueForKey(*alert, "actionType")), 1) << account;
+        EXPECT_EQ(rt::longLongValue(rt::valueForKey(*alert, "userId")), people["pupil"].userId) << account;
+        ++locations;
+        continue;
+      }
       const auto model = ChatMessageCoder::decode(message.content);
       ASSERT_TRUE(model.ok()) << account << ": " << model.status().toString();
       if (const auto text = std::dynamic_pointer_cast<SVTextChatMessaegModel>(*model)) {
@@ -62,6 +73,7 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
     }
     EXPECT_EQ(texts, count.first) << account;
     EXPECT_EQ(notices, count.second) << account;
+    EXPECT_EQ(locations, locationsWanted) << account;
   }
   EXPECT_EQ(backend.config().loginPort, backend.im().config().loginPort);
 }

@@ -106,6 +106,9 @@ void SVCSWarning::creatAddressLabel(SVMapSearchManager& manager) {
   if (!addressLabel_) {
     addressLabel_ = ui::View::make<ui::Label>(ui::RectMake(0, size.height - 20, size.width, 20));
     addressLabel_->setFont(ui::Font::systemFont(14));
+    // A long address shrinks to the picture's width rather than being cut.
+    addressLabel_->setAdjustsFontSizeToFitWidth(true);
+    addressLabel_->setMinimumScaleFactor(0.7);
     addressLabel_->setTextColor(ui::Color::whiteColor());
     addressLabel_->setBackgroundColor(ui::Color::white(0.1, 0.6));
     mapImageView_->addSubview(addressLabel_);

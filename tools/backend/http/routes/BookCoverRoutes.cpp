@@ -33,10 +33,9 @@ std::string paintCover(const std::string& title, int index) {
 std::shared_ptr<BookCoverRoutes> BookCoverRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<BookCoverRoutes>();
   routes->baseURL_ = backend.endpoints().imageBaseURL();
-  std::weak_ptr<BookCoverRoutes> weak = routes;
-  backend.images().route("GET", R"(^/bookcovers/(.+)$)", [weak](const HttpCall& call) {
-    auto self = weak.lock();
-    auto bytes = self ? self->cover(call.matches[0]) : std::nullopt;
+  // The route keeps the covers: a caller that only seeds them lets go.
+  backend.images().route("GET", R"(^/bookcovers/(.+)$)", [routes](const HttpCall& call) {
+    auto bytes = routes->cover(call.matches[0]);
     if (!bytes) return HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
     return HttpReply::bytes(std::move(*bytes), "image/png");
   });

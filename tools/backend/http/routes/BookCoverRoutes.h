@@ -4,7 +4,7 @@
 // answers the PNG drawn for that name by putCover(), 404 for any other. No
 // OAuth query is needed, as for the other pictures of that host.
 //
-// Made by install(), shared with the route; putCover() draws, so it is called
+// Made by install(), held by the route too; putCover() draws, so it is called
 // on the thread that draws (the main thread); the route runs on server
 // threads and only reads.
 
