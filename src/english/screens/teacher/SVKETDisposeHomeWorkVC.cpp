@@ -39,6 +39,7 @@ void SVKETDisposeHomeWorkVC::viewDidLoad() {
 
   auto flow = std::make_shared<ui::CollectionViewFlowLayout>();
   flow->setItemSize(ui::Size(160, 200));
+  flow->setMinimumInteritemSpacing(0);  // two covers to a row of the 320-point screen
   collectionView_ = ui::CollectionView::create(ui::RectMake(0, top, bounds.size.width, bounds.size.height - top), flow);
   collectionView_->setBackgroundColor(ui::Color::clear());
   collectionView_->registerClass<SVKETCollectionViewCell>("CollectionCell");
