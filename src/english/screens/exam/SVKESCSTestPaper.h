@@ -169,6 +169,8 @@ class SVKESCSTestPaper : public ui::ViewController,
   void slideTipsOut();
   void startRecordingAt(const std::string& name);
   void stopRecording();
+  // The end of a spoken answer: tips away, recording closed and sent, ring gone.
+  void endSpokenAnswer();
   void showOptions();
   void removeOptions();
   void showOverlay(const std::string& text, double width);

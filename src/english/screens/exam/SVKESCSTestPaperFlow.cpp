@@ -442,27 +442,26 @@ void SVKESCSTestPaper::waitFiveSecond() {
     }
   } else if (g <= 3) {
     if ((waitcount_ & 15) != 0) return;
-    slideTipsOut();
-    removeRing();
-    stopRecording();
-    upLoadAudioAtPath(recordingPath_);
-    playButton_->setImage(ui::Image::named("KEicon-play-1"), ui::ControlStateNormal);
+    endSpokenAnswer();
     refreshUI();
     stopTick();
-    stopRingTick();
     startTick(Tick::Reading);
   } else {
     if (waitcount_ % 61 != 0) return;
-    slideTipsOut();
-    stopRecording();
-    removeRing();
-    upLoadAudioAtPath(recordingPath_);
-    playButton_->setImage(ui::Image::named("KEicon-play-1"), ui::ControlStateNormal);
-    stopRingTick();
+    endSpokenAnswer();
     stopTick();
     waitcount_ = 0;
     after("startPlayAudio", 1.0, &SVKESCSTestPaper::startPlayAudio);
   }
+}
+
+void SVKESCSTestPaper::endSpokenAnswer() {
+  slideTipsOut();
+  stopRecording();  // the file is complete before it goes up
+  removeRing();
+  stopRingTick();
+  playButton_->setImage(ui::Image::named("KEicon-play-1"), ui::ControlStateNormal);
+  upLoadAudioAtPath(recordingPath_);
 }
 
 void SVKESCSTestPaper::changeSection() {
@@ -485,12 +484,7 @@ void SVKESCSTestPaper::changeSection() {
     ++c_;
   } else {
     if ((waitcount_ & 15) != 0) return;
-    slideTipsOut();
-    stopRecording();
-    removeRing();
-    stopRingTick();
-    playButton_->setImage(ui::Image::named("KEicon-play-1"), ui::ControlStateNormal);
-    upLoadAudioAtPath(recordingPath_);
+    endSpokenAnswer();
     refreshUI();
     stopTick();
     startPlayAudio();
