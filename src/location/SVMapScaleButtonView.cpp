@@ -19,6 +19,9 @@ void SVMapScaleButtonView::initWithFrame(const ui::Rect& frame) {
   auto makeButton = [&](ui::Rect rect, long tag) {
     auto button = ui::Button::create(rect);
     button->setTag(tag);
+    // The background draws the two halves; each half names its step.
+    button->setTitle(tag == kZoomInTag ? "+" : "\u2212", ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::darkGray(), ui::ControlStateNormal);
     button->addTarget(
         this,
         [weak](ui::Control& sender) {
