@@ -4,6 +4,9 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <typeinfo>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "foundation/model/profile/SVModelUserInfo.h"
 #include "foundation/session/CurrentUser.h"
@@ -45,6 +48,118 @@ void stableSortByTime(std::vector<std::shared_ptr<T>>& items, bool newestFirst) 
     return newestFirst ? timeOf(*a) > timeOf(*b) : timeOf(*a) < timeOf(*b);
   });
 }
+
+// The authors met while one reply is parsed: each is looked up once per reply,
+// however many of its items they wrote (the shared cache keeps only a few).
+class AuthorMemo {
+ public:
+  const friendzone::AuthorProfile& profileOf(long long userId) {
+    auto it = profiles_.find(userId);
+    if (it == profiles_.end()) it = profiles_.emplace(userId, SVFZParseController::getUserInfoByUserId(userId)).first;
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<long long, friendzone::AuthorProfile> profiles_;
+};
+
+// A copy of an attachment that shares nothing with the original.
+std::shared_ptr<SVFZResModel> copyOf(const std::shared_ptr<SVFZResModel>& resource) {
+  const bool plain = !resource || (resource->type == 0 && (!resource->urlList || resource->urlList->count() == 0) &&
+                                   !resource->playTime && !resource->size && !resource->titile &&
+                                   !resource->_modelDate());
+  if (plain) return SVModel::makeWithDictionary<SVFZResModel>(rt::Json::object());
+  return SVModel::makeWithDictionary<SVFZResModel>(resource->toDictionary());
+}
+
+// The display model holding every field of the item, made without going
+// through its dictionary when the item is a plain message model; a display
+// model (carrying children) goes through its dictionary so that it keeps them.
+std::shared_ptr<SVFZContentModel> displayOf(const SVFZMsgModel& item) {
+  if (typeid(item) != typeid(SVFZMsgModel)) return SVFZContentModel::createWithDictionary(item.toDictionary());
+  auto display = std::make_shared<SVFZContentModel>();
+  static_cast<SVFZMsgModel&>(*display) = item;
+  display->set_className(display->className());
+  display->setClassMdel(nullptr);
+  if (!display->_next()) display->set_next(rt::Json("0"));
+  display->resource = copyOf(item.resource);
+  return display;
+}
+
+std::shared_ptr<SVFZContentModel> withAuthor(const SVFZMsgModel& item, const friendzone::AuthorProfile& profile) {
+  auto display = displayOf(item);
+  display->replyAuthorID = item.replyAuthorID;
+  const long long author = item.userID.value_or(0);
+  display->account = profile.realName && !profile.realName->empty() ? *profile.realName : std::to_string(author);
+  // An item that names its author's avatar (a pushed notice) keeps it when the profile has none.
+  if (profile.avatar) display->avatar = profile.avatar;
+  if (profile.userRole) display->userRole = profile.userRole;
+  return display;
+}
+
+std::shared_ptr<SVFZContentModel> withAuthor(const SVFZMsgModel& item, AuthorMemo& authors) {
+  return withAuthor(item, authors.profileOf(item.userID.value_or(0)));
+}
+
+// The dictionary form of an item's display model, made in one reused display
+// model: a post keeps only its children's dictionaries, so their models would
+// be made and dropped at once.
+class ChildDictionaryMaker {
+ public:
+  rt::Json dictionaryOf(const SVFZMsgModel& item, AuthorMemo& authors) {
+    const auto& profile = authors.profileOf(item.userID.value_or(0));
+    if (typeid(item) != typeid(SVFZMsgModel)) return withAuthor(item, profile)->toDictionary();
+    SVFZContentModel& display = *scratch_;
+    static_cast<SVFZMsgModel&>(display) = item;
+    display.set_className(display.className());
+    display.setClassMdel(nullptr);
+    if (!display._next()) display.set_next(rt::Json("0"));
+    // Only read: an attachment gives the same dictionary as its copy would.
+    if (!display.resource) display.resource = plain_;
+    const long long author = item.userID.value_or(0);
+    display.account = profile.realName && !profile.realName->empty() ? *profile.realName : std::to_string(author);
+    display.avatar = profile.avatar;
+    display.userRole = profile.userRole;
+    rt::Json dict = display.toDictionary();
+    display.resource.reset();
+    return dict;
+  }
+
+ private:
+  std::shared_ptr<SVFZContentModel> scratch_ = SVModel::make<SVFZContentModel>();
+  std::shared_ptr<SVFZResModel> plain_ = SVModel::makeWithDictionary<SVFZResModel>(rt::Json::object());
+};
+
+// The children's dictionaries of each post of a page, put into the posts once
+// all are known: a JSON object keeps its keys in a list, so inserting one by
+// one would search the keys already there each time and copy them all
+// whenever the list grows.
+class ChildDictionaries {
+ public:
+  void add(SVFZContentModel& post, const std::string& id, rt::Json dict) {
+    byPost_[&post].emplace_back(id, std::move(dict));
+  }
+  void putInPlace() {
+    for (auto& [post, entries] : byPost_) {
+      if (!post->dicModels.is_object()) post->dicModels = rt::Json::object();
+      auto& object = post->dicModels.get_ref<rt::Json::object_t&>();
+      std::unordered_set<std::string> keys;
+      for (const auto& entry : object) keys.insert(entry.first);
+      object.reserve(object.size() + entries.size());
+      for (auto& [id, dict] : entries) {
+        if (keys.insert(id).second) {
+          object.emplace_back(id, std::move(dict));
+        } else {
+          object[id] = std::move(dict);  // a repeated id replaces the earlier child in its place
+        }
+      }
+    }
+    byPost_.clear();
+  }
+
+ private:
+  std::unordered_map<SVFZContentModel*, std::vector<std::pair<std::string, rt::Json>>> byPost_;
+};
 
 std::vector<std::shared_ptr<SVFZMsgModel>> itemsOf(const SVModels& list) {
   std::vector<std::shared_ptr<SVFZMsgModel>> items;
@@ -119,15 +234,7 @@ void SVFZParseController::clearUserInfoCache() {
 }
 
 std::shared_ptr<SVFZContentModel> SVFZParseController::getUserInfo(const SVFZMsgModel& item) {
-  auto display = SVFZContentModel::createWithDictionary(item.toDictionary());
-  display->replyAuthorID = item.replyAuthorID;
-  const long long author = item.userID.value_or(0);
-  const auto profile = getUserInfoByUserId(author);
-  display->account = profile.realName && !profile.realName->empty() ? *profile.realName : std::to_string(author);
-  // An item that names its author's avatar (a pushed notice) keeps it when the profile has none.
-  if (profile.avatar) display->avatar = profile.avatar;
-  if (profile.userRole) display->userRole = profile.userRole;
-  return display;
+  return withAuthor(item, getUserInfoByUserId(item.userID.value_or(0)));
 }
 
 RequestResult SVFZParseController::parseInfo(const RequestResult& reply, const rt::Json& userInfo,
@@ -158,27 +265,30 @@ RequestResult SVFZParseController::parseInfo(const RequestResult& reply, const r
 
 std::shared_ptr<SVFZContentModels> SVFZParseController::parseMsgInfo(const SVModels& list) {
   std::vector<std::shared_ptr<SVFZContentModel>> posts;
-  std::vector<std::shared_ptr<SVFZContentModel>> children;
+  std::vector<std::shared_ptr<SVFZMsgModel>> children;
   std::map<std::string, std::shared_ptr<SVFZContentModel>> index;
+  AuthorMemo authors;
   for (const auto& item : itemsOf(list)) {
-    auto display = getUserInfo(*item);
-    if (display->type.value_or(0) == SVFZMsgModel::kPost) {
+    if (item->type.value_or(0) == SVFZMsgModel::kPost) {
+      auto display = withAuthor(*item, authors);
       display->State = SVFZContentModel::kStateSent;
       posts.push_back(display);
       if (item->messageID) index[*item->messageID] = display;
     } else {
-      children.push_back(display);
+      children.push_back(item);
     }
   }
   stableSortByTime(posts, true);
   stableSortByTime(children, false);
   const long long me = currentUserId();
+  ChildDictionaries dictionaries;
+  ChildDictionaryMaker maker;
   for (const auto& child : children) {
     if (!child->messageID || !child->parentID || child->parentID->empty()) continue;
     auto it = index.find(*child->parentID);
     if (it == index.end() || !it->second->messageID) continue;
     SVFZContentModel& post = *it->second;
-    post.dicModels[*child->messageID] = child->toDictionary();
+    dictionaries.add(post, *child->messageID, maker.dictionaryOf(*child, authors));
     const long long kind = child->type.value_or(0);
     if (kind == SVFZMsgModel::kComment) post.commentIDs.push_back(*child->messageID);
     if (kind == SVFZMsgModel::kPraise) {
@@ -186,6 +296,7 @@ std::shared_ptr<SVFZContentModels> SVFZParseController::parseMsgInfo(const SVMod
       if (child->userID.value_or(0) == me) post.praiseID = child->messageID;
     }
   }
+  dictionaries.putInPlace();
   auto result = std::make_shared<SVFZContentModels>();
   result->init();
   for (const auto& post : posts) {
@@ -300,8 +411,9 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseComment(SVFZMsgModel
 std::shared_ptr<SVFZContentModel> SVFZParseController::parseCommentList(const SVModels& list) {
   auto holder = SVFZContentModel::createWithDictionary(rt::Json::object());
   const long long me = currentUserId();
+  AuthorMemo authors;
   for (const auto& item : itemsOf(list)) {
-    auto child = getUserInfo(*item);
+    auto child = withAuthor(*item, authors);
     if (!child->messageID) continue;
     holder->dicModels[*child->messageID] = child->toDictionary();
     const long long kind = child->type.value_or(0);
@@ -341,8 +453,9 @@ std::shared_ptr<SVFZContentModels> SVFZParseController::parseNewMsgNotify(const 
   std::vector<std::shared_ptr<SVFZContentModel>> notices;
   std::vector<std::shared_ptr<SVFZContentModel>> posts;
   std::map<std::string, std::shared_ptr<SVFZContentModel>> byPost;
+  AuthorMemo authors;
   for (const auto& item : itemsOf(list)) {
-    auto display = getUserInfo(*item);
+    auto display = withAuthor(*item, authors);
     if (display->type.value_or(0) == SVFZMsgModel::kPost) {
       posts.push_back(display);
     } else {

@@ -1,5 +1,7 @@
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 
+#include <algorithm>
+
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
@@ -16,16 +18,65 @@ constexpr int kPraise = 3;
 
 std::string field(const rt::Json& notice, const char* key) { return rt::stringValue(rt::valueForKey(notice, key)); }
 
-// The same notice again, or the same user praising the same post again.
-bool repeats(const rt::Json& pending, const rt::Json& fresh) {
-  const bool samePost = field(pending, "parentID") == field(fresh, "parentID");
-  const bool bothPraise = rt::intValue(rt::valueForKey(pending, "type")) == kPraise &&
-                          rt::intValue(rt::valueForKey(fresh, "type")) == kPraise;
-  if (samePost && bothPraise && field(pending, "userID") == field(fresh, "userID")) return true;
-  return samePost && field(pending, "messageID") == field(fresh, "messageID");
+bool isPraise(const rt::Json& notice) { return rt::intValue(rt::valueForKey(notice, "type")) == kPraise; }
+
+// Two texts as one key that no other pair gives.
+std::string pairKey(const std::string& a, const std::string& b) { return std::to_string(a.size()) + ':' + a + b; }
+
+// The same notice again: same post, same message.
+std::string noticeKey(const rt::Json& notice) {
+  return pairKey(field(notice, "parentID"), field(notice, "messageID"));
 }
 
+// The same user praising the same post again.
+std::string praiserKey(const rt::Json& notice) { return pairKey(field(notice, "parentID"), field(notice, "userID")); }
+
 }  // namespace
+
+void SVFDNewMsgNotify::UserNotices::add(int64_t seq, rt::Json notice) {
+  byNotice[noticeKey(notice)].insert(seq);
+  if (isPraise(notice)) byPraiser[praiserKey(notice)].insert(seq);
+  pending.push_back(std::move(notice));
+  seqs.push_back(seq);
+  if (seq >= nextSeq) nextSeq = seq + 1;
+}
+
+std::optional<int64_t> SVFDNewMsgNotify::UserNotices::repeatedBy(const rt::Json& fresh) const {
+  std::optional<int64_t> first;
+  if (auto it = byNotice.find(noticeKey(fresh)); it != byNotice.end() && !it->second.empty()) {
+    first = *it->second.begin();
+  }
+  if (isPraise(fresh)) {
+    if (auto it = byPraiser.find(praiserKey(fresh)); it != byPraiser.end() && !it->second.empty()) {
+      if (!first || *it->second.begin() < *first) first = *it->second.begin();
+    }
+  }
+  return first;
+}
+
+void SVFDNewMsgNotify::UserNotices::erase(int64_t seq) {
+  const auto at = std::lower_bound(seqs.begin(), seqs.end(), seq);
+  if (at == seqs.end() || *at != seq) return;
+  const auto index = static_cast<std::size_t>(at - seqs.begin());
+  const rt::Json& notice = pending[index];
+  auto unindex = [seq](auto& byKey, const std::string& key) {
+    auto it = byKey.find(key);
+    if (it == byKey.end()) return;
+    it->second.erase(seq);
+    if (it->second.empty()) byKey.erase(it);
+  };
+  unindex(byNotice, noticeKey(notice));
+  if (isPraise(notice)) unindex(byPraiser, praiserKey(notice));
+  pending.erase(pending.begin() + static_cast<std::ptrdiff_t>(index));
+  seqs.erase(at);
+}
+
+void SVFDNewMsgNotify::UserNotices::clear() {
+  pending = rt::Json::array();
+  seqs.clear();
+  byNotice.clear();
+  byPraiser.clear();
+}
 
 std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() {
   auto instance = SharedInstance<SVFDNewMsgNotify>::get();
@@ -42,10 +93,25 @@ SVFDNewMsgNotify::UserNotices& SVFDNewMsgNotify::current(bool* fresh) {
   auto it = users_.find(key);
   if (it != users_.end()) return it->second;
   UserNotices notices;
-  if (CurrentUser::currentUserId()) {
+  if (const auto userId = CurrentUser::currentUserId()) {
+    notices.table = PendingNoticeTable::openForUser(*userId);
+    if (notices.table) {
+      for (auto& row : notices.table->load()) notices.add(row.seq, std::move(row.notice));
+    }
     registerFriendZoneClasses();
-    if (auto stored = std::dynamic_pointer_cast<SVFZContentModels>(SVCachedModel::SObject()->modelCacheForKey(key))) {
-      notices.pending = stored->toArray();
+    auto cache = SVCachedModel::SObject();
+    if (auto stored = std::dynamic_pointer_cast<SVFZContentModels>(cache->modelCacheForKey(key))) {
+      // A list kept whole in the model cache by an earlier version moves to the table once.
+      if (notices.pending.empty()) {
+        std::vector<PendingNoticeTable::Row> rows;
+        for (auto notice : stored->toArray()) {
+          notice.erase("__className");
+          rows.push_back({notices.nextSeq, notice});
+          notices.add(notices.nextSeq, std::move(notice));
+        }
+        if (notices.table) (void)notices.table->apply(std::nullopt, rows);
+      }
+      cache->setModelCache(nullptr, key);
     }
   }
   notices.unReadCount = static_cast<int>(notices.pending.size());
@@ -92,8 +158,6 @@ void SVFDNewMsgNotify::receivedNotify(const std::string& text) {
 void SVFDNewMsgNotify::appendModel(const rt::Json& notices) {
   int count = 0;
   std::optional<std::string> avatar;
-  std::string key;
-  rt::Json snapshot;
   {
     std::lock_guard lock(mutex_);
     UserNotices& user = current();
@@ -101,37 +165,26 @@ void SVFDNewMsgNotify::appendModel(const rt::Json& notices) {
       const std::string first = field(notices.front(), "avatar");
       if (!first.empty()) user.avatarNew = first;
     }
-    rt::Json& pending = user.pending;
-    if (!pending.empty() && !notices.empty()) {
-      for (auto it = pending.begin(); it != pending.end(); ++it) {
-        if (repeats(*it, notices.front())) {
-          pending.erase(it);
-          break;
-        }
-      }
+    // Only the first new notice is compared, and at most one entry replaced.
+    std::optional<int64_t> dropped;
+    if (!user.pending.empty() && !notices.empty()) dropped = user.repeatedBy(notices.front());
+    if (dropped) user.erase(*dropped);
+    std::vector<PendingNoticeTable::Row> rows;
+    rows.reserve(notices.size());
+    for (const auto& notice : notices) {
+      rows.push_back({user.nextSeq, notice});
+      user.add(user.nextSeq, notice);
     }
-    for (const auto& notice : notices) pending.push_back(notice);
-    user.unReadCount = static_cast<int>(pending.size());
-    if (!user.avatarNew && !pending.empty()) {
-      const std::string oldest = field(pending.front(), "avatar");
+    if (user.table) (void)user.table->apply(dropped, rows);
+    user.unReadCount = static_cast<int>(user.pending.size());
+    if (!user.avatarNew && !user.pending.empty()) {
+      const std::string oldest = field(user.pending.front(), "avatar");
       if (!oldest.empty()) user.avatarNew = oldest;
     }
     count = user.unReadCount;
     avatar = user.avatarNew;
-    key = currentKey();
-    snapshot = pending;
   }
   postNotification(count, avatar);
-  save(key, snapshot);
-}
-
-void SVFDNewMsgNotify::save(const std::string& key, const rt::Json& pending) {
-  if (!CurrentUser::currentUserId()) return;
-  registerFriendZoneClasses();
-  auto list = std::make_shared<SVFZContentModels>();
-  list->init();
-  for (const auto& notice : pending) list->addValueWithDictionary(notice);
-  SVCachedModel::SObject()->setModelCache(list, key);
 }
 
 void SVFDNewMsgNotify::postNotification(int count, const std::optional<std::string>& avatar) {
@@ -153,16 +206,14 @@ rt::Json SVFDNewMsgNotify::loadModel() {
 
 void SVFDNewMsgNotify::removeModel() {
   std::optional<std::string> avatar;
-  std::string key;
   {
     std::lock_guard lock(mutex_);
     UserNotices& user = current();
-    user.pending = rt::Json::array();
+    user.clear();
+    if (user.table) (void)user.table->clear();
     user.unReadCount = 0;
     avatar = user.avatarNew;
-    key = currentKey();
   }
-  if (CurrentUser::currentUserId()) SVCachedModel::SObject()->setModelCache(nullptr, key);
   postNotification(0, avatar);
 }
 

@@ -11,11 +11,15 @@
 // [count, avatarNew].
 //
 // Everything is kept per signed-in user: the pending notices (also in the
-// user's model cache under "SVFDNewMsgNotify_<uid>", so they survive a
-// restart), the count and the newest author's avatar. The first use for a
-// user (getInstance after a login) reads that user's pending notices and
+// user's PendingNoticeTable, written before receivedNotify returns, so they
+// survive a restart or the process stopping between two pushes), the count
+// and the newest author's avatar. The first use for a user (getInstance after
+// a login) reads that user's pending notices (taking over, once, a list an
+// earlier version kept in the model cache under "SVFDNewMsgNotify_<uid>") and
 // announces their count. removeModel (the notice list has taken them) clears
-// the user's notices and count and announces 0.
+// the user's notices and count and announces 0. A push costs its own notices:
+// the repeated entry it replaces is found through indexes, not by a walk of
+// the pending list.
 //
 // One per process (getInstance), dropped by a singleton reset. Thread-safe (a
 // mutex guards the state). A push that is not a non-empty JSON array is
@@ -26,8 +30,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
+#include "friendzone/notify/PendingNoticeTable.h"
 #include "platform/runtime/core/Json.h"
 
 class SVFDNewMsgNotify {
@@ -55,17 +63,28 @@ class SVFDNewMsgNotify {
  private:
   struct UserNotices {
     rt::Json pending = rt::Json::array();
+    std::vector<int64_t> seqs;  // the arrival number of each pending entry, ascending
+    int64_t nextSeq = 1;
+    // Arrival numbers by (parentID, messageID), and by (parentID, userID) for praises.
+    std::unordered_map<std::string, std::set<int64_t>> byNotice;
+    std::unordered_map<std::string, std::set<int64_t>> byPraiser;
+    std::unique_ptr<PendingNoticeTable> table;  // none while nobody is signed in
     int unReadCount = 0;
     std::optional<std::string> avatarNew;
+
+    void add(int64_t seq, rt::Json notice);
+    // The first pending entry the fresh notice repeats.
+    std::optional<int64_t> repeatedBy(const rt::Json& fresh) const;
+    void erase(int64_t seq);
+    void clear();
   };
 
-  // The signed-in user's notices, read from the cache on first use; sets
+  // The signed-in user's notices, read from their table on first use; sets
   // `fresh` when they were read just now.
   UserNotices& current(bool* fresh = nullptr);
   void bindCurrentUser();
   void appendModel(const rt::Json& notices);
   void postNotification(int count, const std::optional<std::string>& avatar);
-  void save(const std::string& key, const rt::Json& pending);
 
   std::mutex mutex_;  // guards the fields below
   std::map<std::string, UserNotices> users_;  // by "SVFDNewMsgNotify_<uid>"

@@ -147,4 +147,59 @@ TEST_F(SVFZParseControllerTest, AuthorsAreLookedUpOnceWhileTheyStayAmongTheLastT
   EXPECT_EQ(lookups, 22) << "twenty others pushed the first one out";
 }
 
+TEST_F(SVFZParseControllerTest, PlainItemsAndDisplayItemsOfOnePageGiveTheSamePosts) {
+  // Plain message models are made into display models directly, display
+  // models through their dictionaries: both must hold the same.
+  const long long base = 1700000000000;
+  auto post = item("P1", 1, 7, base);
+  post["praiseCount"] = 4;
+  post["next"] = 12;
+  post["__modelDate"] = "2023-11-14";
+  post["schoolname"] = "实验小学";
+  post["subMessages"] = rt::Json::array({{{"a", 1}}});
+  post["resource"] = {{"type", 1},
+                      {"title", "春游"},
+                      {"urlList", rt::Json::array({{{"url", "http://img/1.jpg"},
+                                                    {"thumbnail", "http://f/noneeddelfiles/a_800x600"}},
+                                                   {{"url", "http://img/2.jpg"}, {"size", "640x480"}}})}};
+  auto reply = item("c2", 2, 8, base + 20, "P1");
+  reply["replyMessageID"] = "c1";
+  reply["content"] = "好的 see you";
+  auto again = item("c1", 2, 9, base + 30, "P1");  // the same id later: replaces the first in its place
+  again["content"] = "again";
+  const std::vector<rt::Json> page{post,         item("P2", 1, 8, base + 5), item("c1", 2, 7, base + 10, "P1"),
+                                   reply,        item("r1", 3, 42, base + 25, "P1"), again,
+                                   item("x", 3, 8, base + 40, "gone"), item("r2", 3, 8, base + 50, "P2")};
+  auto plain = list(page);
+  auto shown = std::make_shared<SVFZContentModels>();
+  shown->init();
+  for (const auto& i : page) shown->addValueWithDictionary(i);
+
+  const auto direct = SVFZParseController::parseMsgInfo(*plain);
+  EXPECT_EQ(direct->toArray(), SVFZParseController::parseMsgInfo(*shown)->toArray());
+  auto first = direct->objectAtIndexAs<SVFZContentModel>(1);
+  ASSERT_EQ(first->messageID, "P1");
+  EXPECT_EQ(first->commentIDs, (std::vector<std::string>{"c1", "c2", "c1"}));
+  EXPECT_EQ(first->dicModels.begin().key(), "c1");
+  EXPECT_EQ(first->dicModels["c1"]["content"], "again");
+
+  // The display model shares no attachment with the message model.
+  auto shownPicture = first->resource->urlList->objectAtIndexAs<SVFZResourceModel>(0);
+  EXPECT_EQ(shownPicture->thumbnail(), "http://f/noneeddelfiles/a_250x150.jpg");
+  auto source = plain->objectAtIndexAs<SVFZMsgModel>(0)->resource->urlList->objectAtIndexAs<SVFZResourceModel>(0);
+  source->url = "changed";
+  EXPECT_EQ(shownPicture->url, "http://img/1.jpg");
+  EXPECT_EQ(source->width, 0) << "reading the display model's thumbnail leaves the message model's size";
+}
+
+TEST_F(SVFZParseControllerTest, EachAuthorOfAPageIsLookedUpOnceHoweverManyTheyAre) {
+  std::vector<rt::Json> page;
+  for (long long author = 100; author < 130; ++author) {
+    page.push_back(item("P" + std::to_string(author), 1, author, author));
+    page.push_back(item("c" + std::to_string(author), 2, author, 1000 + author, "P" + std::to_string(author)));
+  }
+  EXPECT_EQ(SVFZParseController::parseMsgInfo(*list(page))->count(), 30u);
+  EXPECT_EQ(lookups, 30) << "thirty authors, more than the shared cache keeps, each asked once";
+}
+
 }  // namespace

@@ -2,11 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "foundation/cache/SVCachedModel.h"
+#include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
+#include "foundation/support/SharedInstance.h"
 #include "friendzone/FriendZoneServices.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace {
@@ -32,6 +38,13 @@ class NewMsgNotifyTest : public ::testing::Test {
       out.push_back(rt::stringValue(n["messageID"]) + "/" + rt::stringValue(n["userID"]));
     }
     return out;
+  }
+
+  // A new process: the store is made again and reads what its table holds.
+  std::shared_ptr<SVFDNewMsgNotify> restart() {
+    SharedInstance<SVFDNewMsgNotify>::free();
+    notify_ = SVFDNewMsgNotify::getInstance();
+    return notify_;
   }
 
   std::string user_ = "42";
@@ -101,6 +114,75 @@ TEST_F(NewMsgNotifyTest, TheRootOperationHandsFriendZonePushesOn) {
   root->requestNotification("[" + notice("c2", "X", 2, "7") + "]", "m", 1002);
   EXPECT_EQ(ids(), std::vector<std::string>{"c1/7"});
   SVTcpRootOperation::setFriendZone(nullptr);
+}
+
+TEST_F(NewMsgNotifyTest, EveryPushIsOnDiskWhenItReturnsWithItsReplacementsAndRemovals) {
+  notify_->receivedNotify("[" + notice("c1", "X", 2, "7", "a.png") + "]");
+  notify_->receivedNotify("[" + notice("r1", "X", 3, "8") + "]");
+  notify_->receivedNotify("[" + notice("r2", "X", 3, "8") + "]");  // replaces r1
+  notify_->receivedNotify("[" + notice("n1", "Y", 2, "9") + "," + notice("n2", "Z", 2, "9") + "]");
+  const std::vector<std::string> expected{"c1/7", "r2/8", "n1/9", "n2/9"};
+  ASSERT_EQ(ids(), expected);
+
+  // The files as a killed process leaves them (the store still open, nothing
+  // waited for), read as another user's.
+  const auto from = PendingNoticeTable::pathForUser("42");
+  const auto to = PendingNoticeTable::pathForUser("77");
+  ASSERT_TRUE(rt::Files::createDirectories(to.parent_path()).ok());
+  for (const char* suffix : {"", "-wal"}) {
+    if (std::filesystem::exists(from.string() + suffix)) {
+      std::filesystem::copy_file(from.string() + suffix, to.string() + suffix);
+    }
+  }
+  user_ = "77";
+  EXPECT_EQ(ids(), expected);
+  EXPECT_EQ(notify_->unReadCount(), 4);
+
+  // A restart announces them once; later pushes keep replacing by what was read.
+  user_ = "42";
+  counts_.clear();
+  restart()->receivedNotify("[" + notice("r3", "X", 3, "8") + "]");
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c1/7", "n1/9", "n2/9", "r3/8"}));
+  EXPECT_EQ(counts_, (std::vector<rt::Json>{4, 4}));
+  EXPECT_EQ(restart()->avatarNew(), "a.png");
+
+  notify_->removeModel();
+  notify_->receivedNotify("[" + notice("c9", "X", 2, "7") + "]");
+  EXPECT_EQ(restart()->loadModel().size(), 1u);
+  EXPECT_EQ(ids(), std::vector<std::string>{"c9/7"});
+}
+
+TEST_F(NewMsgNotifyTest, AFileThatIsNoDatabaseIsSetAsideAndPushesAreKeptAnew) {
+  user_ = "44";
+  const auto path = PendingNoticeTable::pathForUser("44");
+  ASSERT_TRUE(rt::Files::createDirectories(path.parent_path()).ok());
+  ASSERT_TRUE(rt::Files::createFile(path, std::string(4096, 'x')).ok());
+
+  EXPECT_TRUE(notify_->loadModel().empty());
+  notify_->receivedNotify("[" + notice("c1", "X", 2, "7") + "]");
+  EXPECT_EQ(restart()->unReadCount(), 1);
+  EXPECT_EQ(ids(), std::vector<std::string>{"c1/7"});
+  EXPECT_EQ(rt::Files::readAll(path.string() + ".corrupt").value(), std::string(4096, 'x'));
+}
+
+TEST_F(NewMsgNotifyTest, AListKeptInTheModelCacheMovesIntoTheTableOnce) {
+  user_ = "45";
+  registerFriendZoneClasses();
+  auto kept = std::make_shared<SVFZContentModels>();
+  kept->init();
+  kept->addValueWithDictionary(rt::Json::parse(notice("c1", "X", 2, "7", "a.png")));
+  kept->addValueWithDictionary(rt::Json::parse(notice("r1", "X", 3, "8")));
+  SVCachedModel::SObject()->setModelCache(kept, SVFDNewMsgNotify::currentKey());
+  ASSERT_TRUE(SVCachedModel::SObject()->waitForFileWork(std::chrono::seconds(5)));
+
+  notify_ = SVFDNewMsgNotify::getInstance();  // the login of that user
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c1/7", "r1/8"}));
+  EXPECT_EQ(counts_, std::vector<rt::Json>{2}) << "taken over and announced";
+  ASSERT_TRUE(SVCachedModel::SObject()->waitForFileWork(std::chrono::seconds(5)));
+  EXPECT_EQ(SVCachedModel::SObject()->modelCacheForKey(SVFDNewMsgNotify::currentKey()), nullptr);
+  notify_->receivedNotify("[" + notice("r2", "X", 3, "8") + "]");  // replaces r1
+  EXPECT_EQ(restart()->unReadCount(), 2);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c1/7", "r2/8"}));
 }
 
 }  // namespace
