@@ -10,6 +10,7 @@
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
+#include "tools/backend/http/routes/UploadedFileRoutes.h"
 
 namespace run {
 
@@ -64,6 +65,8 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   DemoDesk::seed(*desk, demo->http_->endpoints().webBaseURL(), "301", deskPeople);
   // The children's portal's video host, for the portal page's video upload.
   backend::PortalVideoRoutes::install(*demo->http_);
+  // Photos posted from the phones, served where their posts address them.
+  backend::UploadedFileRoutes::install(*demo->http_, demo->im_->fileService());
   demo->fillEndpoints();
   return demo;
 }

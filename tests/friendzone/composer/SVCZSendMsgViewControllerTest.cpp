@@ -102,7 +102,10 @@ TEST_F(ClassCircleComposerTest, AFailedPublishKeepsThePostAndARetryHandsNoSecond
   ASSERT_TRUE(composer->successAlert());
   const auto seen = routes->posts(classmate.userId);
   ASSERT_FALSE(seen.empty());
-  EXPECT_EQ(seen.front()["txt"], "%E6%98%A5%E6%B8%B8%20%E5%BF%AB%E4%B9%90") << "escaped for the class circle";
+  const auto sent = server->log().entriesFor("/v2/t/add");
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().formValue("content"), "%E6%98%A5%E6%B8%B8%20%E5%BF%AB%E4%B9%90") << "escaped for the class circle";
+  EXPECT_EQ(seen.front()["txt"], "春游 快乐") << "the back end keeps the text itself";
   ASSERT_TRUE(pumpUntil([&] { return !fzRoutes->items().empty(); }));
   rt::RunLoop::main().drain();
   EXPECT_EQ(fzRoutes->items().size(), 1u) << "one copy however often the publish is retried";

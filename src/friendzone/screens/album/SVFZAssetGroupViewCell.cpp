@@ -6,6 +6,7 @@
 #include "platform/ui/text/AttributedString.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Screen.h"
 
 void SVFZAssetGroupViewCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
@@ -13,6 +14,7 @@ void SVFZAssetGroupViewCell::initWithStyle(ui::TableViewCellStyle style, const s
   myimageView_ = ui::ImageView::create(nullptr);
   myimageView_->setFrame({0, 0, kHeight, kHeight});
   myimageView_->setClipsToBounds(true);
+  myimageView_->setContentMode(ui::ContentMode::ScaleAspectFit);
   contentView()->addSubview(myimageView_);
   // The name starts after the poster (the eleven spaces of its text).
   nameLabel_ = ui::Label::create({kHeight + 8, 0, 320 - kHeight - 8 - 34, kHeight});
@@ -29,7 +31,10 @@ void SVFZAssetGroupViewCell::bind(const camera::AssetsGroup& group, camera::Asse
   std::shared_ptr<ui::Image> image;
   if (!poster.empty()) {
     auto decoded = ui::Image::imageWithContentsOfFile(poster.string());
-    if (decoded.ok() && *decoded) image = (*decoded)->aspectFillToSize({kHeight, kHeight});
+    // The whole poster inside the square (a centred crop cut its sides off),
+    // drawn at the screen's scale so it stays sharp.
+    if (decoded.ok() && *decoded)
+      image = (*decoded)->withScale(ui::Screen::mainScreen().scale())->aspectFitToSize({kHeight, kHeight});
   }
   myimageView_->setImage(image);
   myimageView_->setBackgroundColor(image ? ui::Color::clear() : ui::Color::rgb255(235, 235, 235));

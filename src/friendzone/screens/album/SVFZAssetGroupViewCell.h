@@ -1,9 +1,10 @@
 #pragma once
 
 // SVFZAssetGroupViewCell: one album of the picker's album list, 57 points
-// high: the poster as a 57-point square at the left, the name (black) then
-// "   (count)" (RGB 89,89,89) in 16-point text, a disclosure arrow and a
-// half-point line along the bottom from x 57. Main thread only.
+// high: the poster, whole, fitted into a 57-point square at the left, the
+// name (black) then "   (count)" (RGB 89,89,89) in 16-point text, a
+// disclosure arrow and a half-point line along the bottom from x 57. Main
+// thread only.
 
 #include <memory>
 #include <string>

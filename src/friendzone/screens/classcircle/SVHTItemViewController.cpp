@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/alerts/SVFZAlertView.h"
+#include "common/helpers/SVFDNoteView.h"
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
@@ -92,6 +93,8 @@ void SVHTItemViewController::load(const std::optional<std::string>& olderThan) {
     if (!screen) return;
     if (!result.ok || !result.posts) {
       screen->table_->didEndRefresh(false);
+      // The list stays as it was; the note says why.
+      if (!result.error.empty()) SVFDNoteView::showMsgInView(screen->view(), result.error);
       return;
     }
     if (loadMore && screen->list_) {

@@ -1,5 +1,6 @@
 #include "friendzone/screens/classcircle/SVHTMainViewController.h"
 
+#include "common/helpers/SVFDNoteView.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
 #include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -59,6 +60,8 @@ void SVHTMainViewController::load() {
     if (!screen) return;
     if (!result.ok || !result.topics) {
       screen->table_->didEndRefresh(false);
+      // The list stays as it was; the note says why.
+      if (!result.error.empty()) SVFDNoteView::showMsgInView(screen->view(), result.error);
       return;
     }
     screen->topics_ = result.topics;

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 
+#include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/OAuthCheck.h"
@@ -35,6 +36,13 @@ std::vector<std::string> ccSplit(const std::string& text) {
   return parts;
 }
 
+// A published post's text: the client percent-escapes it (UTF-8), the back
+// end keeps the text itself; text that is no escape is kept as it came.
+std::string ccPublished(const ApiCall& call) {
+  const std::string content = call.http.param("content").value_or("");
+  return rt::percentUnescape(content).value_or(content);
+}
+
 }  // namespace
 
 std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backend) {
@@ -62,18 +70,18 @@ std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backe
   add("POST", "/v2/t/new", {"time", "filter"}, [param](ClassCircleRoutes& r, ApiCall& call) {
     return ApiReply::ok(r.newest(call.user->userId, param(call, "time")));
   });
-  add("POST", "/v2/t/add", {"content"}, [param](ClassCircleRoutes& r, ApiCall& call) {
-    return ApiReply::ok(r.addPost(call.user->userId, ccAccount(call), param(call, "content")));
+  add("POST", "/v2/t/add", {"content"}, [](ClassCircleRoutes& r, ApiCall& call) {
+    return ApiReply::ok(r.addPost(call.user->userId, ccAccount(call), ccPublished(call)));
   });
   add("POST", "/v2/t/add_pic_url", {"content", "pic_url"}, [param](ClassCircleRoutes& r, ApiCall& call) {
     rt::Json pictures = rt::Json::array();
     for (const auto& url : ccSplit(param(call, "pic_url"))) pictures.push_back(url);
-    return ApiReply::ok(r.addPost(call.user->userId, ccAccount(call), param(call, "content"),
-                                  {{"pictures", std::move(pictures)}}));
+    return ApiReply::ok(
+        r.addPost(call.user->userId, ccAccount(call), ccPublished(call), {{"pictures", std::move(pictures)}}));
   });
   add("POST", "/v2/t/add_audio_url", {"content", "audio_url"}, [param](ClassCircleRoutes& r, ApiCall& call) {
     return ApiReply::ok(
-        r.addPost(call.user->userId, ccAccount(call), param(call, "content"), {{"Audio", param(call, "audio_url")}}));
+        r.addPost(call.user->userId, ccAccount(call), ccPublished(call), {{"Audio", param(call, "audio_url")}}));
   });
   add("POST", "/v2/t/del", {"tid"}, [param](ClassCircleRoutes& r, ApiCall& call) {
     const long code = r.remove(call.user->userId, rt::longLongValue(rt::Json(param(call, "tid"))));

@@ -26,7 +26,9 @@
 //                              "timestamp"}
 //   POST "/v2/t/comment"       "content", "reid": the new comment; the
 //                              post's "mCount" grows
-// Texts are stored as they arrive (the client escapes them). Installed
+// The three publishing paths store their "content" percent-decoded (the
+// client escapes it as UTF-8); forwards and comments are stored as they
+// arrive. Installed
 // after the friend zone's routes, it serves the three publishing paths.
 // Thread-safe (routes run on server threads).
 
