@@ -3,6 +3,7 @@
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainViewController.h"
+#include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "friendzone/screens/classcircle/SVHTMainViewController.h"
 #include "friendzone/screens/composer/SVCZSendMsgViewController.h"
 #include "friendzone/screens/composer/SVFZSendMsgViewController.h"
@@ -49,6 +50,9 @@ void registerFriendZoneScreens() {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
   });
   // The class-circle post composer.
+  registry.registerClass(ClassCircleTopicInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTItemViewController>());
+  });
   registry.registerClass(ClassCircleComposerInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZSendMsgViewController>());
   });

@@ -20,9 +20,13 @@
 #include "foundation/files/SVStoreZoneData.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/UserSession.h"
+#include "friendzone/classcircle/ClassCircleComposerInputs.h"
+#include "friendzone/screens/FriendZoneScreens.h"
+#include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVModelSchools.h"
@@ -276,6 +280,44 @@ TEST_F(CompetitionScreensTest, TheDetailPageSharesOnlyAKnownScore) {
   alert->tapButtonAtIndex(0);
   rt::RunLoop::main().drain();
   EXPECT_EQ(topScreen(), detail);
+}
+
+// The testimonials tab opens the class circle's topic page (the chosen tab
+// stays), and the share menu's second item the class-circle composer with the
+// best score and no copy to the friend zone.
+TEST_F(CompetitionScreensTest, TheTestimonialsAndTheCircleShareOpenTheClassCircle) {
+  registerFriendZoneScreens();
+  routes->putRank(kSafety, 8101, {{"userId", std::stoll(UserSession::currentUserId().value_or("0"))},
+                                  {"userName", "我"}, {"highScore", 88}, {"time", 61000}});
+  auto detail = std::dynamic_pointer_cast<SVCompetitionDetailViewController>(
+      ui::makeScreen(CompetitionDetailInputs::kScreen, [](CompetitionDetailInputs& in) {
+        in.competitionID = kSafety;
+        in.competitionTitle = "安全知识竞赛";
+      }));
+  ASSERT_NE(detail, nullptr);
+  show(detail);
+  ASSERT_TRUE(pumpUntil([&] { return detail->detailView()->hasBestScore(); }));
+
+  detail->switchAction(SVCompetitionDetailViewController::kTopicTab);
+  rt::RunLoop::main().drain();
+  auto topic = std::dynamic_pointer_cast<SVHTItemViewController>(topScreen());
+  ASSERT_NE(topic, nullptr);
+  EXPECT_EQ(topic->topicText(), "#安全知识竞赛参赛感言#");
+  EXPECT_EQ(detail->switchBackgroundView()->tag(), SVCompetitionDetailViewController::kDetailTab);
+  (void)detail->navigationController()->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(topScreen(), detail);
+
+  touch->tapView(detail->detailView()->shareButton());
+  rt::RunLoop::main().drain();
+  auto sheet = ui::ActionSheet::topVisibleSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->tapButtonWithTitle("分享至莱帕班级圈"));
+  rt::RunLoop::main().drain();
+  auto composer = std::dynamic_pointer_cast<ClassCircleComposerInputs>(topScreen());
+  ASSERT_NE(composer, nullptr);
+  EXPECT_EQ(composer->text, "#安全知识竞赛#我考试得了88分，继续加油！大家快来超越我吧！ 快来参加>>");
+  EXPECT_TRUE(composer->hiddenBtnSelect);
 }
 
 // The school's competitions with their statistics; a row opens its detail.

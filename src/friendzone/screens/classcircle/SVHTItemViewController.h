@@ -6,10 +6,12 @@
 // meanwhile goes on top. Opened with a topic (setModel) or a topic's name,
 // with or without its # signs (setTname). Texts in its cells take no taps.
 //
-// Made by its openers in this area. The class circle's manager makes the
+// Made by its openers in this area, or by its typed name
+// (ClassCircleTopicInputs) from other areas. The class circle's manager makes the
 // requests; every failure, without network too, ends the loading. Main
 // thread only.
 
+#include "friendzone/classcircle/ClassCircleTopicInputs.h"
 #include <memory>
 #include <optional>
 #include <string>
@@ -22,6 +24,7 @@
 #include "platform/ui/scroll/TableView.h"
 
 class SVHTItemViewController : public SVUIViewController,
+                               public ClassCircleTopicInputs,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public SVFZEGOTableViewDelegate,
