@@ -27,6 +27,7 @@
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/views/PageControl.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVModelSchools.h"
@@ -167,6 +168,37 @@ TEST_F(CompetitionScreensTest, TheHallJoinsAQuizWhoseResultIsShownAndPosted) {
   EXPECT_NE(picture.find("&jsname=" + rt::percentEscape("安全知识竞赛", rt::kUrlQueryCharacters)), std::string::npos)
       << picture;
   EXPECT_NE(picture.find("&score=" + rt::percentEscape("成绩优秀", rt::kUrlQueryCharacters)), std::string::npos);
+}
+
+// The banners of the member's area run above the table, each under its
+// name; a tap opens the banner shown at that moment in the in-app browser.
+TEST_F(CompetitionScreensTest, ABannerOpensItsOwnPageInTheBrowser) {
+  const std::string web = server->endpoints().webBaseURL();
+  routes->addBanner({{"adId", 1}, {"adName", "安全周"}, {"adPhoto", web + "/ad/1.png"}, {"adUrl", web + "/ad/1?a=1&b=2"}});
+  routes->addBanner({{"adId", 2}, {"adName", "诗词节"}, {"adPhoto", web + "/ad/2.png"}, {"adUrl", web + "/ad/2"}});
+  auto hall = openHall();
+  ASSERT_NE(hall, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return hall->dataScroll() != nullptr; }));
+  rt::RunLoop::main().drain();
+  const auto asked = server->log().entriesFor("/v2/comp/advertisements");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(queryOf(asked[0], "areaCode"), "3301");
+  auto carousel = hall->carousel();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
+  EXPECT_EQ(carousel->titleLabel()->text(), "安全周");
+
+  // One page on: the second banner, then its page.
+  const double width = carousel->backGroundScrollView()->bounds().size.width;
+  carousel->backGroundScrollView()->setContentOffset({2 * width, 0});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(carousel->titleLabel()->text(), "诗词节");
+  touch->tapView(carousel->backGroundScrollView());
+  rt::RunLoop::main().drain();
+  auto page = std::dynamic_pointer_cast<SVHomeworkShowViewController>(topScreen());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->urlString, web + "/ad/2");
+  EXPECT_EQ(page->topViewTitle, "诗词节");
 }
 
 // The quiz address carries the session's query only to the client's own
