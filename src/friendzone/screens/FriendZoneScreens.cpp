@@ -49,10 +49,11 @@ void registerFriendZoneScreens() {
   registry.registerClass(HotTopicsInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
   });
-  // The class-circle post composer.
+  // A class-circle topic's page, opened by name from other areas.
   registry.registerClass(ClassCircleTopicInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTItemViewController>());
   });
+  // The class-circle post composer.
   registry.registerClass(ClassCircleComposerInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVCZSendMsgViewController>());
   });

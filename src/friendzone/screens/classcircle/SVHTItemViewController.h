@@ -11,13 +11,13 @@
 // requests; every failure, without network too, ends the loading. Main
 // thread only.
 
-#include "friendzone/classcircle/ClassCircleTopicInputs.h"
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "common/base/SVUIViewController.h"
 #include "common/views/SVFZEGOTableView.h"
+#include "friendzone/classcircle/ClassCircleTopicInputs.h"
 #include "friendzone/classcircle/SVCZTalkModels.h"
 #include "friendzone/classcircle/SVCZTopicModel.h"
 #include "friendzone/screens/classcircle/SVCZMainCellDelegate.h"
