@@ -3,6 +3,7 @@
 #include "friendzone/screens/album/SVFZAssetPickerController.h"
 #include "friendzone/screens/album/SVFZPickImageBrowserViewController.h"
 #include "friendzone/screens/classcircle/SVCZMainViewController.h"
+#include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "friendzone/screens/classcircle/SVHTMainViewController.h"
 #include "friendzone/screens/composer/SVCZSendMsgViewController.h"
 #include "friendzone/screens/composer/SVFZSendMsgViewController.h"
@@ -47,6 +48,10 @@ void registerFriendZoneScreens() {
   });
   registry.registerClass(HotTopicsInputs::kScreen.className(), [] {
     return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTMainViewController>());
+  });
+  // A class-circle topic's page, opened by name from other areas.
+  registry.registerClass(ClassCircleTopicInputs::kScreen.className(), [] {
+    return std::static_pointer_cast<rt::Object>(ui::ViewController::make<SVHTItemViewController>());
   });
   // The class-circle post composer.
   registry.registerClass(ClassCircleComposerInputs::kScreen.className(), [] {

@@ -20,9 +20,14 @@
 #include "foundation/files/SVStoreZoneData.h"
 #include "foundation/helpers/SVCommonServe.h"
 #include "foundation/session/UserSession.h"
+#include "friendzone/classcircle/ClassCircleComposerInputs.h"
+#include "friendzone/screens/FriendZoneScreens.h"
+#include "friendzone/screens/classcircle/SVHTItemViewController.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/views/PageControl.h"
 #include "platform/ui/modal/AlertView.h"
 #include "request/graph/SVRequestHelper.h"
 #include "request/login/SVModelSchools.h"
@@ -165,6 +170,37 @@ TEST_F(CompetitionScreensTest, TheHallJoinsAQuizWhoseResultIsShownAndPosted) {
   EXPECT_NE(picture.find("&score=" + rt::percentEscape("成绩优秀", rt::kUrlQueryCharacters)), std::string::npos);
 }
 
+// The banners of the member's area run above the table, each under its
+// name; a tap opens the banner shown at that moment in the in-app browser.
+TEST_F(CompetitionScreensTest, ABannerOpensItsOwnPageInTheBrowser) {
+  const std::string web = server->endpoints().webBaseURL();
+  routes->addBanner({{"adId", 1}, {"adName", "安全周"}, {"adPhoto", web + "/ad/1.png"}, {"adUrl", web + "/ad/1?a=1&b=2"}});
+  routes->addBanner({{"adId", 2}, {"adName", "诗词节"}, {"adPhoto", web + "/ad/2.png"}, {"adUrl", web + "/ad/2"}});
+  auto hall = openHall();
+  ASSERT_NE(hall, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return hall->dataScroll() != nullptr; }));
+  rt::RunLoop::main().drain();
+  const auto asked = server->log().entriesFor("/v2/comp/advertisements");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(queryOf(asked[0], "areaCode"), "3301");
+  auto carousel = hall->carousel();
+  ASSERT_NE(carousel, nullptr);
+  EXPECT_EQ(carousel->pageControl()->numberOfPages(), 2);
+  EXPECT_EQ(carousel->titleLabel()->text(), "安全周");
+
+  // One page on: the second banner, then its page.
+  const double width = carousel->backGroundScrollView()->bounds().size.width;
+  carousel->backGroundScrollView()->setContentOffset({2 * width, 0});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(carousel->titleLabel()->text(), "诗词节");
+  touch->tapView(carousel->backGroundScrollView());
+  rt::RunLoop::main().drain();
+  auto page = std::dynamic_pointer_cast<SVHomeworkShowViewController>(topScreen());
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(page->urlString, web + "/ad/2");
+  EXPECT_EQ(page->topViewTitle, "诗词节");
+}
+
 // The quiz address carries the session's query only to the client's own
 // hosts, and always the school.
 TEST_F(CompetitionScreensTest, TheQuizAddressSignsOnlyOwnHosts) {
@@ -276,6 +312,44 @@ TEST_F(CompetitionScreensTest, TheDetailPageSharesOnlyAKnownScore) {
   alert->tapButtonAtIndex(0);
   rt::RunLoop::main().drain();
   EXPECT_EQ(topScreen(), detail);
+}
+
+// The testimonials tab opens the class circle's topic page (the chosen tab
+// stays), and the share menu's second item the class-circle composer with the
+// best score and no copy to the friend zone.
+TEST_F(CompetitionScreensTest, TheTestimonialsAndTheCircleShareOpenTheClassCircle) {
+  registerFriendZoneScreens();
+  routes->putRank(kSafety, 8101, {{"userId", std::stoll(UserSession::currentUserId().value_or("0"))},
+                                  {"userName", "我"}, {"highScore", 88}, {"time", 61000}});
+  auto detail = std::dynamic_pointer_cast<SVCompetitionDetailViewController>(
+      ui::makeScreen(CompetitionDetailInputs::kScreen, [](CompetitionDetailInputs& in) {
+        in.competitionID = kSafety;
+        in.competitionTitle = "安全知识竞赛";
+      }));
+  ASSERT_NE(detail, nullptr);
+  show(detail);
+  ASSERT_TRUE(pumpUntil([&] { return detail->detailView()->hasBestScore(); }));
+
+  detail->switchAction(SVCompetitionDetailViewController::kTopicTab);
+  rt::RunLoop::main().drain();
+  auto topic = std::dynamic_pointer_cast<SVHTItemViewController>(topScreen());
+  ASSERT_NE(topic, nullptr);
+  EXPECT_EQ(topic->topicText(), "#安全知识竞赛参赛感言#");
+  EXPECT_EQ(detail->switchBackgroundView()->tag(), SVCompetitionDetailViewController::kDetailTab);
+  (void)detail->navigationController()->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(topScreen(), detail);
+
+  touch->tapView(detail->detailView()->shareButton());
+  rt::RunLoop::main().drain();
+  auto sheet = ui::ActionSheet::topVisibleSheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->tapButtonWithTitle("分享至莱帕班级圈"));
+  rt::RunLoop::main().drain();
+  auto composer = std::dynamic_pointer_cast<ClassCircleComposerInputs>(topScreen());
+  ASSERT_NE(composer, nullptr);
+  EXPECT_EQ(composer->text, "#安全知识竞赛#我考试得了88分，继续加油！大家快来超越我吧！ 快来参加>>");
+  EXPECT_TRUE(composer->hiddenBtnSelect);
 }
 
 // The school's competitions with their statistics; a row opens its detail.

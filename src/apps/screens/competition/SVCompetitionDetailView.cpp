@@ -12,6 +12,7 @@
 #include "common/photo/AvatarImage.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "friendzone/classcircle/ClassCircleComposerInputs.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/scroll/ScrollView.h"
@@ -142,11 +143,20 @@ void SVCompetitionDetailView::showBottomSheetMenus() {
 }
 
 void SVCompetitionDetailView::actionSheetClickedButtonAtIndex(ui::ActionSheet&, long buttonIndex) {
-  // The class circle's composer is not part of this client yet: only the
-  // friends and classes are offered a share.
-  if (buttonIndex != 0) return;
   auto navigation = detailNavigation(std::static_pointer_cast<ui::View>(shared_from_this()));
   if (!navigation) return;
+  if (buttonIndex == 1) {
+    // The member edits and publishes in the class circle's composer, which
+    // offers no copy to the friend zone here.
+    const std::string text = circleText(bestScore_);
+    auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen, [&](ClassCircleComposerInputs& in) {
+      in.text = text;
+      in.hiddenBtnSelect = true;
+    });
+    if (composer) navigation->pushViewController(composer, true);
+    return;
+  }
+  if (buttonIndex != 0) return;
   std::weak_ptr<ui::ViewController> page = SVCommonServe::getViewControllerWithView(
       std::static_pointer_cast<ui::View>(shared_from_this()));
   const std::string text = shareText(bestScore_);

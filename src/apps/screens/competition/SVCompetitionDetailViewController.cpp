@@ -9,6 +9,7 @@
 #include "common/base/ControlActions.h"
 #include "common/photo/AvatarImage.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "friendzone/classcircle/ClassCircleTopicInputs.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Screen.h"
@@ -145,7 +146,11 @@ void SVCompetitionDetailViewController::showAttemptsLeft() {
 void SVCompetitionDetailViewController::switchAction(int tag) {
   if (tag == switchBackgroundView_->tag()) return;
   if (tag == kTopicTab) {
-    // The class circle's topic page is not part of this client yet.
+    // The testimonials are a class-circle topic: its page is pushed, the
+    // chosen tab stays.
+    auto topic = ui::makeScreen(ClassCircleTopicInputs::kScreen,
+                                [](ClassCircleTopicInputs& in) { in.topicName = kTestimonialsTopic; });
+    if (auto navigation = navigationController(); topic && navigation) navigation->pushViewController(topic, true);
     return;
   }
   if (tag != kDetailTab && tag != kRankTab) return;

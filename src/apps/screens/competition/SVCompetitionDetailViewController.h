@@ -36,6 +36,8 @@ class SVCompetitionDetailViewController : public SVUIViewController,
   static constexpr int kDetailTab = 1;
   static constexpr int kRankTab = 2;
   static constexpr int kTopicTab = 3;
+  // The class-circle topic of the competition's testimonials.
+  static constexpr const char* kTestimonialsTopic = "#安全知识竞赛参赛感言#";
 
   ~SVCompetitionDetailViewController() override;
   std::string className() const override { return "SVCompetitionDetailViewController"; }

@@ -37,6 +37,8 @@ std::string SVHTItemViewController::topicText() const { return "#" + (model_ ? m
 
 void SVHTItemViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
+  // Opened by its typed name: the topic comes as a name.
+  if (!model_ && tname_.empty() && !topicName.empty()) setTname(topicName);
   auto self = this->self<SVHTItemViewController>();
   setTitle(kTitle);
   setBarTitle(kTitle);

@@ -6,7 +6,8 @@
 // meanwhile goes on top. Opened with a topic (setModel) or a topic's name,
 // with or without its # signs (setTname). Texts in its cells take no taps.
 //
-// Made by its openers in this area. The class circle's manager makes the
+// Made by its openers in this area, or by its typed name
+// (ClassCircleTopicInputs) from other areas. The class circle's manager makes the
 // requests; every failure, without network too, ends the loading. Main
 // thread only.
 
@@ -16,12 +17,14 @@
 
 #include "common/base/SVUIViewController.h"
 #include "common/views/SVFZEGOTableView.h"
+#include "friendzone/classcircle/ClassCircleTopicInputs.h"
 #include "friendzone/classcircle/SVCZTalkModels.h"
 #include "friendzone/classcircle/SVCZTopicModel.h"
 #include "friendzone/screens/classcircle/SVCZMainCellDelegate.h"
 #include "platform/ui/scroll/TableView.h"
 
 class SVHTItemViewController : public SVUIViewController,
+                               public ClassCircleTopicInputs,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public SVFZEGOTableViewDelegate,

@@ -7,13 +7,17 @@
 
 #include "apps/desk/DeskEntries.h"
 #include "apps/desk/SVMainApps.h"
+#include "apps/screens/CompetitionResultService.h"
+#include "apps/screens/appcentre/SVAddAPPViewController.h"
 #include "apps/screens/appcentre/SVAssignHomeWork.h"
 #include "apps/screens/appcentre/SVMDTavrinViewController.h"
 #include "apps/screens/appcentre/SVOpenAppViewController.h"
+#include "apps/screens/competition/SVContestHallViewController.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
 #include "drawing/DrawingServices.h"
 #include "drawing/screens/DrawingScreens.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "foundation/session/CurrentUser.h"
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
@@ -249,6 +253,29 @@ TEST_F(SVMDHonmeViewControllerTest, BuiltInEntriesAndHeaderButtonsOpenTheirScree
   EXPECT_EQ(alerts.front()->title(), "提示!");
   EXPECT_EQ(alerts.front()->message(), "您还没有学校班级 无法开始竞赛");
   EXPECT_EQ(topScreen(), desk);
+  alerts.front()->dismissWithClickedButtonIndex(0, false);
+  rt::RunLoop::main().drain();
+
+  // With a school the same button opens the competition hall.
+  installAppsServices();
+  rt::Json settings = SVKelpaUserInformationAndSetting().getUserInformationDictonary();
+  if (!settings.is_object()) settings = rt::Json::object();
+  settings["svSchoolId"] = "301";
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary(settings);
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(std::dynamic_pointer_cast<SVContestHallViewController>(topScreen()));
+  navigation->popToViewController(desk, false);
+  rt::RunLoop::main().drain();
+
+  // The last tile, "更多", opens the app centre for the signed-in user.
+  const auto tiles = SVMDHonmeViewController::tilesOf(desk->personContentScrollView());
+  ASSERT_EQ(tiles.back()->appTitle()->text(), "更多");
+  touch->tapView(tiles.back()->appIcon());
+  rt::RunLoop::main().drain();
+  auto centre = std::dynamic_pointer_cast<SVAddAPPViewController>(topScreen());
+  ASSERT_TRUE(centre);
+  EXPECT_EQ(centre->userId, CurrentUser::currentUserId().value_or("(none)"));
 }
 
 // The app centre's choices: an added app is stored at once and shown once the
