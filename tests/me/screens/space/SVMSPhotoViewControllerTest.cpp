@@ -54,6 +54,8 @@ TEST_F(AlbumScreensTest, TheAlbumListShowsEachAlbumAndOpensItsPhotos) {
   auto empty = std::dynamic_pointer_cast<SVPhotoListCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 0)));
   EXPECT_EQ(empty->numberLabel()->text(), "0张");
   EXPECT_EQ(empty->photoImage()->imageURL(), nullptr) << "an album without cover keeps the placeholder";
+  EXPECT_FALSE(list->tableView()->simulateSwipeToDelete(ui::IndexPath::indexPathForRow(0, 0)))
+      << "albums are not deleted here: no delete button";
 
   list->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0));
   auto photosScreen = std::dynamic_pointer_cast<SVMSPhotoViewController>(topScreen());
