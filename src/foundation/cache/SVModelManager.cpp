@@ -171,8 +171,13 @@ std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
   if (auto hit = binding->find(key)) return hit;
   // The file is read behind the writes and deletes already queued, so a value
   // just deleted from memory is not read back from a file not yet updated.
+  // A value whose put was queued is in memory by then, while its file write
+  // is queued behind this read: memory is asked again first.
   std::optional<rt::Json> stored;
-  fileQueue_->sync([&] { stored = readFromFile(binding->dbPath, key); });
+  fileQueue_->sync([&] {
+    stored = binding->find(key);
+    if (!stored) stored = readFromFile(binding->dbPath, key);
+  });
   return stored;
 }
 
@@ -186,8 +191,9 @@ void SVModelManager::valueForKey(const std::string& key,
   }
   // On the file queue, behind the queued writes; the completion runs elsewhere
   // so that it may call back into the cache.
-  fileQueue_->async([path = binding->dbPath, key, completed = std::move(completed)]() mutable {
-    auto stored = readFromFile(path, key);
+  fileQueue_->async([binding, key, completed = std::move(completed)]() mutable {
+    auto stored = binding->find(key);
+    if (!stored) stored = readFromFile(binding->dbPath, key);
     rt::globalQueue()->async([completed = std::move(completed), stored = std::move(stored)] { completed(stored); });
   });
 }

@@ -44,6 +44,8 @@ class SVMSSettingVC : public SVUIViewController, public ui::TableViewDataSource,
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
+  // No row is deleted here: a swipe offers no delete button.
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(ui::TableView& tableView, int section) override;
   std::optional<double> heightForFooterInSection(ui::TableView& tableView, int section) override;

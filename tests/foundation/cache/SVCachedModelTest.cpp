@@ -73,6 +73,19 @@ TEST_F(SVCachedModelTest, ModelComesBackAsItsOwnClassFromMemoryAndFromFile) {
   EXPECT_EQ(rowsIn(file), 0);
 }
 
+// A page stores what it got and the next page reads it at once: the read must
+// not miss while the put and the file write are still queued.
+TEST_F(SVCachedModelTest, AModelJustStoredIsReadBackAtOnce) {
+  for (int i = 0; i < 50; ++i) {
+    const std::string key = "SVModelMeInfo" + std::to_string(i);
+    cache_->setModelCache(user("韩梅梅" + std::to_string(i)), key);
+    auto read = std::dynamic_pointer_cast<SVModelUser>(cache_->modelCacheForKey(key));
+    ASSERT_NE(read, nullptr) << key;
+    EXPECT_EQ(read->toDictionary(), user("韩梅梅" + std::to_string(i))->toDictionary());
+  }
+  settle();
+}
+
 TEST_F(SVCachedModelTest, WhatCannotBeRecreatedIsNotReadBack) {
   cache_->setModelCache(SVModelUserInfo::create(), "profile");  // writes no "__className"
   cache_->setModelCache(SVModelMember::createWithDictionary({{"userId", 1}}), "member");

@@ -10,6 +10,7 @@
 #include "me/manager/MeManager.h"
 #include "me/screens/MeScreens.h"
 #include "me/screens/profile/SVMSMeInfoVC.h"
+#include "me/screens/settings/SVMSMessageSettingViewController.h"
 #include "me/screens/settings/SVMSSubSettingVC.h"
 #include "me/screens/space/SpaceScreens.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -103,6 +104,27 @@ TEST_F(SVMSSettingVCTest, RowsOpenTheirScreensWithTheirInputs) {
   ASSERT_NE(favourites, nullptr);
   EXPECT_EQ(favourites->type, FavoritesScreenInputs::kBrowse);
   EXPECT_TRUE(topScreen()->hidesBottomBarWhenPushed());
+}
+
+// Nothing on these screens is deleted: a swipe across a row offers no delete
+// button that would do nothing.
+TEST_F(SVMSSettingVCTest, ASwipeOnTheMenusRowsOffersNoDeleteButton) {
+  auto tab = show(ui::ViewController::make<SVMSSettingVC>());
+  auto editor = show(ui::ViewController::make<SVMSMeInfoVC>());
+  auto settings = show(ui::ViewController::make<SVMSSubSettingVC>());
+  auto reminders = show(ui::ViewController::make<SVMSMessageSettingViewController>());
+  const std::vector<std::pair<const char*, std::shared_ptr<ui::TableView>>> tables{
+      {"me tab", tab->mainTableView()},
+      {"profile editor", editor->mainTableView()},
+      {"settings", settings->mainTableView()},
+      {"message settings", reminders->tableView()},
+  };
+  for (const auto& [name, table] : tables) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(table);
+    ASSERT_GT(table->numberOfRowsInSection(0), 0);
+    EXPECT_FALSE(table->simulateSwipeToDelete(ui::IndexPath::indexPathForRow(0, 0)));
+  }
 }
 
 }  // namespace

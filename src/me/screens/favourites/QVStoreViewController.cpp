@@ -124,9 +124,19 @@ void QVStoreViewController::loadMyData() {
   std::erase_if(selected_, [&](int position) { return position >= static_cast<int>(pictures_.size()); });
 }
 
+std::shared_ptr<ui::Button> QVStoreViewController::rightButton() const {
+  return rightItem_ ? rightItem_->leftBtn() : nullptr;
+}
+
 void QVStoreViewController::setRightTitle(const std::string& title) {
   rightTitle_ = title;
-  if (rightItem_) rightItem_->setTitle(title);
+  if (!rightItem_) return;
+  // A new title resets the button's own frame: keep it where the bar put it,
+  // or it slides against the screen's edge.
+  const auto button = rightItem_->leftBtn();
+  const ui::Rect placed = button->frame();
+  rightItem_->setTitle(title);
+  if (button->superview()) button->setFrame(placed);
 }
 
 void QVStoreViewController::showList() {

@@ -71,6 +71,7 @@ class QVStoreViewController : public SVUIViewController,
   const std::shared_ptr<ui::Button>& pictureSwitch() const { return pictureSwitch_; }
   const std::shared_ptr<ui::Button>& recordingSwitch() const { return recordingSwitch_; }
   std::string rightButtonTitle() const { return rightTitle_; }
+  std::shared_ptr<ui::Button> rightButton() const;
   bool showsRecordings() const { return showsRecordings_; }
   bool isEditingPictures() const { return pictureEditing_; }
   const std::set<int>& selectedPictures() const { return selected_; }

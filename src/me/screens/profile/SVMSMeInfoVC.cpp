@@ -308,7 +308,9 @@ void SVMSMeInfoVC::pickAvatar() {
   if (!album.isAvailable()) return;
   std::weak_ptr<SVMSMeInfoVC> weak = self<SVMSMeInfoVC>();
   album.pickImage([weak](const std::shared_ptr<ui::Image>& picked) {
-    if (auto screen = weak.lock(); screen && picked) screen->changeAvatar(picked);
+    // The picker edits to a square, as the camera's does: a wide photo must
+    // not be squeezed into the square avatar.
+    if (auto screen = weak.lock(); screen && picked) screen->changeAvatar(squareCropped(picked));
   });
 }
 

@@ -41,6 +41,8 @@ class SVMSMessageSettingViewController : public SVUIViewController,
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
+  // No row is deleted here: a swipe offers no delete button.
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   std::optional<double> heightForHeaderInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::View> viewForHeaderInSection(ui::TableView& tableView, int section) override;

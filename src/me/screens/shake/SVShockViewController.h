@@ -82,6 +82,8 @@ class SVShockViewController : public SVUIViewController,
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
+  // No row is deleted here: a swipe offers no delete button.
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::optional<double> heightForRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
   void didSelectRowAtIndexPath(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 

@@ -64,6 +64,8 @@ class SVMSMeInfoViewController : public SVUIViewController,
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& tableView,
                                                            const ui::IndexPath& indexPath) override;
+  // No row is deleted here: a swipe offers no delete button.
+  bool canEditRowAtIndexPath(ui::TableView&, const ui::IndexPath&) override { return false; }
   std::optional<double> heightForFooterInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::View> viewForFooterInSection(ui::TableView& tableView, int section) override;
   void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) override;

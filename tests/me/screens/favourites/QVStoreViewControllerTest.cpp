@@ -91,8 +91,13 @@ TEST_F(QVStoreViewControllerTest, SelectedPicturesAreDeletedOnlyWhenConfirmed) {
     EXPECT_EQ(screen->pictureTable()->numberOfRowsInSection(0), 2) << "four pictures, two rows";
     EXPECT_FALSE(screen->pictureViewAt(5)->isUserInteractionEnabled()) << "an empty slot takes no tap";
 
+    auto button = screen->rightButton();
+    ASSERT_TRUE(button);
+    const ui::Rect placed = button->convertRectToView(button->bounds(), nullptr);
+    EXPECT_LT(placed.maxX(), 320) << "the bar keeps the button off the screen's edge";
     screen->rightButtonClick();
     EXPECT_EQ(screen->rightButtonTitle(), "删除");
+    EXPECT_EQ(button->convertRectToView(button->bounds(), nullptr), placed) << "a new title leaves it in its place";
     tapSquare(screen, 0);
     tapSquare(screen, 2);
     tapSquare(screen, 1);

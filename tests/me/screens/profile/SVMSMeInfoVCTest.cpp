@@ -6,9 +6,12 @@
 #include "drawing/screens/DrawingScreens.h"
 #include "drawing/screens/camera/CameraViewController.h"
 #include "foundation/model/profile/SVModelUserInfo.h"
+#include "foundation/session/UserSession.h"
 #include "me/manager/MeManager.h"
 #include "me/views/SVMSModifyView.h"
 #include "platform/camera/CaptureSession.h"
+#include "platform/camera/PhotoLibrary.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -135,6 +138,36 @@ TEST_F(SVMSMeInfoVCTest, ThePhotoTakenWithTheCameraIsCroppedSquareAndBecomesTheA
   } crops[] = {{{640, 480}, {480, 480}}, {{200, 300}, {200, 200}}, {{120, 120}, {120, 120}}};
   for (const auto& c : crops)
     EXPECT_EQ(SVMSMeInfoVC::squareCropped(ui::Image::imageWithColor(ui::Color::red(), c.taken))->size(), c.cropped);
+}
+
+TEST_F(SVMSMeInfoVCTest, AWidePhotoFromTheAlbumBecomesASquareAvatarNotASqueezedOne) {
+  // Blue in the middle square, red strips at the sides: cropped, the avatar
+  // is blue to its edges; squeezed, its sides turn red.
+  ui::GraphicsContext drawing({640, 480}, 1, true);
+  drawing.setFillColor(ui::Color::red());
+  drawing.fillRect({0, 0, 640, 480});
+  drawing.setFillColor(ui::Color::blue());
+  drawing.fillRect({80, 0, 480, 480});
+  const auto file = rt::Home::shared().tmp() / "wide-photo.png";
+  ASSERT_TRUE(drawing.makeImage()->writePng(file.string()).ok());
+  camera::PhotoLibrary::shared().scriptPick(file);
+
+  auto editor = show(ui::ViewController::make<SVMSMeInfoVC>());
+  ASSERT_NO_FATAL_FAILURE(chooseAvatarSource(editor, "从相册中选择"));
+  ASSERT_TRUE(settle([&] { return server->log().entriesFor("/uploadheadimage").size() == 1 && !editor->progress(); }));
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  const std::string avatar = rt::stringValue(*SVUserController::SObject()->returnUserInfo()->avatar);
+  EXPECT_TRUE(avatar.ends_with("_50x50.png")) << avatar;
+
+  const std::string me = UserSession::currentUserId().value_or("");
+  auto kept = ui::Image::imageWithContentsOfFile(*SVUserController::SObject()->userImagesDic() + "/" + me + "Avatar.jpg");
+  ASSERT_TRUE(kept.ok());
+  ASSERT_EQ(kept.value()->size(), (ui::Size{50, 50}));
+  for (int x : {1, 25, 48}) {
+    const auto pixel = kept.value()->pixelAt(x, 25);
+    EXPECT_GT(pixel.b, 200) << "x " << x;
+    EXPECT_LT(pixel.r, 60) << "x " << x;
+  }
 }
 
 TEST_F(SVMSMeInfoVCTest, WithoutACameraTakingAPhotoDoesNothing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "chat/store/SVCHChatDbOperation.h"
 #include "foundation/store/SVUserDB.h"
+#include "platform/media/SystemSound.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Switch.h"
@@ -59,6 +61,47 @@ TEST_F(SVMSMessageSettingViewControllerTest, WithoutAProfileRowBothShowOffAndNot
   EXPECT_FALSE(switchOf(page, 1)->isOn());
   flip(vibration);
   EXPECT_FALSE(SVUserController::SObject()->returnUserInfo());
+}
+
+TEST_F(SVMSMessageSettingViewControllerTest, ANewMessageVibratesAndSoundsAsTheSwitchesStand) {
+  auto page = show(ui::ViewController::make<SVMSMessageSettingViewController>());
+  auto vibration = switchOf(page, 0);
+  auto sound = switchOf(page, 1);
+  ASSERT_TRUE(vibration && sound);
+  // What one new private message signals, with the switches as they stand.
+  auto signalled = [] {
+    const auto before = media::SystemSound::played().size();
+    SVCHChatDbOperation::playSoundWithType(0);
+    const auto played = media::SystemSound::played();
+    struct {
+      bool vibrated = false;
+      bool sounded = false;
+    } heard;
+    for (auto i = before; i < played.size(); ++i) {
+      if (played[i] == media::SystemSound::kVibrate) heard.vibrated = true;
+      else heard.sounded = true;
+    }
+    return heard;
+  };
+  struct Step {
+    const char* flipped;
+    std::shared_ptr<ui::Switch> control;
+    bool vibrates;
+    bool sounds;
+  };
+  const std::vector<Step> steps{
+      {"nothing yet", nullptr, true, true},
+      {"vibration off", vibration, false, true},
+      {"sound off too", sound, false, false},
+      {"vibration on again", vibration, true, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.flipped);
+    if (step.control) flip(step.control);
+    const auto heard = signalled();
+    EXPECT_EQ(heard.vibrated, step.vibrates);
+    EXPECT_EQ(heard.sounded, step.sounds);
+  }
 }
 
 }  // namespace

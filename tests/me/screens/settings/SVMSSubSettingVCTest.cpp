@@ -7,6 +7,9 @@
 #include "chat/store/SVChatDB.h"
 #include "chat/store/SessionHistory.h"
 #include "common/navigation/ChangePasswordInputs.h"
+#include "foundation/session/UserSession.h"
+#include "foundation/sqlite/SQLiteConnection.h"
+#include "foundation/store/SVDB.h"
 #include "me/manager/MeManager.h"
 #include "me/screens/MeScreens.h"
 #include "me/screens/settings/RAOAboutKelpaViewController.h"
@@ -120,6 +123,28 @@ TEST_F(SVMSSubSettingVCTest, ClearingTheHistoryAsksFirstThenEmptiesTheStoreAndSa
   EXPECT_EQ(conversations(), 0);
   ASSERT_TRUE(settings->progress());
   EXPECT_EQ(settings->progress()->shownText(), "记录已清除");
+}
+
+TEST_F(SVMSSubSettingVCTest, AFailedClearSaysSoAndNeverThatTheHistoryWentAway) {
+  addConversation(903);
+  {
+    // The store's last step fails.
+    const std::string me = UserSession::currentUserId().value_or("");
+    SQLiteConnection db(SVDB::storeFolder(me) / ("chat_" + me + ".sqlite"));
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.executeUpdate(
+        "create trigger keep_sessions before delete on t_session_history begin select raise(abort, 'kept'); end"));
+  }
+  ChatPostings postings({me::MeManager::kConversationsChanged});
+  ASSERT_TRUE(tap(2, 0));
+  auto alert = onlyAlert();
+  ASSERT_TRUE(alert && alert->tapButtonAtIndex(0));
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return settings->progress() && !settings->progress()->shownText().empty(); }, std::chrono::seconds(5)));
+  settle();
+  EXPECT_EQ(settings->progress()->shownText(), me::MeManager::kClearFailed);
+  EXPECT_EQ(conversations(), 1);
+  EXPECT_TRUE(postings.heard(me::MeManager::kConversationsChanged).empty());
 }
 
 TEST_F(SVMSSubSettingVCTest, LogoutAsksAndOnlyYesRaisesTheEvent) {

@@ -39,11 +39,16 @@ class PersonalSpaceTest : public space_test::SpaceTest {
 TEST_F(PersonalSpaceTest, AStrangersPageShowsFourTabsTheCountsAndOnlyAddAsFriend) {
   addBlogs(other, 2);
   space->addBoardMessage(other, {{"userName", "小明"}, {"content", "你好"}, {"publishTime", 1}});
-  auto page = open(other);
-  EXPECT_FALSE(page->ownPage());
-  EXPECT_EQ(page->deaderView()->tabCount(), 4);
+  // Looked at before the main queue turns: a quick reply would end the wait.
+  auto page = ui::ViewController::make<SVMSMeInfoViewController>();
+  page->userID = other;
+  navigation->pushViewController(page, false);
+  ASSERT_TRUE(page->view());
   EXPECT_NE(page->progress(), nullptr) << "nothing cached: the waiting panel shows";
   EXPECT_EQ(page->zoneArray().at(1).at(0).value("VALUE", ""), "-");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(page->ownPage());
+  EXPECT_EQ(page->deaderView()->tabCount(), 4);
   ASSERT_TRUE(filled(page));
   EXPECT_EQ(page->title(), "王老师的个人资料");
   EXPECT_EQ(page->deaderView()->countLabel(1)->text(), "2");

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/photo/SVFZPhotoView.h"
+#include "common/photo/SVPhotoView.h"
 #include "common/photo/SVIMGPhotoBrowser.h"
 #include "foundation/model/me/SVModelPhotos.h"
 #include "me/screens/space/SVMSPhotoListViewController.h"
@@ -12,7 +15,10 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/graphics/Image.h"
 #include "tests/me/space/SpaceTestSupport.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 
 namespace {
 
@@ -54,6 +60,8 @@ TEST_F(AlbumScreensTest, TheAlbumListShowsEachAlbumAndOpensItsPhotos) {
   auto empty = std::dynamic_pointer_cast<SVPhotoListCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 0)));
   EXPECT_EQ(empty->numberLabel()->text(), "0张");
   EXPECT_EQ(empty->photoImage()->imageURL(), nullptr) << "an album without cover keeps the placeholder";
+  EXPECT_FALSE(list->tableView()->simulateSwipeToDelete(ui::IndexPath::indexPathForRow(0, 0)))
+      << "albums are not deleted here: no delete button";
 
   list->tableView()->tapRow(ui::IndexPath::indexPathForRow(0, 0));
   auto photosScreen = std::dynamic_pointer_cast<SVMSPhotoViewController>(topScreen());
@@ -113,6 +121,34 @@ TEST_F(AlbumScreensTest, TheGridMakesSquaresOnlyForRowsInSightAndMovesThemAsItSc
   ASSERT_NE(screen->squareAt(299), nullptr);
   EXPECT_EQ(screen->squareAt(299)->frame(), ui::RectMake(215, 99 * 105 + 5, 100, 100));
   EXPECT_EQ(screen->squareAt(4), nullptr);
+}
+
+TEST_F(AlbumScreensTest, EachSquareShowsItsOwnDownloadedPhoto) {
+  auto pictures = backend::PictureRoutes::install(*server);
+  const ui::Color colours[] = {ui::Color::red(), ui::Color::blue()};
+  rt::Json list = rt::Json::array();
+  for (int i = 0; i < 2; ++i) {
+    auto png = ui::Image::imageWithColor(colours[i], {200, 200})->pngData();
+    ASSERT_TRUE(png.ok());
+    list.push_back({{"photoUrl", pictures->putPicture(std::to_string(i) + ".png", png.value())}, {"photoId", i}});
+  }
+  space->putAlbum(other, {{"albumId", 1}, {"albumName", "春游"}}, list);
+  auto screen = ui::ViewController::make<SVMSPhotoViewController>();
+  screen->userId = other;
+  screen->photo = SVPohtoList::createWithDictionary({{"albumId", 1}, {"albumName", "春游"}});
+  show(screen);
+  // The colour in the middle of a square: its photo, not the placeholder.
+  auto middle = [&](int index) -> std::optional<ui::Rgba> {
+    auto square = screen->squareAt(index);
+    auto image = square ? square->imageView()->image() : nullptr;
+    if (!image || image->isPlaceholder() || image->name() == SVPhotoView::kPlaceholderName) return std::nullopt;
+    return image->pixelAt(static_cast<int>(image->size().width / 2), static_cast<int>(image->size().height / 2));
+  };
+  ASSERT_TRUE(pumpUntil([&] { return middle(0) && middle(1); })) << "both squares show a photo";
+  EXPECT_EQ(middle(0)->r, 255);
+  EXPECT_EQ(middle(0)->b, 0);
+  EXPECT_EQ(middle(1)->b, 255);
+  EXPECT_EQ(middle(1)->r, 0);
 }
 
 TEST_F(AlbumScreensTest, TappingASquareOpensTheViewerOnEveryPhotoAtItsIndex) {

@@ -32,8 +32,12 @@ class SpaceListScreensTest : public space_test::SpaceTest {
 
 TEST_F(SpaceListScreensTest, TheBlogListShowsTheFirstPageAndAppendsOlderPagesOnAPullAtTheBottom) {
   addBlogs(other, 12);
-  auto list = openBlog();
-  EXPECT_NE(list->progress(), nullptr);
+  // Looked at before the main queue turns: a quick reply would end the wait.
+  auto list = ui::ViewController::make<SVMSMeBlogViewController>();
+  list->userID = other;
+  navigation->pushViewController(list, false);
+  ASSERT_TRUE(list->view());
+  EXPECT_NE(list->progress(), nullptr) << "nothing cached: the waiting panel shows";
   ASSERT_TRUE(pumpUntil([&] { return list->blogs() && list->blogs()->count() == 10; }));
   rt::RunLoop::main().drain();
   EXPECT_EQ(list->progress(), nullptr);
