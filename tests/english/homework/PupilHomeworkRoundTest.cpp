@@ -23,7 +23,7 @@
 #include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
-namespace {
+namespace pupil_homework_round_test {
 
 using namespace std::chrono_literals;
 using speech::ScriptedSpeechEvaluator;
@@ -185,4 +185,4 @@ TEST_F(PupilHomeworkRoundTest, AReadAloudAndAMockExamFromTheModulesHomeBothArriv
   ASSERT_TRUE(runUntil([&] { return topScreen() == home; }, 5s)) << "the exam closes once the teacher has it";
 }
 
-}  // namespace
+}  // namespace pupil_homework_round_test
