@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Label.h"
@@ -103,6 +105,53 @@ TEST_F(ScreenElementsTest, AListThatFitsOrCannotScrollOffersNoDrag) {
   const auto elements = crawl::screenElements(window);
   EXPECT_TRUE(shows(elements, "row \"设置 2\""));
   EXPECT_EQ(drag(elements), nullptr);
+}
+
+// Two pages a container shows in turn, alike but for their controller.
+struct HomeworkPage : ui::ViewController {
+  std::string className() const override { return "HomeworkPage"; }
+};
+struct ExamPage : ui::ViewController {
+  std::string className() const override { return "ExamPage"; }
+};
+
+TEST_F(ScreenElementsTest, LookAlikePagesOfOneContainerAreDistinctElements) {
+  table->removeFromSuperview();
+  bar->removeFromSuperview();
+  auto showPage = [&](const std::shared_ptr<ui::ViewController>& page) {
+    page->view()->setFrame(window->bounds());
+    auto tab = ui::Button::create({10, 80, 100, 40});
+    tab->setTitle("已截止", ui::ControlStateNormal);
+    page->view()->addSubview(tab);
+    auto list = ui::TableView::create({0, 130, window->bounds().size.width, 300});
+    list->setDataSource(rows);
+    list->setDelegate(rows);
+    page->view()->addSubview(list);
+    list->reloadData();
+    window->addSubview(page->view());
+    window->layoutIfNeeded();
+    rt::RunLoop::main().drain();
+    return crawl::screenElements(window);
+  };
+  auto homework = ui::ViewController::make<HomeworkPage>();
+  auto exams = ui::ViewController::make<ExamPage>();
+  const auto first = showPage(homework);
+  homework->view()->removeFromSuperview();
+  const auto second = showPage(exams);
+
+  auto labelled = [](const std::vector<crawl::Element>& elements, const std::string& label) {
+    const auto found = std::find_if(elements.begin(), elements.end(),
+                                    [&](const crawl::Element& e) { return e.label == label; });
+    return found == elements.end() ? crawl::Element{} : *found;
+  };
+  for (const std::string label : {"tap Button \"已截止\"", "row \"朋友 0\""}) {
+    const auto before = labelled(first, label);
+    const auto after = labelled(second, label);
+    ASSERT_FALSE(before.key.empty()) << label;
+    ASSERT_FALSE(after.key.empty()) << label;
+    EXPECT_NE(before.key, after.key) << label << ": the second page's is not taken for one done already";
+    if (!before.group.empty()) EXPECT_NE(before.group, after.group) << label << ": its rows are a kind of their own";
+  }
 }
 
 }  // namespace

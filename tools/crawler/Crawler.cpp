@@ -20,6 +20,7 @@
 #include "platform/ui/driver/VisiblePages.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
 #include "tools/crawler/ScreenChecks.h"
@@ -336,12 +337,18 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
     const auto& rows = rowsDone[element.group];
     return !rows.count(element.row) && rows.size() >= static_cast<std::size_t>(kRowsPerGroup);
   };
+  // A row swiped open: its table's next tap would only close it, so only
+  // what the swipe showed is done before the screen is shown again as it
+  // was (the elements seen before the swipe, by their keys).
+  std::optional<std::set<std::string>> beforeSwipe;
+  std::weak_ptr<ui::TableView> swipedTable;
   int freshLooks = 0;
   while (!outOfBounds()) {
     const auto chain = visibleChain(window_);
     if (chain.empty() || chain.back() != screen || !topModal().buttons.empty()) {
       screen = returnTo(screen, route);
       shownBy.clear();
+      beforeSwipe.reset();
       if (!screen) break;
       clearOverlays();
     }
@@ -350,8 +357,20 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       if (beyondItsKind(element)) tried.insert(element.key);
       if (!tried.count(element.key)) pending.emplace(element.key, shownBy);
     }
-    const auto next = std::find_if(elements.begin(), elements.end(),
-                                   [&](const Element& element) { return !tried.count(element.key); });
+    auto doable = [&](const Element& element) {
+      return !tried.count(element.key) && !(beforeSwipe && beforeSwipe->count(element.key));
+    };
+    const auto next = std::find_if(elements.begin(), elements.end(), doable);
+    if (next == elements.end() && beforeSwipe) {
+      // Closed as the table closes it; a delete button may open under
+      // another view, out of reach, with the table swiped open all the same.
+      beforeSwipe.reset();
+      if (auto table = swipedTable.lock(); table && table->isEditing()) {
+        table->setEditing(false, false);
+        settle();
+      }
+      continue;
+    }
     if (next == elements.end()) {
       // Elements seen in another state of the screen: that state again, by
       // the route and the steps that showed them.
@@ -374,7 +393,20 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
     tried.insert(element.key);
     pending.erase(element.key);
     if (!element.row.empty()) rowsDone[element.group].insert(element.row);
-    if (act(element, route, depth, index) && shownBy.size() < kShownBySteps) {
+    std::set<std::string> keysBefore;
+    std::shared_ptr<ui::TableView> table;
+    if (element.gesture == Gesture::SwipeLeft) {
+      for (const auto& shown : elements) keysBefore.insert(shown.key);
+      for (auto view = element.view.lock(); view && !table; view = view->superview())
+        table = std::dynamic_pointer_cast<ui::TableView>(view);
+      // A table editing already is not swiped open, and is left as it is.
+      if (table && table->isEditing()) table.reset();
+    }
+    const bool changed = act(element, route, depth, index);
+    if (changed && element.gesture == Gesture::SwipeLeft) {
+      beforeSwipe = std::move(keysBefore);
+      swipedTable = table;
+    } else if (changed && shownBy.size() < kShownBySteps) {
       shownBy.push_back({element.key, element.label, std::nullopt});
     }
   }

@@ -5,7 +5,8 @@
 // every element (ScreenElements) once, sees what it did (AppState), answers
 // each alert, sheet and edit menu it shows with each of its buttons, enters
 // each new screen it opens, and comes back (popping, dismissing, or replaying
-// the route from the tab when the way back is lost). A screen is explored
+// the route from the tab when the way back is lost). A row swiped open has
+// only what the swipe showed done before the screen is shown as it was. A screen is explored
 // once per class and title, by the first route that reaches it; a class is
 // explored under at most a few titles (a conversation per kind, not per
 // person).

@@ -91,6 +91,20 @@ std::string placeOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr
   return fmt::format("{},{}", std::lround(frame.origin.x), std::lround(frame.origin.y));
 }
 
+// A key's place: where the view is, and under which controller's view. Two
+// screens of one container (a side menu's pages) lay out alike, and their
+// look-alike controls are not one element.
+std::string keyPlaceOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  std::string owner = "-";
+  for (auto at = view; at && at != window; at = at->superview()) {
+    if (auto controller = at->ownerController()) {
+      owner = controller->className();
+      break;
+    }
+  }
+  return owner + "@" + placeOf(view, window);
+}
+
 template <typename Recognizer>
 bool hasRecognizer(const ui::View& view) {
   for (const auto& recognizer : view.gestureRecognizers()) {
@@ -144,7 +158,7 @@ class ElementWalk {
         where = fmt::format("{}.{}", path->section, path->row);
     }
     const std::string section = where.substr(0, where.find('.'));
-    const std::string listPlace = list ? placeOf(list, window_) : "-";
+    const std::string listPlace = list ? keyPlaceOf(list, window_) : "-";
     const std::string group = fmt::format("{}@{}/{}", cell->className(), listPlace, section);
     if (++groupCounts_[group] > kRowsPerGroup) return false;
     if (!reachable(cell, window_)) return true;
@@ -183,7 +197,7 @@ class ElementWalk {
     const std::string place = placeOf(view, window_);
     Element element;
     element.gesture = Gesture::ScrollDown;
-    element.key = fmt::format("scroll:{}:{}:{}", view->className(), place, std::lround(offset));
+    element.key = fmt::format("scroll:{}:{}:{}", view->className(), keyPlaceOf(view, window_), std::lround(offset));
     element.label = fmt::format("scroll {} at {} down from {}", view->className(), place, std::lround(offset));
     element.view = view;
     drags_.push_back(std::move(element));
@@ -220,14 +234,14 @@ class ElementWalk {
       auto* textView = dynamic_cast<ui::TextView*>(view.get());
       const bool editable = !textView || textView->isEditable();
       if (editable && reachable(view, window_)) {
-        const std::string key = fmt::format("type:{}:{}", view->className(), placeOf(view, window_));
+        const std::string key = fmt::format("type:{}:{}", view->className(), keyPlaceOf(view, window_));
         add(Gesture::Type, view, key, fmt::format("type into {}", view->className()), {});
       }
       if (!textView) return;
     } else if (auto* control = dynamic_cast<ui::Control*>(view.get())) {
       if (control->isEnabled() && reachable(view, window_)) {
         const std::string text = readableTextOf(*view);
-        const std::string key = fmt::format("tap:{}:{}:{}", view->className(), placeOf(view, window_), text);
+        const std::string key = fmt::format("tap:{}:{}:{}", view->className(), keyPlaceOf(view, window_), text);
         const std::string label = text.empty() ? fmt::format("tap {} at {}", view->className(), placeOf(view, window_))
                                                : fmt::format("tap {} \"{}\"", view->className(), text);
         add(Gesture::Tap, view, key, label, {});
@@ -239,7 +253,7 @@ class ElementWalk {
         const std::string text = readableTextOf(*view);
         const std::string name = text.empty() ? fmt::format("{} at {}", view->className(), placeOf(view, window_))
                                               : fmt::format("{} \"{}\"", view->className(), text);
-        const std::string key = fmt::format("{}:{}:{}", view->className(), placeOf(view, window_), text);
+        const std::string key = fmt::format("{}:{}:{}", view->className(), keyPlaceOf(view, window_), text);
         if (taps) add(Gesture::Tap, view, "tap:" + key, "tap " + name, {});
         if (holds) add(Gesture::LongPress, view, "hold:" + key, "longpress " + name, {});
         if (taps) elements_[elements_.size() - (holds ? 2 : 1)].plain = true;

@@ -7,8 +7,10 @@
 // with more content below, dragged up by most of its visible height as a
 // finger would, so that the rows and items below the first screenful come
 // into view and are done in their turn. Each element has a key that finds it
-// again in the same state of the same screen (its kind, class, text and
-// place; a drag also its scroll position), so a route can be replayed. Views a person cannot reach (hidden,
+// again in the same state of the same screen (its kind, class, text, place
+// and the controller whose view holds it, so that the pages a container
+// shows in turn keep their look-alike controls apart; a drag also its scroll
+// position), so a route can be replayed. Views a person cannot reach (hidden,
 // covered by another view, off the window) and the tab bar are left out: the
 // crawler starts from each tab itself.
 //
