@@ -30,8 +30,10 @@ class TableViewDataSource {
   virtual std::string titleForHeaderInSection(TableView& /*tableView*/, int /*section*/) { return {}; }
   virtual std::string titleForFooterInSection(TableView& /*tableView*/, int /*section*/) { return {}; }
 
+  // Rows are not editable unless the data source says so: a table whose
+  // data source deletes nothing offers no swipe and no delete button.
   virtual bool canEditRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
-    return true;
+    return false;
   }
   virtual bool canMoveRowAtIndexPath(TableView& /*tableView*/, const IndexPath& /*indexPath*/) {
     return false;
