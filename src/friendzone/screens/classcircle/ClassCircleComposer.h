@@ -25,15 +25,22 @@ inline void pushClassCircleComposer(const std::shared_ptr<ui::NavigationControll
     navigation->pushViewController(composer, true);
 }
 
-// A forward of `post`, or of its source when it is itself a forward; the count
-// rises on the server's success.
-inline void pushClassCircleForward(const std::shared_ptr<ui::NavigationController>& navigation,
-                                   const std::shared_ptr<SVCZTalkModel>& post) {
+// A forward of exactly `post`, a forward included, as a topic's posts
+// forward; the count rises on the server's success.
+inline void pushClassCircleForwardOf(const std::shared_ptr<ui::NavigationController>& navigation,
+                                     const std::shared_ptr<SVCZTalkModel>& post) {
   if (!navigation || !post) return;
-  auto source = post->source() ? post->source() : post;
   if (auto composer = ui::makeScreen(ClassCircleComposerInputs::kScreen, [&](ClassCircleComposerInputs& inputs) {
-        inputs.forwardModel = source;
+        inputs.forwardModel = post;
         inputs.hiddenBtnSelect = true;
       }))
     navigation->pushViewController(composer, true);
+}
+
+// A forward of `post`, or of its source when it is itself a forward, as the
+// feed forwards.
+inline void pushClassCircleForward(const std::shared_ptr<ui::NavigationController>& navigation,
+                                   const std::shared_ptr<SVCZTalkModel>& post) {
+  if (!post) return;
+  pushClassCircleForwardOf(navigation, post->source() ? post->source() : post);
 }

@@ -200,7 +200,7 @@ void SVHTItemViewController::onBtnTouch(const std::shared_ptr<SVCZTalkModel>& po
       break;
     }
     case kForward:
-      pushClassCircleForward(navigation, post);
+      pushClassCircleForwardOf(navigation, post);
       break;
     default:
       break;

@@ -2,8 +2,8 @@
 
 // SVHTItemViewController: "热门话题", the class-circle posts of one topic,
 // newest first, with pull-down, load-more (merged by id) and the post cells'
-// like, comment (the post's detail), delete and author. A post published
-// meanwhile goes on top. Opened with a topic (setModel) or a topic's name,
+// like, comment (the post's detail), forward (the post itself, a forward
+// too), delete and author. A post published meanwhile goes on top. Opened with a topic (setModel) or a topic's name,
 // with or without its # signs (setTname). Texts in its cells take no taps.
 //
 // Made by its openers in this area, or by its typed name

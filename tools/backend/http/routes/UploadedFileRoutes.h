@@ -4,7 +4,9 @@
 // host where the friend zone and the class circle address them:
 //   GET "/noneeddelfiles/2002/kelpa/<file key>"  the stored bytes
 //   GET "/noneeddelfiles/2002/kelpa/<file key>_250x150.jpg" (or "_150x250.jpg"),
-//        the small size a list shows: here the same bytes
+//        the small size a list shows: a picture fitted into 250 by 150 (or
+//        150 by 250) points, aspect kept, as a JPEG; a smaller picture and
+//        anything that is no picture come as stored
 // 404 for a key the file server does not hold, and once detached. No OAuth
 // query is needed, as for the other pictures of that host. Ranges are
 // served, so interrupted downloads resume.
