@@ -61,8 +61,10 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
       } else {
         thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
       }
+      // The thumbnail only previews the pending post: written under its new
+      // name without waiting for the disk, unlike the picture itself.
       if (thumb) {
-        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::writeAtomically(getThumbUrl(name), jpeg.value());
+        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::createFile(getThumbUrl(name), jpeg.value());
       }
     }
     set->localUrls.push_back(name);
