@@ -30,7 +30,8 @@ void SVFZSendMsgToClass::ensureClients() {
 bool SVFZSendMsgToClass::uploadImageWithData(const std::vector<std::string>& datas,
                                              const std::vector<std::string>& exts) {
   ensureClients();
-  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts);
+  // Uploaded now or never: nothing resumes the copy after a restart.
+  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts, SVFZImageUploadModel::Durability::Transient);
   uploader_->uploadImage(uploadModel_);
   return !selectImages.empty();
 }

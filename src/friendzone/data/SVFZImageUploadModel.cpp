@@ -38,7 +38,8 @@ std::string SVFZImageUploadModel::getThumbUrl(const std::optional<std::string>& 
 }
 
 std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                                const std::vector<std::string>& exts) {
+                                                                                const std::vector<std::string>& exts,
+                                                                                Durability durability) {
   auto set = make<SVFZImageUploadModel>();
   set->type = kPictures;
   const double scale = ui::Screen::mainScreen().scale();
@@ -46,7 +47,9 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
     const std::string name = rt::uuidString() + "." + exts[i];
     const std::string path = getUrl(name);
     if (exts[i].empty() || path.empty()) continue;
-    if (!rt::Files::writeAtomically(path, datas[i]).ok()) {
+    const rt::Status written = durability == Durability::Stored ? rt::Files::writeAtomically(path, datas[i])
+                                                                : rt::Files::createFile(path, datas[i]);
+    if (!written.ok()) {
       rt::Log::warn("picture of the post not written: {}", path);
       continue;
     }
@@ -61,8 +64,10 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
       } else {
         thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
       }
+      // The thumbnail only previews the pending post: written under its new
+      // name without waiting for the disk, unlike the picture itself.
       if (thumb) {
-        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::writeAtomically(getThumbUrl(name), jpeg.value());
+        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::createFile(getThumbUrl(name), jpeg.value());
       }
     }
     set->localUrls.push_back(name);

@@ -34,9 +34,13 @@ class SVFZImageUploadModel : public SVModel {
     return makeWithDictionary<SVFZImageUploadModel>(dict);
   }
   // Writes each picture that has an extension into the upload folder with its
-  // thumbnail; a picture that cannot be written is left out.
+  // thumbnail; a picture that cannot be written is left out. A set uploaded
+  // in the foreground and never resumed (a class-circle post or copy) passes
+  // Durability::Transient: its pictures are not flushed to the disk.
+  enum class Durability { Stored, Transient };
   static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                   const std::vector<std::string>& exts);
+                                                                   const std::vector<std::string>& exts,
+                                                                   Durability durability = Durability::Stored);
   // A voice set of the recorded file (expected in the upload folder); null
   // without a path.
   static std::shared_ptr<SVFZImageUploadModel> audioUploadWithPath(const std::optional<std::string>& path);

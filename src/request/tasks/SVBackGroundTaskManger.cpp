@@ -204,8 +204,14 @@ void SVBackGroundTaskManger::taskStateChanged(SVBackGroundTask& task, int state)
     }
     std::erase(taskPreformQueue_, task.uuid());
   }
-  // On the worker the next pass follows as soon as start() returns.
-  if (!onTaskThread) wakeWorkerLater();
+  // On the worker the next pass follows as soon as start() returns. A task
+  // done elsewhere lets the next one go at once (queued posts follow each
+  // other); after a failure the next waits kWakeDelay.
+  if (onTaskThread) return;
+  if (state == SVBackGroundTask::kStateFinished)
+    wakeWorker();
+  else
+    wakeWorkerLater();
 }
 
 void SVBackGroundTaskManger::taskThread(std::weak_ptr<SVBackGroundTaskManger> weakRunner,

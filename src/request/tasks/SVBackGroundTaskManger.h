@@ -8,7 +8,7 @@
 // task's state: 4 (finished) rewrites the row, 0 (invalid) drops the payload
 // and the row, 5 (failed) leaves the row; each of them ends the run and lets
 // the next task start: at once when the task ended on the worker thread
-// (inside start()), otherwise kWakeDelay later on rt::Clock.
+// (inside start()) or finished, otherwise kWakeDelay later on rt::Clock.
 //
 // A task is waiting or running at most once: adding, listing and restarting
 // never queue a uuid that is waiting or running already.

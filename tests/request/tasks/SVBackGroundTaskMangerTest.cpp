@@ -279,6 +279,26 @@ TEST_F(SVBackGroundTaskMangerTest, LogoutEmptiesTheRunnerButKeepsTheTable) {
   EXPECT_EQ(uuidsOf(runner->getRegisterTaskList(kType).value()), std::vector<std::string>{task->uuid()});
 }
 
+TEST_F(SVBackGroundTaskMangerTest, AFinishedTaskLetsTheNextStartAtOnceAFailedOneAfterTheWakeDelay) {
+  runner->register_(postTaskClass(), kType, kUserId);
+  std::vector<std::shared_ptr<PostTask>> tasks;
+  for (const char* text : {"a", "b", "c"}) {
+    tasks.push_back(make(text));
+    runner->addTask(tasks.back());
+  }
+  ASSERT_TRUE(journal->waitForStarts(1));
+  // Finished away from the worker (a reply on the main queue): the clock
+  // stands still and the next post starts all the same.
+  tasks[0]->setState(SVBackGroundTask::kStateFinished);
+  ASSERT_TRUE(journal->waitForStarts(2));
+  // A failure waits for the wake delay.
+  tasks[1]->setState(SVBackGroundTask::kStateFailed);
+  EXPECT_EQ(journal->starts().size(), 2u);
+  advanceWakeDelay();
+  ASSERT_TRUE(journal->waitForStarts(3));
+  EXPECT_EQ(journal->starts(), uuidsOf(tasks));
+}
+
 TEST(SVBackGroundTaskMangerMemoryTest, WithoutASchemaDatabaseTasksRunInMemory) {
   rt::Clock::shared().setManual(true);
   PayloadCache::shared().clear();

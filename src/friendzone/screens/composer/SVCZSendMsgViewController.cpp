@@ -84,7 +84,9 @@ void SVCZSendMsgViewController::sendMsg(const std::string& content) {
   } else if (!selectImages_->empty()) {
     strContent_ = escaped.empty() ? std::string("图片分享") : escaped;
     const auto& datas = encodedPhotos();
-    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"));
+    // Published in the foreground: nothing resumes the upload after a restart.
+    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"),
+                                                             SVFZImageUploadModel::Durability::Transient);
   } else {
     uploadModel_.reset();
     auto* manager = friendzone::ClassCircleManager::current();

@@ -1,0 +1,230 @@
+// Photos of a friend-zone post with its class-circle copy ticked: nine
+// 12-megapixel photos in the asset-library stand-in's saved photos, picked
+// into the friend-zone composer (its full-screen images, untimed), then "发送"
+// timed until both copies hold them: the photos encoded, the class-circle
+// copy's upload set made and its first upload started, and, once the copy
+// has been published (the wait on the stand-in untimed), the friend-zone
+// post's upload set made and the post handed to the background send.
+// Against the floor of encoding the same nine images once at quality 1.0
+// with libjpeg-turbo alone (the composer's sampling and DCT), same run.
+
+#include <benchmark/benchmark.h>
+#include <turbojpeg.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/friendzone/SignedInPupil.h"
+#include "common/navigation/AlbumPickerInputs.h"
+#include "friendzone/crosspost/SVFZSendMsgToClass.h"
+#include "friendzone/data/SVFZBackGroundTask.h"
+#include "friendzone/screens/FriendZoneScreens.h"
+#include "friendzone/screens/composer/SVFZSendMsgViewController.h"
+#include "platform/camera/AssetsLibrary.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Window.h"
+#include "tools/backend/http/routes/ClassCircleRoutes.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
+
+namespace {
+
+constexpr int kPhotos = 9;
+constexpr int kWidth = 4000;
+constexpr int kHeight = 3000;
+constexpr auto kBound = std::chrono::seconds(60);
+
+// A photo-like picture: smooth colour fields with fine grain.
+std::string photoJpeg(int seed) {
+  std::mt19937 random(static_cast<unsigned>(seed));
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(kWidth) * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int grain = static_cast<int>(random() % 16);
+      const auto r = static_cast<std::uint32_t>((x * 255 / kWidth + seed * 29 + grain) & 0xff);
+      const auto g = static_cast<std::uint32_t>((y * 255 / kHeight + grain) & 0xff);
+      const auto b = static_cast<std::uint32_t>(((x + y) / 40 + seed * 13 + grain) & 0xff);
+      pixels[static_cast<std::size_t>(y) * kWidth + x] = 0xff000000u | (r << 16) | (g << 8) | b;
+    }
+  }
+  return ui::Image::fromArgb32(kWidth, kHeight, std::move(pixels))->jpegData(0.92).value();
+}
+
+struct Setup {
+  bench::SignedInPupil pupil{"photo-copy"};
+  std::shared_ptr<backend::FriendZoneRoutes> fzRoutes;
+  std::shared_ptr<backend::ClassCircleRoutes> czRoutes;
+  std::shared_ptr<ui::ViewController> root;
+  std::shared_ptr<ui::NavigationController> navigation;
+  std::shared_ptr<ui::Window> window;
+  std::vector<AlbumAsset> assets;
+  std::vector<std::shared_ptr<ui::Image>> held;  // the picker's images of the assets
+
+  Setup() {
+    fzRoutes = backend::FriendZoneRoutes::install(*pupil.http);
+    czRoutes = backend::ClassCircleRoutes::install(*pupil.http);
+    pupil.signIn();
+    registerFriendZoneScreens();
+    root = ui::ViewController::create();
+    navigation = ui::NavigationController::create(root);
+    window = ui::Window::create();
+    window->setRootViewController(navigation);
+    window->makeKeyAndVisible();
+    rt::RunLoop::main().drain();
+
+    const auto scratch = pupil.home / "photos";
+    std::filesystem::create_directories(scratch);
+    for (int i = 0; i < kPhotos; ++i) {
+      const auto file = scratch / ("IMG_" + std::to_string(1000 + i) + ".jpg");
+      if (!rt::Files::writeAtomically(file.string(), photoJpeg(i)).ok()) std::abort();
+      if (!camera::AssetsLibrary::addFile("", file).ok()) std::abort();
+    }
+    assets = AlbumAsset::allAssets();
+    if (assets.size() != kPhotos) std::abort();
+    for (const auto& asset : assets) held.push_back(asset.fullScreenImage());
+  }
+  ~Setup() {
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    window.reset();
+    navigation.reset();
+    root.reset();
+    rt::RunLoop::main().drain();
+  }
+};
+
+Setup& setup() {
+  static Setup shared;
+  return shared;
+}
+
+void BM_FloorEncodeNineOnceAtQualityOne(benchmark::State& state) {
+  auto& s = setup();
+  tjhandle handle = tjInitCompress();
+  constexpr TJPF kNativeXrgb = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& image : s.held) {
+      unsigned char* buffer = nullptr;
+      unsigned long size = 0;
+      if (tjCompress2(handle, reinterpret_cast<const unsigned char*>(image->argb32().data()), image->pixelWidth(),
+                      image->pixelWidth() * 4, image->pixelHeight(), kNativeXrgb, &buffer, &size, TJSAMP_420, 100,
+                      TJFLAG_ACCURATEDCT) != 0) {
+        state.SkipWithError("libjpeg-turbo refused the image");
+      }
+      bytes += size;
+      tjFree(buffer);
+    }
+  }
+  tjDestroy(handle);
+  state.counters["photos"] = kPhotos;
+  state.counters["pixels"] = s.held.empty() ? 0 : s.held.front()->pixelWidth() * s.held.front()->pixelHeight();
+  state.counters["jpeg_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_FloorEncodeNineOnceAtQualityOne)->Unit(benchmark::kMillisecond);
+
+void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& state) {
+  auto& s = setup();
+  auto& center = rt::NotificationCenter::defaultCenter();
+  // Heard before the composer's own observers, which hand the post over.
+  bool copyInFlight = false;
+  bool handingOver = false;
+  bool added = false;
+  int copiesFailed = 0;
+  int sent = 0;
+  bool timing = true;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point since;
+  double sendMs = 0;      // "发送" until the copy's upload has started
+  double handOverMs = 0;  // the copy's end until the post is handed over
+  auto msSince = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
+  auto pause = [&] {
+    if (timing) state.PauseTiming();
+    timing = false;
+  };
+  auto resume = [&] {
+    if (!timing) state.ResumeTiming();
+    timing = true;
+  };
+  for (const char* name : {SVFZSendMsgToClass::kSucceededNotification, SVFZSendMsgToClass::kFailedNotification}) {
+    center.addObserver(&s, name, nullptr, [&, name](const rt::Notification&) {
+      if (name == std::string(SVFZSendMsgToClass::kFailedNotification)) ++copiesFailed;
+      if (!copyInFlight) return;
+      copyInFlight = false;
+      handingOver = true;
+      since = Clock::now();
+      resume();
+    });
+  }
+  center.addObserver(&s, SVFZBackGroundTask::kAddedNotification, nullptr, [&](const rt::Notification&) {
+    if (!handingOver) return;
+    pause();
+    handOverMs += msSince();
+    handingOver = false;
+    added = true;
+  });
+  center.addObserver(&s, SVFZBackGroundTask::kFinishNotification, nullptr, [&](const rt::Notification&) { ++sent; });
+
+  for (auto _ : state) {
+    pause();
+    auto composer = ui::ViewController::make<SVFZSendMsgViewController>();
+    composer->hiddenBtnSelect = false;
+    s.navigation->pushViewController(composer, false);
+    rt::RunLoop::main().drain();
+    if (!composer->btnSelect()->isSelected()) composer->onBtnSelectTouch();
+    composer->assetPickerControllerDidFinishPickingAssets(s.assets);
+    if (!rt::RunLoop::main().runUntil(
+            [&] { return !composer->isSending() && composer->selectImages().size() == kPhotos; }, kBound)) {
+      state.SkipWithError("the picked photos did not arrive");
+      break;
+    }
+    const int sentBefore = sent;
+    added = false;
+    copyInFlight = false;
+    resume();
+
+    since = Clock::now();
+    composer->commitSendMsg();
+    sendMs += msSince();
+
+    pause();
+    copyInFlight = true;
+    const bool handedOver = rt::RunLoop::main().runUntil([&] { return added; }, kBound);
+    pause();
+    // Untimed: the background send of this post ends before the next pass.
+    const bool delivered = handedOver && rt::RunLoop::main().runUntil([&] { return sent > sentBefore; }, kBound);
+    s.navigation->popToRootViewControllerAnimated(false);
+    composer.reset();
+    rt::RunLoop::main().drain();
+    copyInFlight = false;
+    handingOver = false;
+    resume();
+    if (!handedOver || !delivered || copiesFailed > 0) {
+      state.SkipWithError("the class-circle copy, the hand-over or the send failed");
+      break;
+    }
+  }
+  center.removeObserver(&s);
+  state.counters["photos"] = kPhotos;
+  state.counters["send_ms"] = benchmark::Counter(sendMs, benchmark::Counter::kAvgIterations);
+  state.counters["handover_ms"] = benchmark::Counter(handOverMs, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(15);
+
+}  // namespace
+
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, [] { setup(); }); }
