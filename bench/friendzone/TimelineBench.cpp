@@ -55,7 +55,8 @@ const std::vector<std::string>& textParts() {
 }
 
 // Post `i` of a pass, its texts ending in `tag`: every third with 1 to 9
-// pictures, 20 comments of mixed text.
+// pictures, 20 comments of mixed text. Every text of a pass is its own (the
+// post's and comment's numbers follow the tag), so nothing is measured twice.
 std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
   const auto& parts = textParts();
   auto post = std::make_shared<SVFZContentModel>();
@@ -81,7 +82,7 @@ std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
     post->dicModels[cid] = {{"messageID", cid}, {"parentID", id}, {"type", SVFZMsgModel::kComment},
                             {"userID", 600 + c}, {"account", "同学" + std::to_string(c)},
                             {"content", parts[static_cast<std::size_t>(i + c) % parts.size()].substr(0, 40) + tag +
-                                            std::to_string(c)}};
+                                            std::to_string(i) + "." + std::to_string(c)}};
   }
   return post;
 }
