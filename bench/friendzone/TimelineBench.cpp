@@ -97,7 +97,7 @@ std::vector<std::shared_ptr<SVFZContentModel>> makePosts(const std::string& tag)
 void BM_TimelineRowsOf1000(benchmark::State& state) {
   auto cell = ui::TableViewCell::make<SVFZTableViewCell>(ui::TableViewCellStyle::Default,
                                                          SVFZTableViewCell::kReuseIdentifier);
-  int pass = 0;
+  static int pass = 0;  // on across repetitions: every pass new
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -115,7 +115,7 @@ BENCHMARK(BM_TimelineRowsOf1000)->Unit(benchmark::kMillisecond);
 void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
   const ui::Font postFont = ui::Font::systemFont(15);
   const ui::Font commentFont = ui::Font::systemFont(14);
-  int pass = 0;
+  static int pass = 0;  // on across repetitions: every pass new
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -191,7 +191,7 @@ BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
 
 // Opened on a cached feed of texts no measure has seen.
 void BM_TimelineFirstScreenOf1000(benchmark::State& state) {
-  int pass = 0;
+  static int pass = 0;  // on across repetitions: every pass new
   for (auto _ : state) {
     state.PauseTiming();
     cacheFeed(makePosts("s" + std::to_string(pass++) + "-"));
