@@ -1,22 +1,42 @@
 // The friend-zone timeline's rows over 1,000 posts of mixed rich text (faces,
-// links, topics), pictures and 20 comments each, without network: every row
-// parsed and measured by the timeline's measuring cell (sizeOfDic: the
-// post's text, its attachment, praises and comments), each pass on texts no
-// measure has seen, beside the floor of measuring the same plain texts (the
-// post's and its comments') with the text metrics alone.
+// links, topics), pictures and 20 comments each, without network:
+// - every row parsed and measured by the timeline's measuring cell
+//   (sizeOfDic: the post's text, its attachment, praises and comments), each
+//   pass on texts no measure has seen, beside the floor of measuring the same
+//   plain texts (the post's and its comments') with the text metrics alone;
+// - the first screen of the timeline screen itself, opened on a cached feed
+//   of 1,000 posts (read from the feed cache, every row measured, the cells
+//   in sight made and filled), on texts no measure has seen and on the same
+//   feed opened again;
+// - each further page of 10 posts appended to the open timeline, reloaded
+//   and scrolled to its last row (the older-page road of the screen).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/cache/SVCachedModel.h"
 #include "foundation/model/friendzone/SVFZContentModel.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/session/UserSession.h"
+#include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZContentModelManager.h"
+#include "friendzone/screens/FriendZoneScreens.h"
 #include "friendzone/screens/cell/SVFZTableViewBaseCellParm.h"
 #include "friendzone/screens/cell/SVFZTableViewCell.h"
+#include "friendzone/screens/timeline/SVFZMainViewController.h"
+#include "friendzone/screens/timeline/TimelineInputs.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/text/TextMetrics.h"
+#include "platform/ui/views/Window.h"
 
 namespace {
 
@@ -35,7 +55,8 @@ const std::vector<std::string>& textParts() {
 }
 
 // Post `i` of a pass, its texts ending in `tag`: every third with 1 to 9
-// pictures, 20 comments of mixed text.
+// pictures, 20 comments of mixed text. Every text of a pass is its own (the
+// post's and comment's numbers follow the tag), so nothing is measured twice.
 std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
   const auto& parts = textParts();
   auto post = std::make_shared<SVFZContentModel>();
@@ -61,7 +82,7 @@ std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
     post->dicModels[cid] = {{"messageID", cid}, {"parentID", id}, {"type", SVFZMsgModel::kComment},
                             {"userID", 600 + c}, {"account", "同学" + std::to_string(c)},
                             {"content", parts[static_cast<std::size_t>(i + c) % parts.size()].substr(0, 40) + tag +
-                                            std::to_string(c)}};
+                                            std::to_string(i) + "." + std::to_string(c)}};
   }
   return post;
 }
@@ -76,7 +97,7 @@ std::vector<std::shared_ptr<SVFZContentModel>> makePosts(const std::string& tag)
 void BM_TimelineRowsOf1000(benchmark::State& state) {
   auto cell = ui::TableViewCell::make<SVFZTableViewCell>(ui::TableViewCellStyle::Default,
                                                          SVFZTableViewCell::kReuseIdentifier);
-  int pass = 0;
+  static int pass = 0;  // on across repetitions: every pass new
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -94,7 +115,7 @@ BENCHMARK(BM_TimelineRowsOf1000)->Unit(benchmark::kMillisecond);
 void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
   const ui::Font postFont = ui::Font::systemFont(15);
   const ui::Font commentFont = ui::Font::systemFont(14);
-  int pass = 0;
+  static int pass = 0;  // on across repetitions: every pass new
   double total = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -112,6 +133,129 @@ void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelinePlainTextsOf1000)->Unit(benchmark::kMillisecond);
 
+// --- The timeline screen on a cached feed ---
+
+constexpr int kPage = 10;
+constexpr auto kFileWork = std::chrono::seconds(60);
+
+std::shared_ptr<ui::NavigationController> gNavigation;
+std::shared_ptr<ui::Window> gWindow;
+
+std::string feedKey() { return "SVFZMainViewController_" + CurrentUser::currentUserId().value_or(""); }
+
+// The feed cache holds `posts` when this returns.
+void cacheFeed(const std::vector<std::shared_ptr<SVFZContentModel>>& posts) {
+  SVFZContentModelManager manager(feedKey());
+  auto list = std::make_shared<SVFZContentModels>();
+  list->init();
+  for (const auto& post : posts) list->addObject(post);
+  manager.setModels(list);
+  manager.save();
+  if (!SVCachedModel::SObject()->waitForFileWork(kFileWork)) std::abort();
+}
+
+// Made by its typed name as the discover tab makes it, pushed and laid out.
+std::shared_ptr<SVFZMainViewController> openTimeline() {
+  auto screen = std::dynamic_pointer_cast<SVFZMainViewController>(ui::makeScreen(TimelineInputs::kScreen));
+  if (!screen) std::abort();
+  gNavigation->pushViewController(screen, false);
+  rt::RunLoop::main().drain();
+  screen->table()->layoutIfNeeded();
+  return screen;
+}
+
+// Left again; the screen writes its feed back to the cache as it goes.
+void closeTimeline(std::shared_ptr<SVFZMainViewController>& screen) {
+  (void)gNavigation->popViewControllerAnimated(false);
+  screen.reset();
+  rt::RunLoop::main().drain();
+  if (!SVCachedModel::SObject()->waitForFileWork(kFileWork)) std::abort();
+}
+
+bool firstScreenShown(SVFZMainViewController& screen, std::size_t rows) {
+  return screen.contentModelManager().getCount() == static_cast<int>(rows) &&
+         !screen.table()->visibleCells().empty();
+}
+
+// The feed cache read alone, as the screen reads it: what the first screen
+// costs before any row is measured.
+void BM_TimelineCacheReadOf1000(benchmark::State& state) {
+  cacheFeed(makePosts("r-"));
+  for (auto _ : state) {
+    SVFZContentModelManager manager(feedKey());
+    manager.load();
+    if (manager.getCount() != kPosts) state.SkipWithError("the cached feed did not come back");
+  }
+}
+BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
+
+// Opened on a cached feed of texts no measure has seen.
+void BM_TimelineFirstScreenOf1000(benchmark::State& state) {
+  static int pass = 0;  // on across repetitions: every pass new
+  for (auto _ : state) {
+    state.PauseTiming();
+    cacheFeed(makePosts("s" + std::to_string(pass++) + "-"));
+    state.ResumeTiming();
+    auto screen = openTimeline();
+    state.PauseTiming();
+    if (!firstScreenShown(*screen, kPosts)) state.SkipWithError("the cached feed is not shown");
+    closeTimeline(screen);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same cached feed opened again (left and opened in one session).
+void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
+  cacheFeed(makePosts("a-"));
+  auto warm = openTimeline();
+  closeTimeline(warm);
+  for (auto _ : state) {
+    auto screen = openTimeline();
+    state.PauseTiming();
+    if (!firstScreenShown(*screen, kPosts)) state.SkipWithError("the cached feed is not shown");
+    closeTimeline(screen);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TimelineFirstScreenOf1000Again)->Unit(benchmark::kMillisecond);
+
+// One iteration is one page; 99 pages take the open timeline from 10 posts to
+// 1,000, each page new to the measures.
+void BM_TimelinePageOf10(benchmark::State& state) {
+  const auto posts = makePosts("g-");
+  cacheFeed({posts.begin(), posts.begin() + kPage});
+  auto screen = openTimeline();
+  auto table = screen->table();
+  std::vector<double> pages;
+  std::size_t next = kPage;
+  for (auto _ : state) {
+    SVFZContentModels page;
+    page.init();
+    for (int i = 0; i < kPage; ++i) page.addObject(posts[next++]);
+    const auto start = std::chrono::steady_clock::now();
+    screen->contentModelManager().appendModels(page);
+    table->reloadData();
+    const auto last = ui::IndexPath::indexPathForRow(static_cast<int>(next - 1), 1);
+    table->scrollToRowAtIndexPath(last, ui::TableViewScrollPosition::Bottom, false);
+    table->layoutIfNeeded();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.SetIterationTime(seconds);
+    pages.push_back(seconds);
+    auto cell = std::dynamic_pointer_cast<SVFZTableViewCell>(table->cellForRowAtIndexPath(last));
+    if (!cell || cell->talkModel() != posts[next - 1]) {
+      state.SkipWithError("the page's last post is not laid out in sight");
+      break;
+    }
+  }
+  std::sort(pages.begin(), pages.end());
+  state.counters["median_ms"] = pages.empty() ? 0 : pages[pages.size() / 2] * 1000;
+  state.counters["slowest_ms"] = pages.empty() ? 0 : pages.back() * 1000;
+  state.counters["rows"] = static_cast<double>(screen->contentModelManager().getCount());
+  closeTimeline(screen);
+}
+BENCHMARK(BM_TimelinePageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPosts / kPage - 1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -121,8 +265,19 @@ int main(int argc, char** argv) {
   std::string home = "/tmp/kelpa-timeline-bench-XXXXXX";
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
+  installFriendZoneServices();
+  registerFriendZoneScreens();
+  UserSession::begin("42", "bench");
+  gNavigation = ui::NavigationController::create(ui::ViewController::create());
+  gWindow = ui::Window::create();
+  gWindow->setRootViewController(gNavigation);
+  gWindow->makeKeyAndVisible();
+  rt::RunLoop::main().drain();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  gWindow.reset();
+  gNavigation.reset();
+  UserSession::endCurrent();
   std::error_code ignored;
   std::filesystem::remove_all(home, ignored);
   return 0;

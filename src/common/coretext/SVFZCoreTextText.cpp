@@ -1,5 +1,9 @@
 #include "common/coretext/SVFZCoreTextText.h"
 
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/text/TextMetrics.h"
 
@@ -12,7 +16,7 @@ struct LineFit {
 };
 
 // The first line the text engine makes of `text` within `width`.
-LineFit firstLine(std::string_view text, const ui::Font& font, double width) {
+LineFit shapeFirstLine(std::string_view text, const ui::Font& font, double width) {
   const auto lines = ui::TextMetrics::layoutLines(text, font, width, ui::LineBreakMode::WordWrap, 2);
   if (lines.empty()) return {text.size(), text.size(), ui::TextMetrics::widthOfText(text, font)};
   LineFit fit{lines[0].byteStart + lines[0].byteLength, text.size(), lines[0].width};
@@ -28,6 +32,40 @@ LineFit firstLine(std::string_view text, const ui::Font& font, double width) {
     while (fit.take < text.size() && text[fit.take] == ' ') ++fit.take;
     fit.width = ui::TextMetrics::widthOfText(text.substr(0, fit.take), font);
   }
+  return fit;
+}
+
+// Line fits already worked out, by font, width and text. Names, connectives
+// and the texts of a list measured again come back many times. Shared by
+// every thread that measures; starts over when it grows past a few feeds.
+struct LineFitMemo {
+  static constexpr std::size_t kMaxEntries = 60000;
+  std::mutex mutex;  // guards fits
+  std::unordered_map<std::string, LineFit> fits;
+};
+
+std::string lineFitKey(std::string_view text, const ui::Font& font, double width) {
+  std::string key;
+  key.reserve(text.size() + 2 * sizeof(double) + 1);
+  const double size = font.pointSize();
+  key.append(reinterpret_cast<const char*>(&size), sizeof size);
+  key.append(reinterpret_cast<const char*>(&width), sizeof width);
+  key.push_back(font.isBold() ? 'b' : 'r');
+  key.append(text);
+  return key;
+}
+
+LineFit firstLine(std::string_view text, const ui::Font& font, double width) {
+  auto& memo = rt::untilExit<LineFitMemo>();
+  std::string key = lineFitKey(text, font, width);
+  {
+    std::lock_guard<std::mutex> guard(memo.mutex);
+    if (auto found = memo.fits.find(key); found != memo.fits.end()) return found->second;
+  }
+  const LineFit fit = shapeFirstLine(text, font, width);
+  std::lock_guard<std::mutex> guard(memo.mutex);
+  if (memo.fits.size() >= LineFitMemo::kMaxEntries) memo.fits.clear();
+  memo.fits.emplace(std::move(key), fit);
   return fit;
 }
 

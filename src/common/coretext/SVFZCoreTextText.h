@@ -6,6 +6,8 @@
 // characters; a line that cannot hold one more character moves down a line
 // height: ascender - descender + lineSpacing). A draw on the last line that
 // fits (no room below for another line) cuts the text with "...".
+// Line fits are kept process-wide by text, font and width, so a text laid
+// out again (a table re-measuring its rows, a redraw) is not shaped again.
 //
 // Style (the constructor's argument) sets the colour, underline and touch:
 //   0, 2   RGB(101,118,156), touch off

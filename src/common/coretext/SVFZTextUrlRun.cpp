@@ -1,8 +1,14 @@
 #include "common/coretext/SVFZTextUrlRun.h"
 
 #include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <optional>
+#include <set>
 
 #include "foundation/helpers/SVCommonServe.h"
+#include "platform/net/http/HttpURL.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "request/core/RequestHosts.h"
 #include "platform/runtime/text/Regex.h"
 #include "platform/runtime/text/Utf16.h"
@@ -19,14 +25,63 @@ const rt::Regex& anchorRegex() {
   return regex;
 }
 
+// Whether `text` holds `word` (lower-case ASCII) in any letter case.
+bool containsIgnoringCase(std::string_view text, std::string_view word) {
+  if (word.empty() || text.size() < word.size()) return false;
+  for (std::size_t i = 0; i + word.size() <= text.size(); ++i) {
+    std::size_t k = 0;
+    while (k < word.size() && std::tolower(static_cast<unsigned char>(text[i + k])) == word[k]) ++k;
+    if (k == word.size()) return true;
+  }
+  return false;
+}
+
+// Every address match needs "://" or "www", every anchor "<a href": most
+// texts have neither and skip the regex engine.
+bool mayHoldAddress(std::string_view text) {
+  return text.find("://") != std::string_view::npos || containsIgnoringCase(text, "www");
+}
+
+bool mayHoldAnchor(std::string_view text) { return containsIgnoringCase(text, "<a href"); }
+
+// The hosts of the configured addresses, worked out again only when the
+// configuration changes.
+struct KnownHosts {
+  std::mutex mutex;  // guards hosts and names
+  std::optional<RequestHosts::Hosts> hosts;
+  std::set<std::string> names;
+};
+
+bool isConfiguredHost(const std::string& host) {
+  auto& known = rt::untilExit<KnownHosts>();
+  const RequestHosts::Hosts now = RequestHosts::current();
+  std::lock_guard<std::mutex> guard(known.mutex);
+  const auto same = [](const RequestHosts::Hosts& a, const RequestHosts::Hosts& b) {
+    return a.apiHost == b.apiHost && a.apiPort == b.apiPort && a.graphBaseURL == b.graphBaseURL &&
+           a.uploadBaseURL == b.uploadBaseURL && a.avatarBaseURL == b.avatarBaseURL &&
+           a.registrationBaseURL == b.registrationBaseURL && a.webHost == b.webHost;
+  };
+  if (!known.hosts || !same(*known.hosts, now)) {
+    known.names.clear();
+    for (const auto& base : {now.apiBaseURL(), now.graphBaseURL, now.avatarBaseURL, now.uploadBaseURL,
+                             now.registrationBaseURL, "http://" + now.webHost}) {
+      if (auto name = net::hostOfURL(base); !name.empty()) known.names.insert(std::move(name));
+    }
+    known.hosts = now;
+  }
+  return known.names.count(host) > 0;
+}
+
 }  // namespace
 
 std::string SVFZTextUrlRun::analyzeText1(const std::string& text, std::vector<SVFZTextUrlRun>& runArray) {
+  if (!mayHoldAddress(text)) return text;
   for (const auto& match : linkRegex().matches(text)) runArray.push_back({match.text(), match.range()});
   return text;
 }
 
 bool SVFZTextUrlRun::analyzeText0(const std::string& text, std::vector<SVFZTextUrlRun>& runArray) {
+  if (!mayHoldAnchor(text)) return false;
   const auto matches = anchorRegex().matches(text);
   if (matches.empty()) return false;
   rt::Range range{0, 0};
@@ -64,7 +119,10 @@ std::string SVFZTextUrlRun::hostOfLink(std::string_view link) {
 bool SVFZTextUrlRun::isOurLink(std::string_view link) {
   const std::string host = hostOfLink(link);
   if (host.empty()) return false;
-  if (link.find("://") != std::string_view::npos && RequestHosts::isOwnAddress(link)) return true;
+  if (link.find("://") != std::string_view::npos) {
+    // The configured hosts, compared as RequestHosts::isOwnAddress compares them.
+    if (const std::string urlHost = net::hostOfURL(link); !urlHost.empty() && isConfiguredHost(urlHost)) return true;
+  }
   const auto lastDot = host.rfind('.');
   if (lastDot == std::string::npos || lastDot == 0) return false;
   const auto nameStart = host.rfind('.', lastDot - 1);

@@ -9,6 +9,9 @@
 // configured hosts (RequestHosts) or its name before the top-level domain is
 // one of the maker's (kOwnNames), so an own word in a path, a query, a user
 // name or a sub-domain of another site does not count.
+// The recognisers skip the regex engine for a text that cannot hold a match
+// (no "://" or "www", no "<a href"), and the configured hosts are worked out
+// once per configuration, not per link.
 // Own links open through the login jump (getLoginJumpUrlStringWithUrl), which
 // carries the user's tokens. Static; thread-safe.
 

@@ -6,6 +6,7 @@
 #include "common/coretext/SVFZCoreTextText.h"
 #include "common/coretext/SVFZTextUrlRun.h"
 #include "foundation/helpers/SVCommonServe.h"
+#include "request/core/RequestHosts.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ TEST(SVFZCoreTextParseTest, TextIsCutIntoPlainLinkAndFaceRuns) {
       {"see http://a.com/x?y=1 now", {"T:see ", "L:http://a.com/x?y=1", "T: now"}},
       {"go www.kelpanet.com/a /微笑", {"T:go ", "L:www.kelpanet.com/a", "T: ", "E:f000.png"}},
       {"FTP://files.example.org:21/a", {"L:FTP://files.example.org:21/a"}},
+      {"at WwW.Example.COM/a b", {"T:at ", "L:WwW.Example.COM/a", "T: b"}},  // any case, no scheme
       {"kelpanet.com is no link", {"T:kelpanet.com is no link"}},
       {"", {}},
   };
@@ -103,6 +105,25 @@ TEST(SVFZCoreTextParseTest, OwnLinksAreDecidedByTheHost) {
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_FALSE(runs[1]->isOurLink());
   EXPECT_TRUE(runs[3]->isOurLink());
+}
+
+TEST(SVFZCoreTextParseTest, OwnHostsFollowTheHostsConfiguredNow) {
+  const char* moved = "http://10.1.2.3:8087/page";
+  const char* before = "http://127.0.0.1:8087/page";
+  EXPECT_FALSE(SVFZTextUrlRun::isOurLink(moved));
+  RequestHosts::Hosts hosts;
+  hosts.apiHost = "10.1.2.3";
+  RequestHosts::configure(hosts);
+  EXPECT_TRUE(SVFZTextUrlRun::isOurLink(moved));
+  EXPECT_TRUE(SVFZTextUrlRun::isOurLink(before)) << "the other hosts stay on the loopback address";
+  hosts.webHost = hosts.registrationBaseURL = "x";
+  hosts.graphBaseURL = "https://x/";
+  hosts.uploadBaseURL = hosts.avatarBaseURL = "http://x:1";
+  RequestHosts::configure(hosts);
+  EXPECT_FALSE(SVFZTextUrlRun::isOurLink(before)) << "no configured host is the loopback address any more";
+  RequestHosts::configure({});
+  EXPECT_FALSE(SVFZTextUrlRun::isOurLink(moved));
+  EXPECT_TRUE(SVFZTextUrlRun::isOurLink(before));
 }
 
 TEST(SVFZCoreTextParseTest, TheLoginJumpCarriesTheLinkEscapedAsItsCallback) {

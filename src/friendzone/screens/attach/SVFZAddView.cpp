@@ -1,5 +1,8 @@
 #include "friendzone/screens/attach/SVFZAddView.h"
 
+#include <map>
+#include <utility>
+
 #include "common/helpers/SVFDUserCenter.h"
 #include "common/helpers/SVFDUtil.h"
 #include "common/photo/ImageMemoryCache.h"
@@ -20,9 +23,22 @@ namespace {
 struct AddViewCaches {
   ImageMemoryCache thumbnails{SVFZAddView::kCacheLimit};
   ImageMemoryCache fullImages{SVFZAddView::kCacheLimit};
+  // The placeholder drawn once per picture size (a timeline shows a handful
+  // of sizes); main thread only.
+  std::map<std::pair<double, double>, std::shared_ptr<ui::Image>> placeholders;
 };
 
 std::shared_ptr<AddViewCaches> addViewCaches() { return SharedInstance<AddViewCaches>::get(); }
+
+std::shared_ptr<ui::Image> scaledPlaceholder(const ui::Size& size) {
+  constexpr std::size_t kSizesKept = 64;
+  auto caches = addViewCaches();
+  auto& placeholders = caches->placeholders;
+  if (placeholders.size() >= kSizesKept) placeholders.clear();
+  auto& image = placeholders[{size.width, size.height}];
+  if (!image) image = SVFDUtil::scaleImage(ui::Image::named(SVPhotoView::kPlaceholderName), size);
+  return image;
+}
 
 bool addViewIsWeb(const std::optional<std::string>& address) {
   return address && address->find("http") != std::string::npos;
@@ -93,7 +109,7 @@ std::shared_ptr<SVPhotoView> SVFZAddView::makePictureView(const ui::Rect& frame,
     if (auto self = weak.lock()) self->tapImage(tag);
   });
   view->addGestureRecognizer(tap);
-  if (!defaultImage_) defaultImage_ = SVFDUtil::scaleImage(ui::Image::named(SVPhotoView::kPlaceholderName), frame.size);
+  if (!defaultImage_) defaultImage_ = scaledPlaceholder(frame.size);
   view->setImage(defaultImage_, false);
   addSubview(view);
   pictureViews_.push_back(view);

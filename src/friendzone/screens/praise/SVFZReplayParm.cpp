@@ -2,9 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <unordered_map>
 
+#include "common/coretext/SVFZCoreTextEmoji.h"
 #include "common/coretext/SVFZCoreTextParse.h"
 #include "common/coretext/SVFZCoreTextText.h"
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/ui/text/TextMetrics.h"
 
 namespace {
@@ -32,8 +37,56 @@ std::shared_ptr<SVFZCoreTextText> replyRun(int style, std::string text, const st
   return run;
 }
 
-// Lays runs out from `pen` (bottom-up) in the band and answers where the last one ended.
-ui::Point replyMeasure(const SVFZReplayParm::RunArray& runs, ui::Point pen, const ui::Rect& band, double spacing) {
+// Where a line of runs laid out from a pen ends: its last x and how far its
+// last baseline lies below the first. Measuring does not depend on the
+// baseline it starts from, so a line measured once (the praise line, each
+// comment) is kept by what it is made of, the band and the start x: a table
+// re-measures rows on every change, and the same comments come back.
+struct ReplyLineEnd {
+  double x = 0;
+  double drop = 0;
+};
+
+struct ReplyLineMemo {
+  static constexpr std::size_t kMaxEntries = 20000;
+  std::mutex mutex;  // guards ends
+  std::unordered_map<std::string, ReplyLineEnd> ends;
+};
+
+void appendNumber(std::string& key, double value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); }
+
+void appendFont(std::string& key, const ui::Font& font) {
+  appendNumber(key, font.pointSize());
+  key.push_back(font.isBold() ? 'b' : 'r');
+}
+
+// What the line's measure depends on; nothing for runs of other kinds.
+std::optional<std::string> replyLineKey(const SVFZReplayParm::RunArray& runs, double x, const ui::Rect& band,
+                                        double spacing) {
+  std::string key;
+  appendNumber(key, x);
+  appendNumber(key, band.origin.x);
+  appendNumber(key, band.size.width);
+  appendNumber(key, spacing);
+  for (const auto& run : runs) {
+    if (auto text = std::dynamic_pointer_cast<SVFZCoreTextText>(run)) {
+      key.push_back('t');
+      appendFont(key, text->font());
+      appendNumber(key, static_cast<double>(text->text().size()));
+      key.append(text->text());
+    } else if (auto face = std::dynamic_pointer_cast<SVFZCoreTextEmoji>(run)) {
+      key.push_back('e');
+      appendFont(key, face->font());
+      appendNumber(key, face->drawnSize().width);
+      appendNumber(key, face->drawnSize().height);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return key;
+}
+
+ui::Point replyLayout(const SVFZReplayParm::RunArray& runs, ui::Point pen, const ui::Rect& band, double spacing) {
   for (const auto& run : runs) {
     run->setStartPoint(pen);
     run->setLineSpacing(spacing);
@@ -41,6 +94,22 @@ ui::Point replyMeasure(const SVFZReplayParm::RunArray& runs, ui::Point pen, cons
     pen = {pos.drawLineX, pos.drawLineY};
   }
   return pen;
+}
+
+// Lays runs out from `pen` (bottom-up) in the band and answers where the last one ended.
+ui::Point replyMeasure(const SVFZReplayParm::RunArray& runs, ui::Point pen, const ui::Rect& band, double spacing) {
+  auto key = replyLineKey(runs, pen.x, band, spacing);
+  if (!key) return replyLayout(runs, pen, band, spacing);
+  auto& memo = rt::untilExit<ReplyLineMemo>();
+  {
+    std::lock_guard<std::mutex> guard(memo.mutex);
+    if (auto found = memo.ends.find(*key); found != memo.ends.end()) return {found->second.x, pen.y - found->second.drop};
+  }
+  const ui::Point end = replyLayout(runs, pen, band, spacing);
+  std::lock_guard<std::mutex> guard(memo.mutex);
+  if (memo.ends.size() >= ReplyLineMemo::kMaxEntries) memo.ends.clear();
+  memo.ends.emplace(std::move(*key), ReplyLineEnd{end.x, pen.y - end.y});
+  return end;
 }
 
 }  // namespace

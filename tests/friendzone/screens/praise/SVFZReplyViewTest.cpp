@@ -189,6 +189,41 @@ TEST_F(SVFZReplyViewTest, HeightsFollowTheMeasuringRule) {
   EXPECT_EQ(block->frame().height(), 33) << "an empty post leaves the frame";
 }
 
+// Measures are kept per text and width: what changes must be measured again.
+TEST_F(SVFZReplyViewTest, AnEditedCommentANewCommentAndAnotherWidthAreMeasuredAgain) {
+  const ui::Font font = SVFZReplayParm::font();
+  const double line = ui::TextMetrics::ascender(font) - ui::TextMetrics::descender(font) + 8;
+  const ui::Rect wide{0, 0, SVFZReplyView::kCellWidth, 0};
+  const ui::Rect narrow{0, 0, 120, 0};
+  const std::string longText = "a comment long enough to take more than one line of the block, and then some more";
+  auto post = replyPost(0, {replyChild("c1", 2, 7, "ann", "hi"), replyChild("c2", 2, 8, "bob", "ok")});
+  const double two = SVFZReplayParm::parmForModel(*post, wide)->height;
+
+  // Lines added by a change: a whole, positive number of comment lines.
+  auto linesAdded = [&](double from, double to) {
+    const double lines = (to - from) / line;
+    EXPECT_EQ(lines, std::round(lines)) << from << " -> " << to;
+    return lines;
+  };
+  post->dicModels["c1"]["content"] = longText;
+  const double edited = SVFZReplayParm::parmForModel(*post, wide)->height;
+  EXPECT_GE(linesAdded(two, edited), 1) << "the edited comment wraps";
+  const double narrower = SVFZReplayParm::parmForModel(*post, narrow)->height;
+  EXPECT_GT(linesAdded(edited, narrower), 0) << "a narrower block wraps more";
+  EXPECT_EQ(SVFZReplayParm::parmForModel(*post, wide)->height, edited) << "the first width again";
+
+  post->commentIDs.push_back("c3");
+  post->dicModels["c3"] = replyChild("c3", 2, 9, "ann", longText);
+  const double three = SVFZReplayParm::parmForModel(*post, wide)->height;
+  EXPECT_EQ(three - edited, edited - two + line) << "the new comment takes what the edited one took";
+  post->dicModels["c1"]["content"] = "hi";
+  EXPECT_EQ(SVFZReplayParm::parmForModel(*post, wide)->height, three - (edited - two)) << "edited back";
+
+  // The block in a cell measures the same as the parm.
+  auto block = ui::View::make<SVFZReplyView>({0, 0, SVFZReplyView::kCellWidth, 0});
+  EXPECT_EQ(block->sizeOfModel(post).height, SVFZReplayParm::parmForModel(*post, wide)->height);
+}
+
 TEST_F(SVFZReplyViewTest, TapsOpenTheUserTheLinkTheReplyBarOrTheDeleteSheet) {
   show(replyPost(2, {replyChild("c1", 2, 7, "ann", "see http://a.com/x now"), replyChild("c2", 2, kReplyViewMe, "me", "mine"),
                      replyChild("c3", 2, 8, "", "no name")}));
