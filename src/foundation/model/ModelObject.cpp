@@ -68,4 +68,3 @@ void ModelObject::writeField(rt::Json& dict, std::string_view key, const SVField
     if (it != object.end()) object.erase(it);
   }
 }
-
