@@ -53,8 +53,18 @@ void ModelObject::readField(const rt::Json& dict, std::string_view key, SVField&
 
 void ModelObject::writeField(rt::Json& dict, std::string_view key, const SVField& field) {
   if (field) {
-    dict[std::string(key)] = *field;
+    if (dict.is_null()) dict = rt::Json::object();
+    // Searched without making a text of the key; a new key is appended.
+    auto& object = dict.get_ref<rt::Json::object_t&>();
+    auto it = object.find(key);
+    if (it != object.end()) {
+      it->second = *field;
+    } else {
+      object.emplace_back(std::string(key), *field);
+    }
   } else if (dict.is_object()) {
-    dict.erase(std::string(key));
+    auto& object = dict.get_ref<rt::Json::object_t&>();
+    auto it = object.find(key);
+    if (it != object.end()) object.erase(it);
   }
 }

@@ -24,12 +24,17 @@ void SVModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVModel::toDictionary() const {
   rt::Json dict = rt::Json::object();
-  writeField(dict, "__modelDate", modelDate_);
+  auto& object = dict.get_ref<rt::Json::object_t&>();
+  object.reserve(3);
+  // The three keys are new to an empty dictionary: appended without a search.
+  if (modelDate_) object.emplace_back("__modelDate", *modelDate_);
   // A numeric "next" is written: only the text "0" is the default.
   if (next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0")) {
-    dict["next"] = *next_;
+    object.emplace_back("next", *next_);
   }
-  if (!className_.empty() && className_ != "SVModel") dict["__className"] = className_;
+  if (!className_.empty() && className_ != "SVModel") {
+    object.emplace_back("__className", className_);
+  }
   return dict;
 }
 

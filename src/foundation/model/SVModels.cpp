@@ -82,6 +82,7 @@ std::shared_ptr<ModelObject> SVModels::objectAtIndex(size_t index) const {
 
 rt::Json SVModels::toArray() const {
   rt::Json array = rt::Json::array();
+  array.get_ref<rt::Json::array_t&>().reserve(items_.size());
   for (const auto& item : items_) array.push_back(item->toDictionary());
   return array;
 }

@@ -57,6 +57,30 @@ TEST(SVModelTest, ClassNameIsWrittenForSubclassesOnlyAndNeverRead) {
   EXPECT_EQ(sub->_serverDt(), std::nullopt);
 }
 
+TEST(SVModelTest, WritingAFieldSetsItInPlaceAppendsANewKeyAndRemovesAnUnsetOne) {
+  struct Case {
+    const char* name;
+    rt::Json dict;
+    const char* key;
+    SVField field;
+    rt::Json expected;
+  };
+  const rt::Json three = {{"a", 1}, {"b", {{"x", 1}}}, {"c", 3}};
+  const Case cases[] = {
+      {"present key set where it stands", three, "b", rt::Json("new"), {{"a", 1}, {"b", "new"}, {"c", 3}}},
+      {"new key goes last", three, "d", rt::Json::array({1}), {{"a", 1}, {"b", {{"x", 1}}}, {"c", 3}, {"d", {1}}}},
+      {"unset removes the key, the rest keep their order", three, "a", std::nullopt, {{"b", {{"x", 1}}}, {"c", 3}}},
+      {"unset of an absent key changes nothing", three, "z", std::nullopt, three},
+      {"nothing yet becomes a dictionary", nullptr, "a", rt::Json(0), {{"a", 0}}},
+      {"unset into nothing stays nothing", nullptr, "a", std::nullopt, nullptr},
+  };
+  for (const auto& c : cases) {
+    rt::Json dict = c.dict;
+    ModelObject::writeField(dict, c.key, c.field);
+    EXPECT_EQ(dict, c.expected) << c.name;
+  }
+}
+
 TEST(SVModelTest, ModelWithDictionaryIsAlwaysPlain) {
   auto model = SVModel::modelWithDictionary({{"next", "2"}});
   EXPECT_EQ(model->className(), "SVModel");

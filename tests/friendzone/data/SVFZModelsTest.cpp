@@ -60,6 +60,51 @@ TEST(SVFZModelsTest, ADisplayModelSurvivesItsDictionaryForm) {
   EXPECT_EQ(bare->resource->urlList->count(), 0u);
 }
 
+TEST(SVFZModelsTest, DictionariesKeepEveryKeyInItsPlace) {
+  const rt::Json picture = {{"url", "http://f/a.jpg"}, {"thumbnail", "http://f/a_t.jpg"}, {"size", "4x3"}};
+  const rt::Json reply = {{"next", "9"}, {"messageID", "c1"}, {"parentID", "P1"}, {"type", 2}, {"userID", 7},
+                          {"time", 5}, {"seq", "12"}, {"sendSeq", 3}, {"content", "hi"},
+                          {"resource", {{"type", 1}, {"playTime", 4}, {"urlList", rt::Json::array({picture})}}},
+                          {"location", "here"}, {"schoolID", "s1"}, {"schoolname", "一中"}, {"replyMessageID", "c0"},
+                          {"praiseCount", 1}, {"commentCount", 2}, {"subMessageCount", "0"},
+                          {"subMessages", rt::Json::array({{{"messageID", "c2"}}})}};
+  const rt::Json attachment = {
+      {"__className", "SVFZResModel"},
+      {"type", 1},
+      {"urlList", rt::Json::array({{{"__className", "SVFZResourceModel"},
+                                    {"url", "http://f/a.jpg"},
+                                    {"thumbnail", "http://f/a_t.jpg"},
+                                    {"size", "4x3"}}})},
+      {"playTime", 4}};
+  const rt::Json message = {
+      {"next", "9"}, {"__className", "SVFZMsgModel"}, {"messageID", "c1"}, {"parentID", "P1"}, {"type", 2},
+      {"userID", 7}, {"time", 5}, {"seq", "12"}, {"sendSeq", 3}, {"content", "hi"}, {"resource", attachment},
+      {"location", "here"}, {"schoolID", "s1"}, {"schoolname", "一中"}, {"replyMessageID", "c0"},
+      {"praiseCount", 1}, {"commentCount", 2}, {"subMessageCount", "0"},
+      {"subMessages", rt::Json::array({{{"messageID", "c2"}}})}};
+  EXPECT_EQ(SVFZMsgModel::createWithDictionary(reply)->toDictionary(), message);
+
+  // A display model writes the message's keys first, then its own.
+  rt::Json shownReply = reply;
+  shownReply["account"] = "王芳";
+  shownReply["praiseIDs"] = rt::Json::array({"r1"});
+  rt::Json shown = message;
+  shown["__className"] = "SVFZContentModel";
+  shown["account"] = "王芳";
+  shown["State"] = 0;
+  shown["praiseIDs"] = rt::Json::array({"r1"});
+  shown["commentIDs"] = rt::Json::array();
+  shown["dicModels"] = rt::Json::object();
+  EXPECT_EQ(SVFZContentModel::createWithDictionary(shownReply)->toDictionary(), shown);
+
+  // No attachment in the reply: an empty one is written all the same.
+  const rt::Json bare = SVFZMsgModel::createWithDictionary({{"messageID", "c3"}})->toDictionary();
+  EXPECT_EQ(bare, (rt::Json{{"__className", "SVFZMsgModel"},
+                            {"messageID", "c3"},
+                            {"resource", {{"__className", "SVFZResModel"}, {"type", 0}, {"urlList", rt::Json::array()}}},
+                            {"subMessages", rt::Json::array()}}));
+}
+
 TEST(SVFZModelsTest, ACommentWithoutAnsweredAuthorNamesTheSignedInUser) {
   CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
   SVFZCommentSendPramModel comment;

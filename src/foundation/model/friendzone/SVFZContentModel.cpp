@@ -1,5 +1,6 @@
 #include "foundation/model/friendzone/SVFZContentModel.h"
 
+#include <cstddef>
 #include <cstdio>
 
 #include "foundation/model/friendzone/FriendZoneFields.h"
@@ -17,6 +18,34 @@ std::optional<std::pair<int, int>> fzSize(const std::string& text) {
   return std::pair{fzLeadingInt(text.substr(0, x)), fzLeadingInt(text.substr(x + 1))};
 }
 
+// How many keys each model writes beyond SVModel's: its dictionary is made
+// with room for all of them at once.
+constexpr std::size_t kResourceKeys = 4;
+constexpr std::size_t kAttachmentKeys = 5;
+constexpr std::size_t kMessageKeys = 17;
+constexpr std::size_t kDisplayKeys = 9;
+
+// The keys of a message model after SVModel's, for itself and its display model.
+void writeMessageKeys(rt::Json& dict, const SVFZMsgModel& item) {
+  fzfields::write(dict, "messageID", item.messageID);
+  fzfields::write(dict, "parentID", item.parentID);
+  fzfields::write(dict, "type", item.type);
+  fzfields::write(dict, "userID", item.userID);
+  fzfields::write(dict, "time", item.time);
+  fzfields::write(dict, "seq", item.seq);
+  fzfields::write(dict, "sendSeq", item.sendSeq);
+  fzfields::write(dict, "content", item.content);
+  if (item.resource) fzfields::put(dict, "resource", item.resource->toDictionary());
+  fzfields::write(dict, "location", item.location);
+  fzfields::write(dict, "schoolID", item.schoolID);
+  fzfields::write(dict, "schoolname", item.schoolname);
+  fzfields::write(dict, "replyMessageID", item.replyMessageID);
+  fzfields::write(dict, "praiseCount", item.praiseCount);
+  fzfields::write(dict, "commentCount", item.commentCount);
+  fzfields::write(dict, "subMessageCount", item.subMessageCount);
+  fzfields::put(dict, "subMessages", item.subMessages);
+}
+
 }  // namespace
 
 void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
@@ -32,12 +61,13 @@ void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZResourceModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
+  fzfields::reserve(dict, kResourceKeys);
   fzfields::write(dict, "url", url);
   fzfields::write(dict, "thumbnail", thumbnail_);
   fzfields::write(dict, "localThumbnail", localThumbnail);
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", width, height);
-  dict["size"] = size;
+  fzfields::put(dict, "size", size);
   return dict;
 }
 
@@ -72,7 +102,7 @@ void SVFZResModel::init() {
 void SVFZResModel::initWithDictionary(const rt::Json& dict) {
   SVModel::initWithDictionary(dict);
   urlList = std::make_shared<SVFZResourceModels>();
-  urlList->initWithArray(rt::Json::array());
+  urlList->init();
   type = rt::intValue(rt::valueForKey(dict, "type"));
   const rt::Json& items = rt::valueForKey(dict, "urlList");
   if (items.is_array()) urlList->addValueWithArray(items);
@@ -83,10 +113,11 @@ void SVFZResModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZResModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
-  dict["type"] = type;
-  dict["urlList"] = urlList ? urlList->toArray() : rt::Json::array();
+  fzfields::reserve(dict, kAttachmentKeys);
+  fzfields::put(dict, "type", type);
+  fzfields::put(dict, "urlList", urlList ? urlList->toArray() : rt::Json::array());
   fzfields::write(dict, "playTime", playTime);
-  if (size) dict["size"] = *size;
+  if (size) fzfields::put(dict, "size", *size);
   fzfields::write(dict, "title", titile);
   return dict;
 }
@@ -107,7 +138,8 @@ void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
   sendSeq = fzfields::number(dict, "sendSeq");
   content = fzfields::text(dict, "content");
   const rt::Json& attachment = rt::valueForKey(dict, "resource");
-  resource = SVModel::makeWithDictionary<SVFZResModel>(attachment.is_object() ? attachment : rt::Json::object());
+  resource = attachment.is_object() ? SVModel::makeWithDictionary<SVFZResModel>(attachment)
+                                    : SVModel::make<SVFZResModel>();
   location = fzfields::text(dict, "location");
   schoolID = fzfields::text(dict, "schoolID");
   schoolname = fzfields::text(dict, "schoolname");
@@ -121,23 +153,8 @@ void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZMsgModel::toDictionary() const {
   rt::Json dict = SVModel::toDictionary();
-  fzfields::write(dict, "messageID", messageID);
-  fzfields::write(dict, "parentID", parentID);
-  fzfields::write(dict, "type", type);
-  fzfields::write(dict, "userID", userID);
-  fzfields::write(dict, "time", time);
-  fzfields::write(dict, "seq", seq);
-  fzfields::write(dict, "sendSeq", sendSeq);
-  fzfields::write(dict, "content", content);
-  if (resource) dict["resource"] = resource->toDictionary();
-  fzfields::write(dict, "location", location);
-  fzfields::write(dict, "schoolID", schoolID);
-  fzfields::write(dict, "schoolname", schoolname);
-  fzfields::write(dict, "replyMessageID", replyMessageID);
-  fzfields::write(dict, "praiseCount", praiseCount);
-  fzfields::write(dict, "commentCount", commentCount);
-  fzfields::write(dict, "subMessageCount", subMessageCount);
-  dict["subMessages"] = subMessages;
+  fzfields::reserve(dict, kMessageKeys);
+  writeMessageKeys(dict, *this);
   return dict;
 }
 
@@ -156,15 +173,18 @@ void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZContentModel::toDictionary() const {
-  rt::Json dict = SVFZMsgModel::toDictionary();
+  // SVFZMsgModel's dictionary, written here with room for the display keys.
+  rt::Json dict = SVModel::toDictionary();
+  fzfields::reserve(dict, kMessageKeys + kDisplayKeys);
+  writeMessageKeys(dict, *this);
   fzfields::write(dict, "account", account);
   fzfields::write(dict, "avatar", avatar);
   fzfields::write(dict, "userRole", userRole);
   fzfields::write(dict, "sex", sex);
-  dict["State"] = State;
+  fzfields::put(dict, "State", State);
   fzfields::write(dict, "praiseID", praiseID);
-  dict["praiseIDs"] = praiseIDs;
-  dict["commentIDs"] = commentIDs;
-  dict["dicModels"] = dicModels;
+  fzfields::put(dict, "praiseIDs", praiseIDs);
+  fzfields::put(dict, "commentIDs", commentIDs);
+  fzfields::put(dict, "dicModels", dicModels);
   return dict;
 }
