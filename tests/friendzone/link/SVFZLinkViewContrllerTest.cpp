@@ -58,10 +58,21 @@ class SVFZLinkViewContrllerTest : public screen_test::ScreenTest {
   void openMenu() {
     auto item = page->navigationItem()->rightBarButtonItem();
     ASSERT_TRUE(item);
-    touch->tapView(item->customView());
+    auto hit = touch->tapView(item->customView());
     rt::RunLoop::main().drain();
-    ASSERT_TRUE(page->menu());
+    ASSERT_TRUE(page->menu()) << "the tap reached " << (hit ? hit->description() : "nothing")
+                              << " for " << item->customView()->description();
     ASSERT_TRUE(page->menu()->superview());
+  }
+  // Lets every request in flight deliver its end, then closes the alerts a
+  // late failure raised, so that a screen left behind covers nothing.
+  void settleRequestsAndAlerts() {
+    (void)rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; },
+                                       std::chrono::seconds(5));
+    rt::RunLoop::main().drain();
+    for (const auto& alert : ui::AlertView::visibleAlerts())
+      alert->dismissWithClickedButtonIndex(0, false);
+    rt::RunLoop::main().drain();
   }
   void chooseItem(long tag) {
     ASSERT_TRUE(page->menu());
@@ -205,6 +216,9 @@ TEST_F(SVFZLinkViewContrllerTest, ThePublicAccountOpensWithTheStoredRecordOrItsI
   ASSERT_TRUE(SVListDB::shareListDB()->insertPublicWithPublic(stored));
   for (const std::string id : {"88", "99"}) {
     SCOPED_TRACE(id);
+    // The account page of the round before asks the stand-in about its
+    // account; its late "服务器出错" alert must not cover this round's page.
+    settleRequestsAndAlerts();
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
     open(ownLink("/a?x=1&source=kelpapublic&publicId=" + id));

@@ -113,6 +113,9 @@ void SVFZShareMenuView::dismiss() {
   auto panel = contentView_;
   auto dim = backGround_;
   auto me = std::static_pointer_cast<ui::View>(shared_from_this());
+  // While it slides away the menu takes no touches: a tap meant for the
+  // screen below (its share button again) reaches it.
+  setUserInteractionEnabled(false);
   dim->setAlpha(kDimmedAlpha);
   ui::View::animateWithDuration(
       kSlideSeconds,
