@@ -63,7 +63,9 @@ class AuthorMemo {
   std::unordered_map<long long, friendzone::AuthorProfile> profiles_;
 };
 
-// A copy of an attachment that shares nothing with the original.
+// The display model's own attachment: the display model may change it
+// without touching the message model it came from. An empty one skips the
+// dictionary round trip.
 std::shared_ptr<SVFZResModel> copyOf(const std::shared_ptr<SVFZResModel>& resource) {
   const bool plain = !resource || (resource->type == 0 && (!resource->urlList || resource->urlList->count() == 0) &&
                                    !resource->playTime && !resource->size && !resource->titile &&
