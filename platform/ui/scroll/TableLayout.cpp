@@ -55,6 +55,46 @@ bool TableLayout::contains(const IndexPath& path) const {
   return path.row >= 0 && path.row < numberOfRows(path.section);
 }
 
+bool TableLayout::isEstimated(const IndexPath& path) const {
+  if (!contains(path)) return false;
+  const auto& estimated = sections_[path.section].heights.estimated;
+  return path.row < static_cast<int>(estimated.size()) && estimated[path.row];
+}
+
+TableLayout::Measured TableLayout::measureEstimated(const std::vector<IndexPath>& rows, double anchorY,
+                                                    const AskHeight& ask) {
+  Measured measured;
+  for (const auto& path : rows) {
+    if (!isEstimated(path)) continue;
+    auto& s = sections_[path.section];
+    const double height = std::max(0.0, ask(path));
+    // Tops as placed before this batch: the shift is against the content as it stood.
+    if (s.rowTops[path.row] < anchorY) measured.shiftAbove += height - s.heights.rowHeights[path.row];
+    s.heights.rowHeights[path.row] = height;
+    s.heights.estimated[path.row] = false;
+    ++measured.rows;
+  }
+  if (measured.rows > 0) place();
+  return measured;
+}
+
+void TableLayout::keepMeasuredHeights(const TableLayout& old, const NewPath& newPath) {
+  bool kept = false;
+  for (int section = 0; section < old.numberOfSections(); ++section) {
+    const auto& heights = old.sections_[section].heights;
+    for (int row = 0; row < static_cast<int>(heights.rowHeights.size()); ++row) {
+      if (old.isEstimated({section, row})) continue;
+      auto to = newPath({section, row});
+      if (!to || !isEstimated(*to)) continue;
+      auto& fresh = sections_[to->section].heights;
+      fresh.rowHeights[to->row] = heights.rowHeights[row];
+      fresh.estimated[to->row] = false;
+      kept = true;
+    }
+  }
+  if (kept) place();
+}
+
 double TableLayout::tableFooterTop() const { return contentHeight_ - tableFooterHeight_; }
 
 Rect TableLayout::rectForSection(int section, double width) const {

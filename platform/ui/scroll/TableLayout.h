@@ -3,9 +3,11 @@
 // TableLayout: the vertical geometry of a table view's content: the table
 // header view, then per section its header, rows and footer, then the table
 // footer view. Built from heights (asked of the delegate by the table) and
-// answering rects, content height and which rows lie in a band of y. A plain
-// value owned by its TableView; main thread only like the table.
+// answering rects, content height and which rows lie in a band of y. A row
+// may hold an estimate in place of its height until the table measures it.
+// A plain value owned by its TableView; main thread only like the table.
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,6 +22,17 @@ class TableLayout {
     double headerHeight = 0;
     double footerHeight = 0;
     std::vector<double> rowHeights;
+    // One per row, true while the row's height is an estimate; empty when
+    // every height is real.
+    std::vector<bool> estimated;
+  };
+  using AskHeight = std::function<double(const IndexPath&)>;
+  using NewPath = std::function<std::optional<IndexPath>(const IndexPath&)>;
+  struct Measured {
+    int rows = 0;
+    // How far the content at `anchorY` moved: the changes of the measured
+    // rows that begin above it.
+    double shiftAbove = 0;
   };
 
   TableLayout() = default;
@@ -33,6 +46,14 @@ class TableLayout {
   int numberOfRows(int section) const;
   std::vector<int> rowCounts() const;
   bool contains(const IndexPath& path) const;
+  bool isEstimated(const IndexPath& path) const;
+
+  // Asks the real height of each row of `rows` that still holds an estimate
+  // and places the content again (once).
+  Measured measureEstimated(const std::vector<IndexPath>& rows, double anchorY, const AskHeight& ask);
+  // Takes the real heights of `old`'s measured rows for the rows they became
+  // (`newPath` gives nothing for a row that went or must be measured anew).
+  void keepMeasuredHeights(const TableLayout& old, const NewPath& newPath);
 
   double contentHeight() const { return contentHeight_; }
   double tableHeaderHeight() const { return tableHeaderHeight_; }

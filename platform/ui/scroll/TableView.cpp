@@ -1,6 +1,7 @@
 #include "platform/ui/scroll/TableView.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/scroll/TableRowTouches.h"
@@ -53,6 +54,11 @@ void TableView::setDelegate(const std::shared_ptr<TableViewDelegate>& delegate) 
 
 void TableView::setRowHeight(double height) {
   rowHeight_ = height;
+  setNeedsReload();
+}
+
+void TableView::setEstimatedRowHeight(double height) {
+  estimatedRowHeight_ = height;
   setNeedsReload();
 }
 
@@ -174,16 +180,57 @@ TableLayout TableView::loadLayout(TableViewDataSource& ds) {
     list[s].headerHeight = headerHeightFor(s, headerTitles[s]);
     list[s].footerHeight = footerHeightFor(s, footerTitles[s]);
     const int rows = std::max(0, ds.numberOfRowsInSection(*this, s));
-    list[s].rowHeights.resize(rows);
-    for (int r = 0; r < rows; ++r) {
-      std::optional<double> h;
-      if (d) h = d->heightForRowAtIndexPath(*this, {s, r});
-      list[s].rowHeights[r] = std::max(0.0, h.value_or(rowHeight_));
+    if (usesEstimates()) {
+      list[s].rowHeights.assign(rows, estimatedRowHeight_);
+      list[s].estimated.assign(rows, true);
+      continue;
     }
+    list[s].rowHeights.resize(rows);
+    for (int r = 0; r < rows; ++r) list[s].rowHeights[r] = askRowHeight({s, r});
   }
   sectionViews_.setTitles(std::move(headerTitles), std::move(footerTitles));
   return TableLayout(tableHeaderView_ ? tableHeaderView_->frame().height() : 0, std::move(list),
                      tableFooterView_ ? tableFooterView_->frame().height() : 0);
+}
+
+double TableView::askRowHeight(const IndexPath& path) {
+  std::optional<double> h;
+  if (auto d = delegate()) h = d->heightForRowAtIndexPath(*this, path);
+  return std::max(0.0, h.value_or(rowHeight_));
+}
+
+void TableView::measureRows(const std::vector<IndexPath>& rows, bool keepVisibleContent) {
+  if (!usesEstimates()) return;
+  const double anchor = keepVisibleContent ? visibleContentTop() : -std::numeric_limits<double>::infinity();
+  const auto measured =
+      layout_.measureEstimated(rows, anchor, [this](const IndexPath& p) { return askRowHeight(p); });
+  if (measured.rows == 0) return;
+  applyContentSize();
+  placeTableViews();
+  if (measured.shiftAbove != 0)
+    setContentOffset({contentOffset().x, contentOffset().y + measured.shiftAbove});
+}
+
+double TableView::visibleContentTop() const {
+  // What shows is the rows in the bounds already measured; rows measured
+  // above the first of them push it down. With none, the top edge holds.
+  const Rect visible = bounds();
+  for (const auto& path : layout_.rowsInBand(visible.minY(), visible.maxY()))
+    if (!layout_.isEstimated(path)) return layout_.rectForRow(path, 0).minY();
+  return visible.minY();
+}
+
+void TableView::measureVisibleRows() {
+  if (!usesEstimates()) return;
+  // Each round measures at least one row, so this ends; rows measured
+  // shorter than their estimate can bring more rows into view.
+  for (;;) {
+    const Rect visible = bounds();
+    const auto rows = layout_.rowsInBand(visible.minY(), visible.maxY());
+    if (std::none_of(rows.begin(), rows.end(), [this](const IndexPath& p) { return layout_.isEstimated(p); }))
+      return;
+    measureRows(rows, true);
+  }
 }
 
 double TableView::headerHeightFor(int section, const std::string& title) {
@@ -250,6 +297,7 @@ void TableView::tile() {
   if (!loaded_ || tiling_) return;
   auto guard = shared_from_this();
   tiling_ = true;
+  measureVisibleRows();
   const Rect visible = bounds();
   if (backgroundView_) backgroundView_->setFrame(visible);
   tileCells(visible);
@@ -355,6 +403,10 @@ Rect TableView::rectForFooterInSection(int section) {
 
 Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
   ensureLoaded();
+  if (layout_.isEstimated(path)) {
+    measureRows({path}, true);
+    tile();
+  }
   return layout_.rectForRow(path, widthForContent());
 }
 
@@ -406,6 +458,23 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPos
     rt::Log::error("TableView: cannot scroll to row {}, which does not exist", pathText(path));
     return;
   }
+  if (!usesEstimates()) {
+    setContentOffset({contentOffset().x, offsetShowingRow(path, position)}, animated);
+    return;
+  }
+  // Rows measured as they come into view move the row and the content's end:
+  // aim again until the row stays where it was aimed.
+  constexpr int kAims = 8;
+  for (int aim = 0; aim < kAims; ++aim) {
+    measureRows({path}, false);
+    const double y = offsetShowingRow(path, position);
+    if (aim > 0 && y == contentOffset().y) return;
+    setContentOffset({contentOffset().x, y}, animated && aim == 0);
+    tile();
+  }
+}
+
+double TableView::offsetShowingRow(const IndexPath& path, TableViewScrollPosition position) {
   const Rect row = layout_.rectForRow(path, widthForContent());
   const double height = bounds().size.height;
   const EdgeInsets in = contentInset();
@@ -421,8 +490,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPos
       else if (row.maxY() > y + height - in.bottom) y = row.maxY() - height + in.bottom;
       break;
   }
-  y = std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
-  setContentOffset({contentOffset().x, y}, animated);
+  return std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
 }
 
 // --- Cells ----------------------------------------------------------------------------
@@ -541,6 +609,8 @@ void TableView::applyUpdates() {
     reloadData();
     return;
   }
+  if (usesEstimates())
+    fresh.keepMeasuredHeights(layout_, [&mapping](const IndexPath& p) { return mapping->newIndexPath(p); });
   layout_ = std::move(fresh);
 
   // Cells follow their rows; cells of deleted and reloaded rows are queued.

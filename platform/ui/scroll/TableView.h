@@ -6,7 +6,14 @@
 // Data is read lazily: on the first layout or query after the data source is
 // set, and again on reloadData. Row, header and footer heights are asked for
 // every row at load (a missing answer falls back to rowHeight,
-// sectionHeaderHeight or sectionFooterHeight). Header heights without an
+// sectionHeaderHeight or sectionFooterHeight), except in a table whose
+// estimatedRowHeight is above 0: there every row takes the estimate at load,
+// and a row's real height is asked once, when the row comes into the visible
+// bounds, is scrolled to or its rect is asked. The content size follows each
+// real height, and a row measured above the top of the visible bounds moves
+// the content offset by its change, so what shows stays where it is. Rows
+// measured keep their heights through updates (not reloaded rows, nor
+// reloadData). Header heights without an
 // answer: plain tables give a section with a title sectionHeaderHeight (22)
 // and one without 0; grouped tables give sectionHeaderHeight (10), and 35
 // to the first section. Footers likewise (plain: titled 22, else 0; grouped:
@@ -114,7 +121,8 @@ class TableView : public ScrollView {
   double sectionFooterHeight() const { return sectionFooterHeight_; }
   void setSectionFooterHeight(double height);
   double estimatedRowHeight() const { return estimatedRowHeight_; }
-  void setEstimatedRowHeight(double height) { estimatedRowHeight_ = height; }
+  // Above 0, rows are measured only as they come into view (see above).
+  void setEstimatedRowHeight(double height);
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
   void setSeparatorStyle(TableViewCellSeparatorStyle style);
   const Color& separatorColor() const { return separatorColor_; }
@@ -277,6 +285,16 @@ class TableView : public ScrollView {
   void ensureLoaded();
   void setNeedsReload();
   TableLayout loadLayout(TableViewDataSource& dataSource);
+  bool usesEstimates() const { return estimatedRowHeight_ > 0; }
+  double askRowHeight(const IndexPath& path);
+  // Measures the estimated rows among `rows`; keepVisibleContent moves the
+  // content offset by the change of rows above the visible bounds.
+  void measureRows(const std::vector<IndexPath>& rows, bool keepVisibleContent);
+  // The content y that must stay in place while rows in sight are measured.
+  double visibleContentTop() const;
+  // Until every row in the visible bounds has its real height.
+  void measureVisibleRows();
+  double offsetShowingRow(const IndexPath& path, TableViewScrollPosition position);
   double headerHeightFor(int section, const std::string& title);
   double footerHeightFor(int section, const std::string& title);
   void placeTableViews();
