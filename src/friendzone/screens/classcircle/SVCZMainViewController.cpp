@@ -30,6 +30,9 @@ namespace {
 
 using friendzone::ClassCircleManager;
 constexpr double kFeedHeaderHeight = 80;
+// Rows out of sight take this height: a post's texts are measured only when
+// it comes into view.
+constexpr double kEstimatedPostHeight = 200;
 
 }  // namespace
 
@@ -52,6 +55,7 @@ void SVCZMainViewController::viewDidLoad() {
   table_ = ui::TableView::make<SVFZEGOTableView>(ui::RectMake(0, 64, width, view()->bounds().height() - 64),
                                                  ui::TableViewStyle::Plain);
   table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table_->setEstimatedRowHeight(kEstimatedPostHeight);
   table_->registerClass<SVCZMainCell>(SVCZMainCell::kIdentifier);
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));

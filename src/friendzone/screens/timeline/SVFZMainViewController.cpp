@@ -29,6 +29,9 @@ namespace {
 
 constexpr const char* kTimelineKeyClass = "SVFZMainViewController";
 constexpr int kTimelineSection = 1;
+// Rows out of sight take this height: a post is measured (its texts shaped,
+// its comments laid out) only when it comes into view.
+constexpr double kEstimatedPostHeight = 300;
 
 long long seqOf(const SVFZContentModel& post) { return rt::longLongValue(rt::Json(post.seq.value_or("0"))); }
 
@@ -115,6 +118,7 @@ void SVFZMainViewController::initView() {
                                                  ui::TableViewStyle::Plain);
   table_->dateIdentifier = kTimelineKeyClass;
   table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table_->setEstimatedRowHeight(kEstimatedPostHeight);
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   table_->setSvDelegate(std::static_pointer_cast<SVFZEGOTableViewDelegate>(self));

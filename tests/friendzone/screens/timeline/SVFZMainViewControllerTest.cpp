@@ -103,6 +103,23 @@ TEST_F(TimelineTest, ShowsTheNewestPageThenOlderPagesUntilNoneAndKeepsTheFeedFor
   server->faults().clear();
 }
 
+// Rows out of sight hold an estimate until they come into view: scrolled to
+// the bottom, the last post still shows whole at its own height.
+TEST_F(TimelineTest, TheLastPostShowsWholeAtTheBottomOfTheFeed) {
+  for (int i = 1; i <= 10; ++i) routes->addPost(kFriend, std::string(static_cast<std::size_t>(i * 30), 'x'));
+  auto timeline = open(10);
+  ASSERT_TRUE(timeline);
+  auto table = timeline->table();
+  const auto last = ui::IndexPath::indexPathForRow(9, 1);
+  table->scrollToRowAtIndexPath(last, ui::TableViewScrollPosition::Bottom, false);
+  table->layoutIfNeeded();
+  auto cell = table->cellForRowAtIndexPath(last);
+  ASSERT_TRUE(cell);
+  EXPECT_DOUBLE_EQ(cell->frame().height(), *timeline->heightForRowAtIndexPath(*table, last));
+  EXPECT_DOUBLE_EQ(cell->frame().maxY(), table->contentSize().height);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, table->maximumContentOffset().y);
+}
+
 TEST_F(TimelineTest, AnEmptyFriendZoneShowsTheEmptyPicture) {
   auto timeline = open(0);
   ASSERT_TRUE(timeline);
