@@ -170,7 +170,6 @@ void TableView::reloadData() {
 }
 
 TableLayout TableView::loadLayout(TableViewDataSource& ds) {
-  auto d = delegate();
   const int sections = std::max(0, ds.numberOfSectionsInTableView(*this));
   std::vector<std::string> headerTitles(sections), footerTitles(sections);
   std::vector<TableLayout::Section> list(sections);
@@ -458,18 +457,15 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPos
     rt::Log::error("TableView: cannot scroll to row {}, which does not exist", pathText(path));
     return;
   }
-  if (!usesEstimates()) {
-    setContentOffset({contentOffset().x, offsetShowingRow(path, position)}, animated);
-    return;
-  }
-  // Rows measured as they come into view move the row and the content's end:
-  // aim again until the row stays where it was aimed.
+  // With estimates, rows measured as they come into view move the row and
+  // the content's end: aim again until the row stays where it was aimed.
   constexpr int kAims = 8;
   for (int aim = 0; aim < kAims; ++aim) {
     measureRows({path}, false);
     const double y = offsetShowingRow(path, position);
     if (aim > 0 && y == contentOffset().y) return;
     setContentOffset({contentOffset().x, y}, animated && aim == 0);
+    if (!usesEstimates()) return;
     tile();
   }
 }
