@@ -10,29 +10,44 @@ std::shared_ptr<SVModel> SVModel::modelWithDictionary(const rt::Json& dict) {
   return makeWithDictionary<SVModel>(dict);
 }
 
+const SVField& SVModel::_next() const {
+  static const SVField zero = rt::Json("0");
+  return nextIsDefault_ ? zero : next_;
+}
+
 void SVModel::init() {
-  next_ = rt::Json("0");
+  next_.reset();
+  nextIsDefault_ = true;
   modelDate_.reset();
-  className_ = className();
+  className_.clear();
+  classNameIsOwn_ = true;
 }
 
 void SVModel::initWithDictionary(const rt::Json& dict) {
   SVModel::init();
   readField(dict, "__modelDate", modelDate_);
-  readField(dict, "next", next_);
+  if (hasValue(dict, "next")) {
+    readField(dict, "next", next_);
+    nextIsDefault_ = false;
+  }
 }
 
-rt::Json SVModel::toDictionary() const {
+rt::Json SVModel::toDictionary() const { return dictionaryWithRoomFor(0); }
+
+rt::Json SVModel::dictionaryWithRoomFor(std::size_t more) const {
   rt::Json dict = rt::Json::object();
   auto& object = dict.get_ref<rt::Json::object_t&>();
-  object.reserve(3);
+  object.reserve(3 + more);
   // The three keys are new to an empty dictionary: appended without a search.
   if (modelDate_) object.emplace_back("__modelDate", *modelDate_);
   // A numeric "next" is written: only the text "0" is the default.
-  if (next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0")) {
+  if (!nextIsDefault_ && next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0")) {
     object.emplace_back("next", *next_);
   }
-  if (!className_.empty() && className_ != "SVModel") {
+  if (classNameIsOwn_) {
+    std::string own = className();
+    if (own != "SVModel") object.emplace_back("__className", std::move(own));
+  } else if (!className_.empty() && className_ != "SVModel") {
     object.emplace_back("__className", className_);
   }
   return dict;
