@@ -32,24 +32,22 @@ void SVModel::initWithDictionary(const rt::Json& dict) {
   }
 }
 
-rt::Json SVModel::toDictionary() const { return dictionaryWithRoomFor(0); }
+// Subclasses that add their keys to this dictionary find room for a few.
+rt::Json SVModel::toDictionary() const { return dictionaryWithRoomFor(3); }
 
 rt::Json SVModel::dictionaryWithRoomFor(std::size_t more) const {
   rt::Json dict = rt::Json::object();
   auto& object = dict.get_ref<rt::Json::object_t&>();
-  object.reserve(3 + more);
+  // A numeric "next" is written: only the text "0" is the default.
+  const bool withNext =
+      !nextIsDefault_ && next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0");
+  std::string name = classNameIsOwn_ ? className() : className_;
+  const bool withName = !name.empty() && name != "SVModel";
+  object.reserve((modelDate_ ? 1 : 0) + (withNext ? 1 : 0) + (withName ? 1 : 0) + more);
   // The three keys are new to an empty dictionary: appended without a search.
   if (modelDate_) object.emplace_back("__modelDate", *modelDate_);
-  // A numeric "next" is written: only the text "0" is the default.
-  if (!nextIsDefault_ && next_ && !(next_->is_string() && next_->get_ref<const std::string&>() == "0")) {
-    object.emplace_back("next", *next_);
-  }
-  if (classNameIsOwn_) {
-    std::string own = className();
-    if (own != "SVModel") object.emplace_back("__className", std::move(own));
-  } else if (!className_.empty() && className_ != "SVModel") {
-    object.emplace_back("__className", className_);
-  }
+  if (withNext) object.emplace_back("next", *next_);
+  if (withName) object.emplace_back("__className", std::move(name));
   return dict;
 }
 

@@ -19,11 +19,19 @@ std::optional<std::pair<int, int>> fzSize(const std::string& text) {
 }
 
 // How many keys each model writes beyond SVModel's: its dictionary is made
-// with room for all of them at once.
-constexpr std::size_t kResourceKeys = 4;
-constexpr std::size_t kAttachmentKeys = 5;
-constexpr std::size_t kMessageKeys = 17;
-constexpr std::size_t kDisplayKeys = 9;
+// with room for exactly these. Room for more costs memory per child of a
+// post, and a list of keys past about a kilobyte is no longer a small block.
+template <typename... Fields>
+std::size_t setCount(const Fields&... fields) {
+  return (std::size_t{0} + ... + (fields ? 1u : 0u));
+}
+
+std::size_t messageKeyCount(const SVFZMsgModel& item) {
+  return setCount(item.messageID, item.parentID, item.type, item.userID, item.time, item.seq, item.sendSeq,
+                  item.content, item.resource, item.location, item.schoolID, item.schoolname, item.replyMessageID,
+                  item.praiseCount, item.commentCount, item.subMessageCount) +
+         1;  // "subMessages"
+}
 
 // The keys of a message model after SVModel's, for itself and its display
 // model; none of them is in the dictionary yet.
@@ -61,7 +69,7 @@ void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZResourceModel::toDictionary() const {
-  rt::Json dict = dictionaryWithRoomFor(kResourceKeys);
+  rt::Json dict = dictionaryWithRoomFor(setCount(url, thumbnail_, localThumbnail) + 1);
   fzfields::appendSet(dict, "url", url);
   fzfields::appendSet(dict, "thumbnail", thumbnail_);
   fzfields::appendSet(dict, "localThumbnail", localThumbnail);
@@ -112,7 +120,7 @@ void SVFZResModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZResModel::toDictionary() const {
-  rt::Json dict = dictionaryWithRoomFor(kAttachmentKeys);
+  rt::Json dict = dictionaryWithRoomFor(setCount(playTime, size, titile) + 2);
   fzfields::append(dict, "type", type);
   fzfields::append(dict, "urlList", urlList ? urlList->toArray() : rt::Json::array());
   fzfields::appendSet(dict, "playTime", playTime);
@@ -156,7 +164,7 @@ void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZMsgModel::toDictionary() const {
-  rt::Json dict = dictionaryWithRoomFor(kMessageKeys);
+  rt::Json dict = dictionaryWithRoomFor(messageKeyCount(*this));
   writeMessageKeys(dict, *this);
   return dict;
 }
@@ -177,7 +185,8 @@ void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZContentModel::toDictionary() const {
   // SVFZMsgModel's dictionary, written here with room for the display keys.
-  rt::Json dict = dictionaryWithRoomFor(kMessageKeys + kDisplayKeys);
+  rt::Json dict =
+      dictionaryWithRoomFor(messageKeyCount(*this) + setCount(account, avatar, userRole, sex, praiseID) + 4);
   writeMessageKeys(dict, *this);
   fzfields::appendSet(dict, "account", account);
   fzfields::appendSet(dict, "avatar", avatar);
