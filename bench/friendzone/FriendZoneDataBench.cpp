@@ -107,7 +107,12 @@ void BM_PagesJsonReaderAlone(benchmark::State& state) {
   }
   state.counters["pages"] = kPages;
 }
-BENCHMARK(BM_PagesJsonReaderAlone)->Unit(benchmark::kMillisecond);
+// Both page benchmarks run for at least two seconds: with the default half
+// second the slower one is timed on its first pass alone, which also pays
+// for growing the heap to the size its display models need.
+constexpr double kPagesMinSeconds = 2.0;
+
+BENCHMARK(BM_PagesJsonReaderAlone)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds);
 
 void BM_PagesIntoDisplayModels(benchmark::State& state) {
   installParsing();
@@ -130,7 +135,7 @@ void BM_PagesIntoDisplayModels(benchmark::State& state) {
   if (posts != static_cast<std::size_t>(kPages * kPostsPerPage)) state.SkipWithError("posts lost");
   state.counters["pages"] = kPages;
 }
-BENCHMARK(BM_PagesIntoDisplayModels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PagesIntoDisplayModels)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds);
 
 std::string noticeText(int n, long long time) {
   rt::Json notice = {{"messageID", "n" + std::to_string(n)}, {"parentID", "P" + std::to_string(n)},

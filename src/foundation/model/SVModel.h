@@ -15,6 +15,7 @@
 // Made with create()/createWithDictionary() or SVModel::make<T>(); shared
 // (std::shared_ptr). No locks: used by one thread at a time. Reports no errors.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -52,21 +53,38 @@ class SVModel : public ModelObject {
   rt::Json varList() const override;
 
   // No caller: kept because the archived fields below are readable and settable by a model's users.
-  const SVField& _next() const { return next_; }
-  void set_next(SVField value) { next_ = std::move(value); }
+  const SVField& _next() const;
+  void set_next(SVField value) {
+    next_ = std::move(value);
+    nextIsDefault_ = false;
+  }
   const SVField& _modelDate() const { return modelDate_; }
   void set_modelDate(SVField value) { modelDate_ = std::move(value); }
   // Nothing assigns it; it always reads as unset.
   const SVField& _serverDt() const { return serverDt_; }
-  const std::string& _className() const { return className_; }
-  void set_className(std::string value) { className_ = std::move(value); }
+  std::string _className() const { return classNameIsOwn_ ? className() : className_; }
+  void set_className(std::string value) {
+    className_ = std::move(value);
+    classNameIsOwn_ = false;
+  }
   const std::shared_ptr<SVClassModel>& classMdel() const { return classMdel_; }
   void setClassMdel(std::shared_ptr<SVClassModel> value) { classMdel_ = std::move(value); }
 
  protected:
-  SVField next_;
+  // toDictionary's keys in a dictionary with room for `more` keys after them,
+  // for a subclass that writes its own: the keys are a list, and each
+  // regrowth copies every value already in it.
+  rt::Json dictionaryWithRoomFor(std::size_t more) const;
+
+  // init gives "next" the text "0" and the class name of the model's own
+  // class; both are kept as flags, not as values, since every model of a
+  // reply would otherwise allocate them. A model never initialised has
+  // neither (unset "next", empty class name).
+  SVField next_;  // read only when nextIsDefault_ is false
+  bool nextIsDefault_ = false;
   SVField modelDate_;
   SVField serverDt_;
-  std::string className_;
+  std::string className_;  // read only when classNameIsOwn_ is false
+  bool classNameIsOwn_ = false;
   std::shared_ptr<SVClassModel> classMdel_;
 };

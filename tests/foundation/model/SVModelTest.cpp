@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -55,6 +56,40 @@ TEST(SVModelTest, ClassNameIsWrittenForSubclassesOnlyAndNeverRead) {
   rt::Json written = sub->toDictionary();
   EXPECT_EQ(written, (rt::Json{{"__modelDate", 17}, {"next", "3"}, {"__className", "Subclassed"}}));
   EXPECT_EQ(sub->_serverDt(), std::nullopt);
+}
+
+TEST(SVModelTest, NextAndClassNameComeFromInitAndYieldToWhatIsSetOrRead) {
+  struct Case {
+    const char* name;
+    std::function<void(Subclassed&)> prepare;
+    SVField next;
+    std::string className;
+    rt::Json expected;
+  };
+  const rt::Json own = {{"__className", "Subclassed"}};
+  const Case cases[] = {
+      {"never initialised: neither", [](Subclassed&) {}, std::nullopt, "", rt::Json::object()},
+      {"initialised", [](Subclassed& m) { m.init(); }, rt::Json("0"), "Subclassed", own},
+      {"next unset after init", [](Subclassed& m) { m.init(); m.set_next(std::nullopt); }, std::nullopt,
+       "Subclassed", own},
+      {"init again after a set next", [](Subclassed& m) { m.set_next(rt::Json("5")); m.init(); }, rt::Json("0"),
+       "Subclassed", own},
+      {"read text 0 is not written", [](Subclassed& m) { m.initWithDictionary({{"next", "0"}}); }, rt::Json("0"),
+       "Subclassed", own},
+      {"read null is written", [](Subclassed& m) { m.initWithDictionary({{"next", nullptr}}); }, rt::Json(nullptr),
+       "Subclassed", {{"next", nullptr}, {"__className", "Subclassed"}}},
+      {"class name set", [](Subclassed& m) { m.init(); m.set_className("Other"); }, rt::Json("0"), "Other",
+       {{"__className", "Other"}}},
+      {"class name emptied", [](Subclassed& m) { m.init(); m.set_className(""); }, rt::Json("0"), "",
+       rt::Json::object()},
+  };
+  for (const auto& c : cases) {
+    auto model = std::make_shared<Subclassed>();
+    c.prepare(*model);
+    EXPECT_EQ(model->_next(), c.next) << c.name;
+    EXPECT_EQ(model->_className(), c.className) << c.name;
+    EXPECT_EQ(model->toDictionary(), c.expected) << c.name;
+  }
 }
 
 TEST(SVModelTest, WritingAFieldSetsItInPlaceAppendsANewKeyAndRemovesAnUnsetOne) {

@@ -5,7 +5,6 @@
 // as, and only set values are written back. Shared by the display models and
 // the send models so that both map their dictionaries the same way.
 
-#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,15 +27,6 @@ inline std::optional<long long> number(const rt::Json& dict, const char* key) {
   return rt::longLongValue(value);
 }
 
-// Room for `more` keys in a dictionary being written: its keys are a list,
-// and each regrowth of the list copies every value already in it, nested
-// attachments and lists included.
-inline void reserve(rt::Json& dict, std::size_t more) {
-  if (!dict.is_object()) return;
-  auto& object = dict.get_ref<rt::Json::object_t&>();
-  object.reserve(object.size() + more);
-}
-
 // The value under `key`: set in place when the key is there, else appended.
 inline void put(rt::Json& dict, std::string_view key, rt::Json value) {
   if (dict.is_null()) dict = rt::Json::object();
@@ -52,6 +42,18 @@ inline void put(rt::Json& dict, std::string_view key, rt::Json value) {
 template <typename T>
 void write(rt::Json& dict, std::string_view key, const std::optional<T>& value) {
   if (value) put(dict, key, rt::Json(*value));
+}
+
+// The value under a key the dictionary does not hold yet (a model writing
+// its own keys after SVModel's): appended without searching the keys.
+inline void append(rt::Json& dict, std::string_view key, rt::Json value) {
+  if (dict.is_null()) dict = rt::Json::object();
+  dict.get_ref<rt::Json::object_t&>().emplace_back(std::string(key), std::move(value));
+}
+
+template <typename T>
+void appendSet(rt::Json& dict, std::string_view key, const std::optional<T>& value) {
+  if (value) append(dict, key, rt::Json(*value));
 }
 
 // The entries of a list as texts; empty when the key holds no list.

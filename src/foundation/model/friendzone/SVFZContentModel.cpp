@@ -19,31 +19,40 @@ std::optional<std::pair<int, int>> fzSize(const std::string& text) {
 }
 
 // How many keys each model writes beyond SVModel's: its dictionary is made
-// with room for all of them at once.
-constexpr std::size_t kResourceKeys = 4;
-constexpr std::size_t kAttachmentKeys = 5;
-constexpr std::size_t kMessageKeys = 17;
-constexpr std::size_t kDisplayKeys = 9;
+// with room for exactly these. Room for more costs memory per child of a
+// post, and a list of keys past about a kilobyte is no longer a small block.
+template <typename... Fields>
+std::size_t setCount(const Fields&... fields) {
+  return (std::size_t{0} + ... + (fields ? 1u : 0u));
+}
 
-// The keys of a message model after SVModel's, for itself and its display model.
+std::size_t messageKeyCount(const SVFZMsgModel& item) {
+  return setCount(item.messageID, item.parentID, item.type, item.userID, item.time, item.seq, item.sendSeq,
+                  item.content, item.resource, item.location, item.schoolID, item.schoolname, item.replyMessageID,
+                  item.praiseCount, item.commentCount, item.subMessageCount) +
+         1;  // "subMessages"
+}
+
+// The keys of a message model after SVModel's, for itself and its display
+// model; none of them is in the dictionary yet.
 void writeMessageKeys(rt::Json& dict, const SVFZMsgModel& item) {
-  fzfields::write(dict, "messageID", item.messageID);
-  fzfields::write(dict, "parentID", item.parentID);
-  fzfields::write(dict, "type", item.type);
-  fzfields::write(dict, "userID", item.userID);
-  fzfields::write(dict, "time", item.time);
-  fzfields::write(dict, "seq", item.seq);
-  fzfields::write(dict, "sendSeq", item.sendSeq);
-  fzfields::write(dict, "content", item.content);
-  if (item.resource) fzfields::put(dict, "resource", item.resource->toDictionary());
-  fzfields::write(dict, "location", item.location);
-  fzfields::write(dict, "schoolID", item.schoolID);
-  fzfields::write(dict, "schoolname", item.schoolname);
-  fzfields::write(dict, "replyMessageID", item.replyMessageID);
-  fzfields::write(dict, "praiseCount", item.praiseCount);
-  fzfields::write(dict, "commentCount", item.commentCount);
-  fzfields::write(dict, "subMessageCount", item.subMessageCount);
-  fzfields::put(dict, "subMessages", item.subMessages);
+  fzfields::appendSet(dict, "messageID", item.messageID);
+  fzfields::appendSet(dict, "parentID", item.parentID);
+  fzfields::appendSet(dict, "type", item.type);
+  fzfields::appendSet(dict, "userID", item.userID);
+  fzfields::appendSet(dict, "time", item.time);
+  fzfields::appendSet(dict, "seq", item.seq);
+  fzfields::appendSet(dict, "sendSeq", item.sendSeq);
+  fzfields::appendSet(dict, "content", item.content);
+  if (item.resource) fzfields::append(dict, "resource", item.resource->toDictionary());
+  fzfields::appendSet(dict, "location", item.location);
+  fzfields::appendSet(dict, "schoolID", item.schoolID);
+  fzfields::appendSet(dict, "schoolname", item.schoolname);
+  fzfields::appendSet(dict, "replyMessageID", item.replyMessageID);
+  fzfields::appendSet(dict, "praiseCount", item.praiseCount);
+  fzfields::appendSet(dict, "commentCount", item.commentCount);
+  fzfields::appendSet(dict, "subMessageCount", item.subMessageCount);
+  fzfields::append(dict, "subMessages", item.subMessages);
 }
 
 }  // namespace
@@ -60,14 +69,13 @@ void SVFZResourceModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZResourceModel::toDictionary() const {
-  rt::Json dict = SVModel::toDictionary();
-  fzfields::reserve(dict, kResourceKeys);
-  fzfields::write(dict, "url", url);
-  fzfields::write(dict, "thumbnail", thumbnail_);
-  fzfields::write(dict, "localThumbnail", localThumbnail);
+  rt::Json dict = dictionaryWithRoomFor(setCount(url, thumbnail_, localThumbnail) + 1);
+  fzfields::appendSet(dict, "url", url);
+  fzfields::appendSet(dict, "thumbnail", thumbnail_);
+  fzfields::appendSet(dict, "localThumbnail", localThumbnail);
   char size[32];
   std::snprintf(size, sizeof size, "%dx%d", width, height);
-  fzfields::put(dict, "size", size);
+  fzfields::append(dict, "size", size);
   return dict;
 }
 
@@ -112,13 +120,12 @@ void SVFZResModel::initWithDictionary(const rt::Json& dict) {
 }
 
 rt::Json SVFZResModel::toDictionary() const {
-  rt::Json dict = SVModel::toDictionary();
-  fzfields::reserve(dict, kAttachmentKeys);
-  fzfields::put(dict, "type", type);
-  fzfields::put(dict, "urlList", urlList ? urlList->toArray() : rt::Json::array());
-  fzfields::write(dict, "playTime", playTime);
-  if (size) fzfields::put(dict, "size", *size);
-  fzfields::write(dict, "title", titile);
+  rt::Json dict = dictionaryWithRoomFor(setCount(playTime, size, titile) + 2);
+  fzfields::append(dict, "type", type);
+  fzfields::append(dict, "urlList", urlList ? urlList->toArray() : rt::Json::array());
+  fzfields::appendSet(dict, "playTime", playTime);
+  if (size) fzfields::append(dict, "size", *size);
+  fzfields::appendSet(dict, "title", titile);
   return dict;
 }
 
@@ -148,12 +155,16 @@ void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
   commentCount = fzfields::number(dict, "commentCount");
   subMessageCount = fzfields::text(dict, "subMessageCount");
   const rt::Json& sub = rt::valueForKey(dict, "subMessages");
-  subMessages = sub.is_array() ? sub : rt::Json::array();
+  if (sub.is_array()) {
+    subMessages = sub;
+  } else if (!subMessages.is_array() || !subMessages.empty()) {
+    // A new model's empty list is kept rather than made again.
+    subMessages = rt::Json::array();
+  }
 }
 
 rt::Json SVFZMsgModel::toDictionary() const {
-  rt::Json dict = SVModel::toDictionary();
-  fzfields::reserve(dict, kMessageKeys);
+  rt::Json dict = dictionaryWithRoomFor(messageKeyCount(*this));
   writeMessageKeys(dict, *this);
   return dict;
 }
@@ -174,17 +185,17 @@ void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
 
 rt::Json SVFZContentModel::toDictionary() const {
   // SVFZMsgModel's dictionary, written here with room for the display keys.
-  rt::Json dict = SVModel::toDictionary();
-  fzfields::reserve(dict, kMessageKeys + kDisplayKeys);
+  rt::Json dict =
+      dictionaryWithRoomFor(messageKeyCount(*this) + setCount(account, avatar, userRole, sex, praiseID) + 4);
   writeMessageKeys(dict, *this);
-  fzfields::write(dict, "account", account);
-  fzfields::write(dict, "avatar", avatar);
-  fzfields::write(dict, "userRole", userRole);
-  fzfields::write(dict, "sex", sex);
-  fzfields::put(dict, "State", State);
-  fzfields::write(dict, "praiseID", praiseID);
-  fzfields::put(dict, "praiseIDs", praiseIDs);
-  fzfields::put(dict, "commentIDs", commentIDs);
-  fzfields::put(dict, "dicModels", dicModels);
+  fzfields::appendSet(dict, "account", account);
+  fzfields::appendSet(dict, "avatar", avatar);
+  fzfields::appendSet(dict, "userRole", userRole);
+  fzfields::appendSet(dict, "sex", sex);
+  fzfields::append(dict, "State", State);
+  fzfields::appendSet(dict, "praiseID", praiseID);
+  fzfields::append(dict, "praiseIDs", praiseIDs);
+  fzfields::append(dict, "commentIDs", commentIDs);
+  fzfields::append(dict, "dicModels", dicModels);
   return dict;
 }
