@@ -46,8 +46,9 @@ struct CrawlOptions {
   std::vector<int> startTabs;
   // Elements done in turn from the start tab before exploring, each named by
   // its atlas label or the quoted text in it (莱帕英语 for tap Button
-  // "莱帕英语"). The screen they end on is the crawl's start: its route holds
-  // these steps, and no tab's first screen is explored.
+  // "莱帕英语"). The screen they end on, a screen pushed or presented over
+  // the tab's first, is the crawl's start: its route holds these steps, and
+  // no tab's first screen is explored.
   std::vector<std::string> startSteps;
   std::filesystem::path atlasFolder;    // PNGs go to <folder>/screens/
   int maxDepth = 4;                     // screens below a tab's own
