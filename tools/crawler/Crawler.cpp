@@ -105,12 +105,57 @@ std::size_t Crawler::faultCount() const {
 void Crawler::crawl() {
   started_ = SteadyClock::now();
   (void)rt::takeMissedClassNames();
-  for (int tab = 0; tab < static_cast<int>(options_.tabs.size()) && !outOfBounds(); ++tab) {
+  std::vector<int> tabs = options_.startTabs;
+  if (tabs.empty()) {
+    for (int tab = 0; tab < static_cast<int>(options_.tabs.size()); ++tab) tabs.push_back(tab);
+  }
+  for (const int tab : tabs) {
+    if (outOfBounds()) break;
+    if (tab < 0 || tab >= static_cast<int>(options_.tabs.size())) {
+      startFailure_ = fmt::format("there is no tab {} (the client shows {})", tab, options_.tabs.size());
+      return;
+    }
     resetToTab(tab);
     Route route;
     route.tab = tab;
-    enter(route, 0);
+    int depth = 0;
+    if (!walkToStart(route, depth)) return;
+    enter(route, depth);
   }
+}
+
+bool Crawler::crawlsFrom(const Route& route) const {
+  if (!route.steps.empty()) return true;
+  if (!options_.startSteps.empty()) return false;
+  return options_.startTabs.empty() ||
+         std::find(options_.startTabs.begin(), options_.startTabs.end(), route.tab) != options_.startTabs.end();
+}
+
+bool Crawler::walkToStart(Route& route, int& depth) {
+  for (const auto& wanted : options_.startSteps) {
+    const auto elements = screenElements(window_);
+    const auto found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
+      return element.label == wanted || element.label.find('"' + wanted + '"') != std::string::npos;
+    });
+    const auto chain = visibleChain(window_);
+    if (found == elements.end() || chain.empty()) {
+      startFailure_ = fmt::format("the start step \"{}\" is not on {}", wanted,
+                                  chain.empty() ? std::string("the window") : screenName(*chain.back()));
+      return false;
+    }
+    const AppState before = readAppState(window_, probe_);
+    performElement(window_, *found);
+    if (!settle()) {
+      startFailure_ = fmt::format("the client was still busy {} s after the start step \"{}\"", kHangBound.count(),
+                                  found->label);
+      return false;
+    }
+    (void)rt::takeMissedClassNames();
+    const auto now = visibleChain(window_);
+    if (!now.empty() && now.back() != before.screen() && !contains(before.stacked, now.back())) ++depth;
+    route.steps.push_back({found->key, found->label, std::nullopt});
+  }
+  return true;
 }
 
 bool Crawler::outOfBounds() {
@@ -270,6 +315,7 @@ int Crawler::enter(const Route& given, int depth) {
   }
   const std::string name = screenName(*screen);
   if (auto known = screenIndex_.find(name); known != screenIndex_.end()) return static_cast<int>(known->second);
+  if (!crawlsFrom(route)) return -1;
   if (titlesExplored_[screen->className()] >= options_.titlesPerClass) return -1;
   ++titlesExplored_[screen->className()];
 

@@ -41,6 +41,15 @@ namespace crawl {
 
 struct CrawlOptions {
   std::vector<std::string> tabs;        // the tab titles, in order
+  // The tabs crawled from (indices into `tabs`); empty for every tab. A tab
+  // left out is not explored when an action switches to it.
+  std::vector<int> startTabs;
+  // Elements done in turn from the start tab before exploring, each named by
+  // its atlas label or the quoted text in it (莱帕英语 for tap Button
+  // "莱帕英语"). The screen they end on, a screen pushed or presented over
+  // the tab's first, is the crawl's start: its route holds these steps, and
+  // no tab's first screen is explored.
+  std::vector<std::string> startSteps;
   std::filesystem::path atlasFolder;    // PNGs go to <folder>/screens/
   int maxDepth = 4;                     // screens below a tab's own
   std::size_t maxActions = 700;
@@ -76,6 +85,8 @@ class Crawler {
   std::size_t faultCount() const;
   // Why the crawl stopped early (the time or action bound), or empty.
   const std::string& stoppedEarly() const { return stoppedEarly_; }
+  // Why the start steps could not be done, or empty.
+  const std::string& startFailure() const { return startFailure_; }
 
  private:
   struct Step {
@@ -89,6 +100,12 @@ class Crawler {
   };
 
   bool outOfBounds();
+  // Whether a route's screen belongs to this crawl: a tab's first screen only
+  // when the crawl starts from that tab itself.
+  bool crawlsFrom(const Route& route) const;
+  // Does the start steps from the route's tab, adding them to the route and
+  // counting the screens they opened into `depth`; false with startFailure_.
+  bool walkToStart(Route& route, int& depth);
   // Runs the main queue until it is quiet and no request is in flight, with
   // the clock advanced meanwhile; false when that did not happen in time.
   bool settle(std::chrono::milliseconds quietFor = std::chrono::milliseconds(20));
@@ -128,6 +145,7 @@ class Crawler {
   std::size_t actions_ = 0;
   std::chrono::steady_clock::time_point started_;
   std::string stoppedEarly_;
+  std::string startFailure_;
 };
 
 }  // namespace crawl

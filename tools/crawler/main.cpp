@@ -5,7 +5,13 @@
 // run.
 //
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
+//                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N]
+//
+// --tabs crawls from those tabs only (0 is the first); --start does the
+// named elements in turn from the (one) tab and crawls from the screen they
+// end on, so that CTest runs one role as several crawls, each with its own
+// time bound, and a large branch cannot starve the others.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone.
@@ -16,8 +22,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -55,8 +63,8 @@ constexpr auto kSignInBound = 20s;
 constexpr auto kSettleBound = 10s;
 
 constexpr const char* kUsage =
-    "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--depth N] [--actions N] "
-    "[--seconds N]\n";
+    "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
+    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N]\n";
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
@@ -121,6 +129,22 @@ std::vector<std::string> tabTitles(const std::shared_ptr<ui::View>& view) {
   return titles;
 }
 
+// The parts of a list separated by `separator`, without the spaces around
+// them; none for an empty list.
+std::vector<std::string> split(const std::string& list, char separator) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= list.size() && !list.empty()) {
+    const std::size_t to = std::min(list.find(separator, from), list.size());
+    std::string part = list.substr(from, to - from);
+    part.erase(0, part.find_first_not_of(' '));
+    part.erase(part.find_last_not_of(' ') + 1);
+    if (!part.empty()) parts.push_back(part);
+    from = to + 1;
+  }
+  return parts;
+}
+
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             crawl::CrawlOptions options) {
   auto gaps = crawl::KnownGaps::read(tablePath);
@@ -176,9 +200,10 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   crawl::Crawler crawler(app->window(), probe, *gaps, options);
   crawler.crawl();
   rt::Clock::shared().setManual(false);
+  if (!crawler.startFailure().empty()) std::cout << "FAILED: " << crawler.startFailure() << "\n";
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
-  int result = crawler.faultCount() == 0 ? 0 : 1;
+  int result = crawler.faultCount() == 0 && crawler.startFailure().empty() ? 0 : 1;
   auto written = crawl::writeAtlas(atlas, {role, crawler.stoppedEarly()}, crawler, *gaps);
   if (!written.ok()) {
     std::cout << "FAILED: " << written.status().message() << "\n";
@@ -217,8 +242,8 @@ int main(int argc, char** argv) {
     values[arg.substr(2)] = argv[++i];
   }
   for (const auto& [name, value] : values) {
-    if (name != "role" && name != "atlas" && name != "table" && name != "depth" && name != "actions" &&
-        name != "seconds")
+    if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
+        name != "depth" && name != "actions" && name != "seconds")
       return usage("unknown option --" + name);
   }
   if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
@@ -227,9 +252,13 @@ int main(int argc, char** argv) {
     if (values.count("depth")) options.maxDepth = std::stoi(values["depth"]);
     if (values.count("actions")) options.maxActions = std::stoul(values["actions"]);
     if (values.count("seconds")) options.timeBound = std::chrono::seconds(std::stoi(values["seconds"]));
+    for (const auto& tab : split(values["tabs"], ',')) options.startTabs.push_back(std::stoi(tab));
   } catch (const std::exception&) {
-    return usage("--depth, --actions and --seconds take whole numbers");
+    return usage("--tabs, --depth, --actions and --seconds take whole numbers");
   }
+  options.startSteps = split(values["start"], '>');
+  if (!options.startSteps.empty() && options.startTabs.size() != 1)
+    return usage("--start needs one tab to start from (--tabs N)");
   const std::filesystem::path atlas = values["atlas"];
   const std::string table = values.count("table") ? values["table"] : std::string(KELPA_CRAWLER_TABLE);
   // A new phone each time, owner-only.
