@@ -143,10 +143,11 @@ TEST_F(ClassCircleFeedActionsTest, DeletingAnOwnPostAsksFirstAndRemovesTheRowOnl
     ASSERT_TRUE(answerAlert("是否删除这条消息", step.button));
     rt::RunLoop::main().drain();
     // "确定" ends in a removed row or a note.
-    if (step.button == "确定")
+    if (step.button == "确定") {
       ASSERT_TRUE(pumpUntil([&] {
         return feed->table()->numberOfRowsInSection(1) != 2 || notes(*feed).size() != shown;
       }));
+    }
     EXPECT_EQ(server->log().entriesFor("/v2/t/del").size(), asked + (step.button == "确定" ? 1 : 0));
     EXPECT_EQ(feed->table()->numberOfRowsInSection(1), step.rowsAfter);
     EXPECT_EQ(notes(*feed), step.notes);
