@@ -1,7 +1,6 @@
 #include "platform/ui/scroll/TableView.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/scroll/TableRowTouches.h"
@@ -58,7 +57,7 @@ void TableView::setRowHeight(double height) {
 }
 
 void TableView::setEstimatedRowHeight(double height) {
-  estimatedRowHeight_ = height;
+  rowMeasurer_.setEstimatedRowHeight(height);
   setNeedsReload();
 }
 
@@ -180,7 +179,7 @@ TableLayout TableView::loadLayout(TableViewDataSource& ds) {
     list[s].footerHeight = footerHeightFor(s, footerTitles[s]);
     const int rows = std::max(0, ds.numberOfRowsInSection(*this, s));
     if (usesEstimates()) {
-      list[s].rowHeights.assign(rows, estimatedRowHeight_);
+      list[s].rowHeights.assign(rows, rowMeasurer_.estimatedRowHeight());
       list[s].estimated.assign(rows, true);
       continue;
     }
@@ -196,40 +195,6 @@ double TableView::askRowHeight(const IndexPath& path) {
   std::optional<double> h;
   if (auto d = delegate()) h = d->heightForRowAtIndexPath(*this, path);
   return std::max(0.0, h.value_or(rowHeight_));
-}
-
-void TableView::measureRows(const std::vector<IndexPath>& rows, bool keepVisibleContent) {
-  if (!usesEstimates()) return;
-  const double anchor = keepVisibleContent ? visibleContentTop() : -std::numeric_limits<double>::infinity();
-  const auto measured =
-      layout_.measureEstimated(rows, anchor, [this](const IndexPath& p) { return askRowHeight(p); });
-  if (measured.rows == 0) return;
-  applyContentSize();
-  placeTableViews();
-  if (measured.shiftAbove != 0)
-    setContentOffset({contentOffset().x, contentOffset().y + measured.shiftAbove});
-}
-
-double TableView::visibleContentTop() const {
-  // What shows is the rows in the bounds already measured; rows measured
-  // above the first of them push it down. With none, the top edge holds.
-  const Rect visible = bounds();
-  for (const auto& path : layout_.rowsInBand(visible.minY(), visible.maxY()))
-    if (!layout_.isEstimated(path)) return layout_.rectForRow(path, 0).minY();
-  return visible.minY();
-}
-
-void TableView::measureVisibleRows() {
-  if (!usesEstimates()) return;
-  // Each round measures at least one row, so this ends; rows measured
-  // shorter than their estimate can bring more rows into view.
-  for (;;) {
-    const Rect visible = bounds();
-    const auto rows = layout_.rowsInBand(visible.minY(), visible.maxY());
-    if (std::none_of(rows.begin(), rows.end(), [this](const IndexPath& p) { return layout_.isEstimated(p); }))
-      return;
-    measureRows(rows, true);
-  }
 }
 
 double TableView::headerHeightFor(int section, const std::string& title) {
@@ -296,7 +261,7 @@ void TableView::tile() {
   if (!loaded_ || tiling_) return;
   auto guard = shared_from_this();
   tiling_ = true;
-  measureVisibleRows();
+  rowMeasurer_.measureVisibleRows(*this);
   const Rect visible = bounds();
   if (backgroundView_) backgroundView_->setFrame(visible);
   tileCells(visible);
@@ -403,7 +368,7 @@ Rect TableView::rectForFooterInSection(int section) {
 Rect TableView::rectForRowAtIndexPath(const IndexPath& path) {
   ensureLoaded();
   if (layout_.isEstimated(path)) {
-    measureRows({path}, true);
+    rowMeasurer_.measureRows(*this, {path}, true);
     tile();
   }
   return layout_.rectForRow(path, widthForContent());
@@ -457,36 +422,7 @@ void TableView::scrollToRowAtIndexPath(const IndexPath& path, TableViewScrollPos
     rt::Log::error("TableView: cannot scroll to row {}, which does not exist", pathText(path));
     return;
   }
-  // With estimates, rows measured as they come into view move the row and
-  // the content's end: aim again until the row stays where it was aimed.
-  constexpr int kAims = 8;
-  for (int aim = 0; aim < kAims; ++aim) {
-    measureRows({path}, false);
-    const double y = offsetShowingRow(path, position);
-    if (aim > 0 && y == contentOffset().y) return;
-    setContentOffset({contentOffset().x, y}, animated && aim == 0);
-    if (!usesEstimates()) return;
-    tile();
-  }
-}
-
-double TableView::offsetShowingRow(const IndexPath& path, TableViewScrollPosition position) {
-  const Rect row = layout_.rectForRow(path, widthForContent());
-  const double height = bounds().size.height;
-  const EdgeInsets in = contentInset();
-  double y = contentOffset().y;
-  switch (position) {
-    case TableViewScrollPosition::Top: y = row.minY() - in.top; break;
-    case TableViewScrollPosition::Middle:
-      y = row.midY() - (height - in.top - in.bottom) / 2 - in.top;
-      break;
-    case TableViewScrollPosition::Bottom: y = row.maxY() - height + in.bottom; break;
-    case TableViewScrollPosition::None:
-      if (row.minY() < y + in.top) y = row.minY() - in.top;
-      else if (row.maxY() > y + height - in.bottom) y = row.maxY() - height + in.bottom;
-      break;
-  }
-  return std::clamp(y, minimumContentOffset().y, maximumContentOffset().y);
+  rowMeasurer_.scrollToRow(*this, path, position, animated);
 }
 
 // --- Cells ----------------------------------------------------------------------------

@@ -55,6 +55,7 @@
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/SectionUpdate.h"
 #include "platform/ui/scroll/TableLayout.h"
+#include "platform/ui/scroll/TableRowMeasurer.h"
 #include "platform/ui/scroll/TableSectionViews.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -120,7 +121,7 @@ class TableView : public ScrollView {
   void setSectionHeaderHeight(double height);
   double sectionFooterHeight() const { return sectionFooterHeight_; }
   void setSectionFooterHeight(double height);
-  double estimatedRowHeight() const { return estimatedRowHeight_; }
+  double estimatedRowHeight() const { return rowMeasurer_.estimatedRowHeight(); }
   // Above 0, rows are measured only as they come into view (see above).
   void setEstimatedRowHeight(double height);
   TableViewCellSeparatorStyle separatorStyle() const { return separatorStyle_; }
@@ -269,6 +270,9 @@ class TableView : public ScrollView {
   void boundsSizeDidChange(Size oldSize) override;
 
  private:
+  // Measures rows through the layout and the table's scrolling and tiling.
+  friend class TableRowMeasurer;
+
   struct DeleteConfirmation {
     IndexPath path;
     std::string title;
@@ -285,16 +289,8 @@ class TableView : public ScrollView {
   void ensureLoaded();
   void setNeedsReload();
   TableLayout loadLayout(TableViewDataSource& dataSource);
-  bool usesEstimates() const { return estimatedRowHeight_ > 0; }
+  bool usesEstimates() const { return rowMeasurer_.usesEstimates(); }
   double askRowHeight(const IndexPath& path);
-  // Measures the estimated rows among `rows`; keepVisibleContent moves the
-  // content offset by the change of rows above the visible bounds.
-  void measureRows(const std::vector<IndexPath>& rows, bool keepVisibleContent);
-  // The content y that must stay in place while rows in sight are measured.
-  double visibleContentTop() const;
-  // Until every row in the visible bounds has its real height.
-  void measureVisibleRows();
-  double offsetShowingRow(const IndexPath& path, TableViewScrollPosition position);
   double headerHeightFor(int section, const std::string& title);
   double footerHeightFor(int section, const std::string& title);
   void placeTableViews();
@@ -321,7 +317,7 @@ class TableView : public ScrollView {
   double rowHeight_ = kDefaultRowHeight;
   double sectionHeaderHeight_ = kPlainSectionHeight;
   double sectionFooterHeight_ = kPlainSectionHeight;
-  double estimatedRowHeight_ = 0;
+  TableRowMeasurer rowMeasurer_;
   TableViewCellSeparatorStyle separatorStyle_ = TableViewCellSeparatorStyle::SingleLine;
   Color separatorColor_ = Color::rgb255(200, 199, 204);
   EdgeInsets separatorInset_{0, 15, 0, 0};
