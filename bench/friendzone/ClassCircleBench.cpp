@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RichTextSamples.h"
 #include "friendzone/classcircle/SVCZTalkModel.h"
 #include "friendzone/classcircle/SVCZTalkModels.h"
 #include "friendzone/screens/classcircle/SVCZMainCell.h"
@@ -33,22 +34,11 @@ namespace {
 constexpr int kPosts = 1000;
 constexpr int kPage = 10;
 
-const std::vector<std::string>& textParts() {
-  static const std::vector<std::string> parts{
-      "今天的作业/微笑做完了吗？", "see http://www.kelpa.cn/homework?id=42 for details",
-      "#期末考试# 下周一开始/OK/强", "plain text post without any token at all",
-      "/OH YEAH 我们赢了/鼓掌/鼓掌/干杯", "www.example.com/a/b 和 #话题# 一起 /ok",
-      "很长的一段中文消息，用来测试换行和测量的效果，里面没有表情也没有链接。今天下午的运动会上，"
-      "三年级二班的同学们表现得非常出色，获得了接力赛的第一名。",
-      "mix 😀 emoji /酷 and https://b.org/x#y#z# end"};
-  return parts;
-}
-
 // Post `i` of a pass: its text ends in `tag` so that every pass is new to the
 // measure cache. Every third has pictures (1 to 9), every fifth a voice
 // note, every seventh forwards a post with its own text and pictures.
 rt::Json postDictionary(int i, const std::string& tag) {
-  const auto& parts = textParts();
+  const auto& parts = bench::richTextSamples();
   rt::Json post = {{"Id", std::to_string(100000 + i)},
                    {"uid", std::to_string(500 + i % 40)},
                    {"account", "用户" + std::to_string(i % 40)},

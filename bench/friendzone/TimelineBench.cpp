@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/RichTextSamples.h"
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
@@ -43,22 +44,11 @@ namespace {
 constexpr int kPosts = 1000;
 constexpr int kComments = 20;
 
-const std::vector<std::string>& textParts() {
-  static const std::vector<std::string> parts{
-      "今天的作业/微笑做完了吗？", "see http://www.kelpa.cn/homework?id=42 for details",
-      "#期末考试# 下周一开始/OK/强", "plain text post without any token at all",
-      "/OH YEAH 我们赢了/鼓掌/鼓掌/干杯", "www.example.com/a/b 和 #话题# 一起 /ok",
-      "很长的一段中文消息，用来测试换行和测量的效果，里面没有表情也没有链接。今天下午的运动会上，"
-      "三年级二班的同学们表现得非常出色，获得了接力赛的第一名。",
-      "mix 😀 emoji /酷 and https://b.org/x#y#z# end"};
-  return parts;
-}
-
 // Post `i` of a pass, its texts ending in `tag`: every third with 1 to 9
 // pictures, 20 comments of mixed text. Every text of a pass is its own (the
 // post's and comment's numbers follow the tag), so nothing is measured twice.
 std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
-  const auto& parts = textParts();
+  const auto& parts = bench::richTextSamples();
   auto post = std::make_shared<SVFZContentModel>();
   post->init();
   const std::string id = "P" + std::to_string(i);

@@ -6,70 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/support/BenchSupport.h"
-#include <stdlib.h>
-
 #include <chrono>
-#include <filesystem>
-#include <memory>
-#include <string>
 
+#include "bench/support/StandInBackend.h"
 #include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "request/core/RequestHosts.h"
-#include "request/login/SVLoginDataController.h"
-#include "request/session/SVUserController.h"
 #include "proto/WireValues.h"
-#include "tools/backend/http/HttpBackend.h"
-#include "tools/backend/im/ImBackend.h"
+#include "request/session/SVUserController.h"
 
 namespace {
 
-using Outcome = bench::RequestCounter;
-
-// Both halves of the stand-in, joined, with one account; made once.
-struct Setup {
-  std::unique_ptr<backend::HttpBackend> http;
-  std::unique_ptr<backend::ImBackend> im;
-  std::filesystem::path home;
-
-  Setup() {
-    home = bench::freshHome("login");
-    auto startedHttp = backend::HttpBackend::start();
-    auto startedIm = backend::ImBackend::start();
-    if (!startedHttp.ok() || !startedIm.ok()) std::abort();
-    http = std::move(startedHttp.value());
-    im = std::move(startedIm.value());
-    im->directory().shareAccounts(http->sharedData());
-    backend::BackendUser account;
-    account.userName = "pupil";
-    account.password = "secret";
-    account.realName = "韩梅梅";
-    http->data().addUser(account);
-
-    RequestHosts::Hosts hosts;
-    hosts.apiHost = http->endpoints().host;
-    hosts.apiPort = static_cast<std::uint16_t>(http->endpoints().apiPort);
-    RequestHosts::configure(hosts);
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setServerListHost(im->config().host, im->config().serverListPort);
-    manager->setFileServiceEntryPort(im->config().fileEntryPort);
-    SVLoginDataController::setLoginHost(im->config().host, im->config().loginPort);
-  }
-  ~Setup() {
-    SVKPManager::sharedInstance()->disconnect();
-    rt::RunLoop::main().drain();
-    im.reset();
-    http->stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(home, ignored);
-  }
-};
-
-Setup& setup() {
-  static Setup shared;
+// Made once for the program.
+bench::StandInBackend& setup() {
+  static bench::StandInBackend shared("login");
   return shared;
 }
 
@@ -80,22 +30,15 @@ void BM_LoginToStatusOnline(benchmark::State& state) {
     SVKPManager::sharedInstance()->disconnect();
     SVUserController::SObject()->removeUserDatas();
     UserSession::endCurrent();
+    s.login.reset();
     rt::RunLoop::main().drain();
     const size_t statusBefore = s.im->imServer().receivedCount(wire::CommandId::ChangeStatus);
-    auto controller = SVLoginDataController::create();
-    auto outcome = std::make_shared<Outcome>();
-    controller->setDelegate(outcome);
     state.ResumeTiming();
 
-    controller->doRequestLogin("pupil", "secret");
-    const bool online = rt::RunLoop::main().runUntil(
-        [&] {
-          return outcome->failed > 0 ||
-                 (outcome->finished > 0 &&
-                  s.im->imServer().receivedCount(wire::CommandId::ChangeStatus) > statusBefore);
-        },
+    const bool online = s.logIn(
+        [&] { return s.im->imServer().receivedCount(wire::CommandId::ChangeStatus) > statusBefore; },
         std::chrono::seconds(10));
-    if (!online || outcome->failed > 0) {
+    if (!online) {
       state.SkipWithError("the login did not reach status online");
       break;
     }

@@ -225,6 +225,15 @@ Status Files::createFile(const Path& path, std::string_view bytes) {
 
 Status Files::writeAtomically(const Path& path, std::string_view bytes,
                               std::optional<std::filesystem::perms> mode) {
+  return replaceFile(path, bytes, mode, true);
+}
+
+Status Files::writeCacheFile(const Path& path, std::string_view bytes) {
+  return replaceFile(path, bytes, std::nullopt, false);
+}
+
+Status Files::replaceFile(const Path& path, std::string_view bytes, std::optional<std::filesystem::perms> mode,
+                          bool toDisk) {
   fs::path temp;
   int raw = -1;
   // O_EXCL with a fresh name. The file is made with its final mode, so it is
@@ -239,7 +248,7 @@ Status Files::writeAtomically(const Path& path, std::string_view bytes,
   ScopedFd fd(raw);
   int err = writeAll(fd.get(), bytes);
   if (err == 0 && mode && ::fchmod(fd.get(), static_cast<mode_t>(*mode)) != 0) err = errno;
-  if (err == 0 && ::fsync(fd.get()) != 0) err = errno;
+  if (err == 0 && toDisk && ::fsync(fd.get()) != 0) err = errno;
   if (err == 0) err = fd.close();
   if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
   if (err != 0) {

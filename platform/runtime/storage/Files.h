@@ -69,6 +69,11 @@ class Files {
   // The folder must exist.
   static Status writeAtomically(const Path& path, std::string_view bytes,
                                 std::optional<std::filesystem::perms> mode = std::nullopt);
+  // The same (kFileMode) without waiting for the disk, for a cache file that
+  // can be fetched again: once it returns, every later reader, this process or
+  // the next, sees the whole new content; only a power loss may leave the file
+  // missing or empty (never a mix), which a cache reader takes for a miss.
+  static Status writeCacheFile(const Path& path, std::string_view bytes);
   // Appends the bytes in one write (O_APPEND), creating the file when missing,
   // so appends from several threads or processes never interleave.
   static Status append(const Path& path, std::string_view bytes);
@@ -78,6 +83,12 @@ class Files {
 
   // The Status of a failed system call or std::filesystem operation.
   static Status errorStatus(int code, const std::string& what, const Path& path);
+
+ private:
+  // A temporary sibling written, flushed to disk when `toDisk`, and renamed
+  // over the target.
+  static Status replaceFile(const Path& path, std::string_view bytes, std::optional<std::filesystem::perms> mode,
+                            bool toDisk);
 };
 
 }  // namespace rt

@@ -65,7 +65,17 @@ void NavBarButtonItem::setItemType(int type) {
 void NavBarButtonItem::setTitle(const std::string& title) {
   title_ = title;
   leftBtn_->setTitle(title, ui::ControlStateNormal);
+  // Once a bar has placed the button, its own origin would make it jump:
+  // the type's size is taken around the edge the bar anchors it by.
+  const bool placed = leftBtn_->superview() != nullptr;
+  const ui::Rect before = leftBtn_->frame();
   setOffsetWithType();
+  if (!placed) return;
+  const ui::Rect sized = leftBtn_->frame();
+  const bool anchoredRight = itemType_ == kTypeRightText || itemType_ == kTypeRightTitle;
+  const double x = anchoredRight ? before.maxX() - sized.width() : before.minX();
+  const double y = before.minY() + (before.height() - sized.height()) / 2;
+  leftBtn_->setFrame(ui::Rect{x, y, sized.width(), sized.height()});
 }
 
 void NavBarButtonItem::setOffsetWithType() {

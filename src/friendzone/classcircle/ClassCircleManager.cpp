@@ -12,17 +12,17 @@
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/SVHTTPRequestCon.h"
+#include "request/core/HeldCall.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
 namespace friendzone {
 
-class ClassCircleManager::Call : public SVRequestControllerDelegate, public std::enable_shared_from_this<Call> {
+class ClassCircleManager::Call : public HeldCall {
  public:
   std::shared_ptr<SVCZDatasController> controller = SVCZDatasController::create();
   Completion report;
   OnSuccess onSuccess;
-  std::function<void(const std::shared_ptr<Call>&)> end;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& /*request*/, const rt::Json& /*userInfo*/,
                           const RequestResult& result) override {
@@ -46,21 +46,17 @@ class ClassCircleManager::Call : public SVRequestControllerDelegate, public std:
  private:
   void finish(const Result& result) {
     if (report) report(result);
-    // Taken out first: ending the call may destroy it.
-    if (auto ending = std::exchange(end, nullptr)) ending(shared_from_this());
+    end();
   }
+  void cancel() override { silence(controller.get()); }
 };
 
 ClassCircleManager::ClassCircleManager(UserSession& session)
-    : userId_(session.userId()), reporter_(std::make_shared<Reporter>()) {}
+    : userId_(session.userId()) {}
 
 ClassCircleManager::~ClassCircleManager() {
-  for (const auto& call : calls_) {
-    call->controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    call->controller->cancelRequests();
-  }
-  calls_.clear();
-  reporter_.reset();
+  calls_.cancelAll();
+  calls_.dropReports();
 }
 
 ClassCircleManager* ClassCircleManager::current() {
@@ -69,27 +65,11 @@ ClassCircleManager* ClassCircleManager::current() {
 }
 
 std::shared_ptr<ClassCircleManager::Call> ClassCircleManager::newCall(Completion done, OnSuccess onSuccess) {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = rt::mainQueue();
-  std::weak_ptr<Reporter> alive = reporter_;
-  auto call = std::make_shared<Call>();
-  call->report = [caller, alive, done = std::move(done)](const Result& result) {
-    caller->async([alive, done, result] {
-      if (alive.lock() && done) done(result);
-    });
-  };
+  auto call = calls_.hold(std::make_shared<Call>());
+  call->report = calls_.onCaller(std::move(done));
   call->onSuccess = std::move(onSuccess);
   call->controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
-  call->end = [this](const std::shared_ptr<Call>& ended) { endCall(ended); };
-  calls_.insert(call);
   return call;
-}
-
-void ClassCircleManager::endCall(const std::shared_ptr<Call>& call) {
-  // Called from the call's own controller: it goes after the reply returns.
-  auto node = calls_.extract(call);
-  if (node.empty()) return;
-  rt::mainQueue()->async([held = std::move(node.value())] {});
 }
 
 std::string ClassCircleManager::classCircleKey() const { return "SVCZMainViewController_" + userId_; }

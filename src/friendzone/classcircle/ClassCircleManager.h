@@ -27,11 +27,11 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/session/UserSession.h"
+#include "request/core/HeldCalls.h"
 #include "friendzone/classcircle/SVCZCommentModel.h"
 #include "friendzone/classcircle/SVCZTalkModel.h"
 #include "friendzone/classcircle/SVCZTalkModels.h"
@@ -98,17 +98,14 @@ class ClassCircleManager {
 
  private:
   class Call;
-  struct Reporter {};
   using OnSuccess = std::function<void(Result&, const std::shared_ptr<ModelObject>& reply)>;
 
   std::shared_ptr<Call> newCall(Completion done, OnSuccess onSuccess = nullptr);
-  void endCall(const std::shared_ptr<Call>& call);
   std::string classCircleKey() const;
   std::string topicsKey() const;
 
   std::string userId_;
-  std::shared_ptr<Reporter> reporter_;
-  std::set<std::shared_ptr<Call>> calls_;
+  HeldCalls calls_;  // the calls in flight
 };
 
 }  // namespace friendzone

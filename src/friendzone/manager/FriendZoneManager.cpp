@@ -15,17 +15,17 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/core/HeldCall.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/core/SVRequestControllerDelegate.h"
 
 namespace friendzone {
 
-class FriendZoneManager::Call : public SVRequestControllerDelegate, public std::enable_shared_from_this<Call> {
+class FriendZoneManager::Call : public HeldCall {
  public:
   std::shared_ptr<SVFZDatasController> controller = SVFZDatasController::create();
   Completion report;
   OnSuccess onSuccess;
-  std::function<void(const std::shared_ptr<Call>&)> end;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& /*request*/, const rt::Json& /*userInfo*/,
                           const RequestResult& result) override {
@@ -47,25 +47,20 @@ class FriendZoneManager::Call : public SVRequestControllerDelegate, public std::
  private:
   void finish(const Result& result) {
     if (report) report(result);
-    // Taken out first: ending the call may destroy it.
-    if (auto ending = std::exchange(end, nullptr)) ending(shared_from_this());
+    end();
   }
+  void cancel() override { silence(controller.get()); }
 };
 
 FriendZoneManager::FriendZoneManager(UserSession& session)
-    : userId_(session.userId()), praiseKey_("SVFZGvariable_" + session.userId()),
-      reporter_(std::make_shared<Reporter>()) {
+    : userId_(session.userId()), praiseKey_("SVFZGvariable_" + session.userId()) {
   SVFZParseController::clearUserInfoCache();
   registerBackgroundSending();
 }
 
 FriendZoneManager::~FriendZoneManager() {
-  for (const auto& call : calls_) {
-    call->controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    call->controller->cancelRequests();
-  }
-  calls_.clear();
-  reporter_.reset();
+  calls_.cancelAll();
+  calls_.dropReports();
   rt::UserDefaults::standard().synchronize();
 }
 
@@ -75,27 +70,11 @@ FriendZoneManager* FriendZoneManager::current() {
 }
 
 std::shared_ptr<FriendZoneManager::Call> FriendZoneManager::newCall(Completion done, OnSuccess onSuccess) {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = rt::mainQueue();
-  std::weak_ptr<Reporter> alive = reporter_;
-  auto call = std::make_shared<Call>();
-  call->report = [caller, alive, done = std::move(done)](const Result& result) {
-    caller->async([alive, done, result] {
-      if (alive.lock() && done) done(result);
-    });
-  };
+  auto call = calls_.hold(std::make_shared<Call>());
+  call->report = calls_.onCaller(std::move(done));
   call->onSuccess = std::move(onSuccess);
   call->controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
-  call->end = [this](const std::shared_ptr<Call>& ended) { endCall(ended); };
-  calls_.insert(call);
   return call;
-}
-
-void FriendZoneManager::endCall(const std::shared_ptr<Call>& call) {
-  // Called from the call's own controller: it goes after the reply returns.
-  auto node = calls_.extract(call);
-  if (node.empty()) return;
-  rt::mainQueue()->async([held = std::move(node.value())] {});
 }
 
 std::optional<std::string> FriendZoneManager::rememberedPraise(const std::string& postId) const {

@@ -21,12 +21,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/UserSession.h"
+#include "request/core/HeldCalls.h"
 #include "platform/runtime/core/Json.h"
 
 class SVFZSendMsgModel;
@@ -95,11 +95,9 @@ class FriendZoneManager {
 
  private:
   class Call;
-  struct Reporter {};
 
   using OnSuccess = std::function<void(Result&, const std::shared_ptr<ModelObject>& reply)>;
   std::shared_ptr<Call> newCall(Completion done, OnSuccess onSuccess = nullptr);
-  void endCall(const std::shared_ptr<Call>& call);
   void rememberPraise(const std::string& postId, const std::optional<std::string>& praiseId);
   void noteSeqs(const SVFZContentModels& posts);
   void bindPraiseMemory() const;
@@ -107,8 +105,7 @@ class FriendZoneManager {
 
   std::string userId_;
   std::string praiseKey_;
-  std::shared_ptr<Reporter> reporter_;
-  std::set<std::shared_ptr<Call>> calls_;
+  HeldCalls calls_;  // the calls in flight
 };
 
 }  // namespace friendzone

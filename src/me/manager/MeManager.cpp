@@ -15,6 +15,7 @@
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/core/HeldCall.h"
 #include "request/core/SVHTTPRequestCon.h"
 #include "request/core/SVRequestConnection.h"
 #include "request/core/SVRequestControllerDelegate.h"
@@ -63,7 +64,7 @@ MeResult storeFetched(const std::shared_ptr<SVModelUserInfo>& fetched) {
 
 // One request chain in flight: its data controller and what its replies do.
 // Held by the manager until its last reply; main queue only.
-class MeManager::Call : public SVRequestControllerDelegate, public std::enable_shared_from_this<MeManager::Call> {
+class MeManager::Call : public HeldCall {
  public:
   using OnReply = std::function<void(std::int32_t type, const RequestResult& result)>;
   using OnFailure = std::function<void(std::int32_t type, bool sent)>;
@@ -71,7 +72,6 @@ class MeManager::Call : public SVRequestControllerDelegate, public std::enable_s
   std::shared_ptr<SVHTTPRequestCon> controller = SVHTTPRequestCon::create();
   OnReply onReply;
   OnFailure onFailure;
-  std::function<void(const std::shared_ptr<Call>&)> end;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json&,
                           const RequestResult& result) override {
@@ -82,10 +82,9 @@ class MeManager::Call : public SVRequestControllerDelegate, public std::enable_s
                           const std::optional<rt::Status>&) override {
     if (auto handle = onFailure) handle(request ? request->type() : 0, request != nullptr);
   }
-  void finish() {
-    // Taken out first: ending the call may destroy it.
-    if (auto ending = std::exchange(end, nullptr)) ending(shared_from_this());
-  }
+
+ private:
+  void cancel() override { silence(controller.get()); }
 };
 
 MeManager::MeManager(UserSession& session)
@@ -93,13 +92,9 @@ MeManager::MeManager(UserSession& session)
 
 MeManager::~MeManager() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
-  for (const auto& call : calls_) {
-    call->controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    call->controller->cancelRequests();
-  }
-  calls_.clear();
+  calls_.cancelAll();
   waitForQueuedWork();
-  alive_->store(false);
+  calls_.dropReports();
 }
 
 std::shared_ptr<MeManager> MeManager::current() {
@@ -126,30 +121,12 @@ void MeManager::installShellHooks(MeShellHooks hooks) {
 
 void MeManager::waitForQueuedWork() { queue_->sync([] {}); }
 
-MeManager::Completion MeManager::onCaller(Completion done) const {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = queue_;
-  return [caller, alive = alive_, done = std::move(done)](const MeResult& result) {
-    if (!done) return;
-    caller->async([alive, done, result] {
-      if (alive->load()) done(result);
-    });
-  };
-}
+MeManager::Completion MeManager::onCaller(Completion done) const { return calls_.onCaller(std::move(done), queue_); }
 
 std::shared_ptr<MeManager::Call> MeManager::newCall() {
-  auto call = std::make_shared<Call>();
+  auto call = calls_.hold(std::make_shared<Call>());
   call->controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
-  call->end = [this](const std::shared_ptr<Call>& ended) { endCall(ended); };
-  calls_.insert(call);
   return call;
-}
-
-void MeManager::endCall(const std::shared_ptr<Call>& call) {
-  // Called from the call's own controller: it goes after the reply returns.
-  auto node = calls_.extract(call);
-  if (node.empty()) return;
-  rt::mainQueue()->async([held = std::move(node.value())] {});
 }
 
 std::shared_ptr<SVModelUserInfo> MeManager::profile() const { return SVUserController::SObject()->returnUserInfo(); }
@@ -161,11 +138,11 @@ void MeManager::fetchProfile(const std::shared_ptr<Call>& call, Completion repor
   call->onReply = [this, weak, report](std::int32_t, const RequestResult& result) {
     auto fetched = result.objectAs<SVModelUserInfo>();
     queue_->async([fetched, report] { report(fetched ? storeFetched(fetched) : failed("")); });
-    if (auto held = weak.lock()) held->finish();
+    if (auto held = weak.lock()) held->end();
   };
   call->onFailure = [weak, report](std::int32_t, bool) {
     report(failed(""));
-    if (auto held = weak.lock()) held->finish();
+    if (auto held = weak.lock()) held->end();
   };
   call->controller->doGetRequest(rt::Json{{"userId", userId_}}, AnswerClass::of<SVModelUserInfo>(), kRequestBaseInfo);
 }
@@ -182,7 +159,7 @@ void MeManager::changeProfile(rt::Json fields, Completion done) {
   call->onFailure = [weak, report](std::int32_t, bool sent) {
     // No network is said by the request layer already: nothing more to show.
     report(failed(sent ? kChangeFailed : ""));
-    if (auto held = weak.lock()) held->finish();
+    if (auto held = weak.lock()) held->end();
   };
   call->controller->doPostRequest(fields.is_object() ? fields : rt::Json::object(), AnswerClass::dictionary(),
                                   kRequestSetInfo);

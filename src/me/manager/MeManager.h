@@ -22,14 +22,13 @@
 // Failures are values: ok false, with the text to show (empty when nothing
 // is to be shown).
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "platform/runtime/core/Json.h"
+#include "request/core/HeldCalls.h"
 
 class SVModelUserInfo;
 class UserSession;
@@ -127,19 +126,16 @@ class MeManager {
 
  private:
   class Call;
-  struct Report;
 
   std::shared_ptr<Call> newCall();
-  void endCall(const std::shared_ptr<Call>& call);
   Completion onCaller(Completion done) const;
   void fetchProfile(const std::shared_ptr<Call>& call, Completion report);
 
   const std::string userId_;
   Completion avatarReport_;  // main queue only
   std::shared_ptr<rt::Queue> queue_;
-  std::set<std::shared_ptr<Call>> calls_;  // main queue only
-  // Cleared at the end: reports on their way are dropped.
-  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+  // The calls in flight; reports on their way are dropped at the end.
+  HeldCalls calls_;
 };
 
 }  // namespace me

@@ -14,6 +14,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/core/HeldCall.h"
 #include "request/core/SVRequestConnection.h"
 
 namespace me {
@@ -56,7 +57,7 @@ rt::Json pageParams(const std::string& userId, bool firstPage, const std::shared
 
 }  // namespace
 
-class SpaceManager::Call : public SVRequestControllerDelegate, public std::enable_shared_from_this<SpaceManager::Call> {
+class SpaceManager::Call : public HeldCall {
  public:
   using OnReply = std::function<void(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
                                      const RequestResult&)>;
@@ -65,7 +66,6 @@ class SpaceManager::Call : public SVRequestControllerDelegate, public std::enabl
   std::shared_ptr<SVMSMessageDataController> board;
   OnReply onReply;
   Completion done;
-  std::function<void(const std::shared_ptr<Call>&)> end;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
                           const RequestResult& result) override {
@@ -79,42 +79,26 @@ class SpaceManager::Call : public SVRequestControllerDelegate, public std::enabl
   // Reports once and lets the call go.
   void report(const Result& result) {
     auto completion = std::exchange(done, nullptr);
-    if (auto ending = std::exchange(end, nullptr)) ending(shared_from_this());
+    end();
     if (completion) completion(result);
   }
 
-  void detach() {
+ private:
+  void cancel() override {
     done = nullptr;
-    end = nullptr;
-    for (SVRequestController* controller : {static_cast<SVRequestController*>(space.get()),
-                                            static_cast<SVRequestController*>(board.get())}) {
-      if (!controller) continue;
-      controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-      controller->cancelRequests();
-    }
+    silence(space.get());
+    silence(board.get());
   }
 };
 
 SpaceManager::SpaceManager(UserSession&) {}
 
-SpaceManager::~SpaceManager() {
-  for (const auto& call : calls_) call->detach();
-  calls_.clear();
-}
+SpaceManager::~SpaceManager() { calls_.cancelAll(); }
 
 std::shared_ptr<SpaceManager::Call> SpaceManager::newCall(Completion done) {
-  auto call = std::make_shared<Call>();
+  auto call = calls_.hold(std::make_shared<Call>());
   call->done = std::move(done);
-  call->end = [this](const std::shared_ptr<Call>& ended) { endCall(ended); };
-  calls_.insert(call);
   return call;
-}
-
-void SpaceManager::endCall(const std::shared_ptr<Call>& call) {
-  // Reached from the call's own client: the call goes after the reply returns.
-  auto node = calls_.extract(call);
-  if (node.empty()) return;
-  rt::mainQueue()->async([held = std::move(node.value())] {});
 }
 
 std::shared_ptr<SpaceManager::Call> SpaceManager::newSpaceCall(const std::string& userId, Completion done) {

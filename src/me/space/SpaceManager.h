@@ -24,10 +24,10 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "foundation/session/UserSession.h"
+#include "request/core/HeldCalls.h"
 
 class SVModelMeInfo;
 class SVModelMessages;
@@ -109,7 +109,6 @@ class SpaceManager {
   std::shared_ptr<Call> newCall(Completion done);
   // A call on a space client of its own, owned by `userId`.
   std::shared_ptr<Call> newSpaceCall(const std::string& userId, Completion done);
-  void endCall(const std::shared_ptr<Call>& call);
   // The owner's list as last merged, or as cached.
   template <class Pages>
   std::shared_ptr<typename Pages::List> heldPages(const std::string& userId);
@@ -117,7 +116,7 @@ class SpaceManager {
   template <class Pages>
   void loadPages(const std::string& userId, bool firstPage, Completion done);
 
-  std::set<std::shared_ptr<Call>> calls_;
+  HeldCalls calls_;  // the calls in flight
   std::map<std::string, std::shared_ptr<SVUserBlogs>> blogs_;
   std::map<std::string, std::shared_ptr<SVModelMessages>> boards_;
 };

@@ -31,8 +31,8 @@
 #include "relations/model/SVModelPublic.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "relations/notice/SVNotificationModel.h"
+#include "request/core/HeldCall.h"
 #include "request/core/SVRequestConnection.h"
-#include "request/core/SVRequestControllerDelegate.h"
 
 namespace relations {
 
@@ -72,8 +72,7 @@ constexpr const char* kLastReadChange = SVTcpRootOperation::kLastReadChangeNotif
 // One request (or a request and its follow-ups) in flight: the data
 // controller that sends it and what its replies do. Held by the manager
 // until its last reply; main queue only.
-class RelationsManager::Call : public SVRequestControllerDelegate,
-                               public std::enable_shared_from_this<RelationsManager::Call> {
+class RelationsManager::Call : public HeldCall {
  public:
   // Answer true when the call has had its last reply.
   using OnReply = std::function<bool(const std::shared_ptr<SVRequestConnection>&, const rt::Json&,
@@ -86,40 +85,28 @@ class RelationsManager::Call : public SVRequestControllerDelegate,
   std::shared_ptr<SVURSearchRelationDataController> search;
   OnReply onReply;
   OnFailure onFailure;
-  std::function<void(const std::shared_ptr<Call>&)> end;
 
   void finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                           const rt::Json& userInfo, const RequestResult& result) override {
-    if (onReply && onReply(request, userInfo, result)) finish();
+    if (onReply && onReply(request, userInfo, result)) end();
   }
   void failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                           const rt::Json& userInfo,
                           const std::optional<rt::Status>& error) override {
-    if (!onFailure || onFailure(request, userInfo, error)) finish();
+    if (!onFailure || onFailure(request, userInfo, error)) end();
   }
 
  private:
-  void finish() {
-    // Taken out first: ending the call may destroy it.
-    if (auto ending = std::exchange(end, nullptr)) ending(shared_from_this());
+  void cancel() override {
+    silence(controller.get());
+    silence(search.get());
   }
 };
 
-struct RelationsManager::Reporter {};
-
-RelationsManager::RelationsManager(UserSession&)
-    : queue_(rt::SerialQueue::create(kQueueName)), reporter_(std::make_shared<Reporter>()) {}
+RelationsManager::RelationsManager(UserSession&) : queue_(rt::SerialQueue::create(kQueueName)) {}
 
 RelationsManager::~RelationsManager() {
-  for (const auto& call : calls_) {
-    call->controller->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-    call->controller->cancelRequests();
-    if (call->search) {
-      call->search->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
-      call->search->cancelRequests();
-    }
-  }
-  calls_.clear();
+  calls_.cancelAll();
   for (const auto& request : lookups_) {
     request->setCompletionBlock(nullptr);
     request->setFailedBlock(nullptr);
@@ -128,7 +115,7 @@ RelationsManager::~RelationsManager() {
   lookups_.clear();
   // The store work already queued runs to its end; its reports are dropped.
   queue_->sync([] {});
-  reporter_.reset();
+  calls_.dropReports();
 }
 
 namespace {
@@ -145,30 +132,12 @@ void reportFailures(CallT& call, const Report& report) {
 }  // namespace
 
 std::shared_ptr<RelationsManager::Call> RelationsManager::newCall() {
-  auto call = std::make_shared<Call>();
+  auto call = calls_.hold(std::make_shared<Call>());
   call->controller->setDelegate(std::static_pointer_cast<SVRequestControllerDelegate>(call));
-  call->end = [this](const std::shared_ptr<Call>& ended) { endCall(ended); };
-  calls_.insert(call);
   return call;
 }
 
-void RelationsManager::endCall(const std::shared_ptr<Call>& call) {
-  // Called from the call's own controller: it goes after the reply returns.
-  auto node = calls_.extract(call);
-  if (node.empty()) return;
-  rt::mainQueue()->async([held = std::move(node.value())] {});
-}
-
-RelationsManager::Completion RelationsManager::onCaller(Completion done) {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = rt::mainQueue();
-  std::weak_ptr<Reporter> alive = reporter_;
-  return [caller, alive, done = std::move(done)](const Result& result) {
-    caller->async([alive, done, result] {
-      if (alive.lock() && done) done(result);
-    });
-  };
-}
+RelationsManager::Completion RelationsManager::onCaller(Completion done) { return calls_.onCaller(std::move(done)); }
 
 void RelationsManager::perform(std::function<Result()> work, Completion done) {
   queue_->async([work = std::move(work), done = std::move(done)] { done(work()); });
@@ -271,10 +240,7 @@ void RelationsManager::loadDiscussion(const rt::Json& groupId, Completion done) 
 
 void RelationsManager::loadMembers(const std::string& listId, int listType, bool discussion,
                                    std::function<void(const MemberList&)> done) {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = rt::mainQueue();
-  std::weak_ptr<Reporter> alive = reporter_;
-  queue_->async([listId, listType, discussion, caller, alive, done = std::move(done)] {
+  queue_->async([listId, listType, discussion, report = calls_.onCaller(std::move(done))] {
     MemberList list;
     if (discussion && !listId.empty()) {
       // A discussion keeps its members apart from the other lists.
@@ -289,17 +255,12 @@ void RelationsManager::loadMembers(const std::string& listId, int listType, bool
     }
     if (!list.people) list.people = SVModel::make<SVFriendModels>();
     list.buckets = list.people->sortByKey("userName");
-    caller->async([alive, done, list] {
-      if (alive.lock() && done) done(list);
-    });
+    report(list);
   });
 }
 
 void RelationsManager::loadClassList(int kind, std::function<void(std::shared_ptr<SVModels>)> done) {
-  auto caller = rt::currentQueue();
-  if (!caller) caller = rt::mainQueue();
-  std::weak_ptr<Reporter> alive = reporter_;
-  queue_->async([kind, caller, alive, done = std::move(done)] {
+  queue_->async([kind, report = calls_.onCaller(std::move(done))] {
     std::shared_ptr<SVModels> entries;
     if (kind == 0) entries = RelationReads::classes();
     if (kind == 1) entries = RelationReads::schoolClasses();
@@ -314,9 +275,7 @@ void RelationsManager::loadClassList(int kind, std::function<void(std::shared_pt
                          [&](const auto& a, const auto& b) { return idOf(a) > idOf(b); });
       }
     }
-    caller->async([alive, done, entries] {
-      if (alive.lock() && done) done(entries);
-    });
+    report(entries);
   });
 }
 

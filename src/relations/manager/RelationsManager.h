@@ -28,6 +28,7 @@
 #include "foundation/model/SVModel.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Json.h"
+#include "request/core/HeldCalls.h"
 
 class SVDiscussionMembers;
 class SVFriendModel;
@@ -201,11 +202,9 @@ class RelationsManager {
 
  private:
   class Call;
-  struct Reporter;
 
-  // Sends through a new call of its own, kept until `finished` says so.
+  // Sends through a new call of its own, kept until its last reply.
   std::shared_ptr<Call> newCall();
-  void endCall(const std::shared_ptr<Call>& call);
   // The replies that end a discussion's creation or change: its information
   // and then its members, stored and reported.
   void storeDiscussionReplies(const std::shared_ptr<Call>& call, Completion report);
@@ -216,10 +215,8 @@ class RelationsManager {
                      Completion done);
 
   std::shared_ptr<rt::Queue> queue_;
-  // Lives as long as the manager; queued reports hold it weakly and are
-  // dropped once it is gone.
-  std::shared_ptr<Reporter> reporter_;
-  std::set<std::shared_ptr<Call>> calls_;  // main queue only
+  // The calls in flight; reports on their way are dropped at the end.
+  HeldCalls calls_;
   std::set<std::shared_ptr<net::HttpRequest>> lookups_;  // main queue only
 };
 

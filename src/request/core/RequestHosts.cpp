@@ -1,6 +1,8 @@
 #include "request/core/RequestHosts.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "platform/net/http/HttpURL.h"
 #include "platform/runtime/dispatch/ResetHook.h"
@@ -8,13 +10,26 @@
 
 namespace {
 
+// The host names of the configured addresses, parsed once per configuration:
+// isOwnAddress is asked for every link of a rich text.
+std::vector<std::string> ownHostsOf(const RequestHosts::Hosts& hosts) {
+  std::vector<std::string> names;
+  for (const auto& base : {hosts.apiBaseURL(), hosts.graphBaseURL, hosts.avatarBaseURL, hosts.uploadBaseURL,
+                           hosts.registrationBaseURL, "http://" + hosts.webHost}) {
+    if (std::string name = net::hostOfURL(base); !name.empty()) names.push_back(std::move(name));
+  }
+  return names;
+}
+
 struct HostsSlot {
-  std::mutex mutex;  // guards hosts
+  std::mutex mutex;  // guards hosts and ownHosts
   RequestHosts::Hosts hosts;
+  std::vector<std::string> ownHosts = ownHostsOf(hosts);
   rt::ResetHook resetHook{[] {
     auto& s = slot();
     std::lock_guard<std::mutex> guard(s.mutex);
     s.hosts = RequestHosts::Hosts{};
+    s.ownHosts = ownHostsOf(s.hosts);
   }};
 
   static HostsSlot& slot() {
@@ -35,17 +50,16 @@ RequestHosts::Hosts RequestHosts::current() {
 void RequestHosts::configure(Hosts hosts) {
   auto& s = HostsSlot::slot();
   s.resetHook.arm();
+  std::vector<std::string> ownHosts = ownHostsOf(hosts);
   std::lock_guard<std::mutex> guard(s.mutex);
   s.hosts = std::move(hosts);
+  s.ownHosts = std::move(ownHosts);
 }
 
 bool RequestHosts::isOwnAddress(std::string_view url) {
   const std::string host = net::hostOfURL(url);
   if (host.empty()) return false;
-  const Hosts hosts = current();
-  for (const auto& base : {hosts.apiBaseURL(), hosts.graphBaseURL, hosts.avatarBaseURL, hosts.uploadBaseURL,
-                           hosts.registrationBaseURL, "http://" + hosts.webHost}) {
-    if (net::hostOfURL(base) == host) return true;
-  }
-  return false;
+  auto& s = HostsSlot::slot();
+  std::lock_guard<std::mutex> guard(s.mutex);
+  return std::find(s.ownHosts.begin(), s.ownHosts.end(), host) != s.ownHosts.end();
 }

@@ -77,13 +77,17 @@ void SVKECSGetRequestQueue::runList(std::vector<std::string> urls) {
     std::optional<std::string> body;
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec)) {
-      // A cache file that cannot be read is fetched again and rewritten.
-      if (auto cached = rt::Files::readAll(file); cached.ok()) body = std::move(cached.value());
+      // A cache file that cannot be read, or an empty one (only a good body
+      // is kept; a power loss may leave a file empty), is fetched again.
+      if (auto cached = rt::Files::readAll(file); cached.ok() && !cached.value().empty()) {
+        body = std::move(cached.value());
+      }
     }
     if (!body) {
       BlockingHttpReply reply = BlockingHttpGet::get(urls[i], kListTimeOutSeconds);
       if (reply.arrived && reply.status == 200 && !reply.body.empty()) {
-        (void)rt::Files::writeAtomically(file, reply.body);
+        // A cache file can be fetched again: it is not worth a wait for the disk.
+        (void)rt::Files::writeCacheFile(file, reply.body);
         body = std::move(reply.body);
       }
     }

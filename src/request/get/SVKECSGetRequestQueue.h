@@ -5,8 +5,9 @@
 //
 // List mode (queueStartLoadWithURLStringsArray) keeps every body of status
 // 200 in the caches folder under the MD5 of the URL text (32 upper-case
-// hexadecimal digits, no extension, written atomically, never expired) and
-// serves a later request of the same URL from that file without a request;
+// hexadecimal digits, no extension, written atomically without waiting for
+// the disk, never expired) and serves a later request of the same URL from
+// that file without a request (an empty file counts as none);
 // a URL that fails becomes an empty entry and the load goes on. Keyed mode
 // (setURLString + startAsyncLoading) fetches URL-key pairs without a disk
 // cache and tells only the successful keys. Time-outs: 30 s per URL in list

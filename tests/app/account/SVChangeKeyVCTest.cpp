@@ -91,6 +91,17 @@ TEST_F(SVChangeKeyVCTest, VerifiesTheCurrentPasswordThenSetsTheNewOneAndLogsOut)
   EXPECT_EQ(logouts.count(), 1u);
 }
 
+// The one row opens the password dialog and deletes nothing: no swipe offers to.
+TEST_F(SVChangeKeyVCTest, TheRowOffersNoSwipeToDelete) {
+  auto table = screen->mainTableView();
+  const auto path = ui::IndexPath::indexPathForRow(0, 0);
+  EXPECT_FALSE(table->canSwipeToDelete(path));
+  EXPECT_FALSE(table->simulateSwipeToDelete(path));
+  EXPECT_FALSE(table->deleteConfirmationIndexPath().has_value());
+  EXPECT_FALSE(table->isEditing());
+  EXPECT_EQ(table->numberOfRowsInSection(0), 1);
+}
+
 TEST_F(SVChangeKeyVCTest, FailedRequestsSayWhichStepFailedAndOpenNothingFurther) {
   auto dialog = openDialog();
   commit(dialog, {"wrong-password"});

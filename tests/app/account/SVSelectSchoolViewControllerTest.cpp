@@ -159,6 +159,23 @@ TEST_F(SVSelectSchoolViewControllerTest, TouchingTheChosenSchoolDependsOnType) {
   EXPECT_EQ(settings()["svSchoolName"], "二中");
 }
 
+// The list deletes no school: a swipe shows no delete button and changes nothing.
+TEST_F(SVSelectSchoolViewControllerTest, RowsOfferNoSwipeToDelete) {
+  storeSchools();
+  auto chooser = open(SVSelectSchoolViewController::kTypeFromSettings);
+  auto table = chooser->schoolTableView();
+  for (int row = 0; row < 3; ++row) {
+    SCOPED_TRACE(row);
+    const auto path = ui::IndexPath::indexPathForRow(row, 0);
+    EXPECT_FALSE(table->canSwipeToDelete(path));
+    EXPECT_FALSE(table->simulateSwipeToDelete(path));
+    EXPECT_FALSE(table->deleteConfirmationIndexPath().has_value());
+  }
+  EXPECT_FALSE(table->isEditing());
+  EXPECT_EQ(table->numberOfRowsInSection(0), 3);
+  EXPECT_EQ(chooser->schoolArray().size(), 3u);
+}
+
 TEST_F(SVSelectSchoolViewControllerTest, BackButtonOnlyFromSettings) {
   storeSchools();
   auto fromSettings = open(SVSelectSchoolViewController::kTypeFromSettings);

@@ -20,6 +20,14 @@ std::shared_ptr<ui::ViewController> titled(const std::string& title) {
   return screen;
 }
 
+// A key window showing the navigation controller (and its bar).
+std::shared_ptr<ui::Window> shownIn(const std::shared_ptr<ui::ViewController>& root) {
+  auto window = ui::Window::create();
+  window->setRootViewController(root);
+  window->makeKeyAndVisible();
+  return window;
+}
+
 TEST(NavBarButtonItemTest, BackButtonTakesThePreviousScreensTitleAndCallsItsAction) {
   auto first = titled("通讯录");
   auto second = titled("班级");
@@ -64,6 +72,49 @@ TEST(NavBarButtonItemTest, RightButtonsOfEachType) {
   EXPECT_EQ(image->leftBtn()->currentImage(), normal) << "without a pressed image the normal one stays";
 }
 
+// A retitled button keeps the place the bar gave it; before any bar placed it,
+// it takes its type's frame as a new button does.
+TEST(NavBarButtonItemTest, RetitlingAPlacedButtonKeepsItsPlaceInTheBar) {
+  auto screen = titled("收藏夹");
+  auto navigation = SVNavRootController::create(screen);
+  auto window = shownIn(navigation);
+  auto right = NavBarButtonItem::rightItemWithTarget({}, "编辑");
+  auto back = NavBarButtonItem::leftItemWithTarget(screen, {}, std::string("返回"));
+  screen->navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(right->leftBtn()));
+  screen->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::create(back->leftBtn()));
+  rt::RunLoop::main().drain();
+  auto bar = navigation->navigationBar();
+  bar->layoutIfNeeded();
+  ASSERT_NE(right->leftBtn()->superview(), nullptr);
+  ASSERT_NE(back->leftBtn()->superview(), nullptr);
+  const ui::Rect rightPlaced = right->leftBtn()->frame();
+  const ui::Rect backPlaced = back->leftBtn()->frame();
+  ASSERT_NE(rightPlaced, (ui::Rect{260, 0, 60, 24})) << "the bar moved it from its own origin";
+
+  right->setTitle("完成");
+  back->setTitle("通讯录");
+  EXPECT_EQ(right->leftBtn()->frame(), rightPlaced);
+  EXPECT_EQ(back->leftBtn()->frame(), backPlaced);
+  EXPECT_EQ(right->leftBtn()->titleForState(ui::ControlStateNormal), "完成");
+  bar->setNeedsLayout();
+  bar->layoutIfNeeded();
+  EXPECT_EQ(right->leftBtn()->frame(), rightPlaced) << "the next layout finds it where it was";
+
+  // Grown by its owner: a retitle takes the type's width back around the
+  // anchored edge, the right edge for a right button, the left for a back one.
+  right->leftBtn()->setFrame(ui::Rect{rightPlaced.minX() - 20, rightPlaced.minY(), 80, rightPlaced.height()});
+  right->setTitle("编辑");
+  EXPECT_EQ(right->leftBtn()->frame(), rightPlaced);
+  back->leftBtn()->setFrame(ui::Rect{backPlaced.minX(), backPlaced.minY(), 90, backPlaced.height()});
+  back->setTitle("返回");
+  EXPECT_EQ(back->leftBtn()->frame(), backPlaced);
+
+  auto loose = NavBarButtonItem::rightItemWithTarget({}, "编辑");
+  loose->leftBtn()->setFrame(ui::Rect{0, 0, 10, 10});
+  loose->setTitle("完成");
+  EXPECT_EQ(loose->leftBtn()->frame(), (ui::Rect{260, 0, 60, 24})) << "not placed: the type's frame";
+}
+
 TEST(CustomBarButtonItemTest, ConnectionStateIsPlacedOnTheNextTurnAndRemovedWhenEmpty) {
   auto item = ui::NavigationItem::create("莱帕");
   CustomBarButtonItem::setBarConnectLoadingStatus(item, "1", "正在链接");
@@ -94,9 +145,7 @@ TEST(CustomBarButtonItemTest, ConnectionStateIsPlacedOnTheNextTurnAndRemovedWhen
 TEST(CustomBarButtonItemTest, BarButtonsGoIntoTheItemAndTheBarShowsThem) {
   auto screen = titled("发现");
   auto navigation = SVNavRootController::create(screen);
-  auto window = ui::Window::create();
-  window->setRootViewController(navigation);
-  window->makeKeyAndVisible();
+  auto window = shownIn(navigation);
   int taps = 0;
   CustomBarButtonItem::setBarTitle(*screen->navigationItem(), "我");
   CustomBarButtonItem::setBarRightTarget(*screen->navigationItem(), [&] { ++taps; }, "保存");

@@ -82,6 +82,30 @@ TEST_F(SVKECSGetRequestQueueTest, ListModeCachesGoodBodiesUnderTheURLsDigestAndS
   EXPECT_EQ(server->log().size(), before) << "served from the cache, no request";
 }
 
+// A cache file a power loss left empty, or one that cannot be read, is a miss:
+// the body is fetched again and the file rewritten.
+TEST_F(SVKECSGetRequestQueueTest, AnEmptyOrUnreadableCacheFileIsFetchedAgain) {
+  const std::string url = web("/cover/x");
+  const std::string unreadableUrl = web("/cover/y");
+  const std::filesystem::path empty = SVKECSGetRequestQueue::cacheFileFor(url);
+  const std::filesystem::path unreadable = SVKECSGetRequestQueue::cacheFileFor(unreadableUrl);
+  ASSERT_TRUE(rt::Files::createDirectories(empty.parent_path()).ok());
+  ASSERT_TRUE(rt::Files::writeAtomically(empty, "").ok());
+  ASSERT_TRUE(rt::Files::createDirectories(unreadable).ok()) << "a folder in the file's place";
+  const std::size_t before = server->log().size();
+
+  runList({url, unreadableUrl});
+  EXPECT_EQ(delegate->results, (std::vector<std::string>{"cover x v1", "cover y v1"}));
+  EXPECT_EQ(server->log().size(), before + 2);
+  auto kept = rt::Files::readAll(empty);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(kept.value(), "cover x v1");
+
+  version = 2;
+  runList({url});
+  EXPECT_EQ(delegate->results, (std::vector<std::string>{"cover x v1"})) << "the rewritten file serves now";
+}
+
 TEST_F(SVKECSGetRequestQueueTest, KeyedModeTellsOnlyGoodKeysAndKeepsNoCache) {
   queue->setURLString(web("/missing"), "first");
   queue->setURLString(web("/cover/x"), "second");

@@ -10,7 +10,6 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/MenuController.h"
-#include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -91,6 +90,7 @@ void SVFZTableViewBaseCell::initWithStyle(ui::TableViewCellStyle style, const st
   topView_->addSubview(subTitleLabel_);
 
   talkLabel_ = SVFZLabel::create(ui::RectMake(0, 0, kCellTextWidth, kCellTextHeight), kTextStyle);
+  copyMenu_.setLabels({talkLabel_});
   talkLabel_->setDelegate(std::static_pointer_cast<SVFZLabelDelegate>(self));
   talkLabel_->setAutoAdjustSize(false);
   talkLabel_->setBackgroundColor(ui::Color::clear());
@@ -202,19 +202,7 @@ void SVFZTableViewBaseCell::didTap(SVFZLabel&, const SVFZCoreTextBase::RunArray&
 
 void SVFZTableViewBaseCell::didLongTap(SVFZLabel& label, const SVFZCoreTextBase::RunArray& runs, int,
                                        const std::vector<ui::Rect>& rects) {
-  auto text = !runs.empty() && !rects.empty() && runs.front()
-                  ? std::dynamic_pointer_cast<SVFZLabelText>(runs.front()->userInfo())
-                  : nullptr;
-  if (!text) {
-    label.cancelHeightLight();
-    return;
-  }
-  copyText_ = text->text;
-  becomeFirstResponder();
-  auto& menu = ui::MenuController::sharedMenuController();
-  menu.setMenuItems({{kCopyTitle, kCopyAction}});
-  menu.setTargetRect(talkLabel_->frame(), middleView_);
-  menu.setMenuVisible(true, true);
+  copyMenu_.show(*this, label, runs, rects, talkLabel_->frame(), middleView_);
 }
 
 void SVFZTableViewBaseCell::onResourceItemTouch(const std::shared_ptr<SVFZResModel>& model) {
@@ -228,7 +216,7 @@ void SVFZTableViewBaseCell::touchesBegan(const ui::TouchSet& touches, const std:
 }
 
 bool SVFZTableViewBaseCell::canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>&) const {
-  return action == kCopyAction;
+  return LabelCopyMenu::offers(action);
 }
 
 void SVFZTableViewBaseCell::performAction(const std::string& action, const std::shared_ptr<rt::Object>&) {
@@ -236,12 +224,7 @@ void SVFZTableViewBaseCell::performAction(const std::string& action, const std::
 }
 
 void SVFZTableViewBaseCell::cpy() {
-  if (!copyText_.empty()) ui::Pasteboard::generalPasteboard().setString(copyText_);
-  copyText_.clear();
-  talkLabel_->cancelHeightLight();
-  if (isFirstResponder()) resignFirstResponder();
+  copyMenu_.copy(*this);
 }
 
-void SVFZTableViewBaseCell::onMenuHidden() {
-  if (talkLabel_) talkLabel_->cancelHeightLight();
-}
+void SVFZTableViewBaseCell::onMenuHidden() { copyMenu_.hidden(); }

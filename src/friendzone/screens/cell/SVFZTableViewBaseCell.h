@@ -19,6 +19,7 @@
 
 #include "common/coretext/SVFZLabel.h"
 #include "friendzone/screens/attach/SVFZResourceView.h"
+#include "friendzone/screens/cell/LabelCopyMenu.h"
 #include "friendzone/screens/cell/SVFZTableViewBaseCellDelegate.h"
 #include "friendzone/screens/cell/SVFZTableViewBaseCellParm.h"
 #include "platform/ui/scroll/TableViewCell.h"
@@ -36,8 +37,8 @@ class SVFZTableViewBaseCell : public ui::TableViewCell,
   static constexpr const char* kSubTitle = "分享了一个链接";
   static constexpr const char* kExpandTitle = "打开";
   static constexpr const char* kCollapseTitle = "收起";
-  static constexpr const char* kCopyTitle = "复制";
-  static constexpr const char* kCopyAction = "cpy:";
+  static constexpr const char* kCopyTitle = LabelCopyMenu::kTitle;
+  static constexpr const char* kCopyAction = LabelCopyMenu::kAction;
   static constexpr double kCollapsedTextHeight = 140;
   static constexpr double kExpandButtonHeight = 15;
   static constexpr double kNameMaxWidth = 100;
@@ -101,7 +102,7 @@ class SVFZTableViewBaseCell : public ui::TableViewCell,
   std::shared_ptr<SVFZTableViewBaseCellParm> cellParm_;
   std::weak_ptr<SVFZTableViewBaseCellDelegate> delegate_;
   bool isScroll_ = false;
-  std::string copyText_;  // what the shown "复制" menu copies
+  LabelCopyMenu copyMenu_;
 
   std::shared_ptr<ui::View> leftView_;
   std::shared_ptr<ui::View> rightView_;

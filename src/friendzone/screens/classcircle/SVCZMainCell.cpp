@@ -14,7 +14,6 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/modal/MenuController.h"
-#include "platform/ui/modal/Pasteboard.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
@@ -127,6 +126,7 @@ void SVCZMainCell::initWithStyle(ui::TableViewCellStyle style, const std::string
   labelForwardContent_->setBackgroundColor(ui::Color::clear());
   labelForwardContent_->setDelegate(self);
   viewForward_->addSubview(labelForwardContent_);
+  copyMenu_.setLabels({labelContent_, labelForwardContent_});
   resForwardView_ = ui::View::make<SVCZResourceView>(ui::RectMake(0, 0, width - 20, 0));
   viewForward_->addSubview(resForwardView_);
   viewMiddle_->addSubview(viewForward_);
@@ -234,27 +234,13 @@ void SVCZMainCell::didTap(SVFZLabel& /*label*/, const SVFZCoreTextBase::RunArray
 
 void SVCZMainCell::didLongTap(SVFZLabel& label, const SVFZCoreTextBase::RunArray& runs, int /*groupId*/,
                               const std::vector<ui::Rect>& rects) {
-  auto text = !runs.empty() && !rects.empty() && runs.front()
-                  ? std::dynamic_pointer_cast<SVFZLabelText>(runs.front()->userInfo())
-                  : nullptr;
-  if (!text) {
-    label.cancelHeightLight();
-    return;
-  }
   // The menu copies the text of the label that was pressed.
-  const bool forward = &label == labelForwardContent_.get();
-  const auto& pressed = forward ? labelForwardContent_ : labelContent_;
-  (forward ? labelContent_ : labelForwardContent_)->cancelHeightLight();
-  copyText_ = text->text;
-  becomeFirstResponder();
-  auto& menu = ui::MenuController::sharedMenuController();
-  menu.setMenuItems({{kCopyTitle, kCopyAction}});
-  menu.setTargetRect(rects.front(), pressed);
-  menu.setMenuVisible(true, true);
+  const auto& pressed = &label == labelForwardContent_.get() ? labelForwardContent_ : labelContent_;
+  copyMenu_.show(*this, label, runs, rects, rects.empty() ? ui::Rect{} : rects.front(), pressed);
 }
 
 bool SVCZMainCell::canPerformAction(const std::string& action, const std::shared_ptr<rt::Object>&) const {
-  return action == kCopyAction;
+  return LabelCopyMenu::offers(action);
 }
 
 void SVCZMainCell::performAction(const std::string& action, const std::shared_ptr<rt::Object>&) {
@@ -262,14 +248,7 @@ void SVCZMainCell::performAction(const std::string& action, const std::shared_pt
 }
 
 void SVCZMainCell::cpy() {
-  if (!copyText_.empty()) ui::Pasteboard::generalPasteboard().setString(copyText_);
-  copyText_.clear();
-  labelContent_->cancelHeightLight();
-  labelForwardContent_->cancelHeightLight();
-  if (isFirstResponder()) resignFirstResponder();
+  copyMenu_.copy(*this);
 }
 
-void SVCZMainCell::onMenuHidden() {
-  if (labelContent_) labelContent_->cancelHeightLight();
-  if (labelForwardContent_) labelForwardContent_->cancelHeightLight();
-}
+void SVCZMainCell::onMenuHidden() { copyMenu_.hidden(); }

@@ -18,6 +18,7 @@
 
 #include "common/coretext/SVFZLabel.h"
 #include "friendzone/classcircle/SVCZTalkModel.h"
+#include "friendzone/screens/cell/LabelCopyMenu.h"
 #include "friendzone/screens/classcircle/SVCZMainCellDelegate.h"
 #include "platform/ui/scroll/TableViewCell.h"
 
@@ -38,8 +39,8 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
   static constexpr double kForwardTextWidth = 275;
   static constexpr int kMeasureStyle = 6;
   static constexpr int kDrawStyle = 7;
-  static constexpr const char* kCopyTitle = "复制";
-  static constexpr const char* kCopyAction = "cpy:";
+  static constexpr const char* kCopyTitle = LabelCopyMenu::kTitle;
+  static constexpr const char* kCopyAction = LabelCopyMenu::kAction;
 
   ~SVCZMainCell() override;
   std::string className() const override { return "SVCZMainCell"; }
@@ -89,7 +90,7 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
 
   std::shared_ptr<SVCZTalkModel> model_;
   std::weak_ptr<SVCZMainCellDelegate> delegate_;
-  std::string copyText_;  // what the shown "复制" menu copies
+  LabelCopyMenu copyMenu_;
   std::shared_ptr<ui::View> viewTop_;
   std::shared_ptr<ui::View> viewMiddle_;
   std::shared_ptr<ui::View> viewBottom_;

@@ -43,6 +43,8 @@ TEST_F(FilesTest, FailuresAreValuesAndLeaveBothSidesAlone) {
       {"remove of nothing", [&] { return Files::removeItem(at("none")); }, ENOENT},
       {"create over an existing file", [&] { return Files::createFile(at("a.txt"), "new"); }, EEXIST},
       {"atomic write into a missing folder", [&] { return Files::writeAtomically(at("no/dir/f"), "x"); }, ENOENT},
+      {"cache write into a missing folder", [&] { return Files::writeCacheFile(at("no/dir/f"), "x"); }, ENOENT},
+      {"cache write over a folder", [&] { return Files::writeCacheFile(at("tree"), "x"); }, EISDIR},
       {"append into a missing folder", [&] { return Files::append(at("no/dir/f"), "x"); }, ENOENT},
       {"read of a missing file", [&] { return Files::readAll(at("none")).status(); }, ENOENT},
       {"read of a folder", [&] { return Files::readAll(at("tree")).status(); }, EISDIR},
@@ -103,6 +105,11 @@ TEST_F(FilesTest, AtomicWriteReplacesWholeFileWithTheAskedModeAndNoLeftovers) {
 
   ASSERT_TRUE(Files::createFile(at("dir/fresh"), "made").ok());
   EXPECT_EQ(read("dir/fresh"), "made");
+
+  put("dir/cached", "an older and longer cached body");
+  ASSERT_TRUE(Files::writeCacheFile(at("dir/cached"), "new body").ok());
+  EXPECT_EQ(read("dir/cached"), "new body");
+  EXPECT_EQ(*Files::contentsOfDirectory(at("dir")), (std::vector<std::string>{"cached", "fresh", "settings"}));
 }
 
 TEST_F(FilesTest, WhatItCreatesIsOwnerOnlyWhateverTheUmask) {
@@ -116,10 +123,11 @@ TEST_F(FilesTest, WhatItCreatesIsOwnerOnlyWhateverTheUmask) {
     ASSERT_TRUE(Files::createFile(at(base + "/a/created"), "x").ok());
     ASSERT_TRUE(Files::append(at(base + "/a/appended"), "x").ok());
     ASSERT_TRUE(Files::writeAtomically(at(base + "/a/written"), "x").ok());
+    ASSERT_TRUE(Files::writeCacheFile(at(base + "/a/cached"), "x").ok());
     std::FILE* stream = Files::openForWriting(at(base + "/a/streamed"));
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(std::fputs("x", stream) >= 0 && std::fclose(stream) == 0);
-    for (const char* file : {"created", "appended", "written", "streamed"}) {
+    for (const char* file : {"created", "appended", "written", "cached", "streamed"}) {
       EXPECT_EQ(modeOf(at(base + "/a/" + file)), 0600u) << file;
       EXPECT_EQ(*Files::readAll(at(base + "/a/" + file)), "x") << file;
     }
