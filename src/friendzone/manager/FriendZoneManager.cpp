@@ -309,9 +309,14 @@ std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostInBackground(
 
 std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithPictures(
     const std::shared_ptr<SVFZSendMsgModel>& post, const std::vector<std::string>& jpegPictures) {
-  if (!jpegPictures.empty()) {
-    auto set = SVFZImageUploadModel::ImageUploadWithData(jpegPictures,
-                                                         std::vector<std::string>(jpegPictures.size(), "jpg"));
+  if (jpegPictures.empty()) return sendPostInBackground(post);
+  return sendPostWithUploadSet(
+      post, SVFZImageUploadModel::ImageUploadWithData(jpegPictures, std::vector<std::string>(jpegPictures.size(), "jpg")));
+}
+
+std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithUploadSet(
+    const std::shared_ptr<SVFZSendMsgModel>& post, const std::shared_ptr<SVFZImageUploadModel>& set) {
+  if (set) {
     post->upload = set->toDictionary();
     post->resourceType = SVFZResModel::kPictures;
   }
