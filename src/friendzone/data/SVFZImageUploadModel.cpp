@@ -184,7 +184,8 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::linkedCopy() const {
       return nullptr;
     }
     // A missing thumbnail only leaves the pending post without its preview.
-    if (type == kPictures && rt::Files::exists(getThumbUrl(name))) (void)linkOrCopy(getThumbUrl(name), getThumbUrl(fresh));
+    if (type == kPictures && rt::Files::exists(getThumbUrl(name)))
+      (void)linkOrCopy(getThumbUrl(name), getThumbUrl(fresh));
     copy->localUrls.push_back(fresh);
     copy->netUrls.push_back(fresh);
     copy->mapUrls[fresh] = false;

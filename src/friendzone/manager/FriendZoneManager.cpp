@@ -310,8 +310,8 @@ std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostInBackground(
 std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithPictures(
     const std::shared_ptr<SVFZSendMsgModel>& post, const std::vector<std::string>& jpegPictures) {
   if (jpegPictures.empty()) return sendPostInBackground(post);
-  return sendPostWithUploadSet(
-      post, SVFZImageUploadModel::ImageUploadWithData(jpegPictures, std::vector<std::string>(jpegPictures.size(), "jpg")));
+  const std::vector<std::string> exts(jpegPictures.size(), "jpg");
+  return sendPostWithUploadSet(post, SVFZImageUploadModel::ImageUploadWithData(jpegPictures, exts));
 }
 
 std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithUploadSet(

@@ -21,6 +21,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/AlertView.h"
 #include "tests/friendzone/composer/ComposerTestSupport.h"
+#include "tools/backend/im/ImFileService.h"
 
 namespace {
 
@@ -251,9 +252,9 @@ TEST_F(ComposerTest, ThePostUploadsTheCopysPicturesAfterTheCopyDeletedItsOwnFile
   EXPECT_TRUE(rt::stringValue(urls[0]["thumbnail"]).ends_with("_64x48")) << "the sizes came along";
   EXPECT_TRUE(rt::stringValue(urls[1]["thumbnail"]).ends_with("_30x40"));
   // Nothing of either copy is left in the upload folder.
-  ASSERT_TRUE(pumpUntil([&] {
-    return rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value_or(std::vector<std::string>{"?"}).empty();
-  }));
+  const std::vector<std::string> unreadable = {"?"};
+  ASSERT_TRUE(pumpUntil(
+      [&] { return rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).valueOr(unreadable).empty(); }));
 }
 
 TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAlong) {

@@ -141,7 +141,7 @@ TEST_F(SVFZImageUploadModelTest, ALinkedCopySharesThePicturesYetEachSetDeletesOn
   for (std::size_t i = 0; i < 2; ++i) {
     SCOPED_TRACE(i);
     EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getUrl(set->localUrls[i])));
-    EXPECT_EQ(rt::Files::readAll(SVFZImageUploadModel::getUrl(copy->localUrls[i])).value_or(""), pictures[i])
+    EXPECT_EQ(rt::Files::readAll(SVFZImageUploadModel::getUrl(copy->localUrls[i])).valueOr(""), pictures[i])
         << "the copy's picture outlives the set it came from";
     EXPECT_EQ(thumbSize(copy->localUrls[i]).width, SVFZImageUploadModel::kGridThumbSide);
   }

@@ -234,7 +234,8 @@ TEST_F(AlbumScreensTest, TheFullScreenImageFitsTheScreensPixelsAtTheScreensScale
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(i);
     const std::string name = "full-" + std::to_string(i) + ".jpg";
-    const auto asset = std::find_if(assets.begin(), assets.end(), [&](const AlbumAsset& a) { return a.file.filename() == name; });
+    const auto asset =
+        std::find_if(assets.begin(), assets.end(), [&](const AlbumAsset& a) { return a.file.filename() == name; });
     ASSERT_NE(asset, assets.end());
     auto image = asset->fullScreenImage();
     ASSERT_TRUE(image);
