@@ -1,6 +1,7 @@
 #include "common/navigation/AlbumPickerInputs.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/camera/AssetsLibrary.h"
 #include "platform/ui/graphics/Image.h"
@@ -22,12 +23,21 @@ std::shared_ptr<ui::Image> AlbumAsset::thumbnail() const {
 
 std::shared_ptr<ui::Image> AlbumAsset::fullScreenImage() const {
   auto image = albumPicture(file);
-  if (!image) return nullptr;
-  const ui::Size screen = ui::Screen::mainScreen().bounds().size;
-  const ui::Size own = image->size();
-  if (own.width <= screen.width && own.height <= screen.height) return image;
-  const double scale = std::min(screen.width / own.width, screen.height / own.height);
-  return image->scaledToSize({own.width * scale, own.height * scale});
+  if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0) return image;
+  // The screen's pixels, not its points: a full-screen picture is as sharp
+  // as the screen shows it.
+  const ui::Screen& screen = ui::Screen::mainScreen();
+  const double scale = screen.scale();
+  const ui::Size box{screen.bounds().size.width * scale, screen.bounds().size.height * scale};
+  const double width = image->pixelWidth();
+  const double height = image->pixelHeight();
+  const double fit = std::min({1.0, box.width / width, box.height / height});
+  if (fit < 1) {
+    // Given in the picture's own points, so its pixels come out fitted to the box.
+    const double own = image->scale();
+    image = image->scaledToSize({std::round(width * fit) / own, std::round(height * fit) / own});
+  }
+  return image->scale() == scale ? image : image->withScale(scale);
 }
 
 std::vector<AlbumAsset> AlbumAsset::allAssets() {

@@ -33,7 +33,8 @@ struct AlbumAsset {
 
   // Square, aspect-filled, kThumbnailSide points.
   std::shared_ptr<ui::Image> thumbnail() const;
-  // Fitted within the main screen's size, aspect kept.
+  // Fitted within the main screen's size in pixels (its points times its
+  // scale), aspect kept, never enlarged; at the screen's scale.
   std::shared_ptr<ui::Image> fullScreenImage() const;
   // Every item of the saved photos (the camera roll), oldest first.
   static std::vector<AlbumAsset> allAssets();

@@ -31,7 +31,7 @@ bool SVFZSendMsgToClass::uploadImageWithData(const std::vector<std::string>& dat
                                              const std::vector<std::string>& exts) {
   ensureClients();
   // Uploaded now or never: nothing resumes the copy after a restart.
-  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts, SVFZImageUploadModel::Durability::Transient);
+  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts);
   uploader_->uploadImage(uploadModel_);
   return !selectImages.empty();
 }

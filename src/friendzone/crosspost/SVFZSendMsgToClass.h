@@ -42,6 +42,9 @@ class SVFZSendMsgToClass : public SVFZImageUploadDelegate,
   bool uploadImageWithData(const std::vector<std::string>& datas, const std::vector<std::string>& exts);
   void uploadAudio();
   void publishTalk();
+  // The set being uploaded (null before an upload began); its files go when
+  // the cross-post is over.
+  const std::shared_ptr<SVFZImageUploadModel>& uploadSet() const { return uploadModel_; }
 
   void onUploadSuccess(const std::string& url, const std::string& name) override;
   void onUploadFailed(const std::string& name, const rt::Status& error) override;

@@ -1,5 +1,7 @@
 #include "friendzone/data/SVFZBackGroundTask.h"
 
+#include <utility>
+
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
@@ -8,7 +10,9 @@
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/data/SVFZRequestHandle.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "request/core/SVRequestConnection.h"
 
@@ -24,6 +28,11 @@ void postOnMain(const char* name, rt::Json userInfo) {
   rt::mainQueue()->async([name, userInfo = std::move(userInfo)] {
     rt::NotificationCenter::defaultCenter().postNotificationName(name, nullptr, userInfo);
   });
+}
+
+std::shared_ptr<rt::Queue>& flushQueue() {
+  static std::shared_ptr<rt::Queue> queue;
+  return queue;
 }
 
 rt::Json payloadDictionary(const std::shared_ptr<rt::Object>& object) {
@@ -45,6 +54,7 @@ std::shared_ptr<SVFZBackGroundTask> SVFZBackGroundTask::backGroundTaskWithSendMo
   task->upload_ = post->upload.is_object() ? SVFZImageUploadModel::createWithDictionary(post->upload) : nullptr;
   task->setParams(post);
   task->saveProgress();
+  if (task->upload_ && !task->upload_->durable) task->flushPictures();
   return task;
 }
 
@@ -60,6 +70,36 @@ void SVFZBackGroundTask::init() {
   SVBackGroundTask::init();
   setTType(kTaskType);
   setState(kStateNew);
+}
+
+void SVFZBackGroundTask::setFlushQueue(std::shared_ptr<rt::Queue> queue) { flushQueue() = std::move(queue); }
+
+void SVFZBackGroundTask::flushPictures() {
+  if (flushing_ || !upload_) return;
+  flushing_ = true;
+  auto self = std::static_pointer_cast<SVFZBackGroundTask>(shared_from_this());
+  auto queue = flushQueue() ? flushQueue() : rt::globalQueue();
+  queue->async([self, paths = upload_->picturePaths()] {
+    const rt::Status flushed = SVFZImageUploadModel::flushToDisk(paths);
+    if (!flushed.ok()) rt::Log::warn("pictures of the post not flushed: {}", flushed.message());
+    rt::mainQueue()->async([self, ok = flushed.ok()] { self->onPicturesFlushed(ok); });
+  });
+}
+
+void SVFZBackGroundTask::onPicturesFlushed(bool ok) {
+  flushing_ = false;
+  if (!upload_ || !checkUser()) return;
+  if (ok) {
+    upload_->durable = true;
+    // Only now may a restart resume the task.
+    saveProgress();
+  }
+  if (!std::exchange(runAfterFlush_, false)) return;
+  if (ok) {
+    run();
+  } else {
+    onFailedRequest();
+  }
 }
 
 void SVFZBackGroundTask::ensureClients() {
@@ -107,6 +147,14 @@ void SVFZBackGroundTask::load() {
   auto post = std::dynamic_pointer_cast<SVFZSendMsgModel>(payload);
   if (!post) return;
   if (post->upload.is_object()) upload_ = SVFZImageUploadModel::createWithDictionary(post->upload);
+  if (upload_ && !upload_->durable) {
+    // Stopped before its pictures reached the disk: they may be torn.
+    rt::Log::warn("post {} dropped: its pictures were not flushed before the stop", uuid());
+    upload_->clear();
+    upload_.reset();
+    setParams(nullptr);
+    return;
+  }
   // A payload stored without its count gets the whole allowance.
   setRetryCount(static_cast<int>(post->retryCount.value_or(retry())));
 }
@@ -143,6 +191,11 @@ void SVFZBackGroundTask::run() {
     return;
   }
   ensureClients();
+  if (upload_ && !upload_->durable) {
+    runAfterFlush_ = true;
+    flushPictures();
+    return;
+  }
   if (upload_ && !upload_->isComplete()) {
     uploader_->uploadImage(upload_);
   } else {

@@ -23,6 +23,14 @@
 // the server stored the post (its local files are then deleted),
 // "SVFZRequestFailedNotification" on giving up.
 //
+// Durability: a new post's pictures are written without waiting for the
+// disk; the task flushes them on a queue of their own (the global queue)
+// from the moment it is made, and its first upload waits for that. Until
+// then its stored payload marks the set as not durable, and a task restored
+// with such a set is dropped with its files (they may be torn), rather than
+// uploading them; once flushed, the payload is stored as resumable. A flush
+// that fails fails the run (a resend flushes again).
+//
 // start() runs on the runner's worker; everything else of the task runs on
 // the main queue. A task works only while its user is signed in.
 
@@ -33,6 +41,10 @@
 #include "request/core/SVRequestControllerDelegate.h"
 #include "request/tasks/SVBackGroundTask.h"
 #include "request/tasks/SVBackGroundTaskManger.h"
+
+namespace rt {
+class Queue;
+}
 
 class SVFZDatasController;
 class SVFZImageUploadModel;
@@ -72,6 +84,9 @@ class SVFZBackGroundTask : public SVBackGroundTask,
   void onUploadFailed(const std::string& name, const rt::Status& error) override;
 
   bool checkUser() const;
+  // The queue the pictures are flushed on; null puts the global queue back.
+  // Tests hold flushes back with it.
+  static void setFlushQueue(std::shared_ptr<rt::Queue> queue);
   // The post's upload set as the task holds it (null when none); main queue.
   const std::shared_ptr<SVFZImageUploadModel>& uploadSet() const { return upload_; }
 
@@ -87,8 +102,13 @@ class SVFZBackGroundTask : public SVBackGroundTask,
   bool useRetry();
   void onFailedRequest();
   void ensureClients();
+  // Starts the flush of the set's pictures unless one is under way.
+  void flushPictures();
+  void onPicturesFlushed(bool ok);
 
   std::shared_ptr<SVFZDatasController> datasController_;
   std::shared_ptr<SVFZImageUpload> uploader_;
   std::shared_ptr<SVFZImageUploadModel> upload_;
+  bool flushing_ = false;
+  bool runAfterFlush_ = false;
 };

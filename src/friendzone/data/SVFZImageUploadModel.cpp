@@ -1,6 +1,12 @@
 #include "friendzone/data/SVFZImageUploadModel.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <filesystem>
+#include <set>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -38,18 +44,16 @@ std::string SVFZImageUploadModel::getThumbUrl(const std::optional<std::string>& 
 }
 
 std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                                const std::vector<std::string>& exts,
-                                                                                Durability durability) {
+                                                                                const std::vector<std::string>& exts) {
   auto set = make<SVFZImageUploadModel>();
   set->type = kPictures;
+  set->durable = false;
   const double scale = ui::Screen::mainScreen().scale();
   for (std::size_t i = 0; i < datas.size() && i < exts.size(); ++i) {
     const std::string name = rt::uuidString() + "." + exts[i];
     const std::string path = getUrl(name);
     if (exts[i].empty() || path.empty()) continue;
-    const rt::Status written = durability == Durability::Stored ? rt::Files::writeAtomically(path, datas[i])
-                                                                : rt::Files::createFile(path, datas[i]);
-    if (!written.ok()) {
+    if (!rt::Files::createFile(path, datas[i]).ok()) {
       rt::Log::warn("picture of the post not written: {}", path);
       continue;
     }
@@ -64,8 +68,7 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
       } else {
         thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
       }
-      // The thumbnail only previews the pending post: written under its new
-      // name without waiting for the disk, unlike the picture itself.
+      // The thumbnail only previews the pending post: never flushed.
       if (thumb) {
         if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::createFile(getThumbUrl(name), jpeg.value());
       }
@@ -100,6 +103,8 @@ void SVFZImageUploadModel::initWithDictionary(const rt::Json& dict) {
   const rt::Json& map = rt::valueForKey(dict, "mapUrls");
   mapUrls = map.is_object() ? map : rt::Json::object();
   countComplete = rt::intValue(rt::valueForKey(dict, "countComplete"));
+  const rt::Json& flushed = rt::valueForKey(dict, "durable");
+  durable = !flushed.is_boolean() || flushed.get<bool>();
 }
 
 rt::Json SVFZImageUploadModel::toDictionary() const {
@@ -110,6 +115,7 @@ rt::Json SVFZImageUploadModel::toDictionary() const {
   dict["netImageUrls"] = netUrls;
   dict["countComplete"] = countComplete;
   dict["thumblUrls"] = thumblUrls;
+  dict["durable"] = durable;
   return dict;
 }
 
@@ -155,4 +161,65 @@ void SVFZImageUploadModel::clear() const {
     (void)rt::Files::removeItem(path);
     (void)rt::Files::removeItem(getThumbUrl(name));
   }
+}
+
+std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::linkedCopy() const {
+  auto copy = make<SVFZImageUploadModel>();
+  copy->type = type;
+  copy->durable = false;
+  auto linkOrCopy = [](const std::string& from, const std::string& to) {
+    std::error_code error;
+    std::filesystem::create_hard_link(from, to, error);
+    return !error || rt::Files::copyItem(from, to).ok();
+  };
+  for (std::size_t i = 0; i < localUrls.size(); ++i) {
+    const std::string& name = localUrls[i];
+    const auto dot = name.rfind('.');
+    const std::string fresh = rt::uuidString() + (dot == std::string::npos ? std::string() : name.substr(dot));
+    const std::string from = getUrl(name);
+    const std::string to = getUrl(fresh);
+    if (from.empty() || to.empty() || !linkOrCopy(from, to)) {
+      rt::Log::warn("picture of the post not linked: {}", from);
+      copy->clear();
+      return nullptr;
+    }
+    // A missing thumbnail only leaves the pending post without its preview.
+    if (type == kPictures && rt::Files::exists(getThumbUrl(name)))
+      (void)linkOrCopy(getThumbUrl(name), getThumbUrl(fresh));
+    copy->localUrls.push_back(fresh);
+    copy->netUrls.push_back(fresh);
+    copy->mapUrls[fresh] = false;
+    // The size part of the entry, whether or not an address is before it.
+    const std::string entry = i < thumblUrls.size() ? thumblUrls[i] : std::string("_0x0");
+    const auto size = entry.rfind('_');
+    copy->thumblUrls.push_back(type == kVoice || size == std::string::npos ? entry : entry.substr(size));
+  }
+  return copy;
+}
+
+std::vector<std::string> SVFZImageUploadModel::picturePaths() const {
+  std::vector<std::string> paths;
+  for (const auto& name : localUrls) {
+    if (std::string path = getUrl(name); !path.empty()) paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
+rt::Status SVFZImageUploadModel::flushToDisk(const std::vector<std::string>& paths) {
+  rt::Status first = rt::Status::OK();
+  auto flush = [&first](const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    int error = fd < 0 ? errno : 0;
+    if (fd >= 0 && ::fsync(fd) != 0) error = errno;
+    if (fd >= 0) ::close(fd);
+    if (error != 0 && first.ok()) first = rt::Files::errorStatus(error, "cannot flush", path);
+  };
+  std::set<std::string> folders;
+  for (const auto& path : paths) {
+    flush(path, O_RDONLY);
+    folders.insert(std::filesystem::path(path).parent_path().string());
+  }
+  // The names themselves (new files, new links) live in the folder.
+  for (const auto& folder : folders) flush(folder, O_RDONLY | O_DIRECTORY);
+  return first;
 }

@@ -14,7 +14,9 @@
 // The dictionary form carries "type" as well, so a restored voice set stays a
 // voice set. Names read back are used only when they are plain file names:
 // a name that would leave the upload folder is never written, read or
-// deleted. Plain model; one thread at a time.
+// deleted. "durable" says whether the pictures were flushed to the disk: a
+// task that resumes after a restart must only ever be stored with a durable
+// set. Plain model; one thread at a time.
 
 #include <memory>
 #include <optional>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "foundation/model/SVModel.h"
+#include "platform/runtime/core/Status.h"
 
 class SVFZImageUploadModel : public SVModel {
  public:
@@ -34,13 +37,11 @@ class SVFZImageUploadModel : public SVModel {
     return makeWithDictionary<SVFZImageUploadModel>(dict);
   }
   // Writes each picture that has an extension into the upload folder with its
-  // thumbnail; a picture that cannot be written is left out. A set uploaded
-  // in the foreground and never resumed (a class-circle post or copy) passes
-  // Durability::Transient: its pictures are not flushed to the disk.
-  enum class Durability { Stored, Transient };
+  // thumbnail; a picture that cannot be written is left out. Nothing is
+  // flushed to the disk here: the set is not durable until flushPictures()
+  // has run (a set uploaded in the foreground and never resumed needs none).
   static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                   const std::vector<std::string>& exts,
-                                                                   Durability durability = Durability::Stored);
+                                                                   const std::vector<std::string>& exts);
   // A voice set of the recorded file (expected in the upload folder); null
   // without a path.
   static std::shared_ptr<SVFZImageUploadModel> audioUploadWithPath(const std::optional<std::string>& path);
@@ -69,10 +70,25 @@ class SVFZImageUploadModel : public SVModel {
   // Deletes every file of the set and its thumbnail (errors ignored).
   void clear() const;
 
+  // A set of the same pictures, thumbnails and sizes under names of its own,
+  // hard links of this set's files (copies where the folder allows no link),
+  // so either set's clear() leaves the other's files whole. Not durable, none
+  // uploaded; null when a picture could not be linked or copied (nothing of
+  // the new set is left behind then).
+  std::shared_ptr<SVFZImageUploadModel> linkedCopy() const;
+  // The paths of the set's pictures (not their thumbnails).
+  std::vector<std::string> picturePaths() const;
+  // Flushes the files and the folders they are in to the disk; the first
+  // error, or OK. Any thread.
+  static rt::Status flushToDisk(const std::vector<std::string>& paths);
+
   int type = kPictures;
   std::vector<std::string> localUrls;
   rt::Json mapUrls = rt::Json::object();
   std::vector<std::string> netUrls;
   int countComplete = 0;
   std::vector<std::string> thumblUrls;
+  // Whether the pictures are known to be on the disk. A set read back without
+  // the entry was stored before sets could be otherwise: durable.
+  bool durable = true;
 };

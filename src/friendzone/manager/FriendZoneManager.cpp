@@ -288,9 +288,14 @@ std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostInBackground(
 
 std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithPictures(
     const std::shared_ptr<SVFZSendMsgModel>& post, const std::vector<std::string>& jpegPictures) {
-  if (!jpegPictures.empty()) {
-    auto set = SVFZImageUploadModel::ImageUploadWithData(jpegPictures,
-                                                         std::vector<std::string>(jpegPictures.size(), "jpg"));
+  if (jpegPictures.empty()) return sendPostInBackground(post);
+  const std::vector<std::string> exts(jpegPictures.size(), "jpg");
+  return sendPostWithUploadSet(post, SVFZImageUploadModel::ImageUploadWithData(jpegPictures, exts));
+}
+
+std::shared_ptr<SVFZContentModel> FriendZoneManager::sendPostWithUploadSet(
+    const std::shared_ptr<SVFZSendMsgModel>& post, const std::shared_ptr<SVFZImageUploadModel>& set) {
+  if (set) {
     post->upload = set->toDictionary();
     post->resourceType = SVFZResModel::kPictures;
   }

@@ -29,6 +29,7 @@
 #include "request/core/HeldCalls.h"
 #include "platform/runtime/core/Json.h"
 
+class SVFZImageUploadModel;
 class SVFZSendMsgModel;
 
 namespace friendzone {
@@ -86,9 +87,15 @@ class FriendZoneManager {
   // "SVFZRequestNotification".
   std::shared_ptr<SVFZContentModel> sendPostInBackground(const std::shared_ptr<SVFZSendMsgModel>& post);
   // The pictures (JPEG data) go into the user's upload folder first, with
-  // their thumbnails; with none, as sendPostInBackground.
+  // their thumbnails; with none, as sendPostInBackground. The task flushes
+  // them to the disk off the main queue before its first upload.
   std::shared_ptr<SVFZContentModel> sendPostWithPictures(const std::shared_ptr<SVFZSendMsgModel>& post,
                                                          const std::vector<std::string>& jpegPictures);
+  // A set of pictures already in the upload folder (say the linked copy of a
+  // class-circle copy's set) goes with the post as it is; the post's task
+  // owns its files from now on. Null set: as sendPostInBackground.
+  std::shared_ptr<SVFZContentModel> sendPostWithUploadSet(const std::shared_ptr<SVFZSendMsgModel>& post,
+                                                          const std::shared_ptr<SVFZImageUploadModel>& set);
   // A recorded voice note in the user's upload folder, with its length.
   std::shared_ptr<SVFZContentModel> sendPostWithVoiceNote(const std::shared_ptr<SVFZSendMsgModel>& post,
                                                           const std::string& recordedPath, int seconds);

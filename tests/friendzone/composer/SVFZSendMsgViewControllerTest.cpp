@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
 #include "friendzone/data/SVFZImageUploadModel.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/modal/AlertView.h"
 #include "tests/friendzone/composer/ComposerTestSupport.h"
+#include "tools/backend/im/ImFileService.h"
 
 namespace {
 
@@ -230,6 +232,51 @@ TEST_F(ComposerTest, TheClassCircleCopyRunsFirstAndTheFriendZonePostGoesOutOnceE
   }
 }
 
+TEST_F(ComposerTest, ThePostUploadsTheCopysPicturesAfterTheCopyDeletedItsOwnFiles) {
+  open();
+  if (!composer->btnSelect()->isSelected()) tap(composer->btnSelect());
+  composer->addCameraPhoto(photo(64, 48));
+  composer->addCameraPhoto(photo(30, 40));
+  send();
+  ASSERT_TRUE(pumpUntil([&] { return routes->items().size() == 1; }));
+  ASSERT_EQ(routes->classPosts().size(), 1u);
+  ASSERT_TRUE(pumpUntil([&] { return closed(); }));
+
+  // Both copies uploaded the same two pictures (the file service keeps equal bytes once).
+  std::map<std::string, int> uploads;
+  for (const auto& file : im->fileService().files()) ++uploads[file.bytes];
+  EXPECT_EQ(uploads.size(), 2u);
+  const rt::Json urls = routes->items()[0]["resource"]["urlList"];
+  ASSERT_EQ(urls.size(), 2u);
+  EXPECT_TRUE(rt::stringValue(urls[0]["thumbnail"]).ends_with("_64x48")) << "the sizes came along";
+  EXPECT_TRUE(rt::stringValue(urls[1]["thumbnail"]).ends_with("_30x40"));
+  // Nothing of either copy is left in the upload folder.
+  const std::vector<std::string> unreadable = {"?"};
+  ASSERT_TRUE(pumpUntil(
+      [&] { return rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).valueOr(unreadable).empty(); }));
+}
+
+TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAlong) {
+  open();
+  if (!composer->btnSelect()->isSelected()) tap(composer->btnSelect());
+  composer->addCameraPhoto(photo(20, 20));
+  auto transfers = SVFileTransfer::sharedInstance()->transferQueue();
+  transfers->setSuspended(true);
+  send();
+  ASSERT_TRUE(composer->sendMsgToClass());
+  const auto copied = composer->sendMsgToClass()->uploadSet();
+  ASSERT_TRUE(copied);
+  ASSERT_EQ(rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value().size(), 4u)
+      << "the copy's picture and thumbnail, and the post's links of them";
+  navigation->popToRootViewControllerAnimated(false);
+  composer.reset();
+  rt::RunLoop::main().drain();
+  const auto left = rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value();
+  EXPECT_EQ(left.size(), 2u) << "the post's links went with the composer; the copy's files are the copy's";
+  for (const auto& name : left) EXPECT_TRUE(name.starts_with(copied->localUrls[0])) << name;
+  transfers->setSuspended(false);
+}
+
 TEST_F(ComposerTest, TheCheckboxStateIsRememberedByComposersThatShowIt) {
   rt::UserDefaults::standard().setObject(SVFZSendMsgViewController::kCheckboxKey, rt::Json(true));
   open();
@@ -301,8 +348,8 @@ TEST_F(ComposerTest, LibraryPhotosJoinTheListAtOnceAfterDecodingInPickingOrder) 
   EXPECT_FALSE(composer->btnSend()->isEnabled());
   ASSERT_TRUE(pumpUntil([&] { return !composer->isSending(); }));
   ASSERT_EQ(composer->selectImages().size(), 2u);
-  EXPECT_EQ(composer->selectImages()[0]->size().width, 80);
-  EXPECT_EQ(composer->selectImages()[1]->size().width, 120);
+  EXPECT_EQ(composer->selectImages()[0]->pixelWidth(), 80);
+  EXPECT_EQ(composer->selectImages()[1]->pixelWidth(), 120);
   EXPECT_TRUE(composer->btnSend()->isEnabled());
   EXPECT_TRUE(composer->btnRecord()->isHidden());
 }

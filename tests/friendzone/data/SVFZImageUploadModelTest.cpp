@@ -113,4 +113,69 @@ TEST_F(SVFZImageUploadModelTest, NamesThatWouldLeaveTheUploadFolderAreNeverTouch
   }
 }
 
+TEST_F(SVFZImageUploadModelTest, ALinkedCopySharesThePicturesYetEachSetDeletesOnlyItsOwnFiles) {
+  const std::vector<std::string> pictures = {photo(40, 20), photo(30, 30)};
+  auto set = SVFZImageUploadModel::ImageUploadWithData(pictures, {"jpg", "jpg"});
+  ASSERT_EQ(set->localUrls.size(), 2u);
+  // Uploaded (and its list completed) before the copy is made: the copy takes sizes only.
+  set->setNetUrl("http://f/a", set->localUrls[0]);
+  set->setNetUrl("http://f/b_c", set->localUrls[1]);
+  ASSERT_TRUE(set->isComplete());
+  (void)set->thumbnails();
+
+  auto copy = set->linkedCopy();
+  ASSERT_TRUE(copy);
+  ASSERT_EQ(copy->localUrls.size(), 2u);
+  EXPECT_EQ(copy->thumblUrls, (std::vector<std::string>{"_40x20", "_30x30"}));
+  EXPECT_EQ(copy->countComplete, 0);
+  EXPECT_EQ(copy->nextToUpload(), copy->localUrls[0]);
+  EXPECT_FALSE(copy->durable);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NE(copy->localUrls[i], set->localUrls[i]) << "names of its own";
+    EXPECT_TRUE(copy->localUrls[i].ends_with(".jpg"));
+    EXPECT_TRUE(fs::exists(SVFZImageUploadModel::getThumbUrl(copy->localUrls[i])));
+  }
+
+  set->clear();
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getUrl(set->localUrls[i])));
+    EXPECT_EQ(rt::Files::readAll(SVFZImageUploadModel::getUrl(copy->localUrls[i])).valueOr(""), pictures[i])
+        << "the copy's picture outlives the set it came from";
+    EXPECT_EQ(thumbSize(copy->localUrls[i]).width, SVFZImageUploadModel::kGridThumbSide);
+  }
+  copy->clear();
+  EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getUrl(copy->localUrls[0])));
+}
+
+TEST_F(SVFZImageUploadModelTest, ACopyWithAPictureMissingIsRefusedAndLeavesNothingBehind) {
+  auto set = SVFZImageUploadModel::ImageUploadWithData({photo(20, 20), photo(10, 10)}, {"jpg", "jpg"});
+  ASSERT_EQ(set->localUrls.size(), 2u);
+  ASSERT_TRUE(rt::Files::removeItem(SVFZImageUploadModel::getUrl(set->localUrls[1])).ok());
+  const auto before = rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value();
+  EXPECT_EQ(set->linkedCopy(), nullptr);
+  EXPECT_EQ(rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value(), before);
+  set->clear();
+}
+
+TEST_F(SVFZImageUploadModelTest, NewPicturesAreNotDurableUntilFlushedAndTheMarkSurvivesTheDictionary) {
+  auto set = SVFZImageUploadModel::ImageUploadWithData({photo(20, 20)}, {"jpg"});
+  ASSERT_EQ(set->localUrls.size(), 1u);
+  EXPECT_FALSE(set->durable);
+  EXPECT_FALSE(SVFZImageUploadModel::createWithDictionary(set->toDictionary())->durable);
+  EXPECT_TRUE(SVFZImageUploadModel::flushToDisk(set->picturePaths()).ok());
+  set->durable = true;
+  EXPECT_TRUE(SVFZImageUploadModel::createWithDictionary(set->toDictionary())->durable);
+  rt::Json stored = set->toDictionary();
+  stored.erase("durable");
+  EXPECT_TRUE(SVFZImageUploadModel::createWithDictionary(stored)->durable) << "stored by an older client: flushed";
+
+  const std::string missing = SVFZImageUploadModel::getRoot() + "/missing.jpg";
+  const rt::Status failed = SVFZImageUploadModel::flushToDisk({set->picturePaths()[0], missing});
+  EXPECT_FALSE(failed.ok());
+  EXPECT_NE(failed.message().find("missing.jpg"), std::string::npos) << failed.message();
+  set->clear();
+}
+
 }  // namespace

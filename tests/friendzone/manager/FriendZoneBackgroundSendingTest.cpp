@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/manager/FriendZoneManager.h"
 #include "im/file/SVFileTransfer.h"
+#include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/Files.h"
@@ -33,6 +35,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using friendzone::FriendZoneManager;
+
+// Holds the flushes of the posts' pictures until the test lets them run.
+class HeldQueue : public rt::Queue {
+ public:
+  HeldQueue() : rt::Queue("held flushes") {}
+  void async(Work work) override { held_.push_back(std::move(work)); }
+  std::size_t size() const { return held_.size(); }
+  void release() {
+    auto works = std::exchange(held_, {});
+    for (auto& work : works) work();
+  }
+
+ private:
+  std::vector<Work> held_;
+};
 
 // The signed-in pupil sends posts in the background: files through the IM
 // stand-in's file service, the post through the friend-zone routes.
@@ -51,6 +68,7 @@ class FriendZoneBackgroundSendingTest : public screen_test::ScreenTest {
     }
   }
   void TearDown() override {
+    SVFZBackGroundTask::setFlushQueue(nullptr);
     rt::NotificationCenter::defaultCenter().removeObserver(this);
     server->faults().clear();
     auto queue = SVFileTransfer::sharedInstance()->transferQueue();
@@ -93,6 +111,12 @@ class FriendZoneBackgroundSendingTest : public screen_test::ScreenTest {
     const std::string base = SVFZImageUpload::downloadBase() + "/";
     if (!url.starts_with(base)) return std::nullopt;
     return im->fileService().file(url.substr(base.size()));
+  }
+  // The payload a restart would find for the task.
+  static std::shared_ptr<SVFZSendMsgModel> storedPayload(const std::string& uuid) {
+    rt::RunLoop::main().drain();
+    EXPECT_TRUE(SVCachedModel::SObject()->waitForFileWork(std::chrono::seconds(5)));
+    return std::dynamic_pointer_cast<SVFZSendMsgModel>(SVCachedModel::SObject()->modelCacheForKey(uuid));
   }
   std::size_t sendRequests() const { return server->log().entriesFor("/friendscircle/sendmsg").size(); }
 
@@ -258,6 +282,79 @@ TEST_F(FriendZoneBackgroundSendingTest, ARestoredVoicePostIsSentAsAVoiceNote) {
   ASSERT_EQ(resource["urlList"].size(), 1u);
   EXPECT_EQ(resource["urlList"][0]["thumbnail"], "audio") << "a voice note, not a picture named after its address";
   EXPECT_FALSE(fs::exists(path)) << "the recording is deleted once the post is stored";
+}
+
+TEST_F(FriendZoneBackgroundSendingTest, APostIsStoredAsResumableOnlyOnceItsPicturesAreFlushed) {
+  auto held = std::make_shared<HeldQueue>();
+  SVFZBackGroundTask::setFlushQueue(held);
+  const std::vector<std::string> pictures = {photo(ui::Color::red(), 60, 40), photo(ui::Color::blue(), 40, 60)};
+  auto post = std::make_shared<SVFZSendMsgModel>();
+  post->content = "flushed first";
+  ASSERT_TRUE(manager().sendPostWithPictures(post, pictures)) << "handed over before the flush";
+  const std::string uuid = *post->messageID;
+  ASSERT_TRUE(pumpUntil([&] { return heard[SVFZBackGroundTask::kAddedNotification].size() == 1; }));
+  ASSERT_EQ(held->size(), 1u);
+
+  // Started by the runner, the task waits for its pictures before any upload.
+  ASSERT_TRUE(pumpUntil([&] { return taskOf(uuid) && taskOf(uuid)->state() == SVBackGroundTask::kStateRunning; }));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(SVFileTransfer::sharedInstance()->transferQueue()->operationCount(), 0);
+  auto stored = storedPayload(uuid);
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(SVFZImageUploadModel::createWithDictionary(stored->upload)->durable);
+
+  held->release();
+  ASSERT_TRUE(pumpUntil([&] { return heard[SVFZBackGroundTask::kFinishNotification].size() == 1; }));
+  EXPECT_EQ(im->fileService().files().size(), 2u);
+  ASSERT_EQ(routes->items().size(), 1u);
+  EXPECT_EQ(routes->items()[0]["resource"]["urlList"].size(), 2u);
+}
+
+TEST_F(FriendZoneBackgroundSendingTest, ARestartBeforeTheFlushDropsThePostAndItsFilesAndOneAfterItResumesIt) {
+  struct Case {
+    const char* name;
+    bool flushedBeforeStop;
+  };
+  for (const Case c : {Case{"stopped before the flush", false}, Case{"stopped after the flush", true}}) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    auto held = std::make_shared<HeldQueue>();
+    SVFZBackGroundTask::setFlushQueue(held);
+    auto transfers = SVFileTransfer::sharedInstance()->transferQueue();
+    transfers->setSuspended(true);
+    const std::size_t posts = routes->items().size();
+    const std::size_t files = im->fileService().files().size();
+    auto post = std::make_shared<SVFZSendMsgModel>();
+    post->content = c.name;
+    ASSERT_TRUE(manager().sendPostWithPictures(post, {photo(ui::Color::green(), 50, 30)}));
+    const std::string uuid = *post->messageID;
+    const auto set = SVFZImageUploadModel::createWithDictionary(post->upload);
+    ASSERT_EQ(set->localUrls.size(), 1u);
+    if (c.flushedBeforeStop) {
+      held->release();
+      ASSERT_TRUE(pumpUntil([&] {
+        auto stored = storedPayload(uuid);
+        return stored && SVFZImageUploadModel::createWithDictionary(stored->upload)->durable;
+      }));
+    }
+
+    auto fresh = restart();
+    SVFZBackGroundTask::setFlushQueue(nullptr);
+    if (c.flushedBeforeStop) {
+      ASSERT_TRUE(pumpUntil([&] { return heard[SVFZBackGroundTask::kFinishNotification].size() == 1; }));
+      EXPECT_EQ(routes->items().size(), posts + 1);
+      EXPECT_EQ(im->fileService().files().size(), files + 1);
+    } else {
+      rt::RunLoop::main().drain();
+      EXPECT_FALSE(taskOf(uuid)) << "nothing resumes a post whose pictures may be torn";
+      EXPECT_FALSE(storedPayload(uuid));
+      EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getUrl(set->localUrls[0])));
+      EXPECT_FALSE(fs::exists(SVFZImageUploadModel::getThumbUrl(set->localUrls[0])));
+      EXPECT_EQ(routes->items().size(), posts);
+    }
+    fresh.reset();
+    SharedInstance<SVBackGroundTaskManger>::free();
+  }
 }
 
 }  // namespace

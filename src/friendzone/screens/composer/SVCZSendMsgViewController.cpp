@@ -85,8 +85,7 @@ void SVCZSendMsgViewController::sendMsg(const std::string& content) {
     strContent_ = escaped.empty() ? std::string("图片分享") : escaped;
     const auto& datas = encodedPhotos();
     // Published in the foreground: nothing resumes the upload after a restart.
-    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"),
-                                                             SVFZImageUploadModel::Durability::Transient);
+    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"));
   } else {
     uploadModel_.reset();
     auto* manager = friendzone::ClassCircleManager::current();
@@ -165,7 +164,14 @@ void SVCZSendMsgViewController::sendMsgToFZ(const std::string& content) {
     if (!copy.empty() && std::filesystem::copy_file(selectAudios_.front(), copy, error))
       manager->sendPostWithVoiceNote(post, copy, static_cast<int>(audioSeconds_));
   } else if (!selectImages_->empty()) {
-    manager->sendPostWithPictures(post, encodedPhotos());
+    // The class circle's pictures, linked under names of the copy's own,
+    // rather than written and thumbnailed once more.
+    auto linked = uploadModel_ && uploadModel_->type == SVFZImageUploadModel::kPictures ? uploadModel_->linkedCopy()
+                                                                                        : nullptr;
+    if (linked)
+      manager->sendPostWithUploadSet(post, linked);
+    else
+      manager->sendPostWithPictures(post, encodedPhotos());
   } else {
     manager->sendPostInBackground(post);
   }

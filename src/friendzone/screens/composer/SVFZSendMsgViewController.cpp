@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "common/base/ControlActions.h"
 #include "common/emotion/EmoticonTable.h"
 #include "common/helpers/SVFDNoteView.h"
 #include "common/helpers/SVFDUtil.h"
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/manager/FriendZoneManager.h"
 #include "friendzone/screens/attach/SVFZResourceView.h"
@@ -53,6 +55,8 @@ SVFZSendMsgViewController::~SVFZSendMsgViewController() {
   if (faceView_) faceView_->removeFromSuperview();
   if (audioView_) audioView_->stop();
   if (btnSelect_) rt::UserDefaults::standard().setObject(checkboxKey_, rt::Json(btnSelect_->isSelected()));
+  // Links made for a post that was never handed over.
+  if (postPictures_) postPictures_->clear();
 }
 
 double SVFZSendMsgViewController::gridHeight(std::size_t cells) {
@@ -609,6 +613,8 @@ void SVFZSendMsgViewController::sendMsg() {
   if (auto* manager = friendzone::FriendZoneManager::current()) {
     if (!selectAudios_.empty())
       manager->sendPostWithVoiceNote(post, selectAudios_.front(), static_cast<int>(audioSeconds_));
+    else if (postPictures_)
+      manager->sendPostWithUploadSet(post, std::exchange(postPictures_, nullptr));
     else if (!selectImages_->empty())
       manager->sendPostWithPictures(post, encodedPhotos());
     else
@@ -632,6 +638,9 @@ void SVFZSendMsgViewController::sendMsgClass() {
     sendMsgToClass_->classContent = classContent_;
     sendMsgToClass_->selectImages = datas;
     sendMsgToClass_->uploadImageWithData(datas, std::vector<std::string>(datas.size(), "jpg"));
+    // The copy deletes its files once over: the post links them first.
+    if (const auto& copied = sendMsgToClass_->uploadSet(); copied && !copied->localUrls.empty())
+      postPictures_ = copied->linkedCopy();
   } else {
     classContent_ = escaped;
     sendMsgToClass_->classContent = classContent_;

@@ -10,8 +10,10 @@
 // closes; the outcome shows on the timeline.
 //
 // Photos are encoded once per send (JpegSizeWindow); a class-circle copy and
-// the friend-zone post share the same JPEG data, and the friend-zone post is
-// handed over once, whichever cross-post notification comes (or both).
+// the friend-zone post share the same JPEG data: the post takes the copy's
+// files, sizes and thumbnails as hard links made before the copy deletes its
+// own. The friend-zone post is handed over once, whichever cross-post
+// notification comes (or both).
 //
 // Made by class name (FriendZoneShareInputs) or with ui::ViewController::make,
 // and pushed. Main thread only; library photos are decoded on a global queue
@@ -34,6 +36,7 @@
 #include "platform/ui/views/Label.h"
 
 class SVFZSendMsgModel;
+class SVFZImageUploadModel;
 class SVFZSendMsgToClass;
 
 class SVFZSendMsgViewController : public SVUIViewController,
@@ -176,6 +179,8 @@ class SVFZSendMsgViewController : public SVUIViewController,
   std::vector<std::string> encoded_;
   bool encodedValid_ = false;
   std::shared_ptr<SVFZSendMsgToClass> sendMsgToClass_;
+  // The post's own links of the copy's pictures, until handed over.
+  std::shared_ptr<SVFZImageUploadModel> postPictures_;
   std::string classContent_;
   std::string sendContent_;
   std::size_t locationIndex_ = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -203,8 +204,47 @@ TEST_F(AlbumScreensTest, TickingStopsAtTheMaximumAndDoneHandsTheItemsOverInTicki
   tap(grid->btnComplete());
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(names(reports[0]), (std::vector<std::string>{"2.jpg", "1.jpg"}));
-  EXPECT_EQ(reports[0][0].fullScreenImage()->size().width, 200);
+  EXPECT_EQ(reports[0][0].fullScreenImage()->pixelWidth(), 200);
   EXPECT_FALSE(root->presentedViewController()) << "the picker closed itself";
+}
+
+TEST_F(AlbumScreensTest, TheFullScreenImageFitsTheScreensPixelsAtTheScreensScale) {
+  // The 320 x 568-point screen at scale 2: 640 x 1136 pixels.
+  struct Case {
+    int width, height;
+    int fittedWidth, fittedHeight;
+  };
+  const std::vector<Case> cases = {
+      {1600, 1200, 640, 480},  // landscape: as wide as the screen
+      {1200, 1600, 640, 853},  // portrait
+      {600, 3000, 227, 1136},  // as tall as the screen
+      {200, 100, 200, 100},    // never enlarged
+  };
+  const auto folder = rt::Home::shared().root() / "tmp";
+  std::filesystem::create_directories(folder);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Case& c = cases[i];
+    const auto file = folder / ("full-" + std::to_string(i) + ".jpg");
+    std::ofstream(file, std::ios::binary)
+        << ui::Image::imageWithColor(ui::Color::green(), {double(c.width), double(c.height)})->jpegData(0.9).value();
+    ASSERT_TRUE(camera::AssetsLibrary::addFile("", file).ok());
+  }
+  const auto assets = AlbumAsset::allAssets();
+  ASSERT_EQ(assets.size(), cases.size());
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(i);
+    const std::string name = "full-" + std::to_string(i) + ".jpg";
+    const auto asset =
+        std::find_if(assets.begin(), assets.end(), [&](const AlbumAsset& a) { return a.file.filename() == name; });
+    ASSERT_NE(asset, assets.end());
+    auto image = asset->fullScreenImage();
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), cases[i].fittedWidth);
+    EXPECT_EQ(image->pixelHeight(), cases[i].fittedHeight);
+    EXPECT_EQ(image->scale(), 2);
+    EXPECT_LE(image->size().width, 320);
+    EXPECT_LE(image->size().height, 568);
+  }
 }
 
 TEST_F(AlbumScreensTest, ACountAboveTheMaximumOnlyUnticksAndReportsEachTouch) {
