@@ -68,7 +68,7 @@ TEST_F(DemoFavouritesTest, TheFirstSignInFillsBothListsWithFavouritesThatOpen) {
   }
 
   auto screen = std::dynamic_pointer_cast<QVStoreViewController>(
-      ui::makeScreen(FavoritesScreenInputs::kScreen, [](FavoritesScreenInputs& in) { in.type = 0; }));
+      ui::makeScreen(FavoritesScreenInputs::kScreen, [](FavoritesScreenInputs& in) { in.type = FavoritesScreenInputs::kBrowse; }));
   ASSERT_NE(screen, nullptr);
   show(screen);
   EXPECT_EQ(screen->pictures().size(), pictures.size());

@@ -1,8 +1,10 @@
 #include "tools/run/DemoFavourites.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <vector>
 
 #include "app/events/SVNotifacationCerter.h"
@@ -79,7 +81,7 @@ Stroke walk(const std::vector<SVDrawNode::Location>& corners, float step) {
 Stroke circle(float cx, float cy, float radius, int points) {
   std::vector<SVDrawNode::Location> corners;
   for (int i = 0; i <= points; ++i) {
-    const double angle = 2 * M_PI * i / points;
+    const double angle = 2 * std::numbers::pi * i / points;
     corners.push_back({cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))});
   }
   return corners;
@@ -108,7 +110,7 @@ std::vector<Recording> recordings() {
                    {walk({{280, 760}, {280, 640}, {360, 640}, {360, 760}}, 8), 5, 1}}});
   std::vector<DrawnStroke> sun{{circle(320, 400, 110, 36), 3, 3}};
   for (int ray = 0; ray < 8; ++ray) {
-    const double angle = 2 * M_PI * ray / 8;
+    const double angle = 2 * std::numbers::pi * ray / 8;
     const auto c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
     sun.push_back({walk({{320 + 140 * c, 400 + 140 * s}, {320 + 200 * c, 400 + 200 * s}}, 8), 3, 2});
   }
