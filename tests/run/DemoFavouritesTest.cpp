@@ -48,7 +48,9 @@ TEST_F(DemoFavouritesTest, TheFirstSignInFillsBothListsWithFavouritesThatOpen) {
   for (const auto& recording : recordings) {
     SCOPED_TRACE(recording->fileName.value_or("?"));
     EXPECT_FALSE(recording->fileName.value_or("").empty()) << "the list shows a title";
-    ASSERT_TRUE(TrackPackage::unzipSvdtFile(FavouritesManager::recordingPlayPath(*recording->filePath)).ok());
+    ASSERT_TRUE(
+        TrackPackage::unzipSvdtFile(FavouritesManager::recordingPlayPath(*recording->filePath))
+            .ok());
     TrackFileOperation track;
     track.openFile((TrackPackage::unpackedTrackFolder() / "Track.svdt").string(), true);
     ASSERT_TRUE(track.isOpen());
@@ -57,7 +59,8 @@ TEST_F(DemoFavouritesTest, TheFirstSignInFillsBothListsWithFavouritesThatOpen) {
     int ticks = 0;
     for (const auto& node : track.getFrameFromFile()) {
       ++ticks;
-      if (auto pen = std::dynamic_pointer_cast<SVDrawNode>(node); pen && pen->btnDown() == 1) ++pens;
+      if (auto pen = std::dynamic_pointer_cast<SVDrawNode>(node); pen && pen->btnDown() == 1)
+        ++pens;
     }
     EXPECT_GT(pens, 50) << "strokes drawn sample by sample";
     EXPECT_LT(pens, ticks) << "pen-up ticks part the strokes";
@@ -68,7 +71,8 @@ TEST_F(DemoFavouritesTest, TheFirstSignInFillsBothListsWithFavouritesThatOpen) {
   }
 
   auto screen = std::dynamic_pointer_cast<QVStoreViewController>(
-      ui::makeScreen(FavoritesScreenInputs::kScreen, [](FavoritesScreenInputs& in) { in.type = FavoritesScreenInputs::kBrowse; }));
+      ui::makeScreen(FavoritesScreenInputs::kScreen,
+                     [](FavoritesScreenInputs& in) { in.type = FavoritesScreenInputs::kBrowse; }));
   ASSERT_NE(screen, nullptr);
   show(screen);
   EXPECT_EQ(screen->pictures().size(), pictures.size());
@@ -86,7 +90,8 @@ TEST_F(DemoFavouritesTest, ALaterSignInKeepsWhatThePersonLeft) {
   const auto watcher = run::DemoFavourites::watchSignIns();
   rt::NotificationCenter::defaultCenter().postNotificationName(SVNotifacationCerter::kUserLogin);
   EXPECT_EQ(manager()->pictures().size(), pictures.size() - 1);
-  EXPECT_EQ(manager()->recordings().size(), static_cast<std::size_t>(run::DemoFavourites::kRecordings));
+  EXPECT_EQ(manager()->recordings().size(),
+            static_cast<std::size_t>(run::DemoFavourites::kRecordings));
 }
 
 }  // namespace

@@ -82,7 +82,8 @@ Stroke circle(float cx, float cy, float radius, int points) {
   std::vector<SVDrawNode::Location> corners;
   for (int i = 0; i <= points; ++i) {
     const double angle = 2 * std::numbers::pi * i / points;
-    corners.push_back({cx + radius * static_cast<float>(std::cos(angle)), cy + radius * static_cast<float>(std::sin(angle))});
+    corners.push_back({cx + radius * static_cast<float>(std::cos(angle)),
+                       cy + radius * static_cast<float>(std::sin(angle))});
   }
   return corners;
 }
@@ -112,7 +113,8 @@ std::vector<Recording> recordings() {
   for (int ray = 0; ray < 8; ++ray) {
     const double angle = 2 * std::numbers::pi * ray / 8;
     const auto c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
-    sun.push_back({walk({{320 + 140 * c, 400 + 140 * s}, {320 + 200 * c, 400 + 200 * s}}, 8), 3, 2});
+    sun.push_back(
+        {walk({{320 + 140 * c, 400 + 140 * s}, {320 + 200 * c, 400 + 200 * s}}, 8), 3, 2});
   }
   made.push_back({"sun.svpk", "画画：太阳", std::move(sun)});
   return made;
@@ -135,7 +137,8 @@ std::pair<std::string, std::int64_t> encodeTrack(const Recording& recording) {
     for (int i = 0; i < 10; ++i, ++ticks) nodes += TrackFileOperation::encodeNode(SVBlankNode());
   }
   const std::int64_t length = ticks * 20;
-  return {TrackFileOperation::encodeHead({"2026-12-01 09:30:00", length, 640, 912}) + nodes, length};
+  return {TrackFileOperation::encodeHead({"2026-12-01 09:30:00", length, 640, 912}) + nodes,
+          length};
 }
 
 rt::Status writeFile(const fs::path& path, const std::string& bytes) {
@@ -150,12 +153,15 @@ rt::Status writePackage(const fs::path& package, const std::string& track) {
   const fs::path staged = package.parent_path() / ("staged-" + package.stem().string());
   std::error_code ec;
   fs::create_directories(staged / "track", ec);
-  if (ec) return rt::Status::Error("DemoFavourites", 4, "cannot make " + staged.string() + ": " + ec.message());
+  if (ec)
+    return rt::Status::Error("DemoFavourites", 4,
+                             "cannot make " + staged.string() + ": " + ec.message());
   rt::Status status = writeFile(staged / "track" / "Track.svdt", track);
   if (status.ok()) {
     ZipWriter zip;
     status = zip.create(package.string());
-    if (status.ok()) status = zip.addFile((staged / "track" / "Track.svdt").string(), "track/Track.svdt");
+    if (status.ok())
+      status = zip.addFile((staged / "track" / "Track.svdt").string(), "track/Track.svdt");
     if (status.ok()) status = zip.close();
   }
   fs::remove_all(staged, ec);
@@ -170,7 +176,8 @@ rt::Status store(int contentType, const std::string& path, const std::string& na
   row->fileSize = seconds;
   SVSqliteMgr::sharedInstance()->addTableObject(row);
   auto stored = SVSqliteMgr::sharedInstance()->getFavoriteByFilePath(path);
-  if (!stored || stored->empty()) return rt::Status::Error("DemoFavourites", 5, "the store refused " + path);
+  if (!stored || stored->empty())
+    return rt::Status::Error("DemoFavourites", 5, "the store refused " + path);
   return rt::Status();
 }
 
@@ -186,7 +193,8 @@ rt::Status DemoFavourites::fillOnce() {
   if (fs::exists(mark, ec)) return rt::Status();
   const std::string relative = userFolder + "/" + kFolder + "/";
   fs::create_directories(documents / relative, ec);
-  if (ec) return rt::Status::Error("DemoFavourites", 4, "cannot make " + (documents / relative).string());
+  if (ec)
+    return rt::Status::Error("DemoFavourites", 4, "cannot make " + (documents / relative).string());
 
   // Stored as the picture screens store theirs: a path under Documents.
   for (int i = 0; i < kPictures; ++i) {
@@ -194,7 +202,8 @@ rt::Status DemoFavourites::fillOnce() {
     if (!bytes.ok()) return bytes.status();
     const std::string path = relative + kPictureScenes[i].file;
     if (auto written = writeFile(documents / path, *bytes); !written.ok()) return written;
-    if (auto stored = store(me::FavouritesManager::kPicture, path, "", 0); !stored.ok()) return stored;
+    if (auto stored = store(me::FavouritesManager::kPicture, path, "", 0); !stored.ok())
+      return stored;
   }
   // Stored as the replay view stores its own: the title and the length in seconds.
   for (const auto& recording : recordings()) {
@@ -202,7 +211,8 @@ rt::Status DemoFavourites::fillOnce() {
     const std::string path = relative + recording.file;
     if (auto written = writePackage(documents / path, track); !written.ok()) return written;
     const int seconds = static_cast<int>((lengthMs + 999) / 1000);
-    if (auto stored = store(me::FavouritesManager::kRecording, path, recording.title, seconds); !stored.ok())
+    if (auto stored = store(me::FavouritesManager::kRecording, path, recording.title, seconds);
+        !stored.ok())
       return stored;
   }
   return writeFile(mark, "");
@@ -211,7 +221,8 @@ rt::Status DemoFavourites::fillOnce() {
 std::shared_ptr<DemoFavourites> DemoFavourites::watchSignIns() {
   auto watcher = std::make_shared<DemoFavourites>();
   auto fill = [] {
-    if (auto filled = fillOnce(); !filled.ok()) rt::Log::warn("demo favourites: {}", filled.message());
+    if (auto filled = fillOnce(); !filled.ok())
+      rt::Log::warn("demo favourites: {}", filled.message());
   };
   rt::NotificationCenter::defaultCenter().addObserver(
       watcher.get(), SVNotifacationCerter::kUserLogin, nullptr,

@@ -12,7 +12,8 @@ std::shared_ptr<PictureRoutes> PictureRoutes::install(HttpBackend& backend) {
       "GET", R"(^/pictures/(.+)$)",
       [data = backend.sharedData()](const HttpCall& call) {
         auto bytes = data->picture(call.matches[0]);
-        if (!bytes) return HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
+        if (!bytes)
+          return HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
         return HttpReply::bytes(std::move(*bytes), "image/png");
       },
       true);
@@ -26,6 +27,8 @@ std::string PictureRoutes::putPicture(const std::string& path, std::string bytes
 
 void PictureRoutes::removePicture(const std::string& path) { data_->removePicture(path); }
 
-std::optional<std::string> PictureRoutes::picture(const std::string& path) const { return data_->picture(path); }
+std::optional<std::string> PictureRoutes::picture(const std::string& path) const {
+  return data_->picture(path);
+}
 
 }  // namespace backend
