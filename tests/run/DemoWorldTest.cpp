@@ -10,11 +10,13 @@
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/Image.h"
 #include "proto/WireValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/run/DemoBackend.h"
+#include "tools/run/DemoSpaces.h"
 
 namespace {
 
@@ -119,6 +121,52 @@ TEST(DemoWorldTest, TheFamilyListsTagEachPersonWithWhatTheyAreToTheOwner) {
     EXPECT_EQ(family[0]["userId"], people[c.member].userId) << c.owner;
     EXPECT_EQ(family[0]["realName"], people[c.member].name) << c.owner;
     EXPECT_EQ(SVFriendModel::stringForRelationRole(family[0]["relationRole"].get<int>()), c.tag) << c.owner;
+  }
+}
+
+// Everyone's album opens onto photos: the album and photo calls carry the
+// API's OAuth query, as the client sends them, and each photo's address
+// answers a picture when loaded as it is given (the album screens add no
+// query to it).
+TEST(DemoWorldTest, EveryonesAlbumPhotosLoadFromTheirAddresses) {
+  auto demo = run::DemoBackend::start(run::DemoBackend::Data::School);
+  ASSERT_TRUE(demo.ok()) << demo.status().toString();
+  auto& backend = **demo;
+  httplib::Client api("127.0.0.1", backend.config().apiPort);
+  api.set_read_timeout(10, 0);
+  const auto& endpoints = backend.http().endpoints();
+  for (const auto& person : backend.people()) {
+    SCOPED_TRACE(person.account);
+    const auto user = backend.http().data().user(person.userId);
+    ASSERT_TRUE(user);
+    httplib::Params asked = {{"client_id", "100018"}, {"access_token", user->accessToken},
+                             {"termtype", "2"},       {"scope", "all"},
+                             {"oauth_version", "2.0"}, {"openid", user->openId},
+                             {"userId", std::to_string(person.userId)}};
+    const auto albumsReply = api.Get(httplib::append_query_params("/v2/albums", asked));
+    ASSERT_TRUE(albumsReply);
+    const auto albums = rt::parseJson(albumsReply->body);
+    ASSERT_TRUE(albums) << albumsReply->body;
+    const rt::Json& albumList = (*albums)["data"]["albumList"];
+    ASSERT_TRUE(albumList.is_array() && !albumList.empty()) << albumsReply->body;
+    const rt::Json album = albumList[0];
+    asked.emplace("albumId", rt::stringValue(album["albumId"]));
+    const auto photosReply = api.Get(httplib::append_query_params("/v2/albums/photos", asked));
+    ASSERT_TRUE(photosReply);
+    const auto photos = rt::parseJson(photosReply->body);
+    ASSERT_TRUE(photos) << photosReply->body;
+    const rt::Json& list = (*photos)["data"]["photoList"];
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(run::DemoSpaces::kPhotosPerAlbum)) << photosReply->body;
+    EXPECT_EQ(rt::stringValue(album["coverUrl"]), rt::stringValue(list[0]["photoUrl"]));
+    for (const auto& photo : list) {
+      const std::string address = rt::stringValue(photo["photoUrl"]);
+      ASSERT_TRUE(address.starts_with(endpoints.imageBaseURL() + "/")) << address;
+      httplib::Client images("127.0.0.1", endpoints.imagePort);
+      const auto picture = images.Get(address.substr(endpoints.imageBaseURL().size()));
+      ASSERT_TRUE(picture) << address;
+      ASSERT_EQ(picture->status, 200) << address << ": " << picture->body;
+      EXPECT_TRUE(ui::Image::imageWithData(picture->body).ok()) << address;
+    }
   }
 }
 

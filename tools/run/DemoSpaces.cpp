@@ -8,6 +8,7 @@
 #include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/FeedbackRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 #include "tools/backend/http/routes/SpaceRoutes.h"
 
 namespace run {
@@ -44,6 +45,9 @@ void DemoSpaces::fill(backend::HttpBackend& http, std::shared_ptr<backend::Relat
   auto space = backend::SpaceRoutes::install(http, std::move(relations));
   // The feedback form of the settings list posts to the demo's web site.
   backend::FeedbackRoutes::install(http);
+  // Album photos are plain pictures of the image host: the album screens load
+  // their addresses as given, with no OAuth query.
+  auto pictures = backend::PictureRoutes::install(http);
   const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
@@ -61,12 +65,12 @@ void DemoSpaces::fill(backend::HttpBackend& http, std::shared_ptr<backend::Relat
     }
     rt::Json photos = rt::Json::array();
     for (int i = 0; i < kPhotosPerAlbum; ++i) {
-      const std::string path = "/space/" + owner + "/" + std::to_string(i + 1) + ".png";
-      http.putResource(path, picture(i, person.realName + " " + std::to_string(i + 1)));
+      const std::string path = "space/" + owner + "/" + std::to_string(i + 1) + ".png";
+      const std::string address = pictures->putPicture(path, picture(i, person.realName + " " + std::to_string(i + 1)));
       photos.push_back({{"photoId", i + 1},
                         {"albumId", 1},
                         {"picName", std::to_string(i + 1) + ".png"},
-                        {"photoUrl", http.endpoints().resourceBaseURL() + path},
+                        {"photoUrl", address},
                         {"uploadTime", now - i * 3600LL * 1000}});
     }
     space->putAlbum(owner, {{"albumId", 1}, {"albumName", "校园生活"}, {"createTime", now}, {"lastTime", now}}, photos);

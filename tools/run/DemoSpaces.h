@@ -2,7 +2,7 @@
 
 // DemoSpaces: the personal spaces of the demo school: each person's blog
 // entries, an album of drawn pictures (served as real PNG files by the
-// stand-in's resource host) and a few board messages from the others, so
+// stand-in's image host, which asks no OAuth query of pictures) and a few board messages from the others, so
 // that the space's tabs open onto content.
 
 #include <memory>

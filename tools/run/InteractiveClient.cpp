@@ -27,6 +27,7 @@
 #include "platform/window/SdlWindowHost.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
+#include "tools/run/DemoFavourites.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -196,6 +197,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
   app->applicationDidBecomeActive();
   auto& loop = rt::RunLoop::main();
   loop.drain();
+  // The demo person's favourites are on the phone from the first sign-in on.
+  const auto favourites = DemoFavourites::watchSignIns();
   signIn(options.signIn);
   auto lifecycle = std::make_shared<ClientLifecycle>(app);
   auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };

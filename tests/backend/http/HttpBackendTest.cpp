@@ -1,5 +1,6 @@
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -261,6 +262,28 @@ TEST_F(HttpBackendTest, ResourcesServeRangesAndWantTheOAuthQuery) {
   EXPECT_EQ(missing->status, 404);
   EXPECT_EQ(missing->body, "Not Found") << "an error reply is not cut by the range";
   EXPECT_EQ(resources.Get("/voice/v.mp3")->status, 401);
+}
+
+// Several parts of the demo install the picture route; the later install
+// must not hide what the earlier one put. Pictures are loaded as their
+// addresses are given, without an OAuth query.
+TEST_F(HttpBackendTest, PicturesOfEveryInstallAreServedWithoutAQuery) {
+  auto first = backend::PictureRoutes::install(*server);
+  const std::string early = first->putPicture("space/1/1.png", "early");
+  auto second = backend::PictureRoutes::install(*server);
+  const std::string late = second->putPicture("class-circle/robot.png", "late");
+  const std::string base = server->endpoints().imageBaseURL();
+  ASSERT_TRUE(early.starts_with(base)) << early;
+  auto images = client(server->endpoints().imagePort);
+  const std::pair<std::string, std::string> served[] = {{early, "early"}, {late, "late"}};
+  for (const auto& [address, body] : served) {
+    auto reply = images.Get(address.substr(base.size()));
+    ASSERT_TRUE(reply) << address;
+    EXPECT_EQ(reply->status, 200) << address;
+    EXPECT_EQ(reply->body, body) << address;
+  }
+  second->removePicture("space/1/1.png");
+  EXPECT_EQ(images.Get(early.substr(base.size()))->status, 404) << "a removed picture is gone for every install";
 }
 
 TEST_F(HttpBackendTest, FaultsApplyToTheirPathForTheirCount) {

@@ -174,4 +174,21 @@ std::optional<std::string> BackendData::resource(const std::string& path) const 
   return found->second;
 }
 
+void BackendData::putPicture(std::string path, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  pictures_[std::move(path)] = std::move(bytes);
+}
+
+void BackendData::removePicture(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  pictures_.erase(path);
+}
+
+std::optional<std::string> BackendData::picture(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  auto found = pictures_.find(path);
+  if (found == pictures_.end()) return std::nullopt;
+  return found->second;
+}
+
 }  // namespace backend

@@ -2,7 +2,8 @@
 
 // What the back-end stand-in knows, in memory: the accepted client ids, the
 // users (account name, password, real name, open id, access token, profile,
-// schools), the stored avatars and the resource files. Tests seed it; the
+// schools), the stored avatars, the pictures of the image host and the
+// resource files. Tests seed it; the
 // HTTP routes read and change it; it can be shared with other parts of the
 // stand-in (the IM side issues the tokens that the HTTP side checks).
 // Thread-safe; users come back as copies.
@@ -87,6 +88,13 @@ class BackendData {
   void putResource(std::string path, std::string bytes);
   std::optional<std::string> resource(const std::string& path) const;
 
+  // Pictures of the image host by the path after its picture prefix
+  // ("class-circle/robot.png"), kept here so that every install of the
+  // picture route serves every picture put.
+  void putPicture(std::string path, std::string bytes);
+  void removePicture(const std::string& path);
+  std::optional<std::string> picture(const std::string& path) const;
+
  private:
   rt::Json profileOfLocked(const BackendUser& user);
   std::string avatarAddressLocked(const std::string& kind, const std::string& id, const std::string& name);
@@ -101,6 +109,7 @@ class BackendData {
   std::string avatarBaseURL_;
   std::map<std::pair<std::string, std::string>, std::string> avatarNames_;
   std::map<std::string, std::string> resources_;
+  std::map<std::string, std::string> pictures_;
 };
 
 }  // namespace backend

@@ -7,13 +7,13 @@ namespace backend {
 std::shared_ptr<PictureRoutes> PictureRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<PictureRoutes>();
   routes->baseURL_ = backend.endpoints().imageBaseURL();
-  std::weak_ptr<PictureRoutes> weak = routes;
+  routes->data_ = backend.sharedData();
   backend.images().route(
       "GET", R"(^/pictures/(.+)$)",
-      [weak](const HttpCall& call) {
-        auto self = weak.lock();
-        auto bytes = self ? self->picture(call.matches[0]) : std::nullopt;
-        if (!bytes) return HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
+      [data = backend.sharedData()](const HttpCall& call) {
+        auto bytes = data->picture(call.matches[0]);
+        if (!bytes)
+          return HttpReply::bytes("<html><body>Not Found</body></html>", "text/html", 404);
         return HttpReply::bytes(std::move(*bytes), "image/png");
       },
       true);
@@ -21,21 +21,14 @@ std::shared_ptr<PictureRoutes> PictureRoutes::install(HttpBackend& backend) {
 }
 
 std::string PictureRoutes::putPicture(const std::string& path, std::string bytes) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  pictures_[path] = std::move(bytes);
+  data_->putPicture(path, std::move(bytes));
   return baseURL_ + kPathPrefix + path;
 }
 
-void PictureRoutes::removePicture(const std::string& path) {
-  std::lock_guard<std::mutex> guard(mutex_);
-  pictures_.erase(path);
-}
+void PictureRoutes::removePicture(const std::string& path) { data_->removePicture(path); }
 
 std::optional<std::string> PictureRoutes::picture(const std::string& path) const {
-  std::lock_guard<std::mutex> guard(mutex_);
-  auto it = pictures_.find(path);
-  if (it == pictures_.end()) return std::nullopt;
-  return it->second;
+  return data_->picture(path);
 }
 
 }  // namespace backend

@@ -3,19 +3,20 @@
 // The picture files of the stand-in's image host: GET "/pictures/<path>"
 // answers the bytes put under that path (with Range, so interrupted downloads
 // resume), 404 for any other. No OAuth query is needed, as for the avatars of
-// the same host. Tests and the run command put pictures with putPicture().
+// the same host: the client loads these addresses as they are given. Tests
+// and the run command put pictures with putPicture().
 //
-// Made by install(), shared with the route; thread-safe (the route runs on
-// server threads).
+// The pictures live in the back end's data, so installing the route again
+// (each part of the demo installs it) serves every picture put through any
+// install. Made by install(); thread-safe (the route runs on server threads).
 
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 
 namespace backend {
 
+class BackendData;
 class HttpBackend;
 
 class PictureRoutes {
@@ -31,8 +32,7 @@ class PictureRoutes {
 
  private:
   std::string baseURL_;
-  mutable std::mutex mutex_;  // guards pictures_
-  std::map<std::string, std::string> pictures_;
+  std::shared_ptr<BackendData> data_;
 };
 
 }  // namespace backend
