@@ -150,7 +150,9 @@ TEST_F(ScreenElementsTest, LookAlikePagesOfOneContainerAreDistinctElements) {
     ASSERT_FALSE(before.key.empty()) << label;
     ASSERT_FALSE(after.key.empty()) << label;
     EXPECT_NE(before.key, after.key) << label << ": the second page's is not taken for one done already";
-    if (!before.group.empty()) EXPECT_NE(before.group, after.group) << label << ": its rows are a kind of their own";
+    if (!before.group.empty()) {
+      EXPECT_NE(before.group, after.group) << label << ": its rows are a kind of their own";
+    }
   }
 }
 
