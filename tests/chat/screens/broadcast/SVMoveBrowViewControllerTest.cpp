@@ -208,8 +208,8 @@ TEST_F(SVMoveBrowViewControllerTest, AlbumPhotosGetButtonsAtOnceAndJoinTheListIn
   EXPECT_EQ(add->tag(), 1000);
   ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return add->isEnabled(); }, std::chrono::seconds(5)));
   ASSERT_EQ(composer->imageArray().size(), 3u);
-  EXPECT_EQ(composer->imageArray()[1]->size().width, 300) << "picking order";
-  EXPECT_EQ(composer->imageArray()[2]->size().width, 100);
+  EXPECT_EQ(composer->imageArray()[1]->pixelWidth(), 300) << "picking order";
+  EXPECT_EQ(composer->imageArray()[2]->pixelWidth(), 100);
   EXPECT_TRUE(composer->addPicLabel()->isHidden());
 }
 
