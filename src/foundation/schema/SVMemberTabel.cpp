@@ -56,7 +56,9 @@ bool SVMemberTabel::doFriendInfoInsert(const rt::Json& params) {
 
 std::optional<SVMemberTabel::Query> SVMemberTabel::appQuearyDictionaryparams(
     const rt::Json& conditions) const {
-  Query query{std::string("SELECT  * FROM ") + kTableName, {}};
+  // Appended, not built with operator+: g++ 12 at -O2 warns falsely on that form.
+  Query query{"SELECT  * FROM ", {}};
+  query.sql += kTableName;
   if (conditions.is_object() && !conditions.empty()) {
     query.sql += " where ";
     bool first = true;
