@@ -130,13 +130,7 @@ std::shared_ptr<ui::Button> QVStoreViewController::rightButton() const {
 
 void QVStoreViewController::setRightTitle(const std::string& title) {
   rightTitle_ = title;
-  if (!rightItem_) return;
-  // A new title resets the button's own frame: keep it where the bar put it,
-  // or it slides against the screen's edge.
-  const auto button = rightItem_->leftBtn();
-  const ui::Rect placed = button->frame();
-  rightItem_->setTitle(title);
-  if (button->superview()) button->setFrame(placed);
+  if (rightItem_) rightItem_->setTitle(title);
 }
 
 void QVStoreViewController::showList() {
