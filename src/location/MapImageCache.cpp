@@ -56,7 +56,7 @@ void MapImageCache::setImageWithPath(const std::shared_ptr<ui::ImageView>& view,
       auto picture = ui::Image::imageWithData(reply.responseData());
       if (picture.ok()) {
         view->setImage(*picture);
-        auto written = rt::Files::writeAtomically(path, reply.responseData());
+        auto written = rt::Files::writeCacheFile(path, reply.responseData());
         kept = written.ok();
         if (!kept) rt::Log::warn("a fetched picture was not kept: {}", written.toString());
       }
@@ -94,7 +94,7 @@ void MapImageCache::setMapIMageWithInfo(const std::shared_ptr<ui::ImageView>& vi
         view->setImage(image);
         if (!path.empty()) {
           auto png = image->pngData();
-          if (!png.ok() || !rt::Files::writeAtomically(path, *png).ok())
+          if (!png.ok() || !rt::Files::writeCacheFile(path, *png).ok())
             rt::Log::warn("a map picture was not kept: {}", path.string());
         }
       }

@@ -126,7 +126,7 @@ void SVFZImageView::downloaded(net::HttpRequest& request, const std::string& url
   if (code < 200 || code >= 300) return;
   auto image = ui::Image::imageWithData(request.responseData());
   if (!image.ok()) return;
-  (void)rt::Files::writeAtomically(pathToCachedResponseDataForURL(url), request.responseData());
+  (void)rt::Files::writeCacheFile(pathToCachedResponseDataForURL(url), request.responseData());
   if (url_ == url) setImage(image.value());
 }
 

@@ -112,7 +112,7 @@ void SVTwo_dimensionCodeViewController::cardDownloaded(net::HttpRequest& request
     return;
   }
   codeImageView_->setImage(image);
-  if (cache && !rt::Files::writeAtomically(*cache, request.responseData()).ok()) {
+  if (cache && !rt::Files::writeCacheFile(*cache, request.responseData()).ok()) {
     std::error_code error;
     std::filesystem::remove(*cache, error);
   }

@@ -51,7 +51,7 @@ void EnglishAvatarLoader::load(std::weak_ptr<bool> alive, Completion completion)
             [alive, completion, path](const std::string& picture) {
               const std::filesystem::path file(path);
               if (!rt::Files::createDirectories(file.parent_path()).ok() ||
-                  !rt::Files::writeAtomically(file, picture).ok())
+                  !rt::Files::writeCacheFile(file, picture).ok())
                 return avatarReport(alive, completion, std::nullopt);
               auto kept = rt::Files::readAll(path);
               avatarReport(alive, completion, kept.ok() ? std::optional<std::string>(kept.value()) : std::nullopt);

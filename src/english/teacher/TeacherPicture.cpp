@@ -42,7 +42,7 @@ void TeacherPicture::load(Report report) {
     picture->setCompletionBlock([report, file](net::HttpRequest& p) {
       if (p.responseStatusCode() != 200 || p.responseData().empty()) return;
       if (!rt::Files::createDirectories(file.parent_path()).ok()) return;
-      if (!rt::Files::writeAtomically(file, p.responseData()).ok()) return;
+      if (!rt::Files::writeCacheFile(file, p.responseData()).ok()) return;
       if (report) report(file);
     });
     picture->setFailedBlock([](net::HttpRequest&) {});
