@@ -7,6 +7,7 @@
 #include "tools/backend/http/routes/AppSystemRoutes.h"
 #include "tools/backend/http/routes/PortalVideoRoutes.h"
 #include "tools/backend/http/routes/MeRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 #include "tools/backend/http/routes/QrCardRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
@@ -62,7 +63,8 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   auto desk = backend::AppSystemRoutes::install(*demo->http_);
   std::vector<std::int64_t> deskPeople;
   for (const auto& person : demo->people_) deskPeople.push_back(person.userId);
-  DemoDesk::seed(*desk, demo->http_->endpoints().webBaseURL(), "301", deskPeople);
+  auto deskIcons = backend::PictureRoutes::install(*demo->http_);
+  DemoDesk::seed(*desk, *deskIcons, demo->http_->endpoints().webBaseURL(), "301", deskPeople);
   // The children's portal's video host, for the portal page's video upload.
   backend::PortalVideoRoutes::install(*demo->http_);
   // Photos posted from the phones, served where their posts address them.

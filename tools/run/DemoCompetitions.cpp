@@ -2,8 +2,10 @@
 
 #include <chrono>
 
+#include "tools/backend/http/AvatarPainter.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/CompetitionRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 
 namespace run {
 
@@ -12,6 +14,7 @@ void DemoCompetitions::fill(backend::HttpBackend& http, const std::vector<backen
   auto routes = backend::CompetitionRoutes::install(http);
   const std::string web = http.endpoints().webBaseURL();
   routes->setWebBase(web);
+  auto pictures = backend::PictureRoutes::install(http);
   const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                        std::chrono::system_clock::now().time_since_epoch())
                        .count();
@@ -31,7 +34,8 @@ void DemoCompetitions::fill(backend::HttpBackend& http, const std::vector<backen
     routes->addCompetition(c.group,
                            {{"compId", id},
                             {"name", c.name},
-                            {"avatar", web + "/pages/competition-" + std::to_string(id) + ".png"},
+                            {"avatar", pictures->putPicture("competitions/" + std::to_string(id) + ".png",
+                                                            backend::AvatarPainter::paint("competition", std::to_string(id), c.name))},
                             {"startDate", now - 7 * kDay},
                             {"endDate", now + 21 * kDay},
                             {"startTime", "08:00"},

@@ -1,9 +1,11 @@
 #include "tools/run/DemoDesk.h"
 
+#include "tools/backend/http/AvatarPainter.h"
 #include "tools/backend/http/routes/AppSystemRoutes.h"
+#include "tools/backend/http/routes/PictureRoutes.h"
 
-void DemoDesk::seed(backend::AppSystemRoutes& apps, const std::string& webBaseURL, const std::string& schoolId,
-                    const std::vector<std::int64_t>& people) {
+void DemoDesk::seed(backend::AppSystemRoutes& apps, backend::PictureRoutes& pictures, const std::string& webBaseURL,
+                    const std::string& schoolId, const std::vector<std::int64_t>& people) {
   struct App {
     const char* id;
     const char* name;
@@ -21,7 +23,8 @@ void DemoDesk::seed(backend::AppSystemRoutes& apps, const std::string& webBaseUR
   for (const auto& app : catalogue) {
     apps.addCatalogueApp({{"appId", app.id},
                           {"appName", app.name},
-                          {"icon", ""},
+                          {"icon", pictures.putPicture(std::string("desk-apps/") + app.id + ".png",
+                                                       backend::AvatarPainter::paint("app", app.id, app.name))},
                           {"url", webBaseURL + "/pages/" + app.page},
                           {"type", "Web"},
                           {"intro", app.intro}});

@@ -18,7 +18,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto kStartBound = 20s;
+// Seeding the demo school paints its pictures; a sanitizer build on a busy
+// machine has taken more than 20 s for it.
+constexpr auto kStartBound = 60s;
 constexpr const char* kPersonLine = "person\t";
 constexpr const char* kReadyLine = "ready\t";
 
