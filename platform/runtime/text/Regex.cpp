@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <vector>
+
 #include "platform/runtime/text/IcuString.h"
 
 namespace rt {
@@ -36,13 +38,62 @@ RegexMatch currentMatch(const icu::RegexMatcher& matcher, const icu::UnicodeStri
   return match;
 }
 
-// A matcher over `text` (which must outlive it), or nullptr when ICU cannot make one.
-std::unique_ptr<icu::RegexMatcher> matcherOver(const icu::RegexPattern& pattern, const icu::UnicodeString& text) {
-  UErrorCode status = U_ZERO_ERROR;
-  std::unique_ptr<icu::RegexMatcher> m(pattern.matcher(text, status));
-  if (U_FAILURE(status)) return nullptr;
-  return m;
+// Matchers kept per thread, one per pattern used lately. A matcher grows its
+// backtracking stack as it matches; a new matcher for every text allocated
+// that stack again each time. Each entry holds its pattern, so a kept
+// matcher never outlives the pattern it points to.
+struct KeptMatchers {
+  static constexpr std::size_t kKept = 8;
+  struct Entry {
+    std::shared_ptr<const icu::RegexPattern> pattern;
+    std::unique_ptr<icu::RegexMatcher> matcher;  // after pattern: destroyed first
+  };
+  icu::UnicodeString nothing;  // what an idle matcher is reset onto; outlives the entries
+  std::vector<Entry> entries;  // most recently used last
+};
+
+KeptMatchers& keptMatchers() {
+  thread_local KeptMatchers kept;
+  return kept;
 }
+
+// A matcher over `text` (which must outlive it), lent from the thread's kept
+// matchers and given back when it goes out of scope; empty when ICU cannot
+// make one. A matcher in use is out of the cache, so a nested match on the
+// same pattern gets a matcher of its own.
+class LentMatcher {
+ public:
+  LentMatcher(const std::shared_ptr<const icu::RegexPattern>& pattern, const icu::UnicodeString& text) {
+    auto& entries = keptMatchers().entries;
+    for (auto it = entries.begin(); it != entries.end(); ++it) {
+      if (it->pattern != pattern) continue;
+      entry_ = std::move(*it);
+      entries.erase(it);
+      entry_.matcher->reset(text);
+      return;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::RegexMatcher> made(pattern->matcher(text, status));
+    if (U_FAILURE(status) || !made) return;
+    entry_ = {pattern, std::move(made)};
+  }
+  ~LentMatcher() {
+    if (!entry_.matcher) return;
+    auto& kept = keptMatchers();
+    entry_.matcher->reset(kept.nothing);  // holds no pointer into the caller's text
+    if (kept.entries.size() >= KeptMatchers::kKept) kept.entries.erase(kept.entries.begin());
+    kept.entries.push_back(std::move(entry_));
+  }
+  LentMatcher(const LentMatcher&) = delete;
+  LentMatcher& operator=(const LentMatcher&) = delete;
+
+  explicit operator bool() const { return entry_.matcher != nullptr; }
+  icu::RegexMatcher* operator->() const { return entry_.matcher.get(); }
+  icu::RegexMatcher& operator*() const { return *entry_.matcher; }
+
+ private:
+  KeptMatchers::Entry entry_;
+};
 
 }  // namespace
 
@@ -71,7 +122,7 @@ size_t Regex::numberOfCaptureGroups() const {
 
 std::optional<RegexMatch> Regex::firstMatch(std::string_view s) const {
   icu::UnicodeString text = toIcu(s);
-  auto m = matcherOver(*compiled_, text);
+  LentMatcher m(compiled_, text);
   UErrorCode status = U_ZERO_ERROR;
   if (!m || !m->find(status) || U_FAILURE(status)) return std::nullopt;
   return currentMatch(*m, text);
@@ -80,7 +131,7 @@ std::optional<RegexMatch> Regex::firstMatch(std::string_view s) const {
 std::vector<RegexMatch> Regex::matches(std::string_view s) const {
   std::vector<RegexMatch> found;
   icu::UnicodeString text = toIcu(s);
-  auto m = matcherOver(*compiled_, text);
+  LentMatcher m(compiled_, text);
   UErrorCode status = U_ZERO_ERROR;
   if (!m) return found;
   while (m->find(status) && U_SUCCESS(status)) found.push_back(currentMatch(*m, text));
@@ -89,7 +140,7 @@ std::vector<RegexMatch> Regex::matches(std::string_view s) const {
 
 size_t Regex::numberOfMatches(std::string_view s) const {
   icu::UnicodeString text = toIcu(s);
-  auto m = matcherOver(*compiled_, text);
+  LentMatcher m(compiled_, text);
   UErrorCode status = U_ZERO_ERROR;
   if (!m) return 0;
   size_t n = 0;
@@ -99,7 +150,7 @@ size_t Regex::numberOfMatches(std::string_view s) const {
 
 bool Regex::matchesWhole(std::string_view s) const {
   icu::UnicodeString text = toIcu(s);
-  auto m = matcherOver(*compiled_, text);
+  LentMatcher m(compiled_, text);
   UErrorCode status = U_ZERO_ERROR;
   if (!m) return false;
   bool whole = m->matches(status);
@@ -108,7 +159,7 @@ bool Regex::matchesWhole(std::string_view s) const {
 
 Result<std::string> Regex::replace(std::string_view s, std::string_view replacementTemplate) const {
   icu::UnicodeString text = toIcu(s);
-  auto m = matcherOver(*compiled_, text);
+  LentMatcher m(compiled_, text);
   UErrorCode status = U_ZERO_ERROR;
   if (!m) return Status::Error(kDomain, U_MEMORY_ALLOCATION_ERROR, "cannot make a matcher");
   icu::UnicodeString replaced = m->replaceAll(toIcu(replacementTemplate), status);

@@ -63,6 +63,29 @@ std::string SVFDUtil::getUUID() { return rt::uuidString(); }
 
 namespace {
 
+// The formatters of the relative time, kept per thread: making an ICU date
+// format costs far more than formatting with it, and a table fills a time
+// label for every row it shows. They follow the device zone of each call.
+struct RelativeTimeFormatters {
+  rt::DateFormatter day{"dd"};
+  rt::DateFormatter time{"HH:mm"};
+  rt::DateFormatter full{"MM-dd HH:mm"};
+
+  RelativeTimeFormatters& inZone(const rt::TimeZone& zone) {
+    if (!(day.timeZone() == zone)) {
+      day.setTimeZone(zone);
+      time.setTimeZone(zone);
+      full.setTimeZone(zone);
+    }
+    return *this;
+  }
+};
+
+RelativeTimeFormatters& relativeTimeFormatters() {
+  thread_local RelativeTimeFormatters formatters;
+  return formatters.inZone(rt::TimeZone::defaultTimeZone());
+}
+
 // The relative time text of a stamp in seconds (with fractions).
 std::string fdRelativeTime(double seconds) {
   const rt::Date stamp(seconds);
@@ -70,16 +93,16 @@ std::string fdRelativeTime(double seconds) {
   const double d = now.timeIntervalSince(stamp);
   if (d < 60) return "刚刚";
   if (d < 1800) return std::to_string(static_cast<long long>(d) / 60) + "分钟前";
-  rt::DateFormatter day("dd");
-  const int dayT = std::stoi(day.stringFromDate(stamp));
-  const int dayN = std::stoi(day.stringFromDate(now));
-  const std::string time = rt::DateFormatter("HH:mm").stringFromDate(stamp);
+  RelativeTimeFormatters& formatters = relativeTimeFormatters();
+  const int dayT = std::stoi(formatters.day.stringFromDate(stamp));
+  const int dayN = std::stoi(formatters.day.stringFromDate(now));
+  const std::string time = formatters.time.stringFromDate(stamp);
   // Days are compared within the month: across a month's end the
   // yesterday forms give way to the full date.
   if (d < 86400 && dayT == dayN) return "今天" + time;
   if (d < 172800 && dayN - dayT == 1) return "昨天" + time;
   if (d < 259200 && dayN - dayT == 2) return "前天" + time;
-  return rt::DateFormatter("MM-dd HH:mm").stringFromDate(stamp);
+  return formatters.full.stringFromDate(stamp);
 }
 
 }  // namespace

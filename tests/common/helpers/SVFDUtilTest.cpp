@@ -6,8 +6,10 @@
 #include <regex>
 
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/views/View.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -45,6 +47,19 @@ TEST(SVFDUtilTest, RelativeTimeTexts) {
   }
   fdSetNow(static_cast<double>(kMarch12At1500));
   EXPECT_EQ(SVFDUtil::getDate1(kMarch12At1500 - 120), "2分钟前");
+}
+
+// The formatters behind the texts are kept between calls: a change of the
+// device zone must still show in the next text.
+TEST(SVFDUtilTest, RelativeTimeFollowsTheDeviceZone) {
+  fdSetNow(static_cast<double>(kMarch12At0020));
+  const std::int64_t stamp = (kMarch12At0020 - 3 * 24 * 3600) * 1000;
+  EXPECT_EQ(SVFDUtil::getDate(stamp), "03-09 00:20");
+  ASSERT_TRUE(rt::TimeZone::setDefault("UTC").ok());
+  EXPECT_EQ(SVFDUtil::getDate(stamp), "03-08 16:20");
+  EXPECT_EQ(SVFDUtil::getDate((kMarch12At0020 - 30 * 60) * 1000), "今天15:50");
+  ASSERT_TRUE(rt::TimeZone::setDefault(testing_support::kTestTimeZone).ok());
+  EXPECT_EQ(SVFDUtil::getDate(stamp), "03-09 00:20");
 }
 
 TEST(SVFDUtilTest, ColoursAndOneColourImages) {

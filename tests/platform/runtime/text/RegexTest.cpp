@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 namespace {
 
 using rt::Range;
@@ -104,6 +108,77 @@ TEST(RegexTest, BadPatternIsAnError) {
     EXPECT_EQ(made.status().domain(), "rt.Regex");
     EXPECT_NE(made.status().message().find(pattern), std::string::npos);
   }
+}
+
+// Matching keeps a matcher per pattern per thread between calls: what one
+// text left behind (a longer text, a match, a replacement, a failed whole
+// match) must not show in the next answer.
+TEST(RegexTest, EachTextIsMatchedOnItsOwn) {
+  Regex re = compiled(R"((\d+)([a-z]*))");
+  struct Case {
+    std::string text;
+    std::size_t matches;
+    bool whole;
+    const char* replaced;
+  };
+  const Case cases[] = {
+      {"12ab 345 6789xyz 0", 4, false, "<12> <345> <6789> <0>"},
+      {"", 0, false, ""},
+      {"7q", 1, true, "<7>"},
+      {"no digits at all, a longer text than the others by far", 0, false,
+       "no digits at all, a longer text than the others by far"},
+      {"你好3", 1, false, "你好<3>"},
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(re.numberOfMatches(c.text), c.matches) << c.text;
+      EXPECT_EQ(re.matches(c.text).size(), c.matches) << c.text;
+      EXPECT_EQ(re.firstMatch(c.text).has_value(), c.matches > 0) << c.text;
+      EXPECT_EQ(re.matchesWhole(c.text), c.whole) << c.text;
+      EXPECT_EQ(re.replace(c.text, "<$1>").value(), c.replaced) << c.text;
+    }
+  }
+  auto last = re.firstMatch("x 42cd");
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(last->range(), (Range{2, 4}));
+  EXPECT_EQ(last->text(2), "cd");
+}
+
+// More patterns in turn than a thread keeps matchers for, some released and
+// others made in their place: each pattern still answers with its own rules.
+TEST(RegexTest, ManyPatternsInTurnEachMatchItsOwn) {
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Regex> patterns;
+    for (int i = 0; i < 12; ++i) patterns.push_back(compiled("x{" + std::to_string(i + 1) + "}"));
+    const std::string text(12, 'x');
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int i = 0; i < 12; ++i) {
+        EXPECT_EQ(patterns[static_cast<std::size_t>(i)].numberOfMatches(text), static_cast<std::size_t>(12 / (i + 1)))
+            << "x{" << i + 1 << "}";
+      }
+    }
+  }
+  Regex caseless = compiled("ab", Regex::CaseInsensitive);
+  Regex exact = compiled("ab");
+  EXPECT_EQ(caseless.numberOfMatches("AB ab Ab"), 3u);
+  EXPECT_EQ(exact.numberOfMatches("AB ab Ab"), 1u);
+}
+
+TEST(RegexTest, OnePatternOnSeveralThreadsAtOnce) {
+  const Regex re = compiled(R"((\w+)@(\w+)\.com)");
+  std::vector<std::thread> threads;
+  std::vector<int> wrong(4, 0);
+  for (std::size_t t = 0; t < wrong.size(); ++t) {
+    threads.emplace_back([&re, &wrong, t] {
+      for (int i = 0; i < 300; ++i) {
+        const std::string user = "u" + std::to_string(t) + "n" + std::to_string(i);
+        const auto found = re.matches("to " + user + "@kelpa.com and b@c.com");
+        if (found.size() != 2 || found[0].text(1) != user || found[1].text(2) != "c") ++wrong[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (std::size_t t = 0; t < wrong.size(); ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 }  // namespace
