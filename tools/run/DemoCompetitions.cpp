@@ -31,7 +31,9 @@ void DemoCompetitions::fill(backend::HttpBackend& http, const std::vector<backen
     routes->addCompetition(c.group,
                            {{"compId", id},
                             {"name", c.name},
-                            {"avatar", web + "/pages/competition-" + std::to_string(id) + ".png"},
+                            // A picture of its own: the certificate painter's disc with
+                            // the name's first characters (the client escapes the address).
+                            {"avatar", web + "/cert?name=" + std::to_string(id) + "&score=" + c.name},
                             {"startDate", now - 7 * kDay},
                             {"endDate", now + 21 * kDay},
                             {"startTime", "08:00"},
