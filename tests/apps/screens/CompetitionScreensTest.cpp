@@ -285,8 +285,11 @@ TEST_F(CompetitionScreensTest, TheDetailPageSharesOnlyAKnownScore) {
         in.presentAmount = 3;
       }));
   ASSERT_NE(detail, nullptr);
+  // The score's reply is held until the page has been seen without it.
+  server->faults().inject(backend::HttpFault::Delay, "/v2/comp/myhighscore");
   show(detail);
   EXPECT_FALSE(detail->detailView()->shareButton()->isEnabled()) << "no score known yet";
+  server->faults().clear();
   ASSERT_TRUE(pumpUntil([&] { return detail->detailView()->hasBestScore(); }));
   ASSERT_TRUE(pumpUntil([&] { return !detail->activityTimeLabel()->text().empty(); }));
   EXPECT_EQ(detail->detailView()->scoreBadge()->currentTitle(), "88分");
