@@ -9,7 +9,10 @@
 
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Label.h"
@@ -154,6 +157,43 @@ TEST_F(ScreenElementsTest, LookAlikePagesOfOneContainerAreDistinctElements) {
       EXPECT_NE(before.group, after.group) << label << ": its rows are a kind of their own";
     }
   }
+}
+
+// A pager's pages (the study desk's personal and school grids) lay out alike:
+// a picture that answers taps, named by its place only, is an element of its
+// own on each page, and the first page keeps the key it has outside a pager.
+TEST_F(ScreenElementsTest, LookAlikePagesOfOnePagerAreDistinctElements) {
+  table->removeFromSuperview();
+  bar->removeFromSuperview();
+  const double width = window->bounds().size.width;
+  auto pager = ui::View::make<ui::ScrollView>(ui::Rect{0, 200, width, 200});
+  pager->setPagingEnabled(true);
+  pager->setContentSize({2 * width, 200});
+  window->addSubview(pager);
+  for (int page = 0; page < 2; ++page) {
+    auto picture = ui::ImageView::create(nullptr);
+    picture->setFrame({page * width + 14, 10, 56, 56});
+    picture->setUserInteractionEnabled(true);
+    picture->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(
+        picture.get(), [](ui::GestureRecognizer&) {}));
+    pager->addSubview(picture);
+  }
+  auto pictureKey = [&] {
+    window->layoutIfNeeded();
+    rt::RunLoop::main().drain();
+    const auto elements = crawl::screenElements(window);
+    const auto found = std::find_if(elements.begin(), elements.end(), [](const crawl::Element& e) {
+      return e.label == "tap ImageView at 14,210";
+    });
+    return found == elements.end() ? std::string() : found->key;
+  };
+  const std::string first = pictureKey();
+  pager->setContentOffset({width, 0});
+  const std::string second = pictureKey();
+  ASSERT_FALSE(first.empty());
+  ASSERT_FALSE(second.empty());
+  EXPECT_NE(first, second) << "the second page's picture is not taken for the first's";
+  EXPECT_EQ(first.find("page"), std::string::npos) << first;
 }
 
 }  // namespace

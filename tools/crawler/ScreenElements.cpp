@@ -91,9 +91,26 @@ std::string placeOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr
   return fmt::format("{},{}", std::lround(frame.origin.x), std::lround(frame.origin.y));
 }
 
-// A key's place: where the view is, and under which controller's view. Two
-// screens of one container (a side menu's pages) lay out alike, and their
-// look-alike controls are not one element.
+// The page of the nearest paging scroll view that holds the view, 0 outside
+// one: the pages lay out alike, one at a time at the same place on screen.
+long pageOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  for (auto at = view->superview(); at && at != window; at = at->superview()) {
+    auto* pager = dynamic_cast<ui::ScrollView*>(at.get());
+    if (!pager || !pager->isPagingEnabled()) continue;
+    const ui::Size page = pager->bounds().size;
+    const ui::Rect inContent = view->convertRectToView(view->bounds(), at);
+    const bool sideways = pager->contentSize().width > page.width;
+    const double along = sideways ? inContent.origin.x : inContent.origin.y;
+    const double length = sideways ? page.width : page.height;
+    return length > 0 ? std::lround(std::floor((along + 0.5) / length)) : 0;
+  }
+  return 0;
+}
+
+// A key's place: where the view is, and under which controller's view and on
+// which page of a pager. Two screens of one container (a side menu's pages)
+// or two pages of one pager (the study desk's personal and school grids) lay
+// out alike, and their look-alike controls are not one element.
 std::string keyPlaceOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
   std::string owner = "-";
   for (auto at = view; at && at != window; at = at->superview()) {
@@ -102,7 +119,8 @@ std::string keyPlaceOf(const std::shared_ptr<ui::View>& view, const std::shared_
       break;
     }
   }
-  return owner + "@" + placeOf(view, window);
+  const long page = pageOf(view, window);
+  return owner + "@" + placeOf(view, window) + (page == 0 ? "" : fmt::format("/page {}", page));
 }
 
 template <typename Recognizer>

@@ -47,11 +47,8 @@ SVFZIconLoader::~SVFZIconLoader() {
 
 bool SVFZIconLoader::loadIconUrl(const std::string& url, const std::shared_ptr<ui::View>& view) {
   if (url.empty() || !view) return false;
-  if (auto image = cached(url)) {
-    setImage(view, image);
-    return true;
-  }
-  // A view waits for one address: leave the set of the one it waited for.
+  // A view waits for one address: leave the set of the one it waited for,
+  // also when the new one is cached (its download would end on top of it).
   if (auto it = viewMap_.find(view.get()); it != viewMap_.end()) {
     if (auto task = downloadTask_.find(it->second.second); task != downloadTask_.end()) {
       std::erase_if(task->second, [&](const std::weak_ptr<ui::View>& w) {
@@ -63,6 +60,10 @@ bool SVFZIconLoader::loadIconUrl(const std::string& url, const std::shared_ptr<u
   }
   // Views that went away while waiting are forgotten here too.
   std::erase_if(viewMap_, [](const auto& entry) { return entry.second.first.expired(); });
+  if (auto image = cached(url)) {
+    setImage(view, image);
+    return true;
+  }
 
   viewMap_[view.get()] = {view, url};
   if (auto task = downloadTask_.find(url); task != downloadTask_.end()) {

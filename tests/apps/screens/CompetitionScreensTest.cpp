@@ -26,6 +26,8 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/PageControl.h"
 #include "platform/ui/modal/AlertView.h"
@@ -283,8 +285,11 @@ TEST_F(CompetitionScreensTest, TheDetailPageSharesOnlyAKnownScore) {
         in.presentAmount = 3;
       }));
   ASSERT_NE(detail, nullptr);
+  // The score's reply is held until the page has been seen without it.
+  server->faults().inject(backend::HttpFault::Delay, "/v2/comp/myhighscore");
   show(detail);
   EXPECT_FALSE(detail->detailView()->shareButton()->isEnabled()) << "no score known yet";
+  server->faults().clear();
   ASSERT_TRUE(pumpUntil([&] { return detail->detailView()->hasBestScore(); }));
   ASSERT_TRUE(pumpUntil([&] { return !detail->activityTimeLabel()->text().empty(); }));
   EXPECT_EQ(detail->detailView()->scoreBadge()->currentTitle(), "88分");
@@ -350,6 +355,19 @@ TEST_F(CompetitionScreensTest, TheTestimonialsAndTheCircleShareOpenTheClassCircl
   ASSERT_NE(composer, nullptr);
   EXPECT_EQ(composer->text, "#安全知识竞赛#我考试得了88分，继续加油！大家快来超越我吧！ 快来参加>>");
   EXPECT_TRUE(composer->hiddenBtnSelect);
+
+  // The composer stands under a bar of its own: its send button inside the
+  // bar's band below the status bar, its text below the bar.
+  auto composerScreen = topScreen();
+  ASSERT_FALSE(composerScreen->navigationController()->isNavigationBarHidden());
+  auto sendItem = composerScreen->navigationItem()->rightBarButtonItem();
+  ASSERT_NE(sendItem, nullptr);
+  const auto& send = sendItem->customView();
+  ASSERT_NE(send, nullptr);
+  ASSERT_NE(send->window(), nullptr);
+  const ui::Rect sendOnWindow = send->convertRectToView(send->bounds(), nullptr);
+  EXPECT_GE(sendOnWindow.origin.y, 20);
+  EXPECT_LE(sendOnWindow.origin.y + sendOnWindow.size.height, 64);
 }
 
 // The school's competitions with their statistics; a row opens its detail.

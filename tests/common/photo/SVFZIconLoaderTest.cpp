@@ -67,6 +67,17 @@ TEST_F(SVFZIconLoaderTest, AReusedViewShowsOnlyItsLastAddress) {
   EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*cell->image())));
   ASSERT_NE(other->image(), nullptr);
   EXPECT_TRUE(photo_test::isRed(photo_test::middleOf(*other->image())));
+
+  // Rebound to a cached address while its download runs: the late download
+  // leaves the cached picture.
+  const std::string c = pictures->putPicture("c.png", photo_test::colouredPng(ui::Color::green()));
+  server->faults().inject(backend::HttpFault::Delay, "/pictures/c.png");
+  loader->loadIconUrl(c, cell);
+  loader->loadIconUrl(b, cell);
+  EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*cell->image())));
+  server->faults().clear();
+  ASSERT_TRUE(pumpUntil([&] { return idle(); }));
+  EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*cell->image())));
 }
 
 TEST_F(SVFZIconLoaderTest, AddressesNeedingEscapesAreFetchedEscaped) {

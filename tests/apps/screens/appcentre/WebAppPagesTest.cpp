@@ -7,6 +7,7 @@
 #include "apps/screens/appcentre/SVMDTavrinViewController.h"
 #include "apps/screens/appcentre/SVOpenAppViewController.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "tests/support/ScreenTest.h"
 
@@ -81,6 +82,13 @@ TEST_F(WebAppPagesTest, ThePortalJumpsInAndHoldsBackOnlyTheUploadAddress) {
   EXPECT_EQ(escaped.find_first_of("?=&:/"), std::string::npos);
   EXPECT_EQ(rt::percentUnescape(escaped), "http://portal.test/mobile?userId=" + userId);
   EXPECT_EQ(page->title(), "青禾园");
+  // The jump takes that query (it carries no "clientip") and sends the page
+  // on to the portal.
+  auto jump = net::HttpRequest::requestWithURL(address);
+  jump->setShouldRedirect(false);
+  jump->startAsynchronous();
+  ASSERT_TRUE(pumpUntil([&] { return jump->isFinished(); }));
+  EXPECT_EQ(jump->responseStatusCode(), 302) << std::string(jump->responseData().begin(), jump->responseData().end());
 
   struct Case {
     const char* url;

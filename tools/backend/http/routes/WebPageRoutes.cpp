@@ -1,6 +1,8 @@
 #include "tools/backend/http/routes/WebPageRoutes.h"
 
+#include "tools/backend/http/ApiReply.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/OAuthCheck.h"
 
 namespace backend {
 namespace {
@@ -39,7 +41,13 @@ void WebPageRoutes::install(HttpBackend& backend) {
     auto put = data->resource(call.path);
     return HttpReply::bytes(put ? std::move(*put) : defaultPage(call), "text/html; charset=utf-8");
   });
-  backend.addGraphRoute("GET", kJumpPath, [](const HttpCall& call, const BackendUser& user) {
+  // The jump signs in with the pages' OAuth query: the portal's carries no
+  // "clientip", the other pages' one does; either names the session.
+  backend.graph().route("GET", kJumpPath, [data](const HttpCall& call) {
+    auto signedIn = OAuthCheck::check(call, *data, OAuthStyle::File);
+    if (!signedIn.ok())
+      return HttpReply::json(ApiReply::failure(kErrcodeUnauthorized, signedIn.status().message()).envelope());
+    const BackendUser& user = signedIn.value();
     const auto callback = call.queryValue("callback");
     if (!callback || callback->empty()) return HttpReply::bytes("no callback", "text/plain", 400);
     HttpReply reply = HttpReply::bytes("", "text/html; charset=utf-8", 302);
