@@ -129,7 +129,8 @@ void SVMoveBrowViewController::viewDidLoad() {
   titleImageView_->setImage(ui::Image::named("SVPublishHomework_fabu"));
   titleImageView_->setUserInteractionEnabled(true);
   scrollView_->addSubview(titleImageView_);
-  titleField_ = ui::View::make<ui::TextField>({10, 0, W, 45});
+  // Inset on both sides: at the full width it ran 10 points past the screen.
+  titleField_ = ui::View::make<ui::TextField>({10, 0, W - 20, 45});
   titleField_->setPlaceholder("标题");
   titleField_->setBackgroundColor(ui::Color::clear());
   titleImageView_->addSubview(titleField_);

@@ -205,6 +205,9 @@ void SVFZSendMsgViewController::initViews() {
   btnSend_ = ui::Button::buttonWithType(ui::ButtonType::Custom);
   btnSend_->setFrame({0, 0, 50, 30});
   btnSend_->setTitle("发送", ui::ControlStateNormal);
+  // A custom button's title is white by default, which the light bar hid.
+  btnSend_->setTitleColor(ui::Color::rgb255(51, 129, 227), ui::ControlStateNormal);
+  btnSend_->setTitleColor(ui::Color::lightGray(), ui::ControlStateDisabled);
   onTouchUpInside<SVFZSendMsgViewController>(btnSend_, me, &SVFZSendMsgViewController::onSendBtnTouch);
   navigationItem()->setRightBarButtonItem(ui::BarButtonItem::create(btnSend_));
   onTextChanged();
