@@ -69,7 +69,8 @@ TEST(SVFZModelsTest, APostsChildrenKeepTheirPlacesAndAReaderThatChangesOneGetsAC
   post->dicModels.put("c1", rt::Json{{"content", "again"}});
   post->dicModels.put("c3", rt::Json{{"content", "c"}});
   std::vector<std::string> ids;
-  for (const auto& [id, child] : post->toDictionary()["dicModels"].items()) ids.push_back(id);
+  const rt::Json stored = post->toDictionary();
+  for (const auto& [id, child] : stored["dicModels"].items()) ids.push_back(id);
   EXPECT_EQ(ids, (std::vector<std::string>{"c1", "c2", "c3"})) << "a child put again keeps its place";
   EXPECT_EQ(post->dicModels.find("c1")->content, "again");
 
