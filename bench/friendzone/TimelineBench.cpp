@@ -69,10 +69,10 @@ std::shared_ptr<SVFZContentModel> makePost(int i, const std::string& tag) {
   for (int c = 0; c < kComments; ++c) {
     const std::string cid = id + "c" + std::to_string(c);
     post->commentIDs.push_back(cid);
-    post->dicModels[cid] = {{"messageID", cid}, {"parentID", id}, {"type", SVFZMsgModel::kComment},
+    post->dicModels.put(cid, rt::Json{{"messageID", cid}, {"parentID", id}, {"type", SVFZMsgModel::kComment},
                             {"userID", 600 + c}, {"account", "同学" + std::to_string(c)},
                             {"content", parts[static_cast<std::size_t>(i + c) % parts.size()].substr(0, 40) + tag +
-                                            std::to_string(i) + "." + std::to_string(c)}};
+                                            std::to_string(i) + "." + std::to_string(c)}});
   }
   return post;
 }
@@ -114,8 +114,8 @@ void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
     for (const auto& post : posts) {
       total += ui::TextMetrics::sizeOfText(post->content.value_or(""), postFont, {240, 0}).height;
       for (const auto& id : post->commentIDs) {
-        const auto& comment = post->dicModels[id];
-        total += ui::TextMetrics::sizeOfText(comment["content"].get<std::string>(), commentFont, {240, 0}).height;
+        const auto comment = post->dicModels.find(id);
+        total += ui::TextMetrics::sizeOfText(comment->content.value_or(""), commentFont, {240, 0}).height;
       }
     }
   }

@@ -11,7 +11,7 @@ void SVCachedModel::free() { SharedInstance<SVCachedModel>::free(); }
 
 std::shared_ptr<SVModel> SVCachedModel::modelCacheForKey(const std::string& key) {
   if (key.empty()) return nullptr;
-  std::optional<rt::Json> stored = valueForKey(key);
+  std::shared_ptr<const rt::Json> stored = sharedValueForKey(key);
   if (!stored || !stored->is_object()) return nullptr;
   const rt::Json& name = rt::valueForKey(*stored, "__className");
   if (!name.is_string()) return nullptr;
@@ -37,7 +37,7 @@ void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, con
     auto cache = weak.lock();
     if (!cache) return;
     rt::Json dict = asModel->toDictionary();
-    cache->storeValue(binding, dict, key);
+    cache->storeValue(binding, std::move(dict), key);
   });
 }
 

@@ -40,18 +40,18 @@ void createCacheFile(const std::filesystem::path& path) {
   db.close();
 }
 
-std::optional<rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
-  if (path.empty()) return std::nullopt;
+std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
+  if (path.empty()) return nullptr;
   SQLiteConnection db(path);
   // Opening would create a missing file; a missing cache file reads as empty.
-  if (!rt::Files::exists(path) || !db.open()) return std::nullopt;
+  if (!rt::Files::exists(path) || !db.open()) return nullptr;
   auto rows = db.executeQuery(kReadSql, {key});
-  if (!rows || !rows->next()) return std::nullopt;
+  if (!rows || !rows->next()) return nullptr;
   auto bytes = rows->dataForColumn("value");
-  if (!bytes) return std::nullopt;
+  if (!bytes) return nullptr;
   auto value = rt::PropertyList::fromData(*bytes);
-  if (!value.ok()) return std::nullopt;
-  return std::move(value).value();
+  if (!value.ok()) return nullptr;
+  return std::make_shared<const rt::Json>(std::move(value).value());
 }
 
 void updateFile(const std::filesystem::path& path, const std::string& sql,
@@ -64,21 +64,23 @@ void updateFile(const std::filesystem::path& path, const std::string& sql,
 }  // namespace
 
 // One user's cache: the file and a bounded memory map of the entries used
-// last (least recently used go first).
+// last (least recently used go first). A value is shared, never changed once
+// stored: a hit and the file write read it without copying.
 struct SVModelManager::Binding {
-  using Entry = std::pair<std::string, rt::Json>;
+  using Value = std::shared_ptr<const rt::Json>;
+  using Entry = std::pair<std::string, Value>;
 
   std::optional<std::string> userId;
   std::filesystem::path dbPath;  // empty while nobody is signed in
 
-  std::optional<rt::Json> find(const std::string& key) {
+  Value find(const std::string& key) {
     std::lock_guard<std::mutex> guard(mutex);
     auto found = index.find(key);
-    if (found == index.end()) return std::nullopt;
+    if (found == index.end()) return nullptr;
     order.splice(order.begin(), order, found->second);
     return found->second->second;
   }
-  void put(const std::string& key, rt::Json value) {
+  void put(const std::string& key, Value value) {
     std::lock_guard<std::mutex> guard(mutex);
     auto found = index.find(key);
     if (found != index.end()) order.erase(found->second);
@@ -167,13 +169,19 @@ bool SVModelManager::waitForFileWork(std::chrono::milliseconds timeout) {
 }
 
 std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
+  auto stored = sharedValueForKey(key);
+  if (!stored) return std::nullopt;
+  return *stored;
+}
+
+std::shared_ptr<const rt::Json> SVModelManager::sharedValueForKey(const std::string& key) {
   auto binding = currentBinding();
   if (auto hit = binding->find(key)) return hit;
   // The file is read behind the writes and deletes already queued, so a value
   // just deleted from memory is not read back from a file not yet updated.
   // A value whose put was queued is in memory by then, while its file write
   // is queued behind this read: memory is asked again first.
-  std::optional<rt::Json> stored;
+  std::shared_ptr<const rt::Json> stored;
   fileQueue_->sync([&] {
     stored = binding->find(key);
     if (!stored) stored = readFromFile(binding->dbPath, key);
@@ -186,7 +194,7 @@ void SVModelManager::valueForKey(const std::string& key,
   if (!completed) return;
   auto binding = currentBinding();
   if (auto hit = binding->find(key)) {
-    completed(std::move(hit));
+    completed(*hit);
     return;
   }
   // On the file queue, behind the queued writes; the completion runs elsewhere
@@ -194,15 +202,22 @@ void SVModelManager::valueForKey(const std::string& key,
   fileQueue_->async([binding, key, completed = std::move(completed)]() mutable {
     auto stored = binding->find(key);
     if (!stored) stored = readFromFile(binding->dbPath, key);
-    rt::globalQueue()->async([completed = std::move(completed), stored = std::move(stored)] { completed(stored); });
+    rt::globalQueue()->async([completed = std::move(completed), stored = std::move(stored)] {
+      completed(stored ? std::optional<rt::Json>(*stored) : std::nullopt);
+    });
   });
 }
 
 void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
                                 const std::string& key) {
-  binding->put(key, value);
-  enqueue([path = binding->dbPath, value, key] {
-    auto xml = rt::PropertyList::toXml(value);
+  storeValue(binding, rt::Json(value), key);
+}
+
+void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key) {
+  auto shared = std::make_shared<const rt::Json>(std::move(value));
+  binding->put(key, shared);
+  enqueue([path = binding->dbPath, value = std::move(shared), key] {
+    auto xml = rt::PropertyList::toXml(*value);
     if (!xml.ok()) return;  // no property-list form: memory only
     std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
     updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});

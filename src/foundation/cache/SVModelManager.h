@@ -44,6 +44,10 @@ class SVModelManager : public SVShare {
 
   // The entry from memory, else from the file (not kept in memory then).
   std::optional<rt::Json> valueForKey(const std::string& key);
+  // The same entry, shared with memory rather than copied (a feed of a
+  // thousand posts is tens of thousands of values): never changed once
+  // stored, so it may be read on any thread. Null when there is none.
+  std::shared_ptr<const rt::Json> sharedValueForKey(const std::string& key);
   // A memory hit calls the block at once on this thread; otherwise the file is
   // read on the global queue and the block called there.
   void valueForKey(const std::string& key, std::function<void(std::optional<rt::Json>)> completed);
@@ -74,6 +78,7 @@ class SVModelManager : public SVShare {
   // Puts the value into the binding's memory and queues its file write.
   void storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
                   const std::string& key);
+  void storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key);
   // Runs `job` on the file queue, counted for waitForFileWork.
   void enqueue(std::function<void()> job);
 

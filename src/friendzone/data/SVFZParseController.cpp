@@ -70,7 +70,7 @@ std::shared_ptr<SVFZResModel> copyOf(const std::shared_ptr<SVFZResModel>& resour
   const bool plain = !resource || (resource->type == 0 && (!resource->urlList || resource->urlList->count() == 0) &&
                                    !resource->playTime && !resource->size && !resource->titile &&
                                    !resource->_modelDate());
-  if (plain) return SVModel::makeWithDictionary<SVFZResModel>(rt::Json::object());
+  if (plain) return SVModel::make<SVFZResModel>();
   return SVModel::makeWithDictionary<SVFZResModel>(resource->toDictionary());
 }
 
@@ -103,56 +103,24 @@ std::shared_ptr<SVFZContentModel> withAuthor(const SVFZMsgModel& item, AuthorMem
   return withAuthor(item, authors.profileOf(item.userID.value_or(0)));
 }
 
-// The dictionary form of an item's display model, made in one reused display
-// model: a post keeps only its children's dictionaries, so their models would
-// be made and dropped at once.
-class ChildDictionaryMaker {
+// The children's display models of each post of a page, put into the posts
+// once all are known, each post's list made with room for all of them first.
+class ChildModels {
  public:
-  rt::Json dictionaryOf(const SVFZMsgModel& item, AuthorMemo& authors) {
-    const auto& profile = authors.profileOf(item.userID.value_or(0));
-    if (typeid(item) != typeid(SVFZMsgModel)) return withAuthor(item, profile)->toDictionary();
-    SVFZContentModel& display = *scratch_;
-    static_cast<SVFZMsgModel&>(display) = item;
-    display.set_className(display.className());
-    display.setClassMdel(nullptr);
-    if (!display._next()) display.set_next(rt::Json("0"));
-    // Only read: an attachment gives the same dictionary as its copy would.
-    if (!display.resource) display.resource = plain_;
-    const long long author = item.userID.value_or(0);
-    display.account = profile.realName && !profile.realName->empty() ? *profile.realName : std::to_string(author);
-    display.avatar = profile.avatar;
-    display.userRole = profile.userRole;
-    rt::Json dict = display.toDictionary();
-    display.resource.reset();
-    return dict;
-  }
-
- private:
-  std::shared_ptr<SVFZContentModel> scratch_ = SVModel::make<SVFZContentModel>();
-  std::shared_ptr<SVFZResModel> plain_ = SVModel::makeWithDictionary<SVFZResModel>(rt::Json::object());
-};
-
-// The children's dictionaries of each post of a page, put into the posts once
-// all are known: a JSON object keeps its keys in a list, so inserting one by
-// one would search the keys already there each time and copy them all
-// whenever the list grows.
-class ChildDictionaries {
- public:
-  void add(SVFZContentModel& post, const std::string& id, rt::Json dict) {
-    byPost_[&post].emplace_back(id, std::move(dict));
+  void add(SVFZContentModel& post, const std::string& id, std::shared_ptr<SVFZContentModel> child) {
+    byPost_[&post].emplace_back(id, std::move(child));
   }
   void putInPlace() {
     for (auto& [post, entries] : byPost_) {
-      if (!post->dicModels.is_object()) post->dicModels = rt::Json::object();
-      auto& object = post->dicModels.get_ref<rt::Json::object_t&>();
-      std::unordered_set<std::string> keys;
-      for (const auto& entry : object) keys.insert(entry.first);
-      object.reserve(object.size() + entries.size());
-      for (auto& [id, dict] : entries) {
-        if (keys.insert(id).second) {
-          object.emplace_back(id, std::move(dict));
+      FriendZoneChildren& children = post->dicModels;
+      std::unordered_set<std::string> ids;
+      for (const auto& entry : children) ids.insert(entry.first);
+      children.reserve(children.size() + entries.size());
+      for (auto& [id, child] : entries) {
+        if (ids.insert(id).second) {
+          children.append(id, std::move(child));
         } else {
-          object[id] = std::move(dict);  // a repeated id replaces the earlier child in its place
+          children.put(id, std::move(child));  // a repeated id replaces the earlier child in its place
         }
       }
     }
@@ -160,7 +128,7 @@ class ChildDictionaries {
   }
 
  private:
-  std::unordered_map<SVFZContentModel*, std::vector<std::pair<std::string, rt::Json>>> byPost_;
+  std::unordered_map<SVFZContentModel*, std::vector<FriendZoneChildren::Entry>> byPost_;
 };
 
 std::vector<std::shared_ptr<SVFZMsgModel>> itemsOf(const SVModels& list) {
@@ -283,14 +251,13 @@ std::shared_ptr<SVFZContentModels> SVFZParseController::parseMsgInfo(const SVMod
   stableSortByTime(posts, true);
   stableSortByTime(children, false);
   const long long me = currentUserId();
-  ChildDictionaries dictionaries;
-  ChildDictionaryMaker maker;
+  ChildModels childModels;
   for (const auto& child : children) {
     if (!child->messageID || !child->parentID || child->parentID->empty()) continue;
     auto it = index.find(*child->parentID);
     if (it == index.end() || !it->second->messageID) continue;
     SVFZContentModel& post = *it->second;
-    dictionaries.add(post, *child->messageID, maker.dictionaryOf(*child, authors));
+    childModels.add(post, *child->messageID, withAuthor(*child, authors));
     const long long kind = child->type.value_or(0);
     if (kind == SVFZMsgModel::kComment) post.commentIDs.push_back(*child->messageID);
     if (kind == SVFZMsgModel::kPraise) {
@@ -298,7 +265,7 @@ std::shared_ptr<SVFZContentModels> SVFZParseController::parseMsgInfo(const SVMod
       if (child->userID.value_or(0) == me) post.praiseID = child->messageID;
     }
   }
-  dictionaries.putInPlace();
+  childModels.putInPlace();
   auto result = std::make_shared<SVFZContentModels>();
   result->init();
   for (const auto& post : posts) {
@@ -404,7 +371,7 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseComment(SVFZMsgModel
   }
   comment->type = SVFZMsgModel::kComment;
   if (post && comment->messageID) {
-    post->dicModels[*comment->messageID] = comment->toDictionary();
+    post->dicModels.put(*comment->messageID, std::make_shared<SVFZContentModel>(*comment));
     post->commentIDs.push_back(*comment->messageID);
   }
   return comment;
@@ -417,7 +384,7 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseCommentList(const SV
   for (const auto& item : itemsOf(list)) {
     auto child = withAuthor(*item, authors);
     if (!child->messageID) continue;
-    holder->dicModels[*child->messageID] = child->toDictionary();
+    holder->dicModels.put(*child->messageID, child);
     const long long kind = child->type.value_or(0);
     if (kind == SVFZMsgModel::kComment) holder->commentIDs.push_back(*child->messageID);
     if (kind == SVFZMsgModel::kPraise) {
@@ -447,7 +414,7 @@ void SVFZParseController::parseParise(SVFZContentModels& posts) {
     praise->type = SVFZMsgModel::kPraise;
     praise->userID = me;
     praise->messageID = remembered;
-    post->dicModels[*remembered] = praise->toDictionary();
+    post->dicModels.put(*remembered, praise);
   }
 }
 
@@ -470,7 +437,7 @@ std::shared_ptr<SVFZContentModels> SVFZParseController::parseNewMsgNotify(const 
   for (const auto& post : posts) {
     if (!post->messageID) continue;
     auto it = byPost.find(*post->messageID);
-    if (it != byPost.end() && it->second->messageID) it->second->dicModels[*post->messageID] = post->toDictionary();
+    if (it != byPost.end() && it->second->messageID) it->second->dicModels.put(*post->messageID, post);
   }
   auto result = std::make_shared<SVFZContentModels>();
   result->init();

@@ -199,7 +199,7 @@ void FriendZoneManager::comment(const std::shared_ptr<SVFZContentModel>& post, c
                                                               answered ? answered->toDictionary() : post->toDictionary());
   auto call = newCall(std::move(done), [post, userInfo](Result& result, const auto&) {
     if (!result.item || !result.item->messageID) return;
-    post->dicModels[*result.item->messageID] = result.item->toDictionary();
+    post->dicModels.put(*result.item->messageID, std::make_shared<SVFZContentModel>(*result.item));
     post->commentIDs.push_back(*result.item->messageID);
     post->commentCount = post->commentCount.value_or(0) + 1;
     announce(userInfo);
@@ -216,7 +216,7 @@ void FriendZoneManager::praise(const std::shared_ptr<SVFZContentModel>& post, Co
     rememberPraise(*post->messageID, praiseId);
     post->praiseID = praiseId;
     post->praiseIDs.push_back(praiseId);
-    post->dicModels[praiseId] = result.item->toDictionary();
+    post->dicModels.put(praiseId, std::make_shared<SVFZContentModel>(*result.item));
     announce(userInfo);
   });
   call->controller->sendPraise(post->messageID.value_or(""), post->userID.value_or(0), userInfo);

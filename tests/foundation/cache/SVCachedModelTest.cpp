@@ -128,6 +128,22 @@ TEST_F(SVCachedModelTest, ValueWithoutPropertyListFormLivesInMemoryOnly) {
   EXPECT_EQ(SVCachedModel::SObject()->valueForKey("k"), (rt::Json{{"a", 1}}));
 }
 
+TEST_F(SVCachedModelTest, ASharedReadIsTheStoredValueAndAnEntryStoredAgainLeavesItAlone) {
+  cache_->setValue(rt::Json{{"a", 1}}, "k");
+  const auto first = cache_->sharedValueForKey("k");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(cache_->sharedValueForKey("k"), first) << "a memory hit is not copied";
+  cache_->setValue(rt::Json{{"a", 2}}, "k");
+  EXPECT_EQ(*first, (rt::Json{{"a", 1}})) << "a value read earlier never changes";
+  EXPECT_EQ(*cache_->sharedValueForKey("k"), (rt::Json{{"a", 2}}));
+  settle();
+  SVCachedModel::free();
+  const auto fromFile = SVCachedModel::SObject()->sharedValueForKey("k");
+  ASSERT_NE(fromFile, nullptr);
+  EXPECT_EQ(*fromFile, (rt::Json{{"a", 2}}));
+  EXPECT_EQ(SVCachedModel::SObject()->sharedValueForKey("none"), nullptr);
+}
+
 TEST_F(SVCachedModelTest, WithoutTheUserFolderNothingReachesAFile) {
   std::filesystem::remove_all(cacheFolder("1001"));
   SVCachedModel::free();

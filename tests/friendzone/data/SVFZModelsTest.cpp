@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
 #include "foundation/session/CurrentUser.h"
@@ -56,8 +57,34 @@ TEST(SVFZModelsTest, ADisplayModelSurvivesItsDictionaryForm) {
 
   auto bare = SVFZContentModel::createWithDictionary(rt::Json::object());
   EXPECT_TRUE(bare->commentIDs.empty());
-  EXPECT_TRUE(bare->dicModels.is_object());
+  EXPECT_TRUE(bare->dicModels.empty());
   EXPECT_EQ(bare->resource->urlList->count(), 0u);
+}
+
+TEST(SVFZModelsTest, APostsChildrenKeepTheirPlacesAndAReaderThatChangesOneGetsACopy) {
+  auto post = SVFZContentModel::createWithDictionary(
+      {{"dicModels",
+        {{"c1", {{"content", "a"}}}, {"bad", 3}, {"c2", {{"content", "b"}, {"resource", {{"type", 1}}}}}}}});
+  ASSERT_EQ(post->dicModels.size(), 2u) << "a value that is no dictionary is left out";
+  post->dicModels.put("c1", rt::Json{{"content", "again"}});
+  post->dicModels.put("c3", rt::Json{{"content", "c"}});
+  std::vector<std::string> ids;
+  const rt::Json stored = post->toDictionary();
+  for (const auto& [id, child] : stored["dicModels"].items()) ids.push_back(id);
+  EXPECT_EQ(ids, (std::vector<std::string>{"c1", "c2", "c3"})) << "a child put again keeps its place";
+  EXPECT_EQ(post->dicModels.find("c1")->content, "again");
+
+  auto copy = post->dicModels.copyOf("c2");
+  copy->content = "changed";
+  copy->resource->type = SVFZResModel::kLink;
+  EXPECT_EQ(post->dicModels.find("c2")->content, "b");
+  EXPECT_EQ(post->dicModels.find("c2")->resource->type, SVFZResModel::kPictures) << "the attachment is copied too";
+
+  EXPECT_TRUE(post->dicModels.erase("c1"));
+  EXPECT_FALSE(post->dicModels.erase("c1"));
+  EXPECT_FALSE(post->dicModels.contains("c1"));
+  EXPECT_EQ(post->dicModels.find("c1"), nullptr);
+  EXPECT_EQ(post->dicModels.copyOf("c1"), nullptr);
 }
 
 TEST(SVFZModelsTest, DictionariesKeepEveryKeyInItsPlace) {

@@ -65,8 +65,36 @@ TEST_F(SVFZParseControllerTest, APageBecomesPostsNewestFirstWithTheirChildrenAtt
   EXPECT_EQ(first->praiseID, "r1") << "the signed-in user's own praise";
   EXPECT_EQ(first->praiseCount, 3) << "the praises not loaded";
   EXPECT_EQ(first->dicModels.size(), 4u);
-  EXPECT_EQ(first->dicModels["c1"]["account"], "王芳");
+  EXPECT_EQ(first->dicModels.find("c1")->account, "王芳");
   EXPECT_TRUE(newest->dicModels.empty()) << "a child of a post not on the page is dropped";
+}
+
+TEST_F(SVFZParseControllerTest, APostWritesItsChildrenKeyForKeyAsTheFeedCacheStoresThem) {
+  // The feed cache's stored form of a post's children: each child's full
+  // display dictionary under its id, in the order the children came.
+  const long long base = 1700000000000;
+  auto comment = item("c1", 2, 7, base + 20, "P1");
+  comment["content"] = "好";
+  auto posts = SVFZParseController::parseMsgInfo(
+      *list({item("P1", 1, 8, base), item("r1", 3, 8, base + 30, "P1"), comment}));
+  ASSERT_EQ(posts->count(), 1u);
+  const rt::Json empty = {{"__className", "SVFZResModel"}, {"type", 0}, {"urlList", rt::Json::array()}};
+  const rt::Json children = {
+      {"c1",
+       {{"__className", "SVFZContentModel"}, {"messageID", "c1"}, {"parentID", "P1"}, {"type", 2},
+        {"userID", 7}, {"time", base + 20}, {"content", "好"}, {"resource", empty},
+        {"subMessages", rt::Json::array()}, {"account", "王芳"}, {"avatar", "http://a/7.png"}, {"userRole", "2"},
+        {"State", 0}, {"praiseIDs", rt::Json::array()}, {"commentIDs", rt::Json::array()},
+        {"dicModels", rt::Json::object()}}},
+      {"r1",
+       {{"__className", "SVFZContentModel"}, {"messageID", "r1"}, {"parentID", "P1"}, {"type", 3},
+        {"userID", 8}, {"time", base + 30}, {"resource", empty}, {"subMessages", rt::Json::array()},
+        {"account", "8"}, {"State", 0}, {"praiseIDs", rt::Json::array()}, {"commentIDs", rt::Json::array()},
+        {"dicModels", rt::Json::object()}}}};
+  const rt::Json stored = posts->objectAtIndex(0)->toDictionary();
+  EXPECT_EQ(stored["dicModels"], children);
+  // Read back from the cache and written again, nothing changes.
+  EXPECT_EQ(SVFZContentModel::createWithDictionary(stored)->toDictionary(), stored);
 }
 
 TEST_F(SVFZParseControllerTest, ARememberedPraiseShowsUntilTheServerListsIt) {
@@ -80,8 +108,9 @@ TEST_F(SVFZParseControllerTest, ARememberedPraiseShowsUntilTheServerListsIt) {
   auto withMemory = posts->objectAtIndexAs<SVFZContentModel>(1);
   EXPECT_EQ(withMemory->praiseID, "mine-P1");
   EXPECT_EQ(withMemory->praiseIDs, std::vector<std::string>{"mine-P1"});
-  EXPECT_EQ(withMemory->dicModels["mine-P1"]["type"], 3);
-  EXPECT_EQ(withMemory->dicModels["mine-P1"]["userID"], 42);
+  ASSERT_TRUE(withMemory->dicModels.contains("mine-P1"));
+  EXPECT_EQ(withMemory->dicModels.find("mine-P1")->type, 3);
+  EXPECT_EQ(withMemory->dicModels.find("mine-P1")->userID, 42);
   EXPECT_EQ(withMemory->praiseCount, 2) << "the count is left alone";
   auto listed = posts->objectAtIndexAs<SVFZContentModel>(0);
   EXPECT_EQ(listed->praiseID, "r9") << "the server's own praise wins";
@@ -180,8 +209,8 @@ TEST_F(SVFZParseControllerTest, PlainItemsAndDisplayItemsOfOnePageGiveTheSamePos
   auto first = direct->objectAtIndexAs<SVFZContentModel>(1);
   ASSERT_EQ(first->messageID, "P1");
   EXPECT_EQ(first->commentIDs, (std::vector<std::string>{"c1", "c2", "c1"}));
-  EXPECT_EQ(first->dicModels.begin().key(), "c1");
-  EXPECT_EQ(first->dicModels["c1"]["content"], "again");
+  EXPECT_EQ(first->dicModels.begin()->first, "c1");
+  EXPECT_EQ(first->dicModels.find("c1")->content, "again");
 
   // The display model shares no attachment with the message model.
   auto shownPicture = first->resource->urlList->objectAtIndexAs<SVFZResourceModel>(0);

@@ -103,7 +103,7 @@ TEST_F(FriendZoneManagerTest, APostCommentedAndPraisedByAnotherReachesTheAuthorA
   EXPECT_EQ(shown->commentIDs.size(), 1u);
   EXPECT_EQ(shown->praiseIDs.size(), 2u);
   EXPECT_EQ(shown->praiseID, praised.item->messageID);
-  EXPECT_EQ(shown->dicModels[shown->commentIDs[0]]["account"], std::to_string(friendUser.userId))
+  EXPECT_EQ(shown->dicModels.find(shown->commentIDs[0])->account, std::to_string(friendUser.userId))
       << "someone who is no friend shows as the id";
   EXPECT_EQ(rt::longLongValue(rt::UserDefaults::standard().objectForKey(FriendZoneManager::kMaxSeqKey)), 1)
       << "the poll asks above the newest post seen";

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "foundation/model/friendzone/FriendZoneFields.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -53,6 +55,184 @@ void writeMessageKeys(rt::Json& dict, const SVFZMsgModel& item) {
   fzfields::appendSet(dict, "commentCount", item.commentCount);
   fzfields::appendSet(dict, "subMessageCount", item.subMessageCount);
   fzfields::append(dict, "subMessages", item.subMessages);
+}
+
+// The keys a message model and its display model read, SVModel's two
+// first. A dictionary is read in one pass over its entries, each key told
+// apart by its length and then compared, rather than by searching the
+// entries once for every key: a feed of a thousand posts holds some twenty
+// thousand dictionaries.
+enum class FZKey {
+  modelDate, next,
+  messageID, parentID, type, userID, time, seq, sendSeq, content, resource, location, schoolID, schoolname,
+  replyMessageID, praiseCount, commentCount, subMessageCount, subMessages,
+  // Display model only.
+  account, avatar, userRole, sex, State, praiseID, praiseIDs, commentIDs, dicModels,
+  other,
+};
+
+FZKey fzKeyOf(std::string_view key) {
+  using namespace std::string_view_literals;
+  switch (key.size()) {
+    case 3:
+      if (key == "seq"sv) return FZKey::seq;
+      if (key == "sex"sv) return FZKey::sex;
+      break;
+    case 4:
+      if (key == "time"sv) return FZKey::time;
+      if (key == "type"sv) return FZKey::type;
+      if (key == "next"sv) return FZKey::next;
+      break;
+    case 5:
+      if (key == "State"sv) return FZKey::State;
+      break;
+    case 6:
+      if (key == "userID"sv) return FZKey::userID;
+      if (key == "avatar"sv) return FZKey::avatar;
+      break;
+    case 7:
+      if (key == "content"sv) return FZKey::content;
+      if (key == "account"sv) return FZKey::account;
+      if (key == "sendSeq"sv) return FZKey::sendSeq;
+      break;
+    case 8:
+      if (key == "parentID"sv) return FZKey::parentID;
+      if (key == "resource"sv) return FZKey::resource;
+      if (key == "location"sv) return FZKey::location;
+      if (key == "schoolID"sv) return FZKey::schoolID;
+      if (key == "praiseID"sv) return FZKey::praiseID;
+      if (key == "userRole"sv) return FZKey::userRole;
+      break;
+    case 9:
+      if (key == "messageID"sv) return FZKey::messageID;
+      if (key == "praiseIDs"sv) return FZKey::praiseIDs;
+      if (key == "dicModels"sv) return FZKey::dicModels;
+      break;
+    case 10:
+      if (key == "schoolname"sv) return FZKey::schoolname;
+      if (key == "commentIDs"sv) return FZKey::commentIDs;
+      break;
+    case 11:
+      if (key == "praiseCount"sv) return FZKey::praiseCount;
+      if (key == "subMessages"sv) return FZKey::subMessages;
+      if (key == "__modelDate"sv) return FZKey::modelDate;
+      break;
+    case 12:
+      if (key == "commentCount"sv) return FZKey::commentCount;
+      break;
+    case 14:
+      if (key == "replyMessageID"sv) return FZKey::replyMessageID;
+      break;
+    case 15:
+      if (key == "subMessageCount"sv) return FZKey::subMessageCount;
+      break;
+    default:
+      break;
+  }
+  return FZKey::other;
+}
+
+// fzfields::text and fzfields::number of a value already found.
+std::optional<std::string> fzText(const rt::Json& value) {
+  if (value.is_null()) return std::nullopt;
+  return rt::stringValue(value);
+}
+std::optional<long long> fzNumber(const rt::Json& value) {
+  if (value.is_null()) return std::nullopt;
+  return rt::longLongValue(value);
+}
+std::vector<std::string> fzTexts(const rt::Json& value) {
+  std::vector<std::string> out;
+  if (!value.is_array()) return out;
+  out.reserve(value.size());
+  for (const auto& entry : value) out.push_back(rt::stringValue(entry));
+  return out;
+}
+
+// SVModel's reading of "__modelDate" and "next", then the message keys into
+// `item` and, when `display` is given, the display keys into it too (the
+// same object). Every field is first cleared, so an absent key reads as
+// unset, as a search for it would.
+void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel* display) {
+  item.SVModel::init();
+  item.messageID.reset();
+  item.parentID.reset();
+  item.type.reset();
+  item.userID.reset();
+  item.time.reset();
+  item.seq.reset();
+  item.sendSeq.reset();
+  item.content.reset();
+  item.resource.reset();
+  item.location.reset();
+  item.schoolID.reset();
+  item.schoolname.reset();
+  item.replyMessageID.reset();
+  item.praiseCount.reset();
+  item.commentCount.reset();
+  item.subMessageCount.reset();
+  const rt::Json* sub = nullptr;
+  if (display) {
+    display->account.reset();
+    display->avatar.reset();
+    display->userRole.reset();
+    display->sex.reset();
+    display->State = 0;
+    display->praiseID.reset();
+    display->praiseIDs.clear();
+    display->commentIDs.clear();
+    display->dicModels.clear();
+  }
+  if (dict.is_object()) {
+    for (const auto& [key, value] : dict.get_ref<const rt::Json::object_t&>()) {
+      const FZKey found = fzKeyOf(key);
+      switch (found) {
+        case FZKey::modelDate: item.set_modelDate(value); break;
+        case FZKey::next: item.set_next(value); break;
+        case FZKey::messageID: item.messageID = fzText(value); break;
+        case FZKey::parentID: item.parentID = fzText(value); break;
+        case FZKey::type: item.type = fzNumber(value); break;
+        case FZKey::userID: item.userID = fzNumber(value); break;
+        case FZKey::time: item.time = fzNumber(value); break;
+        case FZKey::seq: item.seq = fzText(value); break;
+        case FZKey::sendSeq: item.sendSeq = fzNumber(value); break;
+        case FZKey::content: item.content = fzText(value); break;
+        case FZKey::resource:
+          if (value.is_object()) item.resource = SVModel::makeWithDictionary<SVFZResModel>(value);
+          break;
+        case FZKey::location: item.location = fzText(value); break;
+        case FZKey::schoolID: item.schoolID = fzText(value); break;
+        case FZKey::schoolname: item.schoolname = fzText(value); break;
+        case FZKey::replyMessageID: item.replyMessageID = fzText(value); break;
+        case FZKey::praiseCount: item.praiseCount = fzNumber(value); break;
+        case FZKey::commentCount: item.commentCount = fzNumber(value); break;
+        case FZKey::subMessageCount: item.subMessageCount = fzText(value); break;
+        case FZKey::subMessages: sub = &value; break;
+        default:
+          if (!display) break;
+          switch (found) {
+            case FZKey::account: display->account = fzText(value); break;
+            case FZKey::avatar: display->avatar = fzText(value); break;
+            case FZKey::userRole: display->userRole = fzText(value); break;
+            case FZKey::sex: display->sex = fzText(value); break;
+            case FZKey::State: display->State = rt::intValue(value); break;
+            case FZKey::praiseID: display->praiseID = fzText(value); break;
+            case FZKey::praiseIDs: display->praiseIDs = fzTexts(value); break;
+            case FZKey::commentIDs: display->commentIDs = fzTexts(value); break;
+            case FZKey::dicModels: display->dicModels = FriendZoneChildren::fromDictionary(value); break;
+            default: break;
+          }
+          break;
+      }
+    }
+  }
+  if (!item.resource) item.resource = SVModel::make<SVFZResModel>();
+  if (sub && sub->is_array()) {
+    item.subMessages = *sub;
+  } else if (!item.subMessages.is_array() || !item.subMessages.empty()) {
+    // A new model's empty list is kept rather than made again.
+    item.subMessages = rt::Json::array();
+  }
 }
 
 }  // namespace
@@ -135,32 +315,7 @@ void SVFZMsgModel::init() {
 }
 
 void SVFZMsgModel::initWithDictionary(const rt::Json& dict) {
-  SVModel::initWithDictionary(dict);
-  messageID = fzfields::text(dict, "messageID");
-  parentID = fzfields::text(dict, "parentID");
-  type = fzfields::number(dict, "type");
-  userID = fzfields::number(dict, "userID");
-  time = fzfields::number(dict, "time");
-  seq = fzfields::text(dict, "seq");
-  sendSeq = fzfields::number(dict, "sendSeq");
-  content = fzfields::text(dict, "content");
-  const rt::Json& attachment = rt::valueForKey(dict, "resource");
-  resource = attachment.is_object() ? SVModel::makeWithDictionary<SVFZResModel>(attachment)
-                                    : SVModel::make<SVFZResModel>();
-  location = fzfields::text(dict, "location");
-  schoolID = fzfields::text(dict, "schoolID");
-  schoolname = fzfields::text(dict, "schoolname");
-  replyMessageID = fzfields::text(dict, "replyMessageID");
-  praiseCount = fzfields::number(dict, "praiseCount");
-  commentCount = fzfields::number(dict, "commentCount");
-  subMessageCount = fzfields::text(dict, "subMessageCount");
-  const rt::Json& sub = rt::valueForKey(dict, "subMessages");
-  if (sub.is_array()) {
-    subMessages = sub;
-  } else if (!subMessages.is_array() || !subMessages.empty()) {
-    // A new model's empty list is kept rather than made again.
-    subMessages = rt::Json::array();
-  }
+  readMessageKeys(dict, *this, nullptr);
 }
 
 rt::Json SVFZMsgModel::toDictionary() const {
@@ -170,17 +325,7 @@ rt::Json SVFZMsgModel::toDictionary() const {
 }
 
 void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
-  SVFZMsgModel::initWithDictionary(dict);
-  account = fzfields::text(dict, "account");
-  avatar = fzfields::text(dict, "avatar");
-  userRole = fzfields::text(dict, "userRole");
-  sex = fzfields::text(dict, "sex");
-  State = rt::intValue(rt::valueForKey(dict, "State"));
-  praiseID = fzfields::text(dict, "praiseID");
-  praiseIDs = fzfields::texts(dict, "praiseIDs");
-  commentIDs = fzfields::texts(dict, "commentIDs");
-  const rt::Json& children = rt::valueForKey(dict, "dicModels");
-  dicModels = children.is_object() ? children : rt::Json::object();
+  readMessageKeys(dict, *this, this);
 }
 
 rt::Json SVFZContentModel::toDictionary() const {
@@ -196,6 +341,6 @@ rt::Json SVFZContentModel::toDictionary() const {
   fzfields::appendSet(dict, "praiseID", praiseID);
   fzfields::append(dict, "praiseIDs", praiseIDs);
   fzfields::append(dict, "commentIDs", commentIDs);
-  fzfields::append(dict, "dicModels", dicModels);
+  fzfields::append(dict, "dicModels", dicModels.toDictionary());
   return dict;
 }

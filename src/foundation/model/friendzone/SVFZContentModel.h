@@ -12,8 +12,8 @@
 //                      comment (2) or a praise (3);
 //   SVFZContentModel   the display model of an item: the author's name,
 //                      avatar and role, the send state and, for a post, its
-//                      loaded children (ids in order, dictionaries by id) and
-//                      the signed-in user's own praise.
+//                      loaded children (ids in order, display models by id)
+//                      and the signed-in user's own praise.
 // Each reads its keys (an absent key leaves the field unset) and writes back
 // the set ones, so a model survives its dictionary form; a missing "resource"
 // or "urlList" reads as an empty one. Plain models; one thread at a time.
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "foundation/model/SVModels.h"
+#include "foundation/model/friendzone/FriendZoneChildren.h"
 
 class SVFZResourceModel : public SVModel {
  public:
@@ -141,7 +142,7 @@ class SVFZContentModel : public SVFZMsgModel {
   std::optional<std::string> praiseID;
   std::vector<std::string> praiseIDs;
   std::vector<std::string> commentIDs;
-  rt::Json dicModels = rt::Json::object();  // child id -> child dictionary
+  FriendZoneChildren dicModels;  // child id -> child display model
   bool expand = false;                      // in memory only
 };
 

@@ -139,21 +139,19 @@ void SVFZCommentViewController::svEgoRefreshTableDidTriggerRefresh(SVFZEGOTableV
 
 void SVFZCommentViewController::mergeResponses(const std::shared_ptr<SVFZContentModel>& reply, int position) {
   auto& post = *talkModel;
-  const std::size_t entries = reply->dicModels.is_object() ? reply->dicModels.size() : 0;
+  const std::size_t entries = reply->dicModels.size();
   if (position == 0) {
     post.praiseIDs = reply->praiseIDs;
     post.commentIDs = reply->commentIDs;
-    post.dicModels = reply->dicModels.is_object() ? reply->dicModels : rt::Json::object();
+    post.dicModels = reply->dicModels;
     post.praiseID = reply->praiseID;
   } else {
-    auto known = [&post](const std::string& id) { return post.dicModels.is_object() && post.dicModels.contains(id); };
+    auto known = [&post](const std::string& id) { return post.dicModels.contains(id); };
     for (const auto& id : reply->praiseIDs)
       if (!known(id)) post.praiseIDs.push_back(id);
     for (const auto& id : reply->commentIDs)
       if (!known(id)) post.commentIDs.push_back(id);
-    if (!post.dicModels.is_object()) post.dicModels = rt::Json::object();
-    if (reply->dicModels.is_object())
-      for (const auto& [id, value] : reply->dicModels.items()) post.dicModels[id] = value;
+    post.dicModels.putAll(reply->dicModels);
     if (reply->praiseID) post.praiseID = reply->praiseID;
   }
   resetShownRows();
@@ -178,8 +176,7 @@ void SVFZCommentViewController::scrollToSelectedComment() {
 int SVFZCommentViewController::praiseRows() const { return talkModel && !talkModel->praiseIDs.empty() ? 1 : 0; }
 
 std::shared_ptr<SVFZContentModel> SVFZCommentViewController::child(const std::string& id) const {
-  if (!talkModel || !talkModel->dicModels.is_object() || !talkModel->dicModels.contains(id)) return nullptr;
-  return SVFZContentModel::createWithDictionary(talkModel->dicModels[id]);
+  return talkModel ? talkModel->dicModels.copyOf(id) : nullptr;
 }
 
 std::shared_ptr<SVFZContentModel> SVFZCommentViewController::commentAtRow(int row) const {

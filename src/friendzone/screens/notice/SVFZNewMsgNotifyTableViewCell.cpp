@@ -22,9 +22,7 @@ constexpr int kNoticePreviewStyle = 9;
 // The post a notice is about, from the dictionary the push carried (empty when none came).
 std::shared_ptr<SVFZContentModel> noticePost(const SVFZContentModel& notice) {
   const std::string parent = notice.parentID.value_or("");
-  if (notice.dicModels.is_object() && notice.dicModels.contains(parent)) {
-    if (auto post = SVFZContentModel::createWithDictionary(notice.dicModels[parent])) return post;
-  }
+  if (auto post = notice.dicModels.copyOf(parent)) return post;
   auto empty = std::make_shared<SVFZContentModel>();
   empty->init();
   return empty;

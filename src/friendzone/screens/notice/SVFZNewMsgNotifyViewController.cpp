@@ -145,9 +145,7 @@ void SVFZNewMsgNotifyViewController::didSelectRowAtIndexPath(ui::TableView&, con
   auto post = std::make_shared<SVFZContentModel>();
   post->init();
   const std::string parent = notice->parentID.value_or("");
-  if (notice->dicModels.is_object() && notice->dicModels.contains(parent)) {
-    if (auto carried = SVFZContentModel::createWithDictionary(notice->dicModels[parent])) post = carried;
-  }
+  if (auto carried = notice->dicModels.copyOf(parent)) post = carried;
   auto detail = ui::makeScreen(PostDetailInputs::kScreen, [&](PostDetailInputs& in) {
     in.talkModel = post;
     in.commentId_Select = notice->messageID.value_or("");

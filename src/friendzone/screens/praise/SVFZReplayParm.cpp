@@ -24,8 +24,7 @@ constexpr double kReplyPraiseToComments = 21;
 constexpr double kReplyMeasureHeight = 1e6;
 
 std::shared_ptr<SVFZContentModel> replyItem(const SVFZContentModel& post, const std::string& id) {
-  if (!post.dicModels.is_object() || !post.dicModels.contains(id)) return nullptr;
-  return SVFZContentModel::createWithDictionary(post.dicModels[id]);
+  return post.dicModels.find(id);
 }
 
 std::shared_ptr<SVFZCoreTextText> replyRun(int style, std::string text, const std::shared_ptr<rt::Object>& info,

@@ -35,8 +35,7 @@ std::shared_ptr<SVFZCoreTextText> commentLeadRun(std::string text, const ui::Col
 }
 
 std::shared_ptr<SVFZContentModel> commentChild(const SVFZContentModel& post, const std::string& id) {
-  if (!post.dicModels.is_object() || !post.dicModels.contains(id)) return nullptr;
-  return SVFZContentModel::createWithDictionary(post.dicModels[id]);
+  return post.dicModels.find(id);
 }
 
 }  // namespace

@@ -35,12 +35,8 @@ void SVFZCommentPariseCell::setModel(const std::shared_ptr<SVFZContentModel>& po
       icon->setUserInteractionEnabled(true);
       icon->setTag(static_cast<int>(i));
       const std::string& id = post->praiseIDs[i];
-      if (post->dicModels.is_object() && post->dicModels.contains(id)) {
-        const auto& praise = post->dicModels[id];
-        if (praise.contains("avatar") && praise["avatar"].is_string()) {
-          const std::string avatar = praise["avatar"].get<std::string>();
-          if (!avatar.empty()) SVFZIconLoader::getInstance()->loadIconUrl(avatar, icon);
-        }
+      if (auto praise = post->dicModels.find(id); praise && praise->avatar && !praise->avatar->empty()) {
+        SVFZIconLoader::getInstance()->loadIconUrl(*praise->avatar, icon);
       }
       const int tag = static_cast<int>(i);
       icon->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(
@@ -60,9 +56,7 @@ void SVFZCommentPariseCell::setModel(const std::shared_ptr<SVFZContentModel>& po
 void SVFZCommentPariseCell::ontap(int index) {
   if (!model_ || index < 0 || static_cast<std::size_t>(index) >= model_->praiseIDs.size()) return;
   const std::string& id = model_->praiseIDs[static_cast<std::size_t>(index)];
-  auto praise = model_->dicModels.is_object() && model_->dicModels.contains(id)
-                    ? SVFZContentModel::createWithDictionary(model_->dicModels[id])
-                    : nullptr;
+  auto praise = model_->dicModels.find(id);
   if (!praise) return;
   auto navigation = friendZoneNavigationOf(*this);
   auto page = ui::makeScreen(UserPostsInputs::kScreen,

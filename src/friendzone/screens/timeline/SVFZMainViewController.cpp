@@ -286,8 +286,7 @@ void SVFZMainViewController::getMoreComment(const SVFZContentModels& page) {
     if (known >= post->praiseCount.value_or(0) + post->commentCount.value_or(0)) continue;
     // Only a post that brought a child of its own is completed.
     const auto lastOf = [&](const std::vector<std::string>& ids) -> std::shared_ptr<SVFZContentModel> {
-      if (ids.empty() || !post->dicModels.contains(ids.back())) return nullptr;
-      return SVFZContentModel::createWithDictionary(post->dicModels[ids.back()]);
+      return ids.empty() ? nullptr : post->dicModels.find(ids.back());
     };
     auto praise = lastOf(post->praiseIDs);
     auto comment = lastOf(post->commentIDs);
@@ -319,8 +318,7 @@ void SVFZMainViewController::mergeChildren(const std::shared_ptr<SVFZContentMode
   const long long praisesAdded = append(reply.praiseIDs, post->praiseIDs);
   post->praiseCount = std::max(0LL, post->praiseCount.value_or(0) - praisesAdded);
   append(reply.commentIDs, post->commentIDs);
-  if (reply.dicModels.is_object())
-    for (const auto& [id, child] : reply.dicModels.items()) post->dicModels[id] = child;
+  post->dicModels.putAll(reply.dicModels);
   if (reply.praiseID) post->praiseID = reply.praiseID;
   forget(post);
   auto row = rowOf(post);

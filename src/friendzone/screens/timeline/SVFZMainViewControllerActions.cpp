@@ -235,7 +235,7 @@ void SVFZMainViewController::onDetailChange(const rt::Json& userInfo) {
     post->praiseCount = whole ? 0 : std::max(0LL, praisers - listed);
     post->praiseIDs = result.item->praiseIDs;
     post->commentIDs = result.item->commentIDs;
-    post->dicModels = result.item->dicModels.is_object() ? result.item->dicModels : rt::Json::object();
+    post->dicModels = result.item->dicModels;
     post->praiseID = result.item->praiseID;
     screen->forget(post);
     screen->needReload_ = true;

@@ -49,8 +49,8 @@ std::shared_ptr<SVFZContentModel> post(const std::string& text, long long author
 
 void addComment(SVFZContentModel& p, const std::string& id, long long author, const std::string& text) {
   p.commentIDs.push_back(id);
-  p.dicModels[id] = {{"messageID", id}, {"parentID", "P1"}, {"type", 2}, {"userID", author},
-                     {"account", "Bob"}, {"content", text}};
+  p.dicModels.put(id, rt::Json{{"messageID", id}, {"parentID", "P1"}, {"type", 2}, {"userID", author},
+                                {"account", "Bob"}, {"content", text}});
 }
 
 double textHeight(const std::string& text) {
@@ -245,7 +245,7 @@ TEST_F(PostCellTest, TheReplyBlockRelaysNamesLinksDeletesAndAnswers) {
 
   cell->onTouchUserName(9);
   cell->onTouchLink("http://x.example/a");
-  auto comment = SVFZContentModel::createWithDictionary(p->dicModels["c1"]);
+  auto comment = p->dicModels.copyOf("c1");
   cell->del(comment);
   cell->showReply({}, p, comment, "回复Bob:");
   auto bar = SVFZCommentInputView::shareInstance();

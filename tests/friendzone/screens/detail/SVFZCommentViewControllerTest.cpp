@@ -137,7 +137,7 @@ TEST_F(PostDetailTest, CommentsAnswersAndTheBarsPrompt) {
   const auto theirs = routes->addChild(friendUser.userId, 2, stored["messageID"], "hello");
   auto screen = open(postModel(stored));
   auto post = screen->talkModel;
-  auto comment = SVFZContentModel::createWithDictionary(post->dicModels[theirs["messageID"].get<std::string>()]);
+  auto comment = post->dicModels.copyOf(theirs["messageID"].get<std::string>());
 
   screen->didTapComment(comment, post);
   EXPECT_EQ(screen->inputView()->leftString(), "回复" + std::to_string(friendUser.userId) + ":") << "someone who is no friend shows as the id";

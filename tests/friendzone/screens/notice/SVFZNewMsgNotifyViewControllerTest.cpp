@@ -124,7 +124,7 @@ TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
   const double width = 320;
   auto model = [](const rt::Json& push) {
     auto n = SVFZContentModel::createWithDictionary(push[0]);
-    if (push.size() > 1) n->dicModels["P"] = push[1];
+    if (push.size() > 1) n->dicModels.put("P", push[1]);
     return n;
   };
   const std::string threeLines = "a comment long enough to take three lines of the row's narrow middle column, "

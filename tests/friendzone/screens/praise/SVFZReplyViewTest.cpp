@@ -41,11 +41,11 @@ std::shared_ptr<SVFZContentModel> replyPost(int praisers, const std::vector<rt::
   for (int i = 0; i < praisers; ++i) {
     const std::string id = "r" + std::to_string(i);
     post->praiseIDs.push_back(id);
-    post->dicModels[id] = replyChild(id, 3, i == 0 ? kReplyViewMe : 100 + i, "p" + std::to_string(i));
+    post->dicModels.put(id, replyChild(id, 3, i == 0 ? kReplyViewMe : 100 + i, "p" + std::to_string(i)));
   }
   for (const auto& c : comments) {
     post->commentIDs.push_back(c["messageID"].get<std::string>());
-    post->dicModels[c["messageID"].get<std::string>()] = c;
+    post->dicModels.put(c["messageID"].get<std::string>(), c);
   }
   return post;
 }
@@ -205,7 +205,7 @@ TEST_F(SVFZReplyViewTest, AnEditedCommentANewCommentAndAnotherWidthAreMeasuredAg
     EXPECT_EQ(lines, std::round(lines)) << from << " -> " << to;
     return lines;
   };
-  post->dicModels["c1"]["content"] = longText;
+  post->dicModels.find("c1")->content = longText;
   const double edited = SVFZReplayParm::parmForModel(*post, wide)->height;
   EXPECT_GE(linesAdded(two, edited), 1) << "the edited comment wraps";
   const double narrower = SVFZReplayParm::parmForModel(*post, narrow)->height;
@@ -213,10 +213,10 @@ TEST_F(SVFZReplyViewTest, AnEditedCommentANewCommentAndAnotherWidthAreMeasuredAg
   EXPECT_EQ(SVFZReplayParm::parmForModel(*post, wide)->height, edited) << "the first width again";
 
   post->commentIDs.push_back("c3");
-  post->dicModels["c3"] = replyChild("c3", 2, 9, "ann", longText);
+  post->dicModels.put("c3", replyChild("c3", 2, 9, "ann", longText));
   const double three = SVFZReplayParm::parmForModel(*post, wide)->height;
   EXPECT_EQ(three - edited, edited - two + line) << "the new comment takes what the edited one took";
-  post->dicModels["c1"]["content"] = "hi";
+  post->dicModels.find("c1")->content = "hi";
   EXPECT_EQ(SVFZReplayParm::parmForModel(*post, wide)->height, three - (edited - two)) << "edited back";
 
   // The block in a cell measures the same as the parm.

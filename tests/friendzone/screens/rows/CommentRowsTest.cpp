@@ -41,17 +41,17 @@ std::shared_ptr<SVFZContentModel> rowsPost(int praisers, const std::vector<rt::J
   for (int i = 0; i < praisers; ++i) {
     const std::string id = "r" + std::to_string(i);
     post->praiseIDs.push_back(id);
-    post->dicModels[id] = rowsChild(id, 3, 100 + i, "p" + std::to_string(i));
+    post->dicModels.put(id, rowsChild(id, 3, 100 + i, "p" + std::to_string(i)));
   }
   for (const auto& c : comments) {
     post->commentIDs.push_back(c["messageID"].get<std::string>());
-    post->dicModels[c["messageID"].get<std::string>()] = c;
+    post->dicModels.put(c["messageID"].get<std::string>(), c);
   }
   return post;
 }
 
 std::shared_ptr<SVFZContentModel> rowsComment(const SVFZContentModel& post, const std::string& id) {
-  return SVFZContentModel::createWithDictionary(post.dicModels[id]);
+  return post.dicModels.copyOf(id);
 }
 
 std::string rowsText(const SVFZCoreTextBase::RunArray& runs) {

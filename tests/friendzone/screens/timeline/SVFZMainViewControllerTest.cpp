@@ -166,7 +166,7 @@ TEST_F(TimelineTest, PraiseCommentAndDeleteActOnTheServerAndTheRows) {
   ASSERT_TRUE(waitFor([&] { return !other->praiseID.has_value(); }));
   EXPECT_EQ(serverItems(3), 0) << "a second tap withdraws the praise";
 
-  auto comment = SVFZContentModel::createWithDictionary(other->dicModels[other->commentIDs[0]]);
+  auto comment = other->dicModels.copyOf(other->commentIDs[0]);
   timeline->del(comment, *cell);
   confirmAlert(1);
   EXPECT_EQ(serverItems(2), 1) << "取消 deletes nothing";
