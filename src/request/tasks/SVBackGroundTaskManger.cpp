@@ -5,6 +5,7 @@
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
@@ -54,6 +55,11 @@ SVBackGroundTaskManger::~SVBackGroundTaskManger() {
   // What the runner was asked to store reaches the table before it goes (a
   // new runner reads it back).
   waitUntilStored();
+  // The tasks' clients belong to the main queue: a runner let go on another
+  // thread (its worker, its table queue) hands its tasks there to be released.
+  if (!rt::isMainThread() && !dicTask_.empty()) {
+    rt::mainQueue()->async([tasks = std::move(dicTask_), registry = std::move(dicRegister_)] {});
+  }
   {
     std::lock_guard<std::mutex> guard(signal_->mutex);
     signal_->exitTaskThreadFlag = true;
@@ -89,6 +95,8 @@ void SVBackGroundTaskManger::register_(TaskClass taskClass, int type, int userid
     dicRegister_[key] = {};
     for (const auto& row : rows.value_or(rt::Json::array())) {
       auto bare = SVBackGroundTask::createWithDictionary(row);
+      // Added while the rows were read: the live task stays the only one.
+      if (dicTask_.count(bare->uuid()) != 0) continue;
       auto fresh = taskClass ? taskClass() : nullptr;
       auto task = fresh ? fresh->initTaskFormCacheWithTask(bare) : nullptr;
       if (!task) {
@@ -146,27 +154,28 @@ std::shared_ptr<rt::Object> SVBackGroundTaskManger::addTask(const std::shared_pt
     if (tableQueue_) {
       std::weak_ptr<SVBackGroundTaskManger> weak =
           std::static_pointer_cast<SVBackGroundTaskManger>(shared_from_this());
-      auto controller = dbController_;
-      tableQueue_->async([weak, controller, task, result, record = task->toDictionary()] {
+      // The task itself stays with the runner: its last owner must not be
+      // this queue's thread.
+      tableQueue_->async([weak, controller = dbController_, uuid = task->uuid(), result,
+                          record = task->toDictionary()] {
         (void)controller->insterTask(record);
-        if (auto runner = weak.lock()) runner->accept(task, result);
+        if (auto runner = weak.lock()) runner->accept(uuid, result);
       });
       return result;
     }
   }
-  accept(task, result);
+  accept(task->uuid(), result);
   return result;
 }
 
-void SVBackGroundTaskManger::accept(const std::shared_ptr<SVBackGroundTask>& task,
-                                    const std::shared_ptr<rt::Object>& result) {
+void SVBackGroundTaskManger::accept(const std::string& uuid, const std::shared_ptr<rt::Object>& result) {
   {
     std::lock_guard<std::mutex> guard(taskLock_);
-    auto found = dicTask_.find(task->uuid());
+    auto found = dicTask_.find(uuid);
     // Removed, or emptied by a logout, before its row was stored.
-    if (found == dicTask_.end() || found->second != task) return;
-    task->onAddTask(result);
-    enqueueUnlessQueued(task->uuid());
+    if (found == dicTask_.end()) return;
+    found->second->onAddTask(result);
+    enqueueUnlessQueued(uuid);
   }
   wakeWorker();
 }

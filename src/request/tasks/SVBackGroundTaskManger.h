@@ -110,7 +110,7 @@ class SVBackGroundTaskManger : public rt::Object {
   // without a table.
   void store(std::function<void(SVBgTaskDBController&)> write);
   // Acknowledges and queues a task whose row is stored, unless it went meanwhile.
-  void accept(const std::shared_ptr<SVBackGroundTask>& task, const std::shared_ptr<rt::Object>& result);
+  void accept(const std::string& uuid, const std::shared_ptr<rt::Object>& result);
   // What the worker thread shares with the runner, so that it can outlive
   // the runner when the runner's last owner lets go on the worker itself.
   struct WorkerSignal {
