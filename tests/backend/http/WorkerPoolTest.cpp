@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "tests/support/Bounds.h"
 
@@ -59,20 +60,16 @@ TEST(WorkerPoolTest, RunsAsManyHeldJobsAtOnceAsItsLimitAndQueuesTheRest) {
 TEST(WorkerPoolTest, StartsNoThreadUntilAJobComesAndReusesAnIdleOne) {
   backend::WorkerPool pool(16);
   EXPECT_EQ(pool.threadCount(), 0u);
-  std::mutex mutex;
-  std::condition_variable changed;
-  int done = 0;
+  std::atomic<int> done{0};
   for (int i = 1; i <= 5; ++i) {
-    pool.enqueue([&] {
-      std::lock_guard lock(mutex);
-      ++done;
-      changed.notify_all();
-    });
-    std::unique_lock lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, kBound, [&] { return done == i; }));
+    pool.enqueue([&] { ++done; });
+    // The job has run and its thread waits again.
+    const auto deadline = std::chrono::steady_clock::now() + kBound;
+    while ((done < i || pool.idleCount() < 1) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+    ASSERT_EQ(done.load(), i);
+    ASSERT_EQ(pool.idleCount(), 1u);
   }
-  // A job that comes while the one thread is between jobs may start a second.
-  EXPECT_LE(pool.threadCount(), 2u);
+  EXPECT_EQ(pool.threadCount(), 1u);
 }
 
 TEST(WorkerPoolTest, ShutdownRunsTheJobsAlreadyQueued) {

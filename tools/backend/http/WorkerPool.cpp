@@ -35,6 +35,11 @@ std::size_t WorkerPool::threadCount() const {
   return threads_.size();
 }
 
+std::size_t WorkerPool::idleCount() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
 void WorkerPool::work() {
   for (;;) {
     std::function<void()> job;

@@ -35,6 +35,8 @@ class WorkerPool : public httplib::TaskQueue {
 
   // Threads started and not yet joined by shutdown().
   std::size_t threadCount() const;
+  // Threads waiting for a job.
+  std::size_t idleCount() const;
 
  private:
   void work();
