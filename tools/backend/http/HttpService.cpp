@@ -16,6 +16,7 @@
 #include "platform/runtime/text/Regex.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/HttpRequestLog.h"
+#include "tools/backend/http/WorkerPool.h"
 
 namespace backend {
 namespace {
@@ -153,8 +154,9 @@ std::string HttpService::baseURL() const { return "http://" + host_ + ":" + std:
 rt::Status HttpService::start(const std::string& host) {
   if (server_) return rt::Status::Error("HttpService", 1, name_ + " is running already");
   server_ = std::make_unique<httplib::Server>();
-  // The library takes ownership of the pool it is handed.
-  server_->new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+  // The library takes ownership of the pool it is handed. Threads start as
+  // requests need them: most servers of a test see few requests.
+  server_->new_task_queue = [] { return new WorkerPool(kWorkerThreads); };
   // One request per connection: an idle kept-alive connection would hold a
   // server thread, and stop(), until it timed out.
   server_->set_keep_alive_max_count(1);
