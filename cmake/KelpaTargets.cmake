@@ -1,5 +1,16 @@
+# KELPA_LIBRARY_KIND: STATIC, or SHARED with KELPA_SHARED_LIBS. With shared
+# libraries a test program links in seconds, and a touched source relinks its
+# own library only: the programs above it load the new one when they start.
+if(KELPA_SHARED_LIBS)
+  set(KELPA_LIBRARY_KIND SHARED)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  set(CMAKE_LINK_DEPENDS_NO_SHARED ON)
+else()
+  set(KELPA_LIBRARY_KIND STATIC)
+endif()
+
 # kelpa_area_library(<target> [WITHOUT_SCREENS] [DEPS <libs...>] [PCH <headers...>])
-# One static library per area, from every .cpp under the calling directory.
+# One library per area, from every .cpp under the calling directory.
 # WITHOUT_SCREENS leaves out the area's screens/ folder (see kelpa_screens_library).
 function(kelpa_area_library target)
   cmake_parse_arguments(ARG "WITHOUT_SCREENS" "" "DEPS;PCH" ${ARGN})
@@ -14,7 +25,7 @@ function(kelpa_area_library target)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${KELPA_LIBRARY_KIND} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   if(ARG_PCH)
@@ -34,7 +45,7 @@ function(kelpa_screens_library target)
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  add_library(${target} ${KELPA_LIBRARY_KIND} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional>)
 endfunction()
