@@ -28,11 +28,10 @@ void SVFZSendMsgToClass::ensureClients() {
 }
 
 bool SVFZSendMsgToClass::uploadImageWithData(const std::vector<std::string>& datas,
-                                             const std::vector<std::string>& exts,
-                                             const std::vector<std::shared_ptr<ui::Image>>& images) {
+                                             const std::vector<std::string>& exts) {
   ensureClients();
   // Uploaded now or never: nothing resumes the copy after a restart.
-  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts, images);
+  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts);
   uploader_->uploadImage(uploadModel_);
   return !selectImages.empty();
 }

@@ -5,8 +5,6 @@
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
-#include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 
 namespace {
@@ -15,16 +13,7 @@ namespace {
 // worker looks again as soon as start() returns.
 thread_local bool onTaskThread = false;
 
-std::shared_ptr<rt::Queue>& tableQueueOverride() {
-  static std::shared_ptr<rt::Queue> queue;
-  return queue;
-}
-
 }  // namespace
-
-void SVBackGroundTaskManger::setTableQueue(std::shared_ptr<rt::Queue> queue) {
-  tableQueueOverride() = std::move(queue);
-}
 
 std::shared_ptr<SVBackGroundTaskManger> SVBackGroundTaskManger::getInstance() {
   return SharedInstance<SVBackGroundTaskManger>::get([] {
@@ -38,9 +27,6 @@ SVBackGroundTaskManger::SVBackGroundTaskManger(Key) {}
 
 void SVBackGroundTaskManger::init() {
   dbController_ = SVBgTaskDBController::create();
-  if (dbController_) {
-    tableQueue_ = tableQueueOverride() ? tableQueueOverride() : rt::SerialQueue::create("background task table");
-  }
   std::weak_ptr<SVBackGroundTaskManger> weak = std::static_pointer_cast<SVBackGroundTaskManger>(shared_from_this());
   rt::NotificationCenter::defaultCenter().addObserver(this, kLogoutNotification, nullptr,
                                                       [weak](const rt::Notification&) {
@@ -52,14 +38,6 @@ void SVBackGroundTaskManger::init() {
 SVBackGroundTaskManger::~SVBackGroundTaskManger() {
   rt::NotificationCenter::defaultCenter().removeObserver(this);
   rt::cancelPreviousPerformRequests(this);
-  // What the runner was asked to store reaches the table before it goes (a
-  // new runner reads it back).
-  waitUntilStored();
-  // The tasks' clients belong to the main queue: a runner let go on another
-  // thread (its worker, its table queue) hands its tasks there to be released.
-  if (!rt::isMainThread() && !dicTask_.empty()) {
-    rt::mainQueue()->async([tasks = std::move(dicTask_), registry = std::move(dicRegister_)] {});
-  }
   {
     std::lock_guard<std::mutex> guard(signal_->mutex);
     signal_->exitTaskThreadFlag = true;
@@ -76,31 +54,19 @@ SVBackGroundTaskManger::~SVBackGroundTaskManger() {
 }
 
 void SVBackGroundTaskManger::register_(TaskClass taskClass, int type, int userid) {
-  const std::string key = typeKey(type);
   {
     std::lock_guard<std::mutex> guard(taskLock_);
+    const std::string key = typeKey(type);
     if (dicRegister_.count(key) != 0) return;
-  }
-  // Read on the table queue, after the writes asked for before; not under
-  // the lock, which a stored task's acknowledgement takes on that queue.
-  std::optional<rt::Json> rows;
-  if (tableQueue_) {
-    tableQueue_->sync([&, controller = dbController_] {
-      rows = controller->selectTask(rt::Json{{"tType", type}, {"userid", userid}});
-    });
-  }
-  {
-    std::lock_guard<std::mutex> guard(taskLock_);
-    if (dicRegister_.count(key) != 0) return;
+    std::optional<rt::Json> rows;
+    if (dbController_) rows = dbController_->selectTask(rt::Json{{"tType", type}, {"userid", userid}});
     dicRegister_[key] = {};
     for (const auto& row : rows.value_or(rt::Json::array())) {
       auto bare = SVBackGroundTask::createWithDictionary(row);
-      // Added while the rows were read: the live task stays the only one.
-      if (dicTask_.count(bare->uuid()) != 0) continue;
       auto fresh = taskClass ? taskClass() : nullptr;
       auto task = fresh ? fresh->initTaskFormCacheWithTask(bare) : nullptr;
       if (!task) {
-        store([row](SVBgTaskDBController& table) { (void)table.deleteTask(row); });
+        if (dbController_) (void)dbController_->deleteTask(row);
         continue;
       }
       dicTask_[task->uuid()] = task;
@@ -146,47 +112,17 @@ std::shared_ptr<rt::Object> SVBackGroundTaskManger::addTask(const std::shared_pt
   {
     std::lock_guard<std::mutex> guard(taskLock_);
     if (dicTask_.count(task->uuid()) != 0) return nullptr;
+    if (dbController_) (void)dbController_->insterTask(task->toDictionary());
     dicTask_[task->uuid()] = task;
+    taskQueue_.push_back(task->uuid());
     result = task->getResult(nullptr);
+    task->onAddTask(result);
     observe(task);
     auto registered = dicRegister_.find(typeKey(task->tType()));
     if (registered != dicRegister_.end()) registered->second.push_back(task);
-    if (tableQueue_) {
-      std::weak_ptr<SVBackGroundTaskManger> weak =
-          std::static_pointer_cast<SVBackGroundTaskManger>(shared_from_this());
-      // The task itself stays with the runner: its last owner must not be
-      // this queue's thread.
-      tableQueue_->async([weak, controller = dbController_, uuid = task->uuid(), result,
-                          record = task->toDictionary()] {
-        (void)controller->insterTask(record);
-        if (auto runner = weak.lock()) runner->accept(uuid, result);
-      });
-      return result;
-    }
-  }
-  accept(task->uuid(), result);
-  return result;
-}
-
-void SVBackGroundTaskManger::accept(const std::string& uuid, const std::shared_ptr<rt::Object>& result) {
-  {
-    std::lock_guard<std::mutex> guard(taskLock_);
-    auto found = dicTask_.find(uuid);
-    // Removed, or emptied by a logout, before its row was stored.
-    if (found == dicTask_.end()) return;
-    found->second->onAddTask(result);
-    enqueueUnlessQueued(uuid);
   }
   wakeWorker();
-}
-
-void SVBackGroundTaskManger::store(std::function<void(SVBgTaskDBController&)> write) {
-  if (!tableQueue_) return;
-  tableQueue_->async([controller = dbController_, write = std::move(write)] { write(*controller); });
-}
-
-void SVBackGroundTaskManger::waitUntilStored() {
-  if (tableQueue_) tableQueue_->sync([] {});
+  return result;
 }
 
 void SVBackGroundTaskManger::removeTask(const std::string& uuid) {
@@ -199,7 +135,7 @@ void SVBackGroundTaskManger::removTaskUnLock(const std::string& uuid) {
   if (found == dicTask_.end() || !found->second || found->second->uuid().empty()) return;
   auto task = found->second;
   task->removeCacheParams();
-  store([record = task->toDictionary()](SVBgTaskDBController& table) { (void)table.deleteTask(record); });
+  if (dbController_) (void)dbController_->deleteTask(task->toDictionary());
   dicTask_.erase(found);
   std::erase(taskQueue_, uuid);
   std::erase(taskPreformQueue_, uuid);
@@ -255,11 +191,11 @@ void SVBackGroundTaskManger::taskStateChanged(SVBackGroundTask& task, int state)
     std::lock_guard<std::mutex> guard(taskLock_);
     switch (state) {
       case SVBackGroundTask::kStateFinished:
-        store([record = task.toDictionary()](SVBgTaskDBController& table) { (void)table.updateTask(record); });
+        if (dbController_) (void)dbController_->updateTask(task.toDictionary());
         break;
       case SVBackGroundTask::kStateInvalid:
         task.removeCacheParams();
-        store([record = task.toDictionary()](SVBgTaskDBController& table) { (void)table.deleteTask(record); });
+        if (dbController_) (void)dbController_->deleteTask(task.toDictionary());
         break;
       case SVBackGroundTask::kStateFailed:
         break;

@@ -10,13 +10,6 @@
 // the next task start: at once when the task ended on the worker thread
 // (inside start()) or finished, otherwise kWakeDelay later on rt::Clock.
 //
-// The table is written on a serial queue of the runner's own (the table
-// queue), in the order the writes were asked for, so no caller waits for the
-// disk. A new task is acknowledged (its onAddTask) and queued to run only
-// once its row is stored: a task the user was told about survives a restart.
-// Reads of the table wait for the writes asked for before them; the runner's
-// end waits for all of them.
-//
 // A task is waiting or running at most once: adding, listing and restarting
 // never queue a uuid that is waiting or running already.
 //
@@ -41,7 +34,6 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/Clock.h"
-#include "platform/runtime/dispatch/Queue.h"
 #include "request/tasks/SVBackGroundTask.h"
 #include "request/tasks/SVBgTaskDBController.h"
 
@@ -72,9 +64,8 @@ class SVBackGroundTaskManger : public rt::Object {
   // a type never registered.
   // No caller: kept because the task operations below are the runner's protocol for the screens.
   TaskList getTask(int type);
-  // Takes a new task and answers its getResult at once; the row is stored on
-  // the table queue, and then the task is acknowledged and queued. Nothing
-  // (and no change) for a missing task, an empty uuid or a uuid known already.
+  // Stores and queues a new task and answers its getResult; nothing (and no
+  // change) for a missing task, an empty uuid or a uuid known already.
   std::shared_ptr<rt::Object> addTask(const std::shared_ptr<SVBackGroundTask>& task);
   // Forgets the task, its row and its cached payload.
   void removeTask(const std::string& uuid);
@@ -86,15 +77,8 @@ class SVBackGroundTaskManger : public rt::Object {
   // No caller: kept because the registry of a type may be read by the screens.
   std::optional<TaskList> getRegisterTaskList(int type);
 
-  // Returns once every table write asked for so far is done (at once
-  // without a table). Not from the table queue's own work.
-  void waitUntilStored();
-  // The queue new runners write their table on; null puts back a serial
-  // queue of each runner's own. Tests hold writes back with it.
-  static void setTableQueue(std::shared_ptr<rt::Queue> queue);
-
   // The runner's table controller, nullptr without a schema database. Its
-  // connection is used on the table queue only; readers elsewhere make a
+  // connection is used under the runner's lock; readers elsewhere make a
   // controller of their own.
   // No caller: kept because the runner's table controller may be read by its owner.
   const std::shared_ptr<SVBgTaskDBController>& dbController() const { return dbController_; }
@@ -106,11 +90,6 @@ class SVBackGroundTaskManger : public rt::Object {
   void taskStateChanged(SVBackGroundTask& task, int state);
   bool isQueuedOrRunning(const std::string& uuid) const;
   void enqueueUnlessQueued(const std::string& uuid);
-  // Runs the write on the table queue, after those asked for before; nothing
-  // without a table.
-  void store(std::function<void(SVBgTaskDBController&)> write);
-  // Acknowledges and queues a task whose row is stored, unless it went meanwhile.
-  void accept(const std::string& uuid, const std::shared_ptr<rt::Object>& result);
   // What the worker thread shares with the runner, so that it can outlive
   // the runner when the runner's last owner lets go on the worker itself.
   struct WorkerSignal {
@@ -130,7 +109,6 @@ class SVBackGroundTaskManger : public rt::Object {
   static std::string typeKey(int type) { return std::to_string(type); }
 
   std::shared_ptr<SVBgTaskDBController> dbController_;
-  std::shared_ptr<rt::Queue> tableQueue_;  // null without a table
 
   mutable std::mutex taskLock_;  // guards the four collections below
   std::map<std::string, std::shared_ptr<SVBackGroundTask>> dicTask_;

@@ -4,7 +4,6 @@
 
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
-#include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "tests/request/tasks/TaskTestSupport.h"
 
@@ -39,7 +38,6 @@ class SVBackGroundTaskMangerTest : public ::testing::Test {
   // The stored row, read through a connection of the test's own (the
   // runner's is used under its lock only).
   std::optional<rt::Json> row(const std::string& uuid) {
-    runner->waitUntilStored();
     auto rows = SVBgTaskDBController::create()->selectTask({{"uuid", uuid}});
     if (!rows || rows->empty()) return std::nullopt;
     return (*rows)[0];
@@ -61,7 +59,6 @@ TEST_F(SVBackGroundTaskMangerTest, AddingStoresQueuesAndAnswersTheTaskResult) {
   auto answer = runner->addTask(task);
   ASSERT_NE(answer, nullptr);
   EXPECT_EQ(std::static_pointer_cast<Payload>(answer)->text, "sending " + task->uuid());
-  runner->waitUntilStored();
   EXPECT_EQ(task->addedWith, answer);
   EXPECT_TRUE(task->isRegisterKVO());
   EXPECT_EQ((*row(task->uuid()))["state"], SVBackGroundTask::kStateNew);
@@ -74,74 +71,7 @@ TEST_F(SVBackGroundTaskMangerTest, AddingStoresQueuesAndAnswersTheTaskResult) {
   EXPECT_EQ(runner->addTask(noUuid), nullptr);
   EXPECT_EQ(runner->addTask(task), nullptr);
   EXPECT_EQ(runner->getRegisterTaskList(kType)->size(), 1u);
-  runner->waitUntilStored();
   EXPECT_EQ(SVBgTaskDBController::create()->selectTask(rt::Json::object())->size(), 1u);
-}
-
-// The table's writes held back until the test lets them run; a read (sync)
-// lets the writes before it run first, as the runner's own queue does.
-class HeldTableQueue : public rt::Queue {
- public:
-  HeldTableQueue() : rt::Queue("held table writes") {}
-  void async(Work work) override {
-    std::lock_guard<std::mutex> guard(mutex_);
-    held_.push_back(std::move(work));
-  }
-  void sync(Work work) override {
-    release();
-    work();
-  }
-  void release() {
-    std::vector<Work> works;
-    {
-      std::lock_guard<std::mutex> guard(mutex_);
-      works = std::exchange(held_, {});
-    }
-    for (auto& work : works) work();
-  }
-
- private:
-  std::mutex mutex_;  // guards held_
-  std::vector<Work> held_;
-};
-
-TEST_F(SVBackGroundTaskMangerTest, ANewTaskIsAcknowledgedAndRunOnlyOnceItsRowIsStored) {
-  auto held = std::make_shared<HeldTableQueue>();
-  runner.reset();
-  SharedInstance<SVBackGroundTaskManger>::free();
-  SVBackGroundTaskManger::setTableQueue(held);
-  runner = SVBackGroundTaskManger::getInstance();
-  SVBackGroundTaskManger::setTableQueue(nullptr);
-  runner->register_(postTaskClass(), kType, kUserId);
-
-  auto stored = make("stored first", SVBackGroundTask::kStateFinished);
-  auto removed = make("removed before its row was stored", SVBackGroundTask::kStateFinished);
-  EXPECT_NE(runner->addTask(stored), nullptr);
-  EXPECT_NE(runner->addTask(removed), nullptr);
-  runner->removeTask(removed->uuid());
-  // Answered at once, but neither told to the user nor run, and no row yet.
-  auto table = SVBgTaskDBController::create();
-  EXPECT_TRUE(table->selectTask({{"uuid", stored->uuid()}})->empty());
-  EXPECT_EQ(stored->addedWith, nullptr);
-  EXPECT_TRUE(journal->starts().empty());
-
-  held->release();
-  EXPECT_EQ(table->selectTask({{"uuid", stored->uuid()}})->size(), 1u);
-  EXPECT_NE(stored->addedWith, nullptr);
-  // The removal was stored after the row: no row, no acknowledgement, no run.
-  EXPECT_TRUE(table->selectTask({{"uuid", removed->uuid()}})->empty());
-  EXPECT_EQ(removed->addedWith, nullptr);
-  auto marker = make("marker", SVBackGroundTask::kStateFinished);
-  runner->addTask(marker);
-  held->release();
-  ASSERT_TRUE(journal->waitForStarts(2));
-  EXPECT_EQ(journal->starts(), (std::vector<std::string>{stored->uuid(), marker->uuid()}));
-
-  // A runner's end stores what it was asked to: the next one finds the task.
-  auto pending = make("stored by the runner's end");
-  runner->addTask(pending);
-  restartApplication();
-  EXPECT_TRUE(row(pending->uuid()));
 }
 
 TEST_F(SVBackGroundTaskMangerTest, RunsOneTaskAtATimeInOrderOnOneWorkerThread) {
@@ -356,8 +286,6 @@ TEST_F(SVBackGroundTaskMangerTest, AFinishedTaskLetsTheNextStartAtOnceAFailedOne
     tasks.push_back(make(text));
     runner->addTask(tasks.back());
   }
-  // All three are stored and waiting before the first ends.
-  runner->waitUntilStored();
   ASSERT_TRUE(journal->waitForStarts(1));
   // Finished away from the worker (a reply on the main queue): the clock
   // stands still and the next post starts all the same.
