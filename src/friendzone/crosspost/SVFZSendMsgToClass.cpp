@@ -28,10 +28,11 @@ void SVFZSendMsgToClass::ensureClients() {
 }
 
 bool SVFZSendMsgToClass::uploadImageWithData(const std::vector<std::string>& datas,
-                                             const std::vector<std::string>& exts) {
+                                             const std::vector<std::string>& exts,
+                                             const std::vector<std::shared_ptr<ui::Image>>& images) {
   ensureClients();
   // Uploaded now or never: nothing resumes the copy after a restart.
-  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts);
+  uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts, images);
   uploader_->uploadImage(uploadModel_);
   return !selectImages.empty();
 }

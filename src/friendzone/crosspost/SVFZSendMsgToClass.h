@@ -27,6 +27,10 @@
 class SVCZDatasController;
 class SVFZImageUploadModel;
 
+namespace ui {
+class Image;
+}
+
 class SVFZSendMsgToClass : public SVFZImageUploadDelegate,
                            public SVRequestControllerDelegate,
                            public std::enable_shared_from_this<SVFZSendMsgToClass> {
@@ -38,8 +42,10 @@ class SVFZSendMsgToClass : public SVFZImageUploadDelegate,
   ~SVFZSendMsgToClass() override;
 
   // Makes the upload set from the pictures and starts the first upload; YES
-  // when selectImages is not empty.
-  bool uploadImageWithData(const std::vector<std::string>& datas, const std::vector<std::string>& exts);
+  // when selectImages is not empty. `images` are the pictures the JPEGs were
+  // encoded from, when the caller has them (see ImageUploadWithData).
+  bool uploadImageWithData(const std::vector<std::string>& datas, const std::vector<std::string>& exts,
+                           const std::vector<std::shared_ptr<ui::Image>>& images = {});
   void uploadAudio();
   void publishTalk();
   // The set being uploaded (null before an upload began); its files go when

@@ -43,8 +43,9 @@ std::string SVFZImageUploadModel::getThumbUrl(const std::optional<std::string>& 
   return file.empty() ? file : file + ".thumb";
 }
 
-std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                                const std::vector<std::string>& exts) {
+std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
+    const std::vector<std::string>& datas, const std::vector<std::string>& exts,
+    const std::vector<std::shared_ptr<ui::Image>>& images) {
   auto set = make<SVFZImageUploadModel>();
   set->type = kPictures;
   set->durable = false;
@@ -57,21 +58,15 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
       rt::Log::warn("picture of the post not written: {}", path);
       continue;
     }
+    std::shared_ptr<ui::Image> image = i < images.size() ? images[i] : nullptr;
+    if (!image) {
+      if (auto decoded = ui::Image::imageWithData(datas[i], scale); decoded.ok()) image = decoded.value();
+    }
     std::string pixels = "_0x0";
-    if (auto picture = ui::Image::imageWithData(datas[i], scale); picture.ok()) {
-      const auto& image = picture.value();
-      const ui::Size size = image->size();
+    if (image) {
       pixels = fmt::format("_{}x{}", image->pixelWidth(), image->pixelHeight());
-      std::shared_ptr<ui::Image> thumb;
-      if (datas.size() == 1) {
-        if (size.height > 0) thumb = image->scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
-      } else {
-        thumb = image->aspectFillToSize({kGridThumbSide, kGridThumbSide});
-      }
       // The thumbnail only previews the pending post: never flushed.
-      if (thumb) {
-        if (auto jpeg = thumb->jpegData(1.0); jpeg.ok()) (void)rt::Files::createFile(getThumbUrl(name), jpeg.value());
-      }
+      if (auto thumb = thumbnailOf(*image, datas.size() == 1)) (void)rt::Files::createFile(getThumbUrl(name), *thumb);
     }
     set->localUrls.push_back(name);
     set->netUrls.push_back(name);
@@ -79,6 +74,20 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
     set->thumblUrls.push_back(pixels);
   }
   return set;
+}
+
+std::optional<std::string> SVFZImageUploadModel::thumbnailOf(const ui::Image& image, bool single) {
+  const ui::Size size = image.size();
+  std::shared_ptr<ui::Image> thumb;
+  if (single) {
+    if (size.height > 0) thumb = image.scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
+  } else {
+    thumb = image.aspectFillToSize({kGridThumbSide, kGridThumbSide});
+  }
+  if (!thumb) return std::nullopt;
+  auto jpeg = thumb->jpegData(1.0);
+  if (!jpeg.ok()) return std::nullopt;
+  return std::move(jpeg).value();
 }
 
 std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::audioUploadWithPath(const std::optional<std::string>& path) {

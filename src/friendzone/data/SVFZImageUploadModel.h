@@ -26,6 +26,10 @@
 #include "foundation/model/SVModel.h"
 #include "platform/runtime/core/Status.h"
 
+namespace ui {
+class Image;
+}
+
 class SVFZImageUploadModel : public SVModel {
  public:
   static constexpr int kPictures = 0;
@@ -40,8 +44,13 @@ class SVFZImageUploadModel : public SVModel {
   // thumbnail; a picture that cannot be written is left out. Nothing is
   // flushed to the disk here: the set is not durable until flushPictures()
   // has run (a set uploaded in the foreground and never resumed needs none).
-  static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(const std::vector<std::string>& datas,
-                                                                   const std::vector<std::string>& exts);
+  // `images`, when given, holds the picture each JPEG was encoded from (same
+  // index; null where there is none): its pixel size and thumbnail are taken
+  // from it, so that JPEG is not decoded again. Without one the JPEG is
+  // decoded for them.
+  static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(
+      const std::vector<std::string>& datas, const std::vector<std::string>& exts,
+      const std::vector<std::shared_ptr<ui::Image>>& images = {});
   // A voice set of the recorded file (expected in the upload folder); null
   // without a path.
   static std::shared_ptr<SVFZImageUploadModel> audioUploadWithPath(const std::optional<std::string>& path);
@@ -91,4 +100,9 @@ class SVFZImageUploadModel : public SVModel {
   // Whether the pictures are known to be on the disk. A set read back without
   // the entry was stored before sets could be otherwise: durable.
   bool durable = true;
+
+ private:
+  // The preview JPEG of a picture: 100 points high when it is the post's only
+  // picture, else a 70-point square filled from its middle.
+  static std::optional<std::string> thumbnailOf(const ui::Image& image, bool single);
 };

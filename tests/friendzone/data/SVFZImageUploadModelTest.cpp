@@ -86,6 +86,46 @@ TEST_F(SVFZImageUploadModelTest, OnePictureGetsAThumbnailOneHundredPointsHighAnd
   EXPECT_EQ(extra->thumblUrls, (std::vector<std::string>{"_30x20"}));
 }
 
+TEST_F(SVFZImageUploadModelTest, PicturesGivenWithTheirImagesTakeSizesAndThumbnailsFromThemNotFromTheJpegs) {
+  const double scale = ui::Screen::mainScreen().scale();
+  auto picture = [scale](double width, double height) {
+    return ui::Image::imageWithColor(ui::Color::blue(), ui::Size{width, height}, scale);
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> datas;
+    std::vector<std::shared_ptr<ui::Image>> images;
+    std::vector<std::string> sizes;
+    ui::Size firstThumb;
+  };
+  const int w = static_cast<int>(40 * scale);
+  const int h = static_cast<int>(20 * scale);
+  const std::string fromImage = "_" + std::to_string(w) + "x" + std::to_string(h);
+  const std::vector<Case> cases = {
+      // Bytes no decoder reads: only the image can have given the size.
+      {"one picture", {"not a jpeg"}, {picture(40, 20)}, {fromImage}, {200, 100}},
+      {"a grid, one image missing",
+       {"not a jpeg", photo(30, 30)},
+       {picture(40, 20), nullptr},
+       {fromImage, "_30x30"},
+       {SVFZImageUploadModel::kGridThumbSide, SVFZImageUploadModel::kGridThumbSide}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto set = SVFZImageUploadModel::ImageUploadWithData(c.datas, std::vector<std::string>(c.datas.size(), "jpg"),
+                                                         c.images);
+    ASSERT_EQ(set->localUrls.size(), c.datas.size());
+    EXPECT_EQ(set->thumblUrls, c.sizes);
+    EXPECT_EQ(rt::Files::readAll(SVFZImageUploadModel::getUrl(set->localUrls[0])).value(), c.datas[0])
+        << "the JPEG is written as it was given";
+    const ui::Size thumb = thumbSize(set->localUrls[0]);
+    EXPECT_DOUBLE_EQ(thumb.width, c.firstThumb.width);
+    EXPECT_DOUBLE_EQ(thumb.height, c.firstThumb.height);
+    for (const auto& name : set->localUrls) EXPECT_TRUE(fs::exists(SVFZImageUploadModel::getThumbUrl(name)));
+    set->clear();
+  }
+}
+
 TEST_F(SVFZImageUploadModelTest, AVoiceSetStaysAVoiceSetThroughItsDictionaryForm) {
   auto set = SVFZImageUploadModel::audioUploadWithPath(SVFZImageUploadModel::getRoot() + "/note-1");
   ASSERT_TRUE(set);

@@ -85,7 +85,8 @@ void SVCZSendMsgViewController::sendMsg(const std::string& content) {
     strContent_ = escaped.empty() ? std::string("图片分享") : escaped;
     const auto& datas = encodedPhotos();
     // Published in the foreground: nothing resumes the upload after a restart.
-    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"));
+    uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, std::vector<std::string>(datas.size(), "jpg"),
+                                                             *selectImages_);
   } else {
     uploadModel_.reset();
     auto* manager = friendzone::ClassCircleManager::current();

@@ -640,7 +640,9 @@ void SVFZSendMsgViewController::sendMsgClass() {
     const auto& datas = encodedPhotos();
     sendMsgToClass_->classContent = classContent_;
     sendMsgToClass_->selectImages = datas;
-    sendMsgToClass_->uploadImageWithData(datas, std::vector<std::string>(datas.size(), "jpg"));
+    // The JPEGs were encoded from these pictures: their sizes and thumbnails
+    // come from them rather than from decoding the JPEGs again.
+    sendMsgToClass_->uploadImageWithData(datas, std::vector<std::string>(datas.size(), "jpg"), *selectImages_);
     // The copy deletes its files once over: the post links them first.
     if (const auto& copied = sendMsgToClass_->uploadSet(); copied && !copied->localUrls.empty())
       postPictures_ = copied->linkedCopy();
