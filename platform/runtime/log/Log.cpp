@@ -240,7 +240,7 @@ bool mayHoldSecret(std::string_view lower) {
 
 // Whether the rule can match: its needed text is there, and a key-and-value
 // rule (nothing needed) has a separator to work with. A replacement only
-// brings in text of the line itself and "***", so what the original line
+// brings in text of the line itself and "***", so what the logged line
 // lacks, no rule adds for a later one.
 bool ruleMayMatch(const Rule& rule, std::string_view lower) {
   if (!rule.needed.empty()) return lower.find(rule.needed) != std::string_view::npos;

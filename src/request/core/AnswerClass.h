@@ -3,7 +3,7 @@
 // AnswerClass: the class a request's reply is decoded into, named by the
 // data controller that sends it. The reply analysis asks only what kind of
 // class it is and for a new object of it:
-//   dictionary()  the raw reply dictionary (the original NSDictionary);
+//   dictionary()  the raw reply dictionary (class name "NSDictionary");
 //   of<T>()       a list model (T derives from SVModels), a model (T derives
 //                 from SVModel) or some other class, told apart at compile time;
 //   none()        no class: the reply dictionary comes back.

@@ -43,7 +43,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
  public:
   enum State : int32_t { kStateDisconnected = 0, kStateConnecting = 1, kStateAuthenticating = 2, kStateReady = 3 };
   static constexpr std::string_view kErrorDomain = "SVSocketErrorDomain";
-  // 1 is the original code; the others name the ends this socket causes itself.
+  // 1 is the code callers already know; the others name the ends this socket causes itself.
   enum ErrorCode : long { kErrorNotReady = 1, kErrorConnectTimeout = 2, kErrorBadFrame = 3, kErrorNotAuthenticated = 4 };
   static constexpr long kReadTag = 100;
   static constexpr long kWriteTag = 200;
@@ -77,7 +77,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   bool isConnecting() const;
   bool isConnected() const;
 
-  // The "state" key of the original's key-value observation: observers are
+  // The observed "state" key: observers are
   // called on svQueue, synchronously, with each announced new state.
   using StateObserver = std::function<void(int32_t state)>;
   int addStateObserver(StateObserver observer);

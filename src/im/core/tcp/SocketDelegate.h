@@ -7,7 +7,7 @@
 // listener after the other, and only on listeners whose respondsTo...() says
 // they answer them.
 //
-// Names: the original operations all begin with the keyword "svSocket:" and
+// Names: the delegate operations all begin with the keyword "svSocket:" and
 // several take the same arguments, so each keeps its next keyword as well
 // (svSocket:didReceivePacket: is svSocketDidReceivePacket). An error argument
 // is an rt::Status; an ok Status stands for "no error".
