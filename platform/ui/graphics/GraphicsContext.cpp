@@ -550,12 +550,13 @@ std::shared_ptr<Image> GraphicsContext::makeImage() {
   cairo_surface_flush(surface_.get());
   const unsigned char* data = cairo_image_surface_get_data(surface_.get());
   const int stride = cairo_image_surface_get_stride(surface_.get());
-  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
+  // Rows appended as they are: no zero-filled buffer written over afterwards.
+  std::vector<std::uint32_t> pixels;
+  pixels.reserve(static_cast<std::size_t>(pixelWidth_) * pixelHeight_);
   for (int y = 0; y < pixelHeight_; ++y) {
     const auto* row =
         reinterpret_cast<const std::uint32_t*>(data + static_cast<std::size_t>(y) * stride);
-    std::copy(row, row + pixelWidth_,
-              pixels.begin() + static_cast<std::ptrdiff_t>(y) * pixelWidth_);
+    pixels.insert(pixels.end(), row, row + pixelWidth_);
   }
   return std::make_shared<Image>(pixelWidth_, pixelHeight_, scale_, std::move(pixels));
 }

@@ -330,10 +330,12 @@ rt::Result<std::string> ImageCodec::encodePng(const Image& image) {
   if (image.pixelWidth() <= 0 || image.pixelHeight() <= 0) {
     return error(kEmptyImage, "cannot encode an empty image");
   }
-  std::vector<std::uint32_t> copy = image.argb32();
-  SurfacePtr surface(cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(copy.data()), CAIRO_FORMAT_ARGB32, image.pixelWidth(),
-      image.pixelHeight(), image.pixelWidth() * 4));
+  // Cairo takes a writable pointer, but writing a PNG only reads the pixels:
+  // the image's own are lent without a copy.
+  auto* pixels = const_cast<std::uint32_t*>(image.argb32().data());
+  SurfacePtr surface(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels),
+                                                         CAIRO_FORMAT_ARGB32, image.pixelWidth(),
+                                                         image.pixelHeight(), image.pixelWidth() * 4));
   std::string out;
   const cairo_status_t status = cairo_surface_write_to_png_stream(
       surface.get(),
