@@ -71,63 +71,47 @@ enum class FZKey {
   other,
 };
 
+struct FZKeyName {
+  std::string_view name;
+  FZKey key;
+};
+
+constexpr FZKeyName kFZKeyNames[] = {
+    {"__modelDate", FZKey::modelDate},
+    {"next", FZKey::next},
+    {"messageID", FZKey::messageID},
+    {"parentID", FZKey::parentID},
+    {"type", FZKey::type},
+    {"userID", FZKey::userID},
+    {"time", FZKey::time},
+    {"seq", FZKey::seq},
+    {"sendSeq", FZKey::sendSeq},
+    {"content", FZKey::content},
+    {"resource", FZKey::resource},
+    {"location", FZKey::location},
+    {"schoolID", FZKey::schoolID},
+    {"schoolname", FZKey::schoolname},
+    {"replyMessageID", FZKey::replyMessageID},
+    {"praiseCount", FZKey::praiseCount},
+    {"commentCount", FZKey::commentCount},
+    {"subMessageCount", FZKey::subMessageCount},
+    {"subMessages", FZKey::subMessages},
+    {"account", FZKey::account},
+    {"avatar", FZKey::avatar},
+    {"userRole", FZKey::userRole},
+    {"sex", FZKey::sex},
+    {"State", FZKey::State},
+    {"praiseID", FZKey::praiseID},
+    {"praiseIDs", FZKey::praiseIDs},
+    {"commentIDs", FZKey::commentIDs},
+    {"dicModels", FZKey::dicModels},
+};
+
+// Lengths are compared first, so most names are passed over without
+// comparing their characters.
 FZKey fzKeyOf(std::string_view key) {
-  using namespace std::string_view_literals;
-  switch (key.size()) {
-    case 3:
-      if (key == "seq"sv) return FZKey::seq;
-      if (key == "sex"sv) return FZKey::sex;
-      break;
-    case 4:
-      if (key == "time"sv) return FZKey::time;
-      if (key == "type"sv) return FZKey::type;
-      if (key == "next"sv) return FZKey::next;
-      break;
-    case 5:
-      if (key == "State"sv) return FZKey::State;
-      break;
-    case 6:
-      if (key == "userID"sv) return FZKey::userID;
-      if (key == "avatar"sv) return FZKey::avatar;
-      break;
-    case 7:
-      if (key == "content"sv) return FZKey::content;
-      if (key == "account"sv) return FZKey::account;
-      if (key == "sendSeq"sv) return FZKey::sendSeq;
-      break;
-    case 8:
-      if (key == "parentID"sv) return FZKey::parentID;
-      if (key == "resource"sv) return FZKey::resource;
-      if (key == "location"sv) return FZKey::location;
-      if (key == "schoolID"sv) return FZKey::schoolID;
-      if (key == "praiseID"sv) return FZKey::praiseID;
-      if (key == "userRole"sv) return FZKey::userRole;
-      break;
-    case 9:
-      if (key == "messageID"sv) return FZKey::messageID;
-      if (key == "praiseIDs"sv) return FZKey::praiseIDs;
-      if (key == "dicModels"sv) return FZKey::dicModels;
-      break;
-    case 10:
-      if (key == "schoolname"sv) return FZKey::schoolname;
-      if (key == "commentIDs"sv) return FZKey::commentIDs;
-      break;
-    case 11:
-      if (key == "praiseCount"sv) return FZKey::praiseCount;
-      if (key == "subMessages"sv) return FZKey::subMessages;
-      if (key == "__modelDate"sv) return FZKey::modelDate;
-      break;
-    case 12:
-      if (key == "commentCount"sv) return FZKey::commentCount;
-      break;
-    case 14:
-      if (key == "replyMessageID"sv) return FZKey::replyMessageID;
-      break;
-    case 15:
-      if (key == "subMessageCount"sv) return FZKey::subMessageCount;
-      break;
-    default:
-      break;
+  for (const auto& entry : kFZKeyNames) {
+    if (entry.name.size() == key.size() && entry.name == key) return entry.key;
   }
   return FZKey::other;
 }
