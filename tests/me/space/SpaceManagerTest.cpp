@@ -162,13 +162,19 @@ TEST_F(SpaceManagerTest, PublishingOnABoardAnnouncesItAndTheNextFirstPageHoldsIt
   ASSERT_TRUE(reported(published));
   EXPECT_TRUE(published.last.ok);
   EXPECT_EQ(announced, 1);
+  // The server's clock may run ahead of the device's (or a message fall in
+  // the millisecond the first page is asked in): a first page still holds it.
+  const auto serverAhead = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::system_clock::now().time_since_epoch()).count() + 60000;
+  space->addBoardMessage(other, {{"userName", "小红"}, {"content", "晚上好"}, {"publishTime", serverAhead}});
 
   Reports board;
   manager().loadBoard(other, true, board.completion());
   ASSERT_TRUE(reported(board));
   ASSERT_TRUE(board.last.ok);
-  ASSERT_EQ(board.last.messages->count(), 1u);
-  auto message = board.last.messages->objectAtIndexAs<SVModelMessage>(0);
+  ASSERT_EQ(board.last.messages->count(), 2u);
+  EXPECT_EQ(rt::stringValue(*board.last.messages->objectAtIndexAs<SVModelMessage>(0)->content), "晚上好");
+  auto message = board.last.messages->objectAtIndexAs<SVModelMessage>(1);
   EXPECT_EQ(rt::stringValue(*message->content), "老师好");
   EXPECT_EQ(rt::stringValue(*message->userName), pupil.realName);
   EXPECT_EQ(manager().boardMessages(me), nullptr);

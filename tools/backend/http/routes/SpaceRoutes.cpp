@@ -24,13 +24,18 @@ long long spaceNowMillis() {
       .count();
 }
 
-// Newest first, only those before lastTime (when given), at most a page.
-rt::Json spacePageOf(const std::vector<rt::Json>& entries, const std::optional<std::string>& lastTime,
-                const std::function<rt::Json(const rt::Json&)>& shown) {
+// Newest first, only those before "lastTime" on a further page, at most a
+// page. A first page ("ReqType" "1") is the newest page whatever its
+// "lastTime": that is the device's clock, which may lag this one or fall in
+// the millisecond of an entry just published.
+rt::Json spacePageOf(const std::vector<rt::Json>& entries, const HttpCall& request,
+                     const std::function<rt::Json(const rt::Json&)>& shown) {
   std::vector<rt::Json> sorted = entries;
   std::stable_sort(sorted.begin(), sorted.end(),
                    [](const rt::Json& a, const rt::Json& b) { return spaceMillisOf(a) > spaceMillisOf(b); });
-  const long long before = lastTime && !lastTime->empty() ? std::atoll(lastTime->c_str()) : 0;
+  const auto lastTime = request.param("lastTime");
+  const bool firstPage = request.param("ReqType") == std::optional<std::string>("1");
+  const long long before = !firstPage && lastTime && !lastTime->empty() ? std::atoll(lastTime->c_str()) : 0;
   rt::Json page = rt::Json::array();
   for (const auto& entry : sorted) {
     if (before > 0 && spaceMillisOf(entry) >= before) continue;
@@ -77,7 +82,7 @@ std::shared_ptr<SpaceRoutes> SpaceRoutes::install(HttpBackend& backend, std::sha
   });
   add("POST", "/room/list_blog", {"userId"}, [](SpaceRoutes& r, ApiCall& call) {
     const Room& room = r.rooms_[*call.http.param("userId")];
-    return ApiReply::ok(spacePageOf(room.blogs, call.http.param("lastTime"), [](const rt::Json& blog) {
+    return ApiReply::ok(spacePageOf(room.blogs, call.http, [](const rt::Json& blog) {
       rt::Json listed = blog;
       listed.erase("content");
       return listed;
@@ -142,7 +147,7 @@ std::shared_ptr<SpaceRoutes> SpaceRoutes::install(HttpBackend& backend, std::sha
   });
   add("GET", "/room/list_msgboard", {"userId"}, [](SpaceRoutes& r, ApiCall& call) {
     const Room& room = r.rooms_[*call.http.param("userId")];
-    return ApiReply::ok(spacePageOf(room.board, call.http.param("lastTime"), spaceAsIs));
+    return ApiReply::ok(spacePageOf(room.board, call.http, spaceAsIs));
   });
   add("POST", "/room/publish_msgboard", {"zoneId", "content"}, [](SpaceRoutes& r, ApiCall& call) {
     r.rooms_[*call.http.param("zoneId")].board.push_back({{"userName", call.user->realName},

@@ -5,8 +5,8 @@
 //   POST "/room/user_room_info" "userId": {"blogCount", "albumCount",
 //        "msgCount", "weiboCount", "data": {"albumCount", "albumList"}}
 //   POST "/room/list_blog" "userId" [, "lastTime", "ReqType"]: the owner's
-//        entries published before "lastTime" (all without it), newest
-//        first, at most kPageSize, without their "content"
+//        entries published before "lastTime" (all without it or on a first page,
+//        "ReqType" "1"), newest first, at most kPageSize, without their "content"
 //   POST "/room/blog_detail" "blogId", "userId": the entry with "content"
 //        (400 when unknown)
 //   POST "/comment/list_comment" "subjectId": the comments of the entry,
@@ -19,7 +19,8 @@
 //   GET  "/v2/albums/photos" "userId", "albumId": {"albumName",
 //        "photoCount", "photoList"} (400 when unknown)
 //   GET  "/room/list_msgboard" "userId" [, "lastTime", "ReqType"]: the
-//        board's messages before "lastTime", newest first, at most kPageSize
+//        board's messages before "lastTime" (the newest on a first page,
+//        "ReqType" "1"), newest first, at most kPageSize
 //   POST "/room/publish_msgboard" "zoneId", "content": a message of the
 //        OAuth user, published now
 // The album list itself ("/v2/albums") is the relation routes' call:
