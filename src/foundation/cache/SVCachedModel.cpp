@@ -31,14 +31,7 @@ void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, con
   auto asModel = std::dynamic_pointer_cast<SVModel>(model);
   if (!asModel) return;
   // The dictionary is made on the file queue, for the user signed in now.
-  auto binding = currentBinding();
-  auto self = std::static_pointer_cast<SVCachedModel>(weak_from_this().lock());
-  enqueue([weak = std::weak_ptr<SVCachedModel>(self), binding, asModel, key] {
-    auto cache = weak.lock();
-    if (!cache) return;
-    rt::Json dict = asModel->toDictionary();
-    cache->storeValue(binding, std::move(dict), key);
-  });
+  queueStore(currentBinding(), key, [asModel]() -> std::optional<rt::Json> { return asModel->toDictionary(); });
 }
 
 void SVCachedModel::delCacheForKey(const std::string& key) { SObject()->deleteForKey(key); }

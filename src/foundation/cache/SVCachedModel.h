@@ -7,8 +7,8 @@
 // calls clearCacheAll at sign-out.
 //
 // Shared instance (SObject), separate from SVModelManager's. Thread-safe; a
-// model is turned into its dictionary on the cache's file queue, so a read right
-// after setModelCache may still give the older entry. Failures give nothing.
+// model is turned into its dictionary on the cache's file queue, and a read of
+// its key right after setModelCache waits for that. Failures give nothing.
 
 #include <memory>
 #include <string>

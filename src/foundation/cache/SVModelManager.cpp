@@ -1,6 +1,7 @@
 #include "foundation/cache/SVModelManager.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 
@@ -61,6 +62,13 @@ void updateFile(const std::filesystem::path& path, const std::string& sql,
   if (db.open()) (void)db.executeUpdate(sql, args);
 }
 
+void writeToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key) {
+  auto xml = rt::PropertyList::toXml(value);
+  if (!xml.ok()) return;  // no property-list form: memory only
+  std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
+  updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
+}
+
 }  // namespace
 
 // One user's cache: the file and a bounded memory map of the entries used
@@ -82,6 +90,10 @@ struct SVModelManager::Binding {
   }
   void put(const std::string& key, Value value) {
     std::lock_guard<std::mutex> guard(mutex);
+    queued.erase(key);
+    putLocked(key, std::move(value));
+  }
+  void putLocked(const std::string& key, Value value) {
     auto found = index.find(key);
     if (found != index.end()) order.erase(found->second);
     order.emplace_front(key, std::move(value));
@@ -90,6 +102,7 @@ struct SVModelManager::Binding {
   }
   void erase(const std::string& key) {
     std::lock_guard<std::mutex> guard(mutex);
+    queued.erase(key);
     auto found = index.find(key);
     if (found == index.end()) return;
     order.erase(found->second);
@@ -97,8 +110,28 @@ struct SVModelManager::Binding {
   }
   void clear() {
     std::lock_guard<std::mutex> guard(mutex);
+    queued.clear();
     order.clear();
     index.clear();
+  }
+  // A put whose value is made on the file queue: until it lands, memory may
+  // hold an older value of the key, so reads of the key go behind it.
+  std::uint64_t queuePut(const std::string& key) {
+    std::lock_guard<std::mutex> guard(mutex);
+    return queued[key] = ++lastTicket;
+  }
+  bool hasQueuedPut(const std::string& key) {
+    std::lock_guard<std::mutex> guard(mutex);
+    return queued.count(key) != 0;
+  }
+  // Into memory (when there is a value) unless a later put or delete of the
+  // key came meanwhile.
+  void landQueuedPut(const std::string& key, std::uint64_t ticket, Value value) {
+    std::lock_guard<std::mutex> guard(mutex);
+    auto found = queued.find(key);
+    if (found == queued.end() || found->second != ticket) return;
+    queued.erase(found);
+    if (value) putLocked(key, std::move(value));
   }
   void setCapacity(size_t entries) {
     std::lock_guard<std::mutex> guard(mutex);
@@ -116,6 +149,8 @@ struct SVModelManager::Binding {
   size_t capacity = kDefaultMemoryCapacity;
   std::list<Entry> order;
   std::unordered_map<std::string, std::list<Entry>::iterator> index;
+  std::unordered_map<std::string, std::uint64_t> queued;  // key -> ticket of its latest queued put
+  std::uint64_t lastTicket = 0;
 };
 
 struct SVModelManager::Pending {
@@ -176,11 +211,12 @@ std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
 
 std::shared_ptr<const rt::Json> SVModelManager::sharedValueForKey(const std::string& key) {
   auto binding = currentBinding();
-  if (auto hit = binding->find(key)) return hit;
+  if (!binding->hasQueuedPut(key)) {
+    if (auto hit = binding->find(key)) return hit;
+  }
   // The file is read behind the writes and deletes already queued, so a value
-  // just deleted from memory is not read back from a file not yet updated.
-  // A value whose put was queued is in memory by then, while its file write
-  // is queued behind this read: memory is asked again first.
+  // just deleted from memory is not read back from a file not yet updated,
+  // and a put still queued has landed in memory: memory is asked again first.
   std::shared_ptr<const rt::Json> stored;
   fileQueue_->sync([&] {
     stored = binding->find(key);
@@ -193,9 +229,11 @@ void SVModelManager::valueForKey(const std::string& key,
                                  std::function<void(std::optional<rt::Json>)> completed) {
   if (!completed) return;
   auto binding = currentBinding();
-  if (auto hit = binding->find(key)) {
-    completed(*hit);
-    return;
+  if (!binding->hasQueuedPut(key)) {
+    if (auto hit = binding->find(key)) {
+      completed(*hit);
+      return;
+    }
   }
   // On the file queue, behind the queued writes; the completion runs elsewhere
   // so that it may call back into the cache.
@@ -216,11 +254,23 @@ void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, const r
 void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key) {
   auto shared = std::make_shared<const rt::Json>(std::move(value));
   binding->put(key, shared);
-  enqueue([path = binding->dbPath, value = std::move(shared), key] {
-    auto xml = rt::PropertyList::toXml(*value);
-    if (!xml.ok()) return;  // no property-list form: memory only
-    std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
-    updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
+  enqueue([path = binding->dbPath, value = std::move(shared), key] { writeToFile(path, *value, key); });
+}
+
+void SVModelManager::queueStore(const std::shared_ptr<Binding>& binding, const std::string& key,
+                                std::function<std::optional<rt::Json>()> makeValue) {
+  const std::uint64_t ticket = binding->queuePut(key);
+  // Memory and file in one job: a delete or put of the key issued after this
+  // call is queued behind it and wins.
+  enqueue([binding, key, ticket, makeValue = std::move(makeValue)] {
+    std::optional<rt::Json> made = makeValue();
+    if (!made) {
+      binding->landQueuedPut(key, ticket, nullptr);
+      return;
+    }
+    auto shared = std::make_shared<const rt::Json>(std::move(*made));
+    binding->landQueuedPut(key, ticket, shared);
+    writeToFile(binding->dbPath, *shared, key);
   });
 }
 

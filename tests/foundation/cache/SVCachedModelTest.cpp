@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "foundation/FoundationRegistry.h"
@@ -84,6 +88,59 @@ TEST_F(SVCachedModelTest, AModelJustStoredIsReadBackAtOnce) {
     EXPECT_EQ(read->toDictionary(), user("韩梅梅" + std::to_string(i))->toDictionary());
   }
   settle();
+  // With an older entry in memory, the read gives the new one, not the old.
+  for (int i = 0; i < 50; ++i) {
+    const std::string key = "SVModelMeInfo" + std::to_string(i);
+    cache_->setModelCache(user("李雷" + std::to_string(i)), key);
+    auto read = std::dynamic_pointer_cast<SVModelUser>(cache_->modelCacheForKey(key));
+    ASSERT_NE(read, nullptr) << key;
+    EXPECT_EQ(read->userName, rt::Json("李雷" + std::to_string(i)));
+  }
+  settle();
+}
+
+// Puts and deletes of one key issued back to back, the model's put still
+// queued when the next comes: the last one wins in memory and in the file.
+TEST_F(SVCachedModelTest, TheLastOfPutsAndDeletesIssuedTogetherWins) {
+  struct Case {
+    const char* name;
+    std::function<void(SVCachedModel&)> issue;
+    std::optional<std::string> left;  // the userName left, or nothing
+  };
+  const std::vector<Case> cases = {
+      {"put then delete", [](SVCachedModel& c) { c.setModelCache(user("put"), "k"); c.deleteForKey("k"); },
+       std::nullopt},
+      {"put then nothing", [](SVCachedModel& c) { c.setModelCache(user("put"), "k"); c.setModelCache(nullptr, "k"); },
+       std::nullopt},
+      {"put then plain value",
+       [](SVCachedModel& c) {
+         c.setModelCache(user("put"), "k");
+         c.setValue(user("plain")->toDictionary(), "k");
+       },
+       "plain"},
+      {"delete then put", [](SVCachedModel& c) { c.deleteForKey("k"); c.setModelCache(user("put"), "k"); }, "put"},
+      {"two puts", [](SVCachedModel& c) { c.setModelCache(user("a"), "k"); c.setModelCache(user("b"), "k"); }, "b"},
+      {"put then delete all",
+       [](SVCachedModel& c) { c.setModelCache(user("put"), "k"); c.deleteAllCache(); }, std::nullopt},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    cache_->setModelCache(user("before"), "k");
+    settle();
+    test.issue(*cache_);
+    for (bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+      auto read = std::dynamic_pointer_cast<SVModelUser>(cache_->modelCacheForKey("k"));
+      if (test.left) {
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->userName, rt::Json(*test.left));
+      } else {
+        EXPECT_EQ(read, nullptr);
+      }
+      settle();
+      cache_->clearCache();
+    }
+  }
 }
 
 TEST_F(SVCachedModelTest, WhatCannotBeRecreatedIsNotReadBack) {
