@@ -55,6 +55,13 @@ class SVURAddFriendVCTest : public search_screens_test::SearchScreenTest {
   bool lookedUp(const std::shared_ptr<SVURAddFriendVC>& screen, std::size_t count) {
     return waitFor([&] { return callCount(kMenuLookupPath) >= count && !screen->progress(); });
   }
+  // The calls of the lookup path asking for `userId` (the detail page a
+  // lookup opens asks the same path for its person).
+  std::size_t lookupsOf(const std::string& userId) {
+    const auto calls = server->log().entriesFor(kMenuLookupPath);
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [&](const auto& call) { return field(call, "userId") == userId; }));
+  }
 };
 
 TEST_F(SVURAddFriendVCTest, ShowsTheSearchHeaderAndTheFixedMenu) {
@@ -111,9 +118,10 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
     bool byReturnKey;
   };
   const std::vector<Case> cases = {{"  " + id + " \n", false}, {"\t" + id, true}, {myId, false}};
-  std::size_t calls = 0;
   for (const auto& one : cases) {
     SCOPED_TRACE(one.typed);
+    const std::string trimmed(rt::trimWhitespace(one.typed));
+    const std::size_t before = lookupsOf(trimmed);
     screen->searchTextField()->setText("");
     type(screen, one.typed);
     if (one.byReturnKey) {
@@ -122,9 +130,8 @@ TEST_F(SVURAddFriendVCTest, LooksTheTrimmedNumberUpAndOpensTheDetailPage) {
     } else {
       tapSearch(screen);
     }
-    ASSERT_TRUE(lookedUp(screen, ++calls));
-    const auto call = server->log().entriesFor(kMenuLookupPath).back();
-    EXPECT_EQ(field(call, "userId"), rt::trimWhitespace(one.typed));
+    ASSERT_TRUE(waitFor([&] { return lookupsOf(trimmed) > before && !screen->progress(); }))
+        << "looked up by the number trimmed at both ends";
     ASSERT_TRUE(waitFor([&] { return topInformation() != nullptr; }));
     auto page = topInformation();
     EXPECT_EQ(page->type, SVURAddFriendVC::kFoundByAccountSearch);
