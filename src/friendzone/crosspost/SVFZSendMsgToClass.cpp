@@ -1,12 +1,50 @@
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
 
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "friendzone/classcircle/SVCZDatasController.h"
 #include "friendzone/data/SVFZImageUploadModel.h"
 #include "platform/runtime/crypto/Random.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/views/Screen.h"
+
+namespace {
+
+// The photos of one cross-post being encoded and written on the global
+// queue. Each photo's job fills only its own slots; the job that finishes
+// last hands the whole batch to the main queue (the counter's release and
+// acquire make every slot visible there).
+struct PictureBatch {
+  std::vector<std::shared_ptr<ui::Image>> photos;
+  SVFZSendMsgToClass::Encoder encode;
+  std::string folder;
+  double scale = 1;
+  std::vector<std::string> datas;
+  std::vector<std::optional<SVFZImageUploadModel::WrittenPicture>> written;
+  std::atomic<std::size_t> left{0};
+
+  void writePhoto(std::size_t i) {
+    if (!photos[i]) return;
+    datas[i] = encode(*photos[i]);
+    written[i] = SVFZImageUploadModel::writePicture(folder, datas[i], "jpg", photos[i], photos.size() == 1, scale);
+  }
+  // The files of the pictures written, where they were written.
+  void deleteWritten() const {
+    for (const auto& picture : written) {
+      if (!picture) continue;
+      (void)rt::Files::removeItem(folder + "/" + picture->name);
+      (void)rt::Files::removeItem(folder + "/" + picture->name + ".thumb");
+    }
+  }
+};
+
+}  // namespace
 
 std::shared_ptr<SVFZSendMsgToClass> SVFZSendMsgToClass::create() {
   auto made = std::make_shared<SVFZSendMsgToClass>();
@@ -35,6 +73,44 @@ bool SVFZSendMsgToClass::uploadImageWithData(const std::vector<std::string>& dat
   uploadModel_ = SVFZImageUploadModel::ImageUploadWithData(datas, exts, images);
   uploader_->uploadImage(uploadModel_);
   return !selectImages.empty();
+}
+
+void SVFZSendMsgToClass::uploadImages(const std::vector<std::shared_ptr<ui::Image>>& photos, Encoder encode,
+                                      Prepared prepared) {
+  ensureClients();
+  auto batch = std::make_shared<PictureBatch>();
+  batch->photos = photos;
+  batch->encode = std::move(encode);
+  // Read here: the user's folder and the screen belong to the main thread.
+  batch->folder = SVFZImageUploadModel::getRoot();
+  batch->scale = ui::Screen::mainScreen().scale();
+  batch->datas.resize(photos.size());
+  batch->written.resize(photos.size());
+  batch->left = photos.size();
+  // Held weakly, not through rt::weakCallback: a cross-post gone by then
+  // still owes the deletion of the files its batch wrote.
+  std::weak_ptr<SVFZSendMsgToClass> weak = weak_from_this();
+  auto upload = [batch, weak, prepared = std::move(prepared)] {
+    auto self = weak.lock();
+    if (!self) {
+      batch->deleteWritten();
+      return;
+    }
+    self->selectImages = batch->datas;
+    self->uploadModel_ = SVFZImageUploadModel::withWrittenPictures(batch->written);
+    if (prepared) prepared(self->selectImages);
+    self->uploader_->uploadImage(self->uploadModel_);
+  };
+  if (photos.empty()) {
+    rt::mainQueue()->async(std::move(upload));
+    return;
+  }
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    rt::globalQueue()->async([batch, i, upload] {
+      batch->writePhoto(i);
+      if (batch->left.fetch_sub(1, std::memory_order_acq_rel) == 1) rt::mainQueue()->async(upload);
+    });
+  }
 }
 
 void SVFZSendMsgToClass::uploadAudio() {
