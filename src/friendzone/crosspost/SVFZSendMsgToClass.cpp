@@ -1,5 +1,8 @@
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <optional>
@@ -17,8 +20,8 @@
 namespace {
 
 // The photos of one cross-post being encoded and written on the global
-// queue. Each photo's job fills only its own slots; the job that finishes
-// last hands the whole batch to the main queue (the counter's release and
+// queue. Each photo fills only its own slots; the job that writes the last
+// one hands the whole batch to the main queue (the counter's release and
 // acquire make every slot visible there).
 struct PictureBatch {
   std::vector<std::shared_ptr<ui::Image>> photos;
@@ -27,7 +30,8 @@ struct PictureBatch {
   double scale = 1;
   std::vector<std::string> datas;
   std::vector<std::optional<SVFZImageUploadModel::WrittenPicture>> written;
-  std::atomic<std::size_t> left{0};
+  std::atomic<std::size_t> next{0};  // the next photo a job takes
+  std::atomic<std::size_t> left{0};  // photos not yet written
 
   void writePhoto(std::size_t i) {
     if (!photos[i]) return;
@@ -43,6 +47,13 @@ struct PictureBatch {
     }
   }
 };
+
+std::size_t usableCores() {
+  cpu_set_t cores;
+  CPU_ZERO(&cores);
+  if (::sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
+  return std::max(1, CPU_COUNT(&cores));
+}
 
 }  // namespace
 
@@ -105,10 +116,15 @@ void SVFZSendMsgToClass::uploadImages(const std::vector<std::shared_ptr<ui::Imag
     rt::mainQueue()->async(std::move(upload));
     return;
   }
-  for (std::size_t i = 0; i < photos.size(); ++i) {
-    rt::globalQueue()->async([batch, i, upload] {
-      batch->writePhoto(i);
-      if (batch->left.fetch_sub(1, std::memory_order_acq_rel) == 1) rt::mainQueue()->async(upload);
+  // One job per core the process may run on, each taking the next photo:
+  // more would only take turns with each other and with the main thread.
+  const std::size_t jobs = std::min(photos.size(), usableCores());
+  for (std::size_t j = 0; j < jobs; ++j) {
+    rt::globalQueue()->async([batch, upload] {
+      for (std::size_t i = batch->next++; i < batch->photos.size(); i = batch->next++) {
+        batch->writePhoto(i);
+        if (batch->left.fetch_sub(1, std::memory_order_acq_rel) == 1) rt::mainQueue()->async(upload);
+      }
     });
   }
 }

@@ -143,8 +143,9 @@ TEST_F(SVFZSendMsgToClassTest, PhotosAreEncodedTogetherOffTheMainThreadAndUpload
   const std::vector<std::shared_ptr<ui::Image>> photos = {
       ui::Image::imageWithColor(ui::Color::red(), {40, 20}), ui::Image::imageWithColor(ui::Color::blue(), {30, 30}),
       ui::Image::imageWithColor(ui::Color::green(), {10, 50})};
-  // The first photo's encoding ends only after the last one's: a set made in
-  // the order the encodings ended would come out of order.
+  // The first photo's encoding ends only after the last one's (or at the
+  // wait's bound, on a single core): a set made in the order the encodings
+  // ended would come out of order.
   std::promise<void> lastEncoded;
   std::shared_future<void> lastDone = lastEncoded.get_future().share();
   std::atomic<int> onMainThread{0};
@@ -152,7 +153,7 @@ TEST_F(SVFZSendMsgToClassTest, PhotosAreEncodedTogetherOffTheMainThreadAndUpload
   auto encode = [&](const ui::Image& photo) {
     if (std::this_thread::get_id() == mainThread) ++onMainThread;
     std::string jpeg = photo.jpegData(1.0).value();
-    if (&photo == photos[0].get()) (void)lastDone.wait_for(std::chrono::seconds(10));
+    if (&photo == photos[0].get()) (void)lastDone.wait_for(std::chrono::seconds(2));
     if (&photo == photos[2].get()) lastEncoded.set_value();
     return jpeg;
   };
