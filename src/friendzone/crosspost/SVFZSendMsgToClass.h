@@ -16,7 +16,7 @@
 // (then publishTalk); keep the object until a notification arrives.
 //
 // Shared (create()); main queue only. uploadImages encodes and writes the
-// photos on the global queue, all at once, and comes back to the main queue.
+// photos in parallel on the global queue and comes back to the main queue.
 
 #include <functional>
 #include <memory>
@@ -51,7 +51,8 @@ class SVFZSendMsgToClass : public SVFZImageUploadDelegate,
   using Encoder = std::function<std::string(const ui::Image& photo)>;
   using Prepared = std::function<void(const std::vector<std::string>& datas)>;
   // Encodes each photo with `encode` and writes it with its thumbnail into
-  // the upload folder, every photo at once on the global queue; then, on the
+  // the upload folder, in parallel on the global queue (one job per core the
+  // process may run on, taking the photos in turn); then, on the
   // main queue, sets selectImages to the JPEGs in photo order, makes the
   // upload set of the pictures written (in photo order; one that could not be
   // written is left out, as uploadImageWithData leaves it), calls `prepared`

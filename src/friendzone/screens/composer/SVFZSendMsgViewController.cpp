@@ -638,7 +638,7 @@ void SVFZSendMsgViewController::sendMsgClass() {
   } else if (!selectImages_->empty()) {
     classContent_ = escaped.empty() ? std::string("图片分享") : escaped;
     sendMsgToClass_->classContent = classContent_;
-    // Encoded and written off the main thread, every photo at once; sizes
+    // Encoded and written in parallel off the main thread; sizes
     // and thumbnails come from the pictures rather than from decoding the
     // JPEGs again.
     std::weak_ptr<SVFZSendMsgViewController> weak = self();

@@ -10,7 +10,7 @@
 // closes; the outcome shows on the timeline.
 //
 // Photos are encoded once per send (JpegSizeWindow; for a class-circle copy
-// all at once off the main thread, the composer busy meanwhile); a copy and
+// in parallel off the main thread, the composer busy meanwhile); a copy and
 // the friend-zone post share the same JPEG data: the post takes the copy's
 // files, sizes and thumbnails as hard links made before the copy deletes its
 // own. The friend-zone post is handed over once, whichever cross-post
