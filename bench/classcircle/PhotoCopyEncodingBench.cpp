@@ -1,8 +1,10 @@
 // Photos of a friend-zone post with its class-circle copy ticked: nine
 // 12-megapixel photos in the asset-library stand-in's saved photos, picked
 // into the friend-zone composer (its full-screen images, untimed), then "发送"
-// timed until both copies hold them: the photos encoded, the class-circle
-// copy's upload set made and its first upload started, and, once the copy
+// timed until both copies hold them: the photos encoded (off the main queue,
+// so the time runs until the copy's upload set is made, not only while "发送"
+// holds the main queue), the class-circle copy's upload set made and its first
+// upload started, and, once the copy
 // has been published (the wait on the stand-in untimed), the friend-zone
 // post's upload set made and the post handed to the background send.
 // Against the floor of encoding the same nine images once at quality 1.0
@@ -25,6 +27,7 @@
 #include "common/navigation/AlbumPickerInputs.h"
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
 #include "friendzone/data/SVFZBackGroundTask.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "friendzone/screens/composer/SVFZSendMsgViewController.h"
 #include "platform/camera/AssetsLibrary.h"
@@ -147,6 +150,7 @@ void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& stat
   using Clock = std::chrono::steady_clock;
   Clock::time_point since;
   double sendMs = 0;      // "发送" until the copy's upload has started
+  double mainMs = 0;      // of which "发送" itself held the main queue
   double handOverMs = 0;  // the copy's end until the post is handed over
   auto msSince = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); };
   auto pause = [&] {
@@ -196,7 +200,20 @@ void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& stat
 
     since = Clock::now();
     composer->commitSendMsg();
+    mainMs += msSince();
+    // The photos are written off the main queue: the copy's first upload
+    // starts once they all are.
+    const bool started = rt::RunLoop::main().runUntil(
+        [&] {
+          const auto& copy = composer->sendMsgToClass();
+          return copy && copy->uploadSet() && copy->uploadSet()->localUrls.size() == kPhotos;
+        },
+        kBound);
     sendMs += msSince();
+    if (!started) {
+      state.SkipWithError("the class-circle copy's upload did not start");
+      break;
+    }
 
     pause();
     copyInFlight = true;
@@ -218,6 +235,7 @@ void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& stat
   center.removeObserver(&s);
   state.counters["photos"] = kPhotos;
   state.counters["send_ms"] = benchmark::Counter(sendMs, benchmark::Counter::kAvgIterations);
+  state.counters["send_main_ms"] = benchmark::Counter(mainMs, benchmark::Counter::kAvgIterations);
   state.counters["handover_ms"] = benchmark::Counter(handOverMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy)

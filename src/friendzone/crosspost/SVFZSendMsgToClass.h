@@ -12,11 +12,13 @@
 //
 // Calling order: set classContent and either selectAudios (then
 // uploadAudio), selectImages (then uploadImageWithData with the same data and
-// "jpg" each), or neither (then publishTalk); keep the object until a
-// notification arrives.
+// "jpg" each), photos (uploadImages, which fills selectImages), or neither
+// (then publishTalk); keep the object until a notification arrives.
 //
-// Shared (create()); main queue only.
+// Shared (create()); main queue only. uploadImages encodes and writes the
+// photos in parallel on the global queue and comes back to the main queue.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,17 @@ class SVFZSendMsgToClass : public SVFZImageUploadDelegate,
   // encoded from, when the caller has them (see ImageUploadWithData).
   bool uploadImageWithData(const std::vector<std::string>& datas, const std::vector<std::string>& exts,
                            const std::vector<std::shared_ptr<ui::Image>>& images = {});
+  using Encoder = std::function<std::string(const ui::Image& photo)>;
+  using Prepared = std::function<void(const std::vector<std::string>& datas)>;
+  // Encodes each photo with `encode` and writes it with its thumbnail into
+  // the upload folder, in parallel on the global queue (one job per core the
+  // process may run on, taking the photos in turn); then, on the
+  // main queue, sets selectImages to the JPEGs in photo order, makes the
+  // upload set of the pictures written (in photo order; one that could not be
+  // written is left out, as uploadImageWithData leaves it), calls `prepared`
+  // and starts the first upload. A cross-post let go before then deletes the
+  // pictures written and calls nothing.
+  void uploadImages(const std::vector<std::shared_ptr<ui::Image>>& photos, Encoder encode, Prepared prepared);
   void uploadAudio();
   void publishTalk();
   // The set being uploaded (null before an upload began); its files go when

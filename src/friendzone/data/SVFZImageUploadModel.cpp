@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <set>
@@ -46,32 +47,50 @@ std::string SVFZImageUploadModel::getThumbUrl(const std::optional<std::string>& 
 std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::ImageUploadWithData(
     const std::vector<std::string>& datas, const std::vector<std::string>& exts,
     const std::vector<std::shared_ptr<ui::Image>>& images) {
+  const std::string folder = getRoot();
+  const double scale = ui::Screen::mainScreen().scale();
+  const std::size_t count = std::min(datas.size(), exts.size());
+  std::vector<std::optional<WrittenPicture>> written;
+  for (std::size_t i = 0; i < count; ++i)
+    written.push_back(writePicture(folder, datas[i], exts[i], i < images.size() ? images[i] : nullptr,
+                                   datas.size() == 1, scale));
+  return withWrittenPictures(written);
+}
+
+std::optional<SVFZImageUploadModel::WrittenPicture> SVFZImageUploadModel::writePicture(
+    const std::string& folder, const std::string& data, const std::string& ext,
+    const std::shared_ptr<ui::Image>& image, bool single, double scale) {
+  if (folder.empty() || ext.empty()) return std::nullopt;
+  WrittenPicture picture{rt::uuidString() + "." + ext, "_0x0"};
+  if (!uploadFolderName(picture.name)) return std::nullopt;
+  const std::string path = folder + "/" + picture.name;
+  if (!rt::Files::createFile(path, data).ok()) {
+    rt::Log::warn("picture of the post not written: {}", path);
+    return std::nullopt;
+  }
+  std::shared_ptr<ui::Image> source = image;
+  if (!source) {
+    if (auto decoded = ui::Image::imageWithData(data, scale); decoded.ok()) source = decoded.value();
+  }
+  if (source) {
+    picture.pixels = fmt::format("_{}x{}", source->pixelWidth(), source->pixelHeight());
+    // The thumbnail only previews the pending post: never flushed.
+    if (auto thumb = thumbnailOf(*source, single)) (void)rt::Files::createFile(path + ".thumb", *thumb);
+  }
+  return picture;
+}
+
+std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::withWrittenPictures(
+    const std::vector<std::optional<WrittenPicture>>& pictures) {
   auto set = make<SVFZImageUploadModel>();
   set->type = kPictures;
   set->durable = false;
-  const double scale = ui::Screen::mainScreen().scale();
-  for (std::size_t i = 0; i < datas.size() && i < exts.size(); ++i) {
-    const std::string name = rt::uuidString() + "." + exts[i];
-    const std::string path = getUrl(name);
-    if (exts[i].empty() || path.empty()) continue;
-    if (!rt::Files::createFile(path, datas[i]).ok()) {
-      rt::Log::warn("picture of the post not written: {}", path);
-      continue;
-    }
-    std::shared_ptr<ui::Image> image = i < images.size() ? images[i] : nullptr;
-    if (!image) {
-      if (auto decoded = ui::Image::imageWithData(datas[i], scale); decoded.ok()) image = decoded.value();
-    }
-    std::string pixels = "_0x0";
-    if (image) {
-      pixels = fmt::format("_{}x{}", image->pixelWidth(), image->pixelHeight());
-      // The thumbnail only previews the pending post: never flushed.
-      if (auto thumb = thumbnailOf(*image, datas.size() == 1)) (void)rt::Files::createFile(getThumbUrl(name), *thumb);
-    }
-    set->localUrls.push_back(name);
-    set->netUrls.push_back(name);
-    set->mapUrls[name] = false;
-    set->thumblUrls.push_back(pixels);
+  for (const auto& picture : pictures) {
+    if (!picture) continue;
+    set->localUrls.push_back(picture->name);
+    set->netUrls.push_back(picture->name);
+    set->mapUrls[picture->name] = false;
+    set->thumblUrls.push_back(picture->pixels);
   }
   return set;
 }

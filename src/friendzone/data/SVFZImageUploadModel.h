@@ -51,6 +51,24 @@ class SVFZImageUploadModel : public SVModel {
   static std::shared_ptr<SVFZImageUploadModel> ImageUploadWithData(
       const std::vector<std::string>& datas, const std::vector<std::string>& exts,
       const std::vector<std::shared_ptr<ui::Image>>& images = {});
+  // One picture written into the upload folder: its file name and its
+  // "_<W>x<H>" size entry.
+  struct WrittenPicture {
+    std::string name;
+    std::string pixels;
+  };
+  // Writes one picture under a new name into `folder` (the upload folder, as
+  // getRoot() gave it) with its thumbnail, the way ImageUploadWithData writes
+  // each (`single`: the set has this one picture). Nothing when the extension
+  // or folder is empty or the picture cannot be written. Any thread: many
+  // pictures may be written at once.
+  static std::optional<WrittenPicture> writePicture(const std::string& folder, const std::string& data,
+                                                    const std::string& ext, const std::shared_ptr<ui::Image>& image,
+                                                    bool single, double scale);
+  // The set of pictures written by writePicture, in the order given; the
+  // ones not written are left out. Not durable, none uploaded.
+  static std::shared_ptr<SVFZImageUploadModel> withWrittenPictures(
+      const std::vector<std::optional<WrittenPicture>>& pictures);
   // A voice set of the recorded file (expected in the upload folder); null
   // without a path.
   static std::shared_ptr<SVFZImageUploadModel> audioUploadWithPath(const std::optional<std::string>& path);

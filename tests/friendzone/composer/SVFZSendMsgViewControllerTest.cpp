@@ -264,8 +264,9 @@ TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAlong) {
   transfers->setSuspended(true);
   send();
   ASSERT_TRUE(composer->sendMsgToClass());
+  // The photo is written off the main thread; the copy's set comes after.
+  ASSERT_TRUE(pumpUntil([&] { return !composer->sendMsgToClass()->uploadSet()->localUrls.empty(); }));
   const auto copied = composer->sendMsgToClass()->uploadSet();
-  ASSERT_TRUE(copied);
   ASSERT_EQ(rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value().size(), 4u)
       << "the copy's picture and thumbnail, and the post's links of them";
   navigation->popToRootViewControllerAnimated(false);

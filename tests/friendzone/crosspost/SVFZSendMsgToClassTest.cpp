@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "friendzone/FriendZoneServices.h"
@@ -132,6 +137,85 @@ TEST_F(SVFZSendMsgToClassTest, AFailedPublishIsReportedOnceAndStillDeletesTheFil
   EXPECT_EQ(heard, (std::vector<std::string>{SVFZSendMsgToClass::kFailedNotification}));
   EXPECT_TRUE(routes->classPosts().empty());
   EXPECT_EQ(uploadFolderFiles(), 0u);
+}
+
+TEST_F(SVFZSendMsgToClassTest, PhotosAreEncodedTogetherOffTheMainThreadAndUploadedInPhotoOrder) {
+  const std::vector<std::shared_ptr<ui::Image>> photos = {
+      ui::Image::imageWithColor(ui::Color::red(), {40, 20}), ui::Image::imageWithColor(ui::Color::blue(), {30, 30}),
+      ui::Image::imageWithColor(ui::Color::green(), {10, 50})};
+  // The first photo's encoding ends only after the last one's (or at the
+  // wait's bound, on a single core): a set made in the order the encodings
+  // ended would come out of order.
+  std::promise<void> lastEncoded;
+  std::shared_future<void> lastDone = lastEncoded.get_future().share();
+  std::atomic<int> onMainThread{0};
+  const auto mainThread = std::this_thread::get_id();
+  auto encode = [&](const ui::Image& photo) {
+    if (std::this_thread::get_id() == mainThread) ++onMainThread;
+    std::string jpeg = photo.jpegData(1.0).value();
+    if (&photo == photos[0].get()) (void)lastDone.wait_for(std::chrono::seconds(2));
+    if (&photo == photos[2].get()) lastEncoded.set_value();
+    return jpeg;
+  };
+  std::vector<std::vector<std::string>> prepared;
+  auto crossPost = SVFZSendMsgToClass::create();
+  crossPost->classContent = "三张";
+  crossPost->uploadImages(photos, encode, [&](const std::vector<std::string>& datas) {
+    prepared.push_back(datas);
+    EXPECT_EQ(crossPost->uploadSet()->localUrls.size(), 3u) << "the set is made before the caller hears";
+  });
+  ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+  EXPECT_EQ(heard, (std::vector<std::string>{SVFZSendMsgToClass::kSucceededNotification}));
+  EXPECT_EQ(onMainThread, 0);
+  ASSERT_EQ(prepared.size(), 1u);
+  ASSERT_EQ(prepared[0].size(), 3u);
+  EXPECT_EQ(crossPost->selectImages, prepared[0]);
+  for (std::size_t i = 0; i < photos.size(); ++i)
+    EXPECT_EQ(prepared[0][i], photos[i]->jpegData(1.0).value()) << "photo " << i;
+  EXPECT_EQ(crossPost->uploadSet()->thumbnails().size(), 3u);
+  const std::vector<std::string> sizes = {"_40x20", "_30x30", "_10x50"};
+  for (std::size_t i = 0; i < sizes.size(); ++i)
+    EXPECT_TRUE(crossPost->uploadSet()->thumbnails()[i].ends_with(sizes[i])) << crossPost->uploadSet()->thumbnails()[i];
+  ASSERT_EQ(routes->classPosts().size(), 1u);
+  const std::string joined = rt::stringValue(routes->classPosts().back()["pic_url"]);
+  std::vector<std::string> uploaded;
+  for (std::size_t start = 0;;) {
+    const auto comma = joined.find(',', start);
+    auto file = storedFile(joined.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    ASSERT_TRUE(file);
+    uploaded.push_back(file->bytes);
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  EXPECT_EQ(uploaded, prepared[0]) << "published in photo order";
+  EXPECT_EQ(uploadFolderFiles(), 0u);
+}
+
+TEST_F(SVFZSendMsgToClassTest, ACrossPostLetGoWhileItsPhotosAreWrittenDeletesThemAndReportsNothing) {
+  std::vector<std::shared_ptr<ui::Image>> photos = {ui::Image::imageWithColor(ui::Color::red(), {20, 20}),
+                                                    ui::Image::imageWithColor(ui::Color::blue(), {20, 20})};
+  std::vector<std::weak_ptr<ui::Image>> held(photos.begin(), photos.end());
+  std::promise<void> gate;
+  std::shared_future<void> opened = gate.get_future().share();
+  bool prepared = false;
+  auto crossPost = SVFZSendMsgToClass::create();
+  crossPost->uploadImages(
+      photos,
+      [opened](const ui::Image& photo) {
+        (void)opened.wait_for(std::chrono::seconds(10));
+        return photo.jpegData(1.0).value();
+      },
+      [&](const std::vector<std::string>&) { prepared = true; });
+  photos.clear();
+  crossPost.reset();
+  gate.set_value();
+  // The batch lets its photos go once it is wholly over, main-queue part included.
+  ASSERT_TRUE(pumpUntil([&] {
+    return std::all_of(held.begin(), held.end(), [](const auto& photo) { return photo.expired(); });
+  }));
+  EXPECT_FALSE(prepared);
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(uploadFolderFiles(), 0u) << "nothing the batch wrote is left behind";
 }
 
 }  // namespace

@@ -637,20 +637,30 @@ void SVFZSendMsgViewController::sendMsgClass() {
     sendMsgToClass_->uploadAudio();
   } else if (!selectImages_->empty()) {
     classContent_ = escaped.empty() ? std::string("图片分享") : escaped;
-    const auto& datas = encodedPhotos();
     sendMsgToClass_->classContent = classContent_;
-    sendMsgToClass_->selectImages = datas;
-    // The JPEGs were encoded from these pictures: their sizes and thumbnails
-    // come from them rather than from decoding the JPEGs again.
-    sendMsgToClass_->uploadImageWithData(datas, std::vector<std::string>(datas.size(), "jpg"), *selectImages_);
-    // The copy deletes its files once over: the post links them first.
-    if (const auto& copied = sendMsgToClass_->uploadSet(); copied && !copied->localUrls.empty())
-      postPictures_ = copied->linkedCopy();
+    // Encoded and written in parallel off the main thread; sizes
+    // and thumbnails come from the pictures rather than from decoding the
+    // JPEGs again.
+    std::weak_ptr<SVFZSendMsgViewController> weak = self();
+    sendMsgToClass_->uploadImages(
+        *selectImages_, [](const ui::Image& photo) { return JpegSizeWindow::getImageData(photo, 1.0, 0.0); },
+        [weak](const std::vector<std::string>& datas) {
+          if (auto screen = weak.lock()) screen->onClassCopyPicturesWritten(datas);
+        });
   } else {
     classContent_ = escaped;
     sendMsgToClass_->classContent = classContent_;
     sendMsgToClass_->publishTalk();
   }
+}
+
+void SVFZSendMsgViewController::onClassCopyPicturesWritten(const std::vector<std::string>& datas) {
+  encoded_ = datas;
+  encodedValid_ = true;
+  if (handedOver_) return;
+  // The copy deletes its files once over: the post links them first.
+  if (const auto& copied = sendMsgToClass_->uploadSet(); copied && !copied->localUrls.empty())
+    postPictures_ = copied->linkedCopy();
 }
 
 void SVFZSendMsgViewController::onClassCopyEnded() {

@@ -9,7 +9,8 @@
 // "BtnSelectToClass"), hands it to the friend zone's background send and
 // closes; the outcome shows on the timeline.
 //
-// Photos are encoded once per send (JpegSizeWindow); a class-circle copy and
+// Photos are encoded once per send (JpegSizeWindow; for a class-circle copy
+// in parallel off the main thread, the composer busy meanwhile); a copy and
 // the friend-zone post share the same JPEG data: the post takes the copy's
 // files, sizes and thumbnails as hard links made before the copy deletes its
 // own. The friend-zone post is handed over once, whichever cross-post
@@ -149,6 +150,9 @@ class SVFZSendMsgViewController : public SVUIViewController,
   // The JPEG data of every chosen photo, encoded on first use per send.
   const std::vector<std::string>& encodedPhotos();
   void sendMsgClass();
+  // The copy's pictures are written (its JPEGs in photo order): the post
+  // links them for itself.
+  void onClassCopyPicturesWritten(const std::vector<std::string>& datas);
   void onClassCopyEnded();
   void sendMsg();
   void close();
