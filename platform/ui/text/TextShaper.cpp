@@ -170,8 +170,8 @@ class PangoShaper {
   // Itemizes and shapes each paragraph as the layout does (its font as an
   // attribute over the text, each paragraph's base direction found the same
   // way, the whole text as the shaping context), without the layout's line
-  // breaking, log attributes and extents: one line per paragraph has no use
-  // for them, and they were two thirds of the work.
+  // breaking, log attributes and extents, which cost more than the shaping
+  // and serve nothing when each paragraph is one line.
   void shapeByItems(const std::string& utf8, const Font& font, ShapedChars& shaped) {
     const char* text = utf8.data();
     const int length = static_cast<int>(utf8.size());
