@@ -177,6 +177,7 @@ TEST(TextShaperTest, EveryClusterAdvancesAsInPangosOwnLayout) {
       "مرحبا بالعالم",
       "abc مرحبا 123 def שלום עולם",
       "سلام\nسلام",
+      "(1) 2.\nשלום abc\n3 4",
       "line one\nline two\r\nthree\n",
       "\n\n",
       "para\u2029next",
