@@ -29,6 +29,22 @@ icu::BreakIterator* iterator(Kind kind) {
   return slot.get();
 }
 
+// A code point that joins no neighbour into a cluster: with only such code
+// points, every code point is its own cluster (a CR before an LF aside), so the
+// character iterator has nothing to find.
+bool standsAlone(UChar32 c) {
+  if (c < 0x80) return true;  // ASCII letters, digits, marks of punctuation, controls
+  switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+    case U_GCB_OTHER:
+    case U_GCB_CONTROL:
+    case U_GCB_CR:
+    case U_GCB_LF:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isNewlineChar(UChar32 c) {
   return c == '\n' || c == '\r' || c == 0x2028 || c == 0x2029 || c == 0x0B || c == 0x0C ||
          c == 0x85;
@@ -71,12 +87,14 @@ SegmentedText TextSegmenter::segment(std::string_view utf8) {
   byteAt.reserve(utf8.size() + 1);
   const auto* s = reinterpret_cast<const uint8_t*>(utf8.data());
   const int32_t length = static_cast<int32_t>(utf8.size());
+  bool alone = true;
   int32_t i = 0;
   while (i < length) {
     const int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
     if (c < 0) c = 0xFFFD;
+    alone = alone && standsAlone(c);
     for (int k = 0; k < U16_LENGTH(c); ++k) byteAt.push_back(static_cast<std::size_t>(start));
     if (U16_LENGTH(c) == 1) {
       result.utf16.push_back(static_cast<char16_t>(c));
@@ -90,9 +108,16 @@ SegmentedText TextSegmenter::segment(std::string_view utf8) {
 
   const icu::UnicodeString text(false, reinterpret_cast<const UChar*>(result.utf16.data()),
                                 static_cast<int32_t>(result.utf16.size()));
-  icu::BreakIterator* chars = iterator(Kind::Character);
-  icu::BreakIterator* lines = iterator(Kind::Line);
-  if (lines) lines->setText(text);
+  icu::BreakIterator* chars = alone ? nullptr : iterator(Kind::Character);
+  // Line break opportunities, walked once in order: asking the iterator about
+  // each cluster's start costs a search per cluster.
+  std::vector<bool> lineBoundary;
+  if (icu::BreakIterator* lines = iterator(Kind::Line)) {
+    lineBoundary.assign(result.utf16.size() + 1, false);
+    lines->setText(text);
+    for (int32_t at = lines->first(); at != icu::BreakIterator::DONE; at = lines->next())
+      lineBoundary[static_cast<std::size_t>(at)] = true;
+  }
   auto addCluster = [&](std::size_t from, std::size_t to) {
     TextCluster cl;
     cl.u16Start = from;
@@ -106,9 +131,10 @@ SegmentedText TextSegmenter::segment(std::string_view utf8) {
     cl.isNewline = isNewlineChar(first);
     cl.isSpace = !cl.isNewline && (first == '\t' || u_charType(first) == U_SPACE_SEPARATOR) &&
                  first != 0x3000 && first != 0xA0;
-    cl.breakBefore = lines ? lines->isBoundary(static_cast<int32_t>(from)) : true;
+    cl.breakBefore = lineBoundary.empty() || lineBoundary[from];
     result.clusters.push_back(cl);
   };
+  result.clusters.reserve(result.utf16.size());
   if (chars) {
     chars->setText(text);
     int32_t from = chars->first();
@@ -117,9 +143,13 @@ SegmentedText TextSegmenter::segment(std::string_view utf8) {
       from = to;
     }
   } else {
-    for (std::size_t k = 0; k < result.utf16.size();) {
+    // One cluster per code point (a CR with the LF after it), which is also
+    // the fallback when no character iterator could be made.
+    const std::u16string& units = result.utf16;
+    for (std::size_t k = 0; k < units.size();) {
       std::size_t next = k;
-      U16_FWD_1(result.utf16.data(), next, result.utf16.size());
+      U16_FWD_1(units.data(), next, units.size());
+      if (alone && units[k] == u'\r' && next < units.size() && units[next] == u'\n') ++next;
       addCluster(k, next);
       k = next;
     }

@@ -84,24 +84,8 @@ class PangoShaper {
       return found->second->second;
     }
     ShapedChars shaped;
-    setFont(font);
-    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
-    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
-    std::vector<int> widths;
-    do {
-      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
-      if (!run) continue;  // the end of a line
-      widths.assign(static_cast<std::size_t>(run->item->num_chars), 0);
-      pango_glyph_item_get_logical_widths(run, utf8.data(), widths.data());
-      const char* p = utf8.data() + run->item->offset;
-      for (int w : widths) {
-        shaped.offsets.push_back(static_cast<std::uint32_t>(p - utf8.data()));
-        shaped.widths.push_back(w);
-        shaped.total += w;
-        p = g_utf8_next_char(p);
-      }
-    } while (pango_layout_iter_next_run(iter));
-    pango_layout_iter_free(iter);
+    if (needsLayout(utf8)) shapeByLayout(utf8, font, shaped);
+    else shapeByItems(utf8, font, shaped);
     if (kept_.size() >= kShapedTextsKept) {
       index_.erase(kept_.back().first);
       kept_.pop_back();
@@ -143,6 +127,98 @@ class PangoShaper {
     return key;
   }
 
+  // A tab advances to the next tab stop of its line and a line separator
+  // starts a new line; only the layout knows its lines, so such texts go
+  // through it.
+  static bool needsLayout(const std::string& utf8) {
+    return utf8.find('\t') != std::string::npos || utf8.find("\xE2\x80\xA8") != std::string::npos;
+  }
+
+  // The direction of a paragraph's first strong character, found by the same
+  // function the layout uses (deprecated for new code, but the layout's
+  // choice is what the measures must match).
+  static PangoDirection baseDirection(const char* text, int length) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    return pango_find_base_dir(text, length);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+  }
+
+  static void append(ShapedChars& shaped, const char* text, const PangoItem* item, const int* widths) {
+    const char* p = text + item->offset;
+    for (int i = 0; i < item->num_chars; ++i) {
+      shaped.offsets.push_back(static_cast<std::uint32_t>(p - text));
+      shaped.widths.push_back(widths[i]);
+      shaped.total += widths[i];
+      p = g_utf8_next_char(p);
+    }
+  }
+
+  void shapeByLayout(const std::string& utf8, const Font& font, ShapedChars& shaped) {
+    setFont(font);
+    pango_layout_set_text(layout_, utf8.data(), static_cast<int>(utf8.size()));
+    PangoLayoutIter* iter = pango_layout_get_iter(layout_);
+    do {
+      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+      if (!run) continue;  // the end of a line
+      widths_.assign(static_cast<std::size_t>(run->item->num_chars), 0);
+      pango_glyph_item_get_logical_widths(run, utf8.data(), widths_.data());
+      append(shaped, utf8.data(), run->item, widths_.data());
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+  }
+
+  // Itemizes and shapes each paragraph as the layout does (its font as an
+  // attribute over the text, each paragraph's base direction found the same
+  // way, the whole text as the shaping context), without the layout's line
+  // breaking, log attributes and extents, which cost more than the shaping
+  // and serve nothing when each paragraph is one line.
+  void shapeByItems(const std::string& utf8, const Font& font, ShapedChars& shaped) {
+    const char* text = utf8.data();
+    const int length = static_cast<int>(utf8.size());
+    PangoAttrList* attrs = attributesFor(font);
+    PangoDirection previous = baseDirection(text, length);
+    if (previous == PANGO_DIRECTION_NEUTRAL) previous = pango_context_get_base_dir(context_);
+    int start = 0;
+    for (;;) {
+      int delimiter = 0;
+      int next = 0;
+      pango_find_paragraph_boundary(text + start, length - start, &delimiter, &next);
+      PangoDirection direction = baseDirection(text + start, delimiter);
+      if (direction == PANGO_DIRECTION_NEUTRAL) direction = previous;
+      else previous = direction;
+      GList* items = pango_itemize_with_base_dir(context_, direction, text, start, delimiter, attrs, nullptr);
+      for (GList* l = items; l; l = l->next) {
+        auto* item = static_cast<PangoItem*>(l->data);
+        pango_shape_with_flags(text + item->offset, item->length, text, length, &item->analysis, glyphs_,
+                               PANGO_SHAPE_NONE);
+        PangoGlyphItem run{};
+        run.item = item;
+        run.glyphs = glyphs_;
+        widths_.assign(static_cast<std::size_t>(item->num_chars), 0);
+        pango_glyph_item_get_logical_widths(&run, text, widths_.data());
+        append(shaped, text, item, widths_.data());
+        pango_item_free(item);
+      }
+      g_list_free(items);
+      if (start + delimiter >= length) break;
+      start += next;
+    }
+  }
+
+  // The font as the one attribute over a whole text, made once per font.
+  PangoAttrList* attributesFor(const Font& font) {
+    for (const auto& [size, bold, list] : attributes_)
+      if (size == font.pointSize() && bold == font.isBold()) return list;
+    PangoFontDescription* description = pango_font_description_from_string(TextShaper::kFamilies);
+    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
+    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    PangoAttrList* list = pango_attr_list_new();
+    pango_attr_list_insert(list, pango_attr_font_desc_new(description));
+    pango_font_description_free(description);
+    attributes_.push_back({font.pointSize(), font.isBold(), list});
+    return list;
+  }
+
   void setFont(const Font& font) {
     pango_font_description_set_absolute_size(description_, font.pointSize() * PANGO_SCALE);
     pango_font_description_set_weight(description_, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -153,6 +229,14 @@ class PangoShaper {
   PangoContext* context_ = nullptr;
   PangoLayout* layout_ = nullptr;
   PangoFontDescription* description_ = nullptr;
+  PangoGlyphString* glyphs_ = pango_glyph_string_new();
+  std::vector<int> widths_;
+  struct FontAttributes {
+    double size;
+    bool bold;
+    PangoAttrList* list;
+  };
+  std::vector<FontAttributes> attributes_;
   // Most recently used first; the index points into it by key.
   std::list<std::pair<std::string, ShapedChars>> kept_;
   std::unordered_map<std::string_view, std::list<std::pair<std::string, ShapedChars>>::iterator> index_;

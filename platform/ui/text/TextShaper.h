@@ -9,7 +9,9 @@
 // Bold asks for the bold weight (the CJK face is emboldened: heavier glyphs at
 // the regular advances). Advances are taken without hinting and with
 // unrounded glyph positions, so a width does not depend on the scale text is
-// drawn at.
+// drawn at. A measure itemizes and shapes each paragraph without a Pango
+// layout, giving the items, fonts and widths a layout would (a text with a tab
+// or a line separator, which only a layout's lines place, goes through one).
 //
 // Measures are cached (most recently used first, a few thousand texts per font
 // size), because screens measure the same rows again and again. Thread-safe:

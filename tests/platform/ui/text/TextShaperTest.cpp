@@ -25,7 +25,7 @@ struct PangoReference {
   PangoContext* context = pango_font_map_create_context(map);
   PangoLayout* layout = nullptr;
 
-  PangoReference(const std::string& text, double size) {
+  PangoReference(const std::string& text, double size, bool bold = false) {
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
@@ -36,6 +36,7 @@ struct PangoReference {
     layout = pango_layout_new(context);
     PangoFontDescription* description = pango_font_description_from_string(TextShaper::kFamilies);
     pango_font_description_set_absolute_size(description, size * PANGO_SCALE);
+    pango_font_description_set_weight(description, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
@@ -57,6 +58,36 @@ struct PangoReference {
       }
     } while (pango_layout_iter_next_run(iter));
     pango_layout_iter_free(iter);
+    return out;
+  }
+  // Each cluster's advance in micro-points from the layout's logical widths,
+  // rounded from the text's start.
+  std::vector<std::int64_t> advances(const std::string& text, const SegmentedText& seg) const {
+    std::vector<std::int64_t> units(seg.clusters.size(), 0);
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+      PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+      if (!run) continue;
+      std::vector<int> widths(static_cast<std::size_t>(run->item->num_chars));
+      pango_glyph_item_get_logical_widths(run, text.data(), widths.data());
+      const char* p = text.data() + run->item->offset;
+      for (int w : widths) {
+        const auto offset = static_cast<std::size_t>(p - text.data());
+        for (std::size_t k = 0; k < seg.clusters.size(); ++k)
+          if (seg.clusters[k].byteStart <= offset && offset < seg.clusters[k].byteEnd) units[k] += w;
+        p = g_utf8_next_char(p);
+      }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    std::vector<std::int64_t> out;
+    std::int64_t position = 0;
+    std::int64_t previous = 0;
+    for (std::int64_t u : units) {
+      position += u;
+      const std::int64_t micro = std::llround(static_cast<double>(position) * 1e6 / PANGO_SCALE);
+      out.push_back(micro - previous);
+      previous = micro;
+    }
     return out;
   }
   double width() const {
@@ -127,6 +158,46 @@ TEST(TextShaperTest, AMixedLineMeasuresAndDrawsAsPangoLaysItOut) {
   }
   EXPECT_EQ(differing, 0) << "glyphs placed apart from Pango's own positions";
   EXPECT_TRUE(colour) << "the emoji came out without colour";
+}
+
+TEST(TextShaperTest, EveryClusterAdvancesAsInPangosOwnLayout) {
+  // The shaper itemizes and shapes without a layout; each cluster must still
+  // measure what a Pango layout of the same text gives it: the same fallback
+  // faces, kerning and ligatures, marks, bidi runs, paragraphs and tabs.
+  const char* const texts[] = {
+      "",
+      "Hello, teacher!",
+      "AV To WA Ty fi ffl office",
+      "你好，老师。明天上午九点见",
+      kMixedLine,
+      "👨‍👩‍👧 👍🏽 🇨🇳 ❤️ ☺ 2024",
+      "2024年12月14日",
+      "e\u0301 n\u0303 a\u0308\u0304 ก\u0e34\u0e4a",
+      "schwa ə 老师 Ελληνικά Кириллица",
+      "مرحبا بالعالم",
+      "abc مرحبا 123 def שלום עולם",
+      "سلام\nسلام",
+      "(1) 2.\nשלום abc\n3 4",
+      "line one\nline two\r\nthree\n",
+      "\n\n",
+      "para\u2029next",
+      "a\tb\t\tc 老师\t",
+      "one\u2028two",
+      "สวัสดีครับ नमस्ते 안녕하세요",
+      "a\u200bb\u200dc\u00ad d",
+  };
+  const Font fonts[] = {Font::systemFont(15), Font::boldSystemFont(16), Font::systemFont(12.5)};
+  for (const Font& font : fonts) {
+    for (const char* text : texts) {
+      const SegmentedText seg = TextSegmenter::segment(text);
+      const PangoReference reference(text, font.pointSize(), font.isBold());
+      const auto ours = TextShaper::advances(text, seg, 0, seg.clusters.size(), font);
+      EXPECT_EQ(ours, reference.advances(text, seg)) << text << " at " << font.pointSize();
+      std::int64_t sum = 0;
+      for (auto a : ours) sum += a;
+      EXPECT_EQ(TextShaper::width(text, font), sum) << text;
+    }
+  }
 }
 
 TEST(TextShaperTest, LatinLettersFollowEachOtherWithoutGaps) {
