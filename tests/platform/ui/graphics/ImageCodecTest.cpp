@@ -93,6 +93,25 @@ TEST(ImageCodecTest, PngKeepsTranslucency) {
   EXPECT_EQ((*back)->pixelAt(1, 0), Rgba{});
 }
 
+// Every alpha with channels from none to full, each channel different, so a
+// wrong rounding or channel order when the encoder straightens the
+// premultiplied pixels shows as a changed pixel.
+TEST(ImageCodecTest, PngRoundTripIsExactForEveryAlpha) {
+  std::vector<std::uint32_t> pixels;
+  for (std::uint32_t alpha = 0; alpha < 256; ++alpha) {
+    for (std::uint32_t step = 0; step < 16; ++step) {
+      const std::uint32_t red = alpha * step / 15;
+      const std::uint32_t green = alpha - red;
+      const std::uint32_t blue = red / 2;
+      pixels.push_back(alpha << 24 | red << 16 | green << 8 | blue);
+    }
+  }
+  auto image = Image::fromArgb32(16, 256, pixels);
+  auto back = Image::imageWithData(*image->pngData());
+  ASSERT_TRUE(back.ok()) << back.status().toString();
+  EXPECT_EQ((*back)->argb32(), pixels);
+}
+
 TEST(ImageCodecTest, JpegRoundTripKeepsSizeAndColoursAtItsQuality) {
   auto image = twoColourImage(32, 16);
   auto best = image->jpegData(1.0);
