@@ -104,11 +104,13 @@ TEST_F(SVHLogFileTest, BufferedEntriesReachTheFileWithinTheFlushDelay) {
   EXPECT_EQ(rt::Files::readAll(file).valueOr("?"), "") << "buffered, not yet written";
 
   rt::Clock::shared().advance(LogFileWriter::kFlushDelay);
+  // The writer's thread may be caught between the two entries: wait for both.
+  const std::string both = "\n时间:2014-03-15 09:05:07++++++内容 one\n\n时间:2014-03-15 09:05:07++++++内容 two\n";
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   std::string text;
-  while ((text = rt::Files::readAll(file).valueOr("")).empty() && std::chrono::steady_clock::now() < deadline)
+  while ((text = rt::Files::readAll(file).valueOr("")) != both && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
-  EXPECT_EQ(text, "\n时间:2014-03-15 09:05:07++++++内容 one\n\n时间:2014-03-15 09:05:07++++++内容 two\n");
+  EXPECT_EQ(text, both);
 
   // A full buffer goes out at once, in whole entries.
   const std::string big(LogFileWriter::kFlushBytes, 'b');
