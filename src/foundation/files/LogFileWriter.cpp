@@ -103,7 +103,8 @@ LogFileWriter::LogFileWriter()
     : resetHook_([this] {
         std::lock_guard<std::mutex> guard(mutex_);
         closeLocked();
-        flushScheduled_ = false;  // pending delayed calls are forgotten by the reset
+        flushScheduled_ = false;
+        ++flushGeneration_;  // pending delayed flushes are forgotten by the reset
         maxFileBytes_ = kDefaultMaxFileBytes;
         maxFiles_ = kDefaultMaxFiles;
       }) {}
@@ -192,9 +193,10 @@ void LogFileWriter::flushLocked() {
 void LogFileWriter::scheduleFlushLocked() {
   if (flushScheduled_) return;
   flushScheduled_ = true;
-  rt::afterDelay(kFlushDelay, rt::globalQueue(rt::QueuePriority::Background), [] {
+  rt::afterDelay(kFlushDelay, rt::globalQueue(rt::QueuePriority::Background), [generation = flushGeneration_] {
     LogFileWriter& writer = LogFileWriter::shared();
     std::lock_guard<std::mutex> guard(writer.mutex_);
+    if (generation != writer.flushGeneration_) return;
     writer.flushScheduled_ = false;
     writer.flushLocked();
   });

@@ -63,6 +63,7 @@ class LogFileWriter {
   std::uint64_t size_ = 0;  // on disk plus buffered
   std::string buffer_;
   bool flushScheduled_ = false;
+  std::uint64_t flushGeneration_ = 0;  // a delayed flush of an older generation does nothing
   std::uint64_t maxFileBytes_ = kDefaultMaxFileBytes;
   std::size_t maxFiles_ = kDefaultMaxFiles;
   rt::ResetHook resetHook_;
