@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,9 +13,11 @@
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
 #include "english/session/SVKECSmyCircle.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
+#include "tests/support/Bounds.h"
 #include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
@@ -194,7 +197,13 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   EXPECT_EQ(sent[6]["summaryId"], 700);
   EXPECT_EQ(sent[6]["kind"], 14);
 
-  step();
+  // The stand-in's answer comes over a real socket: waited for in real time,
+  // the screen's clock held still (only what is due now runs).
+  const auto deadline = std::chrono::steady_clock::now() + testing_support::kBound;
+  while (!exam->tipsLabel() && std::chrono::steady_clock::now() < deadline) {
+    (void)rt::RunLoop::main().runUntil([&] { return exam->tipsLabel() != nullptr; }, milliseconds(20));
+    advance(milliseconds(0));
+  }
   ASSERT_TRUE(exam->tipsLabel());
   EXPECT_EQ(exam->tipsLabel()->text(), "老师已收到你的作业");
   EXPECT_EQ(topClass(), "SVKESCSTestPaper");
