@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -13,11 +12,9 @@
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
 #include "english/session/SVKECSmyCircle.h"
-#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
-#include "tests/support/Bounds.h"
 #include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
 
@@ -82,6 +79,12 @@ class SVKESCSTestPaperTest : public english_screen_test::EnglishScreenTest {
   void step(milliseconds by = milliseconds(100)) {
     advance(by);
     advance(milliseconds(0));
+  }
+  // The stand-in has taken the answers: the exam says the teacher has them
+  // once its reply arrives.
+  bool teacherHasIt() {
+    return untilReplied(
+        [&] { return exam->tipsLabel() && exam->tipsLabel()->text() == SVKESCSTestPaper::kReceived; });
   }
   // Runs the clock in small steps until the condition holds, at most `limit` of it.
   bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
@@ -197,14 +200,7 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   EXPECT_EQ(sent[6]["summaryId"], 700);
   EXPECT_EQ(sent[6]["kind"], 14);
 
-  // The stand-in's answer comes over a real socket: waited for in real time,
-  // the screen's clock held still (only what is due now runs).
-  const auto deadline = std::chrono::steady_clock::now() + testing_support::kBound;
-  while (!exam->tipsLabel() && std::chrono::steady_clock::now() < deadline) {
-    (void)rt::RunLoop::main().runUntil([&] { return exam->tipsLabel() != nullptr; }, milliseconds(20));
-    advance(milliseconds(0));
-  }
-  ASSERT_TRUE(exam->tipsLabel());
+  ASSERT_TRUE(teacherHasIt());
   EXPECT_EQ(exam->tipsLabel()->text(), "老师已收到你的作业");
   EXPECT_EQ(topClass(), "SVKESCSTestPaper");
   step(milliseconds(3000));
@@ -335,8 +331,7 @@ TEST_F(SVKESCSTestPaperTest, ARefusedSubmissionCanBeSentAgainOrGivenUpKeepingThe
     EXPECT_TRUE(exam->isEnd()) << "the pupil may leave while waiting";
     step(milliseconds(3000));
     ASSERT_TRUE(pumpUntil([&] { return !exams->submissions().empty(); }));
-    rt::RunLoop::main().drain();
-    ASSERT_TRUE(exam->tipsLabel());
+    ASSERT_TRUE(teacherHasIt());
     EXPECT_EQ(exam->tipsLabel()->text(), "老师已收到你的作业");
     step(milliseconds(3000));
   }
@@ -369,6 +364,7 @@ TEST_F(SVKESCSTestPaperTest, TheListOpensTheExamForARowNotDoneAndReloadsWhenAFin
   exam = std::dynamic_pointer_cast<SVKESCSTestPaper>(topScreen());
   start(exam);
   ASSERT_TRUE(runUntil([&] { return !exams->submissions().empty(); }, std::chrono::seconds(400)));
+  ASSERT_TRUE(teacherHasIt());
   const std::size_t lists = server->log().entriesFor("/v2/simulation/get_list_work").size();
   step(milliseconds(3500));
   EXPECT_EQ(topClass(), "SVKESCSListeningVC");

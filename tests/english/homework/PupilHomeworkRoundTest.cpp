@@ -182,6 +182,8 @@ TEST_F(PupilHomeworkRoundTest, AReadAloudAndAMockExamFromTheModulesHomeBothArriv
   for (const auto& record : sent) EXPECT_EQ(record["workRecordID"], kExamWork);
 
   EXPECT_EQ(routes->posted(kReadAloudSubmit).size(), 1u) << "the read-aloud was handed in once";
+  ASSERT_TRUE(untilReplied(
+      [&] { return exam->tipsLabel() && exam->tipsLabel()->text() == SVKESCSTestPaper::kReceived; }));
   ASSERT_TRUE(runUntil([&] { return topScreen() == home; }, 5s)) << "the exam closes once the teacher has it";
 }
 

@@ -8,6 +8,7 @@
 // screens' delayed steps come due when a test advances it.
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "english/session/SVKECSXYY.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/english/EnterModule.h"
+#include "tests/support/Bounds.h"
 #include "tests/support/ScreenTest.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
@@ -45,6 +47,16 @@ class EnglishScreenTest : public screen_test::ScreenTest {
   void advance(std::chrono::milliseconds by) {
     rt::Clock::shared().advance(by);
     rt::RunLoop::main().drain();
+  }
+  // Waits in real time (bounded) for what a reply over a real socket brings,
+  // the screens' clock held still: only what is due now runs.
+  bool untilReplied(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + testing_support::kBound;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      (void)rt::RunLoop::main().runUntil(done, std::chrono::milliseconds(20));
+      advance(std::chrono::milliseconds(0));
+    }
+    return done();
   }
   std::string topClass() { return topScreen() ? topScreen()->className() : std::string(); }
 
