@@ -124,6 +124,8 @@ class SVKESCSPaperHistoryTest : public EnglishScreenTest {
 
 TEST_F(SVKESCSPaperHistoryTest, AFirstVisitAsksTheServerAndKeepsThePaperSoTheNextNeedsNoNetwork) {
   papers->setPaper(kWork, paper(pictureURL, answers()));
+  // Held back, so that the indicator is looked at while the paper loads.
+  server->faults().inject(backend::HttpFault::Delay, kPaperPath, 1, std::chrono::milliseconds(500));
   auto review = open();
   ASSERT_TRUE(review);
   EXPECT_EQ(SVKECSXYY::shareSingleton()->status, 3);
