@@ -209,19 +209,21 @@ class PangoShaper {
   PangoAttrList* attributesFor(const Font& font) {
     for (const auto& [size, bold, list] : attributes_)
       if (size == font.pointSize() && bold == font.isBold()) return list;
-    PangoFontDescription* description = pango_font_description_from_string(TextShaper::kFamilies);
-    pango_font_description_set_absolute_size(description, font.pointSize() * PANGO_SCALE);
-    pango_font_description_set_weight(description, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    describe(font);
     PangoAttrList* list = pango_attr_list_new();
-    pango_attr_list_insert(list, pango_attr_font_desc_new(description));
-    pango_font_description_free(description);
+    pango_attr_list_insert(list, pango_attr_font_desc_new(description_));  // copies the description
     attributes_.push_back({font.pointSize(), font.isBold(), list});
     return list;
   }
 
-  void setFont(const Font& font) {
+  // The shared description set to the font's size and weight.
+  void describe(const Font& font) {
     pango_font_description_set_absolute_size(description_, font.pointSize() * PANGO_SCALE);
     pango_font_description_set_weight(description_, font.isBold() ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  }
+
+  void setFont(const Font& font) {
+    describe(font);
     pango_layout_set_font_description(layout_, description_);
   }
 

@@ -83,6 +83,9 @@ struct SVModelManager::Binding {
 
   Value find(const std::string& key) {
     std::lock_guard<std::mutex> guard(mutex);
+    return findLocked(key);
+  }
+  Value findLocked(const std::string& key) {
     auto found = index.find(key);
     if (found == index.end()) return nullptr;
     order.splice(order.begin(), order, found->second);
@@ -120,9 +123,11 @@ struct SVModelManager::Binding {
     std::lock_guard<std::mutex> guard(mutex);
     return queued[key] = ++lastTicket;
   }
-  bool hasQueuedPut(const std::string& key) {
+  // The value in memory, unless a put of the key is still queued (memory
+  // may then hold an older value).
+  Value findLanded(const std::string& key) {
     std::lock_guard<std::mutex> guard(mutex);
-    return queued.count(key) != 0;
+    return queued.count(key) != 0 ? nullptr : findLocked(key);
   }
   // Into memory (when there is a value) unless a later put or delete of the
   // key came meanwhile.
@@ -211,9 +216,7 @@ std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
 
 std::shared_ptr<const rt::Json> SVModelManager::sharedValueForKey(const std::string& key) {
   auto binding = currentBinding();
-  if (!binding->hasQueuedPut(key)) {
-    if (auto hit = binding->find(key)) return hit;
-  }
+  if (auto hit = binding->findLanded(key)) return hit;
   // The file is read behind the writes and deletes already queued, so a value
   // just deleted from memory is not read back from a file not yet updated,
   // and a put still queued has landed in memory: memory is asked again first.
@@ -229,11 +232,9 @@ void SVModelManager::valueForKey(const std::string& key,
                                  std::function<void(std::optional<rt::Json>)> completed) {
   if (!completed) return;
   auto binding = currentBinding();
-  if (!binding->hasQueuedPut(key)) {
-    if (auto hit = binding->find(key)) {
-      completed(*hit);
-      return;
-    }
+  if (auto hit = binding->findLanded(key)) {
+    completed(*hit);
+    return;
   }
   // On the file queue, behind the queued writes; the completion runs elsewhere
   // so that it may call back into the cache.
