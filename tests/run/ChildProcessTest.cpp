@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "tests/support/TestHome.h"
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -28,6 +34,24 @@ TEST(ChildProcessTest, WaitingKeepsTheOutputAndABoundEndsTheWait) {
   ASSERT_TRUE(silent.ok());
   EXPECT_EQ((*silent)->readLine(50ms), std::nullopt);
   EXPECT_EQ((*silent)->wait(50ms), std::nullopt);
+}
+
+TEST(ChildProcessTest, StandardErrorGoesToItsFileOutsideTheWorkingFolder) {
+  const auto root = testing_support::currentTestHome();
+  const auto workingFolder = root / "cwd";
+  const auto errorFile = root / "errors.txt";
+  ASSERT_TRUE(std::filesystem::create_directories(workingFolder));
+  auto child = run::ChildProcess::start("/bin/sh", {"-c", "echo out; echo err >&2; pwd"}, workingFolder.string(),
+                                        errorFile.string());
+  ASSERT_TRUE(child.ok()) << child.status().toString();
+  EXPECT_EQ((*child)->readLine(5s), "out");
+  EXPECT_EQ((*child)->readLine(5s), workingFolder.string());
+  EXPECT_EQ((*child)->wait(5s), 0);
+  std::ifstream in(errorFile);
+  std::string said;
+  std::getline(in, said);
+  EXPECT_EQ(said, "err");
+  EXPECT_TRUE(std::filesystem::is_empty(workingFolder));
 }
 
 TEST(ChildProcessTest, AProgramThatCannotStartIsAnError) {

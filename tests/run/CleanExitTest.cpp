@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,18 @@ std::vector<std::string> entriesOfFolder(const std::filesystem::path& folder) {
   return names;
 }
 
+// The last lines a client wrote to its standard error (a sanitizer's report),
+// for a failure's message.
+std::string tailOfFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream whole;
+  whole << in.rdbuf();
+  std::string text = whole.str();
+  constexpr std::size_t kTail = 6000;
+  if (text.size() > kTail) text = "...\n" + text.substr(text.size() - kTail);
+  return "standard error:\n" + text;
+}
+
 TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
   auto backend = run::DemoBackend::start();
   ASSERT_TRUE(backend.ok()) << backend.status().toString();
@@ -43,13 +57,14 @@ TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
     SCOPED_TRACE("run " + std::to_string(attempt + 1));
     const auto phone = root / ("phone-" + std::to_string(attempt));
     const auto workingFolder = root / ("cwd-" + std::to_string(attempt));
+    const auto errorFile = root / ("stderr-" + std::to_string(attempt) + ".txt");
     ASSERT_TRUE(std::filesystem::create_directories(workingFolder));
     auto child = run::ChildProcess::start(
         KELPA_RUN_PROGRAM,
         {"--client", "--config", configFile, "--home", phone.string(), "--account", sender.account, "--password",
          sender.password, "--send", "before exit " + std::to_string(attempt), "--to",
          std::to_string((*backend)->receiverId())},
-        workingFolder.string());
+        workingFolder.string(), errorFile.string());
     ASSERT_TRUE(child.ok()) << child.status().toString();
 
     // Its last line, once the session is down; then only the exit is left.
@@ -59,12 +74,13 @@ TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
       said += *line + "\n";
       if ((loggedOut = *line == "logged out")) break;
     }
-    ASSERT_TRUE(loggedOut) << said;
+    ASSERT_TRUE(loggedOut) << said << tailOfFile(errorFile);
     const auto lastLine = std::chrono::steady_clock::now();
     const auto code = (*child)->wait(kCleanExitBound);
     const auto took = std::chrono::steady_clock::now() - lastLine;
-    ASSERT_TRUE(code.has_value()) << "no exit within " << kCleanExitBound.count() << " s of the last line\n" << said;
-    EXPECT_EQ(*code, 0) << said;
+    ASSERT_TRUE(code.has_value()) << "no exit within " << kCleanExitBound.count() << " s of the last line\n"
+                                  << said << tailOfFile(errorFile);
+    EXPECT_EQ(*code, 0) << said << tailOfFile(errorFile);
     EXPECT_LT(took, kCleanExitBound);
     EXPECT_EQ(entriesOfFolder(workingFolder), std::vector<std::string>{});
   }

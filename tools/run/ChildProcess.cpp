@@ -20,13 +20,19 @@ using Clock = std::chrono::steady_clock;
 
 rt::Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::string& program,
                                                              const std::vector<std::string>& arguments,
-                                                             const std::string& workingFolder) {
+                                                             const std::string& workingFolder,
+                                                             const std::string& errorFile) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return rt::Status::Error("run", errno, std::string("pipe: ") + std::strerror(errno));
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  // Opened before the change of folder, so a relative name is ours.
+  if (!errorFile.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0600);
+  }
   if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
 
   std::vector<std::string> argv = {program};

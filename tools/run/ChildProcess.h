@@ -3,7 +3,8 @@
 // ChildProcess: a program started with its standard output on a pipe, read a
 // line at a time with a bound on the wait. The run command starts each demo
 // client as one, so that two clients with their own process-wide sessions run
-// at once against one stand-in. Standard error is left to the terminal.
+// at once against one stand-in. Standard error is left to the terminal unless
+// a file is named for it.
 //
 // Owned by one thread. A child still running when the object goes is killed
 // and reaped. Failures to start come back as a Status.
@@ -22,10 +23,12 @@ namespace run {
 
 class ChildProcess {
  public:
-  // The child runs in `workingFolder` when one is given, else in ours.
+  // The child runs in `workingFolder` when one is given, else in ours; its
+  // standard error goes to `errorFile` (made anew) when one is given.
   static rt::Result<std::unique_ptr<ChildProcess>> start(const std::string& program,
                                                         const std::vector<std::string>& arguments,
-                                                        const std::string& workingFolder = {});
+                                                        const std::string& workingFolder = {},
+                                                        const std::string& errorFile = {});
 
   // The next whole line (without its newline), or nothing when the time runs
   // out or the child closed its output.
