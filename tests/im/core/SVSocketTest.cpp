@@ -10,6 +10,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "proto/Login.pb.h"
 #include "tests/im/core/SocketTestSupport.h"
+#include "tools/backend/im/LoopbackConnection.h"
 #include "tools/backend/im/UnansweredPort.h"
 
 namespace {

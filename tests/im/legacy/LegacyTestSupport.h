@@ -15,6 +15,7 @@
 #include "im/legacy/SVTcpChannel.h"
 #include "im/legacy/SVTcpPacket.h"
 #include "tests/im/EventLog.h"
+#include "tools/backend/im/LoopbackConnection.h"
 #include "tools/backend/im/LoopbackServer.h"
 
 class RawServer {

@@ -7,6 +7,7 @@
 #include "im/core/tcp/Arc4Util.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
+#include "tools/backend/im/LoopbackConnection.h"
 #include "proto/FileUpload.pb.h"
 #include "proto/Filedownload.pb.h"
 #include "proto/ServiceEnter.pb.h"

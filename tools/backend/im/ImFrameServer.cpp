@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <google/protobuf/message.h>
+
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVCoreParser.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/SessionCheck.pb.h"
+#include "tools/backend/im/LoopbackConnection.h"
 
 namespace backend {
 

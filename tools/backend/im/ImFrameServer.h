@@ -29,13 +29,15 @@
 #include <string>
 #include <vector>
 
-#include <google/protobuf/message.h>
-
 #include "platform/runtime/dispatch/Clock.h"
 #include "proto/WireMessage.h"
 #include "proto/WireValues.h"
 #include "tools/backend/im/ImDirectory.h"
 #include "tools/backend/im/LoopbackServer.h"
+
+namespace google::protobuf {
+class Message;
+}
 
 namespace backend {
 

@@ -4,11 +4,22 @@
 
 #include <future>
 
+#include <asio/executor_work_guard.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
 #include <asio/post.hpp>
 
 #include "platform/runtime/log/Log.h"
+#include "tools/backend/im/LoopbackConnection.h"
 
 namespace backend {
+
+struct LoopbackServer::Io {
+  asio::io_context context;
+  asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(context);
+  std::optional<asio::ip::tcp::acceptor> acceptor;
+};
+
 namespace {
 
 rt::Status asioError(const std::string& what, const asio::error_code& ec) {
@@ -18,10 +29,10 @@ rt::Status asioError(const std::string& what, const asio::error_code& ec) {
 }  // namespace
 
 LoopbackServer::LoopbackServer(std::string name)
-    : name_(std::move(name)), guard_(asio::make_work_guard(io_)) {
+    : name_(std::move(name)), io_(std::make_unique<Io>()) {
   thread_ = std::thread([this] {
     pthread_setname_np(pthread_self(), name_.substr(0, 15).c_str());
-    io_.run();
+    io_->context.run();
   });
 }
 
@@ -31,9 +42,9 @@ void LoopbackServer::stop() {
   if (!thread_.joinable()) return;
   std::promise<void> closed;
   post([&] {
-    if (acceptor_) {
+    if (io_->acceptor) {
       asio::error_code ignored;
-      acceptor_->close(ignored);
+      io_->acceptor->close(ignored);
     }
     for (auto& [id, connection] : connections_) {
       asio::error_code ignored;
@@ -43,12 +54,12 @@ void LoopbackServer::stop() {
     closed.set_value();
   });
   closed.get_future().wait();
-  guard_.reset();
-  io_.stop();
+  io_->guard.reset();
+  io_->context.stop();
   thread_.join();
 }
 
-void LoopbackServer::post(std::function<void()> work) { asio::post(io_, std::move(work)); }
+void LoopbackServer::post(std::function<void()> work) { asio::post(io_->context, std::move(work)); }
 
 rt::Status LoopbackServer::listen(const std::string& host, uint16_t port) {
   host_ = host;
@@ -62,7 +73,7 @@ rt::Status LoopbackServer::openAcceptor() {
   asio::error_code ec;
   const auto address = asio::ip::make_address(host_, ec);
   if (ec) return asioError("bad host " + host_, ec);
-  asio::ip::tcp::acceptor acceptor(io_);
+  asio::ip::tcp::acceptor acceptor(io_->context);
   const asio::ip::tcp::endpoint endpoint(address, port_);
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
@@ -70,14 +81,14 @@ rt::Status LoopbackServer::openAcceptor() {
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return asioError(name_ + " cannot listen on port " + std::to_string(port_), ec);
   port_ = acceptor.local_endpoint().port();
-  acceptor_.emplace(std::move(acceptor));
+  io_->acceptor.emplace(std::move(acceptor));
   accept();
   return rt::Status::OK();
 }
 
 void LoopbackServer::accept() {
-  if (!acceptor_ || !acceptor_->is_open()) return;
-  acceptor_->async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
+  if (!io_->acceptor || !io_->acceptor->is_open()) return;
+  io_->acceptor->async_accept([this](const asio::error_code& ec, asio::ip::tcp::socket socket) {
     if (ec) {
       if (ec != asio::error::operation_aborted) accept();
       return;
@@ -91,7 +102,7 @@ void LoopbackServer::accept() {
       accept();
       return;
     }
-    auto connection = std::make_shared<LoopbackConnection>(io_, std::move(socket), id);
+    auto connection = std::make_shared<LoopbackConnection>(io_->context, std::move(socket), id);
     {
       std::lock_guard lock(faultMutex_);
       connection->cutAfterBytes = cutAfterBytes_;
@@ -163,11 +174,11 @@ LoopbackLimits LoopbackServer::limits() const {
 void LoopbackServer::setRefuseConnections(bool refuse) {
   std::promise<void> done;
   post([&] {
-    if (refuse && acceptor_) {
+    if (refuse && io_->acceptor) {
       asio::error_code ignored;
-      acceptor_->close(ignored);
-      acceptor_.reset();
-    } else if (!refuse && !acceptor_) {
+      io_->acceptor->close(ignored);
+      io_->acceptor.reset();
+    } else if (!refuse && !io_->acceptor) {
       static_cast<void>(openAcceptor());
     }
     done.set_value();

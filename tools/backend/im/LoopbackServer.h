@@ -30,14 +30,11 @@
 #include <string_view>
 #include <thread>
 
-#include <asio/executor_work_guard.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
-
 #include "platform/runtime/core/Status.h"
-#include "tools/backend/im/LoopbackConnection.h"
 
 namespace backend {
+
+class LoopbackConnection;
 
 struct LoopbackLimits {
   size_t maxConnections = 64;
@@ -81,9 +78,12 @@ class LoopbackServer {
   // Closes everything and ends the I/O thread; the server cannot be used after.
   void stop();
   void post(std::function<void()> work);
-  asio::io_context& context() { return io_; }
 
  private:
+  // The I/O context, its work guard and the acceptor; Asio stays out of this
+  // header, which every test of a stand-in service includes.
+  struct Io;
+
   rt::Status openAcceptor();
   void accept();
   void readFrom(const Connection& connection);
@@ -91,9 +91,7 @@ class LoopbackServer {
   void closeOverLimit(const Connection& connection, const char* why);
 
   const std::string name_;
-  asio::io_context io_;
-  asio::executor_work_guard<asio::io_context::executor_type> guard_;
-  std::optional<asio::ip::tcp::acceptor> acceptor_;  // I/O thread after listen()
+  std::unique_ptr<Io> io_;  // its acceptor: I/O thread after listen()
   std::map<uint64_t, Connection> connections_;       // I/O thread only
   DataHandler dataHandler_;
   CloseHandler closeHandler_;

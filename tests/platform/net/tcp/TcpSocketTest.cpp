@@ -11,6 +11,7 @@
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
+#include "tools/backend/im/LoopbackConnection.h"
 #include "tools/backend/im/LoopbackServer.h"
 #include "tools/backend/im/UnansweredPort.h"
 
