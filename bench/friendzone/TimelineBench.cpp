@@ -6,8 +6,8 @@
 //   plain texts (the post's and its comments') with the text metrics alone;
 // - the first screen of the timeline screen itself, opened on a cached feed
 //   of 1,000 posts (read from the feed cache, every row measured, the cells
-//   in sight made and filled), on texts no measure has seen and on the same
-//   feed opened again;
+//   in sight made and filled), on texts no measure has seen (from the
+//   cache's memory and from its file) and on the same feed opened again;
 // - each further page of 10 posts appended to the open timeline, reloaded
 //   and scrolled to its last row (the older-page road of the screen).
 
@@ -194,6 +194,39 @@ void BM_TimelineFirstScreenOf1000(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The feed cache read from the cache's file, as after a restart of the
+// client: the property list parsed, then the posts made.
+void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) {
+  cacheFeed(makePosts("e-"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    SVCachedModel::SObject()->clearCache();  // memory only: the file keeps its rows
+    state.ResumeTiming();
+    SVFZContentModelManager manager(feedKey());
+    manager.load();
+    if (manager.getCount() != kPosts) state.SkipWithError("the cached feed did not come back");
+  }
+}
+BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
+
+// Opened on a cached feed of new texts read back from the cache's file, as
+// after a restart of the client.
+void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) {
+  static int pass = 0;  // on across repetitions: every pass new
+  for (auto _ : state) {
+    state.PauseTiming();
+    cacheFeed(makePosts("k" + std::to_string(pass++) + "-"));
+    SVCachedModel::SObject()->clearCache();
+    state.ResumeTiming();
+    auto screen = openTimeline();
+    state.PauseTiming();
+    if (!firstScreenShown(*screen, kPosts)) state.SkipWithError("the cached feed is not shown");
+    closeTimeline(screen);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same cached feed opened again (left and opened in one session).
 void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
