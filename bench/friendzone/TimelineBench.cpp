@@ -33,6 +33,7 @@
 #include "friendzone/screens/cell/SVFZTableViewCell.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "friendzone/screens/timeline/TimelineInputs.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -205,7 +206,10 @@ void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) {
     state.ResumeTiming();
     SVFZContentModelManager manager(feedKey());
     manager.load();
-    if (manager.getCount() != kPosts) state.SkipWithError("the cached feed did not come back");
+    if (manager.getCount() != kPosts) {
+      state.SkipWithError("the cached feed did not come back from the file");
+      break;
+    }
   }
 }
 BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
@@ -221,8 +225,12 @@ void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) {
     state.ResumeTiming();
     auto screen = openTimeline();
     state.PauseTiming();
-    if (!firstScreenShown(*screen, kPosts)) state.SkipWithError("the cached feed is not shown");
+    const bool shown = firstScreenShown(*screen, kPosts);
     closeTimeline(screen);
+    if (!shown) {
+      state.SkipWithError("the cached feed is not shown from the file");
+      break;
+    }
     state.ResumeTiming();
   }
 }
@@ -290,6 +298,9 @@ int main(int argc, char** argv) {
   setenv("KELPA_HOME", home.c_str(), 1);
   installFriendZoneServices();
   registerFriendZoneScreens();
+  // The user's cache folder, as the session store makes it at sign-in: the
+  // feed cache then reaches its file, which the reads from the file need.
+  std::filesystem::create_directories(rt::Home::shared().documents() / "42.db" / "cache");
   UserSession::begin("42", "bench");
   gNavigation = ui::NavigationController::create(ui::ViewController::create());
   gWindow = ui::Window::create();
