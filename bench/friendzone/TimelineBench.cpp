@@ -6,8 +6,8 @@
 //   plain texts (the post's and its comments') with the text metrics alone;
 // - the first screen of the timeline screen itself, opened on a cached feed
 //   of 1,000 posts (read from the feed cache, every row measured, the cells
-//   in sight made and filled), on texts no measure has seen and on the same
-//   feed opened again;
+//   in sight made and filled), on texts no measure has seen (from the
+//   cache's memory and from its file) and on the same feed opened again;
 // - each further page of 10 posts appended to the open timeline, reloaded
 //   and scrolled to its last row (the older-page road of the screen).
 
@@ -33,6 +33,7 @@
 #include "friendzone/screens/cell/SVFZTableViewCell.h"
 #include "friendzone/screens/timeline/SVFZMainViewController.h"
 #include "friendzone/screens/timeline/TimelineInputs.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -195,6 +196,46 @@ void BM_TimelineFirstScreenOf1000(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The feed cache read from the cache's file, as after a restart of the
+// client: the property list parsed, then the posts made.
+void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) {
+  cacheFeed(makePosts("e-"));
+  for (auto _ : state) {
+    state.PauseTiming();
+    SVCachedModel::SObject()->clearCache();  // memory only: the file keeps its rows
+    state.ResumeTiming();
+    SVFZContentModelManager manager(feedKey());
+    manager.load();
+    if (manager.getCount() != kPosts) {
+      state.SkipWithError("the cached feed did not come back from the file");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
+
+// Opened on a cached feed of new texts read back from the cache's file, as
+// after a restart of the client.
+void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) {
+  static int pass = 0;  // on across repetitions: every pass new
+  for (auto _ : state) {
+    state.PauseTiming();
+    cacheFeed(makePosts("k" + std::to_string(pass++) + "-"));
+    SVCachedModel::SObject()->clearCache();
+    state.ResumeTiming();
+    auto screen = openTimeline();
+    state.PauseTiming();
+    const bool shown = firstScreenShown(*screen, kPosts);
+    closeTimeline(screen);
+    if (!shown) {
+      state.SkipWithError("the cached feed is not shown from the file");
+      break;
+    }
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // The same cached feed opened again (left and opened in one session).
 void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
   cacheFeed(makePosts("a-"));
@@ -257,6 +298,9 @@ int main(int argc, char** argv) {
   setenv("KELPA_HOME", home.c_str(), 1);
   installFriendZoneServices();
   registerFriendZoneScreens();
+  // The user's cache folder, as the session store makes it at sign-in: the
+  // feed cache then reaches its file, which the reads from the file need.
+  std::filesystem::create_directories(rt::Home::shared().documents() / "42.db" / "cache");
   UserSession::begin("42", "bench");
   gNavigation = ui::NavigationController::create(ui::ViewController::create());
   gWindow = ui::Window::create();

@@ -1,15 +1,23 @@
 #include "friendzone/data/SVFZContentModelManager.h"
 
 #include "foundation/cache/SVCachedModel.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "friendzone/FriendZoneServices.h"
 
 void SVFZContentModelManager::load(std::vector<std::shared_ptr<SVFZContentModel>> pending) {
   registerFriendZoneClasses();
-  models_ = std::dynamic_pointer_cast<SVFZContentModels>(SVCachedModel::SObject()->modelCacheForKey(key_));
-  if (!models_) {
-    models_ = std::make_shared<SVFZContentModels>();
-    models_->init();
+  // The stored value itself, shared with the cache: the posts keep their
+  // children's stored dictionaries and make each child when it is first
+  // asked for, so the first screen pays for the posts, not their children.
+  auto stored = SVCachedModel::SObject()->sharedValueForKey(key_);
+  auto models = std::make_shared<SVFZContentModels>();
+  if (stored && stored->is_object() && rt::valueForKey(*stored, "__className") == models->className()) {
+    models->initWithStoredDictionary(stored);
+  } else {
+    models->init();
   }
+  // The previous list goes after the new one is in place.
+  std::swap(models_, models);
   bgTaskArray_ = std::move(pending);
 }
 

@@ -8,6 +8,8 @@
 //
 // Main thread only; save() hands the list to the model cache, which writes it
 // off the main thread. A cache entry of another class reads as an empty list.
+// load() shares the cache's stored value with the posts, which make each
+// child's model when it is first asked for (see FriendZoneChildren).
 
 #include <memory>
 #include <string>

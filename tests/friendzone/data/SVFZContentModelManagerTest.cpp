@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include "foundation/cache/SVCachedModel.h"
+#include "platform/runtime/app/Home.h"
+#include "tests/foundation/StoreTestSupport.h"
 
 namespace {
 
@@ -59,6 +65,58 @@ TEST_F(SVFZContentModelManagerTest, RemovingAndAppendingKeepTheIndexSpace) {
   older.addObject(post("c9"));
   feed.appendModels(older);
   EXPECT_EQ(feed.getModelByIndex(5)->messageID, "c9");
+}
+
+// A post with children of each kind, as the feed cache stores it.
+std::shared_ptr<SVFZContentModel> postWithChildren(const std::string& id) {
+  auto item = post(id);
+  item->commentIDs = {id + "c1"};
+  item->praiseIDs = {id + "r1"};
+  item->dicModels.put(id + "c1", rt::Json{{"messageID", id + "c1"}, {"type", 2}, {"content", "hi " + id},
+                                          {"resource", {{"type", 1}, {"urlList", rt::Json::array({{{"url", "u"}}})}}}});
+  item->dicModels.put(id + "r1", rt::Json{{"messageID", id + "r1"}, {"type", 3}, {"avatar", "a"}});
+  return item;
+}
+
+// The feed read back from the cache's memory and, as after a restart of the
+// client, from its file: the same posts with the same children, and written
+// back to the cache key for key as they were stored.
+TEST(SVFZContentModelManagerCacheTest, AFeedComesBackWholeFromMemoryAndFromTheFile) {
+  std::filesystem::create_directories(rt::Home::shared().documents() / "1001.db" / "cache");
+  store_test::signIn("1001");
+  auto cache = SVCachedModel::SObject();
+  SVFZContentModelManager written("SVFZMainViewController_1001");
+  auto list = std::make_shared<SVFZContentModels>();
+  list->init();
+  for (const char* id : {"P1", "P2", "P3"}) list->addObject(postWithChildren(id));
+  written.setModels(list);
+  written.save();
+  ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
+  const rt::Json storedForm = list->toDictionary();
+
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "from the file" : "from memory");
+    if (fromFile) cache->clearCache();
+    SVFZContentModelManager feed("SVFZMainViewController_1001");
+    feed.load({post("t0")});
+    ASSERT_EQ(feed.getCount(), 4);
+    EXPECT_EQ(feed.getModelByIndex(0)->messageID, "t0");
+    const auto second = feed.getModelByID("P2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->dicModels.size(), 2u);
+    EXPECT_EQ(second->dicModels.find("P2c1")->content, "hi P2");
+    EXPECT_EQ(second->dicModels.find("P2r1")->avatar, "a");
+    EXPECT_EQ(feed.models()->toDictionary(), storedForm);
+    feed.save();
+    ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
+    EXPECT_EQ(cache->valueForKey("SVFZMainViewController_1001"), storedForm) << "written back as it was stored";
+  }
+
+  // An entry of another class under the key reads as an empty list.
+  cache->setValue(rt::Json{{"__className", "SVModels"}, {"items", rt::Json::array()}}, "SVFZMainViewController_1001");
+  SVFZContentModelManager other("SVFZMainViewController_1001");
+  other.load();
+  EXPECT_EQ(other.getCount(), 0);
 }
 
 }  // namespace

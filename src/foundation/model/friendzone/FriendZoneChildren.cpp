@@ -2,6 +2,47 @@
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
 
+// A copy shares its children with the original, as a copy of made children
+// always did: both make them first, or each would make a model of its own.
+FriendZoneChildren::FriendZoneChildren(const FriendZoneChildren& other) {
+  std::lock_guard lock(other.mutex_);
+  other.makeAllLocked();
+  entries_ = other.entries_;
+}
+
+FriendZoneChildren::FriendZoneChildren(FriendZoneChildren&& other) noexcept {
+  std::lock_guard lock(other.mutex_);
+  entries_ = std::move(other.entries_);
+  unmade_ = std::move(other.unmade_);
+  unmadeCount_ = std::exchange(other.unmadeCount_, 0);
+  stored_ = std::move(other.stored_);
+  other.entries_.clear();
+  other.unmade_.clear();
+}
+
+FriendZoneChildren& FriendZoneChildren::operator=(const FriendZoneChildren& other) {
+  if (&other == this) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  other.makeAllLocked();
+  entries_ = other.entries_;
+  unmade_.clear();
+  unmadeCount_ = 0;
+  stored_.reset();
+  return *this;
+}
+
+FriendZoneChildren& FriendZoneChildren::operator=(FriendZoneChildren&& other) noexcept {
+  if (&other == this) return *this;
+  std::scoped_lock lock(mutex_, other.mutex_);
+  entries_ = std::move(other.entries_);
+  unmade_ = std::move(other.unmade_);
+  unmadeCount_ = std::exchange(other.unmadeCount_, 0);
+  stored_ = std::move(other.stored_);
+  other.entries_.clear();
+  other.unmade_.clear();
+  return *this;
+}
+
 FriendZoneChildren FriendZoneChildren::fromDictionary(const rt::Json& dict) {
   FriendZoneChildren children;
   if (!dict.is_object()) return children;
@@ -13,17 +54,50 @@ FriendZoneChildren FriendZoneChildren::fromDictionary(const rt::Json& dict) {
   return children;
 }
 
+FriendZoneChildren FriendZoneChildren::fromStoredDictionary(const std::shared_ptr<const rt::Json>& stored,
+                                                            const rt::Json& dict) {
+  FriendZoneChildren children;
+  if (!dict.is_object() || !stored) return children;
+  const auto& object = dict.get_ref<const rt::Json::object_t&>();
+  children.entries_.reserve(object.size());
+  children.unmade_.reserve(object.size());
+  for (const auto& [id, value] : object) {
+    if (!value.is_object()) continue;
+    children.entries_.emplace_back(id, nullptr);
+    children.unmade_.push_back(&value);
+  }
+  children.unmadeCount_ = children.unmade_.size();
+  if (children.unmadeCount_ > 0) {
+    children.stored_ = stored;
+  } else {
+    children.unmade_.clear();
+  }
+  return children;
+}
+
 rt::Json FriendZoneChildren::toDictionary() const {
+  std::lock_guard lock(mutex_);
   rt::Json dict = rt::Json::object();
   auto& object = dict.get_ref<rt::Json::object_t&>();
   object.reserve(entries_.size());
-  for (const auto& [id, child] : entries_) object.emplace_back(id, child->toDictionary());
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const auto& [id, child] = entries_[i];
+    if (child) {
+      object.emplace_back(id, child->toDictionary());
+    } else {
+      // Written through a model of its own, not kept: what the child's model
+      // would write, whatever the stored dictionary's spelling.
+      object.emplace_back(id, SVFZContentModel::createWithStoredDictionary(stored_, *unmade_[i])->toDictionary());
+    }
+  }
   return dict;
 }
 
 FriendZoneChildren::Child FriendZoneChildren::find(std::string_view id) const {
   const std::size_t at = indexOf(id);
-  return at == kNone ? nullptr : entries_[at].second;
+  if (at == kNone) return nullptr;
+  std::lock_guard lock(mutex_);
+  return madeLocked(at);
 }
 
 FriendZoneChildren::Child FriendZoneChildren::copyOf(std::string_view id) const {
@@ -37,10 +111,15 @@ FriendZoneChildren::Child FriendZoneChildren::copyOf(std::string_view id) const 
 void FriendZoneChildren::put(const std::string& id, Child child) {
   if (!child) return;
   const std::size_t at = indexOf(id);
+  std::lock_guard lock(mutex_);
   if (at != kNone) {
+    if (!entries_[at].second) --unmadeCount_;
     entries_[at].second = std::move(child);
+    if (!unmade_.empty()) unmade_[at] = nullptr;
+    releaseStoredIfAllMadeLocked();
   } else {
     entries_.emplace_back(id, std::move(child));
+    if (!unmade_.empty()) unmade_.push_back(nullptr);
   }
 }
 
@@ -50,18 +129,43 @@ void FriendZoneChildren::put(const std::string& id, const rt::Json& dict) {
 
 void FriendZoneChildren::putAll(const FriendZoneChildren& other) {
   if (&other == this) return;
-  for (const auto& [id, child] : other.entries_) put(id, child);
+  for (const auto& [id, child] : other) put(id, child);
 }
 
 void FriendZoneChildren::append(std::string id, Child child) {
-  if (child) entries_.emplace_back(std::move(id), std::move(child));
+  if (!child) return;
+  std::lock_guard lock(mutex_);
+  entries_.emplace_back(std::move(id), std::move(child));
+  if (!unmade_.empty()) unmade_.push_back(nullptr);
 }
 
 bool FriendZoneChildren::erase(std::string_view id) {
   const std::size_t at = indexOf(id);
   if (at == kNone) return false;
+  std::lock_guard lock(mutex_);
+  if (!entries_[at].second) --unmadeCount_;
   entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(at));
+  if (!unmade_.empty()) unmade_.erase(unmade_.begin() + static_cast<std::ptrdiff_t>(at));
+  releaseStoredIfAllMadeLocked();
   return true;
+}
+
+void FriendZoneChildren::clear() {
+  std::lock_guard lock(mutex_);
+  entries_.clear();
+  unmade_.clear();
+  unmadeCount_ = 0;
+  stored_.reset();
+}
+
+std::vector<FriendZoneChildren::Entry>::const_iterator FriendZoneChildren::begin() const {
+  std::lock_guard lock(mutex_);
+  makeAllLocked();
+  return entries_.begin();
+}
+
+void FriendZoneChildren::makeAllLocked() const {
+  for (std::size_t i = 0; unmadeCount_ > 0 && i < entries_.size(); ++i) madeLocked(i);
 }
 
 std::size_t FriendZoneChildren::indexOf(std::string_view id) const {
@@ -69,4 +173,21 @@ std::size_t FriendZoneChildren::indexOf(std::string_view id) const {
     if (entries_[i].first == id) return i;
   }
   return kNone;
+}
+
+const FriendZoneChildren::Child& FriendZoneChildren::madeLocked(std::size_t at) const {
+  Child& child = entries_[at].second;
+  if (!child) {
+    child = SVFZContentModel::createWithStoredDictionary(stored_, *unmade_[at]);
+    unmade_[at] = nullptr;
+    --unmadeCount_;
+    releaseStoredIfAllMadeLocked();
+  }
+  return child;
+}
+
+void FriendZoneChildren::releaseStoredIfAllMadeLocked() const {
+  if (unmadeCount_ > 0) return;
+  unmade_.clear();
+  stored_.reset();
 }

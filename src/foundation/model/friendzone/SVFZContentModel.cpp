@@ -137,7 +137,10 @@ std::vector<std::string> fzTexts(const rt::Json& value) {
 // `item` and, when `display` is given, the display keys into it too (the
 // same object). Every field is first cleared, so an absent key reads as
 // unset, as a search for it would.
-void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel* display) {
+// `stored`, when given, is the never-changed value `dict` lies in: the
+// children are then kept as its dictionaries rather than made.
+void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel* display,
+                     const std::shared_ptr<const rt::Json>* stored = nullptr) {
   item.SVModel::init();
   item.messageID.reset();
   item.parentID.reset();
@@ -203,7 +206,10 @@ void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel*
             case FZKey::praiseID: display->praiseID = fzText(value); break;
             case FZKey::praiseIDs: display->praiseIDs = fzTexts(value); break;
             case FZKey::commentIDs: display->commentIDs = fzTexts(value); break;
-            case FZKey::dicModels: display->dicModels = FriendZoneChildren::fromDictionary(value); break;
+            case FZKey::dicModels:
+              display->dicModels = stored ? FriendZoneChildren::fromStoredDictionary(*stored, value)
+                                          : FriendZoneChildren::fromDictionary(value);
+              break;
             default: break;
           }
           break;
@@ -312,6 +318,13 @@ void SVFZContentModel::initWithDictionary(const rt::Json& dict) {
   readMessageKeys(dict, *this, this);
 }
 
+std::shared_ptr<SVFZContentModel> SVFZContentModel::createWithStoredDictionary(
+    const std::shared_ptr<const rt::Json>& stored, const rt::Json& dict) {
+  auto model = std::make_shared<SVFZContentModel>();
+  readMessageKeys(dict, *model, model.get(), &stored);
+  return model;
+}
+
 rt::Json SVFZContentModel::toDictionary() const {
   // SVFZMsgModel's dictionary, written here with room for the display keys.
   rt::Json dict =
@@ -327,4 +340,21 @@ rt::Json SVFZContentModel::toDictionary() const {
   fzfields::append(dict, "commentIDs", commentIDs);
   fzfields::append(dict, "dicModels", dicModels.toDictionary());
   return dict;
+}
+
+void SVFZContentModels::initWithStoredDictionary(const std::shared_ptr<const rt::Json>& stored) {
+  if (!stored || !stored->is_object()) {
+    initWithDictionary(stored ? *stored : rt::Json::object());
+    return;
+  }
+  // SVModels' reading of the list, each post made with its children unmade.
+  SVModel::initWithDictionary(*stored);
+  auto& posts = items();
+  posts.clear();
+  auto found = stored->find("items");
+  if (found == stored->end() || !found->is_array()) return;
+  posts.reserve(found->size());
+  for (const auto& element : *found) {
+    if (element.is_object()) posts.push_back(SVFZContentModel::createWithStoredDictionary(stored, element));
+  }
 }

@@ -130,6 +130,11 @@ class SVFZContentModel : public SVFZMsgModel {
   static std::shared_ptr<SVFZContentModel> createWithDictionary(const rt::Json& dict) {
     return makeWithDictionary<SVFZContentModel>(dict);
   }
+  // Read from `dict`, which lies inside `stored`, a value never changed (the
+  // model cache's): the children are kept as their stored dictionaries and
+  // made when first asked for (see FriendZoneChildren).
+  static std::shared_ptr<SVFZContentModel> createWithStoredDictionary(const std::shared_ptr<const rt::Json>& stored,
+                                                                      const rt::Json& dict);
   std::string className() const override { return "SVFZContentModel"; }
   void initWithDictionary(const rt::Json& dict) override;
   rt::Json toDictionary() const override;
@@ -149,6 +154,9 @@ class SVFZContentModel : public SVFZMsgModel {
 class SVFZContentModels : public SVModels {
  public:
   std::string className() const override { return "SVFZContentModels"; }
+  // initWithDictionary of the model cache's stored value, each post read with
+  // createWithStoredDictionary.
+  void initWithStoredDictionary(const std::shared_ptr<const rt::Json>& stored);
   std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVFZContentModel>(dict);
   }
