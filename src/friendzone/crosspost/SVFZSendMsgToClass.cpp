@@ -66,6 +66,8 @@ std::shared_ptr<SVFZSendMsgToClass> SVFZSendMsgToClass::create() {
 SVFZSendMsgToClass::~SVFZSendMsgToClass() {
   if (uploader_) uploader_->setDelegate(std::weak_ptr<SVFZImageUploadDelegate>());
   if (czDataSource_) czDataSource_->setDelegate(std::weak_ptr<SVRequestControllerDelegate>());
+  // Let go before its end: nothing else will upload or delete its files.
+  if (uploadModel_) uploadModel_->clear();
 }
 
 void SVFZSendMsgToClass::ensureClients() {

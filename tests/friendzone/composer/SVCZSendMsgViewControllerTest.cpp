@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "common/helpers/SVFDNoteView.h"
 #include "foundation/support/SharedInstance.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/screens/FriendZoneScreens.h"
 #include "im/file/SVFileTransfer.h"
 #include "platform/runtime/text/Utf16.h"
@@ -58,6 +62,14 @@ class ClassCircleComposerTest : public classcircle_test::ClassCircleTest {
     ASSERT_TRUE(pumpUntil([&] { return composer->successAlert() || (!composer->isSending() && notes().size() > shown); }));
     rt::RunLoop::main().drain();
   }
+  // The files in the user's upload folder.
+  static std::vector<std::string> uploadFiles() {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(SVFZImageUploadModel::getRoot(), error))
+      names.push_back(entry.path().filename());
+    return names;
+  }
   static std::shared_ptr<ui::Image> photo(double width) {
     return ui::Image::imageWithColor(ui::Color::blue(), {width, 20});
   }
@@ -82,6 +94,7 @@ TEST_F(ClassCircleComposerTest, PhotosArePublishedAfterTheirUploadsAndReachAClas
   EXPECT_EQ(rt::longLongValue(seen.front()["uid"]), me());
   EXPECT_EQ(seen.front()["pictures"].size(), 3u);
   EXPECT_TRUE(fzRoutes->items().empty()) << "no friend-zone copy unless ticked";
+  EXPECT_EQ(uploadFiles(), std::vector<std::string>{}) << "the published photos' files are gone";
 
   ASSERT_TRUE(composer->successAlert()->tapButtonWithTitle("OK"));
   EXPECT_NE(topScreen(), composer);
@@ -110,6 +123,33 @@ TEST_F(ClassCircleComposerTest, AFailedPublishKeepsThePostAndARetryHandsNoSecond
   rt::RunLoop::main().drain();
   EXPECT_EQ(fzRoutes->items().size(), 1u) << "one copy however often the publish is retried";
   EXPECT_EQ(fzRoutes->items()[0]["content"], "春游 快乐") << "the friend zone gets the text as typed";
+}
+
+TEST_F(ClassCircleComposerTest, PhotoFilesStayForARetryAndGoWithTheNextAttemptOrTheComposer) {
+  open();
+  if (composer->btnSelect()->isSelected()) touch->tapView(composer->btnSelect());
+  for (double width : {30.0, 40.0}) composer->addCameraPhoto(photo(width));
+  server->faults().inject(backend::HttpFault::Status500, "/v2/t/add_pic_url");
+  ASSERT_NO_FATAL_FAILURE(sendAndWait());
+  ASSERT_FALSE(composer->successAlert());
+  ASSERT_FALSE(notes().empty());
+  EXPECT_EQ(notes().back(), "班级圈发送失败");
+  const auto firstTry = uploadFiles();
+  EXPECT_EQ(firstTry.size(), 4u) << "two photos and their thumbnails, kept for a retry";
+
+  // The retry writes the photos anew; the first attempt's files go.
+  ASSERT_NO_FATAL_FAILURE(sendAndWait());
+  ASSERT_FALSE(composer->successAlert());
+  const auto secondTry = uploadFiles();
+  EXPECT_EQ(secondTry.size(), 4u);
+  for (const auto& name : firstTry)
+    EXPECT_EQ(std::count(secondTry.begin(), secondTry.end(), name), 0) << name;
+
+  // Closed without publishing: nothing is left behind.
+  navigation->popToRootViewControllerAnimated(false);
+  composer.reset();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(uploadFiles(), std::vector<std::string>{});
 }
 
 TEST_F(ClassCircleComposerTest, AForwardSendsTheTextAsTypedWithTheSourcePost) {

@@ -256,7 +256,7 @@ TEST_F(ComposerTest, ThePostUploadsTheCopysPicturesAfterTheCopyDeletedItsOwnFile
       [&] { return rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).valueOr(unreadable).empty(); }));
 }
 
-TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAlong) {
+TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAndTheCopysFilesAlong) {
   open();
   if (!composer->btnSelect()->isSelected()) tap(composer->btnSelect());
   composer->addCameraPhoto(photo(20, 20));
@@ -266,15 +266,13 @@ TEST_F(ComposerTest, AComposerLeftDuringTheCopyTakesThePostsLinksAlong) {
   ASSERT_TRUE(composer->sendMsgToClass());
   // The photo is written off the main thread; the copy's set comes after.
   ASSERT_TRUE(pumpUntil([&] { return !composer->sendMsgToClass()->uploadSet()->localUrls.empty(); }));
-  const auto copied = composer->sendMsgToClass()->uploadSet();
   ASSERT_EQ(rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value().size(), 4u)
       << "the copy's picture and thumbnail, and the post's links of them";
   navigation->popToRootViewControllerAnimated(false);
   composer.reset();
   rt::RunLoop::main().drain();
-  const auto left = rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value();
-  EXPECT_EQ(left.size(), 2u) << "the post's links went with the composer; the copy's files are the copy's";
-  for (const auto& name : left) EXPECT_TRUE(name.starts_with(copied->localUrls[0])) << name;
+  EXPECT_EQ(rt::Files::contentsOfDirectory(SVFZImageUploadModel::getRoot()).value(), std::vector<std::string>{})
+      << "the post's links and the copy it let go went with the composer";
   transfers->setSuspended(false);
 }
 

@@ -218,4 +218,29 @@ TEST_F(SVFZSendMsgToClassTest, ACrossPostLetGoWhileItsPhotosAreWrittenDeletesThe
   EXPECT_EQ(uploadFolderFiles(), 0u) << "nothing the batch wrote is left behind";
 }
 
+TEST_F(SVFZSendMsgToClassTest, ACrossPostLetGoWhileItUploadsDeletesItsFiles) {
+  for (bool voice : {false, true}) {
+    SCOPED_TRACE(voice ? "voice note" : "pictures");
+    const std::string note = SVFZImageUploadModel::getRoot() + "/recorded-note";
+    if (voice) {
+      ASSERT_TRUE(rt::Files::writeAtomically(note, std::string(5000, 'n')).ok());
+    }
+    auto crossPost = SVFZSendMsgToClass::create();
+    crossPost->classContent = "班级";
+    if (voice) {
+      crossPost->selectAudios = {note};
+      crossPost->uploadAudio();
+    } else {
+      crossPost->selectImages = {photo(ui::Color::red()), photo(ui::Color::blue())};
+      ASSERT_TRUE(crossPost->uploadImageWithData(crossPost->selectImages, {"jpg", "jpg"}));
+    }
+    EXPECT_EQ(uploadFolderFiles(), voice ? 2u : 4u) << "its files, written before the first upload";
+    crossPost.reset();
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(uploadFolderFiles(), voice ? 1u : 0u) << "only the recorder's own note is left";
+    EXPECT_TRUE(heard.empty());
+    if (voice) (void)rt::Files::removeItem(note);
+  }
+}
+
 }  // namespace

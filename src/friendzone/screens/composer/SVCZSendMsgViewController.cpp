@@ -76,8 +76,16 @@ void SVCZSendMsgViewController::commitSendMsg() {
   if (btnSelect_ && btnSelect_->isSelected()) sendMsgToFZ(text);
 }
 
+SVCZSendMsgViewController::~SVCZSendMsgViewController() { dropPhotoFiles(); }
+
+void SVCZSendMsgViewController::dropPhotoFiles() {
+  if (uploadModel_ && uploadModel_->type == SVFZImageUploadModel::kPictures) uploadModel_->clear();
+}
+
 void SVCZSendMsgViewController::sendMsg(const std::string& content) {
   const std::string escaped = rt::percentEscape(content, rt::kUrlLegalCharacters);
+  // A send after a failure writes the photos anew.
+  dropPhotoFiles();
   if (!selectAudios_.empty()) {
     strContent_ = escaped.empty() ? std::string("语音分享") : escaped;
     uploadModel_ = SVFZImageUploadModel::audioUploadWithPath(selectAudios_.front());
@@ -134,6 +142,8 @@ void SVCZSendMsgViewController::published(bool ok, const std::string& failure) {
     showMessage(failure);
     return;
   }
+  dropPhotoFiles();
+  uploadModel_.reset();
   // The manager announced the new post to the open lists.
   if (alertView_) {
     alertView_->setDelegate(nullptr);

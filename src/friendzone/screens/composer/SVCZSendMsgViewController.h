@@ -8,7 +8,9 @@
 // text with their addresses; a forward (forwardModel, text only) is sent
 // as it is typed. On success "发送成功" is confirmed and the composer closes;
 // on failure the user keeps everything and may send again (uploads start
-// over). "同时发送到朋友圈" (remembered under "BtnSelectToFriend") hands an
+// over, and the photo files of the attempt before go). The photo files it
+// wrote are deleted once the post is published or the composer goes; the
+// friend-zone copy keeps files of its own. "同时发送到朋友圈" (remembered under "BtnSelectToFriend") hands an
 // unescaped copy to the friend zone's background send, once per composer,
 // however often a failed publish is retried.
 //
@@ -31,6 +33,7 @@ class SVCZSendMsgViewController : public SVFZSendMsgViewController,
   static constexpr std::size_t kMaxClassTextLength = 1000;
   static constexpr const char* kFriendCheckboxKey = "BtnSelectToFriend";
 
+  ~SVCZSendMsgViewController() override;
   std::string className() const override { return "SVCZSendMsgViewController"; }
   void viewDidLoad() override;
 
@@ -61,6 +64,9 @@ class SVCZSendMsgViewController : public SVFZSendMsgViewController,
   void sendMsg(const std::string& content);
   void sendMsgToFZ(const std::string& content);
   void published(bool ok, const std::string& failure);
+  // The photo files the last upload set wrote, gone; a voice note is the
+  // recorder's file and stays.
+  void dropPhotoFiles();
 
   std::shared_ptr<SVFZImageUpload> uploader_;
   std::shared_ptr<SVFZImageUploadModel> uploadModel_;
