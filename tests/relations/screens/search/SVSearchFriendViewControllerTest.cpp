@@ -228,6 +228,9 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   EXPECT_EQ(topScreen()->className(), "SVMSMeInfoViewController");
   EXPECT_EQ(page->userID, "1236");
   navigation->popToViewController(screen, false);
+  // The page's load may still be on its way on a loaded machine; its end
+  // lands before the entries are tapped, not between two taps.
+  (void)rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; }, std::chrono::seconds(10));
   rt::RunLoop::main().drain();
 
   screen->tableView()->setContentOffset({0, 0});
