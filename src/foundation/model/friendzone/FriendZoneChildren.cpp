@@ -12,12 +12,7 @@ FriendZoneChildren::FriendZoneChildren(const FriendZoneChildren& other) {
 
 FriendZoneChildren::FriendZoneChildren(FriendZoneChildren&& other) noexcept {
   std::lock_guard lock(other.mutex_);
-  entries_ = std::move(other.entries_);
-  unmade_ = std::move(other.unmade_);
-  unmadeCount_ = std::exchange(other.unmadeCount_, 0);
-  stored_ = std::move(other.stored_);
-  other.entries_.clear();
-  other.unmade_.clear();
+  takeLocked(other);
 }
 
 FriendZoneChildren& FriendZoneChildren::operator=(const FriendZoneChildren& other) {
@@ -34,13 +29,17 @@ FriendZoneChildren& FriendZoneChildren::operator=(const FriendZoneChildren& othe
 FriendZoneChildren& FriendZoneChildren::operator=(FriendZoneChildren&& other) noexcept {
   if (&other == this) return *this;
   std::scoped_lock lock(mutex_, other.mutex_);
+  takeLocked(other);
+  return *this;
+}
+
+void FriendZoneChildren::takeLocked(FriendZoneChildren& other) noexcept {
   entries_ = std::move(other.entries_);
   unmade_ = std::move(other.unmade_);
   unmadeCount_ = std::exchange(other.unmadeCount_, 0);
   stored_ = std::move(other.stored_);
   other.entries_.clear();
   other.unmade_.clear();
-  return *this;
 }
 
 FriendZoneChildren FriendZoneChildren::fromDictionary(const rt::Json& dict) {

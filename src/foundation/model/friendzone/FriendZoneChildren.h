@@ -95,6 +95,9 @@ class FriendZoneChildren {
   // Once no entry is left to make, the stored value is let go; the caller
   // holds mutex_.
   void releaseStoredIfAllMadeLocked() const;
+  // Everything of `other` moved here, `other` left empty; the caller holds
+  // the mutexes of both (only `other`'s when this one is being made).
+  void takeLocked(FriendZoneChildren& other) noexcept;
 
   // Entries whose model is null are not made yet: unmade_[i] is the stored
   // dictionary of entry i. unmade_ is empty once every entry is made (or none
