@@ -168,72 +168,54 @@ bool firstScreenShown(SVFZMainViewController& screen, std::size_t rows) {
          !screen.table()->visibleCells().empty();
 }
 
-// The feed cache read alone, as the screen reads it: what the first screen
-// costs before any row is measured.
-void BM_TimelineCacheReadOf1000(benchmark::State& state) {
-  cacheFeed(makePosts("r-"));
+// The feed cache read as the screen reads it, from the cache's memory or,
+// as after a restart of the client, from its file (the property list parsed,
+// then the posts made): what the first screen costs before any row is
+// measured.
+void readCachedFeed(benchmark::State& state, bool fromFile) {
+  cacheFeed(makePosts(fromFile ? "e-" : "r-"));
   for (auto _ : state) {
-    SVFZContentModelManager manager(feedKey());
-    manager.load();
-    if (manager.getCount() != kPosts) state.SkipWithError("the cached feed did not come back");
-  }
-}
-BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
-
-// Opened on a cached feed of texts no measure has seen.
-void BM_TimelineFirstScreenOf1000(benchmark::State& state) {
-  static int pass = 0;  // on across repetitions: every pass new
-  for (auto _ : state) {
-    state.PauseTiming();
-    cacheFeed(makePosts("s" + std::to_string(pass++) + "-"));
-    state.ResumeTiming();
-    auto screen = openTimeline();
-    state.PauseTiming();
-    if (!firstScreenShown(*screen, kPosts)) state.SkipWithError("the cached feed is not shown");
-    closeTimeline(screen);
-    state.ResumeTiming();
-  }
-}
-BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The feed cache read from the cache's file, as after a restart of the
-// client: the property list parsed, then the posts made.
-void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) {
-  cacheFeed(makePosts("e-"));
-  for (auto _ : state) {
-    state.PauseTiming();
-    SVCachedModel::SObject()->clearCache();  // memory only: the file keeps its rows
-    state.ResumeTiming();
+    if (fromFile) {
+      state.PauseTiming();
+      SVCachedModel::SObject()->clearCache();  // memory only: the file keeps its rows
+      state.ResumeTiming();
+    }
     SVFZContentModelManager manager(feedKey());
     manager.load();
     if (manager.getCount() != kPosts) {
-      state.SkipWithError("the cached feed did not come back from the file");
+      state.SkipWithError("the cached feed did not come back");
       break;
     }
   }
 }
+void BM_TimelineCacheReadOf1000(benchmark::State& state) { readCachedFeed(state, false); }
+BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
+void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) { readCachedFeed(state, true); }
 BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
 
-// Opened on a cached feed of new texts read back from the cache's file, as
-// after a restart of the client.
-void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) {
-  static int pass = 0;  // on across repetitions: every pass new
+// Opened on a cached feed of texts no measure has seen, held in the cache's
+// memory or read back from its file.
+void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFile) {
+  static int pass = 0;  // on across repetitions and both roads: every pass new
   for (auto _ : state) {
     state.PauseTiming();
-    cacheFeed(makePosts("k" + std::to_string(pass++) + "-"));
-    SVCachedModel::SObject()->clearCache();
+    cacheFeed(makePosts(tag + std::to_string(pass++) + "-"));
+    if (fromFile) SVCachedModel::SObject()->clearCache();
     state.ResumeTiming();
     auto screen = openTimeline();
     state.PauseTiming();
     const bool shown = firstScreenShown(*screen, kPosts);
     closeTimeline(screen);
     if (!shown) {
-      state.SkipWithError("the cached feed is not shown from the file");
+      state.SkipWithError("the cached feed is not shown");
       break;
     }
     state.ResumeTiming();
   }
 }
+void BM_TimelineFirstScreenOf1000(benchmark::State& state) { openOnNewFeed(state, "s", false); }
+BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) { openOnNewFeed(state, "k", true); }
 BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same cached feed opened again (left and opened in one session).

@@ -1,8 +1,8 @@
 #include "friendzone/data/SVFZContentModelManager.h"
 
 #include "foundation/cache/SVCachedModel.h"
-#include "platform/runtime/values/JsonValue.h"
 #include "friendzone/FriendZoneServices.h"
+#include "platform/runtime/values/JsonValue.h"
 
 void SVFZContentModelManager::load(std::vector<std::shared_ptr<SVFZContentModel>> pending) {
   registerFriendZoneClasses();

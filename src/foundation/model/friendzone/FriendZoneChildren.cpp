@@ -2,8 +2,8 @@
 
 #include "foundation/model/friendzone/SVFZContentModel.h"
 
-// A copy shares its children with the original, as a copy of made children
-// always did: both make them first, or each would make a model of its own.
+// A copy makes every child first and shares the models with its source; a
+// child left unmade on both sides would become two models, one per side.
 FriendZoneChildren::FriendZoneChildren(const FriendZoneChildren& other) {
   std::lock_guard lock(other.mutex_);
   other.makeAllLocked();

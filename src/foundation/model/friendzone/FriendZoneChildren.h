@@ -13,7 +13,7 @@
 // children of the few posts in sight, not twenty thousand models. `size`,
 // `contains` and the dictionary form make no model; the dictionary form of a
 // child not made yet is what its model would write, key for key. A copy makes
-// every child first, so that it shares them with the original.
+// every child first, so that source and copy hold the same models.
 // A child read any other way is made at once. `find` hands out the child
 // itself, shared; a reader that changes what it gets asks for `copyOf`.
 //
