@@ -19,6 +19,33 @@ namespace {
 using SurfacePtr = CairoSurfacePtr;
 using PatternPtr = CairoPatternPtr;
 
+// The source halved along each axis whose pixels would still shrink to less
+// than half: a bilinear sample at exactly half scale falls between four
+// pixels and takes their mean. `width` and `height` (in pixels of `source`)
+// become the same extent in pixels of the result.
+SurfacePtr halvedWhileBelowHalf(SurfacePtr source, double& width, double& height, double targetWidth,
+                                double targetHeight) {
+  for (;;) {
+    const bool halveX = targetWidth < width / 2;
+    const bool halveY = targetHeight < height / 2;
+    if (!halveX && !halveY) return source;
+    const double kx = halveX ? 0.5 : 1, ky = halveY ? 0.5 : 1;
+    SurfacePtr half(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * kx)),
+                                               static_cast<int>(std::ceil(height * ky))));
+    CairoContextPtr cr(cairo_create(half.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_scale(cr.get(), kx, ky);
+    cairo_set_source_surface(cr.get(), source.get(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
+    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
+    cairo_paint(cr.get());
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return source;
+    source = std::move(half);
+    width *= kx;
+    height *= ky;
+  }
+}
+
 // A read-only Cairo view of an image's pixels; cairo never writes a source.
 SurfacePtr surfaceOf(const Image& image) {
   auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.argb32().data()));
@@ -131,6 +158,10 @@ void GraphicsContext::setStrokeColor(const Color& color) { states_.back().stroke
 const Color& GraphicsContext::fillColor() const { return states_.back().fill; }
 const Color& GraphicsContext::strokeColor() const { return states_.back().stroke; }
 double GraphicsContext::alpha() const { return states_.back().alpha; }
+
+void GraphicsContext::setInterpolationQuality(InterpolationQuality quality) {
+  states_.back().interpolation = quality;
+}
 
 void GraphicsContext::setAlpha(double alpha) {
   states_.back().alpha = std::isnan(alpha) ? 1 : std::clamp(alpha, 0.0, 1.0);
@@ -373,13 +404,23 @@ void GraphicsContext::drawImagePart(const Image& image, const Rect& src, const R
   SurfacePtr whole = surfaceOf(image);
   SurfacePtr part(cairo_surface_create_for_rectangle(whole.get(), px.minX(), px.minY(), px.width(),
                                                      px.height()));
+  double width = px.width(), height = px.height();
+  const bool medium = !tile && states_.back().interpolation == InterpolationQuality::Medium;
+  if (medium) {
+    // The target's extent in device pixels, through the current transform.
+    double dx = dst.width(), dy = 0, ex = 0, ey = dst.height();
+    cairo_user_to_device_distance(cr_.get(), &dx, &dy);
+    cairo_user_to_device_distance(cr_.get(), &ex, &ey);
+    part = halvedWhileBelowHalf(std::move(part), width, height, std::hypot(dx, dy), std::hypot(ex, ey));
+  }
   PatternPtr pattern(cairo_pattern_create_for_surface(part.get()));
   cairo_pattern_set_extend(pattern.get(), tile ? CAIRO_EXTEND_REPEAT : CAIRO_EXTEND_PAD);
+  if (medium) cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_BILINEAR);
   cairo_matrix_t m;
   if (tile) {
     cairo_matrix_init_scale(&m, s, s);
   } else {
-    cairo_matrix_init_scale(&m, px.width() / dst.width(), px.height() / dst.height());
+    cairo_matrix_init_scale(&m, width / dst.width(), height / dst.height());
   }
   cairo_matrix_translate(&m, -dst.minX(), -dst.minY());
   cairo_pattern_set_matrix(pattern.get(), &m);

@@ -5,7 +5,8 @@
 // left). Owned by whoever draws (a unique owner; not copyable); lives on the
 // thread that made it, normally the main thread while a view tree renders.
 //
-// State (transform, clip, colours, line style, alpha, blend mode) is saved and
+// State (transform, clip, colours, line style, alpha, blend mode, interpolation
+// quality) is saved and
 // restored by save()/restore(). Paths are built with moveTo/addLineTo/... and
 // consumed by fillPath/strokePath/clip. Text is placed by the text metric model
 // (platform/ui/text/TextMetrics.h): line boxes, baselines and alignment follow
@@ -75,6 +76,7 @@ class GraphicsContext {
   // Multiplies every later drawing's alpha (0..1).
   void setAlpha(double alpha);
   void setBlendMode(BlendMode mode);
+  void setInterpolationQuality(InterpolationQuality quality);
   const Color& fillColor() const;
   const Color& strokeColor() const;
   double alpha() const;
@@ -142,6 +144,7 @@ class GraphicsContext {
     Color fill = Color::black();
     Color stroke = Color::black();
     double alpha = 1;
+    InterpolationQuality interpolation = InterpolationQuality::Default;
   };
   struct CairoDeleter {
     void operator()(cairo_t* cr) const;

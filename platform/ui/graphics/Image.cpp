@@ -152,9 +152,10 @@ std::shared_ptr<Image> Image::stretchableImage(int leftCapWidth, int topCapHeigh
   return resizableImage(caps, ImageResizingMode::Stretch);
 }
 
-std::shared_ptr<Image> Image::scaledToSize(Size target) const {
+std::shared_ptr<Image> Image::scaledToSize(Size target, InterpolationQuality quality) const {
   GraphicsContext ctx(target, scale_);
   if (!ctx.ok()) return copyMeta(create(0, 0, scale_));
+  ctx.setInterpolationQuality(quality);
   ctx.drawImage(*this, Rect{{0, 0}, target});
   return copyMeta(ctx.makeImage());
 }
@@ -183,13 +184,14 @@ std::shared_ptr<Image> Image::aspectFitToSize(Size target) const {
   return scaledToSize(Size{std::round(s.width * k), std::round(s.height * k)});
 }
 
-std::shared_ptr<Image> Image::aspectFillToSize(Size target) const {
+std::shared_ptr<Image> Image::aspectFillToSize(Size target, InterpolationQuality quality) const {
   const Size s = size();
   if (s.width <= 0 || s.height <= 0) return copyMeta(create(0, 0, scale_));
   const double k = std::max(target.width / s.width, target.height / s.height);
   const Size drawn{s.width * k, s.height * k};
   GraphicsContext ctx(target, scale_);
   if (!ctx.ok()) return copyMeta(create(0, 0, scale_));
+  ctx.setInterpolationQuality(quality);
   ctx.drawImage(
       *this, Rect{{(target.width - drawn.width) / 2, (target.height - drawn.height) / 2}, drawn});
   return copyMeta(ctx.makeImage());

@@ -29,6 +29,13 @@
 
 namespace ui {
 
+// How an image drawn smaller than its pixels is sampled. Default filters each
+// target pixel over the source pixels it covers. Medium first halves the
+// image (each pixel the mean of a 2 x 2 block) until less than halving is
+// left, then samples bilinearly: near Default's look at about a tenth of its
+// cost for large reductions, as thumbnails of photos are.
+enum class InterpolationQuality { Default, Medium };
+
 enum class ImageOrientation {
   Up = 0,
   Down = 1,   // 180°
@@ -114,12 +121,14 @@ class Image : public std::enable_shared_from_this<Image> {
   ImageResizingMode resizingMode() const { return resizingMode_; }
 
   // Transformations (new images).
-  std::shared_ptr<Image> scaledToSize(Size size) const;          // same scale, new point size
+  // Same scale, new point size.
+  std::shared_ptr<Image> scaledToSize(Size size, InterpolationQuality quality = InterpolationQuality::Default) const;
   std::shared_ptr<Image> croppedToRect(const Rect& rect) const;  // rect in points
   // The whole image inside `size`, aspect kept (result smaller on one axis).
   std::shared_ptr<Image> aspectFitToSize(Size size) const;
   // `size` filled, aspect kept, the overflow cropped around the centre.
-  std::shared_ptr<Image> aspectFillToSize(Size size) const;
+  std::shared_ptr<Image> aspectFillToSize(Size size,
+                                          InterpolationQuality quality = InterpolationQuality::Default) const;
   std::shared_ptr<Image> grayscale() const;
   // Redraws the pixels as the orientation says (Left/Right swap width and height).
   std::shared_ptr<Image> rotated(ImageOrientation orientation) const;

@@ -98,10 +98,15 @@ std::shared_ptr<SVFZImageUploadModel> SVFZImageUploadModel::withWrittenPictures(
 std::optional<std::string> SVFZImageUploadModel::thumbnailOf(const ui::Image& image, bool single) {
   const ui::Size size = image.size();
   std::shared_ptr<ui::Image> thumb;
+  // A thumbnail is a large reduction of a photo: Medium's halvings cost a
+  // tenth of the full filter and look alike at this size.
+  constexpr auto kQuality = ui::InterpolationQuality::Medium;
   if (single) {
-    if (size.height > 0) thumb = image.scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight});
+    if (size.height > 0) {
+      thumb = image.scaledToSize({size.width * kSingleThumbHeight / size.height, kSingleThumbHeight}, kQuality);
+    }
   } else {
-    thumb = image.aspectFillToSize({kGridThumbSide, kGridThumbSide});
+    thumb = image.aspectFillToSize({kGridThumbSide, kGridThumbSide}, kQuality);
   }
   if (!thumb) return std::nullopt;
   auto jpeg = thumb->jpegData(1.0);

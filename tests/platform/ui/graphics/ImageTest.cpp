@@ -152,6 +152,85 @@ TEST(ImageTest, ScaleCropFitAndFill) {
   EXPECT_EQ(filled->pixelAt(1, 1), kBlue);
 }
 
+// Opaque pixels by a function of their position.
+template <typename Shade>
+std::shared_ptr<Image> imageOf(int w, int h, double scale, Shade shade) {
+  std::vector<std::uint32_t> px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) px.push_back(0xff000000u | shade(x, y));
+  }
+  return Image::fromArgb32(w, h, px)->withScale(scale);
+}
+
+std::uint32_t grey(int level) { return static_cast<std::uint32_t>(level) * 0x010101u; }
+
+// The largest difference of any channel of any pixel; the images are the same size.
+int largestDifference(const Image& a, const Image& b) {
+  int largest = 0;
+  for (int y = 0; y < a.pixelHeight(); ++y) {
+    for (int x = 0; x < a.pixelWidth(); ++x) {
+      const Rgba p = a.pixelAt(x, y), q = b.pixelAt(x, y);
+      for (auto [u, v] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}, {p.a, q.a}}) {
+        largest = std::max(largest, std::abs(int(u) - int(v)));
+      }
+    }
+  }
+  return largest;
+}
+
+TEST(ImageTest, MediumQualityReducesByBlockMeansAndLooksLikeTheFullFilter) {
+  // Single-pixel black and white squares: only a filter that averages what a
+  // target pixel covers gives grey; sampling bilinearly alone keeps the squares.
+  // A third of the size puts every bilinear sample on one square's centre.
+  auto checks = imageOf(63, 48, 1, [](int x, int y) { return (x + y) % 2 ? grey(255) : grey(0); });
+  for (auto quality : {InterpolationQuality::Default, InterpolationQuality::Medium}) {
+    auto small = checks->scaledToSize({21, 16}, quality);
+    ASSERT_EQ(small->pixelWidth(), 21);
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 21; ++x) ASSERT_NEAR(small->pixelAt(x, y).r, 128, 30) << x << "," << y;
+    }
+  }
+
+  // Smooth pictures, even and odd sizes, reduced by large and small factors:
+  // the two qualities agree to a few levels.
+  struct Case {
+    int w, h;
+    double scale;
+    Size target;
+    bool fill;
+  };
+  const Case cases[] = {
+      {640, 480, 2, {70, 70}, true},    // a grid thumbnail of a full-screen photo
+      {640, 480, 2, {133, 100}, false}, // a single picture's thumbnail
+      {641, 481, 1, {37, 29}, false},   // odd sizes
+      {300, 200, 1, {200, 150}, true},  // less than halving: no halving step
+      {90, 900, 1, {10, 10}, true},     // one axis halved more often than the other
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " to " << c.target.width << "x" << c.target.height);
+    auto image = imageOf(c.w, c.h, c.scale, [&](int x, int y) {
+      return static_cast<std::uint32_t>(x * 255 / (c.w - 1)) << 16 | static_cast<std::uint32_t>(y * 255 / (c.h - 1)) << 8 |
+             static_cast<std::uint32_t>((x + y) * 255 / (c.w + c.h - 2));
+    });
+    auto full = c.fill ? image->aspectFillToSize(c.target) : image->scaledToSize(c.target);
+    auto medium = c.fill ? image->aspectFillToSize(c.target, InterpolationQuality::Medium)
+                         : image->scaledToSize(c.target, InterpolationQuality::Medium);
+    ASSERT_EQ(medium->pixelWidth(), full->pixelWidth());
+    ASSERT_EQ(medium->pixelHeight(), full->pixelHeight());
+    EXPECT_LE(largestDifference(*medium, *full), 6);
+  }
+
+  // The reduction counts the context's own transform: drawn at a quarter of
+  // its points' size, the squares still come out grey.
+  GraphicsContext ctx({7, 7}, 1);
+  ctx.setInterpolationQuality(InterpolationQuality::Medium);
+  ctx.save();
+  ctx.scaleBy(1.0 / 3, 1.0 / 3);
+  ctx.drawImage(*checks, RectMake(0, 0, 63, 48));
+  ctx.restore();
+  EXPECT_NEAR(ctx.pixelAt(3, 3).r, 128, 30);
+}
+
 TEST(ImageTest, GreyscaleAndOrientation) {
   auto image = imageFrom({"rb"});
   auto grey = image->grayscale();
