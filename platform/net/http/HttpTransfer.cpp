@@ -6,6 +6,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/net/http/HostAliases.h"
 #include "platform/net/http/HttpError.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -57,6 +58,7 @@ HttpTransfer::~HttpTransfer() {
   if (easy_) curl_easy_cleanup(easy_);
   if (mime_) curl_mime_free(mime_);
   if (headerList_) curl_slist_free_all(headerList_);
+  if (connectTo_) curl_slist_free_all(connectTo_);
   // The request may belong to main-queue code; let it go there.
   if (request_) rt::mainQueue()->async([request = std::move(request_)] {});
 }
@@ -78,6 +80,12 @@ rt::Status HttpTransfer::setUp() {
   curl_easy_setopt(easy_, CURLOPT_XFERINFOFUNCTION, &HttpTransfer::onProgress);
   curl_easy_setopt(easy_, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(easy_, CURLOPT_NOPROGRESS, 0L);
+  for (const auto& line : HostAliases::connectToLines()) {
+    curl_slist* grown = curl_slist_append(connectTo_, line.c_str());
+    if (!grown) return httpError(HttpErrorKind::ConnectionFailure, "out of memory for the host aliases");
+    connectTo_ = grown;
+  }
+  if (connectTo_) curl_easy_setopt(easy_, CURLOPT_CONNECT_TO, connectTo_);
 
   if (auto status = setUpBody(); !status.ok()) return status;
 

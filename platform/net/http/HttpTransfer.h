@@ -102,6 +102,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   const std::shared_ptr<rt::Timer> timeOut_;
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;
+  curl_slist* connectTo_ = nullptr;
   curl_mime* mime_ = nullptr;
 
   // Worker thread only.

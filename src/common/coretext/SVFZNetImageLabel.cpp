@@ -1,13 +1,11 @@
 #include "common/coretext/SVFZNetImageLabel.h"
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
+#include "common/coretext/NetImageFileCache.h"
 #include "common/coretext/SVFZCoreTextImage.h"
 #include "common/coretext/SVFZNetImageParse.h"
 #include "platform/net/http/HttpRequest.h"
-#include "platform/runtime/app/Home.h"
-#include "platform/runtime/crypto/Digest.h"
 #include "platform/ui/graphics/Image.h"
 
 namespace {
@@ -25,10 +23,9 @@ std::shared_ptr<ui::Image> fitted(const std::shared_ptr<ui::Image>& picture, dou
 }
 
 std::shared_ptr<ui::Image> cachedPicture(const std::string& url, double width) {
-  const std::string path = SVFZNetImageLabel::cachePathForURL(url);
-  std::error_code error;
-  if (!std::filesystem::exists(path, error)) return nullptr;
-  auto picture = ui::Image::imageWithContentsOfFile(path);
+  const std::optional<std::string> path = NetImageFileCache::shared().use(url);
+  if (!path) return nullptr;
+  auto picture = ui::Image::imageWithContentsOfFile(*path);
   return picture.ok() ? fitted(picture.value(), width) : nullptr;
 }
 
@@ -55,9 +52,7 @@ void SVFZNetImageLabel::initWithFrame(const ui::Rect& frame) {
   setUserInteractionEnabled(false);
 }
 
-std::string SVFZNetImageLabel::cachePathForURL(const std::string& url) {
-  return (rt::Home::shared().documents() / rt::md5Hex(url)).string();
-}
+std::string SVFZNetImageLabel::cachePathForURL(const std::string& url) { return NetImageFileCache::pathForURL(url); }
 
 std::shared_ptr<SVFZLabelParm> SVFZNetImageLabel::parmForLabel(const std::string& html, const ui::Rect& rect) {
   const auto& parser = SVFZNetImageParse::shared();
@@ -101,9 +96,7 @@ void SVFZNetImageLabel::pictureArrived(const std::string& url, const std::string
   auto decoded = ui::Image::imageWithData(bytes);
   if (!decoded.ok()) return;
   auto picture = fitted(decoded.value(), contentWidth(bounds().width()));
-  if (auto jpeg = picture->jpegData(); jpeg.ok()) {
-    std::ofstream(cachePathForURL(url), std::ios::binary) << jpeg.value();
-  }
+  if (auto jpeg = picture->jpegData(); jpeg.ok()) (void)NetImageFileCache::shared().store(url, jpeg.value());
   auto current = parm();
   if (!current) return;
   for (const auto& run : current->coretextArray) {

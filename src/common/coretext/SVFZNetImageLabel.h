@@ -2,8 +2,9 @@
 
 // SVFZNetImageLabel: the rich-text label of blog articles (HTML of the web
 // editor, parsed by SVFZNetImageParse), without touch handling. Pictures of
-// the article are read from the picture file cache (Documents/<MD5 of the
-// address>, scaled down to the content width when wider); a missing one is
+// the article are read from the picture file cache (NetImageFileCache:
+// Documents/<MD5 of the address>, the least recently used going beyond its
+// limit; scaled down to the content width when wider); a missing one is
 // downloaded, scaled, stored as JPEG and put in place, after which the label
 // lays itself out again and tells its delegate the new height.
 //
