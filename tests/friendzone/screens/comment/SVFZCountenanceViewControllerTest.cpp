@@ -70,9 +70,10 @@ class SVFZCountenanceViewControllerTest : public ::testing::Test {
     return std::dynamic_pointer_cast<ui::Button>(page(pageIndex)->viewWithTag(SVFZCountenanceViewController::kDeleteKeyTag));
   }
   void tapFace(long index) {
-    auto face = keyboard->scrollView()->viewWithTag(index);
-    ASSERT_TRUE(std::dynamic_pointer_cast<SVFDButton>(face)) << index;
-    std::dynamic_pointer_cast<ui::Control>(face)->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    for (long p = 0; p < SVFZCountenanceViewController::kPageCount; ++p)
+      for (const auto& face : facesOf(page(p)))
+        if (face->tag() == index) return face->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+    ADD_FAILURE() << "no face tagged " << index;
   }
 
   std::shared_ptr<KeyboardUser> user = std::make_shared<KeyboardUser>();
@@ -222,7 +223,7 @@ TEST_F(SVFZCountenanceViewControllerTest, DeleteTakesTheSelectionOrAWholeCodeSil
       {"/微笑x", {4, 0}, "/微笑", 3, true},
       {"a/b", {3, 0}, "a/", 2, true},
       {"/ok", {3, 0}, "/o", 2, true},                   // only the exact codes go whole
-      {"/微/笑", {5, 0}, "/微/", 4, true},             // the last "/" decides
+      {"/微/笑", {4, 0}, "/微/", 3, true},             // the last "/" decides
       {"hi 😀", {5, 0}, "hi ", 3, true},                // an emoji goes whole
       {"x/微笑", {1, 0}, "/微笑", 0, true},
   };
@@ -267,12 +268,12 @@ TEST_F(SVFZCountenanceViewControllerTest, HoldingDeleteRepeatsTenTimesThenClears
 
 TEST_F(SVFZCountenanceViewControllerTest, LettingGoOfDeleteStopsTheRepeats) {
   struct Case {
-    double heldFor;
-    std::string after;  // the release deletes once more
+    std::vector<double> held;  // the clock's steps while the key is down
+    std::string after;         // the release deletes once more
   };
   const std::vector<Case> cases = {
-      {0.3, "abcdefghijklm"},  // a tap: only the release's deletion
-      {0.75, "abcdefghij"},    // three repeats (0.5, 0.6, 0.7), then the release
+      {{0.3}, "abcdefghijklm"},                 // a tap: only the release's deletion
+      {{0.5, 0.1, 0.1, 0.05}, "abcdefghij"},    // three repeats (0.5, 0.6, 0.7), then the release
   };
   for (const auto& c : cases) {
     edit("abcdefghijklmn", {14, 0});
@@ -281,12 +282,12 @@ TEST_F(SVFZCountenanceViewControllerTest, LettingGoOfDeleteStopsTheRepeats) {
     keyboard->scrollView()->setContentOffset({320, 0});
     ui::TouchSimulator finger(keyboard->view());
     ASSERT_EQ(finger.touchDown(ui::TouchSimulator::centerOf(key)), key);
-    advance(c.heldFor);
+    for (const double step : c.held) advance(step);
     finger.touchesUp();
     rt::RunLoop::main().drain();
-    EXPECT_EQ(textView->text(), c.after) << c.heldFor;
+    EXPECT_EQ(textView->text(), c.after) << c.held.size();
     advance(3);
-    EXPECT_EQ(textView->text(), c.after) << c.heldFor << ": nothing more after the release";
+    EXPECT_EQ(textView->text(), c.after) << c.held.size() << ": nothing more after the release";
     EXPECT_EQ(user->deleteAlls, 0);
   }
 }
