@@ -27,7 +27,8 @@ rt::Range countenanceCodeBefore(const std::string& text, std::size_t caret, std:
   const std::size_t slash = std::u16string_view(units).substr(from, caret - from).rfind(u'/');
   if (slash == std::u16string_view::npos) return {};
   const rt::Range code{from + slash, caret - from - slash};
-  if (!EmoticonTable::indexOfCode(rt::fromUtf16(std::u16string_view(units).substr(code.location, code.length))))
+  if (!EmoticonTable::indexOfCode(
+          rt::fromUtf16(std::u16string_view(units).substr(code.location, code.length))))
     return {};
   return code;
 }
@@ -40,7 +41,8 @@ ui::TextBuffer countenanceBufferOf(const ui::TextView& textView) {
   return buffer;
 }
 
-void countenanceApply(ui::TextView& textView, ui::TextBuffer& buffer, rt::Range range, const std::string& text) {
+void countenanceApply(ui::TextView& textView, ui::TextBuffer& buffer, rt::Range range,
+                      const std::string& text) {
   buffer.replace(range, text);
   textView.setText(buffer.text());
   textView.setSelectedRange(buffer.selectedRange());
@@ -48,7 +50,9 @@ void countenanceApply(ui::TextView& textView, ui::TextBuffer& buffer, rt::Range 
 
 }  // namespace
 
-const std::vector<std::string>& SVFZCountenanceViewController::arrayCountenanceText() { return EmoticonTable::codes(); }
+const std::vector<std::string>& SVFZCountenanceViewController::arrayCountenanceText() {
+  return EmoticonTable::codes();
+}
 
 const std::map<std::string, std::string>& SVFZCountenanceViewController::phizDic() {
   static const std::map<std::string, std::string> table = [] {
@@ -60,10 +64,13 @@ const std::map<std::string, std::string>& SVFZCountenanceViewController::phizDic
   return table;
 }
 
-SVFZCountenanceViewController::~SVFZCountenanceViewController() { rt::cancelPreviousPerformRequests(this); }
+SVFZCountenanceViewController::~SVFZCountenanceViewController() {
+  rt::cancelPreviousPerformRequests(this);
+}
 
 void SVFZCountenanceViewController::loadView() {
-  const std::weak_ptr<SVFZCountenanceViewController> weak = sharedAs<SVFZCountenanceViewController>();
+  const std::weak_ptr<SVFZCountenanceViewController> weak =
+      sharedAs<SVFZCountenanceViewController>();
   auto root = ui::View::create({0, 0, kViewSize.width, kViewSize.height});
   root->setBackgroundColor(ui::Color::rgb255(201, 202, 206));
 
@@ -79,35 +86,52 @@ void SVFZCountenanceViewController::loadView() {
   const double rows = std::floor(kScrollSize.height / kRowHeight);
   const double columns = std::floor(kScrollSize.width / kColumnWidth);
   const double keyX = (columns - kLastRowShortBy) * kColumnWidth + kFaceLeft;
-  const ui::Rect keyFrame{keyX, (rows - 1) * kRowHeight + kFaceTop, kScrollSize.width - keyX - kFaceLeft, kFaceSide};
+  const ui::Rect keyFrame{keyX, (rows - 1) * kRowHeight + kFaceTop,
+                          kScrollSize.width - keyX - kFaceLeft, kFaceSide};
   for (long page = 0; page < kPageCount; ++page) {
-    auto pageView = ui::View::create({kScrollSize.width * page, 0, kScrollSize.width, kScrollSize.height});
+    auto pageView =
+        ui::View::create({kScrollSize.width * page, 0, kScrollSize.width, kScrollSize.height});
     pageView->setTag(kPageTagBase + page);
     auto key = ui::Button::create(keyFrame);
     key->setTag(kDeleteKeyTag);
     key->setImage(ui::Image::named(kDeleteKeyImage), ui::ControlStateNormal);
-    key->addTarget(this, [weak](ui::Control& sender) {
-      if (auto self = weak.lock()) self->onDeleteTouchDown(sender);
-    }, ui::ControlEventTouchDown);
-    key->addTarget(this, [weak](ui::Control&) {
-      if (auto self = weak.lock()) self->onBackBtnTouch();
-    }, ui::ControlEventTouchUpInside);
+    key->addTarget(
+        this,
+        [weak](ui::Control& sender) {
+          if (auto self = weak.lock()) self->onDeleteTouchDown(sender);
+        },
+        ui::ControlEventTouchDown);
+    key->addTarget(
+        this,
+        [weak](ui::Control&) {
+          if (auto self = weak.lock()) self->onBackBtnTouch();
+        },
+        ui::ControlEventTouchUpInside);
     pageView->addSubview(key);
     scroll->addSubview(pageView);
   }
   root->addSubview(scroll);
 
-  auto pages = ui::PageControl::create({110, kScrollSize.height + 2, 100, ui::PageControl::kHeight});
-  pages->addTarget(this, [weak](ui::Control&) {
-    if (auto self = weak.lock()) self->onPageControlValueChange();
-  }, ui::ControlEventValueChanged);
+  auto pages =
+      ui::PageControl::create({110, kScrollSize.height + 2, 100, ui::PageControl::kHeight});
+  pages->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->onPageControlValueChange();
+      },
+      ui::ControlEventValueChanged);
   root->addSubview(pages);
 
   auto ok = ui::Button::create({kViewSize.width - 72, kScrollSize.height + 8, 62, kFaceSide});
   ok->setTitle(kOKTitle, ui::ControlStateNormal);
-  ok->addTarget(this, [weak](ui::Control&) {
-    if (auto self = weak.lock()) self->onOKBtnTouch();
-  }, ui::ControlEventTouchUpInside);
+  if (auto background = ui::Image::named(kDeleteKeyBackground))
+    ok->setBackgroundImage(background->resizableImage({5, 5, 5, 5}), ui::ControlStateNormal);
+  ok->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto self = weak.lock()) self->onOKBtnTouch();
+      },
+      ui::ControlEventTouchUpInside);
   root->addSubview(ok);
 
   scrollView_ = scroll;
@@ -137,9 +161,10 @@ void SVFZCountenanceViewController::viewDidLoad() {
   }
 }
 
-void SVFZCountenanceViewController::buildPage(const std::shared_ptr<ui::View>& page, std::size_t& next, long rows,
-                                              long columns) {
-  const std::weak_ptr<SVFZCountenanceViewController> weak = sharedAs<SVFZCountenanceViewController>();
+void SVFZCountenanceViewController::buildPage(const std::shared_ptr<ui::View>& page,
+                                              std::size_t& next, long rows, long columns) {
+  const std::weak_ptr<SVFZCountenanceViewController> weak =
+      sharedAs<SVFZCountenanceViewController>();
   for (long row = 0; row < rows; ++row) {
     const long inRow = row == rows - 1 ? columns - kLastRowShortBy : columns;
     for (long column = 0; column < inRow; ++column) {
@@ -147,10 +172,14 @@ void SVFZCountenanceViewController::buildPage(const std::shared_ptr<ui::View>& p
       auto face = ui::View::make<SVFDButton>(
           {column * kColumnWidth + kFaceLeft, row * kRowHeight + kFaceTop, kFaceSide, kFaceSide});
       face->setTag(static_cast<long>(next));
-      face->setImage(ui::Image::named(EmoticonTable::imageNameAtIndex(next)), ui::ControlStateNormal);
-      face->addTarget(this, [weak](ui::Control& sender) {
-        if (auto self = weak.lock()) self->onImageBtnTouch(sender);
-      }, ui::ControlEventTouchUpInside);
+      face->setImage(ui::Image::named(EmoticonTable::imageNameAtIndex(next)),
+                     ui::ControlStateNormal);
+      face->addTarget(
+          this,
+          [weak](ui::Control& sender) {
+            if (auto self = weak.lock()) self->onImageBtnTouch(sender);
+          },
+          ui::ControlEventTouchUpInside);
       page->addSubview(face);
       ++next;
     }
@@ -165,7 +194,8 @@ void SVFZCountenanceViewController::onImageBtnTouch(ui::Control& sender) {
     ui::TextBuffer buffer = countenanceBufferOf(*textView_);
     const rt::Range selection = buffer.selectedRange();
     // A caret at the end or just before the last character still appends.
-    const rt::Range target = selection.location + 1 < buffer.length() ? selection : rt::Range{buffer.length(), 0};
+    const rt::Range target =
+        selection.location + 1 < buffer.length() ? selection : rt::Range{buffer.length(), 0};
     countenanceApply(*textView_, buffer, target, code);
   }
   if (auto delegate = delegate_.lock()) delegate->onEnterText(code);
@@ -178,7 +208,8 @@ bool SVFZCountenanceViewController::deleteBackward() {
     countenanceApply(*textView_, buffer, selection, "");
     return false;
   }
-  if (const rt::Range code = countenanceCodeBefore(buffer.text(), selection.location, kCodeWindow); code.found()) {
+  if (const rt::Range code = countenanceCodeBefore(buffer.text(), selection.location, kCodeWindow);
+      code.found()) {
     countenanceApply(*textView_, buffer, code, "");
     return false;
   }
@@ -201,7 +232,8 @@ void SVFZCountenanceViewController::onDeleteTouchDown(ui::Control& sender) {
 }
 
 void SVFZCountenanceViewController::scheduleRepeat(double delay) {
-  const std::weak_ptr<SVFZCountenanceViewController> weak = sharedAs<SVFZCountenanceViewController>();
+  const std::weak_ptr<SVFZCountenanceViewController> weak =
+      sharedAs<SVFZCountenanceViewController>();
   rt::performAfterDelay(weak, kRepeatSelector, rt::seconds(delay), [weak] {
     if (auto self = weak.lock()) self->repeatDelete();
   });
@@ -229,7 +261,8 @@ void SVFZCountenanceViewController::onPageControlValueChange() {
   auto scroll = scrollView();
   auto pages = pageControl();
   if (!scroll || !pages) return;
-  scroll->setContentOffset({scroll->frame().size.width * static_cast<double>(pages->currentPage()), 0}, true);
+  scroll->setContentOffset(
+      {scroll->frame().size.width * static_cast<double>(pages->currentPage()), 0}, true);
 }
 
 void SVFZCountenanceViewController::scrollViewDidScroll(ui::ScrollView& scrollView) {

@@ -90,7 +90,9 @@ class SVFZCountenanceViewController : public ui::ViewController, public ui::Scro
   std::shared_ptr<ui::PageControl> pageControl() const { return pageControl_.lock(); }
   std::shared_ptr<ui::Control> okButton() const { return okButton_.lock(); }
   std::shared_ptr<SVFZCountenanceDelegate> delegate() const { return delegate_.lock(); }
-  void setDelegate(const std::shared_ptr<SVFZCountenanceDelegate>& delegate) { delegate_ = delegate; }
+  void setDelegate(const std::shared_ptr<SVFZCountenanceDelegate>& delegate) {
+    delegate_ = delegate;
+  }
   const std::shared_ptr<ui::TextView>& textView() const { return textView_; }
   void setTextView(std::shared_ptr<ui::TextView> textView) { textView_ = std::move(textView); }
   // Repeated deletions of the held delete key so far.

@@ -67,7 +67,8 @@ class SVFZCountenanceViewControllerTest : public ::testing::Test {
     return faces;
   }
   std::shared_ptr<ui::Button> deleteKey(long pageIndex = 0) const {
-    return std::dynamic_pointer_cast<ui::Button>(page(pageIndex)->viewWithTag(SVFZCountenanceViewController::kDeleteKeyTag));
+    return std::dynamic_pointer_cast<ui::Button>(
+        page(pageIndex)->viewWithTag(SVFZCountenanceViewController::kDeleteKeyTag));
   }
   void tapFace(long index) {
     for (long p = 0; p < SVFZCountenanceViewController::kPageCount; ++p)
