@@ -18,20 +18,22 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
-#include "platform/runtime/text/Range.h"
+#include "common/coretext/SVFZTextBaseUrlRun.h"
 
-class SVFZTextUrlRun {
+// The recognisers; a run has the fields of its base and none of its own.
+class SVFZTextUrlRun : public SVFZTextBaseUrlRun {
  public:
+  SVFZTextUrlRun() = default;
+  SVFZTextUrlRun(std::string link, rt::Range where) : SVFZTextBaseUrlRun{std::move(link), std::nullopt, where} {}
+
   static constexpr const char* kLinkPattern =
       R"(((http[s]{0,1}|ftp)://[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?)|)"
       R"((www.[a-zA-Z0-9\.\-]+\.([a-zA-Z]{2,4})(:\d+)?(/[a-zA-Z0-9\.\-~!@#$%^&*+?:_/=<>]*)?))";
   static constexpr const char* kAnchorPattern = R"((?<=<a href ?= ?"?)[^">]+?(?="|>))";
   static constexpr const char* kOwnNames[] = {"selvar", "kelpa", "kelpanet"};
-
-  std::string originString;
-  rt::Range range;
 
   // Appends one entry per plain address; returns the text unchanged.
   static std::string analyzeText1(const std::string& text, std::vector<SVFZTextUrlRun>& runArray);
