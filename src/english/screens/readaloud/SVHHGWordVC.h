@@ -241,6 +241,8 @@ class SVHHGWordVC : public ui::ViewController,
 
   // Uploads: a round counts restarts, so an answer of an earlier round is dropped.
   int round_ = 0;
+  // Words whose upload has been sent and not answered yet.
+  std::vector<int> uploadsUnderWay_;
   std::vector<int> pendingUploads_;
   std::size_t unSusIndex_ = 0;
   int currentUpIrad_ = 0;
