@@ -9,7 +9,8 @@
 // plainly and gets no score); the score colours the word, a feedback sound
 // and the pupil's own recording follow, and the word's best reading is kept.
 // After the last word a result page shows the mean, and unless opened for
-// practice the best recordings go up and the work is submitted. Start and
+// practice the best recordings go up (a word's recording never twice at
+// once) and the work is submitted. Start and
 // pause share one button; the pages may be swiped only while paused.
 //
 // Requests, folders and reference audio go through its ReadAloudManager;
