@@ -16,6 +16,7 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/speech/ScriptedSpeechEvaluator.h"
 #include "platform/runtime/time/TimeZone.h"
+#include "proto/WireValues.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
@@ -443,6 +444,57 @@ TEST_F(SVHHGWordVCTest, AWordOutsideTheDictionaryIsRecordedPlainlyAndLeftOutOfTh
   ASSERT_EQ(details.size(), 2u);
   EXPECT_NE(details[0].value("Videofile", "").find("/listener_spoken_work/"), std::string::npos)
       << "and sent with the work";
+}
+
+TEST_F(SVHHGWordVCTest, AnUploadStillUnderWayWhenTheLastWordEndsIsWaitedForNotSentAgain) {
+  for (const char* name : {"a", "b"}) audio->putAudio(name, tone);
+  routes->setData(kWordsPath, modulePupil.userId, rt::Json::array({word(1, "one", "a"), word(2, "two", "b")}));
+  auto& fileServer = im->fileService().fileServer();
+  // The file server holds its answers to uploads, so the first word's
+  // recording is still going up when the last word ends (7 s after it). Then
+  // the held answer comes due, or the upload's read time-out (15 s after its
+  // head) ends it first and the recording must be sent again.
+  struct Case {
+    const char* name;
+    rt::Clock::Duration held;
+    std::chrono::seconds thenRun;
+  } cases[] = {
+      {"answered late", rt::seconds(10), std::chrono::seconds(5)},
+      {"never answered", rt::seconds(3600), std::chrono::seconds(10)},
+  };
+  std::size_t submitted = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto screen = open(1);
+    script(9);
+    script(8);
+    backend::ImFaults faults;
+    faults.delayReplyCommand = wire::value(wire::CommandId::UploadFileAck);
+    faults.replyDelay = c.held;
+    fileServer.setFaults(faults);
+    const std::size_t uploadFrames = fileServer.receivedCount(wire::CommandId::UploadFile);
+    press(screen->playBtn());
+    ASSERT_TRUE(runUntil([&] { return screen->currentIndex() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return fileServer.receivedCount(wire::CommandId::UploadFile) > uploadFrames; }))
+        << "the first word's upload has reached the file server";
+    ASSERT_TRUE(runUntil([&] { return screen->resultView() != nullptr; }));
+    ASSERT_TRUE(screen->wordArray()[0].videoFile.empty()) << "the first word's upload has not been answered yet";
+    // A second upload of the same file would clash with it at the file server,
+    // which gathers an upload's blocks by the file's digest.
+    EXPECT_EQ(SVFileTransfer::sharedInstance()->transferQueue()->operationCount(), 1u)
+        << "the recording under way is waited for, not sent again";
+    fileServer.setFaults({});
+    run(c.thenRun);
+    ASSERT_TRUE(pumpUntil([&] { return screen->alert() != nullptr; }));
+    EXPECT_EQ(screen->alert()->tipsMessage(), "老师收到你的作业");
+    ASSERT_EQ(routes->posted(kWordSubmitPath).size(), ++submitted);
+    const auto details = rt::Json::parse(routes->posted(kWordSubmitPath).back().value("details", "[]"));
+    ASSERT_EQ(details.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+      EXPECT_NE(details[i].value("Videofile", "").find("/listener_spoken_work/"), std::string::npos) << i;
+    screen->alert()->pressButton(0);
+    navigation->popViewControllerAnimated(false);
+  }
 }
 
 TEST_F(SVHHGWordVCTest, AFailedSubmissionCanBeSentAgainAndAFinishedWorkIsThenPracticeOnly) {

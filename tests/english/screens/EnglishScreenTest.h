@@ -4,8 +4,9 @@
 // user signed in to the stand-in, a window with a navigation controller)
 // with the module's routes on the same stand-in, a module pupil and teacher,
 // the module's screens registered as the client does, and the module session
-// filled for the pupil. The clock turns manual once signed in, so the
-// screens' delayed steps come due when a test advances it.
+// filled for the pupil. The clock turns manual once signed in and the file
+// service's entry is known, so the screens' delayed steps come due when a
+// test advances it.
 
 #include <chrono>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "english/screens/EnglishScreens.h"
 #include "english/session/SVKECSXYY.h"
+#include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/english/EnterModule.h"
 #include "tests/support/Bounds.h"
@@ -31,6 +33,13 @@ class EnglishScreenTest : public screen_test::ScreenTest {
     moduleTeacher = routes->addAccount({9002, "王老师", "teacher-pass", 77, 2, "", ""});
     registerEnglishScreens();
     enter(modulePupil);
+    // The file service's entry is asked for once the sign-in's IM stream is
+    // authenticated, and must be learnt on the real clock: the time-outs of
+    // that stream and that query run on this clock, and a test running it far
+    // ahead expires them before the real replies, leaving every upload waiting
+    // for an entry that never comes.
+    ASSERT_TRUE(pumpUntil([] { return !SVKPManager::sharedInstance()->fileTransferEnterServerHost().empty(); }))
+        << "the file service's entry was not learnt";
     rt::Clock::shared().setManual(true);
   }
 

@@ -239,6 +239,7 @@ void SVHHGWordVC::initializeData() {
   timeArray_.clear();
   pathArray_.clear();
   pendingUploads_.clear();
+  uploadsUnderWay_.clear();
   unSusIndex_ = 0;
   currentUpIrad_ = 0;
   upPath_.clear();

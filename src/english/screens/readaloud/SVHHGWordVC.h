@@ -9,7 +9,8 @@
 // plainly and gets no score); the score colours the word, a feedback sound
 // and the pupil's own recording follow, and the word's best reading is kept.
 // After the last word a result page shows the mean, and unless opened for
-// practice the best recordings go up and the work is submitted. Start and
+// practice the best recordings go up (a word's recording never twice at
+// once) and the work is submitted. Start and
 // pause share one button; the pages may be swiped only while paused.
 //
 // Requests, folders and reference audio go through its ReadAloudManager;
@@ -241,6 +242,8 @@ class SVHHGWordVC : public ui::ViewController,
 
   // Uploads: a round counts restarts, so an answer of an earlier round is dropped.
   int round_ = 0;
+  // Words whose upload has been sent and not answered yet.
+  std::vector<int> uploadsUnderWay_;
   std::vector<int> pendingUploads_;
   std::size_t unSusIndex_ = 0;
   int currentUpIrad_ = 0;

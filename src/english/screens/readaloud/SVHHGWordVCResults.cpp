@@ -1,5 +1,7 @@
 // SVHHGWordVC: the result page, the uploads of the best recordings and the submission.
 
+#include <algorithm>
+
 #include "common/base/ControlActions.h"
 #include "english/audio/SVKEUploadAudioFile.h"
 #include "english/readaloud/ReadAloudManager.h"
@@ -136,6 +138,12 @@ void SVHHGWordVC::CheckUploadVideoFile() {
     }
     upPath_ = pathArray_[b];
     currentUpIrad_ = static_cast<int>(b) + 1000;
+    // An upload of it sent during the exercise is waited for, not doubled: two
+    // uploads of one file at once clash at the file server, which gathers an
+    // upload's blocks by the file's digest.
+    if (std::find(uploadsUnderWay_.begin(), uploadsUnderWay_.end(), static_cast<int>(b)) !=
+        uploadsUnderWay_.end())
+      return;
     return sendVidioFilePath(upPath_, currentUpIrad_, true);
   }
   pendingUploads_.clear();
@@ -146,27 +154,33 @@ void SVHHGWordVC::CheckUploadVideoFile() {
 void SVHHGWordVC::sendVidioFilePath(const std::string& path, int tag, bool beforeSubmission) {
   std::weak_ptr<SVHHGWordVC> weak = this->self<SVHHGWordVC>();
   const int round = round_;
-  const auto word = static_cast<std::size_t>(tag - 1000);
+  const int word = tag - 1000;
+  uploadsUnderWay_.push_back(word);
   SVKEUploadAudioFile::shareUploader()->sendVidioFilePath(
       path, {{"uid", userId_}, {"rnd", tag}},
-      [weak, round, word, beforeSubmission](const std::string& fileKey) {
+      [weak, round, word, tag](const std::string& fileKey) {
         auto screen = weak.lock();
-        if (!screen || screen->isExit_ || screen->round_ != round ||
-            word >= screen->wordArray_.size())
-          return;
+        if (!screen || screen->isExit_ || screen->round_ != round) return;
+        std::erase(screen->uploadsUnderWay_, word);
+        if (word < 0 || static_cast<std::size_t>(word) >= screen->wordArray_.size()) return;
         // Booked on the word this upload was for, whichever started last.
-        screen->wordArray_[word].videoFile = ReadAloudSettings::spokenWorkURL(fileKey);
-        if (!beforeSubmission) return;
+        screen->wordArray_[static_cast<std::size_t>(word)].videoFile =
+            ReadAloudSettings::spokenWorkURL(fileKey);
+        // The submission goes on when the word it waits for is up, whichever upload sent it.
+        if (screen->currentUpIrad_ != tag) return;
         screen->currentUpIrad_ = 0;
         screen->upPath_.clear();
         ++screen->unSusIndex_;
         screen->CheckUploadVideoFile();
       },
-      [weak, round, beforeSubmission](const rt::Status&) {
+      [weak, round, word, tag, path, beforeSubmission](const rt::Status&) {
         auto screen = weak.lock();
         if (!screen || screen->isExit_ || screen->round_ != round) return;
+        std::erase(screen->uploadsUnderWay_, word);
         // During the exercise the recording simply goes up again before the submission.
-        if (!beforeSubmission) return;
+        if (screen->currentUpIrad_ != tag) return;
+        // The submission waited for an upload of the exercise: it sends the recording itself.
+        if (!beforeSubmission) return screen->sendVidioFilePath(path, tag, true);
         screen->removeSubingView();
         screen->showAlert(kUploadFailedTag, "提示", "上传文件失败", "再次上传", {"放弃上传"});
       });
