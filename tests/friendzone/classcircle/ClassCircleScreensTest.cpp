@@ -304,6 +304,7 @@ TEST_F(ClassCircleScreensTest, TheBubbleBehindTheCommentsIsHiddenWithoutComments
   spansTheComments();
   EXPECT_GT(detail->background()->frame().height(), 44);
   ASSERT_TRUE(detail->background()->image());
+  EXPECT_FALSE(detail->background()->image()->isPlaceholder()) << "the bundle has the bubble image";
   EXPECT_EQ(detail->background()->image()->capInsets(), (ui::EdgeInsets{20, 50, 0, 0}));
 
   const double before = detail->background()->frame().height();
