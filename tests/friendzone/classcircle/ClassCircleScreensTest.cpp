@@ -300,6 +300,9 @@ TEST_F(ClassCircleScreensTest, TheBubbleBehindTheCommentsIsHiddenWithoutComments
     EXPECT_FALSE(detail->background()->isHidden());
     EXPECT_EQ(detail->background()->frame(), expected);
     EXPECT_EQ(table.subviews().front(), detail->background());
+    auto row = detailCell<SVCZCommentCell>(*detail, 0, 1);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->backgroundColor(), ui::Color::clear()) << "the bubble shows through the comment rows";
   };
   spansTheComments();
   EXPECT_GT(detail->background()->frame().height(), 44);

@@ -18,6 +18,8 @@ constexpr const char* kAvatarPlaceholder = "svfz_icon_header";
 void SVCZCommentCell::initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) {
   ui::TableViewCell::initWithStyle(style, reuseIdentifier);
   setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+  // The comments' bubble lies behind the rows.
+  setBackgroundColor(ui::Color::clear());
   const double width = ui::Screen::mainScreen().bounds().width();
   auto content = contentView();
 
