@@ -1,43 +1,30 @@
 #include "friendzone/screens/classcircle/SVCZCommentViewController.h"
 
+#include <algorithm>
 #include <set>
 
-#include "common/coretext/SVFZLabel.h"
+#include "common/coretext/SVFZCoreTextText.h"
 #include "common/helpers/SVFDNoteView.h"
-#include "common/helpers/SVFDUtil.h"
 #include "common/voice/SVFDPlayAudioView.h"
+#include "common/web/SVHomeworkShowViewController.h"
 #include "friendzone/classcircle/ClassCircleManager.h"
-#include "friendzone/screens/classcircle/SVCZMainCell.h"
+#include "friendzone/screens/classcircle/SVCZCommentCell.h"
+#include "friendzone/screens/classcircle/SVCZCommentMainCell.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/scroll/TableViewCell.h"
-#include "platform/ui/views/Button.h"
-#include "platform/ui/views/Label.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
 
 using friendzone::ClassCircleManager;
-constexpr const char* kCommentCellId = "SVCZCommentCell";
-
-// The post row: its buttons and texts do nothing here.
-class SVCZCommentMainCell : public SVCZMainCell {
- public:
-  std::string className() const override { return "SVCZCommentMainCell"; }
-
- protected:
-  void onButton(int) override {}
-};
 
 }  // namespace
 
 SVCZCommentViewController::~SVCZCommentViewController() {
   if (table_) table_->setSvDelegate(nullptr);
   if (inputView_) inputView_->setDelegate(nullptr);
-}
-
-double SVCZCommentViewController::commentHeight(const SVCZTalkModel& comment) {
-  return SVFZLabel::parmForLabel(comment.text(), 250, 0)->height + 32;
 }
 
 void SVCZCommentViewController::viewDidLoad() {
@@ -50,11 +37,17 @@ void SVCZCommentViewController::viewDidLoad() {
   table_ = ui::TableView::make<SVFZEGOTableView>(ui::RectMake(0, 64, screen.width(), screen.height() - 64 - 38),
                                                  ui::TableViewStyle::Plain);
   table_->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+  table_->registerClass<SVCZCommentCell>(SVCZCommentCell::kIdentifier);
   table_->registerClass<SVCZCommentMainCell>(SVCZMainCell::kIdentifier);
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   table_->setSvDelegate(std::static_pointer_cast<SVFZEGOTableViewDelegate>(self));
   view()->addSubview(table_);
+  auto bubble = ui::Image::named(kBackgroundImage);
+  background_ = ui::ImageView::create(bubble ? bubble->resizableImage({20, 50, 0, 0}) : nullptr);
+  background_->setFrame(ui::RectMake(0, 0, table_->bounds().width(), 0));
+  background_->setHidden(true);
+  table_->insertSubview(background_, 0);
 
   inputView_ = SVFZCommentInputView::createWithBottomBarFrame(ui::RectMake(0, screen.height() - 38, 320, 38));
   inputView_->setDelegate(std::static_pointer_cast<SVFZCommentInputViewDelegate>(self));
@@ -62,8 +55,17 @@ void SVCZCommentViewController::viewDidLoad() {
   view()->addSubview(inputView_);
 
   table_->reloadData();
+  layoutBackground();
   table_->showLoading();
   loadPage(false);
+}
+
+void SVCZCommentViewController::layoutBackground() {
+  if (!background_ || !table_) return;
+  const double height = table_->contentSize().height - backgroundOffset_;
+  background_->setFrame(ui::RectMake(10, backgroundOffset_, table_->bounds().width() - 20, std::max(0.0, height)));
+  background_->setHidden(height <= kBackgroundMinimum);
+  table_->sendSubviewToBack(background_);
 }
 
 void SVCZCommentViewController::back() {
@@ -108,6 +110,7 @@ void SVCZCommentViewController::onPage(const std::vector<std::shared_ptr<SVCZTal
     }
   }
   table_->reloadData();
+  layoutBackground();
 }
 
 void SVCZCommentViewController::svEgoRefreshTableDidTriggerRefresh(SVFZEGOTableView&, int direction) {
@@ -133,7 +136,20 @@ void SVCZCommentViewController::sendComment(const std::string& text, const std::
     screen->table_->insertRowsAtIndexPaths(
         {ui::IndexPath::indexPathForRow(static_cast<int>(screen->comments_.size()) - 1, 1)},
         ui::TableViewRowAnimation::Top);
+    screen->layoutBackground();
   });
+}
+
+void SVCZCommentViewController::didTap(const SVFZCoreTextBase::RunArray& runs, int, const std::vector<ui::Rect>&) {
+  for (const auto& run : runs) {
+    auto text = std::dynamic_pointer_cast<SVFZCoreTextText>(run);
+    if (!text || !text->touchLink()) continue;
+    auto page = ui::ViewController::make<SVHomeworkShowViewController>();
+    page->urlString = text->text();
+    page->topViewTitle = "";
+    if (auto navigation = navigationController()) navigation->pushViewController(page, true);
+    return;
+  }
 }
 
 int SVCZCommentViewController::numberOfSectionsInTableView(ui::TableView&) { return 2; }
@@ -146,46 +162,26 @@ int SVCZCommentViewController::numberOfRowsInSection(ui::TableView&, int section
 std::shared_ptr<ui::TableViewCell> SVCZCommentViewController::cellForRowAtIndexPath(ui::TableView& tableView,
                                                                                     const ui::IndexPath& indexPath) {
   if (indexPath.section == 0) {
-    auto cell = std::dynamic_pointer_cast<SVCZMainCell>(
+    auto cell = std::dynamic_pointer_cast<SVCZCommentMainCell>(
         tableView.dequeueReusableCellWithIdentifier(SVCZMainCell::kIdentifier, indexPath));
-    if (cell) {
-      cell->setModel(talkModel);
-      cell->btnDel()->setHidden(true);
-      // The post row only shows the post.
-      for (const auto& button : {cell->btnAvatar(), cell->btnZan(), cell->btnLeave(), cell->btnForward()}) {
-        button->setEnabled(false);
-      }
-      cell->labelContent()->setUserInteractionEnabled(false);
-      cell->labelForwardContent()->setUserInteractionEnabled(false);
-      cell->setClipsToBounds(true);
-      return cell;
-    }
-    return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "empty");
+    if (!cell) return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "empty");
+    cell->setModel(talkModel);
+    return cell;
   }
-  auto cell = tableView.dequeueReusableCellWithIdentifier(kCommentCellId);
-  if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kCommentCellId);
-  cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-  const auto& comment = comments_.at(static_cast<std::size_t>(indexPath.row));
-  for (const auto& old : std::vector<std::shared_ptr<ui::View>>(cell->contentView()->subviews())) old->removeFromSuperview();
-  auto name = ui::Label::create(ui::RectMake(60, 5, 150, 18));
-  name->setFont(ui::Font::systemFont(13));
-  name->setTextColor(ui::Color::rgb255(94, 114, 153));
-  name->setText(rt::stringValue(comment->account.value_or("")));
-  cell->contentView()->addSubview(name);
-  auto time = ui::Label::create(ui::RectMake(210, 5, 100, 16));
-  time->setFont(ui::Font::systemFont(11));
-  time->setTextColor(ui::Color::rgb255(150, 150, 150));
-  time->setTextAlignment(ui::TextAlignment::Right);
-  time->setText(SVFDUtil::getDate(std::stoll("0" + comment->createTime())));
-  cell->contentView()->addSubview(time);
-  auto text = SVFZLabel::create(ui::RectMake(60, 27, 250, 0), 0);
-  text->setBackgroundColor(ui::Color::clear());
-  text->setText(comment->text());
-  cell->contentView()->addSubview(text);
+  auto cell = std::dynamic_pointer_cast<SVCZCommentCell>(
+      tableView.dequeueReusableCellWithIdentifier(SVCZCommentCell::kIdentifier, indexPath));
+  if (!cell) return ui::TableViewCell::create(ui::TableViewCellStyle::Default, "empty");
+  cell->setDelegate(std::static_pointer_cast<SVCZCommentCellDelegate>(self<SVCZCommentViewController>()));
+  cell->setModel(comments_.at(static_cast<std::size_t>(indexPath.row)));
   return cell;
 }
 
 std::optional<double> SVCZCommentViewController::heightForRowAtIndexPath(ui::TableView&, const ui::IndexPath& indexPath) {
-  if (indexPath.section == 0) return talkModel ? SVCZMainCell::getHeight(*talkModel) - 38 : 0;
-  return commentHeight(*comments_.at(static_cast<std::size_t>(indexPath.row)));
+  if (indexPath.section == 0) {
+    if (!talkModel) return 0;
+    const double height = SVCZCommentMainCell::getHeight(*talkModel);
+    backgroundOffset_ = height - 10;
+    return height;
+  }
+  return SVCZCommentCell::getHeight(*comments_.at(static_cast<std::size_t>(indexPath.row)));
 }

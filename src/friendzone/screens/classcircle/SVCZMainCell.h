@@ -47,7 +47,7 @@ class SVCZMainCell : public ui::TableViewCell, public SVFZLabelDelegate {
   void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
 
   static double getHeight(const SVCZTalkModel& post);
-  void setModel(const std::shared_ptr<SVCZTalkModel>& post);
+  virtual void setModel(const std::shared_ptr<SVCZTalkModel>& post);
   const std::shared_ptr<SVCZTalkModel>& model() const { return model_; }
   void setDelegate(const std::shared_ptr<SVCZMainCellDelegate>& delegate) { delegate_ = delegate; }
 

@@ -11,6 +11,7 @@
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/text/Utf16.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 
 namespace {
