@@ -52,11 +52,8 @@ std::optional<std::string> NetImageFileCache::use(const std::string& url) {
   if (!std::filesystem::exists(path, error)) return std::nullopt;
   std::lock_guard guard(mutex_);
   loadIndex();
-  const bool wasFirst = !order_.empty() && order_.front() == name;
-  if (!wasFirst) {
-    moveToFront(name);
-    saveIndex();
-  }
+  // Kept in memory: the next store writes the order, so a read costs no write.
+  moveToFront(name);
   return path.string();
 }
 

@@ -4,7 +4,8 @@
 // u is the file Documents/<MD5 of u>. At most kLimit pictures are kept: when
 // one more is stored, the picture read or stored longest ago is deleted. The
 // order lives in an index file, Library/Caches/"NetImageFileCache.json" (the
-// file names, most recent first), so it holds across launches; an index that
+// file names, most recent first, written with each store), so it holds across
+// launches; an index that
 // is missing or unreadable starts empty, and pictures it does not list are
 // left alone (they may belong to another cache of the same naming).
 //

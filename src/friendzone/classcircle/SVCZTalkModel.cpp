@@ -56,6 +56,8 @@ rt::Json SVCZTalkModel::toDictionary() const { return svDictionaryWithBase<SVMod
 long long SVCZTalkModel::postId() const { return rt::longLongValue(czValue(Id)); }
 long long SVCZTalkModel::authorId() const { return rt::longLongValue(czValue(uid)); }
 std::string SVCZTalkModel::createTime() const { return rt::stringValue(czValue(createDate)); }
+
+long long SVCZTalkModel::createMillis() const { return rt::longLongValue(rt::Json(createTime())); }
 std::string SVCZTalkModel::audioURL() const { return rt::stringValue(czValue(Audio)); }
 std::string SVCZTalkModel::text() const { return rt::stringValue(czValue(txt)); }
 bool SVCZTalkModel::liked() const { return rt::longLongValue(czValue(IsLike)) != 0; }

@@ -29,6 +29,9 @@ class SVCZTalkModel : public SVModel {
   long long authorId() const;
   // "createDate" as text ("" when unset).
   std::string createTime() const;
+  // The same as a number of milliseconds: a malformed text reads as its
+  // leading digits, or 0.
+  long long createMillis() const;
   std::vector<std::string> pictureURLs() const;
   std::string audioURL() const;
   bool liked() const;

@@ -59,9 +59,7 @@ void SVCZCommentCell::setModel(const std::shared_ptr<SVCZTalkModel>& comment) {
   if (known.avatar && !known.avatar->empty()) comment->avatar = *known.avatar;
 
   labelUserName_->setText(rt::stringValue(comment->account.value_or("")));
-  // Stored times are milliseconds; a malformed one reads as its leading
-  // digits (or 0) instead of failing.
-  labelTime_->setText(SVFDUtil::getDate(rt::longLongValue(rt::Json(comment->createTime()))));
+  labelTime_->setText(SVFDUtil::getDate(comment->createMillis()));
   labelContent_->setText(comment->text());
 
   imageAvatar_->setImage(ui::Image::named(kAvatarPlaceholder));

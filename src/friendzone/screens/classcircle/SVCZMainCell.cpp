@@ -168,8 +168,7 @@ void SVCZMainCell::setModel(const std::shared_ptr<SVCZTalkModel>& post) {
   imageTeacher_->setHidden(!(role == 2 || role == 4 || role == 6));
   imageSex_->setImage(ui::Image::named(rt::longLongValue(post->sex.value_or(0)) != 0 ? "SVFZfriendQuan_man"
                                                                                       : "SVFZfriendQuan_women"));
-  // Milliseconds; a malformed time reads as its leading digits (or 0).
-  labelTime_->setText(SVFDUtil::getDate(rt::longLongValue(rt::Json(post->createTime()))));
+  labelTime_->setText(SVFDUtil::getDate(post->createMillis()));
 
   labelContent_->setText(post->text());
   const double textHeight = post->text().empty() ? 0 : labelContent_->frame().size.height;
