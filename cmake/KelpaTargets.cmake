@@ -90,8 +90,9 @@ function(kelpa_area_tests target)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-gtest $<TARGET_FILE:${target}> ${index} ${shards})
     set_tests_properties(${name} PROPERTIES
+      # The checkout's folder for tests that read its files (tests/support/TestPaths.h).
       # No sound device unless a test chooses SDL's disk driver itself.
-      ENVIRONMENT "KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}"
+      ENVIRONMENT "KELPA_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}"
       TIMEOUT 900)
   endforeach()
 endfunction()

@@ -4,6 +4,7 @@
 // ordinary build that replay it: every input, with its file name, in name order.
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,13 +14,13 @@
 
 namespace fuzz_corpus {
 
-// __FILE__ may be relative to the build folder the compiler ran in (ccache
-// rewrites paths so); then fuzz/corpus/<name> is looked up from the working
-// folder upward.
+// The tests name the checkout in KELPA_SOURCE_DIR (ctest sets it); without it
+// fuzz/corpus/<name> is looked up from the working folder upward. __FILE__ is
+// relative to the checkout (the build maps the folder away so that a compiler
+// cache serves clones elsewhere), so it cannot say where the checkout is.
 inline std::filesystem::path folder(const std::string& name) {
-  const auto here = std::filesystem::path(__FILE__).parent_path() / "corpus" / name;
-  if (here.is_absolute()) return here;
   const auto relative = std::filesystem::path("fuzz") / "corpus" / name;
+  if (const char* source = std::getenv("KELPA_SOURCE_DIR"); source && *source) return source / relative;
   std::error_code ec;
   auto base = std::filesystem::current_path(ec);
   for (int up = 0; up < 8 && !base.empty(); ++up, base = base.parent_path()) {

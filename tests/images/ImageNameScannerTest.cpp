@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tools/images/ImageTable.h"
+#include "tests/support/TestPaths.h"
 
 namespace images {
 namespace {
@@ -48,7 +49,7 @@ TEST(ImageNameScannerTest, NamesBuiltAtRunTimeAreNotNames) {
 // The build runs the same check; this names what is missing when it fails.
 TEST(ImageNameScannerTest, EveryImageTheCodeLoadsHasARowInTheTable) {
   ImageTable table;
-  std::ifstream in(std::string(KELPA_SOURCE_DIR) + "/tools/images/images.table");
+  std::ifstream in(testing_support::sourceDir() + "/tools/images/images.table");
   ASSERT_TRUE(in);
   std::stringstream text;
   text << in.rdbuf();
@@ -56,7 +57,7 @@ TEST(ImageNameScannerTest, EveryImageTheCodeLoadsHasARowInTheTable) {
   ASSERT_TRUE(errors.empty()) << errors.front();
 
   const auto found = ImageNameScanner::scanFolders(
-      {std::string(KELPA_SOURCE_DIR) + "/src", std::string(KELPA_SOURCE_DIR) + "/tools"});
+      {testing_support::sourceDir() + "/src", testing_support::sourceDir() + "/tools"});
   EXPECT_GT(found.size(), 20u) << "the screens load their pictures by name";
   for (const auto& name : found) {
     EXPECT_TRUE(table.find(name.name)) << name.file << ":" << name.line << ": image \"" << name.name

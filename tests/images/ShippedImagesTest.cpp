@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "tools/images/ImagePainter.h"
+#include "tests/support/TestPaths.h"
 
 namespace images {
 namespace {
@@ -96,7 +97,7 @@ double differing(const Pixels& a, const Pixels& b, bool middleOnly = false) {
 class ShippedImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string tools = std::string(KELPA_SOURCE_DIR) + "/tools/images/";
+    const std::string tools = testing_support::sourceDir() + "/tools/images/";
     ASSERT_TRUE(table_.parse(fileText(tools + "images.table")).empty());
     ASSERT_TRUE(palette_.parse(fileText(tools + "palette.table")).empty());
     const auto missing = fonts_.load();

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -187,7 +188,7 @@ std::string layeringDescribe(const std::vector<LayeringViolation>& violations) {
 }
 
 TEST(LayeringTest, EveryIncludeFollowsAnAllowedEdge) {
-  const fs::path root = KELPA_SOURCE_DIR;
+  const fs::path root = testing_support::sourceDir();
   const auto table = layeringTable();
   std::vector<LayeringViolation> violations;
   int files = 0;
@@ -345,7 +346,7 @@ std::vector<LayeringViolation> screenRuleCheckFile(const std::string& path, cons
 }
 
 TEST(LayeringTest, ScreensIncludeNoStoreOrRequestInternals) {
-  const fs::path root = KELPA_SOURCE_DIR;
+  const fs::path root = testing_support::sourceDir();
   std::vector<LayeringViolation> violations;
   std::set<std::pair<std::string, std::string>> used;
   int screens = 0;

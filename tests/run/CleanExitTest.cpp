@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/TestHome.h"
+#include "tests/support/TestPaths.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoBackend.h"
 #include "tools/run/PrivateFiles.h"
@@ -60,7 +61,7 @@ TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
     const auto errorFile = root / ("stderr-" + std::to_string(attempt) + ".txt");
     ASSERT_TRUE(std::filesystem::create_directories(workingFolder));
     auto child = run::ChildProcess::start(
-        KELPA_RUN_PROGRAM,
+        testing_support::pathFromEnvironment("KELPA_RUN_PROGRAM"),
         {"--client", "--config", configFile, "--home", phone.string(), "--account", sender.account, "--password",
          sender.password, "--send", "before exit " + std::to_string(attempt), "--to",
          std::to_string((*backend)->receiverId())},

@@ -7,6 +7,7 @@
 #include <asio/ip/tcp.hpp>
 
 #include "tests/support/TestHome.h"
+#include "tests/support/TestPaths.h"
 #include "tools/backend/im/UnansweredPort.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoBackend.h"
@@ -32,7 +33,7 @@ std::string failedLogin(const run::RunConfig& config, const run::DemoAccount& ac
   const std::string configFile = (home / "hosts.json").string();
   EXPECT_TRUE(run::writePrivateFile(configFile, config.toJson().dump()).ok());
   auto child = run::ChildProcess::start(
-      KELPA_RUN_PROGRAM,
+      testing_support::pathFromEnvironment("KELPA_RUN_PROGRAM"),
       {"--client", "--config", configFile, "--home", (home / "phone").string(), "--account",
        account.account, "--password", account.password, "--receive", "1", "--login-timeout", "5"});
   if (!child.ok()) return child.status().toString();

@@ -10,6 +10,7 @@
 #include "im/message/ChatMessageCoder.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "tests/support/TestHome.h"
+#include "tests/support/TestPaths.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoBackend.h"
 #include "tools/run/PrivateFiles.h"
@@ -71,7 +72,7 @@ TEST(DemoClientRelaunchTest, AKilledClientStartedAgainSignsInByItselfAndFetchesW
   ASSERT_TRUE(run::writePrivateFile(configFile, backend.config().toJson().dump()).ok());
   const std::string phone = (home / "phone").string();
   auto client = [&](const std::string& password, const std::string& count) {
-    return run::ChildProcess::start(KELPA_RUN_PROGRAM,
+    return run::ChildProcess::start(testing_support::pathFromEnvironment("KELPA_RUN_PROGRAM"),
                                     {"--client", "--config", configFile, "--home", phone, "--account", "parent",
                                      "--password", password, "--receive", count, "--login-timeout", "30"});
   };

@@ -19,6 +19,7 @@
 
 #include "app/shell/SVAppDelegate.h"
 #include "platform/ui/controllers/ScreenName.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ std::string describe(const std::vector<Finding>& findings) {
 
 template <typename Visit>
 int readSources(const std::vector<std::string>& tops, Visit visit) {
-  const fs::path root = KELPA_SOURCE_DIR;
+  const fs::path root = testing_support::sourceDir();
   int files = 0;
   for (const auto& top : tops) {
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {

@@ -138,12 +138,18 @@ class ComposedPostsReachAnotherClientTest : public two_clients_test::TwoClientsT
     SVFZAddView::fullImageCache().removeAllObjects();
     SVCZAddView::cache().removeAllObjects();
   }
-  // Waits for every picture view to show what it fetched, then reads the
-  // fetched files: each must be a JPEG that decodes.
+  // Waits for every picture view to show what it fetched (not the placeholder
+  // it starts with) from a file on disk, then reads the fetched files: each
+  // must be a JPEG that decodes.
   void expectFetchedJpegs(const std::vector<std::shared_ptr<SVPhotoView>>& views) {
+    const auto placeholder = ui::Image::named(SVPhotoView::kPlaceholderName);
     ASSERT_TRUE(pumpUntil([&] {
-      for (const auto& view : views)
-        if (!view->imageView()->image()) return false;
+      for (const auto& view : views) {
+        const auto shown = view->imageView()->image();
+        if (!shown || shown == placeholder || !view->imageURL()) return false;
+        const auto path = SVPhotosManager::SObject()->imagePathForName(view->imageURL()->fileName());
+        if (!path || !std::filesystem::is_regular_file(*path)) return false;
+      }
       return net::HttpRequest::inFlightCount() == 0;
     })) << "every picture is fetched and shown";
     for (const auto& view : views) {

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "im/fuzz/FrameStreamCheck.h"
+#include "tests/support/TestPaths.h"
 
 namespace {
 
 // Every input the frame-parser fuzzer kept still holds the property.
 TEST(FrameParserRegressionTest, KeptFuzzInputsStillHold) {
-  const auto folder = std::filesystem::path(__FILE__).parent_path() / "../../../src/im/fuzz/regressions";
+  const auto folder = std::filesystem::path(testing_support::sourceDir()) / "src/im/fuzz/regressions";
   ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
   size_t replayed = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
