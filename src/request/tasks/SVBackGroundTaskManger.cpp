@@ -78,13 +78,12 @@ void SVBackGroundTaskManger::register_(TaskClass taskClass, int type, int userid
         removTaskUnLock(task->uuid());
       }
     }
+    wakeWorker();
   }
-  wakeWorker();
 }
 
 SVBackGroundTaskManger::TaskList SVBackGroundTaskManger::getTask(int type) {
   TaskList result;
-  bool queued = false;
   {
     std::lock_guard<std::mutex> guard(taskLock_);
     auto found = dicRegister_.find(typeKey(type));
@@ -98,11 +97,10 @@ SVBackGroundTaskManger::TaskList SVBackGroundTaskManger::getTask(int type) {
       } else if (!isQueuedOrRunning(task->uuid())) {
         dicTask_[task->uuid()] = task;
         taskQueue_.push_back(task->uuid());
-        queued = true;
+        wakeWorker();
       }
     }
   }
-  if (queued) wakeWorker();
   return result;
 }
 
@@ -120,8 +118,8 @@ std::shared_ptr<rt::Object> SVBackGroundTaskManger::addTask(const std::shared_pt
     observe(task);
     auto registered = dicRegister_.find(typeKey(task->tType()));
     if (registered != dicRegister_.end()) registered->second.push_back(task);
+    wakeWorker();
   }
-  wakeWorker();
   return result;
 }
 
@@ -150,8 +148,8 @@ bool SVBackGroundTaskManger::restartTask(const std::string& uuid) {
     if (found == dicTask_.end()) return false;
     found->second->setRetryCount(found->second->retry());
     enqueueUnlessQueued(uuid);
+    wakeWorker();
   }
-  wakeWorker();
   return true;
 }
 
@@ -187,6 +185,10 @@ void SVBackGroundTaskManger::observe(const std::shared_ptr<SVBackGroundTask>& ta
 }
 
 void SVBackGroundTaskManger::taskStateChanged(SVBackGroundTask& task, int state) {
+  // The next task may go at once when this one ended inside start() on the
+  // worker or finished; after a failure elsewhere it waits kWakeDelay, even
+  // when the worker has not yet left start().
+  const bool atOnce = onTaskThread || state == SVBackGroundTask::kStateFinished;
   {
     std::lock_guard<std::mutex> guard(taskLock_);
     switch (state) {
@@ -203,41 +205,38 @@ void SVBackGroundTaskManger::taskStateChanged(SVBackGroundTask& task, int state)
         return;
     }
     std::erase(taskPreformQueue_, task.uuid());
+    if (atOnce) wakeWorker();
   }
-  // On the worker the next pass follows as soon as start() returns. A task
-  // done elsewhere lets the next one go at once (queued posts follow each
-  // other); after a failure the next waits kWakeDelay.
-  if (onTaskThread) return;
-  if (state == SVBackGroundTask::kStateFinished)
-    wakeWorker();
-  else
-    wakeWorkerLater();
+  if (!atOnce) wakeWorkerLater();
 }
 
 void SVBackGroundTaskManger::taskThread(std::weak_ptr<SVBackGroundTaskManger> weakRunner,
                                         std::shared_ptr<WorkerSignal> signal) {
   onTaskThread = true;
   for (;;) {
-    std::uint64_t seen;
     {
       std::lock_guard<std::mutex> guard(signal->mutex);
       if (signal->exitTaskThreadFlag) return;
-      seen = signal->wakeCount;
     }
+    std::uint64_t seen = 0;
     {
       auto runner = weakRunner.lock();
       if (!runner) return;
-      if (runner->runNextTask()) continue;
+      if (runner->runNextTask(seen)) continue;
     }
     std::unique_lock<std::mutex> lock(signal->mutex);
     signal->taskThreadCond.wait(lock, [&] { return signal->exitTaskThreadFlag || signal->wakeCount != seen; });
   }
 }
 
-bool SVBackGroundTaskManger::runNextTask() {
+bool SVBackGroundTaskManger::runNextTask(std::uint64_t& seen) {
   std::shared_ptr<SVBackGroundTask> next;
   {
     std::lock_guard<std::mutex> guard(taskLock_);
+    {
+      std::lock_guard<std::mutex> signalGuard(signal_->mutex);
+      seen = signal_->wakeCount;
+    }
     if (taskQueue_.empty() || !taskPreformQueue_.empty()) return false;
     const std::string uuid = taskQueue_.front();
     taskQueue_.pop_front();
@@ -247,8 +246,9 @@ bool SVBackGroundTaskManger::runNextTask() {
     taskPreformQueue_.push_back(uuid);
     next = found->second;
   }
+  // The task's end wakes the worker: at once, or kWakeDelay after a failure.
   performTask(next);
-  return true;
+  return false;
 }
 
 void SVBackGroundTaskManger::performTask(const std::shared_ptr<SVBackGroundTask>& task) { task->start(); }

@@ -100,9 +100,10 @@ class SVBackGroundTaskManger : public rt::Object {
   };
   // The worker's loop; it holds the runner only for one pass at a time.
   static void taskThread(std::weak_ptr<SVBackGroundTaskManger> weakRunner, std::shared_ptr<WorkerSignal> signal);
-  // One pass: starts the next waiting task when none is running. YES when the
-  // worker should look again at once rather than wait.
-  bool runNextTask();
+  // One pass: starts the next waiting task when none is running; `seen` is the
+  // wake count read together with the queues. YES when the worker should look
+  // again at once rather than wait for a wake past `seen`.
+  bool runNextTask(std::uint64_t& seen);
   void performTask(const std::shared_ptr<SVBackGroundTask>& task);
   void wakeWorker();
   void wakeWorkerLater();
@@ -110,7 +111,10 @@ class SVBackGroundTaskManger : public rt::Object {
 
   std::shared_ptr<SVBgTaskDBController> dbController_;
 
-  mutable std::mutex taskLock_;  // guards the four collections below
+  // Guards the four collections below. A change that lets the worker start a
+  // task wakes it before the lock is let go, so that a pass never takes a wake
+  // for a change it has already seen. Taken before signal_->mutex.
+  mutable std::mutex taskLock_;
   std::map<std::string, std::shared_ptr<SVBackGroundTask>> dicTask_;
   std::deque<std::string> taskQueue_;
   std::vector<std::string> taskPreformQueue_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -9,6 +12,41 @@
 
 namespace task_test {
 namespace {
+
+// A post whose start() holds the worker, after the journal has the start,
+// until the test lets it go: the test can end it before start() returns.
+class HeldPostTask : public PostTask {
+ public:
+  static std::shared_ptr<HeldPostTask> make(const std::shared_ptr<Journal>& journal) {
+    auto task = std::make_shared<HeldPostTask>();
+    task->journal = journal;
+    task->init();
+    task->setUserid(kUserId);
+    task->setParams(std::make_shared<Payload>("held"));
+    task->cacheParams();
+    return task;
+  }
+  void start() override {
+    PostTask::start();
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, kBound, [&] { return letGo_; });
+    leaving_ = true;
+    changed_.notify_all();
+  }
+  // Lets start() return and waits (bounded) until it is about to.
+  bool letGo() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    letGo_ = true;
+    changed_.notify_all();
+    return changed_.wait_for(lock, kBound, [&] { return leaving_; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool letGo_ = false;
+  bool leaving_ = false;
+};
 
 template <typename Tasks>
 std::vector<std::string> uuidsOf(const Tasks& tasks) {
@@ -297,6 +335,24 @@ TEST_F(SVBackGroundTaskMangerTest, AFinishedTaskLetsTheNextStartAtOnceAFailedOne
   advanceWakeDelay();
   ASSERT_TRUE(journal->waitForStarts(3));
   EXPECT_EQ(journal->starts(), uuidsOf(tasks));
+}
+
+TEST_F(SVBackGroundTaskMangerTest, AFailureArrivingBeforeStartReturnsStillWaitsForTheWakeDelay) {
+  auto first = make("first");
+  auto held = HeldPostTask::make(journal);
+  auto next = make("next");
+  for (const std::shared_ptr<PostTask>& task : {first, std::static_pointer_cast<PostTask>(held), next})
+    runner->addTask(task);
+  ASSERT_TRUE(journal->waitForStarts(1));
+  first->setState(SVBackGroundTask::kStateFinished);
+  ASSERT_TRUE(journal->waitForStarts(2));
+  // The reply fails the post while the worker is still inside its start().
+  held->setState(SVBackGroundTask::kStateFailed);
+  ASSERT_TRUE(held->letGo());
+  EXPECT_EQ(journal->starts().size(), 2u);
+  advanceWakeDelay();
+  ASSERT_TRUE(journal->waitForStarts(3));
+  EXPECT_EQ(journal->starts(), (std::vector<std::string>{first->uuid(), held->uuid(), next->uuid()}));
 }
 
 TEST(SVBackGroundTaskMangerMemoryTest, WithoutASchemaDatabaseTasksRunInMemory) {
