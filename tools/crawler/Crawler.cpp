@@ -162,6 +162,8 @@ bool Crawler::outOfBounds() {
   if (!stoppedEarly_.empty()) return true;
   if (actions_ >= options_.maxActions) {
     stoppedEarly_ = fmt::format("the bound of {} actions was reached", options_.maxActions);
+  } else if (options_.maxFaults > 0 && faultCount() >= options_.maxFaults) {
+    stoppedEarly_ = fmt::format("the bound of {} faults was reached", options_.maxFaults);
   } else if (SteadyClock::now() - started_ > options_.timeBound) {
     stoppedEarly_ = fmt::format("the time bound of {} s was reached", options_.timeBound.count());
   }

@@ -54,6 +54,7 @@ struct CrawlOptions {
   int maxDepth = 4;                     // screens below a tab's own
   std::size_t maxActions = 700;
   std::chrono::seconds timeBound{240};  // stops exploring (not a fault) when passed
+  std::size_t maxFaults = 0;            // stops exploring once this many are found; 0: no bound
   int titlesPerClass = 3;
 };
 
