@@ -11,6 +11,8 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "platform/ui/driver/ScreenScript.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/input/KeyboardInput.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Window.h"
+#include "tests/platform/runtime/app/ResourceFolders.h"
+#include "tests/support/TestHome.h"
 #include "tests/support/WindowPicture.h"
 #include "tests/webengine/WebEngineSupport.h"
 #include "tools/backend/http/HttpBackend.h"
@@ -206,6 +210,60 @@ TEST_F(WebViewEngineTest, ClearedWebsiteDataLeavesNoCookieToTheNextLoad) {
   ASSERT_FALSE(requests.empty());
   for (const auto& [field, value] : requests.back().headers)
     EXPECT_NE(lowerCase(field), "cookie") << "the request after the clear carries " << value;
+}
+
+// A bundled page the view was told by name loads; a page it links to, which
+// would run script and reach the network, does not: not by the link, not by
+// script, not as the view's own load. Told that page's name too, the view
+// goes there, so the refusals were the policy's and not the engine's.
+TEST(WebViewEnginePolicy, ABundledPageLeadsNowhereButToWebAddresses) {
+  const std::filesystem::path folder = testing_support::currentTestHome() / "bundle";
+  testing_support::ResourceFolders resources({folder});
+  ASSERT_NO_FATAL_FAILURE(web_engine_test::installEngine());
+  auto started = backend::HttpBackend::start();
+  ASSERT_TRUE(started.ok()) << started.status().toString();
+  auto backend = std::move(started.value());
+  std::ofstream(folder / "terms.html") << "<!DOCTYPE html><html><head><title>terms</title></head><body>"
+                                          "<a id='other' href='other.html'>other</a></body></html>";
+  std::ofstream(folder / "other.html") << "<!DOCTYPE html><html><head><title>other</title></head><body>"
+                                          "<script>new Image().src='"
+                                       << backend->endpoints().webBaseURL() << "/pages/leak';</script></body></html>";
+  auto web = ui::WebView::create({0, 0, 320, 480});
+  auto delegate = std::make_shared<LoggingDelegate>();
+  web->setDelegate(delegate);
+  ui::WebAddressPolicy policy;
+  const auto terms = policy.allowBundledPage("terms.html");
+  ASSERT_TRUE(terms);
+  web->setAddressPolicy(policy);
+  web->loadRequest(ui::URLRequest::requestWithURL(*terms));
+  ASSERT_TRUE(waitFor([&] { return delegate->saw("finish " + *terms); })) << ::testing::PrintToString(delegate->log);
+  const std::string other = "file://" + (folder / "other.html").string();
+
+  for (const std::string script :
+       {"document.getElementById('other').click()", "location.href = 'other.html'"}) {
+    SCOPED_TRACE(script);
+    delegate->log.clear();
+    web->stringByEvaluatingJavaScriptFromString(script);
+    ASSERT_TRUE(waitFor([&] { return delegate->saw("fail NSURLErrorDomain -1002"); }))
+        << ::testing::PrintToString(delegate->log);
+    EXPECT_EQ(delegate->log.front().rfind("should " + other, 0), 0u) << delegate->log.front();
+    EXPECT_FALSE(delegate->saw("start"));
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "terms");
+  }
+  delegate->log.clear();
+  web->loadRequest(ui::URLRequest::requestWithURL(other));
+  ASSERT_TRUE(waitFor([&] { return delegate->saw("fail NSURLErrorDomain -1002"); }));
+  EXPECT_FALSE(web->hasLoadAsked());
+  EXPECT_TRUE(backend->log().entriesFor("/pages/leak").empty());
+
+  ASSERT_TRUE(policy.allowBundledPage("other.html"));
+  web->setAddressPolicy(policy);
+  web->stringByEvaluatingJavaScriptFromString("document.getElementById('other').click()");
+  EXPECT_TRUE(waitFor([&] { return delegate->saw("finish " + other); })) << ::testing::PrintToString(delegate->log);
+  EXPECT_TRUE(waitFor([&] { return !backend->log().entriesFor("/pages/leak").empty(); }));
+  web.reset();
+  rt::RunLoop::main().drain();
+  backend->stop();
 }
 
 // Run in a process of its own by the test below: the engine starts, shows a

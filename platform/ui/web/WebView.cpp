@@ -7,6 +7,7 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/Touch.h"
@@ -45,6 +46,7 @@ void WebView::initWithFrame(const Rect& frame) {
 
 void WebView::loadRequest(const URLRequest& request) {
   if (page_) {
+    if (refusedBeforeEngine(request)) return;
     loadAsked_ = true;
     page_->load(request);
     return;
@@ -53,12 +55,14 @@ void WebView::loadRequest(const URLRequest& request) {
 }
 
 void WebView::loadHTMLString(const std::string& html, const std::string& baseURL) {
+  URLRequest request = URLRequest::requestWithURL(baseURL.empty() ? "about:blank" : baseURL);
   if (page_) {
+    // The base decides what the page may reach: it passes the policy as an address would.
+    if (refusedBeforeEngine(request, html)) return;
     loadAsked_ = true;
     page_->loadHTML(html, baseURL);
     return;
   }
-  URLRequest request = URLRequest::requestWithURL(baseURL.empty() ? "about:blank" : baseURL);
   if (startLoad(request, WebViewNavigationType::Other, html)) remember(loads_.back());
 }
 
@@ -113,12 +117,33 @@ void WebView::remember(const WebViewLoad& load) {
   historyIndex_ = static_cast<long>(history_.size()) - 1;
 }
 
+bool WebView::shouldLoad(const URLRequest& request, WebViewNavigationType type) {
+  if (auto d = delegate(); d && !d->webView(*this, request, type)) return false;
+  if (addressPolicy_.allows(request.url)) return true;
+  // Only the scheme: an address from data may carry a session's values.
+  rt::Log::info("web view: an address of scheme '{}' is not opened",
+                WebAddressPolicy::schemeOf(request.url).value_or(""));
+  rt::mainQueue()->async(rt::weakCallback(std::weak_ptr<WebView>(sharedAs<WebView>()), [](WebView& view) {
+    if (auto d = view.delegate())
+      d->webView(view, rt::Status::Error(kErrorDomain, kUnsupportedURLErrorCode, "unsupported URL"));
+  }));
+  return false;
+}
+
+bool WebView::refusedBeforeEngine(const URLRequest& request, std::optional<std::string> html) {
+  if (addressPolicy_.allows(request.url)) return false;
+  auto keep = sharedAs<WebView>();
+  WebViewLoad load{request, WebViewNavigationType::Other, std::move(html), false};
+  (void)shouldLoad(request, WebViewNavigationType::Other);
+  loads_.push_back(std::move(load));
+  return true;
+}
+
 bool WebView::startLoad(const URLRequest& request, WebViewNavigationType type,
                         std::optional<std::string> html) {
   auto keep = weak_from_this().lock();
   WebViewLoad load{request, type, std::move(html), false};
-  auto d = delegate();
-  if (d && !d->webView(*this, request, type)) {
+  if (!shouldLoad(request, type)) {
     loads_.push_back(std::move(load));
     return false;
   }
@@ -128,7 +153,7 @@ bool WebView::startLoad(const URLRequest& request, WebViewNavigationType type,
   request_ = request;
   loading_ = true;
   long generation = ++generation_;
-  if (d) d->webViewDidStartLoad(*this);
+  if (auto d = delegate()) d->webViewDidStartLoad(*this);
   rt::mainQueue()->async(rt::weakCallback(std::weak_ptr<WebView>(sharedAs<WebView>()),
                                           [generation](WebView& view) { view.finishLoad(generation); }));
   return true;
@@ -180,8 +205,8 @@ std::shared_ptr<const Image> WebView::pageFrame() const { return page_ ? page_->
 
 bool WebView::pageShouldStartLoad(const URLRequest& request, WebViewNavigationType type) {
   auto keep = sharedAs<WebView>();
-  WebViewLoad load{request, type, std::nullopt, true};
-  if (auto d = delegate()) load.accepted = d->webView(*this, request, type);
+  WebViewLoad load{request, type, std::nullopt, false};
+  load.accepted = shouldLoad(request, type);
   loads_.push_back(load);
   if (!load.accepted) loadAsked_ = false;
   return load.accepted;

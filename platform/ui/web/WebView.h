@@ -6,9 +6,17 @@
 //
 //   each load (a request, an HTML string, a link click, back, reload) first
 //   asks webView(view, request, navigationType) (shouldStartLoadWithRequest);
-//   refused, it is recorded as refused and nothing else happens. Accepted, it
-//   becomes the current request, webViewDidStartLoad is told at once, and on
-//   the next turn of the main queue webViewDidFinishLoad, or
+//   refused, it is recorded as refused and nothing else happens. Accepted,
+//   it must then pass the view's address policy (WebAddressPolicy: web
+//   addresses, about:blank and the bundled pages the screen named); an
+//   address the policy refuses is recorded as refused too, and the delegate
+//   hears webView(view, error) with NSURLErrorDomain -1002 (unsupported URL)
+//   on the next turn of the main queue, as for any address that cannot load.
+//   The delegate is asked first so that it can still take the addresses it
+//   handles itself (a script bridge's scheme) and refuse their loads.
+//   Accepted by both, it becomes the current request, webViewDidStartLoad
+//   is told at once, and on the next turn of the main queue
+//   webViewDidFinishLoad, or
 //   webView(view, error) (didFailLoadWithError) when a failure was scripted
 //   for its address. A newer load or stopLoading cancels a running one with
 //   the error NSURLErrorDomain -999.
@@ -18,14 +26,17 @@
 // Every script is recorded. Back and forward follow the accepted loads.
 //
 // With a web engine installed (WebEngine) when it is made, the view shows
-// real pages instead: loads go to the engine's page, the delegate hears of
-// each navigation, start, finish and failure on the main queue as the engine
-// reports them, scripts run in the page (waiting, bounded, for the value),
-// the page's frames are drawn as the view's content, and touches reach the
-// page (a tap clicks, a drag scrolls); a tap into an editable element makes
-// the view first responder, and typed text goes to the page. The test
-// drivers below (clickLink, submitForm, failLoadsOfURL) and the script
-// handlers serve the recording view only.
+// real pages instead: loads go to the engine's page (an address the policy
+// refuses never reaches it), the delegate and the policy decide each
+// navigation the engine asks about (the page's links, forms, redirects and
+// scripts included) as above, the delegate hears of start, finish and
+// failure on the main queue as the engine reports them, scripts run in the
+// page (waiting, bounded, for the value), the page's frames are drawn as the
+// view's content, and touches reach the page (a tap clicks, a drag
+// scrolls); a tap into an editable element makes the view first responder,
+// and typed text goes to the page. The test drivers below (clickLink,
+// submitForm, failLoadsOfURL) and the script handlers serve the recording
+// view only.
 //
 // Owned by its superview; the delegate is held weakly. Main thread only.
 
@@ -34,12 +45,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
 #include "platform/ui/input/KeyboardInput.h"
 #include "platform/ui/views/View.h"
 #include "platform/ui/web/URLRequest.h"
+#include "platform/ui/web/WebAddressPolicy.h"
 #include "platform/ui/web/WebPage.h"
 
 namespace ui {
@@ -84,6 +97,7 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   using ScriptHandler = std::function<std::string(const std::string& script)>;
 
   static constexpr long kCancelledErrorCode = -999;
+  static constexpr long kUnsupportedURLErrorCode = -1002;
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
 
   static std::shared_ptr<WebView> create(const Rect& frame = {}) { return make<WebView>(frame); }
@@ -93,6 +107,9 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
 
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(const std::shared_ptr<WebViewDelegate>& delegate) { delegate_ = delegate; }
+  // Which addresses the view opens (by default: web addresses and about:blank).
+  const WebAddressPolicy& addressPolicy() const { return addressPolicy_; }
+  void setAddressPolicy(WebAddressPolicy policy) { addressPolicy_ = std::move(policy); }
 
   void loadRequest(const URLRequest& request);
   void loadHTMLString(const std::string& html, const std::string& baseURL);
@@ -164,6 +181,12 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   // After a tap the view takes the keyboard when the page's focus is editable.
   void pageDidFocusEditable(bool editable) override;
 
+  // Asks the delegate, then the address policy, whether a load may start;
+  // reports the policy's refusal of a load the delegate wanted.
+  bool shouldLoad(const URLRequest& request, WebViewNavigationType type);
+  // With an engine: a load the policy refuses is asked, recorded and dropped
+  // here, so that the engine never sees it; answers whether it was.
+  bool refusedBeforeEngine(const URLRequest& request, std::optional<std::string> html = std::nullopt);
   // Asks, records and starts a load; answers whether it started.
   bool startLoad(const URLRequest& request, WebViewNavigationType type,
                  std::optional<std::string> html = std::nullopt);
@@ -172,6 +195,7 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   void remember(const WebViewLoad& load);
 
   std::weak_ptr<WebViewDelegate> delegate_;
+  WebAddressPolicy addressPolicy_;
   std::shared_ptr<ScrollView> scrollView_;
   URLRequest request_;
   std::vector<WebViewLoad> loads_;

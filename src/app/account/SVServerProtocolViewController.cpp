@@ -1,6 +1,5 @@
 #include "app/account/SVServerProtocolViewController.h"
 
-#include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/web/WebView.h"
@@ -12,10 +11,13 @@ void SVServerProtocolViewController::viewDidLoad() {
       ui::RectMake(0, top, view()->frame().width(), ui::Screen::mainScreen().bounds().height() - top));
   view()->addSubview(webView_);
 
-  const auto page = rt::Bundle::main().pathForResource("rule", "html");
+  // The page is the one file the view may open; its links open only as web addresses.
+  ui::WebAddressPolicy policy = webView_->addressPolicy();
+  const auto page = policy.allowBundledPage(kPage);
   if (!page) {
-    rt::Log::warn("the service terms page rule.html is missing from the bundle");
+    rt::Log::warn("the service terms page {} is missing from the bundle", kPage);
     return;
   }
-  webView_->loadRequest(ui::URLRequest::requestWithURL("file://" + page->string()));
+  webView_->setAddressPolicy(std::move(policy));
+  webView_->loadRequest(ui::URLRequest::requestWithURL(*page));
 }

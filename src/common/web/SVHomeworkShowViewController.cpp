@@ -17,6 +17,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Screen.h"
+#include "platform/ui/web/WebAddressPolicy.h"
 
 namespace {
 
@@ -37,6 +38,13 @@ std::string SVHomeworkShowViewController::pageAddressFor(const std::string& text
     if (notEncodeUrl || text.find("oauth/jump") != std::string::npos) return text;
     return rt::percentEscape(text, rt::kUrlLegalCharacters);
   }
+  // Another scheme ("file:", "javascript:") is not made a web address: it
+  // goes to the web view as it is, whose address policy refuses it. A host
+  // with a port ("localhost:8080/a") names no scheme.
+  const auto scheme = ui::WebAddressPolicy::schemeOf(text);
+  const bool hostAndPort = scheme && text.size() > scheme->size() + 1 &&
+                           std::isdigit(static_cast<unsigned char>(text[scheme->size() + 1]));
+  if (scheme && !hostAndPort) return text;
   return rt::percentEscape("http://" + text, rt::kUrlLegalCharacters);
 }
 
@@ -107,8 +115,9 @@ void SVHomeworkShowViewController::leave() {
 void SVHomeworkShowViewController::clickRightButton() { anotherShowButtonAction(); }
 
 void SVHomeworkShowViewController::anotherShowButtonAction() {
+  // The system browser gets web addresses only, like the page itself.
   const std::string url = urlText();
-  if (!url.empty()) (void)device::Application::shared().openURL(url);
+  if (ui::WebAddressPolicy::isWebAddress(url)) (void)device::Application::shared().openURL(url);
 }
 
 bool SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const ui::URLRequest& request,

@@ -2,9 +2,12 @@
 
 // SVHomeworkShowViewController: the in-app browser. One page under the
 // navigation bar, titled `topViewTitle`, with "使用safari" (unless hidden) to
-// open the page in the system browser. Addresses with a scheme are escaped
-// (unless `notEncodeUrl` or a login-jump address); addresses without one are
-// opened over "http://".
+// open the page in the system browser (web addresses only). Addresses of
+// http, https or ftp are escaped (unless `notEncodeUrl` or a login-jump
+// address); addresses without a scheme are opened over "http://". The web
+// view's address policy opens only http and https: an address of another
+// scheme ("file:", "javascript:", "ftp:") is handed over as it is and fails
+// like any address that cannot load (the indicator hides, nothing shows).
 //
 // Competition pages (`contentType` 1) end an attempt by navigating to
 // "selvar_jingsai://<result JSON>": the browser refuses that load, counts the

@@ -40,7 +40,11 @@ void SVWorkNoticWebViewController::viewDidLoad() {
   webView_ = ui::WebView::create({0, 64, screen.width, screen.height - 64});
   webView_->setDelegate(std::static_pointer_cast<ui::WebViewDelegate>(self));
   view()->addSubview(webView_);
-  if (auto jump = getLoginJumpUrlStringWithUrl(pageURL)) webView_->loadRequest(ui::URLRequest::requestWithURL(*jump));
+  // The jump redirects to the notice's address, which the view would meet
+  // only then: it is checked here, before it is wrapped.
+  const auto jump =
+      ui::WebAddressPolicy::isWebAddress(pageURL) ? getLoginJumpUrlStringWithUrl(pageURL) : std::nullopt;
+  if (jump) webView_->loadRequest(ui::URLRequest::requestWithURL(*jump));
 
   action_ = ui::ActivityIndicatorView::create(ui::ActivityIndicatorViewStyle::Gray);
   action_->setFrame({screen.width / 2 - 22.5, screen.height / 2 - 90, 45, 45});

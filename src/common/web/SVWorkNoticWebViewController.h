@@ -8,8 +8,10 @@
 // title, cut to 6 characters and "..." when it has 7 or more.
 //
 // Made by class name (the notice bubble) or with make<>(); the opener fills
-// its WebPageInputs (address and notice title) and pushes it. Main thread only. Without a session (no jump address) nothing is
-// loaded; a failed load leaves the indicator spinning.
+// its WebPageInputs (address and notice title) and pushes it. Main thread
+// only. Without a session (no jump address), or for a notice address that is
+// not an http or https one, nothing is loaded; a failed or refused load
+// leaves the indicator spinning.
 
 #include <memory>
 #include <string>

@@ -117,6 +117,51 @@ TEST_F(WebScreensTest, TheBrowserFixesAddressesAndShowsTheLoad) {
   EXPECT_EQ(device::Application::shared().openedURLs(), std::vector<std::string>{"http://pages/next.html"});
 }
 
+// Addresses from data open only as web addresses: a file or script address
+// is handed over as it is, never made an http one, and is not loaded (the
+// indicator hides as for any failed load); the system browser gets none.
+TEST_F(WebScreensTest, TheBrowserOpensOnlyWebAddresses) {
+  struct Case {
+    std::string given;
+    std::string asked;
+    bool opens;
+  };
+  const Case cases[] = {
+      {"file:///etc/passwd", "file:///etc/passwd", false},
+      {"FILE:///etc/passwd", "FILE:///etc/passwd", false},
+      {"javascript:alert(document.cookie)", "javascript:alert(document.cookie)", false},
+      {"ftp://example.com/f", "ftp://example.com/f", false},
+      {"https://example.com/page", "https://example.com/page", true},
+      {"localhost:8080/a", "http://localhost:8080/a", true},  // a host and port, no scheme
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    auto screen = browser(c.given);
+    ASSERT_EQ(screen->webView()->loads().size(), 1u);
+    EXPECT_EQ(screen->webView()->loads()[0].request.url, c.asked);
+    EXPECT_EQ(screen->webView()->loads()[0].accepted, c.opens);
+    EXPECT_EQ(screen->webView()->request().url, c.opens ? c.asked : "");
+    EXPECT_TRUE(screen->activityIndicator()->isHidden());
+    screen->clickRightButton();
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+  EXPECT_EQ(device::Application::shared().openedURLs(),
+            (std::vector<std::string>{"https://example.com/page", "http://localhost:8080/a"}));
+
+  // A page's link to a file goes nowhere; a web link opens.
+  auto screen = browser("https://example.com/page");
+  screen->webView()->clickLink("file:///etc/passwd");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(screen->webView()->loads().back().accepted);
+  EXPECT_EQ(screen->webView()->request().url, "https://example.com/page");
+  EXPECT_TRUE(screen->activityIndicator()->isHidden());
+  screen->webView()->clickLink("https://example.com/next");
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(screen->webView()->loads().back().accepted);
+  EXPECT_EQ(screen->urlText(), "https://example.com/next");
+}
+
 TEST_F(WebScreensTest, OnlyARunningCompetitionPageEndsAnAttempt) {
   auto competitions = std::make_shared<Competitions>();
   CompetitionService::install(competitions);
@@ -253,6 +298,33 @@ TEST_F(WebScreensTest, TheNoticePageOpensSignedInThroughTheJumpAddress) {
   EXPECT_FALSE(SVWorkNoticWebViewController::networkActivityIndicatorVisible());
   ASSERT_TRUE(tapBack(*notice));
   EXPECT_NE(navigation->topViewController(), notice);
+}
+
+// The notice's address from data goes through the login jump only when it
+// is a web address; the page's own links to files go nowhere.
+TEST_F(WebScreensTest, TheNoticePageOpensOnlyAWebAddress) {
+  SVRequestHelper::installGraphSession();
+  auto file = ui::ViewController::make<SVWorkNoticWebViewController>();
+  file->setUrl("file:///etc/passwd");
+  show(file);
+  EXPECT_TRUE(file->webView()->loads().empty());
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+
+  auto notice = ui::ViewController::make<SVWorkNoticWebViewController>();
+  notice->setUrl("https://school/notice?id=5");
+  show(notice);
+  ASSERT_EQ(notice->webView()->loads().size(), 1u);
+  EXPECT_TRUE(notice->webView()->loads()[0].accepted);
+  const std::string jump = SVCommonServe::getLoginJumpUrlStringWithUrl("https://school/notice?id=5").value();
+  EXPECT_EQ(notice->webView()->request().url, jump);
+  notice->webView()->clickLink("file:///etc/passwd");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(notice->webView()->loads().back().accepted);
+  EXPECT_EQ(notice->webView()->request().url, jump);
+  notice->webView()->clickLink("https://school/notice?id=6");
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(notice->webView()->request().url, "https://school/notice?id=6");
 }
 
 }  // namespace

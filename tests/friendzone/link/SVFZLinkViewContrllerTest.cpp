@@ -108,6 +108,27 @@ TEST_F(SVFZLinkViewContrllerTest, OwnPagesCarryTheUserAfterTheRightSeparatorAndO
   EXPECT_EQ(SVKECSGetRequest::encodeArgument("张 三&李").find_first_of(" &"), std::string::npos);
 }
 
+// A post's link is data: only a web address loads. A file address is not
+// loaded (the indicator keeps turning, as for any page that does not load),
+// and neither is a page's own link to one.
+TEST_F(SVFZLinkViewContrllerTest, OnlyAWebLinkOpens) {
+  open("file:///etc/passwd");
+  ASSERT_EQ(page->webView()->loads().size(), 1u);
+  EXPECT_FALSE(page->webView()->loads()[0].accepted);
+  EXPECT_EQ(page->webView()->request().url, "");
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(page->indicator()->isAnimating());
+
+  open("https://elsewhere.example/a");
+  ASSERT_EQ(page->webView()->loads().size(), 1u);
+  EXPECT_TRUE(page->webView()->loads()[0].accepted);
+  EXPECT_EQ(page->webView()->request().url, "https://elsewhere.example/a");
+  page->webView()->clickLink("file:///etc/passwd");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(page->webView()->loads().back().accepted);
+  EXPECT_EQ(page->webView()->request().url, "https://elsewhere.example/a");
+}
+
 TEST_F(SVFZLinkViewContrllerTest, ThePublicAccountIsReadFromALaterSourceAndIdPair) {
   const std::string marker = SVFZLinkViewContrller::kPublicAccountMarker;
   struct Case {

@@ -41,6 +41,54 @@ TEST_F(WebAppPagesTest, AWebAppLoadsItsAddressAsStored) {
   EXPECT_FALSE(page->activity()->isAnimating());
 }
 
+// A desk app's stored address is data: only a web address loads; a file
+// address fails as any address that cannot load (the indicator stops).
+TEST_F(WebAppPagesTest, AWebAppOpensOnlyAWebAddress) {
+  struct Case {
+    std::string url;
+    bool opens;
+  };
+  for (const Case& c : {Case{"file:///etc/passwd", false}, Case{"https://apps.test/run", true}}) {
+    SCOPED_TRACE(c.url);
+    auto page = ui::ViewController::make<SVOpenAppViewController>();
+    page->url = c.url;
+    page->appName = "口算练习";
+    show(page);
+    ASSERT_EQ(page->webView()->loads().size(), 1u);
+    EXPECT_EQ(page->webView()->loads()[0].accepted, c.opens);
+    EXPECT_EQ(page->webView()->request().url, c.opens ? c.url : std::string());
+    EXPECT_FALSE(page->activity()->isAnimating());
+    page->webView()->clickLink("file:///etc/passwd");
+    rt::RunLoop::main().drain();
+    EXPECT_FALSE(page->webView()->loads().back().accepted);
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+// The school site's address comes from configuration: a file address is not
+// loaded, an https one is.
+TEST_F(WebAppPagesTest, TheHomeworkPageOpensOnlyAWebSite) {
+  struct Case {
+    std::string site;
+    bool opens;
+  };
+  for (const Case& c : {Case{"file:///etc", false}, Case{"https://school.test", true}}) {
+    SCOPED_TRACE(c.site);
+    WebAppHosts::configure({c.site, "http://jump.test", "http://portal.test"});
+    auto page = show(ui::ViewController::make<SVAssignHomeWork>());
+    ASSERT_EQ(page->webView()->loads().size(), 1u);
+    EXPECT_TRUE(page->urlStr().starts_with(c.site + "/Mobile/AddWork?")) << page->urlStr();
+    EXPECT_EQ(page->webView()->loads()[0].accepted, c.opens);
+    EXPECT_EQ(page->webView()->request().url, c.opens ? page->urlStr() : std::string());
+    page->webView()->clickLink("file:///etc/passwd");
+    rt::RunLoop::main().drain();
+    EXPECT_FALSE(page->webView()->loads().back().accepted);
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 TEST_F(WebAppPagesTest, TheHomeworkPageNamesTheUserAndSchool) {
   struct Case {
     rt::Json settings;
@@ -107,6 +155,14 @@ TEST_F(WebAppPagesTest, ThePortalJumpsInAndHoldsBackOnlyTheUploadAddress) {
     ASSERT_FALSE(page->webView()->loads().empty());
     EXPECT_EQ(page->webView()->loads().back().accepted, !c.refused);
   }
+  // The portal's links are data: a link to a file goes nowhere.
+  page->webView()->clickLink("file:///etc/passwd");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(page->webView()->loads().back().accepted);
+  EXPECT_EQ(page->webView()->request().url, "http://portal.test/mobile/list");
+  page->webView()->clickLink("https://portal.test/mobile/list");
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(page->webView()->loads().back().accepted);
   // The refused address presented the upload screen in a stack of its own.
   auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
   ASSERT_TRUE(stack);

@@ -71,6 +71,48 @@ TEST_F(LinkAndMenuPagesTest, TheMenuPageLoadsItsItemWithASpinnerUntilTheLoadEnds
   EXPECT_EQ(navigation->topViewController(), root);
 }
 
+// The addresses of a message or a menu item are data: only a web address
+// loads; a file address is not loaded (the spinner stays, as for any page
+// that does not load), and neither is a page's link to one.
+TEST_F(LinkAndMenuPagesTest, BothPagesOpenOnlyWebAddresses) {
+  struct Case {
+    std::string address;
+    bool opens;
+  };
+  for (const Case& c : {Case{"file:///etc/passwd", false}, Case{"https://pub.example/menu?id=3", true}}) {
+    const std::string& address = c.address;
+    const bool opens = c.opens;
+    SCOPED_TRACE(address);
+    auto menu = ui::ViewController::make<SVMenuWebViewController>();
+    menu->pageURL = address;
+    menu->pageTitle = "课程表";
+    show(menu);
+    ASSERT_EQ(menu->webView()->loads().size(), 1u);
+    EXPECT_EQ(menu->webView()->loads()[0].accepted, opens);
+    EXPECT_EQ(menu->webView()->request().url, opens ? address : std::string());
+    EXPECT_EQ(menu->icatorview()->isAnimating(), !opens);
+    menu->webView()->clickLink("file:///etc/passwd");
+    rt::RunLoop::main().drain();
+    EXPECT_FALSE(menu->webView()->loads().back().accepted);
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+
+    openArticle(address, "http://share/1");
+    ASSERT_EQ(page->webView()->loads().size(), 1u);
+    EXPECT_EQ(page->webView()->loads()[0].accepted, opens);
+    EXPECT_EQ(page->webView()->request().url, opens ? address : std::string());
+    page->webView()->clickLink("file:///etc/passwd");
+    page->webView()->clickLink("https://pub.example/next");
+    rt::RunLoop::main().drain();
+    const auto& loads = page->webView()->loads();
+    EXPECT_FALSE(loads.end()[-2].accepted);
+    EXPECT_TRUE(loads.back().accepted);
+    EXPECT_EQ(page->webView()->request().url, "https://pub.example/next");
+    page->clickLeftTarge();
+    rt::RunLoop::main().drain();
+  }
+}
+
 TEST_F(LinkAndMenuPagesTest, TheLinkAddressCarriesTheUserAfterTheRightSeparator) {
   const struct {
     const char* base;

@@ -85,6 +85,40 @@ TEST(WebView, ARefusedLoadLeavesEverythingAsItWas) {
   EXPECT_FALSE(p.web->loads()[1].accepted);
 }
 
+TEST(WebView, AnAddressThePolicyRefusesFailsAfterTheDelegateAndNeverLoads) {
+  Page p;
+  p.web->loadRequest(URLRequest::requestWithURL("https://m.example.com/"));
+  p.settle();
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>x</b>", "page.html"}) {
+    SCOPED_TRACE(address);
+    p.web->clickLink(address);
+    EXPECT_EQ(p.settle(), (Log{std::string("should ") + address + " 0", "fail NSURLErrorDomain -1002"}));
+    EXPECT_FALSE(p.web->loads().back().accepted);
+    EXPECT_EQ(p.web->request().url, "https://m.example.com/");
+  }
+  EXPECT_FALSE(p.web->canGoBack()) << "nothing refused enters the history";
+
+  // The delegate still takes its own scheme first, and refuses it without a failure.
+  p.web->clickLink("jshookscheme://share");
+  EXPECT_EQ(p.settle(), (Log{"should jshookscheme://share 0"}));
+  EXPECT_EQ(p.delegate->bridged, std::vector<std::string>{"jshookscheme://share"});
+
+  // An HTML string's base passes the policy as an address; no base is the blank page.
+  p.web->loadHTMLString("<p>x</p>", "file:///etc/");
+  EXPECT_EQ(p.settle(), (Log{"should file:///etc/ 5", "fail NSURLErrorDomain -1002"}));
+  p.web->loadHTMLString("<p>x</p>", "");
+  EXPECT_EQ(p.settle(), (Log{"should about:blank 5", "start about:blank", "finish about:blank"}));
+
+  // Without a delegate the policy alone decides.
+  auto bare = WebView::create();
+  bare->loadRequest(URLRequest::requestWithURL("file:///etc/passwd"));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(bare->loads().size(), 1u);
+  EXPECT_FALSE(bare->loads()[0].accepted);
+  EXPECT_EQ(bare->request().url, "");
+  EXPECT_FALSE(bare->isLoading());
+}
+
 TEST(WebView, ANewerLoadOrStopCancelsTheRunningOne) {
   Page p;
   p.web->loadRequest(URLRequest::requestWithURL("http://a/"));
@@ -235,6 +269,31 @@ TEST(WebViewOnAnEngine, LoadsGoToThePageAndItsReportsReachTheDelegate) {
   // A new size reaches the page.
   p.web->setFrame({0, 64, 320, 300});
   EXPECT_EQ(p.page->calls.back(), "resize 300");
+}
+
+TEST(WebViewOnAnEngine, AnAddressThePolicyRefusesNeverReachesThePage) {
+  EnginePage p;
+  p.web->loadRequest(URLRequest::requestWithURL("file:///etc/passwd"));
+  p.web->loadHTMLString("<p>x</p>", "file:///etc/");
+  EXPECT_TRUE(p.page->calls.empty());
+  EXPECT_FALSE(p.web->hasLoadAsked());
+  // The page's own navigations are decided the same way, after the delegate.
+  EXPECT_FALSE(p.client().pageShouldStartLoad(URLRequest::requestWithURL("file:///etc/passwd"),
+                                              WebViewNavigationType::LinkClicked));
+  EXPECT_TRUE(p.client().pageShouldStartLoad(URLRequest::requestWithURL("https://a/"),
+                                             WebViewNavigationType::LinkClicked));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(p.delegate->log, (Log{"should file:///etc/passwd 5", "should file:///etc/ 5",
+                                  "should file:///etc/passwd 0", "should https://a/ 0", "fail NSURLErrorDomain -1002",
+                                  "fail NSURLErrorDomain -1002", "fail NSURLErrorDomain -1002"}));
+  ASSERT_EQ(p.web->loads().size(), 4u);
+  EXPECT_EQ(p.web->loads()[1].html, "<p>x</p>");
+  EXPECT_FALSE(p.web->loads()[2].accepted);
+  EXPECT_TRUE(p.web->loads()[3].accepted);
+
+  p.web->loadHTMLString("<p>x</p>", "");
+  p.web->loadRequest(URLRequest::requestWithURL("HTTPS://A/"));
+  EXPECT_EQ(p.page->calls, (Log{"html ", "load HTTPS://A/"}));
 }
 
 TEST(WebViewOnAnEngine, TapsDragsAndTypingGoToThePage) {

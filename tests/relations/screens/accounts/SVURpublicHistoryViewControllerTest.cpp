@@ -38,6 +38,24 @@ TEST_F(SVURpublicHistoryViewControllerTest, LoadsTheHistoryPageWithTheUsersKeys)
   EXPECT_EQ(navigation->topViewController(), root);
 }
 
+// The history page is the site's: its links are data, and only web
+// addresses among them open.
+TEST_F(SVURpublicHistoryViewControllerTest, ThePagesLinksOpenOnlyAsWebAddresses) {
+  auto page = ui::ViewController::make<SVURpublicHistoryViewController>();
+  page->setModel(SVModelPublic::createWithDictionary({{"publicId", "6001"}}));
+  show(page);
+  const std::string history = page->webView()->request().url;
+  ASSERT_TRUE(history.starts_with("http://")) << history;
+  page->webView()->clickLink("file:///etc/passwd");
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(page->webView()->loads().back().accepted);
+  EXPECT_EQ(page->webView()->request().url, history);
+  page->webView()->clickLink("https://history.example/article/1");
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(page->webView()->loads().back().accepted);
+  EXPECT_EQ(page->webView()->request().url, "https://history.example/article/1");
+}
+
 TEST(SVURpublicHistoryEncodingTest, EscapesEverythingButLettersDigitsAndThreeMarks) {
   struct Case {
     const char* text;
