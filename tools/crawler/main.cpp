@@ -6,12 +6,13 @@
 //
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
-//                 [--depth N] [--actions N] [--seconds N]
+//                 [--depth N] [--actions N] [--seconds N] [--faults N]
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
 // named elements in turn from the (one) tab and crawls from the screen they
 // end on, so that CTest runs one role as several crawls, each with its own
-// time bound, and a large branch cannot starve the others.
+// time bound, and a large branch cannot starve the others. --faults N stops
+// exploring once N faults are found.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone.
@@ -64,7 +65,7 @@ constexpr auto kSettleBound = 10s;
 
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
-    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N]\n";
+    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N]\n";
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
-        name != "depth" && name != "actions" && name != "seconds")
+        name != "depth" && name != "actions" && name != "seconds" && name != "faults")
       return usage("unknown option --" + name);
   }
   if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
@@ -252,9 +253,10 @@ int main(int argc, char** argv) {
     if (values.count("depth")) options.maxDepth = std::stoi(values["depth"]);
     if (values.count("actions")) options.maxActions = std::stoul(values["actions"]);
     if (values.count("seconds")) options.timeBound = std::chrono::seconds(std::stoi(values["seconds"]));
+    if (values.count("faults")) options.maxFaults = std::stoul(values["faults"]);
     for (const auto& tab : split(values["tabs"], ',')) options.startTabs.push_back(std::stoi(tab));
   } catch (const std::exception&) {
-    return usage("--tabs, --depth, --actions and --seconds take whole numbers");
+    return usage("--tabs, --depth, --actions, --seconds and --faults take whole numbers");
   }
   options.startSteps = split(values["start"], '>');
   if (!options.startSteps.empty() && options.startTabs.size() != 1)
