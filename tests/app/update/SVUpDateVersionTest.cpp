@@ -11,6 +11,7 @@
 #include "tools/backend/http/HttpFaults.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/time/Date.h"
 #include "platform/ui/modal/AlertView.h"
 #include "tests/request/RequestTestSupport.h"
 #include "tests/support/HostileXml.h"

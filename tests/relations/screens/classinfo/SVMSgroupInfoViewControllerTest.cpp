@@ -9,16 +9,23 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "relations/legacy/SVFriendListChangeMessage.h"
+#include "relations/legacy/SVVerifyRequest.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/classinfo/SVMSClassMemberShowController.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
 #include "relations/search/SVURSearchRelationDataController.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
+#include "tools/backend/http/routes/LegacyVerifyRoutes.h"
 
 namespace {
 
 class SVMSgroupInfoViewControllerTest : public relation_screens_test::RelationScreenTest {
  protected:
+  void TearDown() override {
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    RelationScreenTest::TearDown();
+  }
   std::string me() const { return std::to_string(pupil.userId); }
 
   std::shared_ptr<SVMSgroupInfoViewController> open(int type, const std::string& id) {
@@ -175,9 +182,15 @@ TEST_F(SVMSgroupInfoViewControllerTest, OwnershipIsJudgedByIdEverywhere) {
 // Until the info has arrived the joining rule is unknown: a join tapped
 // after a failed load asks for the info again and then acts on it (a group
 // that asks for a message opens the verification page, one open to all is
-// joined, a closed one is left alone); nothing is sent before the rule is
-// known.
+// joined and the user's groups are reloaded, a closed one is left alone);
+// nothing is sent before the rule is known.
 TEST_F(SVMSgroupInfoViewControllerTest, AJoinWaitsForTheInfo) {
+  auto userGroups = backend::LegacyVerifyRoutes::install(*server);
+  std::vector<std::shared_ptr<SVFriendListChangeMessage>> listChanges;
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, SVVerifyRequest::kListChangeNotification, nullptr, [&](const rt::Notification& n) {
+        listChanges.push_back(std::dynamic_pointer_cast<SVFriendListChangeMessage>(n.object));
+      });
   struct Case {
     const char* name;
     int rule;
@@ -202,6 +215,9 @@ TEST_F(SVMSgroupInfoViewControllerTest, AJoinWaitsForTheInfo) {
     EXPECT_FALSE(page->backGroundScrollView()->isUserInteractionEnabled());
 
     addGroup(id, {{"qunType", c.rule}});
+    userGroups->setGroups(rt::Json::array({{{"classId", id}, {"className", "英语角"}, {"qunType", c.rule},
+                                            {"members", rt::Json::array({{{"userId", me()}}, {{"userId", "77"}}})}}}));
+    const std::size_t changesBefore = listChanges.size();
     const std::size_t joinsBefore = server->log().entriesFor("/v2/groups/members/join").size();
     dismissAlerts();  // an alert still shown covers the page
     touch->tapView(page->addClassButton());
@@ -221,6 +237,13 @@ TEST_F(SVMSgroupInfoViewControllerTest, AJoinWaitsForTheInfo) {
       EXPECT_EQ(field(joins.back(), "groupId"), id);
       EXPECT_FALSE(hasField(joins.back(), "verifymsg"));
       ASSERT_TRUE(waitFor([&] { return page->progress() && page->progress()->labelText() == "申请加入群成功"; }));
+      // The join reloads the user's groups; that ends here, so nothing it
+      // shows (an alert over the page) lands in the next case.
+      ASSERT_TRUE(waitFor([&] { return listChanges.size() > changesBefore; }));
+      ASSERT_NE(listChanges.back(), nullptr);
+      EXPECT_EQ(listChanges.back()->friendListChangeType, 5);
+      ASSERT_EQ(listChanges.back()->groupInfoArray.size(), 1u);
+      EXPECT_EQ(listChanges.back()->groupInfoArray[0]->groupId, std::stoi(id));
     } else {
       rt::RunLoop::main().drain();
       EXPECT_EQ(server->log().entriesFor("/v2/groups/members/join").size(), joinsBefore);
