@@ -11,6 +11,7 @@
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
 
 namespace camera {
@@ -213,12 +214,9 @@ rt::Status VideoLibrary::writeVideo(const std::filesystem::path& path, double se
   const std::string file = videoBox("ftyp", ftyp) + videoBox("moov", videoBox("mvhd", mvhd) +
                                                                          videoBox("trak", videoBox("tkhd", tkhd))) +
                            videoBox("mdat", frames);
-  std::error_code error;
-  std::filesystem::create_directories(path.parent_path(), error);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(file.data(), static_cast<std::streamsize>(file.size()));
-  out.close();
-  if (!out) return rt::Status::Error(kVideoErrorDomain, 3, "Cannot write " + path.string());
+  if (!rt::Files::createDirectories(path.parent_path()).ok() || !rt::Files::writeAtomically(path, file).ok()) {
+    return rt::Status::Error(kVideoErrorDomain, 3, "Cannot write " + path.string());
+  }
   return {};
 }
 

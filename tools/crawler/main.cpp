@@ -15,7 +15,8 @@
 // exploring once N faults are found.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
-// is new, under DIR/phone.
+// is new, under DIR/phone. Anything there that group or others may read,
+// write or enter after the crawl is a fault too.
 
 #include <sys/stat.h>
 
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
@@ -39,6 +41,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Shutdown.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/input/TextField.h"
@@ -75,6 +78,20 @@ int usage(const std::string& why) {
 std::uint64_t imFramesOf(backend::ImFrameServer& server) {
   const auto keepAlives = server.receivedCount(wire::CommandId::KeepAlive);
   return server.receivedTotal() - keepAlives;
+}
+
+// What group or others may read, write or enter in the phone's home, each as
+// its path below the home and its mode; links are skipped.
+std::vector<std::string> openToOthers(const std::filesystem::path& home) {
+  std::vector<std::string> open;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(home, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    struct stat st {};
+    if (::lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & 077) == 0) continue;
+    open.push_back(fmt::format("{} ({:04o})", it->path().lexically_relative(home).string(), st.st_mode & 0777));
+  }
+  return open;
 }
 
 // Signs in on the login screen as a person would; false with the reason printed.
@@ -225,6 +242,10 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   }
 
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
+  for (const auto& open : openToOthers(atlas / "phone")) {
+    std::cout << "FAULT in the phone's home: " << open << " is open to others\n";
+    result = std::max(result, 1);
+  }
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
   ui::WpeEngine::shared()->stop();
@@ -263,12 +284,12 @@ int main(int argc, char** argv) {
     return usage("--start needs one tab to start from (--tabs N)");
   const std::filesystem::path atlas = values["atlas"];
   const std::string table = values.count("table") ? values["table"] : std::string(KELPA_CRAWLER_TABLE);
-  // A new phone each time, owner-only.
-  umask(077);
+  // A new phone each time. The umask is left as it is: the client makes its
+  // files owner-only itself, and the crawl checks it (openToOthers).
   std::error_code error;
   std::filesystem::remove_all(atlas, error);
-  std::filesystem::create_directories(atlas / "phone", error);
-  if (error) return usage("cannot make " + atlas.string() + ": " + error.message());
+  if (const rt::Status made = rt::Files::createDirectories(atlas / "phone"); !made.ok())
+    return usage("cannot make " + atlas.string() + ": " + std::generic_category().message(made.code()));
   setenv("KELPA_HOME", (atlas / "phone").c_str(), 1);
   if (auto album = run::DemoAlbum::fillIfEmpty((atlas / "phone").string(), values["role"]); !album.ok())
     return usage("cannot fill the photo album: " + album.message());

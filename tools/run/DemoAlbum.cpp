@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <system_error>
 
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Color.h"
@@ -72,9 +74,9 @@ std::shared_ptr<ui::Image> draw(const Scene& scene, int index, const std::string
 rt::Status DemoAlbum::fillIfEmpty(const std::string& home, const std::string& owner) {
   const auto album = std::filesystem::path(home) / "Media" / "DCIM";
   if (albumHoldsPictures(album)) return rt::Status();
-  std::error_code ec;
-  std::filesystem::create_directories(album, ec);
-  if (ec) return rt::Status::Error("DemoAlbum", 1, "cannot make " + album.string() + ": " + ec.message());
+  if (const rt::Status made = rt::Files::createDirectories(album); !made.ok())
+    return rt::Status::Error("DemoAlbum", 1,
+                             "cannot make " + album.string() + ": " + std::generic_category().message(made.code()));
   for (int i = 0; i < kPictures; ++i) {
     auto image = draw(kScenes[i], i, owner);
     if (!image) return rt::Status::Error("DemoAlbum", 2, "cannot draw a demo picture");

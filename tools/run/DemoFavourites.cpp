@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <numbers>
+#include <system_error>
 #include <vector>
 
 #include "app/events/SVNotifacationCerter.h"
@@ -20,6 +20,7 @@
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Color.h"
@@ -142,20 +143,18 @@ std::pair<std::string, std::int64_t> encodeTrack(const Recording& recording) {
 }
 
 rt::Status writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-  if (!out) return rt::Status::Error("DemoFavourites", 3, "cannot write " + path.string());
+  if (!rt::Files::writeAtomically(path, bytes).ok())
+    return rt::Status::Error("DemoFavourites", 3, "cannot write " + path.string());
   return rt::Status();
 }
 
 // The package as the replay view unpacks it: "track/Track.svdt" in a zip.
 rt::Status writePackage(const fs::path& package, const std::string& track) {
   const fs::path staged = package.parent_path() / ("staged-" + package.stem().string());
-  std::error_code ec;
-  fs::create_directories(staged / "track", ec);
-  if (ec)
+  if (const rt::Status made = rt::Files::createDirectories(staged / "track"); !made.ok())
     return rt::Status::Error("DemoFavourites", 4,
-                             "cannot make " + staged.string() + ": " + ec.message());
+                             "cannot make " + staged.string() + ": " +
+                                 std::generic_category().message(made.code()));
   rt::Status status = writeFile(staged / "track" / "Track.svdt", track);
   if (status.ok()) {
     ZipWriter zip;
@@ -164,6 +163,7 @@ rt::Status writePackage(const fs::path& package, const std::string& track) {
       status = zip.addFile((staged / "track" / "Track.svdt").string(), "track/Track.svdt");
     if (status.ok()) status = zip.close();
   }
+  std::error_code ec;
   fs::remove_all(staged, ec);
   return status;
 }
@@ -192,8 +192,7 @@ rt::Status DemoFavourites::fillOnce() {
   std::error_code ec;
   if (fs::exists(mark, ec)) return rt::Status();
   const std::string relative = userFolder + "/" + kFolder + "/";
-  fs::create_directories(documents / relative, ec);
-  if (ec)
+  if (!rt::Files::createDirectories(documents / relative).ok())
     return rt::Status::Error("DemoFavourites", 4, "cannot make " + (documents / relative).string());
 
   // Stored as the picture screens store theirs: a path under Documents.

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Color.h"
@@ -56,9 +57,11 @@ rt::Status DemoPhotoAlbums::fillIfMissing(const std::string& home, const std::st
   std::error_code ec;
   if (std::filesystem::exists(albums, ec)) return rt::Status();
   const auto classAlbum = albums / kClassAlbum;
-  std::filesystem::create_directories(classAlbum, ec);
-  if (!ec) std::filesystem::create_directories(albums / kEmptyAlbum, ec);
-  if (ec) return rt::Status::Error("DemoPhotoAlbums", 1, "cannot make " + albums.string() + ": " + ec.message());
+  rt::Status made = rt::Files::createDirectories(classAlbum);
+  if (made.ok()) made = rt::Files::createDirectories(albums / kEmptyAlbum);
+  if (!made.ok())
+    return rt::Status::Error("DemoPhotoAlbums", 1,
+                             "cannot make " + albums.string() + ": " + std::generic_category().message(made.code()));
   for (int i = 0; i < kClassPhotos; ++i) {
     auto image = drawClassScene(kClassScenes[i], i, owner);
     if (!image) return rt::Status::Error("DemoPhotoAlbums", 2, "cannot draw a demo photo");
@@ -66,9 +69,8 @@ rt::Status DemoPhotoAlbums::fillIfMissing(const std::string& home, const std::st
     if (!bytes.ok()) return bytes.status();
     char name[32];
     std::snprintf(name, sizeof name, "IMG_%04d.jpg", i + 1);
-    std::ofstream out(classAlbum / name, std::ios::binary);
-    out << *bytes;
-    if (!out) return rt::Status::Error("DemoPhotoAlbums", 3, "cannot write " + (classAlbum / name).string());
+    if (!rt::Files::writeAtomically(classAlbum / name, *bytes).ok())
+      return rt::Status::Error("DemoPhotoAlbums", 3, "cannot write " + (classAlbum / name).string());
   }
   return rt::Status();
 }

@@ -11,8 +11,10 @@
 // runs its queued work), just before the libraries' finalisers. It closes the
 // gate: work already running on other threads is waited for (up to
 // kDrainBound), and work about to start on another thread after that is held
-// (up to kHoldBound, then dropped unrun, which also wakes a sync() waiting for
-// it). The exiting thread itself is never held. Process-wide, thread-safe.
+// (up to kHoldBound, then dropped unrun), so that nothing it holds is destroyed
+// while the libraries go. The exiting thread itself is never held, and waits
+// for no held thread: a sync() onto another thread drops its work at once and a
+// serial queue let go lets its thread be. Process-wide, thread-safe.
 
 #include <chrono>
 

@@ -31,6 +31,9 @@ void Queue::sync(Work work) {
     work();
     return;
   }
+  // Once the exit gate has closed, work handed to another thread is held there
+  // and dropped unrun: drop it now rather than wait for the hold.
+  if (ExitGate::closed()) return;
   auto state = std::make_shared<SyncState>();
   // The caller wakes when the work has run, or has been dropped with its queue.
   auto marker = whenReleased([state] {

@@ -24,6 +24,7 @@ class Queue : public std::enable_shared_from_this<Queue> {
   virtual void async(Work work) = 0;
   // Runs the work on the queue and returns when it has run (or was dropped).
   // Called on the queue itself it runs inline, so a queue never waits for itself.
+  // Once the exit gate has closed, work for another thread is dropped at once.
   virtual void sync(Work work);
   // True while the calling code runs on this queue.
   virtual bool isCurrent() const;

@@ -6,6 +6,8 @@
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
 
+#include "platform/runtime/dispatch/ExitGate.h"
+
 namespace rt {
 
 struct SerialQueue::Worker {
@@ -29,6 +31,10 @@ SerialQueue::~SerialQueue() {
   worker_->io.stop();
   if (thread_.get_id() == std::this_thread::get_id()) {
     thread_.detach();  // we are inside our own work; the thread ends after it
+  } else if (ExitGate::closed()) {
+    // The process is exiting and the closed gate holds the thread at its next
+    // piece of work until the process is gone: a join would wait for the hold.
+    thread_.detach();
   } else {
     thread_.join();
   }

@@ -4,7 +4,8 @@
 // on a thread of its own (named after the queue). Made by create() and shared;
 // thread-safe. When the last owner lets go the thread is stopped and work still
 // queued is dropped unrun; letting go from the queue's own work is safe (the
-// thread then ends by itself after that work).
+// thread then ends by itself after that work), and so is letting go after the
+// exit gate has closed (the thread is left held there, not waited for).
 
 #include <memory>
 #include <string>

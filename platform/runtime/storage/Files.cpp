@@ -80,6 +80,74 @@ fs::path temporarySibling(const fs::path& path) {
   return path.parent_path() / name;
 }
 
+// Copies one file's bytes into a new file made kOwnerFileMode. 0, or the errno.
+int copyFileBytes(const fs::path& from, const fs::path& to) {
+  ScopedFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  if (in.get() < 0) return errno;
+  ScopedFd out(::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kOwnerFileMode));
+  if (out.get() < 0) return errno;
+  char buffer[64 * 1024];
+  for (;;) {
+    ssize_t n = ::read(in.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    if (n == 0) break;
+    if (int err = writeAll(out.get(), std::string_view(buffer, static_cast<size_t>(n))); err != 0) return err;
+  }
+  return out.close();
+}
+
+// Copies a file, a link or a folder with everything in it; folders are made
+// kOwnerFolderMode. std::filesystem::copy would carry the source's modes over.
+// 0, or the errno.
+int copyTree(const fs::path& from, const fs::path& to) {
+  struct stat st {};
+  if (::lstat(from.c_str(), &st) != 0) return errno;
+  std::error_code ec;
+  if (S_ISLNK(st.st_mode)) {
+    const fs::path target = fs::read_symlink(from, ec);
+    if (!ec) fs::create_symlink(target, to, ec);
+    return ec.value();
+  }
+  if (S_ISREG(st.st_mode)) return copyFileBytes(from, to);
+  if (!S_ISDIR(st.st_mode)) return ENOTSUP;  // a device, a pipe or a socket
+  if (::mkdir(to.c_str(), kOwnerFolderMode) != 0) return errno;
+  fs::directory_iterator it(from, ec);
+  for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    if (int err = copyTree(it->path(), to / it->path().filename()); err != 0) return err;
+  }
+  return ec.value();
+}
+
+// Renames the copy into place: over what is there with `replace`, else only
+// where nothing is. 0, or the errno.
+int renameIntoPlace(const fs::path& copy, const fs::path& to, bool replace) {
+  if (replace) return ::rename(copy.c_str(), to.c_str()) == 0 ? 0 : errno;
+  if (::renameat2(AT_FDCWD, copy.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const int err = errno;
+  if (err != EINVAL && err != ENOSYS) return err;
+  // A file system without RENAME_NOREPLACE: check, then rename.
+  if (occupied(to)) return EEXIST;
+  return ::rename(copy.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// The copy is made beside the target and renamed into place, so the target
+// never holds a half copy and a failure leaves nothing behind.
+Status copyIntoPlace(const fs::path& from, const fs::path& to, bool replace) {
+  if (!occupied(from)) return missingSource(from);
+  if (!replace && occupied(to)) return targetExists(to);
+  const fs::path temp = temporarySibling(to);
+  int err = copyTree(from, temp);
+  if (err == 0) err = renameIntoPlace(temp, to, replace);
+  if (err == 0) return Status::OK();
+  std::error_code ignored;
+  fs::remove_all(temp, ignored);
+  if (err == EEXIST && !replace) return targetExists(to);
+  return Files::errorStatus(err, std::generic_category().message(err) + ", cannot copy", from);
+}
+
 }  // namespace
 
 Status Files::errorStatus(int code, const std::string& what, const Path& path) {
@@ -123,18 +191,9 @@ Status Files::removeItem(const Path& path) {
   return Status::OK();
 }
 
-Status Files::copyItem(const Path& from, const Path& to) {
-  if (!occupied(from)) return missingSource(from);
-  if (occupied(to)) return targetExists(to);
-  std::error_code ec;
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
-  if (ec) {
-    std::error_code ignored;
-    fs::remove_all(to, ignored);  // no half copy left behind
-    return errorStatus(ec.value(), ec.message(), from);
-  }
-  return Status::OK();
-}
+Status Files::copyItem(const Path& from, const Path& to) { return copyIntoPlace(from, to, false); }
+
+Status Files::copyItemReplacing(const Path& from, const Path& to) { return copyIntoPlace(from, to, true); }
 
 Status Files::moveItem(const Path& from, const Path& to) {
   if (!occupied(from)) return missingSource(from);

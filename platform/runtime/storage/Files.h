@@ -6,7 +6,8 @@
 // value, message naming the path); nothing throws.
 //
 // Like the platform's file manager, copyItem and moveItem never replace an
-// existing target: they fail with EEXIST and leave both sides as they were.
+// existing target: they fail with EEXIST and leave both sides as they were;
+// copyItemReplacing is the one copy that does.
 //
 // Everything the program keeps is its user's alone: every folder these
 // operations create is made 0700 and every file 0600 (kFolderMode,
@@ -48,8 +49,15 @@ class Files {
   static Status createPrivateDirectory(const Path& path);
   // Removes a file or a whole tree. An error when nothing is there.
   static Status removeItem(const Path& path);
-  // Copies a file or a tree. An error when the source is missing or the target exists.
+  // Copies a file or a tree (links as links), the copies owner-only whatever
+  // the source's modes. An error when the source is missing or the target
+  // exists; a failed copy leaves nothing behind.
   static Status copyItem(const Path& from, const Path& to);
+  // The same, over whatever file is at the target: the copy is made beside it
+  // and renamed over it, so readers see the old or the new, never a mix. A
+  // folder in the way fails as rename(2) does and is left as it was. The
+  // target's folder must exist.
+  static Status copyItemReplacing(const Path& from, const Path& to);
   // Renames a file or a tree (copying across file systems). An error when the
   // source is missing or the target exists.
   static Status moveItem(const Path& from, const Path& to);

@@ -174,15 +174,41 @@ const Json& valueForKey(const Json& dict, std::string_view key) {
   return it == dict.end() ? kNull : *it;
 }
 
-std::optional<Json> parseJson(std::string_view bytes) {
+Result<Json> readJson(std::string_view bytes, JsonLimits limits) {
+  if (bytes.size() > limits.maxBytes) {
+    return Status::Error(kJsonDomain, kJsonTooLarge,
+                         "JSON text of " + std::to_string(bytes.size()) + " bytes, more than " +
+                             std::to_string(limits.maxBytes));
+  }
+  // The parser itself keeps its levels on the heap; the callback drops every
+  // container past the bound, so nothing deeper is ever built.
+  bool tooDeep = false;
+  const Json::parser_callback_t bound = [&](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start ||
+                       event == Json::parse_event_t::array_start;
+    if (opens && depth >= limits.maxDepth) tooDeep = true;
+    return !tooDeep;
+  };
   try {
-    Json parsed = Json::parse(bytes.begin(), bytes.end(), nullptr, /*allow_exceptions=*/false);
-    if (parsed.is_discarded()) return std::nullopt;
+    Json parsed = Json::parse(bytes.begin(), bytes.end(), bound, /*allow_exceptions=*/false);
+    if (tooDeep) {
+      return Status::Error(kJsonDomain, kJsonTooDeep,
+                           "JSON nested deeper than " + std::to_string(limits.maxDepth) + " levels");
+    }
+    if (parsed.is_discarded()) {
+      return Status::Error(kJsonDomain, kJsonMalformed, "not well-formed JSON");
+    }
     return parsed;
   } catch (...) {
     // Only allocation failure can get here.
-    return std::nullopt;
+    return Status::Error(kJsonDomain, kJsonMalformed, "JSON text too large to hold");
   }
+}
+
+std::optional<Json> parseJson(std::string_view bytes) {
+  Result<Json> read = readJson(bytes);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read).value();
 }
 
 std::string toJsonText(const Json& value, bool pretty) {

@@ -4,13 +4,19 @@
 // dictionaries everywhere: a number, a text of digits or a bool all answer an
 // integer, anything unusable answers 0, "" or false. Also the JSON reader and
 // writer of the program. Free functions, thread-safe, never throw.
+//
+// Every read is bounded (JsonLimits): copies, comparisons and writes of a tree
+// recurse once per level, so a deeper text would overflow the stack wherever
+// the tree goes next, long after the read.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/runtime/core/Json.h"
+#include "platform/runtime/core/Status.h"
 
 namespace rt {
 
@@ -39,8 +45,25 @@ std::string stringValue(const Json& value);
 // value is not an object. The reference stays valid while `dict` does.
 const Json& valueForKey(const Json& dict, std::string_view key);
 
-// Parses UTF-8 JSON text (any value at the top level). Nothing when the text
-// is not well-formed JSON or not valid UTF-8.
+// Bounds of a JSON read: the text's size and how deep arrays and objects nest
+// ("[[1]]" is two levels deep, a scalar none).
+struct JsonLimits {
+  static constexpr std::size_t kMaxBytes = 32u * 1024 * 1024;
+  static constexpr int kMaxDepth = 512;
+
+  std::size_t maxBytes = kMaxBytes;
+  int maxDepth = kMaxDepth;
+};
+
+// Reads UTF-8 JSON text (any value at the top level) within the limits. The
+// error (domain kJsonDomain) says why: kJsonMalformed for text that is no
+// well-formed JSON or no valid UTF-8, kJsonTooLarge, kJsonTooDeep.
+inline constexpr const char* kJsonDomain = "rt.Json";
+enum JsonError : long { kJsonMalformed = 1, kJsonTooLarge = 2, kJsonTooDeep = 3 };
+Result<Json> readJson(std::string_view bytes, JsonLimits limits = {});
+
+// readJson with the default limits, without the reason: nothing when the text
+// is not well-formed JSON, not valid UTF-8 or past the limits.
 std::optional<Json> parseJson(std::string_view bytes);
 
 // Writes JSON text, UTF-8 unescaped; pretty text is indented by two spaces.

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarItem.h"
@@ -596,9 +598,10 @@ ScreenScript::Outcome ScreenScript::png(const std::string& path) {
   if (path.empty()) return failure("png takes a file name");
   // A script's pictures go into folders it names ("screens/login.png").
   if (const auto folder = std::filesystem::path(path).parent_path(); !folder.empty()) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return failure(fmt::format("cannot make the folder {}: {}", folder.string(), error.message()));
+    if (const rt::Status made = rt::Files::createDirectories(folder); !made.ok()) {
+      return failure(fmt::format("cannot make the folder {}: {}", folder.string(),
+                                 std::generic_category().message(made.code())));
+    }
   }
   const auto written = pngWriter ? pngWriter(path) : ScreenRenderer::renderToPng(*window, path);
   if (!written.ok()) return failure(written.toString());

@@ -37,6 +37,7 @@ struct FailureAlert {
 FailureAlert failureAlertFor(long code) {
   // The login controller's own failures come with their own texts.
   if (code == std::stol(SVLoginDataController::kUnsafeUserIdCode) ||
+      code == std::stol(SVLoginDataController::kOtherUserIdCode) ||
       code == std::stol(SVLoginDataController::kEmptyProfileCode)) {
     return {103, nullptr, true};
   }

@@ -1,11 +1,10 @@
 #include "apps/desk/SVMainApps.h"
 
-#include <system_error>
-
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace {
 
@@ -68,9 +67,7 @@ std::optional<std::filesystem::path> SVMainApps::databasePath() {
 std::shared_ptr<SQLiteConnection> SVMainApps::openForUser() {
   const auto path = databasePath();
   if (!path) return nullptr;
-  std::error_code error;
-  std::filesystem::create_directories(path->parent_path(), error);
-  if (error) return nullptr;
+  if (!rt::Files::createDirectories(path->parent_path()).ok()) return nullptr;
   auto db = SQLiteConnection::connectionWithPath(*path);
   if (!db->open()) return nullptr;
   return db;

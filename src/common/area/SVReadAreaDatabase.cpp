@@ -6,6 +6,7 @@
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ std::string SVReadAreaDatabase::readDatabase(const std::string& fileName) {
   std::error_code error;
   if (!std::filesystem::exists(target, error)) {
     if (auto source = rt::Bundle::main().pathForResource(fileName)) {
-      std::filesystem::copy_file(*source, target, error);
+      (void)rt::Files::copyItem(*source, target);
     }
   }
   return target.string();

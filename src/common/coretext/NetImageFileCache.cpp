@@ -109,9 +109,8 @@ void NetImageFileCache::loadIndex() {
 void NetImageFileCache::saveIndex() const {
   rt::Json names = rt::Json::array();
   for (const auto& name : order_) names.push_back(name);
-  std::error_code error;
-  std::filesystem::create_directories(indexPath().parent_path(), error);
-  if (!rt::Files::writeCacheFile(indexPath(), names.dump()).ok()) {
+  if (!rt::Files::createDirectories(indexPath().parent_path()).ok() ||
+      !rt::Files::writeCacheFile(indexPath(), names.dump()).ok()) {
     rt::Log::warn("blog picture index not written: {}", indexPath().string());
   }
 }

@@ -7,6 +7,7 @@
 #include "foundation/session/UserSession.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Json.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/runtime/text/Regex.h"
 
 namespace {
@@ -26,7 +27,7 @@ std::optional<std::string> QRResultRouting::firstWebAddress(const std::string& t
 std::optional<QRResultRouting::Card> QRResultRouting::cardFromReply(net::HttpRequest& request) {
   const int code = request.responseStatusCode();
   if (code < 200 || code >= 300) return std::nullopt;
-  const rt::Json reply = rt::Json::parse(request.responseData(), nullptr, false);
+  const rt::Json reply = rt::parseJson(request.responseData()).value_or(rt::Json());
   if (!reply.is_object() || !reply.contains("ret") || reply["ret"] != 0 || !reply.contains("data") ||
       !reply["data"].is_object())
     return std::nullopt;

@@ -629,8 +629,7 @@ void DrawingBoard::addImage(const std::string& path, const ui::Rect& frame) {
   const std::uint32_t crc = Crc32Util::encodeCrc32(path);
   // Same bytes, same name: a photo inserted twice is kept once.
   const auto copy = TrackPackage::trackFolder() / "photo" / Crc32Util::crc32ToName(crc);
-  std::error_code ec;
-  if (!std::filesystem::exists(copy, ec)) std::filesystem::copy_file(path, copy, ec);
+  (void)rt::Files::copyItem(path, copy);  // refused when the copy is there already
   const double x = frame.origin.x * screenScale_;
   const double y = frame.origin.y * screenScale_;
   const double width = frame.size.width * screenScale_;

@@ -34,9 +34,7 @@ SharedAudioPlayerSlot& sharedSlot() {
 
 // A reader never sees half a file: written beside it, then renamed over it.
 bool writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  return rt::Files::writeAtomically(path, bytes).ok();
+  return rt::Files::createDirectories(path.parent_path()).ok() && rt::Files::writeAtomically(path, bytes).ok();
 }
 
 }  // namespace

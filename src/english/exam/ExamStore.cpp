@@ -4,6 +4,7 @@
 
 #include "english/exam/ExamFolders.h"
 #include "english/exam/SVKESCSSortModel.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/KeyedArchiver.h"
 #include "platform/runtime/storage/KeyedUnarchiver.h"
 #include "platform/runtime/storage/PropertyList.h"
@@ -43,8 +44,7 @@ std::optional<std::vector<ListeningQuestionGroup>> ExamStore::readPaper(const fs
 rt::Status ExamStore::savePaper(const fs::path& paperFolder, const std::vector<ListeningQuestionGroup>& groups) {
   std::vector<std::shared_ptr<SVKESCSSortModel>> models;
   for (const auto& group : groups) models.push_back(SVKESCSSortModel::fromGroup(group));
-  std::error_code ec;
-  fs::create_directories(paperFolder, ec);
+  if (rt::Status made = rt::Files::createDirectories(paperFolder); !made.ok()) return made;
   return rt::KeyedArchiver::archiveRootObject(models, paperFolder / kPaperArchiveName, kPaperDataKey);
 }
 
@@ -67,8 +67,7 @@ rt::Status ExamStore::saveAnswers(const fs::path& answerFolder, const rt::Json& 
       clean.push_back(std::move(kept));
     }
   }
-  std::error_code ec;
-  fs::create_directories(answerFolder, ec);
+  if (rt::Status made = rt::Files::createDirectories(answerFolder); !made.ok()) return made;
   return rt::PropertyList::writeFile(answerFolder / kAnswerFileName, clean);
 }
 

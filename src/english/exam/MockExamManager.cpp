@@ -42,9 +42,7 @@ std::optional<std::string> readNonEmpty(const fs::path& path) {
 
 bool writeWhole(const fs::path& path, const std::string& bytes) {
   if (path.empty()) return false;
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  return rt::Files::writeAtomically(path, bytes).ok();
+  return rt::Files::createDirectories(path.parent_path()).ok() && rt::Files::writeAtomically(path, bytes).ok();
 }
 
 std::optional<std::string> fetch(const std::string& url) {
@@ -78,10 +76,10 @@ bool MockExamManager::prepareFolders() {
   promptFolder_ = ExamFolders::promptFolder(moduleFolder_);
   paperFolder_ = ExamFolders::paperFolder(moduleFolder_, bookId_, chapterId_);
   answerFolder_ = ExamFolders::answerFolder(moduleFolder_, userId_, doWorkId_);
+  if (!rt::Files::createDirectories(paperFolder_).ok() || !rt::Files::createDirectories(answerFolder_).ok()) {
+    return false;
+  }
   std::error_code ec;
-  fs::create_directories(paperFolder_, ec);
-  fs::create_directories(answerFolder_, ec);
-  if (ec) return false;
   // The paper in use is the most recent: touching it keeps it among the kept.
   fs::last_write_time(paperFolder_, fs::file_time_type::clock::now(), ec);
   ExamStore::prunePaperFolders(moduleFolder_, paperFolder_);

@@ -6,6 +6,7 @@
 #include "english/exam/SVKElisteningTestModelDataModel.h"
 #include "english/request/SVKESDataController.h"
 #include "foundation/files/SVFileMange.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace english {
 
@@ -23,11 +24,7 @@ bool PaperReviewManager::prepareFolders() {
   if (!base) return false;
   paperFolder_ = ExamFolders::paperFolder(*base, bookId_, chapterId_);
   answerFolder_ = ExamFolders::answerFolder(*base, userId_, doWorkId_);
-  std::error_code ec;
-  fs::create_directories(paperFolder_, ec);
-  if (ec) return false;
-  fs::create_directories(answerFolder_, ec);
-  return !ec;
+  return rt::Files::createDirectories(paperFolder_).ok() && rt::Files::createDirectories(answerFolder_).ok();
 }
 
 std::optional<std::vector<ListeningQuestionGroup>> PaperReviewManager::readPaper() const {

@@ -7,6 +7,7 @@
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/storage/Files.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ std::optional<std::string> EnglishCities::databasePath() {
   const auto target = *folder / kDatabaseName;
   std::error_code error;
   if (!std::filesystem::exists(target, error)) {
-    if (auto source = rt::Bundle::main().pathForResource(kDatabaseName)) std::filesystem::copy_file(*source, target, error);
+    if (auto source = rt::Bundle::main().pathForResource(kDatabaseName)) (void)rt::Files::copyItem(*source, target);
   }
   return target.string();
 }

@@ -55,9 +55,7 @@ bool EnglishSavedUsers::save(rt::Json record) {
     record.erase(key);
   }
   secrets[id] = std::move(mine);
-  std::error_code ec;
-  std::filesystem::create_directories(secretsFile().parent_path(), ec);
-  std::filesystem::permissions(secretsFile().parent_path(), rt::Files::kFolderMode, ec);
+  if (!rt::Files::createPrivateDirectory(secretsFile().parent_path()).ok()) return false;
   if (!rt::Files::writeAtomically(secretsFile(), secrets.dump(), rt::Files::kFileMode).ok()) return false;
 
   rt::Json stored = rt::UserDefaults::standard().arrayForKey(kListKey);

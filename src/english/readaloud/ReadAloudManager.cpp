@@ -16,9 +16,7 @@ namespace {
 
 // A reader never sees half a file: written beside it, then renamed over it.
 bool writeWhole(const std::filesystem::path& path, const std::string& bytes) {
-  std::error_code ec;
-  std::filesystem::create_directories(path.parent_path(), ec);
-  return rt::Files::writeAtomically(path, bytes).ok();
+  return rt::Files::createDirectories(path.parent_path()).ok() && rt::Files::writeAtomically(path, bytes).ok();
 }
 
 std::optional<std::string> readNonEmpty(const std::filesystem::path& path) {
@@ -46,10 +44,10 @@ rt::Result<bool> ReadAloudManager::prepareFolders() {
   oralFilePath_ = ReadAloudParagraphContent::oralFilePath(*base, userId_, homeworkId_, workId_);
   std::error_code ec;
   const bool existed = std::filesystem::is_directory(videoFilePath_, ec);
-  std::filesystem::create_directories(videoFilePath_, ec);
+  const bool videoMade = rt::Files::createDirectories(videoFilePath_).ok();
   std::filesystem::remove_all(oralFilePath_, ec);
-  std::filesystem::create_directories(oralFilePath_, ec);
-  if (ec) return rt::Status::Error(kErrorDomain, 1, "the recordings folder cannot be made");
+  if (!videoMade || !rt::Files::createDirectories(oralFilePath_).ok())
+    return rt::Status::Error(kErrorDomain, 1, "the recordings folder cannot be made");
   return existed;
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/runtime/values/JsonValue.h"
+
 namespace {
 
 long long wholeOf(const rt::Json& value) {
@@ -56,8 +58,9 @@ ReadAloudSubmission::Fields ReadAloudSubmission::formFields(const ReadAloudSubmi
 }
 
 ReadAloudSubmission::Outcome ReadAloudSubmission::outcomeOf(const std::string& body) {
-  auto reply = rt::Json::parse(body, nullptr, false);
-  if (reply.is_discarded() || !reply.is_object()) return Outcome::Failed;
+  const auto parsed = rt::parseJson(body);
+  if (!parsed || !parsed->is_object()) return Outcome::Failed;
+  const rt::Json& reply = *parsed;
   auto ret = reply.find("ret");
   if (ret == reply.end()) return Outcome::Failed;
   const bool zero = (ret->is_string() && *ret == "0") || (ret->is_number_integer() && *ret == 0);

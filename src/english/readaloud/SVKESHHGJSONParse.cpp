@@ -1,5 +1,7 @@
 #include "english/readaloud/SVKESHHGJSONParse.h"
 
+#include "platform/runtime/values/JsonValue.h"
+
 namespace {
 
 const rt::Json* firstLine(const rt::Json& dict) {
@@ -48,6 +50,6 @@ float SVKESHHGJSONParse::GetTheTotalScore(const rt::Json& dict) {
 }
 
 rt::Json SVKESHHGJSONParse::dictionaryFromResultText(const std::string& text) {
-  auto parsed = rt::Json::parse(text, nullptr, false);
-  return !parsed.is_discarded() && parsed.is_object() ? parsed : rt::Json();
+  auto parsed = rt::parseJson(text);
+  return parsed && parsed->is_object() ? std::move(*parsed) : rt::Json();
 }

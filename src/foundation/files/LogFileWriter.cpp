@@ -149,7 +149,8 @@ void LogFileWriter::setRotationLimits(std::uint64_t maxFileBytes, std::size_t ma
 
 bool LogFileWriter::openLocked(const std::filesystem::path& file) {
   closeLocked();
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  // Made (owner-only) by the file layer when missing, then opened to append.
+  const int fd = PrivateFiles::makeFile(file) ? ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC) : -1;
   if (fd < 0) {
     rt::Log::warn("request log {} cannot be opened", file.filename().string());
     return false;

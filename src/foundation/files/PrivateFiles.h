@@ -6,6 +6,7 @@
 // the process umask. Existing files keep their content; an existing folder is
 // tightened to 0700, which also closes the files inside it.
 //
+// A shorthand over the platform's file layer (rt::Files), which makes them.
 // Stateless and thread-safe; failures are false.
 
 #include <filesystem>

@@ -136,8 +136,7 @@ void SVFZSendMsgToClass::uploadAudio() {
   if (selectAudios.empty()) return;
   // A copy of its own: the friend-zone post may still be uploading the note.
   const std::string copy = SVFZImageUploadModel::getUrl(rt::uuidString());
-  std::error_code error;
-  if (copy.empty() || !std::filesystem::copy_file(selectAudios.front(), copy, error)) {
+  if (copy.empty() || !rt::Files::copyItem(selectAudios.front(), copy).ok()) {
     finish(kFailedNotification);
     return;
   }

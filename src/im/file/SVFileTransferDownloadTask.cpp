@@ -98,10 +98,11 @@ bool SVFileTransferDownloadTask::openTemporaryFile() {
   // The bytes already held come first, so that the finished temporary file is
   // the whole file.
   if (beginIndex_ > 0) {
-    fs::copy_file(model_->localPath, temporaryPath_, fs::copy_options::overwrite_existing, ec);
-    if (ec) return false;
+    if (!rt::Files::copyItemReplacing(model_->localPath, temporaryPath_).ok()) return false;
     fs::resize_file(temporaryPath_, beginIndex_, ec);
     if (ec) return false;
+  } else if (!rt::Files::exists(temporaryPath_) && !rt::Files::createFile(temporaryPath_, {}).ok()) {
+    return false;  // made here, owner-only, rather than by the stream
   }
   auto file = std::make_unique<std::fstream>(temporaryPath_, std::ios::out | std::ios::binary | std::ios::app);
   if (!*file) return false;
@@ -147,8 +148,7 @@ void SVFileTransferDownloadTask::completeDownload() {
   if (ec) {
     // Another file system: copy, then drop the temporary file.
     ec.clear();
-    fs::copy_file(temporaryPath_, path, fs::copy_options::overwrite_existing, ec);
-    if (ec) {
+    if (!rt::Files::copyItemReplacing(temporaryPath_, path).ok()) {
       failTask(fileError("Can not oper file"), false, false);
       return;
     }

@@ -1,6 +1,7 @@
 #include "location/manager/ChildLocationManager.h"
 
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "location/SVUserInfoSingenton.h"
@@ -19,6 +20,15 @@ namespace {
 
 int locationUser() { return SVUserInfoSingenton::shareUserInfo()->userId(); }
 
+// The reply's JSON, read within the bounds of what comes from outside; a body
+// that is no JSON, or past the bounds, is logged and answers nothing.
+std::optional<rt::Json> replyJson(const std::string& body, const char* request) {
+  auto reply = rt::readJson(body);
+  if (reply.ok()) return std::move(reply).value();
+  rt::Log::warn("location: the {} reply is unreadable: {}", request, reply.status().message());
+  return std::nullopt;
+}
+
 }  // namespace
 
 void ChildLocationManager::getBindChild(std::function<void(const BoundChildren& children)> done) {
@@ -26,7 +36,7 @@ void ChildLocationManager::getBindChild(std::function<void(const BoundChildren& 
       locationUser(),
       [done = std::move(done)](const std::string& body) {
         BoundChildren children;
-        const auto reply = rt::parseJson(body);
+        const auto reply = replyJson(body, "bound children");
         if (!reply) {
           children.unreadable = !body.empty();
         } else if (const auto& data = rt::valueForKey(*reply, "data"); data.is_array()) {
@@ -41,7 +51,7 @@ void ChildLocationManager::getBindChildPosition(int childId, std::function<void(
   SVMapRequestController::create()->getChirenlastPostionByUserId(
       locationUser(), childId,
       [childId, done = std::move(done)](const std::string& body) {
-        const auto reply = rt::parseJson(body);
+        const auto reply = replyJson(body, "last position");
         if (!reply) return;
         rt::Json entry = rt::Json::object();
         entry["chilId"] = childId;
@@ -66,7 +76,7 @@ void ChildLocationManager::unbind(int childId) {
 void ChildLocationManager::changeBindings(bool release, const std::vector<std::string>& userIds,
                                           std::function<void(bool accepted)> done) {
   auto answered = [done = std::move(done)](const std::string& body) {
-    const auto reply = rt::parseJson(body);
+    const auto reply = replyJson(body, "binding");
     const bool accepted = reply && reply->is_object() && reply->contains("ret") &&
                           rt::intValue(rt::valueForKey(*reply, "ret")) == 0;
     if (done) done(accepted);
@@ -86,7 +96,7 @@ void ChildLocationManager::getMyFamilys(std::function<void(const rt::Json& membe
   SVKECSGetRequest::create()->requestByASYNCWithURLString(
       url,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = rt::parseJson(body);
+        const auto reply = replyJson(body, "family");
         if (!reply || !done) return;
         done(rt::valueForKey(*reply, "data"));
       },
@@ -98,7 +108,7 @@ void ChildLocationManager::getFootprints(int childId, std::int64_t startTime, st
   SVCPOutPut::create()->getChirenPositons(
       locationUser(), childId, std::to_string(startTime), std::to_string(endTime), 200, 1,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = rt::parseJson(body);
+        const auto reply = replyJson(body, "footprint");
         if (!reply) return;
         const auto& data = rt::valueForKey(*reply, "data");
         if (data.is_array() && done) done(data);
@@ -110,7 +120,7 @@ void ChildLocationManager::getDrawnSafeRanges(std::function<void(const rt::Json&
   SVCPOutPut::create()->getSafeRegion(
       locationUser(), 0,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = rt::parseJson(body);
+        const auto reply = replyJson(body, "safe range");
         if (!reply) return;
         const auto& data = rt::valueForKey(*reply, "data");
         if (data.is_array() && done) done(data);

@@ -2,9 +2,11 @@
 
 // ChildLocationManager: what the child-location screens ask of the location
 // service and of cp.db, one call per intent. Each request goes through a new
-// SVCPOutPut as the location user signed in now; replies are read here and
-// reach the caller on the main queue. A request that fails without a reply
-// reports nothing (the screens show nothing for it).
+// SVCPOutPut as the location user signed in now; replies are read here, within
+// the bounds of JSON from outside (rt::readJson), and reach the caller on the
+// main queue. A request that fails without a reply reports nothing (the
+// screens show nothing for it); a reply that is no JSON or past the bounds is
+// logged and treated as no JSON.
 //
 // Stateless; main thread only.
 

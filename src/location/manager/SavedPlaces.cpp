@@ -4,6 +4,7 @@
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
 
 const std::array<const char*, SavedPlaces::kSectionCount>& SavedPlaces::titles() {
@@ -41,7 +42,7 @@ rt::Json SavedPlaces::load() {
   if (file.empty()) return sample();
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) {
-    std::filesystem::create_directories(file.parent_path(), ec);
+    (void)rt::Files::createDirectories(file.parent_path());
     return sample();
   }
   auto read = rt::PropertyList::readFile(file);
@@ -65,8 +66,7 @@ rt::Json SavedPlaces::load() {
 bool SavedPlaces::save(const rt::Json& sections) {
   const auto file = path();
   if (file.empty()) return false;
-  std::error_code ec;
-  std::filesystem::create_directories(file.parent_path(), ec);
+  (void)rt::Files::createDirectories(file.parent_path());  // a failure is the write's to report
   const auto written = rt::PropertyList::writeFile(file, sections);
   if (!written.ok()) rt::Log::warn("SavedPlaces: {} not written: {}", file.string(), written.toString());
   return written.ok();

@@ -8,6 +8,7 @@
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace {
@@ -47,11 +48,7 @@ std::filesystem::path SVPlacesManager::getLocationSavePath() {
   const auto uid = CurrentUser::currentUserId();
   if (!uid || !SafePathName::isSafeSegment(*uid)) return {};
   const auto path = rt::Home::shared().documents() / ("User" + *uid) / "chirldrenPosition" / "cp.db";
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    std::filesystem::create_directories(path.parent_path(), ec);
-    if (ec) return {};
-  }
+  if (!rt::Files::exists(path) && !rt::Files::createDirectories(path.parent_path()).ok()) return {};
   return path;
 }
 

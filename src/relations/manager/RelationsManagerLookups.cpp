@@ -57,7 +57,7 @@ void RelationsManager::fetchProfile(const std::string& userId, ProfileDone done)
   auto report = std::make_shared<ProfileDone>(std::move(done));
   request->setCompletionBlock([this, report](net::HttpRequest& ended) {
     lookups_.erase(ended.shared_from_this());
-    const rt::Json reply = rt::Json::parse(ended.responseString(), nullptr, false);
+    const rt::Json reply = rt::parseJson(ended.responseString()).value_or(rt::Json());
     const rt::Json& data = rt::valueForKey(reply, "data");
     if (*report) (*report)(data.is_object() ? data : rt::Json());
   });

@@ -23,6 +23,7 @@
 #include "platform/runtime/core/UntilExit.h"
 #include "request/core/SVNetWorkError.h"
 #include "request/core/SVRequestConnection.h"
+#include "request/login/OpenIdBindings.h"
 #include "request/login/SVModelSchools.h"
 #include "request/session/SVUserController.h"
 
@@ -145,6 +146,7 @@ void SVLoginDataController::doRequestLogin(const std::string& userId, const std:
   rt::mainQueue()->assertCurrent("SVLoginDataController::doRequestLogin");
   failure_ = false;
   answered_ = false;
+  openId_.clear();
   userId_ = userId;
   password_ = password;
   // The module of an earlier attempt no longer speaks for this controller.
@@ -169,13 +171,14 @@ bool SVLoginDataController::doRequestSchool(const rt::Json& dict) {
 
 void SVLoginDataController::loginResponse(std::int32_t result, const std::string& /*accessToken*/,
                                           long /*tokenLifeCycle*/, const std::string& /*refreshToken*/,
-                                          const std::string& /*openID*/) {
+                                          const std::string& openID) {
   answered_ = true;
   if (result != 0) {
     failure_ = true;
     reportFailure(loginFailure(result));
     return;
   }
+  openId_ = openID;
   mergeLowerVersionChatData();
   SVTcpRootOperation::sharedRootOperation()->start();
   doRequestUserInfo(userId_, nullptr);
@@ -258,14 +261,24 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
     reportFailure(SVNetWorkError::networkErrorWithMessage(kUnsafeUserIdMessage, kUnsafeUserIdCode));
     return;
   }
-  if (const auto signedIn = userIdFromText(userId_); signedIn && *signedIn != *number) {
+  const auto signedIn = userIdFromText(userId_);
+  if (signedIn && *signedIn != *number) {
     rt::Log::error("login: the profile is user {}, the IM session signed in as user {}", *number, *signedIn);
+    failure_ = true;
+    reportFailure(SVNetWorkError::networkErrorWithMessage(kOtherUserIdMessage, kOtherUserIdCode));
+    return;
+  }
+  const std::string profileId = std::to_string(*number);
+  if (!signedIn && !openId_.empty() && !OpenIdBindings::admits(openId_, profileId)) {
+    rt::Log::error("login: the profile is user {}, not the user this open id signed in as", *number);
     failure_ = true;
     reportFailure(SVNetWorkError::networkErrorWithMessage(kOtherUserIdMessage, kOtherUserIdCode));
     return;
   }
   rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();
   setUpSignedInUser(*reply, requestParams);
+  // The IM login itself answered for a user id: its open id is that user's.
+  if (signedIn && !openId_.empty()) OpenIdBindings::bind(openId_, profileId);
 
   // The delegate may let go of this controller while it hears the finish.
   auto keepAlive = shared_from_this();

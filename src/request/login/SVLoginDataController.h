@@ -21,8 +21,11 @@
 // The profile's user id must be a user id (a whole number from 1 to 2^32 - 1)
 // and, when the IM login went by user id (as the automatic login does), that
 // one; otherwise the login fails (kUnsafeUserId..., kOtherUserId...) before
-// anything of the user is written. The IM session tells no user id of its
-// own: a login by account name is checked for the form of the id only.
+// anything of the user is written. The IM login answers an open id and no
+// user id: a login by user id binds its open id to that user
+// (OpenIdBindings), and a login by account name must name the user its open
+// id is bound to and no user bound to another open id (kOtherUserId...). An
+// open id and a user both unbound leave the form of the id to check only.
 //
 // Failures are values reaching the delegate's failedRequestDatas, exactly one
 // outcome per attempt: a refused IM login as the failure table's error
@@ -83,7 +86,8 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   static constexpr const char* kEmptyProfileMessage = "服务器未返回用户资料,请稍后再试";
   static constexpr const char* kEmptyProfileCode = "44449";
   // The profile reply named another user than the one the IM session signed
-  // in as (known when the login went by user id): nothing is set up.
+  // in as (known when the login went by user id, or from the open id's
+  // binding): nothing is set up.
   static constexpr const char* kOtherUserIdMessage = "服务器返回的用户与登录的账号不符,无法登录";
   static constexpr const char* kOtherUserIdCode = "44446";
 
@@ -157,6 +161,8 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // The current attempt has its IM outcome (an answer or a reported loss):
   // later ends of the module's connection are no outcome of it.
   bool answered_ = false;
+  // The open id the IM login of the current attempt answered.
+  std::string openId_;
   std::shared_ptr<SVLoginModule> loginModule_;
   std::mutex mergeMutex_;  // held around the chat-store migration
 };

@@ -18,9 +18,7 @@ fs::path credentialFile() { return credentialFolder() / "account.plist"; }
 
 bool CredentialStore::savePassword(const std::string& userId, const std::string& password) {
   const auto folder = credentialFolder();
-  if (!rt::Files::createDirectories(folder).ok()) return false;
-  std::error_code ignored;
-  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::replace, ignored);
+  if (!rt::Files::createPrivateDirectory(folder).ok()) return false;
   const rt::Json record = {{"userId", userId}, {"password", password}};
   return rt::PropertyList::writeFile(credentialFile(), record, fs::perms::owner_read | fs::perms::owner_write).ok();
 }

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/HostileJson.h"
+
 namespace {
 
 TEST(ReadAloudSubmissionTest, TheFormCarriesTheBestAttemptInItsOrder) {
@@ -23,9 +27,10 @@ TEST(ReadAloudSubmissionTest, TheFormCarriesTheBestAttemptInItsOrder) {
   EXPECT_EQ(fields, expected);
 }
 
+// A reply nested past the bounds of JSON from outside fails as a reply that is no JSON.
 TEST(ReadAloudSubmissionTest, RepliesAreAcceptedRefusedOrFailed) {
   using Outcome = ReadAloudSubmission::Outcome;
-  const std::pair<const char*, Outcome> cases[] = {
+  const std::pair<std::string, Outcome> cases[] = {
       {R"({"ret":0,"data":1})", Outcome::Accepted},
       {R"({"ret":"0","data":1})", Outcome::Accepted},
       {R"({"ret":"0","data":0})", Outcome::Refused},
@@ -34,8 +39,11 @@ TEST(ReadAloudSubmissionTest, RepliesAreAcceptedRefusedOrFailed) {
       {R"({"data":1})", Outcome::Failed},
       {"<html>502</html>", Outcome::Failed},
       {"", Outcome::Failed},
+      {testing_support::deepJsonReply(), Outcome::Failed},
   };
-  for (const auto& [body, outcome] : cases) EXPECT_EQ(ReadAloudSubmission::outcomeOf(body), outcome) << body;
+  for (const auto& [body, outcome] : cases) {
+    EXPECT_EQ(ReadAloudSubmission::outcomeOf(body), outcome) << body.substr(0, 40);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "tests/support/HostileJson.h"
+
 namespace {
 
 rt::Json result(double score, const std::vector<std::pair<std::string, double>>& words) {
@@ -45,14 +49,16 @@ TEST(SVKESHHGJSONParseTest, ReadsSpokenWordsAndAppendsUnevaluatedReferenceWords)
   }
 }
 
+// A result text nested past the bounds of JSON from outside reads as no JSON.
 TEST(SVKESHHGJSONParseTest, TotalScoreAndResultTextThatIsNotJson) {
   EXPECT_FLOAT_EQ(SVKESHHGJSONParse::GetTheTotalScore(result(87.5, {})), 87.5f);
   EXPECT_FLOAT_EQ(SVKESHHGJSONParse::GetTheTotalScore(rt::Json::object()), 0.0f);
   EXPECT_FLOAT_EQ(SVKESHHGJSONParse::GetTheTotalScore(rt::Json{{"lines", rt::Json::array()}}), 0.0f);
 
-  for (const char* text : {"", "{\"lines\":", "[1,2]", "<html>"}) {
+  for (const std::string& text : {std::string(""), std::string("{\"lines\":"), std::string("[1,2]"),
+                                  std::string("<html>"), testing_support::deepJsonReply()}) {
     auto dict = SVKESHHGJSONParse::dictionaryFromResultText(text);
-    EXPECT_TRUE(dict.is_null()) << text;
+    EXPECT_TRUE(dict.is_null()) << text.substr(0, 40);
     EXPECT_EQ(SVKESHHGJSONParse::GetTheTotalScore(dict), 0.0f);
     EXPECT_EQ(entries(SVKESHHGJSONParse::JSONParseWithDictionary(dict, {"I", "it"})), (Entries{{"I", 0}, {"it", 0}}));
   }

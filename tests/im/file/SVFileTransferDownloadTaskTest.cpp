@@ -3,6 +3,7 @@
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/file/FileTransferTestSupport.h"
+#include "tests/support/OwnerOnly.h"
 
 namespace {
 
@@ -14,8 +15,10 @@ constexpr const char* kKey = "kelpa/7/photo.jpg";
 // The whole file arrives in blocks into localPath, from index 0 or after the
 // bytes a partial local copy holds; progress rises to 1 and comes before the
 // success; the temporary file is gone. Without a success block the file is
-// finished all the same.
+// finished all the same. Under the usual umask, and from a partial copy
+// readable by all, the file comes out owner-only.
 TEST_F(DownloadTest, FetchesTheFileIntoLocalPath) {
+  testing_support::ScopedUmask usual(022);
   const std::string bytes = pattern(30000);
   files_->putFile(storedFile(kKey, bytes));
   struct Case {
@@ -41,6 +44,7 @@ TEST_F(DownloadTest, FetchesTheFileIntoLocalPath) {
     EXPECT_FALSE(outcome.error) << outcome.error->toString();
     EXPECT_EQ(outcome.succeeded, c.successBlock);
     EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(testing_support::modeOf(path), 0600u);
     EXPECT_FALSE(fs::exists(SVFileTransferDownloadTask::temporaryPathForKey(kKey)));
     ASSERT_FALSE(outcome.progress.empty());
     EXPECT_TRUE(std::is_sorted(outcome.progress.begin(), outcome.progress.end()));

@@ -5,6 +5,7 @@
 #include "location/screens/saferange/SVMapRegionRuleView.h"
 #include "platform/map/MapView.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/location/screens/ChildLocationScreenTest.h"
 

@@ -387,3 +387,19 @@ TEST_F(RelationsManagerTest, ThePhoneBookLookupReportsOnceAndEndsWithTheSession)
 }
 
 }  // namespace
+
+namespace {
+
+// A profile is read within the bounds of JSON from outside: a reply nested
+// 200,000 deep is no profile (copied out, it would overflow the stack).
+TEST_F(RelationsManagerTest, AProfileReplyPastTheBoundsIsNoProfile) {
+  server->faults().inject(backend::HttpFault::DeepJson, "/user/info", 1);
+  std::vector<rt::Json> heard;
+  manager().fetchProfile("5009", [&](const rt::Json& profile) { heard.push_back(profile); });
+  ASSERT_TRUE(pumpUntil([&] { return !heard.empty(); }));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_TRUE(heard.front().is_null());
+}
+
+}  // namespace

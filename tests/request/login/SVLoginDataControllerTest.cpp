@@ -446,3 +446,66 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsThe
 }
 
 }  // namespace
+
+namespace {
+
+// The IM login answers an open id and no user id: a login by account name is
+// held to the user its open id signed in as here by user id, and kept off a
+// user who signed in here under another open id. A profile naming another
+// user fails the login as another user's, and nothing of that user is made.
+TEST_F(SVLoginDataControllerTest, ALoginByAccountNameIsHeldToTheUserItsOpenIdSignedInAs) {
+  auto addAccount = [&](const std::string& name) {
+    backend::BackendUser account;
+    account.userName = name;  // empty: it signs in by its user id
+    account.password = kPassword;
+    return server->data().addUser(account);
+  };
+  const backend::BackendUser known = addAccount("");  // has signed in on this device
+  const backend::BackendUser stranger = addAccount("");  // never has
+  const backend::BackendUser newcomer = addAccount("newcomer");
+  const auto signInAs = [&](const std::string& account) {
+    delegate->answers.clear();
+    const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+    auto ends = login(account, kPassword);
+    EXPECT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+    EXPECT_TRUE(settle(1, *ends, 0));
+    EXPECT_EQ(delegate->answers.size(), 1u);
+    return delegate->answers.empty() ? request_test::Answer{} : delegate->answers.front();
+  };
+  // Both sign in here by user id once, as the automatic login does.
+  ASSERT_TRUE(signInAs(std::to_string(known.userId)).finished);
+  ASSERT_TRUE(signInAs(std::to_string(pupil.userId)).finished);
+
+  struct Case {
+    const char* what;
+    std::string login;
+    std::int64_t answeredFor;
+    std::int64_t profileId;
+  };
+  const Case cases[] = {
+      {"the account's profile names a user new to this device", kAccount, pupil.userId, stranger.userId},
+      {"the account's profile names a user of this device", kAccount, pupil.userId, known.userId},
+      {"a new account's profile names a user of this device", "newcomer", newcomer.userId, known.userId},
+  };
+  const auto home = rt::Home::shared().root();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.profileId)}}));
+    const auto before = treeOf(home);
+    const auto answer = signInAs(c.login);
+    EXPECT_FALSE(answer.finished);
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->code(), 44446);
+    EXPECT_EQ(answer.error->domain(), SVLoginDataController::kOtherUserIdMessage);
+    EXPECT_EQ(UserSession::currentUserId(), std::to_string(pupil.userId)) << "the session of the last sign-in stays";
+    EXPECT_EQ(treeOf(home), before) << "no folder, store or record of the other user";
+    ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.answeredFor)}}));
+  }
+  EXPECT_FALSE(std::filesystem::exists(SVSQLiteCreate::databasePathForUser(std::to_string(stranger.userId))));
+  // Answered with their own profiles, both sign in.
+  EXPECT_TRUE(signInAs(kAccount).finished);
+  EXPECT_TRUE(signInAs("newcomer").finished);
+  EXPECT_EQ(UserSession::currentUserId(), std::to_string(newcomer.userId));
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 //   MalformedJson    a 200 reply whose body breaks off in the middle of a JSON object;
 //   MissingEnvelope  a 200 JSON reply without "ret" and "errcode";
 //   EmptyBody        a 200 reply without a body;
+//   DeepJson         a 200 JSON reply in the envelope whose "data" object holds,
+//                    under "nested", arrays nested 200,000 deep (400 KB);
 //   Delay            the request is held for the delay (real time), then served
 //                    as usual; clear() and the server's stop release it at once;
 //   ResetConnection  the connection is closed without any reply.
@@ -14,6 +16,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -22,11 +25,12 @@
 
 namespace backend {
 
-enum class HttpFault { Status500, MalformedJson, MissingEnvelope, EmptyBody, Delay, ResetConnection };
+enum class HttpFault { Status500, MalformedJson, MissingEnvelope, EmptyBody, DeepJson, Delay, ResetConnection };
 
 class HttpFaults {
  public:
   static constexpr int kUntilCleared = -1;
+  static constexpr std::size_t kDeepJsonLevels = 200000;
 
   struct Rule {
     HttpFault fault;

@@ -103,6 +103,12 @@ HttpReply faultReply(HttpFault fault) {
       return HttpReply::bytes(R"({"msg":"","data":{}})", "application/json; charset=utf-8");
     case HttpFault::EmptyBody:
       return HttpReply::bytes("", "application/json; charset=utf-8");
+    case HttpFault::DeepJson: {
+      const std::size_t levels = HttpFaults::kDeepJsonLevels;
+      return HttpReply::bytes(R"({"ret":0,"errcode":0,"msg":"","data":{"nested":)" + std::string(levels, '[') +
+                                  std::string(levels, ']') + "}}",
+                              "application/json; charset=utf-8");
+    }
     case HttpFault::Delay:
     case HttpFault::ResetConnection:
       break;

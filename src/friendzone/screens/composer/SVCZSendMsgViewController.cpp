@@ -9,6 +9,7 @@
 #include "platform/runtime/crypto/Random.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -172,8 +173,7 @@ void SVCZSendMsgViewController::sendMsgToFZ(const std::string& content) {
   if (!selectAudios_.empty()) {
     // The copy uploads a file of its own, apart from the class circle's.
     const std::string copy = SVFZImageUploadModel::getUrl(rt::uuidString());
-    std::error_code error;
-    if (!copy.empty() && std::filesystem::copy_file(selectAudios_.front(), copy, error))
+    if (!copy.empty() && rt::Files::copyItem(selectAudios_.front(), copy).ok())
       manager->sendPostWithVoiceNote(post, copy, static_cast<int>(audioSeconds_));
   } else if (!selectImages_->empty()) {
     // The class circle's pictures, linked under names of the copy's own,

@@ -7,7 +7,7 @@ namespace legacy_notice {
 
 rt::Json arrayElement(const std::optional<std::string>& text, std::size_t index) {
   if (!text) return nullptr;
-  const rt::Json parsed = rt::Json::parse(*text, nullptr, false);
+  const rt::Json parsed = rt::parseJson(*text).value_or(rt::Json());
   if (!parsed.is_array() || parsed.size() <= index) return nullptr;
   return parsed[index];
 }

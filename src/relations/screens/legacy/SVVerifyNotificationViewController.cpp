@@ -394,7 +394,7 @@ void SVVerifyNotificationViewController::openHomework(const std::shared_ptr<SVNo
   const std::int64_t me = rt::UserDefaults::standard().integerForKey("userId");
   std::optional<std::string> address;
   bool matched = false;
-  rt::Json receivers = rt::Json::parse(row->receiveUserInfo.value_or(""), nullptr, false);
+  rt::Json receivers = rt::parseJson(row->receiveUserInfo.value_or("")).value_or(rt::Json());
   if (receivers.is_array()) {
     for (const auto& receiver : receivers) {
       if (!noticeHasKey(receiver, "userId") || rt::longLongValue(receiver["userId"]) != me) continue;

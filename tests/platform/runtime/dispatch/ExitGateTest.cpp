@@ -65,4 +65,48 @@ TEST(ExitGateTest, WorkRunningAtExitFinishesBeforeTheFinalisersAndNoWorkStartsAf
       ::testing::ExitedWithCode(0), "");
 }
 
+// A program that returns from main() without rt::Shutdown::beforeExit keeps
+// its queues into the final destructors, after the gate has closed, and the
+// closed gate holds their threads at their next piece of work: the exit must
+// not wait for them (a sync that would never run, a join of a held thread).
+std::atomic<bool> gLeftToFinalDestructors{false};
+std::shared_ptr<rt::Queue>* gLeftQueue = nullptr;  // let go by the final check only
+constexpr std::chrono::seconds kPromptExit{3};
+constexpr std::chrono::seconds kHungExit{8};  // the watchdog's, under the gate's 10-s hold
+
+__attribute__((destructor)) void exitGateLeftQueueCheck() {
+  if (!gLeftToFinalDestructors.load()) return;
+  const auto start = std::chrono::steady_clock::now();
+  (*gLeftQueue)->sync([] {});  // as a stream flushing onto its queue in its destructor
+  gLeftQueue->reset();         // the last owner lets go
+  std::_Exit(std::chrono::steady_clock::now() - start < kPromptExit ? 0 : 6);
+}
+
+TEST(ExitGateTest, QueuesLeftToTheFinalDestructorsDoNotHoldTheExit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EXIT(
+      {
+        gLeftQueue = new std::shared_ptr<rt::Queue>(rt::SerialQueue::create("exitgate-left"));
+        std::atomic<bool> started{false};
+        for (int i = 0; i < 1000; ++i) {
+          (*gLeftQueue)->async([&started] {
+            started = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          });
+        }
+        if (!exitGateSpinUntil([&] { return started.load(); }, std::chrono::seconds(5))) std::_Exit(5);
+        // A hang ends the child instead of the test run.
+        std::thread([] {
+          std::this_thread::sleep_for(kHungExit);
+          std::_Exit(7);
+        }).detach();
+        gLeftToFinalDestructors = true;
+        std::exit(0);  // what returning from main() does
+      },
+      ::testing::ExitedWithCode(0), "");
+  // A bound on the hang only: the child ends well inside it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, kHungExit);
+}
+
 }  // namespace

@@ -40,6 +40,10 @@ TEST_F(FilesTest, FailuresAreValuesAndLeaveBothSidesAlone) {
       {"move onto an existing file", [&] { return Files::moveItem(at("a.txt"), at("b.txt")); }, EEXIST},
       {"move of a tree onto a file", [&] { return Files::moveItem(at("tree"), at("b.txt")); }, EEXIST},
       {"copy onto an existing file", [&] { return Files::copyItem(at("a.txt"), at("b.txt")); }, EEXIST},
+      {"replacing copy of a missing source", [&] { return Files::copyItemReplacing(at("none"), at("b.txt")); }, ENOENT},
+      {"replacing copy over a full folder", [&] { return Files::copyItemReplacing(at("a.txt"), at("tree")); }, EISDIR},
+      {"replacing copy into a missing folder", [&] { return Files::copyItemReplacing(at("a.txt"), at("no/c")); },
+       ENOENT},
       {"remove of nothing", [&] { return Files::removeItem(at("none")); }, ENOENT},
       {"create over an existing file", [&] { return Files::createFile(at("a.txt"), "new"); }, EEXIST},
       {"atomic write into a missing folder", [&] { return Files::writeAtomically(at("no/dir/f"), "x"); }, ENOENT},
@@ -62,6 +66,11 @@ TEST_F(FilesTest, FailuresAreValuesAndLeaveBothSidesAlone) {
   EXPECT_EQ(read("b.txt"), "B");
   EXPECT_EQ(read("tree/x.txt"), "X");
   EXPECT_FALSE(Files::exists(at("c.txt")));
+  // Nothing left behind by the failed copies either.
+  const auto names = Files::contentsOfDirectory(dir_);
+  ASSERT_TRUE(names.ok());
+  for (const std::string& name : *names) EXPECT_NE(name.front(), '.') << name;
+  EXPECT_EQ(*Files::contentsOfDirectory(at("tree")), std::vector<std::string>{"x.txt"});
 
   // A file where a folder should be.
   EXPECT_FALSE(Files::createDirectories(at("a.txt/sub")).ok());
@@ -74,9 +83,19 @@ TEST_F(FilesTest, TreesAreCopiedMovedListedAndRemoved) {
   ASSERT_TRUE(Files::createDirectories(at("src/empty/deeper")).ok());
   ASSERT_TRUE(Files::createDirectories(at("src/empty/deeper")).ok());  // existing is fine
 
+  fs::create_symlink("sub/two.txt", at("src/link"));
   ASSERT_TRUE(Files::copyItem(at("src"), at("copy")).ok());
   EXPECT_EQ(read("copy/sub/two.txt"), "22");
   EXPECT_TRUE(Files::isDirectory(at("copy/empty/deeper")));
+  EXPECT_EQ(fs::read_symlink(at("copy/link")), "sub/two.txt");  // a link stays a link
+
+  // A replacing copy swaps the whole file in, over a file or where nothing is.
+  put("dest/old.txt", "an older and longer body");
+  ASSERT_TRUE(Files::copyItemReplacing(at("src/sub/two.txt"), at("dest/old.txt")).ok());
+  ASSERT_TRUE(Files::copyItemReplacing(at("src/one.txt"), at("dest/new.txt")).ok());
+  EXPECT_EQ(read("dest/old.txt"), "22");
+  EXPECT_EQ(read("dest/new.txt"), "1");
+  EXPECT_EQ(*Files::contentsOfDirectory(at("dest")), (std::vector<std::string>{"new.txt", "old.txt"}));
 
   ASSERT_TRUE(Files::moveItem(at("copy"), at("moved")).ok());
   EXPECT_FALSE(Files::exists(at("copy")));
@@ -127,7 +146,19 @@ TEST_F(FilesTest, WhatItCreatesIsOwnerOnlyWhateverTheUmask) {
     std::FILE* stream = Files::openForWriting(at(base + "/a/streamed"));
     ASSERT_NE(stream, nullptr);
     EXPECT_TRUE(std::fputs("x", stream) >= 0 && std::fclose(stream) == 0);
-    for (const char* file : {"created", "appended", "written", "cached", "streamed"}) {
+    // Copies are owner-only too, whatever the modes of their source.
+    fs::create_directories(at(base + "/open/in"));
+    put(base + "/open/in/f", "x");
+    fs::permissions(at(base + "/open/in/f"), fs::perms::all);
+    fs::permissions(at(base + "/open/in"), fs::perms::all);
+    fs::permissions(at(base + "/open"), fs::perms::all);
+    ASSERT_TRUE(Files::copyItem(at(base + "/open/in/f"), at(base + "/a/copied")).ok());
+    ASSERT_TRUE(Files::copyItemReplacing(at(base + "/open/in/f"), at(base + "/a/replaced")).ok());
+    ASSERT_TRUE(Files::copyItem(at(base + "/open"), at(base + "/a/tree")).ok());
+    EXPECT_EQ(modeOf(at(base + "/a/tree")), 0700u);
+    EXPECT_EQ(modeOf(at(base + "/a/tree/in")), 0700u);
+    for (const char* file :
+         {"created", "appended", "written", "cached", "streamed", "copied", "replaced", "tree/in/f"}) {
       EXPECT_EQ(modeOf(at(base + "/a/" + file)), 0600u) << file;
       EXPECT_EQ(*Files::readAll(at(base + "/a/" + file)), "x") << file;
     }

@@ -4,6 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
+
+#include "tests/support/HostileJson.h"
 
 namespace {
 
@@ -118,6 +121,49 @@ TEST(JsonValueTest, ParseGivesNothingOnMalformedInput) {
   EXPECT_EQ(parsed->begin().key(), "z");
   EXPECT_EQ(rt::toJsonText(*parsed), R"({"z":1,"a":["b",2.5,null],"中":true})");
   EXPECT_EQ(rt::parseJson("42"), Json(42));
+}
+
+// A tree is copied, compared and written by recursion, one call per level: a
+// read refuses the text that would overflow the stack there, and the text too
+// large to hold, saying which.
+TEST(JsonValueTest, ReadsAreBoundedInDepthAndSize) {
+  const auto arrays = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  std::string objects = "1";
+  for (int i = 0; i < 513; ++i) objects = "{\"a\":" + objects + "}";
+  struct Case {
+    const char* what;
+    std::string text;
+    rt::JsonLimits limits;
+    long error;  // 0: read
+  };
+  const Case cases[] = {
+      {"arrays at the depth bound", arrays(512), {}, 0},
+      {"arrays one level deeper", arrays(513), {}, rt::kJsonTooDeep},
+      {"objects one level deeper", objects, {}, rt::kJsonTooDeep},
+      {"deep after a shallow start", R"({"a":[1,2],"b":)" + arrays(600) + "}", {}, rt::kJsonTooDeep},
+      {"200,000 levels", testing_support::deepJsonArray(), {}, rt::kJsonTooDeep},
+      {"deep and malformed", arrays(600) + "]", {}, rt::kJsonTooDeep},
+      {"at a bound of 3 levels", arrays(3), {rt::JsonLimits::kMaxBytes, 3}, 0},
+      {"past a bound of 3 levels", "[{\"a\":[[]]}]", {rt::JsonLimits::kMaxBytes, 3}, rt::kJsonTooDeep},
+      {"at a bound of 4 bytes", "[10]", {4, rt::JsonLimits::kMaxDepth}, 0},
+      {"past a bound of 4 bytes", "[100]", {4, rt::JsonLimits::kMaxDepth}, rt::kJsonTooLarge},
+      {"malformed", "[1,]", {}, rt::kJsonMalformed},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const rt::Result<Json> read = rt::readJson(c.text, c.limits);
+    if (c.error == 0) {
+      ASSERT_TRUE(read.ok()) << read.status().toString();
+      const Json copy = *read;  // a tree within the bound copies
+      EXPECT_EQ(rt::toJsonText(copy), c.text);
+      continue;
+    }
+    ASSERT_FALSE(read.ok());
+    EXPECT_EQ(read.status().domain(), rt::kJsonDomain);
+    EXPECT_EQ(read.status().code(), c.error) << read.status().toString();
+  }
+  EXPECT_FALSE(rt::parseJson(testing_support::deepJsonReply()).has_value());
+  EXPECT_EQ(rt::parseJson(arrays(512)), rt::readJson(arrays(512)).valueOr(Json()));
 }
 
 TEST(JsonValueTest, WritingNeverThrows) {

@@ -24,6 +24,7 @@
 #include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/OwnerOnly.h"
 #include "tests/support/TestHome.h"
 
 namespace {
@@ -420,11 +421,13 @@ TEST_F(ScreenScriptTest, HoldKeepsTheFingerDownForItsSecondsAndLongpressIsALongP
 }
 
 TEST_F(ScreenScriptTest, PngMakesTheFoldersItNamesAndSaysWhenItCannot) {
+  testing_support::ScopedUmask usual(022);
   ScreenScript script(window);
   const auto home = testing_support::currentTestHome();
   const auto nested = home / "screens" / "login" / "first.png";
   ASSERT_TRUE(script.execute("png " + nested.string()).ok);
   EXPECT_TRUE(std::filesystem::exists(nested));
+  EXPECT_EQ(testing_support::openToOthers(home / "screens"), std::vector<std::string>{}) << "owner-only";
   const auto plainFile = home / "plain";
   std::ofstream(plainFile) << "x";
   const auto refused = script.execute("png " + (plainFile / "x.png").string());
