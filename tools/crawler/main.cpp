@@ -50,6 +50,7 @@
 #include "platform/ui/views/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/web/engine/WpeEngine.h"
+#include "tests/support/OwnerOnly.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
@@ -78,20 +79,6 @@ int usage(const std::string& why) {
 std::uint64_t imFramesOf(backend::ImFrameServer& server) {
   const auto keepAlives = server.receivedCount(wire::CommandId::KeepAlive);
   return server.receivedTotal() - keepAlives;
-}
-
-// What group or others may read, write or enter in the phone's home, each as
-// its path below the home and its mode; links are skipped.
-std::vector<std::string> openToOthers(const std::filesystem::path& home) {
-  std::vector<std::string> open;
-  std::error_code error;
-  for (auto it = std::filesystem::recursive_directory_iterator(home, error);
-       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
-    struct stat st {};
-    if (::lstat(it->path().c_str(), &st) != 0 || S_ISLNK(st.st_mode) || (st.st_mode & 077) == 0) continue;
-    open.push_back(fmt::format("{} ({:04o})", it->path().lexically_relative(home).string(), st.st_mode & 0777));
-  }
-  return open;
 }
 
 // Signs in on the login screen as a person would; false with the reason printed.
@@ -242,7 +229,7 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   }
 
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
-  for (const auto& open : openToOthers(atlas / "phone")) {
+  for (const auto& open : testing_support::openToOthers(atlas / "phone")) {
     std::cout << "FAULT in the phone's home: " << open << " is open to others\n";
     result = std::max(result, 1);
   }

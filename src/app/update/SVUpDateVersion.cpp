@@ -20,6 +20,7 @@
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/web/WebAddressPolicy.h"
 #include "request/core/RequestHosts.h"
 
 namespace {
@@ -248,5 +249,11 @@ void SVUpDateVersion::showPrompt(bool forced, const std::string& message) {
 }
 
 void SVUpDateVersion::alertViewClickedButtonAtIndex(ui::AlertView& /*alert*/, long buttonIndex) {
-  if (buttonIndex == 0) device::Application::shared().openURL(appStoreURL_);
+  if (buttonIndex != 0) return;
+  // The store's page comes from the update document: a web address or nothing.
+  if (!ui::WebAddressPolicy::isWebAddress(appStoreURL_)) {
+    rt::Log::error("update: the store page is no web address, not opened");
+    return;
+  }
+  device::Application::shared().openURL(appStoreURL_);
 }

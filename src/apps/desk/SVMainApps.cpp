@@ -1,5 +1,6 @@
 #include "apps/desk/SVMainApps.h"
 
+#include "foundation/files/SafePathName.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Home.h"
@@ -60,7 +61,7 @@ std::shared_ptr<SVMainApps> SVMainApps::DbObject() { return rt::untilExit<StoreS
 
 std::optional<std::filesystem::path> SVMainApps::databasePath() {
   const auto userId = CurrentUser::currentUserId();
-  if (!userId || userId->empty()) return std::nullopt;
+  if (!userId || !SafePathName::isSafeSegment(*userId)) return std::nullopt;  // never leaves Deskdb
   return rt::Home::shared().documents() / "Deskdb" / *userId / "deskDB.sqlite";
 }
 

@@ -8,6 +8,7 @@
 #include "platform/device/Application.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/text/PercentEscape.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -129,8 +130,9 @@ bool SVHomeworkShowViewController::webView(ui::WebView& /*webView*/, const ui::U
   // Only a running competition page may end an attempt.
   if (contentType != 1 || competitionCompelete_) return false;
   const std::string json = address->substr(at + std::string(kCompetitionScheme).size());
-  rt::Json result = rt::Json::parse(json, nullptr, false);
-  if (result.is_discarded() || !result.is_object()) result = rt::Json::object();
+  // The page's result is read with the bounds of every JSON read.
+  rt::Json result = rt::parseJson(json).value_or(rt::Json::object());
+  if (!result.is_object()) result = rt::Json::object();
   competitionResult_ = result;
   competitionCompelete_ = true;
   if (auto service = CompetitionService::installed()) {

@@ -7,10 +7,12 @@
 #include "platform/device/Application.h"
 #include "platform/net/http/HttpError.h"
 #include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/web/WebAddressPolicy.h"
 
 namespace {
 
@@ -162,5 +164,11 @@ void SVKEUpDateVersion::showInvitation(const Invitation& invitation) {
 }
 
 void SVKEUpDateVersion::alertViewClickedButtonAtIndex(ui::AlertView&, long buttonIndex) {
-  if (buttonIndex == 0) device::Application::shared().openURL(appStoreURL_);
+  if (buttonIndex != 0) return;
+  // The store's page comes from the lookup's reply: a web address or nothing.
+  if (!ui::WebAddressPolicy::isWebAddress(appStoreURL_)) {
+    rt::Log::error("English update: the store page is no web address, not opened");
+    return;
+  }
+  device::Application::shared().openURL(appStoreURL_);
 }

@@ -168,6 +168,20 @@ TEST_F(SVUpDateVersionTest, BelowTheMinimumTheForcedPromptComesEveryTime) {
   EXPECT_NE(promptAfter(fields), nullptr) << "again, whatever the stored days";
 }
 
+TEST_F(SVUpDateVersionTest, AStorePageThatIsNoWebAddressIsNotOpened) {
+  storeDays("20150210", "20150210");
+  for (const char* address : {"file:///etc/passwd", "javascript:alert(1)", "itms-apps://x", ""}) {
+    SCOPED_TRACE(address);
+    auto fields = documentFields("2.0.0007", "2.0.0006");
+    fields["trackViewUrl"] = address;
+    const auto opened = device::Application::shared().openedURLs().size();
+    auto alert = promptAfter(fields);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(alert->tapButtonWithTitle("前往更新"));
+    EXPECT_EQ(device::Application::shared().openedURLs().size(), opened);
+  }
+}
+
 TEST_F(SVUpDateVersionTest, OlderSystemsAndCurrentVersionsAreNotPrompted) {
   auto needsEight = documentFields("2.0.0006", "2.0.0001");
   needsEight["minOsVersion"] = "8.0";

@@ -204,6 +204,22 @@ TEST_F(WebScreensTest, OnlyARunningCompetitionPageEndsAnAttempt) {
   EXPECT_NE(navigation->topViewController(), quiz);
 }
 
+// The page's result is read with the bounds of every JSON read: a result
+// nested past them ends the attempt with an empty result, not a deep tree.
+TEST_F(WebScreensTest, ACompetitionResultNestedPastTheBoundsIsReadAsEmpty) {
+  auto competitions = std::make_shared<Competitions>();
+  CompetitionService::install(competitions);
+  std::string result;
+  for (int i = 0; i < 1000; ++i) result += R"({"a":)";
+  result += "1" + std::string(1000, '}');
+  auto quiz = browser("http://pages/quiz.html", 1);
+  quiz->webView()->clickLink(std::string("selvar_jingsai://") + rt::percentEscape(result, rt::kUrlQueryValueCharacters));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(competitions->results.size(), 1u);
+  EXPECT_EQ(competitions->results[0], rt::Json::object());
+  EXPECT_TRUE(quiz->competitionCompelete());
+}
+
 TEST_F(WebScreensTest, AFinishedCompetitionSendsADrawingOfThePageToChosenReceivers) {
   auto competitions = std::make_shared<Competitions>();
   CompetitionService::install(competitions);

@@ -15,10 +15,11 @@ class SVKEUpDateVersionLookupTest : public english_screen_test::EnglishScreenTes
     EnglishScreenTest::SetUp();
     accounts = backend::EnglishAccountRoutes::install(*server, routes);
   }
-  void publish(const std::string& version, const std::string& notes) {
+  void publish(const std::string& version, const std::string& notes,
+               const std::string& page = "http://store.example/app/kelpa") {
     accounts->setStoreLookup({{"resultCount", 1},
                               {"results", rt::Json::array({{{"version", version},
-                                                            {"trackViewUrl", "http://store.example/app/kelpa"},
+                                                            {"trackViewUrl", page},
                                                             {"releaseNotes", notes}}})}});
   }
   std::shared_ptr<backend::EnglishAccountRoutes> accounts;
@@ -42,6 +43,19 @@ TEST_F(SVKEUpDateVersionLookupTest, ANewerVersionInTheStoreInvitesAndTheFirstBut
   ASSERT_FALSE(device::Application::shared().openedURLs().empty());
   EXPECT_EQ(device::Application::shared().openedURLs().back(), "http://store.example/app/kelpa");
   EXPECT_TRUE(rt::UserDefaults::standard().objectForKey(SVKEUpDateVersion::kLastTimeKeyK).is_string());
+}
+
+TEST_F(SVKEUpDateVersionLookupTest, AStorePageThatIsNoWebAddressIsNotOpened) {
+  publish("99.0", "修复了一些问题", "file:///etc/passwd");
+  auto checker = SVKEUpDateVersion::create();
+  checker->UpDate();
+  waitForRequests(SVKEUpDateVersion::kLookupPath, 1);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([] { return ui::AlertView::topVisibleAlert() != nullptr; },
+                                           std::chrono::seconds(5)));
+  const auto opened = device::Application::shared().openedURLs().size();
+  ui::AlertView::topVisibleAlert()->tapButtonAtIndex(0);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(device::Application::shared().openedURLs().size(), opened);
 }
 
 TEST_F(SVKEUpDateVersionLookupTest, AnOlderStoreVersionOrAStoppedLookupInvitesNobody) {

@@ -113,12 +113,15 @@ TEST_F(LocationMessagesTest, DeletingARowDeletesItsMessage) {
 }
 
 // The detail shows the engine's picture with the address found for the
-// position, calls the sender's phone (none: nothing) and opens the position
-// on the place page with that address.
+// position, calls the sender's phone (none, or no phone number: nothing) and
+// opens the position on the place page with that address.
 TEST_F(LocationMessagesTest, TheDetailShowsThePictureAndAddressAndOpensThePlacePage) {
   SVUserInfoSingenton::shareUserInfo()->getMapSet();
   store(6421, 2, "1425168000");
   store(6422, 3, "1425171600", "");
+  // A phone from the push that is no phone number is not dialled.
+  store(6423, 2, "1425175200", "13800000000/../../x");
+  store(6424, 2, "1425178800", std::string(4096, '1'));
   for (const auto& message : ChildLocationManager::readMessages().messages) {
     SCOPED_TRACE(message.userId);
     auto detail = std::dynamic_pointer_cast<SVCSWarning>(
@@ -136,7 +139,9 @@ TEST_F(LocationMessagesTest, TheDetailShowsThePictureAndAddressAndOpensThePlaceP
     touch->tapView(detail->call());
     rt::RunLoop::main().drain();
     const auto& urls = device::Application::shared().openedURLs();
-    if (message.phone.empty()) {
+    const bool dialable = message.userId == 6421;
+    EXPECT_EQ(detail->call()->isEnabled(), dialable);
+    if (!dialable) {
       EXPECT_EQ(urls.size(), opened);
     } else {
       ASSERT_EQ(urls.size(), opened + 1);

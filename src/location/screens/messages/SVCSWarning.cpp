@@ -18,6 +18,20 @@
 
 namespace {
 
+// The phone comes with the push: dialled only when it is a phone number
+// (digits, a leading "+", dashes and spaces), never as an address of its own.
+bool isDialable(const std::string& phone) {
+  constexpr std::size_t kMaxLength = 32;
+  if (phone.empty() || phone.size() > kMaxLength) return false;
+  bool digit = false;
+  for (std::size_t i = 0; i < phone.size(); ++i) {
+    const char c = phone[i];
+    if (c >= '0' && c <= '9') digit = true;
+    else if (!(c == '-' || c == ' ' || (c == '+' && i == 0))) return false;
+  }
+  return digit;
+}
+
 std::shared_ptr<ui::Button> outlinedButton(const ui::Rect& frame, const std::string& title) {
   auto button = ui::Button::create(frame);
   button->setBackgroundColor(ui::Color::whiteColor());
@@ -89,6 +103,7 @@ void SVCSWarning::viewDidLoad() {
   call_->addTarget(this, [weak](ui::Control&) {
     if (auto screen = weak.lock()) screen->callUser();
   }, ui::ControlEventTouchUpInside);
+  call_->setEnabled(isDialable(message.phone));
   view()->addSubview(call_);
   scanLocation_ = outlinedButton(ui::RectMake(40, callTop + 40 + 40, w - 80, 40), "查看" + senderName() + "位置");
   scanLocation_->addTarget(this, [weak](ui::Control&) {
@@ -117,7 +132,7 @@ void SVCSWarning::creatAddressLabel(SVMapSearchManager& manager) {
 }
 
 void SVCSWarning::callUser() {
-  if (message.phone.empty()) return;
+  if (!isDialable(message.phone)) return;
   device::Application::shared().openURL("tel://" + message.phone);
 }
 
