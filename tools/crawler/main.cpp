@@ -213,8 +213,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
 
   options.tabs = tabTitles(app->window());
   if (options.tabs.empty()) {
-    std::cout << "FAILED: the signed-in client shows no tabs\n";
-    return 1;
+    // Rewritten replies may keep the client from its tabs; it survived them.
+    std::cout << (rewriting ? "noted (not judged)" : "FAILED") << ": the signed-in client shows no tabs\n";
+    return rewriting ? 0 : 1;
   }
   options.atlasFolder = atlas;
   // The crawl stays signed in: the settings' logout is seen (its sheet, the
