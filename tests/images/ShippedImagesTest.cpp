@@ -94,6 +94,33 @@ double differing(const Pixels& a, const Pixels& b, bool middleOnly = false) {
   return double(n) / double(counted);
 }
 
+// Whether the pixels of a region all hold one colour (within a small
+// tolerance per channel): a plain ground, no mark drawn on it.
+bool plain(const Pixels& p, int x0, int y0, int x1, int y1) {
+  if (p.argb.empty()) return false;
+  const std::uint32_t first = p.argb[static_cast<std::size_t>(y0 * p.width + x0)];
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      const std::uint32_t v = p.argb[static_cast<std::size_t>(y * p.width + x)];
+      for (int shift : {0, 8, 16, 24})
+        if (std::abs(int(v >> shift & 0xFF) - int(first >> shift & 0xFF)) > 8) return false;
+    }
+  }
+  return true;
+}
+
+std::uint32_t alphaAt(const Pixels& p, int x, int y) {
+  return p.argb[static_cast<std::size_t>(y * p.width + x)] >> 24;
+}
+
+// The share of the image its opaque pixels cover.
+double inkShare(const Pixels& p) {
+  if (p.argb.empty()) return 0;
+  std::size_t n = 0;
+  for (std::uint32_t v : p.argb) n += (v >> 24) == 255;
+  return double(n) / double(p.argb.size());
+}
+
 class ShippedImagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -144,6 +171,86 @@ TEST_F(ShippedImagesTest, TitlesAndIconsStandOutFromTheImageUnderThem) {
   }
 }
 
+// An icon on a bar is a mark in a colour the bar does not have: its ink
+// stands out from the bar and covers part of the image, not all of it (a
+// filled box is no icon). The annotate toolbar's tools were white on its white
+// bar; the user page's button to its notices was a blank grey box.
+TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
+  const Rgb toolbar = centreOf(paint("tsk-tool-bg.png"));
+  const Rgb navigationBar{248 / 255.0, 248 / 255.0, 248 / 255.0};
+  const struct {
+    const char* icon;
+    Rgb bar;
+  } cases[] = {
+      {"tsk-record.png", toolbar}, {"tsk-tool0.png", toolbar},    {"tsk-tool1.png", toolbar},
+      {"tsk-tool2.png", toolbar},  {"tsk-preview.png", toolbar},  {"picture@2x.png", toolbar},
+      {"camera@2x.png", toolbar},  {"shenhui5040@2x", navigationBar},
+  };
+  for (const auto& c : cases) {
+    const Pixels icon = paint(c.icon);
+    EXPECT_GE(contrast(c.bar, inkOf(icon)), 3.0) << c.icon;
+    EXPECT_GT(inkShare(icon), 0.03) << c.icon << " draws next to nothing";
+    EXPECT_LT(inkShare(icon), 0.6) << c.icon << " is a filled box, not an icon";
+  }
+}
+
+// A frame laid round a photo is clear inside, so the photo shows through it,
+// and drawn along its edge.
+TEST_F(ShippedImagesTest, FramesAreClearInside) {
+  for (const char* frame : {"tuya_image_pane.png"}) {
+    const Pixels p = paint(frame);
+    ASSERT_FALSE(p.argb.empty()) << frame;
+    EXPECT_EQ(alphaAt(p, p.width / 2, p.height / 2), 0u) << frame << ": its middle covers the photo";
+    EXPECT_EQ(alphaAt(p, p.width / 2, 1), 255u) << frame << ": no edge at the top";
+    EXPECT_EQ(alphaAt(p, 1, p.height / 2), 255u) << frame << ": no edge at the left";
+  }
+}
+
+// A bar's background tiled as a pattern reads as a bar: the image is as high
+// as the bar and each of its rows is one colour, so the tiles join seamlessly
+// (a 40-point icon or rounded box repeated along a bar showed as a row of
+// icons or boxes).
+TEST_F(ShippedImagesTest, TiledBarBackgroundsAreBars) {
+  const struct {
+    const char* image;
+    int barHeight;
+    const char* bar;
+  } cases[] = {
+      {"mediatitle.png", 45, "the replay view's top bar"},
+      {"mediadown_bg.png", 48, "the replay view's bottom bar"},
+      {"tsk-tool-bg.png", 45, "the annotate toolbar"},
+  };
+  for (const auto& c : cases) {
+    const Pixels p = paint(c.image);
+    ASSERT_FALSE(p.argb.empty()) << c.image;
+    EXPECT_EQ(p.height, c.barHeight * 2) << c.image << " under " << c.bar;
+    for (int y = 0; y < p.height; ++y) {
+      if (!plain(p, 0, y, p.width, y + 1)) {
+        ADD_FAILURE() << c.image << " under " << c.bar << ": row " << y << " is not one colour";
+        break;
+      }
+    }
+  }
+}
+
+// The background of a titled button is plain under its title and states the
+// caps it is stretched with (a stretched paper plane or refresh arrow showed
+// skewed behind the title).
+TEST_F(ShippedImagesTest, TitledButtonBackgroundsArePlainUnderTheTitle) {
+  for (const char* image : {"classzone_send_white.png", "classzone_send_white_hit.png", "ohuanyizhang.png",
+                            "ohuanyizhang_hit.png", "jieda_normal.png", "jieda_push.png"}) {
+    const Pixels p = paint(image);
+    ASSERT_FALSE(p.argb.empty()) << image;
+    EXPECT_TRUE(plain(p, p.width / 4, p.height / 4, p.width * 3 / 4, p.height * 3 / 4)) << image;
+    EXPECT_EQ(alphaAt(p, p.width / 2, p.height / 2), 255u) << image << " has no ground under the title";
+    const ImageRow* row = table_.find(image);
+    ASSERT_TRUE(row);
+    const ImageRow* source = row->hasField("of") ? table_.find(row->field("of")) : row;
+    ASSERT_TRUE(source);
+    EXPECT_TRUE(source->hasField("caps")) << image << " is stretched without caps";
+  }
+}
+
 // The first-start pages each show something of their own.
 TEST_F(ShippedImagesTest, WelcomePagesAreDistinct) {
   for (const std::string family : {"4wellcom0%.png", "5wellcom0%.png", "wellcom0%.png", "KE%.jpg"}) {
@@ -170,6 +277,7 @@ TEST_F(ShippedImagesTest, SelectionMarksChangeWhenChosen) {
       {"yellow.png", "yellow-selected.png"},   {"danxuan.png", "danxuan_hit"},
       {"gouxuan", "gouxuan_hit"},               {"share_check_box@2x", "share_checked_box@2x"},
       {"tab_kelpa", "tab_kelpa_select"},       {"tsk-tool0.png", "tsk-tool0-selected.png"},
+      {"dispose_normal@2x.png", "dispose_push@2x.png"},
   };
   for (const auto& [plain, chosen] : pairs) {
     EXPECT_GT(differing(paint(plain), paint(chosen), true), 0.05) << plain << " / " << chosen;

@@ -7,12 +7,21 @@
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N] [--faults N]
+//                 [--rewrite ATTACKS [--rewrite-seed N]]
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
 // named elements in turn from the (one) tab and crawls from the screen they
 // end on, so that CTest runs one role as several crawls, each with its own
 // time bound, and a large branch cannot starve the others. --faults N stops
 // exploring once N faults are found.
+//
+// --rewrite has the stand-in rewrite its replies' JSON (ReplyRewriter:
+// "all" or some of numbers,strings,paths,lists,depth,types) by the seed of
+// --rewrite-seed (0 when not given), from before sign-in on; the sign-in's
+// own replies are spared, so that the crawl gets past the login screen. Such
+// a crawl judges survival only: what screens show of garbage is listed but
+// fails nothing, and the exit code is 0 when the crawl ran to its end (a
+// crash or a sanitizer report ends the process before that with another).
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone. Anything there that group or others may read,
@@ -26,6 +35,7 @@
 #include <iostream>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -51,6 +61,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/web/engine/WpeEngine.h"
 #include "tests/support/OwnerOnly.h"
+#include "tools/backend/http/ReplyRewriter.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
@@ -66,10 +77,13 @@ using namespace std::chrono_literals;
 
 constexpr auto kSignInBound = 20s;
 constexpr auto kSettleBound = 10s;
+// The replies the sign-in waits for, left as they are by a rewriting crawl.
+constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_base"};
 
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
-    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N]\n";
+    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] "
+    "[--rewrite ATTACKS [--rewrite-seed N]]\n";
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
@@ -151,7 +165,7 @@ std::vector<std::string> split(const std::string& list, char separator) {
 }
 
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
-            crawl::CrawlOptions options) {
+            crawl::CrawlOptions options, const std::optional<backend::ReplyRewritePlan>& rewriting) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
   auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
@@ -165,6 +179,12 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     if (someone.account == role) person = &someone;
   }
   if (!person) return usage("no demo person \"" + role + "\"");
+  if (rewriting) {
+    auto plan = *rewriting;
+    plan.sparedPaths.insert(plan.sparedPaths.end(), std::begin(kSignInPaths), std::end(kSignInPaths));
+    backend->http().faults().setRewriter(std::make_shared<backend::ReplyRewriter>(plan));
+    std::cout << "rewriting replies: " << plan.describe() << " (survival only)\n";
+  }
 
   run::configureClientHosts(backend->config());
   // A new phone that has seen this version: no welcome pages over the login.
@@ -180,8 +200,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
 
   options.tabs = tabTitles(app->window());
   if (options.tabs.empty()) {
-    std::cout << "FAILED: the signed-in client shows no tabs\n";
-    return 1;
+    // Rewritten replies may keep the client from its tabs; it survived them.
+    std::cout << (rewriting ? "noted (not judged)" : "FAILED") << ": the signed-in client shows no tabs\n";
+    return rewriting ? 0 : 1;
   }
   options.atlasFolder = atlas;
   // The crawl stays signed in: the settings' logout is seen (its sheet, the
@@ -209,6 +230,8 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
 
   int result = crawler.faultCount() == 0 && crawler.startFailure().empty() ? 0 : 1;
+  // Garbage drawn is not judged: having got here is the pass.
+  if (rewriting) result = 0;
   auto written = crawl::writeAtlas(atlas, {role, crawler.stoppedEarly()}, crawler, *gaps);
   if (!written.ok()) {
     std::cout << "FAILED: " << written.status().message() << "\n";
@@ -222,7 +245,8 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     for (const auto* list : {&screen.flaws, &screen.actions}) {
       for (const auto& action : *list) {
         if (!action.fault.empty())
-          std::cout << fmt::format("FAULT on {}: {}: {} (route: {} steps)\n", screen.name, action.label, action.fault,
+          std::cout << fmt::format("{} on {}: {}: {} (route: {} steps)\n",
+                                   rewriting ? "noted (not judged)" : "FAULT", screen.name, action.label, action.fault,
                                    screen.route.size() - 1);
       }
     }
@@ -230,8 +254,13 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
 
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
   for (const auto& open : testing_support::openToOthers(atlas / "phone")) {
-    std::cout << "FAULT in the phone's home: " << open << " is open to others\n";
-    result = std::max(result, 1);
+    std::cout << (rewriting ? "noted (not judged)" : "FAULT") << " in the phone's home: " << open
+              << " is open to others\n";
+    if (!rewriting) result = std::max(result, 1);
+  }
+  if (rewriting) {
+    std::cout << fmt::format("survived {} rewritten replies ({})\n", backend->http().faults().rewriter()->rewritten(),
+                             rewriting->describe());
   }
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
@@ -252,7 +281,8 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
-        name != "depth" && name != "actions" && name != "seconds" && name != "faults")
+        name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "rewrite" &&
+        name != "rewrite-seed")
       return usage("unknown option --" + name);
   }
   if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
@@ -265,6 +295,20 @@ int main(int argc, char** argv) {
     for (const auto& tab : split(values["tabs"], ',')) options.startTabs.push_back(std::stoi(tab));
   } catch (const std::exception&) {
     return usage("--tabs, --depth, --actions, --seconds and --faults take whole numbers");
+  }
+  std::optional<backend::ReplyRewritePlan> rewriting;
+  if (values.count("rewrite")) {
+    std::uint64_t seed = 0;
+    try {
+      if (values.count("rewrite-seed")) seed = std::stoull(values["rewrite-seed"]);
+    } catch (const std::exception&) {
+      return usage("--rewrite-seed takes a whole number");
+    }
+    auto plan = backend::ReplyRewritePlan::parse(values["rewrite"], seed);
+    if (!plan.ok()) return usage(plan.status().message());
+    rewriting = *plan;
+  } else if (values.count("rewrite-seed")) {
+    return usage("--rewrite-seed goes with --rewrite");
   }
   options.startSteps = split(values["start"], '>');
   if (!options.startSteps.empty() && options.startTabs.size() != 1)
@@ -282,5 +326,5 @@ int main(int argc, char** argv) {
     return usage("cannot fill the photo album: " + album.message());
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
-  return crawlAs(values["role"], atlas, table, options);
+  return crawlAs(values["role"], atlas, table, options, rewriting);
 }

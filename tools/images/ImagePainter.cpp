@@ -333,6 +333,11 @@ void paintGradient(PaintJob& job) {
     cairo_rectangle(job.cr, 0, job.h - 0.5, job.w, 0.5);
     cairo_fill(job.cr);
   }
+  if (auto line = job.color("topline", "none")) {
+    painterSource(job.cr, *line);
+    cairo_rectangle(job.cr, 0, 0, job.w, 0.5);
+    cairo_fill(job.cr);
+  }
   job.overlays(true);
 }
 

@@ -8,7 +8,7 @@
 //   shape     kind=rect|round|circle|ring|none with fill=, stroke=, width=,
 //             radius=, divider=<y,...> (the lines of a boxed form)
 //   bubble    a chat bubble, side=left|right with its tail in the top cap
-//   gradient  from= to= (dir=v|h), bottomline= for bars
+//   gradient  from= to= (dir=v|h), bottomline= and topline= for bars
 //   page      a welcome page: a gradient, soft circles, a big icon, title=
 //             and text=
 //   emoji     char=<hex code point>[+...] from the colour emoji font

@@ -38,7 +38,7 @@ std::vector<std::string> fields(const std::string& line) {
 
 }  // namespace
 
-int serveStandIn(const std::string& workDir) {
+int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyRewritePlan>& rewriting) {
   // The stopping signals are taken by sigwait below; the servers' threads,
   // made after this, inherit the mask. The parent ending stops this process too.
   sigset_t stopping;
@@ -60,6 +60,7 @@ int serveStandIn(const std::string& workDir) {
                              std::chrono::system_clock::now().time_since_epoch())
                              .count();
   (*backend)->im().directory().setMessageIdPrefix("msg-" + std::to_string(startedAt) + "-");
+  if (rewriting) (*backend)->http().faults().setRewriter(std::make_shared<backend::ReplyRewriter>(*rewriting));
   const std::string hostsFile = workDir + "/hosts.json";
   if (auto written = writePrivateFile(hostsFile, (*backend)->config().toJson().dump(2));
       !written.ok()) {
@@ -77,9 +78,15 @@ int serveStandIn(const std::string& workDir) {
   return 0;
 }
 
-rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program,
-                                                    const std::string& workDir) {
-  auto child = ChildProcess::start(program, {"--stand-in", "--work-dir", workDir});
+rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program, const std::string& workDir,
+                                                    const std::optional<backend::ReplyRewritePlan>& rewriting) {
+  std::vector<std::string> arguments = {"--stand-in", "--work-dir", workDir};
+  if (rewriting) {
+    std::string attacks = rewriting->describe();
+    attacks.resize(attacks.find(' '));
+    arguments.insert(arguments.end(), {"--rewrite", attacks, "--rewrite-seed", std::to_string(rewriting->seed)});
+  }
+  auto child = ChildProcess::start(program, arguments);
   if (!child.ok()) return child.status();
   auto standIn = std::make_unique<StandIn>(std::move(*child));
   const auto deadline = std::chrono::steady_clock::now() + kStartBound;

@@ -7,13 +7,16 @@
 // standard output, and serves until it is told to stop or its parent ends.
 //
 // StandIn (the parent's side) starts that process and reads what it said;
-// dropping it ends the process.
+// dropping it ends the process. With a rewriting plan the stand-in rewrites
+// its replies' JSON (ReplyRewriter), every reply from the start.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
+#include "tools/backend/http/ReplyRewriter.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/DemoWorld.h"
 #include "tools/run/RunConfig.h"
@@ -21,12 +24,13 @@
 namespace run {
 
 // The stand-in process's own work; returns its exit code.
-int serveStandIn(const std::string& workDir);
+int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyRewritePlan>& rewriting = std::nullopt);
 
 class StandIn {
  public:
-  static rt::Result<std::unique_ptr<StandIn>> start(const std::string& program,
-                                                    const std::string& workDir);
+  static rt::Result<std::unique_ptr<StandIn>> start(
+      const std::string& program, const std::string& workDir,
+      const std::optional<backend::ReplyRewritePlan>& rewriting = std::nullopt);
 
   const RunConfig& config() const { return config_; }
   const std::vector<DemoPerson>& people() const { return people_; }

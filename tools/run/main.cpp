@@ -2,6 +2,7 @@
 //
 //   kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]
 //             [--config hosts.json] [--work-dir DIR]
+//             [--rewrite ATTACKS [--rewrite-seed N]]
 //       the client as a person uses it (InteractiveClient): in a desktop
 //       window when there is a display, otherwise (or with --script or
 //       --repl) driven from the terminal; the back-end stand-in with the demo
@@ -12,7 +13,7 @@
 //   kelpa_run --demo [--config hosts.json] [--work-dir DIR]
 //       the two-client demo (DemoConductor).
 // The processes the run command starts itself:
-//   kelpa_run --stand-in --work-dir DIR
+//   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
 //   kelpa_run --client --config F --home DIR --account A --password P
 //             (--send TEXT --to USERID | --receive COUNT) [--screens DIR] [--login-timeout S]
 //
@@ -46,18 +47,19 @@ namespace {
 
 // Options without a value, and the options with one, of each way to start.
 const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help"};
-const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script", "repl", "window", "account", "fresh"};
+const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script",  "repl",        "window",
+                                                   "account", "fresh",  "rewrite", "rewrite-seed"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
-const std::set<std::string> kStandInOptions = {"stand-in", "work-dir"};
+const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client", "config", "home", "account", "password", "send", "to",
                                               "receive", "screens", "login-timeout"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
-                                             "login-timeout"};
+                                             "login-timeout", "rewrite", "rewrite-seed"};
 
 constexpr const char* kUsage =
     "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
-    "                 [--config hosts.json] [--work-dir DIR]\n"
+    "                 [--config hosts.json] [--work-dir DIR] [--rewrite ATTACKS [--rewrite-seed N]]\n"
     "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n"
     "       kelpa_run --help\n";
 
@@ -77,6 +79,9 @@ constexpr const char* kHelp =
     "  --config FILE       other hosts instead of the stand-in (tools/run/RunConfig.h)\n"
     "  --work-dir DIR      keep the run's work folder (hosts, accounts) in DIR\n"
     "  --demo              the two-client demo; the exit code says whether all passed\n"
+    "  --rewrite ATTACKS   the stand-in rewrites its replies' JSON by a seeded plan:\n"
+    "                      all, or some of numbers,strings,paths,lists,depth,types\n"
+    "  --rewrite-seed N    the plan's seed (0 when not given); a seed replays a run\n"
     "\n"
     "The phone keeps its data between runs, as a phone does, and its user signs in\n"
     "by itself: $XDG_DATA_HOME/kelpa/phones/<phone> (else ~/.local/share/kelpa/...;\n"
@@ -85,6 +90,22 @@ constexpr const char* kHelp =
 int usage(const std::string& why) {
   std::cerr << "kelpa_run: " << why << "\n" << kUsage;
   return 2;
+}
+
+// The rewriting plan of --rewrite and --rewrite-seed; nothing without them,
+// an error for a bad one.
+rt::Result<std::optional<backend::ReplyRewritePlan>> rewritingOf(std::map<std::string, std::string>& values) {
+  if (!values.count("rewrite")) {
+    if (values.count("rewrite-seed")) return rt::Status::Error("run", 1, "--rewrite-seed goes with --rewrite");
+    return std::optional<backend::ReplyRewritePlan>();
+  }
+  char* end = nullptr;
+  const std::string seedText = values.count("rewrite-seed") ? values["rewrite-seed"] : "0";
+  const unsigned long long seed = std::strtoull(seedText.c_str(), &end, 10);
+  if (seedText.empty() || *end != '\0') return rt::Status::Error("run", 1, "--rewrite-seed takes a whole number");
+  auto plan = backend::ReplyRewritePlan::parse(values["rewrite"], seed);
+  if (!plan.ok()) return plan.status();
+  return std::optional<backend::ReplyRewritePlan>(*plan);
 }
 
 std::string ownPath(const char* argv0) {
@@ -155,6 +176,8 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
   if (scripted && flags.count("fresh")) return usage("a script always runs on a new phone; --fresh is not needed");
   if (values.count("account") && !run::PhoneHome::validName(values["account"]))
     return usage("--account takes the account of a demo person (letters, digits, '-', '_', '.')");
+  if (values.count("rewrite") && values.count("config"))
+    return usage("--rewrite rewrites the stand-in's replies, not those of other hosts (--config)");
   if (values.count("account") && values.count("config"))
     return usage("--account signs in a person of the stand-in's demo school, not with --config");
   const bool temporary = !values.count("work-dir");
@@ -214,7 +237,9 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     options.config = *config;
     run::say("Using the hosts of " + values["config"] + ".");
   } else {
-    auto started = run::StandIn::start(program, workDir);
+    auto rewriting = rewritingOf(values);
+    if (!rewriting.ok()) return usage(rewriting.status().message());
+    auto started = run::StandIn::start(program, workDir, *rewriting);
     if (!started.ok()) {
       run::say("FAILED: starting the back-end stand-in: " + started.status().message());
       return 1;
@@ -222,6 +247,7 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     standIn = std::move(*started);
     options.config = standIn->config();
     run::say("Back-end stand-in started in its own process with the demo school 实验小学, class 三年级二班.");
+    if (*rewriting) run::say("It rewrites its replies: " + (*rewriting)->describe() + ".");
     run::say("Demo accounts (log in on the login screen):");
     for (const auto& person : standIn->people()) {
       run::say("  " + person.account + std::string(10 - std::min<std::size_t>(person.account.size(), 9), ' ') +
@@ -296,7 +322,9 @@ int main(int argc, char** argv) {
   }
   if (flags.count("stand-in")) {
     if (!values.count("work-dir")) return usage("the stand-in needs --work-dir");
-    const int result = run::serveStandIn(values["work-dir"]);
+    auto rewriting = rewritingOf(values);
+    if (!rewriting.ok()) return usage(rewriting.status().message());
+    const int result = run::serveStandIn(values["work-dir"], *rewriting);
     std::cout.flush();
     std::_Exit(result);
   }

@@ -173,6 +173,22 @@ std::shared_ptr<TabBar> visibleTabBar(const std::shared_ptr<Window>& window) {
       findOnTop(window, [](const View& v) { return dynamic_cast<const TabBar*>(&v) != nullptr; }));
 }
 
+// The title a person reads for a tab: its item's, or, for an item left
+// untitled (a tab bar whose own item views a screen covers with its own),
+// the title of the screen the tab holds, a navigation stack's first screen.
+std::string tabTitle(const TabBar& bar, std::size_t index) {
+  const auto& item = bar.items()[index];
+  if (!item->title().empty()) return item->title();
+  auto tabs = std::dynamic_pointer_cast<TabBarController>(bar.delegate());
+  if (!tabs || index >= tabs->viewControllers().size()) return {};
+  auto screen = tabs->viewControllers()[index];
+  if (!screen->title().empty()) return screen->title();
+  if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen);
+      navigation && !navigation->viewControllers().empty())
+    return navigation->viewControllers().front()->title();
+  return {};
+}
+
 }  // namespace
 
 ScreenScript::ScreenScript(const std::shared_ptr<Window>& window) : window_(window) {}
@@ -521,7 +537,7 @@ ScreenScript::Outcome ScreenScript::tabs() {
   if (!bar || bar->items().empty()) return {true, "the screen has no tab items"};
   std::string text;
   for (std::size_t i = 0; i < bar->items().size(); ++i) {
-    text += fmt::format("{}[{}] \"{}\"{}", i ? " " : "", i + 1, bar->items()[i]->title(),
+    text += fmt::format("{}[{}] \"{}\"{}", i ? " " : "", i + 1, tabTitle(*bar, i),
                         bar->items()[i] == bar->selectedItem() ? " (selected)" : "");
   }
   return {true, text};
@@ -544,7 +560,7 @@ ScreenScript::Outcome ScreenScript::openTabs(const std::string& arguments) {
   std::string text;
   const auto items = bar->items();
   for (std::size_t i = 0; i < items.size(); ++i) {
-    const std::string title = items[i]->title();
+    const std::string title = tabTitle(*bar, i);
     if (i >= bar->itemViews().size()) return failure(fmt::format("tab \"{}\" has no item on the bar", title));
     TouchSimulator(window).tap(TouchSimulator::centerOf(bar->itemViews()[i]));
     runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::seconds(5));

@@ -44,4 +44,14 @@ int HttpFaults::applied() const {
   return applied_;
 }
 
+void HttpFaults::setRewriter(std::shared_ptr<const ReplyRewriter> rewriter) {
+  std::lock_guard lock(mutex_);
+  rewriter_ = std::move(rewriter);
+}
+
+std::shared_ptr<const ReplyRewriter> HttpFaults::rewriter() const {
+  std::lock_guard lock(mutex_);
+  return rewriter_;
+}
+
 }  // namespace backend

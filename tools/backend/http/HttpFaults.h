@@ -11,6 +11,8 @@
 //   Delay            the request is held for the delay (real time), then served
 //                    as usual; clear() and the server's stop release it at once;
 //   ResetConnection  the connection is closed without any reply.
+// Apart from those, a ReplyRewriter may rewrite the JSON body of every reply
+// served (setRewriter): the fault plan of a whole run rather than of a request.
 // Every request received counts as one use. Rules are tried in the order they
 // were injected; the first that matches and has uses left applies. Thread-safe: tests inject, server threads take.
 
@@ -19,11 +21,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace backend {
+
+class ReplyRewriter;
 
 enum class HttpFault { Status500, MalformedJson, MissingEnvelope, EmptyBody, DeepJson, Delay, ResetConnection };
 
@@ -58,6 +63,10 @@ class HttpFaults {
   // How many faults were applied so far.
   int applied() const;
 
+  // Served replies go through `rewriter` from now on; null stops rewriting.
+  void setRewriter(std::shared_ptr<const ReplyRewriter> rewriter);
+  std::shared_ptr<const ReplyRewriter> rewriter() const;
+
  private:
   mutable std::mutex mutex_;  // guards everything below
   std::condition_variable released_;
@@ -65,6 +74,7 @@ class HttpFaults {
   std::uint64_t releases_ = 0;
   bool interrupted_ = false;
   int applied_ = 0;
+  std::shared_ptr<const ReplyRewriter> rewriter_;
 };
 
 }  // namespace backend

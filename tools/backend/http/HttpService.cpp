@@ -16,6 +16,7 @@
 #include "platform/runtime/text/Regex.h"
 #include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/HttpRequestLog.h"
+#include "tools/backend/http/ReplyRewriter.h"
 #include "tools/backend/http/WorkerPool.h"
 
 namespace backend {
@@ -227,6 +228,7 @@ void HttpService::dispatch(const httplib::Request& request, httplib::Response& r
     }
   } else {
     reply = serve(call, ranges);
+    if (const auto rewriter = faults_->rewriter()) reply.body = rewriter->rewrite(call.path, reply.body);
   }
   response.status = reply.status;
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);

@@ -299,6 +299,32 @@ TEST_F(ScreenScriptTest, OpenTabsTapsEveryTabItemAndWritesAPicturePerTab) {
   EXPECT_EQ(tabs->selectedViewController(), screens[2]);
 }
 
+// A tab bar whose tabs are navigation stacks titled by their first screens
+// (the items themselves untitled, a bar of the screen's own covering them):
+// the tabs are named by those screens, and open-tabs names them too.
+TEST_F(ScreenScriptTest, TabsAreNamedByTheirScreensWhenTheirItemsAreUntitled) {
+  ScreenScript script(window);
+  auto tabs = ui::ViewController::make<ui::TabBarController>();
+  std::vector<std::shared_ptr<ui::ViewController>> stacks;
+  for (const char* title : {"学习书桌", "通讯录"}) {
+    auto screen = ui::ViewController::create();
+    screen->setTitle(title);
+    stacks.push_back(ui::NavigationController::create(screen));
+  }
+  auto titledItself = ui::ViewController::create();
+  titledItself->setTitle("我");
+  stacks.push_back(titledItself);
+  tabs->setViewControllers({stacks[0], stacks[1], stacks[2]});
+  window->setRootViewController(tabs);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(script.execute("tabs").text, "[1] \"学习书桌\" (selected) [2] \"通讯录\" [3] \"我\"");
+
+  script.pngWriter = [](const std::string&) { return rt::Status::OK(); };
+  const auto opened = script.execute("open-tabs " + (testing_support::currentTestHome() / "stack").string());
+  ASSERT_TRUE(opened.ok) << opened.text;
+  EXPECT_NE(opened.text.find("opened tab 2 \"通讯录\""), std::string::npos) << opened.text;
+}
+
 namespace {
 
 // A view that draws its own text, as a chat bubble does.

@@ -6,6 +6,8 @@
 
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/BackendClock.h"
+#include "tools/backend/http/BackendData.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/OAuthCheck.h"
 
@@ -47,6 +49,7 @@ std::string ccPublished(const ApiCall& call) {
 
 std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<ClassCircleRoutes>();
+  routes->data_ = backend.sharedData();
   using Handler = std::function<ApiReply(ClassCircleRoutes&, ApiCall&)>;
   // The routes keep the store for as long as the server serves them.
   auto add = [&backend, routes](const char* method, const char* path, std::vector<const char*> wanted, Handler handler) {
@@ -118,9 +121,7 @@ std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backe
 }
 
 std::string ClassCircleRoutes::nextTime() {
-  using namespace std::chrono;
-  const long long now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
-  lastTime_ = std::max(now, lastTime_ + 1);
+  lastTime_ = std::max(lastTime_, BackendClock::nowMillis());
   return std::to_string(lastTime_);
 }
 
@@ -135,6 +136,7 @@ rt::Json ClassCircleRoutes::addPost(std::int64_t author, const std::string& acco
   if (extra.is_object()) {
     for (auto it = extra.begin(); it != extra.end(); ++it) post[it.key()] = it.value();
   }
+  fillAuthor(post, author);
   if (ccText(post, "createDate").empty()) post["createDate"] = nextTime();
   lastTime_ = std::max(lastTime_, ccNumber(post, "createDate"));
   posts_.push_back(post);
@@ -164,8 +166,30 @@ rt::Json ClassCircleRoutes::addComment(std::int64_t author, const std::string& a
   (*post)["mCount"] = ccNumber(*post, "mCount") + 1;
   rt::Json comment = {{"Id", nextId_++}, {"uid", author}, {"account", account}, {"avatar", ""},
                       {"createDate", nextTime()}, {"txt", text}};
+  fillAuthor(comment, author);
   comments_[postId].push_back(comment);
   return comment;
+}
+
+void ClassCircleRoutes::fillAuthor(rt::Json& entry, std::int64_t author) const {
+  const auto user = data_ ? data_->user(author) : std::nullopt;
+  if (!user) return;
+  if (entry.contains("sex")) entry["sex"] = std::to_string(user->sex);
+  // The role mask: every role the author holds in a class (1 pupil, 2
+  // teacher, 4 parent).
+  long long roles = 0;
+  for (const auto& school : user->schools) {
+    const rt::Json& classes = rt::valueForKey(school, "classList");
+    if (!classes.is_array()) continue;
+    for (const auto& entered : classes) roles |= rt::longLongValue(rt::valueForKey(entered, "userRole"));
+  }
+  if (entry.contains("userRole")) entry["userRole"] = std::to_string(roles);
+  const std::string avatar = rt::stringValue(rt::valueForKey(user->profile, "avatar"));
+  if (ccText(entry, "avatar").empty() && !avatar.empty()) entry["avatar"] = avatar;
+  if (!user->schools.empty() && entry.contains("schoolId")) {
+    entry["schoolId"] = rt::stringValue(rt::valueForKey(user->schools[0], "schoolId"));
+    entry["schoolName"] = rt::stringValue(rt::valueForKey(user->schools[0], "schoolName"));
+  }
 }
 
 void ClassCircleRoutes::addTopic(const std::string& name) {

@@ -44,6 +44,7 @@
 
 namespace backend {
 
+class BackendData;
 class HttpBackend;
 
 class ClassCircleRoutes {
@@ -82,6 +83,12 @@ class ClassCircleRoutes {
  private:
   rt::Json shown(const rt::Json& post, std::int64_t viewer) const;
   std::string nextTime();
+  // The author's fields of a post or comment as the author's profile has
+  // them: sex, role mask, avatar and school. An author the stand-in does
+  // not know keeps what the entry says.
+  void fillAuthor(rt::Json& entry, std::int64_t author) const;
+
+  std::shared_ptr<BackendData> data_;  // set by install()
 
   mutable std::mutex mutex_;  // guards everything below
   std::vector<rt::Json> posts_;  // oldest first

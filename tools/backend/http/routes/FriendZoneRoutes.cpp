@@ -5,6 +5,7 @@
 
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/BackendClock.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/OAuthCheck.h"
 
@@ -189,8 +190,7 @@ std::shared_ptr<FriendZoneRoutes> FriendZoneRoutes::install(HttpBackend& backend
 
 rt::Json FriendZoneRoutes::addLocked(rt::Json item) {
   item["messageID"] = "fz-" + std::to_string(nextId_++);
-  clock_ += 1000;
-  item["time"] = clock_;
+  item["time"] = BackendClock::nowMillis();
   items_.push_back(item);
   return item;
 }

@@ -93,7 +93,6 @@ class FriendZoneRoutes {
   std::vector<rt::Json> items_;
   long long nextSeq_ = 1;
   long long nextId_ = 1;
-  long long clock_ = 1700000000000;
   std::map<std::int64_t, long long> sendSeqs_;
   std::map<std::string, rt::Json> settings_;
   NoticeSink sink_;

@@ -24,14 +24,15 @@ std::string groupScreenMissing(const HttpCall& http, const std::vector<const cha
 
 std::shared_ptr<GroupScreenRoutes> GroupScreenRoutes::install(HttpBackend& backend) {
   auto routes = std::make_shared<GroupScreenRoutes>();
-  std::weak_ptr<GroupScreenRoutes> weak = routes;
+  // The route table holds the routes: a seeder may drop its handle once the
+  // routes are filled, and they still answer.
+  std::shared_ptr<GroupScreenRoutes> held = routes;
   using Answer = std::function<ApiReply(GroupScreenRoutes&, ApiCall&)>;
-  auto add = [&backend, weak](const char* method, const char* path, std::vector<const char*> required, Answer answer) {
-    backend.addApiRoute(method, path, [weak, required, answer](ApiCall& call) {
+  auto add = [&backend, held](const char* method, const char* path, std::vector<const char*> required, Answer answer) {
+    backend.addApiRoute(method, path, [held, required, answer](ApiCall& call) {
       const std::string missing = groupScreenMissing(call.http, required);
       if (!missing.empty()) return ApiReply::failure(400, "missing " + missing);
-      auto self = weak.lock();
-      if (!self) return ApiReply::failure(500, "gone");
+      auto& self = held;
       std::lock_guard<std::mutex> guard(self->mutex_);
       return answer(*self, call);
     });

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/BackendClock.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/EntryAvatars.h"
 
@@ -54,11 +55,12 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
     });
   };
   auto empty = [](const HttpCall&) { return ApiReply::ok(); };
-  std::weak_ptr<RelationSearchRoutes> weak = routes;
-  auto locked = [weak](auto fn) {
-    return [weak, fn](const HttpCall& http) {
-      auto self = weak.lock();
-      if (!self) return ApiReply::failure(500, "gone");
+  // The route table holds the routes: a seeder may drop its handle once the
+  // routes are filled, and they still answer.
+  std::shared_ptr<RelationSearchRoutes> held = routes;
+  auto locked = [held](auto fn) {
+    return [held, fn](const HttpCall& http) {
+      auto& self = held;
       std::lock_guard<std::mutex> guard(self->mutex_);
       return fn(*self, http);
     };
@@ -83,12 +85,11 @@ std::shared_ptr<RelationSearchRoutes> RelationSearchRoutes::install(HttpBackend&
       }));
   add("GET", "/v2/familys/apply", {"familyUserId"}, empty);
   // The relation search names the class "classId", the contact table "classid".
-  backend.addApiRoute("GET", "/v2/classes/single", [weak](ApiCall& call) {
+  backend.addApiRoute("GET", "/v2/classes/single", [held](ApiCall& call) {
     auto id = call.http.param("classId");
     if (!id || id->empty()) id = call.http.param("classid");
     if (!id || id->empty()) return ApiReply::failure(kErrcodeBadRequest, "missing classId");
-    auto self = weak.lock();
-    if (!self) return ApiReply::failure(500, "gone");
+    auto& self = held;
     std::lock_guard<std::mutex> guard(self->mutex_);
     rt::Json info = self->find(self->classes_, "classId", *id);
     return info.is_null() ? self->notFound("no such class", "班级不存在") : ApiReply::ok(info);
@@ -148,6 +149,9 @@ void RelationSearchRoutes::addSchool(rt::Json school) {
 
 void RelationSearchRoutes::addClass(rt::Json info) {
   EntryAvatars::fill(data_, info, EntryKind::Class);
+  // The service dates a class by its creation, in milliseconds; a class
+  // seeded without one was made now.
+  if (info.is_object() && !info.contains("createDate")) info["createDate"] = BackendClock::nowMillis();
   std::lock_guard<std::mutex> guard(mutex_);
   classes_.push_back(std::move(info));
 }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "platform/runtime/values/JsonValue.h"
+#include "tools/backend/http/BackendClock.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
@@ -18,11 +19,7 @@ long long spaceMillisOf(const rt::Json& entry) {
   return static_cast<long long>(rt::doubleValue(time));
 }
 
-long long spaceNowMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::system_clock::now().time_since_epoch())
-      .count();
-}
+long long spaceNowMillis() { return BackendClock::nowMillis(); }
 
 // Newest first, only those before "lastTime" on a further page, at most a
 // page. A first page ("ReqType" "1") is the newest page whatever its
