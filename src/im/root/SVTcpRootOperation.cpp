@@ -301,9 +301,18 @@ void SVTcpRootOperation::receiveChatNotificationMessage(const std::string& text,
   if (mainCommand == kFriendZoneCommand) {
     if (auto zone = friendZone()) zone->receivedNotify(text);
   }
-  std::vector<std::string> ids;
-  if (msgID) ids.push_back(*msgID);
-  acknowledge(ids, kPersonalStatusCommand);
+  // A relation notice comes without its id here: receiveNoticeTakenIn
+  // acknowledges it. A list naming no id would acknowledge nothing.
+  if (!msgID || msgID->empty()) return;
+  acknowledge({*msgID}, kPersonalStatusCommand);
+}
+
+void SVTcpRootOperation::receiveNoticeTakenIn(int32_t /*messageType*/, const std::string& messageID,
+                                              int32_t groupID) {
+  if (messageID.empty()) return;
+  // As a received chat message: by its own id, under the group command when
+  // it belongs to a group.
+  acknowledge({messageID}, groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand);
 }
 
 void SVTcpRootOperation::requestNotification(const std::string& text, const std::string& /*messageID*/,

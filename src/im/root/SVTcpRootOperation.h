@@ -8,6 +8,8 @@
 // stream's state ("tcpLinkStatus"), stores incoming chat messages through the
 // installed chat store and acknowledges each once the store holds it (offline
 // pages through the chat message centre's page keeper), hands friend-zone notices on,
+// acknowledges every pushed notice (friend-zone, relation, location) by its id
+// once it has been handed on,
 // turns relation notices ("TheChainNotification") into centred system lines,
 // writes send results into the stored rows and keeps the unread total
 // ("FILE_MESSAGE") and the background badge.
@@ -118,8 +120,13 @@ class SVTcpRootOperation : public LoginModuleDelegate,
                                 const std::string& messageHttpStorage) override;
   // SVNotificationModuleDelegate
   void receiveChatMessage(const std::shared_ptr<SVChatMessaegModel>& model, uint32_t mainCommand) override;
+  // A friend-zone notice is acknowledged by its id; one without an id (a
+  // relation notice) is not acknowledged here.
   void receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
                                       const std::optional<std::string>& msgID) override;
+  // A relation notice or location push its observers have: acknowledged once,
+  // by its id, as a received chat message is.
+  void receiveNoticeTakenIn(int32_t messageType, const std::string& messageID, int32_t groupID) override;
   // SVChatMessageCenterDelegate
   void requestNotification(const std::string& text, const std::string& messageID, int32_t mainCommand) override;
   void httpMessage(const Model& model) override;

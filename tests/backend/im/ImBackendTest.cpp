@@ -27,6 +27,7 @@
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/im/ImServices.h"
+#include "tools/backend/im/ServerNoticePush.h"
 
 namespace {
 
@@ -395,6 +396,66 @@ TEST_F(ImBackendTest, TheMessageStoreTakesFromAUserOnlyTheTypesUsersSend) {
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(results[i + 1], cases[i].taken ? backend::kStoreResultOk : backend::kStoreResultRefusedType)
         << "type " << cases[i].type;
+  }
+}
+
+// A notice the servers push (relation, location) is kept as a personal
+// message to its user: every offline query brings it again until a status
+// change names its id; one that names nothing leaves it waiting.
+TEST_F(ImBackendTest, APushedNoticeWaitsUntilItsIdIsAcknowledged) {
+  auto listener = std::make_shared<Client>();
+  auto stream = connect(backend_->imServer().port(), listener, true, token_.accessToken);
+  ASSERT_TRUE(listener->waitFor("auth"));
+  auto client = std::make_shared<Client>();
+  auto channel = connect(backend_->messageStoreServer().port(), client, true, token_.accessToken);
+  ASSERT_TRUE(client->waitFor("auth"));
+  std::size_t pushes = 0, queries = 0, changes = 0;
+  // The ids of the personal messages waiting for the user.
+  auto waiting = [&] {
+    wire::getMessageReq query;
+    query.set_dwappid(2001);
+    query.set_dwbeginindex(0);
+    query.set_dwmaxcount(10);
+    query.set_cneedreadedmsg(0);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::GetMessage));
+    packet->setDataModel(std::make_shared<wire::getMessageReq>(query));
+    channel->sendPacket(packet);
+    std::vector<std::string> ids;
+    if (!client->waitFor("recv:5005", ++queries)) return std::vector<std::string>{"no answer"};
+    for (const auto& m : client->lastPacket()->dataModelAs<wire::getMessageAck>()->messages())
+      ids.push_back(m.strmessageid());
+    return ids;
+  };
+  auto acknowledge = [&](const std::vector<std::string>& ids) {
+    wire::changeMessageStatusReq status;
+    for (const auto& id : ids) status.add_strmessageid(id);
+    status.set_dwappid(2001);
+    status.set_status(2);
+    status.set_ddwid64(0);
+    auto packet = SVCorePacket::packetWithType(wire::value(CommandId::ChangeMessageStatus));
+    packet->setDataModel(std::make_shared<wire::changeMessageStatusReq>(status));
+    channel->sendPacket(packet);
+    ASSERT_TRUE(client->waitFor("recv:5003", ++changes));
+  };
+
+  for (auto type : {wire::MessageType::RelationNotice, wire::MessageType::LocationNotice}) {
+    SCOPED_TRACE(wire::value(type));
+    const backend::PushedNotice pushed = backend::pushServerNotice(*backend_, 7, type, R"({"n":1})");
+    EXPECT_EQ(pushed.reached, 1u);
+    ASSERT_TRUE(listener->waitFor("recv:2002", ++pushes));
+    auto push = listener->lastPacket()->dataModelAs<wire::pushMessageReq>();
+    ASSERT_NE(push, nullptr);
+    EXPECT_EQ(push->dwmessagetype(), wire::value(type));
+    EXPECT_EQ(push->strmessageid(), pushed.messageID);
+    EXPECT_EQ(push->bytemessagecontent(), R"({"n":1})");
+
+    const std::vector<std::string> unread{pushed.messageID};
+    EXPECT_EQ(waiting(), unread);
+    EXPECT_EQ(waiting(), unread) << "a query alone reads nothing";
+    acknowledge({});
+    EXPECT_EQ(waiting(), unread) << "an acknowledgement naming no id";
+    acknowledge({pushed.messageID});
+    EXPECT_EQ(waiting(), std::vector<std::string>{});
   }
 }
 

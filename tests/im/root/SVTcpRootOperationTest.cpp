@@ -10,10 +10,16 @@
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/message/ChatMessageCoder.h"
+#include "im/module/push/SVNotificationModule.h"
+#include "platform/net/reachability/Reachability.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "proto/MessageStore.pb.h"
 #include "proto/WireValues.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
+#include "tools/backend/im/MessageDelivery.h"
+#include "tools/backend/im/ServerNoticePush.h"
 
 namespace {
 
@@ -314,6 +320,19 @@ class RootAcknowledgeTest : public ChatCenterFixture {
     SVTcpRootOperation::setChatStore(store_);
     SVTcpRootOperation::setFriendZone(zone_);
     root_ = SVTcpRootOperation::sharedRootOperation();
+    // Every status change the store receives, as "<command> <tag> <ids>" (the
+    // log is shared: the store's thread may outlive the fixture's members).
+    auto& store = backend_->messageStoreServer();
+    for (auto command : {wire::CommandId::ChangeMessageStatus, wire::CommandId::ChangeGroupMessageStatus}) {
+      store.on(command, [log = changes_, command, handle = store.handler(command)](backend::ImRequest& r) {
+        if (auto req = r.decode<wire::changeMessageStatusReq>(); req.ok()) {
+          std::string ids;
+          for (const auto& id : req->strmessageid()) ids += (ids.empty() ? "" : ",") + id;
+          log->add(std::to_string(wire::value(command)) + " " + std::to_string(req->ddwid64()) + " " + ids);
+        }
+        handle(r);
+      });
+    }
   }
   void TearDown() override {
     SVTcpRootOperation::setChatStore(nullptr);
@@ -335,6 +354,7 @@ class RootAcknowledgeTest : public ChatCenterFixture {
   std::shared_ptr<FakeChatStore> store_ = std::make_shared<FakeChatStore>();
   std::shared_ptr<FakeFriendZone> zone_ = std::make_shared<FakeFriendZone>();
   std::shared_ptr<SVTcpRootOperation> root_;
+  std::shared_ptr<EventLog> changes_ = std::make_shared<EventLog>();
 };
 
 TEST_F(RootAcknowledgeTest, StoresEveryPushAndAcknowledgesAllButSystemLines) {
@@ -361,6 +381,26 @@ TEST_F(RootAcknowledgeTest, StoresEveryPushAndAcknowledgesAllButSystemLines) {
   // The system line, queued first, sent nothing.
   EXPECT_EQ(acks(wire::CommandId::ChangeGroupMessageStatus), 1u);
   EXPECT_EQ(acks(wire::CommandId::ChangeMessageStatus), 2u);
+}
+
+// Each notice is acknowledged once, by its own id: a relation notice when its
+// observers have it (not when its text arrives without an id), under the group
+// command when it belongs to a group; nothing names no id.
+TEST_F(RootAcknowledgeTest, NoticesAreAcknowledgedOnceByTheirOwnIds) {
+  root_->receiveChatNotificationMessage(R"({"msgId":"n-1"})", 2002, std::nullopt);
+  root_->receiveNoticeTakenIn(1002, "r-1", 0);
+  root_->receiveNoticeTakenIn(1002, "r-2", 70000001);
+  root_->receiveNoticeTakenIn(1006, "l-1", 0);
+  root_->receiveNoticeTakenIn(1006, "", 0);
+  root_->receiveChatNotificationMessage("[]", 1003, std::string());
+  root_->receiveChatNotificationMessage("[{}]", 1003, std::string("f-1"));
+  auto last = text(0, kUserID);
+  last->setMessageID("p-1");
+  root_->receiveChatMessage(last, 2002);
+  ASSERT_TRUE(changes_->waitFor("5002 0 p-1"));
+  EXPECT_EQ(changes_->events(),
+            (std::vector<std::string>{"5002 0 r-1", "5008 0 r-2", "5002 0 l-1", "5002 0 f-1", "5002 0 p-1"}));
+  EXPECT_EQ(zone_->texts, (std::vector<std::string>{"[]", "[{}]"}));
 }
 
 TEST_F(RootAcknowledgeTest, AMessageWithoutAnIdIsNeitherStoredNorAcknowledged) {
@@ -422,6 +462,78 @@ TEST_F(RootAcknowledgeTest, AnOfflinePageIsAcknowledgedOnlyOnceTheStoreKeepsIt) 
   for (const auto& m : directory.messages()) EXPECT_TRUE(m.read);
   std::lock_guard lock(store_->mutex);
   EXPECT_EQ(store_->batches, (std::vector<std::string>{"person:3:3", "person:3:3", "person:0:0", "class:0:0"}));
+}
+
+// The whole road over loopback: start() asks the stand-in for the server
+// list, fetches the offline messages and connects the stream; the stand-in
+// then pushes a relation notice and a location push. Each is acknowledged by
+// its own id, once, so the store no longer offers it; an offline query finds
+// nothing, and the observers hear each notice once.
+class RootPushedNoticeTest : public RootAcknowledgeTest {
+ protected:
+  void SetUp() override {
+    RootAcknowledgeTest::SetUp();
+    rt::Clock::shared().setManual(true);  // no keep-alive or reconnect meanwhile
+    net::Reachability::setStatusOverride(net::NetworkStatus::ReachableViaWiFi);
+    auto manager = SVKPManager::sharedInstance();
+    manager->setServerListHost("127.0.0.1", backend_->config().serverListPort);
+    manager->setFileServiceEntryPort(backend_->config().fileEntryPort);
+  }
+  void TearDown() override {
+    SVKPManager::sharedInstance()->disconnect();
+    net::Reachability::setStatusOverride(std::nullopt);
+    RootAcknowledgeTest::TearDown();
+  }
+  static bool pumpUntil(const std::function<bool()>& condition) {
+    return rt::RunLoop::main().runUntil(condition, std::chrono::seconds(5));
+  }
+  bool read(const std::string& id) const {
+    for (const auto& m : backend_->directory().messages())
+      if (m.messageID == id) return m.read;
+    return false;
+  }
+};
+
+TEST_F(RootPushedNoticeTest, PushedRelationAndLocationNoticesAreAcknowledgedByTheirIds) {
+  Postings notices({SVNotificationModule::kUserNotification, SVNotificationModule::kLocationNotification});
+  root_->start();
+  // Signed in on the IM server, and the offline query at start over.
+  ASSERT_TRUE(pumpUntil([&] {
+    return recorder_->log.count("page:5007:0:0") == 1 &&
+           SVKPManager::sharedInstance()->coreStream()->state() == SVSocket::kStateReady;
+  }));
+
+  const std::string relation = R"({"msgType":"105","msgId":"n-1"})";
+  const std::string location = R"({"actionType":1,"userId":"7"})";
+  const auto relationPush = backend::pushServerNotice(*backend_, kUserID, wire::MessageType::RelationNotice, relation);
+  const auto locationPush = backend::pushServerNotice(*backend_, kUserID, wire::MessageType::LocationNotice, location);
+  ASSERT_EQ(relationPush.reached, 1u);
+  ASSERT_EQ(locationPush.reached, 1u);
+  // A chat message pushed after them: its acknowledgement comes after theirs.
+  backend::ImStoredMessage chat;
+  chat.senderUserId = 99;
+  chat.acceptors = {kUserID};
+  chat.messageType = wire::value(wire::MessageType::Chat);
+  chat.content = *ChatMessageCoder::encode(*text(0, kUserID, "after the notices"));
+  chat.messageID = backend_->directory().saveMessage(chat);
+  const wire::pushMessageReq chatPush = backend::pushOf(chat);
+  ASSERT_EQ(backend_->imServer().push(kUserID, wire::value(wire::CommandId::ServerPush), &chatPush), 1u);
+  const std::string chatAck = "5002 0 " + chat.messageID;
+  ASSERT_TRUE(pumpUntil([&] { return changes_->count(chatAck) == 1; }));
+
+  EXPECT_TRUE(read(relationPush.messageID)) << "the relation notice";
+  EXPECT_TRUE(read(locationPush.messageID)) << "the location push";
+  // A later offline query finds nothing waiting and acknowledges nothing.
+  center_->requestQueryMessage();
+  ASSERT_TRUE(pumpUntil([&] { return recorder_->log.count("page:5007:0:0") == 2; }));
+  EXPECT_EQ(changes_->events(), (std::vector<std::string>{"5002 0 " + relationPush.messageID,
+                                                         "5002 0 " + locationPush.messageID, chatAck}));
+  const auto heard = notices.heard();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].name, SVNotificationModule::kUserNotification);
+  EXPECT_EQ(heard[0].object->description(), relation);
+  EXPECT_EQ(heard[1].name, SVNotificationModule::kLocationNotification);
+  EXPECT_EQ(heard[1].object->description(), location);
 }
 
 }  // namespace

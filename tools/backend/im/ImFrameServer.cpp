@@ -64,6 +64,12 @@ void ImFrameServer::on(uint32_t command, Handler handler) {
   handlers_[command] = std::move(handler);
 }
 
+ImFrameServer::Handler ImFrameServer::handler(wire::CommandId command) const {
+  std::lock_guard lock(mutex_);
+  auto found = handlers_.find(wire::value(command));
+  return found == handlers_.end() ? Handler() : found->second;
+}
+
 void ImFrameServer::setFaults(ImFaults faults) {
   {
     std::lock_guard lock(mutex_);

@@ -129,6 +129,9 @@ class ImFrameServer {
 
   void on(wire::CommandId command, Handler handler) { on(wire::value(command), std::move(handler)); }
   void on(uint32_t command, Handler handler);
+  // The handler registered for the command (empty when none), for a test that
+  // wraps it.
+  Handler handler(wire::CommandId command) const;
 
   // The connection limits of the service (LoopbackServer).
   void setLimits(LoopbackLimits limits) { loopback_.setLimits(limits); }

@@ -118,6 +118,7 @@ void SVNotificationModule::dispatchNotificationMessage(const SVTranspondMessage&
   notifyListeners<SVNotificationModuleDelegate>([text, mainCommand](SVNotificationModuleDelegate& d) {
     d.receiveChatNotificationMessage(text, mainCommand, std::nullopt);
   });
+  reportTakenIn(message);
 }
 
 void SVNotificationModule::dispatchFirendUpDataMessage(const SVTranspondMessage& message, uint32_t mainCommand) {
@@ -131,4 +132,16 @@ void SVNotificationModule::dispatchLocationMessage(const SVTranspondMessage& mes
   rt::Log::info("定位消息");
   rt::NotificationCenter::defaultCenter().postNotificationName(kLocationNotification,
                                                                PushContent::bytes(message.messageContent));
+  reportTakenIn(message);
+}
+
+void SVNotificationModule::reportTakenIn(const SVTranspondMessage& message) {
+  // The observers ran synchronously: the notice is in their hands now.
+  if (message.messageID.empty()) {
+    rt::Log::warn("notice of type {} without a message id: it cannot be acknowledged", message.messageType);
+    return;
+  }
+  notifyListeners<SVNotificationModuleDelegate>(
+      [type = message.messageType, id = message.messageID,
+       group = message.groupID](SVNotificationModuleDelegate& d) { d.receiveNoticeTakenIn(type, id, group); });
 }

@@ -10,6 +10,9 @@
 //   1002        relation notice: "TCPUserNotification" (text), then the listeners
 //   1003        friend-zone notice: the listeners, command 1003 and the message id
 //   1006        location message: "TCPLocationNotification" (the raw bytes)
+// A relation notice or location push that carries a message id is reported
+// taken in (receiveNoticeTakenIn) once its notification has been posted, so
+// that the listener acknowledges it; one without an id cannot be acknowledged.
 // Any other message type or group type, a class message from a class id below
 // 70000000 (other than 1008 and 1009), a payload that is no pushMessageReq and
 // chat content that gives no model are dropped without report.
@@ -55,4 +58,7 @@ class SVNotificationModule : public SVCoreModule {
   void dispatchNotificationMessage(const SVTranspondMessage& message, uint32_t mainCommand);
   void dispatchFirendUpDataMessage(const SVTranspondMessage& message, uint32_t mainCommand);
   void dispatchLocationMessage(const SVTranspondMessage& message, uint32_t mainCommand);
+
+ private:
+  void reportTakenIn(const SVTranspondMessage& message);
 };

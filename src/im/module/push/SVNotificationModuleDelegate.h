@@ -3,7 +3,8 @@
 // The listener protocol of SVNotificationModule. Every operation has an empty
 // default; a listener overrides those it answers. Called asynchronously on the
 // queue the listener registered with (the root operation's is the main queue).
-// The module sends only receiveChatMessage and receiveChatNotificationMessage.
+// The module sends receiveChatMessage, receiveChatNotificationMessage and
+// receiveNoticeTakenIn.
 
 #include <cstdint>
 #include <memory>
@@ -27,6 +28,12 @@ class SVNotificationModuleDelegate : public SVCoreModuleDelegate {
   // id) or a friend-zone notice (mainCommand 1003, the push's message id).
   virtual void receiveChatNotificationMessage(const std::string& /*text*/, uint32_t /*mainCommand*/,
                                               const std::optional<std::string>& /*msgID*/) {}
+  // A relation notice (1002) or location push (1006) whose app notification
+  // has been posted, so its observers have it: the push's message type, its
+  // message id (never empty) and group id, for the acknowledgement that keeps
+  // the store from offering it again. Sent after the notice's other calls.
+  virtual void receiveNoticeTakenIn(int32_t /*messageType*/, const std::string& /*messageID*/,
+                                    int32_t /*groupID*/) {}
   // Never sent.
   virtual void receiveNotificationMessage(const std::string& /*text*/, uint32_t /*mainCommand*/) {}
 };

@@ -29,6 +29,7 @@ using wire::ContentType;
 // Everything a push turns into, in the order it happened, as one line each:
 //   "chat <command> <messageType> ct<contentType> g<groupID>/<groupType>"
 //   "notice <command> <msgID or -> <text>"
+//   "taken <messageType> <msgID> g<groupID>"
 //   "post <name> <object class>:<object text> <user info>" (plus " off-queue"
 //   when not posted on the module queue)
 class NotificationPushRecorder : public SVNotificationModuleDelegate {
@@ -43,6 +44,9 @@ class NotificationPushRecorder : public SVNotificationModuleDelegate {
   void receiveChatNotificationMessage(const std::string& text, uint32_t mainCommand,
                                       const std::optional<std::string>& msgID) override {
     add("notice " + std::to_string(mainCommand) + " " + msgID.value_or("-") + " " + text);
+  }
+  void receiveNoticeTakenIn(int32_t messageType, const std::string& messageID, int32_t groupID) override {
+    add("taken " + std::to_string(messageType) + " " + messageID + " g" + std::to_string(groupID));
   }
   void add(std::string line) {
     std::lock_guard lock(mutex_);
@@ -170,10 +174,18 @@ TEST_F(SVNotificationModuleTest, EachPushKindBecomesItsPostOrDelegateCall) {
       {"message type 1007", {.messageType = 1007, .content = text}, {}},
       {"message type 3", {.messageType = 3, .content = text}, {}},
       {"relation notice", {.messageType = 1002, .content = relation, .messageID = "r1"},
+       {"post TCPUserNotification NSString:" + relation, "notice 2002 - " + relation, "taken 1002 r1 g0"}},
+      {"relation notice of a group", {.messageType = 1002, .groupType = 1, .groupID = 5, .content = relation,
+                                      .messageID = "r2"},
+       {"post TCPUserNotification NSString:" + relation, "notice 2002 - " + relation, "taken 1002 r2 g5"}},
+      {"relation notice without an id", {.messageType = 1002, .content = relation, .messageID = ""},
        {"post TCPUserNotification NSString:" + relation, "notice 2002 - " + relation}},
       {"friend-zone notice", {.messageType = 1003, .content = "[1,2]", .messageID = "f9"},
        {"notice 1003 f9 [1,2]"}},
-      {"location", {.messageType = 1006, .content = location}, {"post TCPLocationNotification NSData:" + location}},
+      {"location", {.messageType = 1006, .content = location},
+       {"post TCPLocationNotification NSData:" + location, "taken 1006 m1 g0"}},
+      {"location without an id", {.messageType = 1006, .content = location, .messageID = ""},
+       {"post TCPLocationNotification NSData:" + location}},
       {"forced logout", {.messageType = 2, .createTime = 1000, .terminal = 1},
        {R"(post USER_FORCE_LOGOUT {"Time":1000,"TerminalType":1})"}},
   };
