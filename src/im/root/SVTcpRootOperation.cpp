@@ -308,11 +308,10 @@ void SVTcpRootOperation::receiveChatNotificationMessage(const std::string& text,
 }
 
 void SVTcpRootOperation::receiveNoticeTakenIn(int32_t /*messageType*/, const std::string& messageID,
-                                              int32_t groupID) {
+                                              int32_t /*groupID*/) {
   if (messageID.empty()) return;
-  // As a received chat message: by its own id, under the group command when
-  // it belongs to a group.
-  acknowledge({messageID}, groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand);
+  // By its own id, under the personal command as every notice is.
+  acknowledge({messageID}, kPersonalStatusCommand);
 }
 
 void SVTcpRootOperation::requestNotification(const std::string& text, const std::string& /*messageID*/,

@@ -399,7 +399,7 @@ TEST_F(RootAcknowledgeTest, NoticesAreAcknowledgedOnceByTheirOwnIds) {
   root_->receiveChatMessage(last, 2002);
   ASSERT_TRUE(changes_->waitFor("5002 0 p-1"));
   EXPECT_EQ(changes_->events(),
-            (std::vector<std::string>{"5002 0 r-1", "5008 0 r-2", "5002 0 l-1", "5002 0 f-1", "5002 0 p-1"}));
+            (std::vector<std::string>{"5002 0 r-1", "5002 0 r-2", "5002 0 l-1", "5002 0 f-1", "5002 0 p-1"}));
   EXPECT_EQ(zone_->texts, (std::vector<std::string>{"[]", "[{}]"}));
 }
 
