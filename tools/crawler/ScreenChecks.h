@@ -1,28 +1,59 @@
 #pragma once
 
-// What a person must never see on a screen: a placeholder picture (a named
-// image the bundle lacks) and text cut by its frame (a label whose text needs
-// more room than its frame gives, so it ends in "…" or loses lines), and a
-// control that sticks out of the window's sides (outside a list that scrolls
-// sideways). Only
-// views a person sees are checked: not hidden, not transparent, inside the
-// window. Main thread only.
+// What a person must never see on a screen. Only views a person sees are
+// checked: not hidden, not transparent, inside the window.
+//
+// screenFlaws, on a screen as the crawler first draws it:
+// - a placeholder picture (a named image the bundle lacks);
+// - text cut: a label whose text needs more room than its frame gives (it
+//   ends in "…" or loses lines, or, shrunk to its smallest font, still does
+//   not fit), or whose text a clipping view around it cuts;
+// - a control that sticks out of the window's sides (outside a list that
+//   scrolls sideways);
+// - a view drawn beyond the window's sides, where no clipping view around it
+//   cuts it away and no list scrolls it sideways into view; content beyond
+//   the chat bubble it sits in;
+// - a picture that shows content (a photo, a received picture, a map) mostly
+//   covered by an opaque view in front of it;
+// - a button, tab item or small icon with no title and no ink: its frame in
+//   the screen's picture is one flat colour (white on white, a blank box);
+// plus what transientFlaws finds.
+//
+// transientFlaws, also on each glimpse between actions (notes fade before a
+// screen is drawn again):
+// - an alert, wait panel or note whose text holds a Latin word the client's
+//   own strings never use (a bare word from code or a server's field);
+// - two notes or wait panels over each other.
+//
+// Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace ui {
+class Image;
 class Window;
-}
+}  // namespace ui
 
 namespace crawl {
+
+class Vocabulary;
 
 struct ScreenFlaw {
   std::string control;  // how the table names it: picture "x.png", text "..."
   std::string why;
 };
 
-std::vector<ScreenFlaw> screenFlaws(const std::shared_ptr<ui::Window>& window);
+// What the checks read besides the views: the window drawn (at any scale;
+// without it the ink check is skipped) and the client's words (without them
+// the word check is skipped).
+struct ScreenLook {
+  std::shared_ptr<ui::Image> picture;
+  const Vocabulary* vocabulary = nullptr;
+};
+
+std::vector<ScreenFlaw> screenFlaws(const std::shared_ptr<ui::Window>& window, const ScreenLook& look = {});
+std::vector<ScreenFlaw> transientFlaws(const std::shared_ptr<ui::Window>& window, const Vocabulary* vocabulary);
 
 }  // namespace crawl

@@ -197,6 +197,16 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     return 1;
   }
   options.atlasFolder = atlas;
+  // The client's words, from its sources beside the table; the crawler's
+  // own typing is among what the client shows back.
+  const std::filesystem::path sources = KELPA_SOURCE_DIR;
+  auto vocabulary = std::make_shared<crawl::Vocabulary>(crawl::Vocabulary::fromSources({sources / "src", sources / "platform"}));
+  vocabulary->addWord("crawl");
+  if (vocabulary->size() <= 1) {
+    std::cout << "warning: no words read from " << sources.string() << "; the alerts' words are not checked\n";
+  } else {
+    options.vocabulary = std::move(vocabulary);
+  }
   // The crawl stays signed in: the settings' logout is seen (its sheet, the
   // way back to the tab) but not carried out.
   me::MeManager::installShellHooks({[](const std::string& event) { std::cout << "raised " << event << "\n"; }});

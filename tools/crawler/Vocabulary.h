@@ -1,0 +1,39 @@
+#pragma once
+
+// Vocabulary: the Latin words the client's own string literals use (runs of
+// two or more letters, lower-cased), read from its source trees. A word a
+// person reads in an alert or a note that is not among them came from
+// somewhere else: a bare word of code, a server's error field. Literals
+// handed to the log are left out (a person never reads them), and so are
+// comments. Reading a tree of a few thousand files takes a fraction of a
+// second. A plain value.
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace crawl {
+
+class Vocabulary {
+ public:
+  // The words of every .cpp and .h file below the folders; folders that do
+  // not exist add nothing.
+  static Vocabulary fromSources(const std::vector<std::filesystem::path>& folders);
+  // The words of the string literals in one source text.
+  void addSource(std::string_view source);
+  void addWord(std::string word);
+
+  bool knows(std::string_view word) const;
+  // The runs of Latin letters in `text` (two or more) the vocabulary lacks,
+  // each once, in order.
+  std::vector<std::string> unknownWords(std::string_view text) const;
+  std::size_t size() const { return words_.size(); }
+
+ private:
+  void addLiteral(std::string_view literal);
+  std::set<std::string, std::less<>> words_;
+};
+
+}  // namespace crawl
