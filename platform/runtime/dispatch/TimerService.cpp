@@ -45,6 +45,12 @@ void TimerService::schedule(std::shared_ptr<Timer> timer, Clock::TimePoint deadl
   if (deadline <= now) fireDue(now);
 }
 
+std::optional<Clock::TimePoint> TimerService::nextDeadline() {
+  std::lock_guard lock(mutex_);
+  if (slots_.empty()) return std::nullopt;
+  return slots_.begin()->first.first;
+}
+
 void TimerService::wakeThread() {
   std::lock_guard lock(mutex_);
   changed_.notify_all();
