@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <chrono>
+#include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,11 +19,13 @@
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tests/support/TestHome.h"
+#include "tools/crawler/ScreenElements.h"
 #include "tools/crawler/Vocabulary.h"
 
 namespace {
@@ -48,13 +53,16 @@ class ScreenChecksTest : public ::testing::Test {
 
   // The flaws of the window as the crawler draws it, named by their controls.
   std::vector<std::string> flaws(const crawl::Vocabulary* vocabulary = nullptr) {
+    crawl::ScreenLook look;
+    look.vocabulary = vocabulary;
+    return flaws(look);
+  }
+  std::vector<std::string> flaws(crawl::ScreenLook look) {
     window->layoutIfNeeded();
     rt::RunLoop::main().drain();
-    crawl::ScreenLook look;
     auto drawn = ui::ScreenRenderer::render(*window, 2);
     EXPECT_TRUE(drawn.ok());
     if (drawn.ok()) look.picture = *drawn;
-    look.vocabulary = vocabulary;
     std::vector<std::string> controls;
     for (const auto& flaw : crawl::screenFlaws(window, look)) controls.push_back(flaw.control);
     return controls;
@@ -68,7 +76,20 @@ class ScreenChecksTest : public ::testing::Test {
     return text;
   }
 
-  double width() const { return window->bounds().size.width; }
+  // A row with a label per text, as a list shows it.
+  void addRow(const std::vector<std::string>& texts) {
+    auto row = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    row->setFrame({{0, 100}, {window->bounds().size.width, 60}});
+    double x = 10;
+    for (const auto& text : texts) {
+      auto label = ui::Label::create({{x, 10}, {100, 20}});
+      label->setFont(ui::Font::systemFont(12));
+      label->setText(text);
+      row->contentView()->addSubview(label);
+      x += 100;
+    }
+    window->addSubview(row);
+  }
 
   std::shared_ptr<ui::Window> window;
 };
@@ -279,6 +300,59 @@ TEST_F(ScreenChecksTest, ANoteWithAFieldNameIsFoundWhileItShows) {
   EXPECT_TRUE(has(controls(), "word \"invalid\"")) << listed(controls());
   hud->setLabelText("发送成功");
   EXPECT_TRUE(controls().empty()) << listed(controls());
+}
+
+// The device's clock reads 2026-12-15 13:00 local time; the crawl first typed
+// two minutes before.
+TEST_F(ScreenChecksTest, ARowShowingWhatTheCrawlMadeShowsTheTimeItWasMade) {
+  std::tm fields{};
+  fields.tm_year = 126;
+  fields.tm_mon = 11;
+  fields.tm_mday = 15;
+  fields.tm_hour = 13;
+  fields.tm_isdst = -1;
+  crawl::ScreenLook look;
+  look.now = std::chrono::system_clock::from_time_t(std::mktime(&fields));
+  look.typedSince = look.now - std::chrono::minutes(2);
+  struct Shown {
+    const char* time;
+    bool fault;
+  };
+  for (const Shown& shown : {Shown{"13:00", false}, Shown{"12:58", false}, Shown{"12-15 13:01", false},
+                             Shown{"2026-12-15 12:59", false}, Shown{"刚刚", false}, Shown{"3分钟前", false},
+                             Shown{"12:50", true}, Shown{"01-21", true}, Shown{"11-14 12:59", true},
+                             Shown{"10分钟前", true}, Shown{"昨天 13:00", true}}) {
+    for (const auto& view : window->subviews()) view->removeFromSuperview();
+    addRow({"王小明", crawl::kTypedText, shown.time});
+    const auto found = flaws(look);
+    EXPECT_EQ(has(found, "time beside"), shown.fault) << shown.time << ": " << listed(found);
+  }
+  // A row of something the crawl did not make keeps its own time.
+  for (const auto& view : window->subviews()) view->removeFromSuperview();
+  addRow({"王小明", "下周三春游", "01-21"});
+  EXPECT_FALSE(has(flaws(look), "time beside"));
+  // Before the crawl typed there is nothing made to look for.
+  look.typedSince.reset();
+  addRow({"王小明", crawl::kTypedText, "01-21"});
+  EXPECT_FALSE(has(flaws(look), "time beside"));
+}
+
+TEST_F(ScreenChecksTest, ARowNamingAPersonByIdWhereTheNameIsKnownIsAFault) {
+  const std::map<std::string, std::string> names{{"10003", "林老师"}, {"teacher", "林老师"}, {"10009", ""}};
+  crawl::ScreenLook look;
+  look.namesById = &names;
+  struct Row {
+    std::vector<std::string> texts;
+    bool fault;
+  };
+  for (const Row& row : {Row{{"10003", "赞了你的动态"}, true}, Row{{"teacher", "评论了你"}, true},
+                         Row{{"林老师", "赞了你的动态"}, false}, Row{{"莱帕号", "10003"}, false},
+                         Row{{"10009", "赞了你的动态"}, false}, Row{{"10004", "赞了你的动态"}, false}}) {
+    for (const auto& view : window->subviews()) view->removeFromSuperview();
+    addRow(row.texts);
+    const auto found = flaws(look);
+    EXPECT_EQ(has(found, "id of \"林老师\""), row.fault) << row.texts.front() << ": " << listed(found);
+  }
 }
 
 TEST(VocabularyTest, TakesTheWordsOfLiteralsNotOfCommentsCodeOrTheLog) {

@@ -360,6 +360,13 @@ int Crawler::enter(const Route& given, int depth) {
   std::filesystem::create_directories(picturePath.parent_path(), error);
   ScreenLook look;
   look.vocabulary = options_.vocabulary.get();
+  look.typedSince = typedSince_;
+  look.now = rt::Clock::shared().wallNow();
+  std::map<std::string, std::string> names;
+  if (options_.knownNames) {
+    names = options_.knownNames();
+    look.namesById = &names;
+  }
   if (auto drawn = ui::ScreenRenderer::render(*window_, kPictureScale); !drawn.ok()) {
     std::cout << "warning: " << drawn.status().message() << "\n";
   } else {
@@ -537,6 +544,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   const std::string screenClass = screens_[index].className;
   const AppState before = readAppState(window_, probe_);
   glimpsed_.clear();
+  if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
   performElement(window_, element);
   const bool settled = settle();
   auto missed = rt::takeMissedClassNames();

@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +61,9 @@ struct CrawlOptions {
   int titlesPerClass = 3;
   // The client's own words, for the alerts and notes it shows; none: not checked.
   std::shared_ptr<const Vocabulary> vocabulary;
+  // The ids and login accounts of the people whose names the client knows
+  // now, each with the name; none: not checked.
+  std::function<std::map<std::string, std::string>()> knownNames;
 };
 
 struct ActionRecord {
@@ -158,6 +162,8 @@ class Crawler {
   std::string stoppedEarly_;
   std::string startFailure_;
   std::vector<ScreenFlaw> glimpsed_;
+  // The device's clock when the crawl first typed (made a post, a message).
+  std::optional<std::chrono::system_clock::time_point> typedSince_;
 };
 
 }  // namespace crawl

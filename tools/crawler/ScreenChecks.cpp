@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <map>
+#include <regex>
 #include <set>
 
 #include <fmt/format.h>
@@ -11,7 +13,9 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
+#include "platform/ui/scroll/CollectionViewCell.h"
 #include "platform/ui/scroll/ScrollView.h"
+#include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Control.h"
 #include "platform/ui/views/ImageView.h"
@@ -93,6 +97,86 @@ bool opaqueImage(const ui::Image& image) {
   return opaque >= samples * 9 / 10;
 }
 
+using WallTime = std::chrono::system_clock::time_point;
+
+// A time a row shows, as far as it says: unset fields match any moment.
+struct ShownTime {
+  int year = -1, month = -1, day = -1, hour = -1, minute = -1;
+  std::optional<std::chrono::minutes> ago;  // "5分钟前"
+  int daysBack = -1;                        // "昨天 12:00"
+};
+
+int number(const std::ssub_match& match) { return match.matched ? std::stoi(match.str()) : -1; }
+
+// The time or date in a label's text, if it shows one.
+std::optional<ShownTime> shownTime(const std::string& text) {
+  static const std::regex kFull(R"((\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?)");
+  static const std::regex kMonthDay(R"((?:^|[^\d:-])(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?(?:$|[^\d:-]))");
+  static const std::regex kChineseDate(R"((\d{1,2})月(\d{1,2})日(?:\s*(\d{1,2}):(\d{2}))?)");
+  static const std::regex kClock(R"((?:^|[^\d:])(\d{1,2}):(\d{2})(?::\d{2})?(?:$|[^\d:]))");
+  static const std::regex kMinutesAgo(R"((\d+)\s*分钟前)");
+  static const std::regex kHoursAgo(R"((\d+)\s*小时前)");
+  static const std::regex kDaysAgo(R"((\d+)\s*天前)");
+  std::smatch match;
+  ShownTime shown;
+  if (text.find("刚刚") != std::string::npos) {
+    shown.ago = std::chrono::minutes(0);
+  } else if (std::regex_search(text, match, kMinutesAgo)) {
+    shown.ago = std::chrono::minutes(std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kHoursAgo)) {
+    shown.ago = std::chrono::hours(std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kDaysAgo)) {
+    shown.ago = std::chrono::hours(24 * std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kFull)) {
+    shown = {number(match[1]), number(match[2]), number(match[3]), number(match[4]), number(match[5])};
+  } else if (std::regex_search(text, match, kChineseDate)) {
+    shown = {-1, number(match[1]), number(match[2]), number(match[3]), number(match[4])};
+  } else if (std::regex_search(text, match, kMonthDay)) {
+    shown = {-1, number(match[1]), number(match[2]), number(match[3]), number(match[4])};
+  } else if (std::regex_search(text, match, kClock)) {
+    shown.hour = number(match[1]);
+    shown.minute = number(match[2]);
+    if (text.find("昨天") != std::string::npos) shown.daysBack = 1;
+  } else if (text.find("昨天") != std::string::npos) {
+    shown.daysBack = 1;
+  } else {
+    return std::nullopt;
+  }
+  if (shown.month > 12 || shown.day > 31 || shown.hour > 23 || shown.minute > 59) return std::nullopt;
+  return shown;
+}
+
+std::tm localFields(WallTime at) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm fields{};
+  localtime_r(&seconds, &fields);
+  return fields;
+}
+
+// Whether some moment from `from` to `to` shows as `shown` on a clock that reads `now`.
+bool someMomentShows(const ShownTime& shown, WallTime from, WallTime to, WallTime now) {
+  if (shown.ago) {
+    const WallTime at = now - *shown.ago;
+    return at >= from - std::chrono::minutes(1) && at <= to;
+  }
+  for (WallTime at = from; at <= to; at += std::chrono::seconds(30)) {
+    const std::tm fields = localFields(at);
+    const std::tm today = localFields(now);
+    if (shown.daysBack >= 0 && today.tm_yday - fields.tm_yday != shown.daysBack) continue;
+    if ((shown.year < 0 || shown.year == fields.tm_year + 1900) && (shown.month < 0 || shown.month == fields.tm_mon + 1) &&
+        (shown.day < 0 || shown.day == fields.tm_mday) && (shown.hour < 0 || shown.hour == fields.tm_hour) &&
+        (shown.minute < 0 || shown.minute == fields.tm_min))
+      return true;
+  }
+  return false;
+}
+
+std::string trimmedText(std::string text) {
+  text.erase(0, text.find_first_not_of(" \t\n"));
+  text.erase(text.find_last_not_of(" \t\n") + 1);
+  return text;
+}
+
 class FlawWalk {
  public:
   FlawWalk(std::shared_ptr<ui::Window> window, const ScreenLook& look) : window_(std::move(window)), look_(look) {}
@@ -114,6 +198,8 @@ class FlawWalk {
       checkBubble(i);
       checkCovered(i);
       if (look_.picture) checkInk(at);
+      if (dynamic_cast<ui::TableViewCell*>(view.get()) || dynamic_cast<ui::CollectionViewCell*>(view.get()))
+        checkRow(i);
     }
     for (auto& flaw : transientFlaws(window_, look_.vocabulary)) add(std::move(flaw.control), std::move(flaw.why));
     return std::move(flaws_);
@@ -358,6 +444,49 @@ class FlawWalk {
     add(fmt::format("blank {} {}", at.view->className(), name.empty() ? place(at.frame) : "\"" + name + "\""),
         fmt::format("no title and no ink: its {:.0f} x {:.0f} points are drawn in one colour, #{:02x}{:02x}{:02x}",
                     shown.size.width, shown.size.height, r, g, b));
+  }
+
+  // A row's labels: the time of what the crawl made, people named by their ids.
+  void checkRow(std::size_t index) {
+    const Drawn& row = drawn_[index];
+    std::vector<const ui::Label*> labels;
+    for (std::size_t i = index + 1; i < row.end; ++i) {
+      if (auto* label = dynamic_cast<const ui::Label*>(drawn_[i].view.get()); label && !label->text().empty())
+        labels.push_back(label);
+    }
+    const bool made = std::any_of(labels.begin(), labels.end(), [](const ui::Label* label) {
+      return label->text().find(kTypedText) != std::string::npos;
+    });
+    if (made && look_.typedSince) {
+      const auto slack = std::chrono::minutes(1);
+      for (const auto* label : labels) {
+        if (label->text().find(kTypedText) != std::string::npos) continue;
+        const auto shown = shownTime(label->text());
+        if (!shown || someMomentShows(*shown, *look_.typedSince - slack, look_.now + slack, look_.now)) continue;
+        const std::tm now = localFields(look_.now);
+        add(fmt::format("time beside \"{}\"", kTypedText),
+            fmt::format("a row showing what the crawl made at {:02}-{:02} {:02}:{:02} or later says \"{}\", "
+                        "more than a minute away on the device's clock",
+                        localFields(*look_.typedSince).tm_mon + 1, localFields(*look_.typedSince).tm_mday,
+                        localFields(*look_.typedSince).tm_hour, localFields(*look_.typedSince).tm_min,
+                        label->text()) +
+                fmt::format(" (now {:02}-{:02} {:02}:{:02})", now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min));
+      }
+    }
+    if (!look_.namesById) return;
+    // A row naming the field ("莱帕号", "账号", "ID") shows the id as such.
+    const bool namesTheField = std::any_of(labels.begin(), labels.end(), [](const ui::Label* label) {
+      const std::string& text = label->text();
+      return text.find("号") != std::string::npos || text.find("ID") != std::string::npos;
+    });
+    if (namesTheField) return;
+    for (const auto* label : labels) {
+      const auto found = look_.namesById->find(trimmedText(label->text()));
+      if (found == look_.namesById->end() || found->second.empty()) continue;
+      add(fmt::format("id of \"{}\"", found->second),
+          fmt::format("a row shows \"{}\" where the client knows the person's name, \"{}\"", found->first,
+                      found->second));
+    }
   }
 
   std::shared_ptr<ui::Window> window_;

@@ -17,6 +17,11 @@
 //   covered by an opaque view in front of it;
 // - a button, tab item or small icon with no title and no ink: its frame in
 //   the screen's picture is one flat colour (white on white, a blank box);
+// - in a row showing what the crawl typed (a post, a message it made), a
+//   time or date that no moment from the first typing to now, give or take
+//   a minute, has on the device's clock;
+// - in a row, a label that is only the id or login account of a person whose
+//   name the client knows (unless the row names the id's field: "莱帕号");
 // plus what transientFlaws finds.
 //
 // transientFlaws, also on each glimpse between actions (notes fade before a
@@ -27,7 +32,10 @@
 //
 // Main thread only.
 
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -51,6 +59,13 @@ struct ScreenFlaw {
 struct ScreenLook {
   std::shared_ptr<ui::Image> picture;
   const Vocabulary* vocabulary = nullptr;
+  // When the crawl first typed, and the device's clock now; without the
+  // first, the times are not checked.
+  std::optional<std::chrono::system_clock::time_point> typedSince;
+  std::chrono::system_clock::time_point now;
+  // Ids and login accounts of the people whose names the client knows, each
+  // with the name; none: not checked.
+  const std::map<std::string, std::string>* namesById = nullptr;
 };
 
 std::vector<ScreenFlaw> screenFlaws(const std::shared_ptr<ui::Window>& window, const ScreenLook& look = {});

@@ -33,6 +33,7 @@
 #include <fmt/format.h>
 
 #include "app/account/SVUserLoginViewController.h"
+#include "foundation/store/SVSqliteMgr.h"
 #include "me/manager/MeManager.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
@@ -210,6 +211,30 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   // The crawl stays signed in: the settings' logout is seen (its sheet, the
   // way back to the tab) but not carried out.
   me::MeManager::installShellHooks({[](const std::string& event) { std::cout << "raised " << event << "\n"; }});
+  // Names the client knows: the relation store's people, and the demo
+  // people (the signed-in profile among them) by id and login account.
+  std::map<std::string, std::string> demoNames;
+  for (const auto& someone : backend->people()) {
+    demoNames[someone.account] = someone.name;
+    demoNames[std::to_string(someone.userId)] = someone.name;
+  }
+  options.knownNames = [demoNames] {
+    auto names = demoNames;
+    if (auto users = SVSqliteMgr::sharedInstance()->getAllUserInfo()) {
+      for (const auto& user : *users) {
+        const rt::Json fields = user->toDictionary();
+        auto text = [&](const char* key) {
+          const auto found = fields.find(key);
+          if (found == fields.end()) return std::string();
+          return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : std::string();
+        };
+        std::string name = text("userName");
+        if (name.empty()) name = text("realName");
+        if (!text("userId").empty() && !name.empty()) names[text("userId")] = name;
+      }
+    }
+    return names;
+  };
   crawl::WorldProbe probe;
   auto* http = &backend->http();
   auto* im = &backend->im();
