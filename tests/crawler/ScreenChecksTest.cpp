@@ -43,7 +43,7 @@ class ScreenChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     window = ui::Window::create();
-    window->setBackgroundColor(ui::Color::white());
+    window->setBackgroundColor(ui::Color::whiteColor());
     window->makeKeyAndVisible();
   }
   void TearDown() override {
@@ -157,7 +157,7 @@ const Case kCases[] = {
      [](const std::shared_ptr<ui::Window>& w) {
        w->addSubview(photoView({{20, 100}, {200, 200}}));
        auto frame = ui::View::create({{10, 90}, {220, 220}});
-       frame->setBackgroundColor(ui::Color::white());
+       frame->setBackgroundColor(ui::Color::whiteColor());
        w->addSubview(frame);
      },
      "covered ImageView by View", true},
@@ -173,7 +173,7 @@ const Case kCases[] = {
      [](const std::shared_ptr<ui::Window>& w) {
        w->addSubview(photoView({{20, 100}, {200, 200}}));
        auto badge = ui::View::create({{20, 100}, {40, 40}});
-       badge->setBackgroundColor(ui::Color::white());
+       badge->setBackgroundColor(ui::Color::whiteColor());
        w->addSubview(badge);
      },
      "covered", false},
@@ -181,7 +181,7 @@ const Case kCases[] = {
     {"ButtonWithNoInk",
      [](const std::shared_ptr<ui::Window>& w) {
        auto button = ui::Button::create({{100, 200}, {44, 44}});
-       button->setImage(ui::Image::imageWithColor(ui::Color::white(), {24, 24}, 2), ui::ControlStateNormal);
+       button->setImage(ui::Image::imageWithColor(ui::Color::whiteColor(), {24, 24}, 2), ui::ControlStateNormal);
        w->addSubview(button);
      },
      "blank Button", true},
@@ -203,7 +203,7 @@ const Case kCases[] = {
      [](const std::shared_ptr<ui::Window>& w) {
        auto button = ui::Button::create({{100, 200}, {80, 30}});
        button->setTitle("发送", ui::ControlStateNormal);
-       button->setTitleColor(ui::Color::white(), ui::ControlStateNormal);
+       button->setTitleColor(ui::Color::whiteColor(), ui::ControlStateNormal);
        w->addSubview(button);
      },
      "blank", false},

@@ -106,7 +106,17 @@ struct ShownTime {
   int daysBack = -1;                        // "昨天 12:00"
 };
 
-int number(const std::ssub_match& match) { return match.matched ? std::stoi(match.str()) : -1; }
+int fieldOf(const std::ssub_match& match) { return match.matched ? std::stoi(match.str()) : -1; }
+
+ShownTime dated(int year, int month, int day, int hour, int minute) {
+  ShownTime shown;
+  shown.year = year;
+  shown.month = month;
+  shown.day = day;
+  shown.hour = hour;
+  shown.minute = minute;
+  return shown;
+}
 
 // The time or date in a label's text, if it shows one.
 std::optional<ShownTime> shownTime(const std::string& text) {
@@ -128,14 +138,14 @@ std::optional<ShownTime> shownTime(const std::string& text) {
   } else if (std::regex_search(text, match, kDaysAgo)) {
     shown.ago = std::chrono::hours(24 * std::stoi(match[1].str()));
   } else if (std::regex_search(text, match, kFull)) {
-    shown = {number(match[1]), number(match[2]), number(match[3]), number(match[4]), number(match[5])};
+    shown = dated(fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]), fieldOf(match[5]));
   } else if (std::regex_search(text, match, kChineseDate)) {
-    shown = {-1, number(match[1]), number(match[2]), number(match[3]), number(match[4])};
+    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
   } else if (std::regex_search(text, match, kMonthDay)) {
-    shown = {-1, number(match[1]), number(match[2]), number(match[3]), number(match[4])};
+    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
   } else if (std::regex_search(text, match, kClock)) {
-    shown.hour = number(match[1]);
-    shown.minute = number(match[2]);
+    shown.hour = fieldOf(match[1]);
+    shown.minute = fieldOf(match[2]);
     if (text.find("昨天") != std::string::npos) shown.daysBack = 1;
   } else if (text.find("昨天") != std::string::npos) {
     shown.daysBack = 1;

@@ -456,15 +456,15 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
   // Timers coming due soon are waited for too: a button that acts a moment
   // after the finger lifts has not acted yet when the queue first goes quiet.
   // On the manual clock no time passes by waiting: its test moves it.
-  const auto limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
   auto& clock = rt::Clock::shared();
   const auto soon = clock.now() + kIdleTimerWindow;
   for (;;) {
-    if (!runUntilQuiet(limit)) return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+    if (!runUntilQuiet(until)) return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
     const auto next = rt::Timer::nextScheduledFireDate();
     if (clock.isManual() || !next || *next > soon) return {};
     const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(*next - clock.now());
-    if (std::chrono::steady_clock::now() + wait > limit) return {};
+    if (std::chrono::steady_clock::now() + wait > until) return {};
     if (wait.count() > 0) std::this_thread::sleep_for(wait);
   }
 }
