@@ -22,8 +22,6 @@ std::shared_ptr<Timer> Timer::create(Clock::Duration interval, bool repeats,
 Timer::Timer(Key, Clock::Duration interval, bool repeats, std::shared_ptr<Queue> queue, Queue::Work work)
     : interval_(interval), repeats_(repeats), queue_(std::move(queue)), work_(std::move(work)) {}
 
-std::optional<Clock::TimePoint> Timer::nextScheduledFireDate() { return TimerService::shared().nextDeadline(); }
-
 void Timer::invalidate() {
   Queue::Work released;
   {

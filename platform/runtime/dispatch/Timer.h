@@ -13,7 +13,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -37,9 +36,6 @@ class Timer : public std::enable_shared_from_this<Timer> {
   void setFireDate(Clock::TimePoint date);
   Clock::TimePoint fireDate() const;
   Clock::Duration timeInterval() const { return interval_; }
-  // The earliest deadline of any scheduled timer, or nothing: what a wait for
-  // the work coming due soon waits for.
-  static std::optional<Clock::TimePoint> nextScheduledFireDate();
   bool repeats() const { return repeats_; }
 
   // Only create() can make the key, so every timer is shared.

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/runtime/dispatch/NextTimerDeadline.h"
 #include "platform/runtime/dispatch/Timer.h"
 
 namespace rt {
@@ -123,5 +124,7 @@ void TimerService::reset() {
   }
   for (auto& timer : timers) timer->invalidate();
 }
+
+std::optional<Clock::TimePoint> nextTimerDeadline() { return TimerService::shared().nextDeadline(); }
 
 }  // namespace rt

@@ -16,7 +16,7 @@
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/Timer.h"
+#include "platform/runtime/dispatch/NextTimerDeadline.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -461,7 +461,7 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
   const auto soon = clock.now() + kIdleTimerWindow;
   for (;;) {
     if (!runUntilQuiet(until)) return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
-    const auto next = rt::Timer::nextScheduledFireDate();
+    const auto next = rt::nextTimerDeadline();
     if (clock.isManual() || !next || *next > soon) return {};
     const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(*next - clock.now());
     if (std::chrono::steady_clock::now() + wait > until) return {};
