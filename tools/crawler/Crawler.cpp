@@ -294,7 +294,9 @@ std::size_t Crawler::keep(std::size_t index, ActionRecord record, bool settled) 
   return screens_[index].actions.size() - 1;
 }
 void Crawler::glimpse() {
+  const auto began = SteadyClock::now();
   auto seen = transientFlaws(window_, options_.vocabulary.get());
+  checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - began).count();
   glimpsed_.insert(glimpsed_.end(), std::make_move_iterator(seen.begin()), std::make_move_iterator(seen.end()));
 }
 
@@ -379,7 +381,10 @@ int Crawler::enter(const Route& given, int depth) {
   screens_.push_back(std::move(record));
   screenIndex_[name] = index;
   std::cout << fmt::format("screen {}: {} (route: {} steps)\n", index, name, route.steps.size()) << std::flush;
-  noteFlaws(index, screenFlaws(window_, look));
+  const auto judging = SteadyClock::now();
+  const auto flaws = screenFlaws(window_, look);
+  checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - judging).count();
+  noteFlaws(index, flaws);
   explore(route, depth, index);
   return static_cast<int>(index);
 }

@@ -92,6 +92,8 @@ class Crawler {
   const std::vector<ScreenRecord>& screens() const { return screens_; }
   std::size_t actionCount() const { return actions_; }
   std::size_t faultCount() const;
+  // Real time spent judging screens (ScreenChecks), of the crawl's.
+  double checkSeconds() const { return checkSeconds_; }
   // Why the crawl stopped early (the time or action bound), or empty.
   const std::string& stoppedEarly() const { return stoppedEarly_; }
   // Why the start steps could not be done, or empty.
@@ -162,6 +164,7 @@ class Crawler {
   std::string stoppedEarly_;
   std::string startFailure_;
   std::vector<ScreenFlaw> glimpsed_;
+  double checkSeconds_ = 0;
   // The device's clock when the crawl first typed (made a post, a message).
   std::optional<std::chrono::system_clock::time_point> typedSince_;
 };

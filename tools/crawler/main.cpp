@@ -201,7 +201,11 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   // The client's words, from its sources beside the table; the crawler's
   // own typing is among what the client shows back.
   const std::filesystem::path sources = KELPA_SOURCE_DIR;
-  auto vocabulary = std::make_shared<crawl::Vocabulary>(crawl::Vocabulary::fromSources({sources / "src", sources / "platform"}));
+  const auto reading = std::chrono::steady_clock::now();
+  auto vocabulary =
+      std::make_shared<crawl::Vocabulary>(crawl::Vocabulary::fromSources({sources / "src", sources / "platform"}));
+  std::cout << fmt::format("the client's words: {} read in {:.2f} s\n", vocabulary->size(),
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - reading).count());
   vocabulary->addWord("crawl");
   if (vocabulary->size() <= 1) {
     std::cout << "warning: no words read from " << sources.string() << "; the alerts' words are not checked\n";
@@ -262,8 +266,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     std::cout << "FAILED: " << written.status().message() << "\n";
     result = 2;
   }
-  std::cout << fmt::format("crawled as {}: {} screens, {} actions, {} faults in {:.1f} s{}\n", role,
-                           crawler.screens().size(), crawler.actionCount(), crawler.faultCount(), seconds,
+  std::cout << fmt::format("crawled as {}: {} screens, {} actions, {} faults in {:.1f} s ({:.1f} s judging screens){}\n",
+                           role, crawler.screens().size(), crawler.actionCount(), crawler.faultCount(), seconds,
+                           crawler.checkSeconds(),
                            crawler.stoppedEarly().empty() ? "" : " (stopped early: " + crawler.stoppedEarly() + ")");
   if (written.ok()) std::cout << "atlas: " << *written << "\n";
   for (const auto& screen : crawler.screens()) {
