@@ -135,6 +135,23 @@ const Case kCases[] = {
        w->addSubview(list);
      },
      "beyond ImageView", false},
+    // A label is judged by its text, not its frame: a section header as wide
+    // as the list, and a unit centred past the edge.
+    {"LabelWhoseFrameNotItsTextRunsPastTheEdge",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto label = ui::Label::create({{12, 100}, {w->bounds().size.width, 20}});
+       label->setText("L");
+       w->addSubview(label);
+     },
+     "beyond", false},
+    {"CentredTextPastTheEdge",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto label = ui::Label::create({{w->bounds().size.width - 45, 100}, {70, 20}});
+       label->setTextAlignment(ui::TextAlignment::Center);
+       label->setText("分达标");
+       w->addSubview(label);
+     },
+     "beyond Label \"分达标\"", true},
     // A received picture larger than its bubble.
     {"PictureOutOfItsBubble",
      [](const std::shared_ptr<ui::Window>& w) {
@@ -361,19 +378,21 @@ TEST(VocabularyTest, TakesTheWordsOfLiteralsNotOfCommentsCodeOrTheLog) {
     // "commented" words are never shown
     /* nor "blocked" ones */
     label->setText("请先登录 Kelpa\n");
-    rt::Log::warn("logged {}",
+    rt::Log::warn("logged 日志 {}",
                   reason);
-    auto raw = R"(raw "quoted" words)";
-    char c = 'x'; std::string s = "tail\tword\x41";
+    showDialog("对话 dialogue"); LOGIN("登录 login");
+    auto raw = R"(raw "引号" words)";
+    char c = 'x'; std::string s = "尾 tail\tword\x41";
+    auto key = "errmsg";
     int identifier = 1'000;
   )src");
   struct Word {
     const char* word;
     bool known;
   };
-  for (const Word& w : {Word{"kelpa", true}, Word{"KELPA", true}, Word{"raw", true}, Word{"quoted", true},
-                        Word{"tail", true}, Word{"word", true}, Word{"commented", false}, Word{"blocked", false},
-                        Word{"logged", false}, Word{"identifier", false}, Word{"label", false}, Word{"ntail", false}}) {
+  for (const Word& w : {Word{"kelpa", true}, Word{"KELPA", true}, Word{"raw", true}, Word{"words", true},
+                        Word{"tail", true}, Word{"word", true}, Word{"dialogue", true}, Word{"login", true}, Word{"commented", false}, Word{"blocked", false},
+                        Word{"logged", false}, Word{"identifier", false}, Word{"errmsg", false}, Word{"label", false}, Word{"ntail", false}}) {
     EXPECT_EQ(vocabulary.knows(w.word), w.known) << w.word;
   }
   EXPECT_EQ(vocabulary.unknownWords("Kelpa: gone, gone and x"), (std::vector<std::string>{"gone", "and"}));
@@ -382,8 +401,8 @@ TEST(VocabularyTest, TakesTheWordsOfLiteralsNotOfCommentsCodeOrTheLog) {
 TEST(VocabularyTest, ReadsTheSourceFilesOfAFolder) {
   const auto folder = testing_support::currentTestHome() / "sources";
   std::filesystem::create_directories(folder / "area");
-  std::ofstream(folder / "area" / "Screen.cpp") << "show(\"hello\");\n";
-  std::ofstream(folder / "area" / "notes.txt") << "\"skipped\"\n";
+  std::ofstream(folder / "area" / "Screen.cpp") << "show(\"你好 hello\");\n";
+  std::ofstream(folder / "area" / "notes.txt") << "\"跳过 skipped\"\n";
   const auto vocabulary = crawl::Vocabulary::fromSources({folder, folder / "missing"});
   EXPECT_TRUE(vocabulary.knows("hello"));
   EXPECT_FALSE(vocabulary.knows("skipped"));

@@ -252,6 +252,18 @@ class FlawWalk {
 
   std::string place(const ui::Rect& frame) const { return fmt::format("at {:.0f},{:.0f}", frame.minX(), frame.minY()); }
 
+  // Where a label's text is drawn, in the window: aligned in the frame's
+  // width, centred in its height.
+  ui::Rect drawnTextOf(const ui::Label& label) const {
+    const ui::Rect bounds = label.bounds();
+    const ui::Rect box = label.textRectForBounds(bounds, label.numberOfLines());
+    double x = bounds.minX();
+    if (label.textAlignment() == ui::TextAlignment::Center) x += (bounds.size.width - box.size.width) / 2;
+    if (label.textAlignment() == ui::TextAlignment::Right) x += bounds.size.width - box.size.width;
+    const double y = bounds.minY() + (bounds.size.height - box.size.height) / 2;
+    return label.convertRectToView({{x, y}, box.size}, window_);
+  }
+
   void checkImage(const std::shared_ptr<ui::Image>& image, const ui::View& view) {
     if (image && image->isPlaceholder())
       add(fmt::format("picture \"{}\"", image->placeholderName()),
@@ -285,13 +297,7 @@ class FlawWalk {
         why = fmt::format("needs {} lines ({:.0f} points of height), its frame shows {}", neededLines, needed, shownLines);
     }
     if (why.empty() && at.innerClip != kEverywhere) {
-      // The text as drawn: aligned in the frame's width, centred in its height.
-      const ui::Rect box = label.textRectForBounds(bounds, label.numberOfLines());
-      double x = bounds.minX();
-      if (label.textAlignment() == ui::TextAlignment::Center) x += (bounds.size.width - box.size.width) / 2;
-      if (label.textAlignment() == ui::TextAlignment::Right) x += bounds.size.width - box.size.width;
-      const double y = bounds.minY() + (bounds.size.height - box.size.height) / 2;
-      const ui::Rect drawnText = label.convertRectToView({{x, y}, box.size}, window_);
+      const ui::Rect drawnText = drawnTextOf(label);
       const ui::Rect shown = meet(drawnText, at.innerClip);
       if (shown.size.width + kSlack < drawnText.size.width || shown.size.height + kSlack < drawnText.size.height)
         why = fmt::format("is drawn over {:.0f} x {:.0f} points, a clipping view around it shows {:.0f} x {:.0f}",
@@ -319,19 +325,21 @@ class FlawWalk {
 
   // Text or a picture running past the window's side, where nothing inside
   // the window clips it first (a list clipping at the window's own edge cuts
-  // it there, as the edge does).
+  // it there, as the edge does). A label's text is measured where it is
+  // drawn, not its frame.
   void checkBeyondWindow(const Drawn& at) {
     if (at.sideScroll || dynamic_cast<ui::Control*>(at.view.get())) return;
     const auto* image = dynamic_cast<const ui::ImageView*>(at.view.get());
     const auto* label = dynamic_cast<const ui::Label*>(at.view.get());
     if (!(image && image->image()) && !(label && !label->text().empty())) return;
+    const ui::Rect drawn = label ? drawnTextOf(*label) : at.frame;
     const ui::Rect window = window_->bounds();
-    const bool right = at.frame.maxX() > window.maxX() + kSlack && at.clip.maxX() >= window.maxX() - kSlack;
-    const bool left = at.frame.minX() < window.minX() - kSlack && at.clip.minX() <= window.minX() + kSlack;
+    const bool right = drawn.maxX() > window.maxX() + kSlack && at.clip.maxX() >= window.maxX() - kSlack;
+    const bool left = drawn.minX() < window.minX() - kSlack && at.clip.minX() <= window.minX() + kSlack;
     if (!right && !left) return;
     add(fmt::format("beyond {} \"{}\"", at.view->className(), naming(*at.view)),
         fmt::format("drawn beyond the screen's edge: it spans x {:.0f} to {:.0f}, the window {:.0f} to {:.0f}",
-                    at.frame.minX(), at.frame.maxX(), window.minX(), window.maxX()));
+                    drawn.minX(), drawn.maxX(), window.minX(), window.maxX()));
   }
 
   // A bubble (a picture stretched by its caps) holds its content.

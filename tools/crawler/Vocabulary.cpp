@@ -1,7 +1,8 @@
 #include "tools/crawler/Vocabulary.h"
 
+#include <algorithm>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace crawl {
@@ -49,8 +50,9 @@ Vocabulary Vocabulary::fromSources(const std::vector<std::filesystem::path>& fol
       const auto extension = it->path().extension();
       if (!it->is_regular_file(error) || (extension != ".cpp" && extension != ".h")) continue;
       std::ifstream in(it->path(), std::ios::binary);
-      const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      vocabulary.addSource(source);
+      std::ostringstream source;
+      source << in.rdbuf();
+      vocabulary.addSource(source.str());
     }
   }
   return vocabulary;
@@ -59,17 +61,17 @@ Vocabulary Vocabulary::fromSources(const std::vector<std::filesystem::path>& fol
 void Vocabulary::addWord(std::string word) { words_.insert(lower(word)); }
 
 void Vocabulary::addLiteral(std::string_view literal) {
+  // The client speaks Chinese: a text a person reads has a character beyond
+  // ASCII, and Latin words in it ("QQ", "Kelpa") are its own. A literal of
+  // ASCII alone is a key, a path or a message for the developer.
+  if (std::none_of(literal.begin(), literal.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return;
   forEachWord(literal, [&](std::string_view word) { words_.insert(lower(word)); });
 }
 
 void Vocabulary::addSource(std::string_view source) {
-  // The statement so far: a literal in a statement that names the log is
-  // never shown.
-  std::size_t statement = 0;
-  auto logged = [&](std::size_t at) {
-    const std::string_view code = source.substr(statement, at - statement);
-    return code.find("Log::") != std::string_view::npos || code.find("LOG") != std::string_view::npos;
-  };
+  // A literal in a statement that names the log is never shown.
+  bool logged = false;
   std::size_t at = 0;
   while (at < source.size()) {
     const char c = source[at];
@@ -88,7 +90,7 @@ void Vocabulary::addSource(std::string_view source) {
       const std::string close = ")" + std::string(source.substr(at + 2, open - at - 2)) + "\"";
       const std::size_t end = source.find(close, open + 1);
       if (end == std::string_view::npos) break;
-      if (!logged(at)) addLiteral(source.substr(open + 1, end - open - 1));
+      if (!logged) addLiteral(source.substr(open + 1, end - open - 1));
       at = end + close.size();
     } else if (c == '"') {
       std::string literal;
@@ -105,7 +107,7 @@ void Vocabulary::addSource(std::string_view source) {
         }
         literal += source[end++];
       }
-      if (!logged(at)) addLiteral(literal);
+      if (!logged) addLiteral(literal);
       at = end + 1;
     } else if (c == '\'') {
       // A character literal (or a digit separator, which skips one digit).
@@ -113,7 +115,11 @@ void Vocabulary::addSource(std::string_view source) {
       while (end < source.size() && source[end] != '\'' && source[end] != '\n') end += source[end] == '\\' ? 2 : 1;
       at = end + 1;
     } else {
-      if (c == ';' || c == '{' || c == '}') statement = at + 1;
+      if (c == ';' || c == '{' || c == '}') logged = false;
+      const bool word = at == 0 || !isIdentifier(source[at - 1]);
+      if (word && (source.compare(at, 5, "Log::") == 0 || source.compare(at, 4, "LOG_") == 0 ||
+                   source.compare(at, 4, "LOG(") == 0))
+        logged = true;
       ++at;
     }
   }

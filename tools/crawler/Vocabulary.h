@@ -1,11 +1,12 @@
 #pragma once
 
-// Vocabulary: the Latin words the client's own string literals use (runs of
-// two or more letters, lower-cased), read from its source trees. A word a
-// person reads in an alert or a note that is not among them came from
-// somewhere else: a bare word of code, a server's error field. Literals
-// handed to the log are left out (a person never reads them), and so are
-// comments. Reading a tree of a few thousand files takes a fraction of a
+// Vocabulary: the Latin words of the texts the client's own string literals
+// show a person (runs of two or more letters, lower-cased), read from its
+// source trees. The client speaks Chinese, so those are the literals with a
+// character beyond ASCII; literals of ASCII alone (keys, paths, messages for
+// the developer), literals handed to the log and comments are left out. A word
+// a person reads in an alert or a note that is not among them came from
+// somewhere else: a bare word of code, a server's error field. Reading a tree of a few thousand files takes a fraction of a
 // second. A plain value.
 
 #include <filesystem>
