@@ -427,10 +427,15 @@ class FlawWalk {
     if (shown.size.width < kInkSide || shown.size.height < kInkSide) return;
     // Only what a finger reaches there: a control under another view is the other view's look.
     const ui::Point middle{shown.minX() + shown.size.width / 2, shown.minY() + shown.size.height / 2};
-    auto hit = window_->hitTest(middle);
+    // An icon that takes no touch passes it to the views around it: the touch
+    // lands on it or on one of them, not on a view laid over it.
+    const auto hit = window_->hitTest(middle);
     bool reached = false;
-    for (; hit && !reached; hit = hit->superview()) reached = hit == at.view;
-    if (!reached && dynamic_cast<const ui::Control*>(at.view.get())) return;
+    for (auto up = hit; up && !reached; up = up->superview()) reached = up == at.view;
+    if (!reached && !dynamic_cast<const ui::Control*>(at.view.get())) {
+      for (auto up = at.view->superview(); up && !reached; up = up->superview()) reached = up == hit;
+    }
+    if (!reached) return;
     const auto& picture = *look_.picture;
     const double scale = picture.scale();
     const int x0 = static_cast<int>(std::ceil(shown.minX() * scale));
