@@ -398,7 +398,7 @@ TEST(VocabularyTest, TakesTheWordsOfLiteralsNotOfCommentsCodeOrTheLog) {
   EXPECT_EQ(vocabulary.unknownWords("Kelpa: gone, gone and x"), (std::vector<std::string>{"gone", "and"}));
 }
 
-TEST(VocabularyTest, ReadsTheSourceFilesOfAFolder) {
+TEST(VocabularyTest, ReadsTheSourceFilesOfAFolderAndItsOwnList) {
   const auto folder = testing_support::currentTestHome() / "sources";
   std::filesystem::create_directories(folder / "area");
   std::ofstream(folder / "area" / "Screen.cpp") << "show(\"你好 hello\");\n";
@@ -406,6 +406,13 @@ TEST(VocabularyTest, ReadsTheSourceFilesOfAFolder) {
   const auto vocabulary = crawl::Vocabulary::fromSources({folder, folder / "missing"});
   EXPECT_TRUE(vocabulary.knows("hello"));
   EXPECT_FALSE(vocabulary.knows("skipped"));
+  // The list the crawls share holds the same words.
+  ASSERT_TRUE(vocabulary.write(folder / "words.txt"));
+  const auto listed = crawl::Vocabulary::read(folder / "words.txt");
+  ASSERT_TRUE(listed.has_value());
+  EXPECT_TRUE(listed->knows("hello"));
+  EXPECT_EQ(listed->size(), vocabulary.size());
+  EXPECT_FALSE(crawl::Vocabulary::read(folder / "missing.txt").has_value());
 }
 
 }  // namespace

@@ -58,6 +58,22 @@ Vocabulary Vocabulary::fromSources(const std::vector<std::filesystem::path>& fol
   return vocabulary;
 }
 
+std::optional<Vocabulary> Vocabulary::read(const std::filesystem::path& list) {
+  std::ifstream in(list);
+  if (!in) return std::nullopt;
+  Vocabulary vocabulary;
+  for (std::string word; std::getline(in, word);) {
+    if (!word.empty()) vocabulary.addWord(std::move(word));
+  }
+  return vocabulary;
+}
+
+bool Vocabulary::write(const std::filesystem::path& list) const {
+  std::ofstream out(list);
+  for (const auto& word : words_) out << word << "\n";
+  return static_cast<bool>(out);
+}
+
 void Vocabulary::addWord(std::string word) { words_.insert(lower(word)); }
 
 void Vocabulary::addLiteral(std::string_view literal) {
@@ -70,6 +86,9 @@ void Vocabulary::addLiteral(std::string_view literal) {
 }
 
 void Vocabulary::addSource(std::string_view source) {
+  // Most files hold no text beyond ASCII, so no literal of theirs counts.
+  if (std::none_of(source.begin(), source.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+    return;
   // A literal in a statement that names the log is never shown.
   bool logged = false;
   std::size_t at = 0;
@@ -116,9 +135,9 @@ void Vocabulary::addSource(std::string_view source) {
       at = end + 1;
     } else {
       if (c == ';' || c == '{' || c == '}') logged = false;
-      const bool word = at == 0 || !isIdentifier(source[at - 1]);
-      if (word && (source.compare(at, 5, "Log::") == 0 || source.compare(at, 4, "LOG_") == 0 ||
-                   source.compare(at, 4, "LOG(") == 0))
+      if (c == 'L' && (at == 0 || !isIdentifier(source[at - 1])) &&
+          (source.compare(at, 5, "Log::") == 0 || source.compare(at, 4, "LOG_") == 0 ||
+           source.compare(at, 4, "LOG(") == 0))
         logged = true;
       ++at;
     }

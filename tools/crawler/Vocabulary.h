@@ -6,10 +6,12 @@
 // character beyond ASCII; literals of ASCII alone (keys, paths, messages for
 // the developer), literals handed to the log and comments are left out. A word
 // a person reads in an alert or a note that is not among them came from
-// somewhere else: a bare word of code, a server's error field. Reading a tree of a few thousand files takes a fraction of a
-// second. A plain value.
+// somewhere else: a bare word of code, a server's error field. Reading the
+// sources takes seconds under the sanitizers, so the crawls share a list
+// written once (write, read). A plain value.
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ class Vocabulary {
   // The words of every .cpp and .h file below the folders; folders that do
   // not exist add nothing.
   static Vocabulary fromSources(const std::vector<std::filesystem::path>& folders);
+  // A list of words, one a line, as write() leaves it; nothing when it cannot
+  // be read.
+  static std::optional<Vocabulary> read(const std::filesystem::path& list);
+  bool write(const std::filesystem::path& list) const;
   // The words of the string literals in one source text.
   void addSource(std::string_view source);
   void addWord(std::string word);

@@ -6,13 +6,16 @@
 //
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
-//                 [--depth N] [--actions N] [--seconds N] [--faults N]
+//                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
+//   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
 // named elements in turn from the (one) tab and crawls from the screen they
 // end on, so that CTest runs one role as several crawls, each with its own
 // time bound, and a large branch cannot starve the others. --faults N stops
-// exploring once N faults are found.
+// exploring once N faults are found. --words reads the words of the
+// client's own texts from the list --write-words wrote (the sources are read
+// otherwise), for the check of the alerts' and notes' words.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone. Anything there that group or others may read,
@@ -69,7 +72,8 @@ constexpr auto kSettleBound = 10s;
 
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
-    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N]\n";
+    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]\n"
+    "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
@@ -164,8 +168,19 @@ std::vector<std::string> split(const std::string& list, char separator) {
   return parts;
 }
 
+// The words of the client's own texts: the list written by --write-words
+// when there is one, else read from the sources.
+crawl::Vocabulary clientWords(const std::string& listPath) {
+  if (!listPath.empty()) {
+    if (auto list = crawl::Vocabulary::read(listPath)) return std::move(*list);
+    std::cout << "warning: cannot read the word list " << listPath << "; reading the sources\n";
+  }
+  const std::filesystem::path sources = KELPA_SOURCE_DIR;
+  return crawl::Vocabulary::fromSources({sources / "src", sources / "platform"});
+}
+
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
-            crawl::CrawlOptions options) {
+            const std::string& wordsPath, crawl::CrawlOptions options) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
   auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
@@ -198,17 +213,14 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     return 1;
   }
   options.atlasFolder = atlas;
-  // The client's words, from its sources beside the table; the crawler's
-  // own typing is among what the client shows back.
-  const std::filesystem::path sources = KELPA_SOURCE_DIR;
   const auto reading = std::chrono::steady_clock::now();
-  auto vocabulary =
-      std::make_shared<crawl::Vocabulary>(crawl::Vocabulary::fromSources({sources / "src", sources / "platform"}));
+  auto vocabulary = std::make_shared<crawl::Vocabulary>(clientWords(wordsPath));
   std::cout << fmt::format("the client's words: {} read in {:.2f} s\n", vocabulary->size(),
                            std::chrono::duration<double>(std::chrono::steady_clock::now() - reading).count());
+  // The crawler's own typing is among what the client shows back.
   vocabulary->addWord("crawl");
   if (vocabulary->size() <= 1) {
-    std::cout << "warning: no words read from " << sources.string() << "; the alerts' words are not checked\n";
+    std::cout << "warning: no words of the client were read; the alerts' words are not checked\n";
   } else {
     options.vocabulary = std::move(vocabulary);
   }
@@ -305,8 +317,15 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
-        name != "depth" && name != "actions" && name != "seconds" && name != "faults")
+        name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
+        name != "write-words")
       return usage("unknown option --" + name);
+  }
+  if (values.count("write-words")) {
+    const auto words = clientWords("");
+    if (!words.write(values["write-words"])) return usage("cannot write " + values["write-words"]);
+    std::cout << fmt::format("{} words written to {}\n", words.size(), values["write-words"]);
+    return 0;
   }
   if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
   crawl::CrawlOptions options;
@@ -335,5 +354,5 @@ int main(int argc, char** argv) {
     return usage("cannot fill the photo album: " + album.message());
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
-  return crawlAs(values["role"], atlas, table, options);
+  return crawlAs(values["role"], atlas, table, values["words"], options);
 }
