@@ -23,7 +23,6 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
-#include "tools/crawler/ScreenChecks.h"
 
 namespace crawl {
 
@@ -187,6 +186,7 @@ bool Crawler::settle(std::chrono::milliseconds quietFor) {
     }
   };
   bool settled = quiet();
+  glimpse();
   if (settled && rt::Clock::shared().isManual()) rt::Clock::shared().advance(rt::seconds(kClockStepSeconds));
   // What the chat store was handed is written before the stores are compared.
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
@@ -293,6 +293,33 @@ std::size_t Crawler::keep(std::size_t index, ActionRecord record, bool settled) 
   screens_[index].actions.push_back(std::move(record));
   return screens_[index].actions.size() - 1;
 }
+void Crawler::glimpse() {
+  const auto began = SteadyClock::now();
+  auto seen = transientFlaws(window_, options_.vocabulary.get());
+  checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - began).count();
+  glimpsed_.insert(glimpsed_.end(), std::make_move_iterator(seen.begin()), std::make_move_iterator(seen.end()));
+}
+
+void Crawler::noteFlaws(std::size_t index, const std::vector<ScreenFlaw>& flaws) {
+  auto& record = screens_[index];
+  std::vector<ScreenFlaw> all = flaws;
+  all.insert(all.end(), glimpsed_.begin(), glimpsed_.end());
+  glimpsed_.clear();
+  for (const auto& flaw : all) {
+    if (std::any_of(record.flaws.begin(), record.flaws.end(),
+                    [&](const ActionRecord& known) { return known.label == flaw.control; }))
+      continue;
+    ActionRecord found = recordOf(flaw.control, flaw.why);
+    if (const auto* gap = gaps_.match(record.className, flaw.control)) {
+      found.passed = fmt::format("({}) {}", gap->reason, gap->why);
+    } else {
+      found.fault = flaw.why;
+      std::cout << fmt::format("  FAULT {}: {}\n", found.label, found.fault);
+    }
+    record.flaws.push_back(std::move(found));
+  }
+}
+
 std::vector<std::string> Crawler::routeLabels(const Route& route) const {
   std::vector<std::string> labels{fmt::format("tab \"{}\"", options_.tabs.at(static_cast<std::size_t>(route.tab)))};
   for (const auto& step : route.steps) labels.push_back(step.label);
@@ -333,23 +360,31 @@ int Crawler::enter(const Route& given, int depth) {
   const auto picturePath = options_.atlasFolder / record.picture;
   std::error_code error;
   std::filesystem::create_directories(picturePath.parent_path(), error);
-  if (auto written = ui::ScreenRenderer::renderToPng(*window_, picturePath.string(), kPictureScale); !written.ok())
-    std::cout << "warning: " << written.message() << "\n";
-  for (const auto& flaw : screenFlaws(window_)) {
-    ActionRecord found = recordOf(flaw.control, flaw.why);
-    if (const auto* gap = gaps_.match(record.className, flaw.control)) {
-      found.passed = fmt::format("({}) {}", gap->reason, gap->why);
-    } else {
-      found.fault = flaw.why;
-    }
-    record.flaws.push_back(found);
+  ScreenLook look;
+  look.vocabulary = options_.vocabulary.get();
+  look.typedSince = typedSince_;
+  look.now = rt::Clock::shared().wallNow();
+  std::map<std::string, std::string> names;
+  if (options_.knownNames) {
+    names = options_.knownNames();
+    look.namesById = &names;
   }
+  if (auto drawn = ui::ScreenRenderer::render(*window_, kPictureScale); !drawn.ok()) {
+    std::cout << "warning: " << drawn.status().message() << "\n";
+  } else {
+    look.picture = *drawn;
+    if (auto written = look.picture->writePng(picturePath.string()); !written.ok())
+      std::cout << "warning: " << written.message() << "\n";
+  }
+  // What settled before the screen was drawn is the opening action's.
+  glimpsed_.clear();
   screens_.push_back(std::move(record));
   screenIndex_[name] = index;
   std::cout << fmt::format("screen {}: {} (route: {} steps)\n", index, name, route.steps.size()) << std::flush;
-  for (const auto& flaw : screens_[index].flaws) {
-    if (!flaw.fault.empty()) std::cout << fmt::format("  FAULT {}: {}\n", flaw.label, flaw.fault);
-  }
+  const auto judging = SteadyClock::now();
+  const auto flaws = screenFlaws(window_, look);
+  checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - judging).count();
+  noteFlaws(index, flaws);
   explore(route, depth, index);
   return static_cast<int>(index);
 }
@@ -513,6 +548,8 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   ++actions_;
   const std::string screenClass = screens_[index].className;
   const AppState before = readAppState(window_, probe_);
+  glimpsed_.clear();
+  if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
   performElement(window_, element);
   const bool settled = settle();
   auto missed = rt::takeMissedClassNames();
@@ -527,6 +564,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
     effect = effectOf(before, after, missed);
   }
 
+  noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);
   const bool tapLike = element.gesture == Gesture::Tap || element.gesture == Gesture::LongPress;
   judge(record, screenClass, tapLike, missed);
@@ -576,8 +614,10 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
     ++actions_;
     const AppState before = readAppState(window_, probe_);
     const ModalView modal = topModal();
+    glimpsed_.clear();
     crawl::answerModal(button);
     const bool settled = settle();
+    noteFlaws(index, {});
     const auto missed = rt::takeMissedClassNames();
     const AppState after = readAppState(window_, probe_);
     ActionRecord record = recordOf(fmt::format("{}, then \"{}\" [{}] \"{}\"", element.label, modal.title, button,

@@ -14,7 +14,7 @@
 // It writes a PNG of each screen into the atlas folder and keeps, per
 // screen, its route and every action with its effect; faults (a tap that does
 // nothing, an unregistered screen asked for, a hang, a placeholder picture,
-// cut text) count unless KnownGaps names the control.
+// cut text, and the rest of ScreenChecks) count unless KnownGaps names the control.
 //
 // Main thread only, on the manual clock (set by the owner after sign-in): the
 // crawler advances it after each action so that delayed work comes due.
@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,7 +31,9 @@
 
 #include "tools/crawler/AppState.h"
 #include "tools/crawler/KnownGaps.h"
+#include "tools/crawler/ScreenChecks.h"
 #include "tools/crawler/ScreenElements.h"
+#include "tools/crawler/Vocabulary.h"
 
 namespace ui {
 class ViewController;
@@ -56,6 +59,11 @@ struct CrawlOptions {
   std::chrono::seconds timeBound{240};  // stops exploring (not a fault) when passed
   std::size_t maxFaults = 0;            // stops exploring once this many are found; 0: no bound
   int titlesPerClass = 3;
+  // The client's own words, for the alerts and notes it shows; none: not checked.
+  std::shared_ptr<const Vocabulary> vocabulary;
+  // The ids and login accounts of the people whose names the client knows
+  // now, each with the name; none: not checked.
+  std::function<std::map<std::string, std::string>()> knownNames;
 };
 
 struct ActionRecord {
@@ -72,7 +80,7 @@ struct ScreenRecord {
   std::vector<std::string> route;
   std::string picture;    // relative to the atlas folder
   std::vector<ActionRecord> actions;
-  std::vector<ActionRecord> flaws;  // placeholder pictures and cut texts
+  std::vector<ActionRecord> flaws;  // what the screen shows wrong (ScreenChecks)
 };
 
 class Crawler {
@@ -84,6 +92,8 @@ class Crawler {
   const std::vector<ScreenRecord>& screens() const { return screens_; }
   std::size_t actionCount() const { return actions_; }
   std::size_t faultCount() const;
+  // Real time spent judging screens (ScreenChecks), of the crawl's.
+  double checkSeconds() const { return checkSeconds_; }
   // Why the crawl stopped early (the time or action bound), or empty.
   const std::string& stoppedEarly() const { return stoppedEarly_; }
   // Why the start steps could not be done, or empty.
@@ -135,6 +145,12 @@ class Crawler {
   // actions; its position there.
   std::size_t keep(std::size_t index, ActionRecord record, bool settled);
   std::vector<std::string> routeLabels(const Route& route) const;
+  // Looks at the alerts and notes shown now, while an action settles (notes
+  // fade before the screen is drawn again).
+  void glimpse();
+  // Judges the screen's flaws and those glimpsed since the last call, once per
+  // control, on the screen's record; prints the faults.
+  void noteFlaws(std::size_t index, const std::vector<ScreenFlaw>& flaws);
 
   std::shared_ptr<ui::Window> window_;
   WorldProbe probe_;
@@ -147,6 +163,10 @@ class Crawler {
   std::chrono::steady_clock::time_point started_;
   std::string stoppedEarly_;
   std::string startFailure_;
+  std::vector<ScreenFlaw> glimpsed_;
+  double checkSeconds_ = 0;
+  // The device's clock when the crawl first typed (made a post, a message).
+  std::optional<std::chrono::system_clock::time_point> typedSince_;
 };
 
 }  // namespace crawl

@@ -6,7 +6,9 @@
 //   <screen class or *> | <control> | <a, b or c> | <why>
 //
 // The control is named as the atlas names the action or the flaw (tap Button
-// "发送", row "新的朋友", longpress row "...", picture "x.png", text "..."),
+// "发送", row "新的朋友", longpress row "...", picture "x.png", text "...", and
+// the other flaws of ScreenChecks: beyond, bubble, covered, blank, word,
+// piled, time beside, id of),
 // or "opens <ClassName>" for any action asking for that unregistered screen; a
 // trailing "*" matches any ending. The reason: (a) the control's documented
 // behaviour is to do nothing; (b) it opens a screen of an area not built yet,

@@ -2,18 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <regex>
 #include <set>
 
 #include <fmt/format.h>
 
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/modal/AlertView.h"
+#include "platform/ui/modal/ProgressHUD.h"
+#include "platform/ui/scroll/CollectionViewCell.h"
 #include "platform/ui/scroll/ScrollView.h"
-#include "platform/ui/views/Control.h"
+#include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/Control.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tools/crawler/ScreenElements.h"
+#include "tools/crawler/Vocabulary.h"
 
 namespace crawl {
 
@@ -22,19 +31,237 @@ namespace {
 // Measured sizes may round up by a fraction of a point.
 constexpr double kSlack = 1;
 constexpr double kUnbounded = 1e7;
+const ui::Rect kEverywhere{{-kUnbounded, -kUnbounded}, {2 * kUnbounded, 2 * kUnbounded}};
+// A picture is hidden when an opaque view covers this much of what shows of it.
+constexpr double kCoveredShare = 0.5;
+// A view nearly the window's size in front of a picture is another screen over it, not a part of this one.
+constexpr double kScreenShare = 0.9;
+// Pictures smaller than this (points a side) are marks, not content.
+constexpr double kContentSide = 30;
+// Icons larger than this (points a side) are pictures; smaller than kInkSide too small to judge.
+constexpr double kIconSide = 64;
+constexpr double kInkSide = 8;
+// A pixel is ink when its channels differ from the frame's usual colour by
+// this much in all; a frame with less than kInkShare of ink shows nothing.
+constexpr int kInkContrast = 48;
+constexpr double kInkShare = 0.01;
+constexpr int kInkSamples = 48;  // a side of the grid of pixels read
+
+double area(const ui::Rect& rect) { return rect.isNull() ? 0 : rect.size.width * rect.size.height; }
+
+ui::Rect meet(const ui::Rect& a, const ui::Rect& b) {
+  const ui::Rect both = a.intersection(b);
+  return both.isNull() ? ui::Rect{} : both;
+}
+
+// A view a person sees, with where it is and what cuts it.
+struct Drawn {
+  std::shared_ptr<ui::View> view;
+  ui::Rect frame;        // in the window
+  ui::Rect clip;         // what the clipping views around it leave of the window's plane
+  ui::Rect innerClip;    // the same, of the clipping views inside its innermost scroll view only
+  bool sideScroll = false;  // inside a list that scrolls sideways
+  std::size_t end = 0;      // past its last descendant in the walk
+};
+
+std::string nameOf(const std::shared_ptr<ui::Image>& image) { return image ? image->name() : std::string(); }
+
+bool isNote(const ui::View& view) {
+  const std::string name = view.className();
+  return dynamic_cast<const ui::ProgressHUD*>(&view) || name == "SVFDNoteView" ||
+         name.find("Toast") != std::string::npos;
+}
+
+std::string noteText(const ui::View& view) {
+  if (auto* hud = dynamic_cast<const ui::ProgressHUD*>(&view)) {
+    std::string text = hud->labelText();
+    if (!hud->detailsLabelText().empty()) text += (text.empty() ? "" : " / ") + hud->detailsLabelText();
+    return text;
+  }
+  return readableTextOf(view);
+}
+
+// Whether an image draws over all it covers: most of a grid of its pixels opaque.
+bool opaqueImage(const ui::Image& image) {
+  const int width = image.pixelWidth();
+  const int height = image.pixelHeight();
+  if (width <= 0 || height <= 0) return false;
+  int opaque = 0;
+  int samples = 0;
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      ++samples;
+      opaque += image.pixelAt((2 * i + 1) * width / 20, (2 * j + 1) * height / 20).a >= 230;
+    }
+  }
+  return opaque >= samples * 9 / 10;
+}
+
+using WallTime = std::chrono::system_clock::time_point;
+
+// A time a row shows, as far as it says: unset fields match any moment.
+struct ShownTime {
+  int year = -1, month = -1, day = -1, hour = -1, minute = -1;
+  std::optional<std::chrono::minutes> ago;  // "5分钟前"
+  int daysBack = -1;                        // "昨天 12:00"
+};
+
+int fieldOf(const std::ssub_match& match) { return match.matched ? std::stoi(match.str()) : -1; }
+
+ShownTime dated(int year, int month, int day, int hour, int minute) {
+  ShownTime shown;
+  shown.year = year;
+  shown.month = month;
+  shown.day = day;
+  shown.hour = hour;
+  shown.minute = minute;
+  return shown;
+}
+
+// The time or date in a label's text, if it shows one.
+std::optional<ShownTime> shownTime(const std::string& text) {
+  static const std::regex kFull(R"((\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?)");
+  static const std::regex kMonthDay(R"((?:^|[^\d:-])(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?(?:$|[^\d:-]))");
+  static const std::regex kChineseDate(R"((\d{1,2})月(\d{1,2})日(?:\s*(\d{1,2}):(\d{2}))?)");
+  static const std::regex kClock(R"((?:^|[^\d:])(\d{1,2}):(\d{2})(?::\d{2})?(?:$|[^\d:]))");
+  static const std::regex kMinutesAgo(R"((\d+)\s*分钟前)");
+  static const std::regex kHoursAgo(R"((\d+)\s*小时前)");
+  static const std::regex kDaysAgo(R"((\d+)\s*天前)");
+  std::smatch match;
+  ShownTime shown;
+  if (text.find("刚刚") != std::string::npos) {
+    shown.ago = std::chrono::minutes(0);
+  } else if (std::regex_search(text, match, kMinutesAgo)) {
+    shown.ago = std::chrono::minutes(std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kHoursAgo)) {
+    shown.ago = std::chrono::hours(std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kDaysAgo)) {
+    shown.ago = std::chrono::hours(24 * std::stoi(match[1].str()));
+  } else if (std::regex_search(text, match, kFull)) {
+    shown = dated(fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]), fieldOf(match[5]));
+  } else if (std::regex_search(text, match, kChineseDate)) {
+    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
+  } else if (std::regex_search(text, match, kMonthDay)) {
+    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
+  } else if (std::regex_search(text, match, kClock)) {
+    shown.hour = fieldOf(match[1]);
+    shown.minute = fieldOf(match[2]);
+    if (text.find("昨天") != std::string::npos) shown.daysBack = 1;
+  } else if (text.find("昨天") != std::string::npos) {
+    shown.daysBack = 1;
+  } else {
+    return std::nullopt;
+  }
+  if (shown.month > 12 || shown.day > 31 || shown.hour > 23 || shown.minute > 59) return std::nullopt;
+  return shown;
+}
+
+std::tm localFields(WallTime at) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm fields{};
+  localtime_r(&seconds, &fields);
+  return fields;
+}
+
+// Whether some moment from `from` to `to` shows as `shown` on a clock that reads `now`.
+bool someMomentShows(const ShownTime& shown, WallTime from, WallTime to, WallTime now) {
+  if (shown.ago) {
+    const WallTime at = now - *shown.ago;
+    return at >= from - std::chrono::minutes(1) && at <= to;
+  }
+  for (WallTime at = from; at <= to; at += std::chrono::seconds(30)) {
+    const std::tm fields = localFields(at);
+    const std::tm today = localFields(now);
+    if (shown.daysBack >= 0 && today.tm_yday - fields.tm_yday != shown.daysBack) continue;
+    if ((shown.year < 0 || shown.year == fields.tm_year + 1900) && (shown.month < 0 || shown.month == fields.tm_mon + 1) &&
+        (shown.day < 0 || shown.day == fields.tm_mday) && (shown.hour < 0 || shown.hour == fields.tm_hour) &&
+        (shown.minute < 0 || shown.minute == fields.tm_min))
+      return true;
+  }
+  return false;
+}
+
+std::string trimmedText(std::string text) {
+  text.erase(0, text.find_first_not_of(" \t\n"));
+  text.erase(text.find_last_not_of(" \t\n") + 1);
+  return text;
+}
 
 class FlawWalk {
  public:
-  explicit FlawWalk(std::shared_ptr<ui::Window> window) : window_(std::move(window)) {}
+  FlawWalk(std::shared_ptr<ui::Window> window, const ScreenLook& look) : window_(std::move(window)), look_(look) {}
 
   std::vector<ScreenFlaw> run() {
-    walk(window_);
+    collect(window_, kEverywhere, kEverywhere, false);
+    for (std::size_t i = 0; i < drawn_.size(); ++i) {
+      const Drawn& at = drawn_[i];
+      const auto& view = at.view;
+      if (dynamic_cast<ui::Control*>(view.get()) && view->isUserInteractionEnabled())
+        checkControlInWindow(*view, at.frame);
+      if (auto* image = dynamic_cast<ui::ImageView*>(view.get())) checkImage(image->image(), *view);
+      if (auto* button = dynamic_cast<ui::Button*>(view.get())) {
+        checkImage(button->currentImage(), *view);
+        checkImage(button->currentBackgroundImage(), *view);
+      }
+      if (auto* label = dynamic_cast<ui::Label*>(view.get())) checkLabel(*label, at);
+      checkBeyondWindow(at);
+      checkBubble(i);
+      checkCovered(i);
+      if (look_.picture) checkInk(at);
+      if (dynamic_cast<ui::TableViewCell*>(view.get()) || dynamic_cast<ui::CollectionViewCell*>(view.get()))
+        checkRow(i);
+    }
+    for (auto& flaw : transientFlaws(window_, look_.vocabulary)) add(std::move(flaw.control), std::move(flaw.why));
     return std::move(flaws_);
   }
 
  private:
+  void collect(const std::shared_ptr<ui::View>& view, ui::Rect clip, ui::Rect innerClip, bool sideScroll) {
+    if (view->isHidden() || view->alpha() <= 0.01) return;
+    const ui::Rect frame = view->convertRectToView(view->bounds(), window_);
+    if (!frame.intersects(window_->bounds())) return;
+    const std::size_t index = drawn_.size();
+    drawn_.push_back({view, frame, clip, innerClip, sideScroll, 0});
+    if (auto* scroll = dynamic_cast<ui::ScrollView*>(view.get())) {
+      innerClip = kEverywhere;
+      sideScroll = sideScroll || scroll->contentSize().width > scroll->bounds().size.width + kSlack;
+    } else if (view->clipsToBounds()) {
+      innerClip = meet(innerClip, frame);
+    }
+    if (view->clipsToBounds()) clip = meet(clip, frame);
+    for (const auto& child : view->subviews()) collect(child, clip, innerClip, sideScroll);
+    drawn_[index].end = drawn_.size();
+  }
+
   void add(std::string control, std::string why) {
     if (seen_.insert(control).second) flaws_.push_back({std::move(control), std::move(why)});
+  }
+
+  // What names a view in the table: its text, else its image's name.
+  std::string naming(const ui::View& view) const {
+    std::string text = readableTextOf(view);
+    if (text.empty()) {
+      if (auto* image = dynamic_cast<const ui::ImageView*>(&view)) text = nameOf(image->image());
+      if (auto* button = dynamic_cast<const ui::Button*>(&view)) {
+        text = nameOf(button->currentImage());
+        if (text.empty()) text = nameOf(button->currentBackgroundImage());
+      }
+    }
+    return text;
+  }
+
+  std::string place(const ui::Rect& frame) const { return fmt::format("at {:.0f},{:.0f}", frame.minX(), frame.minY()); }
+
+  // Where a label's text is drawn, in the window: aligned in the frame's
+  // width, centred in its height.
+  ui::Rect drawnTextOf(const ui::Label& label) const {
+    const ui::Rect bounds = label.bounds();
+    const ui::Rect box = label.textRectForBounds(bounds, label.numberOfLines());
+    double x = bounds.minX();
+    if (label.textAlignment() == ui::TextAlignment::Center) x += (bounds.size.width - box.size.width) / 2;
+    if (label.textAlignment() == ui::TextAlignment::Right) x += bounds.size.width - box.size.width;
+    const double y = bounds.minY() + (bounds.size.height - box.size.height) / 2;
+    return label.convertRectToView({{x, y}, box.size}, window_);
   }
 
   void checkImage(const std::shared_ptr<ui::Image>& image, const ui::View& view) {
@@ -43,12 +270,19 @@ class FlawWalk {
           fmt::format("{} shows the placeholder of the missing image \"{}\"", view.className(), image->placeholderName()));
   }
 
-  void checkLabel(const ui::Label& label) {
-    if (label.text().empty() || label.adjustsFontSizeToFitWidth()) return;
+  void checkLabel(const ui::Label& label, const Drawn& at) {
+    if (label.text().empty()) return;
     const ui::Rect bounds = label.bounds();
     std::string why;
     if (label.numberOfLines() == 1) {
-      const double needed = label.sizeThatFits({0, 0}).width;
+      double needed = label.sizeThatFits({0, 0}).width;
+      if (label.adjustsFontSizeToFitWidth()) {
+        // Shrunk as far as it goes.
+        auto probe = ui::Label::create();
+        probe->setFont(label.effectiveFont());
+        probe->setText(label.text());
+        needed = probe->sizeThatFits({0, 0}).width;
+      }
       if (needed > bounds.size.width + kSlack)
         why = fmt::format("needs {:.0f} points of width, its frame gives {:.0f}", needed, bounds.size.width);
     } else {
@@ -61,6 +295,13 @@ class FlawWalk {
       const long shownLines = std::max(1L, static_cast<long>(std::floor((bounds.size.height + kSlack) / line)));
       if (neededLines > shownLines)
         why = fmt::format("needs {} lines ({:.0f} points of height), its frame shows {}", neededLines, needed, shownLines);
+    }
+    if (why.empty() && at.innerClip != kEverywhere) {
+      const ui::Rect drawnText = drawnTextOf(label);
+      const ui::Rect shown = meet(drawnText, at.innerClip);
+      if (shown.size.width + kSlack < drawnText.size.width || shown.size.height + kSlack < drawnText.size.height)
+        why = fmt::format("is drawn over {:.0f} x {:.0f} points, a clipping view around it shows {:.0f} x {:.0f}",
+                          drawnText.size.width, drawnText.size.height, shown.size.width, shown.size.height);
     }
     if (!why.empty()) add(fmt::format("text \"{}\"", readableTextOf(label)), "the text is cut: it " + why);
   }
@@ -82,30 +323,251 @@ class FlawWalk {
                     frame.minX(), frame.maxX(), window.minX(), window.maxX()));
   }
 
-  void walk(const std::shared_ptr<ui::View>& view) {
-    if (view->isHidden() || view->alpha() <= 0.01) return;
-    const ui::Rect frame = view->convertRectToView(view->bounds(), window_);
-    if (!frame.intersects(window_->bounds())) return;
-    if (dynamic_cast<ui::Control*>(view.get()) && view->isUserInteractionEnabled()) checkControlInWindow(*view, frame);
-    if (auto* image = dynamic_cast<ui::ImageView*>(view.get())) checkImage(image->image(), *view);
-    if (auto* button = dynamic_cast<ui::Button*>(view.get())) {
-      checkImage(button->currentImage(), *view);
-      checkImage(button->currentBackgroundImage(), *view);
+  // Text or a picture running past the window's side, where nothing inside
+  // the window clips it first (a list clipping at the window's own edge cuts
+  // it there, as the edge does). A label's text is measured where it is
+  // drawn, not its frame.
+  void checkBeyondWindow(const Drawn& at) {
+    if (at.sideScroll || dynamic_cast<ui::Control*>(at.view.get())) return;
+    const auto* image = dynamic_cast<const ui::ImageView*>(at.view.get());
+    const auto* label = dynamic_cast<const ui::Label*>(at.view.get());
+    if (!(image && image->image()) && !(label && !label->text().empty())) return;
+    const ui::Rect drawn = label ? drawnTextOf(*label) : at.frame;
+    const ui::Rect window = window_->bounds();
+    const bool right = drawn.maxX() > window.maxX() + kSlack && at.clip.maxX() >= window.maxX() - kSlack;
+    const bool left = drawn.minX() < window.minX() - kSlack && at.clip.minX() <= window.minX() + kSlack;
+    if (!right && !left) return;
+    add(fmt::format("beyond {} \"{}\"", at.view->className(), naming(*at.view)),
+        fmt::format("drawn beyond the screen's edge: it spans x {:.0f} to {:.0f}, the window {:.0f} to {:.0f}",
+                    drawn.minX(), drawn.maxX(), window.minX(), window.maxX()));
+  }
+
+  // A bubble (a picture stretched by its caps) holds its content.
+  void checkBubble(std::size_t index) {
+    const Drawn& bubble = drawn_[index];
+    const auto* image = dynamic_cast<const ui::ImageView*>(bubble.view.get());
+    if (!image || !image->image() || !image->image()->isResizable()) return;
+    for (std::size_t i = index + 1; i < bubble.end; i = drawn_[i].end) {
+      const Drawn& content = drawn_[i];
+      const ui::Rect& outer = bubble.frame;
+      const ui::Rect& inner = content.frame;
+      if (inner.minX() >= outer.minX() - kSlack && inner.maxX() <= outer.maxX() + kSlack &&
+          inner.minY() >= outer.minY() - kSlack && inner.maxY() <= outer.maxY() + kSlack)
+        continue;
+      add(fmt::format("bubble {} \"{}\"", content.view->className(), naming(*content.view)),
+          fmt::format("runs out of its bubble \"{}\": it spans {:.0f},{:.0f} to {:.0f},{:.0f}, the bubble "
+                      "{:.0f},{:.0f} to {:.0f},{:.0f}",
+                      nameOf(image->image()), inner.minX(), inner.minY(), inner.maxX(), inner.maxY(), outer.minX(),
+                      outer.minY(), outer.maxX(), outer.maxY()));
     }
-    if (auto* label = dynamic_cast<ui::Label*>(view.get())) checkLabel(*label);
-    for (const auto& child : view->subviews()) walk(child);
+  }
+
+  static bool showsContent(const ui::View& view) {
+    if (view.className().find("MapView") != std::string::npos) return true;
+    const auto* image = dynamic_cast<const ui::ImageView*>(&view);
+    if (!image || !image->image()) return false;
+    const auto& picture = *image->image();
+    // A bundle image has its name; a photo or a received picture has none.
+    return !picture.isPlaceholder() && !picture.isResizable() && picture.name().empty() &&
+           view.bounds().size.width >= kContentSide && view.bounds().size.height >= kContentSide;
+  }
+
+  static bool opaque(const ui::View& view) {
+    if (view.alpha() < 0.95) return false;
+    if (view.backgroundColor().a() >= 0.95) return true;
+    const auto* image = dynamic_cast<const ui::ImageView*>(&view);
+    return image && image->image() && opaqueImage(*image->image());
+  }
+
+  void checkCovered(std::size_t index) {
+    const Drawn& content = drawn_[index];
+    if (!showsContent(*content.view)) return;
+    const ui::Rect shown = meet(meet(content.frame, content.clip), window_->bounds());
+    if (area(shown) <= 0) return;
+    const double screen = area(window_->bounds());
+    // What is drawn after it and its own subviews: in front of it.
+    for (std::size_t i = content.end; i < drawn_.size(); ++i) {
+      const Drawn& cover = drawn_[i];
+      const ui::Rect covered = meet(meet(cover.frame, cover.clip), shown);
+      if (area(covered) < kCoveredShare * area(shown) || area(cover.frame) >= kScreenShare * screen ||
+          !opaque(*cover.view))
+        continue;
+      add(fmt::format("covered {} by {} \"{}\"", content.view->className(), cover.view->className(),
+                      naming(*cover.view)),
+          fmt::format("a picture of {:.0f} x {:.0f} points is {:.0f}% hidden under an opaque {}", shown.size.width,
+                      shown.size.height, 100 * area(covered) / area(shown), cover.view->className()));
+      return;
+    }
+  }
+
+  // Controls and icons that a person sees by their ink alone.
+  bool judgedByInk(const Drawn& at) const {
+    const auto& view = *at.view;
+    const ui::Size size = view.bounds().size;
+    if (size.width < kInkSide || size.height < kInkSide) return false;
+    if (dynamic_cast<const ui::Button*>(&view))
+      return view.isUserInteractionEnabled() && readableTextOf(view).empty();
+    if (view.className() == "WTabItem") return readableTextOf(view).empty();
+    const auto* image = dynamic_cast<const ui::ImageView*>(&view);
+    if (!image || !image->image() || image->image()->name().empty() || image->image()->isResizable()) return false;
+    if (size.width > kIconSide || size.height > kIconSide) return false;
+    // An icon of a bar or inside a control.
+    for (auto up = view.superview(); up; up = up->superview()) {
+      const std::string name = up->className();
+      if (dynamic_cast<const ui::Control*>(up.get()) || name.find("Bar") != std::string::npos ||
+          name.find("Tabbar") != std::string::npos)
+        return true;
+    }
+    return false;
+  }
+
+  void checkInk(const Drawn& at) {
+    if (!judgedByInk(at)) return;
+    const ui::Rect shown = meet(meet(at.frame, at.clip), window_->bounds());
+    if (shown.size.width < kInkSide || shown.size.height < kInkSide) return;
+    // Only what a finger reaches there: a control under another view is the other view's look.
+    const ui::Point middle{shown.minX() + shown.size.width / 2, shown.minY() + shown.size.height / 2};
+    // An icon that takes no touch passes it to the views around it: the touch
+    // lands on it or on one of them, not on a view laid over it.
+    const auto hit = window_->hitTest(middle);
+    bool reached = false;
+    for (auto up = hit; up && !reached; up = up->superview()) reached = up == at.view;
+    if (!reached && !dynamic_cast<const ui::Control*>(at.view.get())) {
+      for (auto up = at.view->superview(); up && !reached; up = up->superview()) reached = up == hit;
+    }
+    if (!reached) return;
+    const auto& picture = *look_.picture;
+    const double scale = picture.scale();
+    const int x0 = static_cast<int>(std::ceil(shown.minX() * scale));
+    const int y0 = static_cast<int>(std::ceil(shown.minY() * scale));
+    const int x1 = static_cast<int>(std::floor(shown.maxX() * scale));
+    const int y1 = static_cast<int>(std::floor(shown.maxY() * scale));
+    if (x1 <= x0 || y1 <= y0) return;
+    const int stepX = std::max(1, (x1 - x0) / kInkSamples);
+    const int stepY = std::max(1, (y1 - y0) / kInkSamples);
+    std::vector<ui::Rgba> samples;
+    std::map<int, int> counts;  // by the colour's upper four bits a channel
+    for (int y = y0; y < y1; y += stepY) {
+      for (int x = x0; x < x1; x += stepX) {
+        const ui::Rgba pixel = picture.pixelAt(x, y);
+        samples.push_back(pixel);
+        ++counts[(pixel.r >> 4) << 8 | (pixel.g >> 4) << 4 | (pixel.b >> 4)];
+      }
+    }
+    const int usual = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                        return a.second < b.second;
+                      })->first;
+    const int r = ((usual >> 8) & 15) * 16 + 8, g = ((usual >> 4) & 15) * 16 + 8, b = (usual & 15) * 16 + 8;
+    std::size_t ink = 0;
+    for (const auto& pixel : samples) {
+      ink += std::abs(pixel.r - r) + std::abs(pixel.g - g) + std::abs(pixel.b - b) >= kInkContrast;
+    }
+    if (static_cast<double>(ink) >= kInkShare * static_cast<double>(samples.size())) return;
+    const std::string name = naming(*at.view);
+    add(fmt::format("blank {} {}", at.view->className(), name.empty() ? place(at.frame) : "\"" + name + "\""),
+        fmt::format("no title and no ink: its {:.0f} x {:.0f} points are drawn in one colour, #{:02x}{:02x}{:02x}",
+                    shown.size.width, shown.size.height, r, g, b));
+  }
+
+  // A row's labels: the time of what the crawl made, people named by their ids.
+  void checkRow(std::size_t index) {
+    const Drawn& row = drawn_[index];
+    std::vector<const ui::Label*> labels;
+    for (std::size_t i = index + 1; i < row.end; ++i) {
+      if (auto* label = dynamic_cast<const ui::Label*>(drawn_[i].view.get()); label && !label->text().empty())
+        labels.push_back(label);
+    }
+    const bool made = std::any_of(labels.begin(), labels.end(), [](const ui::Label* label) {
+      return label->text().find(kTypedText) != std::string::npos;
+    });
+    if (made && look_.typedSince) {
+      const auto slack = std::chrono::minutes(1);
+      for (const auto* label : labels) {
+        if (label->text().find(kTypedText) != std::string::npos) continue;
+        const auto shown = shownTime(label->text());
+        if (!shown || someMomentShows(*shown, *look_.typedSince - slack, look_.now + slack, look_.now)) continue;
+        const std::tm now = localFields(look_.now);
+        add(fmt::format("time beside \"{}\"", kTypedText),
+            fmt::format("a row showing what the crawl made at {:02}-{:02} {:02}:{:02} or later says \"{}\", "
+                        "more than a minute away on the device's clock",
+                        localFields(*look_.typedSince).tm_mon + 1, localFields(*look_.typedSince).tm_mday,
+                        localFields(*look_.typedSince).tm_hour, localFields(*look_.typedSince).tm_min,
+                        label->text()) +
+                fmt::format(" (now {:02}-{:02} {:02}:{:02})", now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min));
+      }
+    }
+    if (!look_.namesById) return;
+    // A row naming the field ("莱帕号", "账号", "ID") shows the id as such.
+    const bool namesTheField = std::any_of(labels.begin(), labels.end(), [](const ui::Label* label) {
+      const std::string& text = label->text();
+      return text.find("号") != std::string::npos || text.find("ID") != std::string::npos;
+    });
+    if (namesTheField) return;
+    for (const auto* label : labels) {
+      const auto found = look_.namesById->find(trimmedText(label->text()));
+      if (found == look_.namesById->end() || found->second.empty()) continue;
+      add(fmt::format("id of \"{}\"", found->second),
+          fmt::format("a row shows \"{}\" where the client knows the person's name, \"{}\"", found->first,
+                      found->second));
+    }
   }
 
   std::shared_ptr<ui::Window> window_;
+  const ScreenLook& look_;
+  std::vector<Drawn> drawn_;
   std::vector<ScreenFlaw> flaws_;
   std::set<std::string> seen_;
 };
 
+void collectNotes(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window,
+                  std::vector<std::pair<std::shared_ptr<ui::View>, ui::Rect>>& notes) {
+  if (view->isHidden() || view->alpha() <= 0.01) return;
+  if (isNote(*view)) {
+    notes.emplace_back(view, view->convertRectToView(view->bounds(), window));
+    return;
+  }
+  for (const auto& child : view->subviews()) collectNotes(child, window, notes);
+}
+
 }  // namespace
 
-std::vector<ScreenFlaw> screenFlaws(const std::shared_ptr<ui::Window>& window) {
+std::vector<ScreenFlaw> screenFlaws(const std::shared_ptr<ui::Window>& window, const ScreenLook& look) {
   if (!window) return {};
-  return FlawWalk(window).run();
+  return FlawWalk(window, look).run();
+}
+
+std::vector<ScreenFlaw> transientFlaws(const std::shared_ptr<ui::Window>& window, const Vocabulary* vocabulary) {
+  std::vector<ScreenFlaw> flaws;
+  if (!window) return flaws;
+  std::vector<std::pair<std::shared_ptr<ui::View>, ui::Rect>> notes;
+  collectNotes(window, window, notes);
+  // What a person reads on each: the text and what kind of view says it.
+  std::vector<std::pair<std::string, std::string>> texts;
+  for (const auto& alert : ui::AlertView::visibleAlerts()) {
+    std::string text = alert->title();
+    if (!alert->message().empty()) text += (text.empty() ? "" : " / ") + alert->message();
+    texts.emplace_back("alert", text);
+  }
+  for (const auto& [note, frame] : notes) texts.emplace_back(note->className(), noteText(*note));
+  if (vocabulary) {
+    for (const auto& [kind, text] : texts) {
+      for (const auto& word : vocabulary->unknownWords(text))
+        flaws.push_back({fmt::format("word \"{}\"", word),
+                         fmt::format("the {} \"{}\" says \"{}\", a word the client's own strings never use", kind, text,
+                                     word)});
+    }
+  }
+  for (std::size_t i = 0; i < notes.size(); ++i) {
+    for (std::size_t j = i + 1; j < notes.size(); ++j) {
+      if (area(meet(notes[i].second, notes[j].second)) <= 0) continue;
+      const std::string first = noteText(*notes[i].first);
+      const std::string second = noteText(*notes[j].first);
+      flaws.push_back({fmt::format("piled {} \"{}\"", notes[j].first->className(), second),
+                       fmt::format("the {} \"{}\" lies over the {} \"{}\"", notes[j].first->className(), second,
+                                   notes[i].first->className(), first)});
+    }
+  }
+  return flaws;
 }
 
 }  // namespace crawl

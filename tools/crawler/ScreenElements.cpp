@@ -33,7 +33,6 @@ namespace crawl {
 namespace {
 
 constexpr double kLongPressSeconds = 0.8;
-constexpr const char* kTypedText = "crawl 测试";
 constexpr std::size_t kLabelCharacters = 24;
 
 // The first `count` characters (code points) of a UTF-8 text.

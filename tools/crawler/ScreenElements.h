@@ -29,6 +29,10 @@ namespace crawl {
 
 enum class Gesture { Tap, LongPress, SwipeLeft, Type, ScrollDown };
 
+// What the crawler types into each field: rows showing it show what the
+// crawl made (a post, a message).
+inline constexpr const char* kTypedText = "crawl 测试";
+
 // Rows of one kind (Element::group) done per screen: enough to see the kind,
 // few enough to keep a long list from taking the whole crawl.
 inline constexpr int kRowsPerGroup = 5;

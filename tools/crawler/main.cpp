@@ -6,14 +6,17 @@
 //
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
-//                 [--depth N] [--actions N] [--seconds N] [--faults N]
+//                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
 //                 [--rewrite ATTACKS [--rewrite-seed N]]
+//   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
 // named elements in turn from the (one) tab and crawls from the screen they
 // end on, so that CTest runs one role as several crawls, each with its own
 // time bound, and a large branch cannot starve the others. --faults N stops
-// exploring once N faults are found.
+// exploring once N faults are found. --words reads the words of the
+// client's own texts from the list --write-words wrote (the sources are read
+// otherwise), for the check of the alerts' and notes' words.
 //
 // --rewrite has the stand-in rewrite its replies' JSON (ReplyRewriter:
 // "all" or some of numbers,strings,paths,lists,depth,types) by the seed of
@@ -43,6 +46,7 @@
 #include <fmt/format.h>
 
 #include "app/account/SVUserLoginViewController.h"
+#include "foundation/store/SVSqliteMgr.h"
 #include "me/manager/MeManager.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
@@ -82,8 +86,9 @@ constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_
 
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
-    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] "
-    "[--rewrite ATTACKS [--rewrite-seed N]]\n";
+    "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
+    "[--rewrite ATTACKS [--rewrite-seed N]]\n"
+    "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
   std::cerr << "kelpa_crawler: " << why << "\n" << kUsage;
@@ -164,8 +169,20 @@ std::vector<std::string> split(const std::string& list, char separator) {
   return parts;
 }
 
+// The words of the client's own texts: the list written by --write-words
+// when there is one, else read from the sources.
+crawl::Vocabulary clientWords(const std::string& listPath) {
+  if (!listPath.empty()) {
+    if (auto list = crawl::Vocabulary::read(listPath)) return std::move(*list);
+    std::cout << "warning: cannot read the word list " << listPath << "; reading the sources\n";
+  }
+  const std::filesystem::path sources = KELPA_SOURCE_DIR;
+  return crawl::Vocabulary::fromSources({sources / "src", sources / "platform"});
+}
+
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
-            crawl::CrawlOptions options, const std::optional<backend::ReplyRewritePlan>& rewriting) {
+            const std::string& wordsPath, crawl::CrawlOptions options,
+            const std::optional<backend::ReplyRewritePlan>& rewriting) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
   auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
@@ -205,9 +222,44 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     return rewriting ? 0 : 1;
   }
   options.atlasFolder = atlas;
+  const auto reading = std::chrono::steady_clock::now();
+  auto vocabulary = std::make_shared<crawl::Vocabulary>(clientWords(wordsPath));
+  std::cout << fmt::format("the client's words: {} read in {:.2f} s\n", vocabulary->size(),
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - reading).count());
+  // The crawler's own typing is among what the client shows back.
+  vocabulary->addWord("crawl");
+  if (vocabulary->size() <= 1) {
+    std::cout << "warning: no words of the client were read; the alerts' words are not checked\n";
+  } else {
+    options.vocabulary = std::move(vocabulary);
+  }
   // The crawl stays signed in: the settings' logout is seen (its sheet, the
   // way back to the tab) but not carried out.
   me::MeManager::installShellHooks({[](const std::string& event) { std::cout << "raised " << event << "\n"; }});
+  // Names the client knows: the relation store's people, and the demo
+  // people (the signed-in profile among them) by id and login account.
+  std::map<std::string, std::string> demoNames;
+  for (const auto& someone : backend->people()) {
+    demoNames[someone.account] = someone.name;
+    demoNames[std::to_string(someone.userId)] = someone.name;
+  }
+  options.knownNames = [demoNames] {
+    auto names = demoNames;
+    if (auto users = SVSqliteMgr::sharedInstance()->getAllUserInfo()) {
+      for (const auto& user : *users) {
+        const rt::Json fields = user->toDictionary();
+        auto text = [&](const char* key) {
+          const auto found = fields.find(key);
+          if (found == fields.end()) return std::string();
+          return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : std::string();
+        };
+        std::string name = text("userName");
+        if (name.empty()) name = text("realName");
+        if (!text("userId").empty() && !name.empty()) names[text("userId")] = name;
+      }
+    }
+    return names;
+  };
   crawl::WorldProbe probe;
   auto* http = &backend->http();
   auto* im = &backend->im();
@@ -237,8 +289,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     std::cout << "FAILED: " << written.status().message() << "\n";
     result = 2;
   }
-  std::cout << fmt::format("crawled as {}: {} screens, {} actions, {} faults in {:.1f} s{}\n", role,
-                           crawler.screens().size(), crawler.actionCount(), crawler.faultCount(), seconds,
+  std::cout << fmt::format("crawled as {}: {} screens, {} actions, {} faults in {:.1f} s ({:.1f} s judging screens){}\n",
+                           role, crawler.screens().size(), crawler.actionCount(), crawler.faultCount(), seconds,
+                           crawler.checkSeconds(),
                            crawler.stoppedEarly().empty() ? "" : " (stopped early: " + crawler.stoppedEarly() + ")");
   if (written.ok()) std::cout << "atlas: " << *written << "\n";
   for (const auto& screen : crawler.screens()) {
@@ -281,9 +334,15 @@ int main(int argc, char** argv) {
   }
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
-        name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "rewrite" &&
-        name != "rewrite-seed")
+        name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
+        name != "write-words" && name != "rewrite" && name != "rewrite-seed")
       return usage("unknown option --" + name);
+  }
+  if (values.count("write-words")) {
+    const auto words = clientWords("");
+    if (!words.write(values["write-words"])) return usage("cannot write " + values["write-words"]);
+    std::cout << fmt::format("{} words written to {}\n", words.size(), values["write-words"]);
+    return 0;
   }
   if (!values.count("role") || !values.count("atlas")) return usage("--role and --atlas are needed");
   crawl::CrawlOptions options;
@@ -326,5 +385,5 @@ int main(int argc, char** argv) {
     return usage("cannot fill the photo album: " + album.message());
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
-  return crawlAs(values["role"], atlas, table, options, rewriting);
+  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting);
 }

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/runtime/dispatch/NextTimerDeadline.h"
 #include "platform/runtime/dispatch/Timer.h"
 
 namespace rt {
@@ -43,6 +44,12 @@ void TimerService::schedule(std::shared_ptr<Timer> timer, Clock::TimePoint deadl
   }
   auto now = Clock::shared().now();
   if (deadline <= now) fireDue(now);
+}
+
+std::optional<Clock::TimePoint> TimerService::nextDeadline() {
+  std::lock_guard lock(mutex_);
+  if (slots_.empty()) return std::nullopt;
+  return slots_.begin()->first.first;
 }
 
 void TimerService::wakeThread() {
@@ -117,5 +124,7 @@ void TimerService::reset() {
   }
   for (auto& timer : timers) timer->invalidate();
 }
+
+std::optional<Clock::TimePoint> nextTimerDeadline() { return TimerService::shared().nextDeadline(); }
 
 }  // namespace rt

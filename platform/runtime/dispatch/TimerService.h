@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -31,6 +32,8 @@ class TimerService {
   // Schedules the timer for `deadline`, replacing its earlier schedule.
   void schedule(std::shared_ptr<Timer> timer, Clock::TimePoint deadline);
   void unschedule(const Timer* timer);
+  // The earliest deadline scheduled, or nothing.
+  std::optional<Clock::TimePoint> nextDeadline();
 
  private:
   // Deadline, then order of scheduling among equal deadlines.

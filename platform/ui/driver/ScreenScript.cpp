@@ -16,6 +16,7 @@
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/NextTimerDeadline.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
@@ -37,6 +38,9 @@
 namespace ui {
 
 namespace {
+
+// idle also waits for the timers due this soon after it is asked.
+constexpr auto kIdleTimerWindow = std::chrono::milliseconds(500);
 
 using Outcome = ScreenScript::Outcome;
 
@@ -465,8 +469,20 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
     if (!number || *number < 0) return failure("idle takes a number of milliseconds");
     milliseconds = *number;
   }
-  if (runUntilQuiet(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))) return {};
-  return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+  // Timers coming due soon are waited for too: a button that acts a moment
+  // after the finger lifts has not acted yet when the queue first goes quiet.
+  // On the manual clock no time passes by waiting: its test moves it.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  auto& clock = rt::Clock::shared();
+  const auto soon = clock.now() + kIdleTimerWindow;
+  for (;;) {
+    if (!runUntilQuiet(until)) return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+    const auto next = rt::nextTimerDeadline();
+    if (clock.isManual() || !next || *next > soon) return {};
+    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(*next - clock.now());
+    if (std::chrono::steady_clock::now() + wait > until) return {};
+    if (wait.count() > 0) std::this_thread::sleep_for(wait);
+  }
 }
 
 ScreenScript::Outcome ScreenScript::pages(const std::string& limit) {

@@ -25,7 +25,8 @@
 //   swipe left|right|up|down  across the middle of the screen
 //   back                      pops the visible navigation stack
 //   button <index>            taps a button of the top alert or sheet, else an entry of the edit menu
-//   idle [ms]                 runs the main queue until it stays empty (default 2000 ms at most)
+//   idle [ms]                 runs the main queue until it stays empty and no timer is due
+//                             within 0.5 s of the command (default 2000 ms at most)
 //   wait <text>               runs the main queue until a view with the text shows (10 s at most)
 //   gone <text>               runs the main queue until no view shows the text (10 s at most);
 //                             for both, an alert coming up meanwhile ends the wait with an

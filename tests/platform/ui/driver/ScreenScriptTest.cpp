@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -154,6 +155,25 @@ TEST_F(ScreenScriptTest, ModalViewsAreListedDrawnOnTopAndTappedByText) {
   ASSERT_TRUE(script.execute("button 1").ok);
   EXPECT_EQ(bubble->performed, (std::vector<std::string>{"clickMenuItem3:", "clickMenuItem2:"}));
   EXPECT_FALSE(menu.isMenuVisible());
+}
+
+// A button that acts a tenth of a second after the finger lifts has acted
+// when idle returns; a timer due later than half a second is not waited for.
+TEST_F(ScreenScriptTest, IdleWaitsForTimersDueWithinHalfASecond) {
+  ScreenScript script(window);
+  bool soon = false;
+  bool later = false;
+  bool chained = false;
+  rt::afterDelay(rt::seconds(0.1), rt::mainQueue(), [&] {
+    soon = true;
+    // Work a due timer schedules within the window is waited for as well.
+    rt::afterDelay(rt::seconds(0.1), rt::mainQueue(), [&] { chained = true; });
+  });
+  rt::afterDelay(rt::seconds(30), rt::mainQueue(), [&] { later = true; });
+  ASSERT_TRUE(script.execute("idle").ok);
+  EXPECT_TRUE(soon);
+  EXPECT_TRUE(chained);
+  EXPECT_FALSE(later);
 }
 
 TEST_F(ScreenScriptTest, IdleRunsQueuedWorkAndPngWritesTheScreen) {
