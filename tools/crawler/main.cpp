@@ -64,13 +64,13 @@
 #include "platform/ui/views/Window.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/web/engine/WpeEngine.h"
-#include "tests/support/OwnerOnly.h"
 #include "tools/backend/http/ReplyRewriter.h"
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/DemoAlbum.h"
+#include "tools/run/OpenToOthers.h"
 #include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoBackend.h"
 #include "proto/WireValues.h"
@@ -306,7 +306,7 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   }
 
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(5000ms);
-  for (const auto& open : testing_support::openToOthers(atlas / "phone")) {
+  for (const auto& open : run::openToOthers(atlas / "phone")) {
     std::cout << (rewriting ? "noted (not judged)" : "FAULT") << " in the phone's home: " << open
               << " is open to others\n";
     if (!rewriting) result = std::max(result, 1);

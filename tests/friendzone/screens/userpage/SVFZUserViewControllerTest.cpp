@@ -64,9 +64,10 @@ TEST_F(UserPostPageTest, ADaysPostsShareOneRowAndATileOpensThePagerOrTheDetail) 
   auto row = dayRow(*page, 1);
   ASSERT_NE(row, nullptr);
   ASSERT_EQ(row->models().size(), 2u);
-  // The stand-in's posts are of November 2023, a day of milliseconds.
-  EXPECT_EQ(row->labelMonth()->text(), "十一月");
-  EXPECT_EQ(row->labelDay()->text(), UserPostDays::dayKey(row->models()[0]->time.value_or(0)).substr(2));
+  // The stand-in dates its posts by the machine's clock, in milliseconds:
+  // posts of today read 今天, without a month.
+  EXPECT_EQ(row->labelDay()->text(), "今天");
+  EXPECT_EQ(row->labelMonth()->text(), "");
   EXPECT_EQ(row->models()[0]->content, "album") << "newest first";
   auto tiles = row->rightView()->subviews();
   ASSERT_EQ(tiles.size(), 2u);
