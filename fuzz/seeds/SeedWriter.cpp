@@ -1,13 +1,14 @@
 // kelpa_fuzz_seeds: writes the seed inputs of the decoder fuzz targets into
 // fuzz/corpus/<target>/, each made by the writer of the project that makes
-// such data (the image encoders, the voice recorder's MP3 writer, the drawing
-// board's track writer and packer, the keyed archiver, the stand-in's update
-// document and IM replies). The first byte of an input picks the decoder
+// such data (the image encoders, the voice recorder's MP3 writer and its
+// encoder library, the drawing board's track writer and packer, the keyed
+// archiver, the stand-in's update document and IM replies). The first byte of an input picks the decoder
 // where a target has several (see each target's check header).
 //
 //   kelpa_fuzz_seeds <fuzz/corpus folder>
 
 #include <gif_lib.h>
+#include <lame/lame.h>
 
 #include <cmath>
 #include <cstdint>
@@ -129,6 +130,79 @@ void writeImages() {
   put("image", "gif-two-frames", animatedGif());
 }
 
+// How the other MP3 seeds are encoded with LAME, the library the voice
+// recorder's writer uses: the channels, rates and bit-rate modes a downloaded
+// file may have, with the tags such files carry.
+struct Encoding {
+  int rate = 44100;
+  int channels = 2;
+  MPEG_mode mode = STEREO;
+  int bitRate = 0;         // kbit/s, constant; 0 for VBR
+  bool infoFrame = false;  // LAME's Xing/Info frame first, as written over the placeholder
+  bool id3 = false;        // an ID3v2 tag before the frames and an ID3v1 tag after them
+};
+
+std::string encodeTone(double seconds, const Encoding& e) {
+  lame_t lame = lame_init();
+  if (!lame) return {};
+  lame_set_num_channels(lame, e.channels);
+  lame_set_in_samplerate(lame, e.rate);
+  lame_set_out_samplerate(lame, e.rate);
+  lame_set_mode(lame, e.mode);
+  lame_set_quality(lame, 5);
+  if (e.bitRate > 0) {
+    lame_set_brate(lame, e.bitRate);
+  } else {
+    lame_set_VBR(lame, vbr_default);
+    lame_set_VBR_quality(lame, 4);
+  }
+  lame_set_bWriteVbrTag(lame, e.infoFrame ? 1 : 0);
+  if (e.id3) {
+    id3tag_init(lame);
+    id3tag_add_v2(lame);
+    id3tag_set_title(lame, "tone");
+    id3tag_set_artist(lame, "kelpa");
+    id3tag_set_year(lame, "2026");
+  }
+  if (lame_init_params(lame) < 0) {
+    lame_close(lame);
+    return {};
+  }
+  const int frames = static_cast<int>(seconds * e.rate);
+  std::vector<short> left(static_cast<std::size_t>(frames));
+  std::vector<short> right(left.size());
+  for (int i = 0; i < frames; ++i) {
+    const double t = static_cast<double>(i) / e.rate;
+    left[static_cast<std::size_t>(i)] = static_cast<short>(8000 * std::sin(2 * M_PI * 440 * t));
+    right[static_cast<std::size_t>(i)] = static_cast<short>(6000 * std::sin(2 * M_PI * 660 * t));
+  }
+  std::vector<unsigned char> out(static_cast<std::size_t>(1.25 * frames + 7200) * 2);
+  const int written =
+      lame_encode_buffer(lame, left.data(), right.data(), frames, out.data(), static_cast<int>(out.size()));
+  std::string bytes(reinterpret_cast<const char*>(out.data()), written > 0 ? static_cast<std::size_t>(written) : 0);
+  std::vector<unsigned char> tail(7200 + 128);
+  const int flushed = lame_encode_flush(lame, tail.data(), static_cast<int>(tail.size()));
+  if (flushed > 0) bytes.append(reinterpret_cast<const char*>(tail.data()), static_cast<std::size_t>(flushed));
+  unsigned char frame[2880];
+  const std::size_t size = e.infoFrame ? lame_get_lametag_frame(lame, frame, sizeof frame) : 0;
+  lame_close(lame);
+  if (!e.infoFrame) return bytes;
+  if (size == 0 || size > bytes.size()) return {};
+  bytes.replace(0, size, reinterpret_cast<const char*>(frame), size);
+  return bytes;
+}
+
+void writeEncodedMp3(const std::string& voice) {
+  const std::string stereo = encodeTone(0.2, {44100, 2, STEREO, 128, false, true});
+  put("mp3", "stereo-44100-cbr-id3", stereo);
+  put("mp3", "mono-8000-vbr-info", encodeTone(0.5, {8000, 1, MONO, 0, true, false}));
+  put("mp3", "joint-48000-vbr-info", encodeTone(0.2, {48000, 2, JOINT_STEREO, 0, true, false}));
+  // A file whose format changes: the player's stream gives up at the change.
+  put("mp3", "voice-then-stereo", voice + stereo);
+  // The last frame cut short, as a download that ended early leaves it.
+  put("mp3", "stereo-cut-mid-frame", stereo.substr(0, stereo.size() > 300 ? stereo.size() - 300 : 0));
+}
+
 // A quarter second of a 440 Hz tone through the voice recorder's writer.
 void writeMp3() {
   const fs::path path = gScratch / "voice.mp3";
@@ -139,7 +213,9 @@ void writeMp3() {
     pcm[i] = static_cast<std::int16_t>(8000 * std::sin(2 * M_PI * 440 * static_cast<double>(i) / 22050));
   (*writer)->append(reinterpret_cast<const uint8_t*>(pcm.data()), pcm.size() * sizeof(std::int16_t));
   (*writer)->finish(true);
-  put("mp3", "voice-tone", readFile(path));
+  const std::string voice = readFile(path);
+  put("mp3", "voice-tone", voice);
+  writeEncodedMp3(voice);
 }
 
 void writeDrawing() {

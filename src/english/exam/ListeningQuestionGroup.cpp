@@ -12,6 +12,11 @@ std::size_t characterCount(const std::string& text) {
 
 std::string textOf(const rt::Json& value) { return value.is_null() ? std::string() : rt::stringValue(value); }
 
+// Options are choices by letter, each a text: a text nesting deeper is no
+// list of choices. Read whole, it would put a tree nested to the reader's
+// bound inside a question, past the bound the paper folder reads back.
+constexpr rt::JsonLimits kOptionsLimits{.maxDepth = 2};
+
 }  // namespace
 
 std::vector<ListeningQuestionGroup> ListeningQuestionGroup::questionGroupsOfPaper(const rt::Json& paperOrSections) {
@@ -39,9 +44,11 @@ std::vector<ListeningQuestionGroup> ListeningQuestionGroup::questionGroupsOfPape
           if (!question.is_object()) continue;
           rt::Json entry = question;
           const rt::Json& options = rt::valueForKey(question, "options");
-          // A text that does not parse stays text: the question then has no options.
+          // A text that does not read as choices stays text: the question then has no options.
           if (options.is_string() && characterCount(options.get<std::string>()) > 8) {
-            if (auto parsed = rt::parseJson(options.get<std::string>())) entry["options"] = *parsed;
+            if (auto parsed = rt::readJson(options.get<std::string>(), kOptionsLimits); parsed.ok()) {
+              entry["options"] = std::move(parsed).value();
+            }
           }
           group.questionArray.push_back(std::move(entry));
         }

@@ -5,7 +5,8 @@
 // instruction, the audio and scene of the section's first group (shared by
 // every group of the section), the group's own transcript and kind, and its
 // questions as dictionaries whose "options" text (longer than 8 characters)
-// is replaced by the parsed object. questionGroupsOfPaper flattens a paper's
+// is replaced by the parsed object (a text nesting more than two levels, no
+// list of choices, stays text). questionGroupsOfPaper flattens a paper's
 // sections (an array of section dictionaries, or a paper's dictionary) in
 // order; a section without groups adds none. Plain data.
 

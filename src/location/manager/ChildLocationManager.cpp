@@ -29,19 +29,61 @@ std::optional<rt::Json> replyJson(const std::string& body, const char* request) 
   return std::nullopt;
 }
 
+// The "data" list of a reply, or nothing.
+std::optional<rt::Json> dataList(const std::string& body, const char* request) {
+  auto reply = replyJson(body, request);
+  if (!reply || !reply->is_object()) return std::nullopt;
+  const auto data = reply->find("data");
+  if (data == reply->end() || !data->is_array()) return std::nullopt;
+  return std::move(*data);
+}
+
 }  // namespace
+
+ChildLocationManager::BoundChildren ChildLocationManager::readBoundChildren(const std::string& body) {
+  BoundChildren children;
+  const auto reply = replyJson(body, "bound children");
+  if (!reply) {
+    children.unreadable = !body.empty();
+  } else if (const auto& data = rt::valueForKey(*reply, "data"); data.is_array()) {
+    for (const auto& id : data) children.ids.push_back(rt::intValue(id));
+  }
+  return children;
+}
+
+std::optional<rt::Json> ChildLocationManager::readChildPosition(int childId, const std::string& body) {
+  auto reply = replyJson(body, "last position");
+  if (!reply) return std::nullopt;
+  rt::Json entry = rt::Json::object();
+  entry["chilId"] = childId;
+  if (reply->is_object() && reply->contains("data")) entry["data"] = std::move((*reply)["data"]);
+  return entry;
+}
+
+bool ChildLocationManager::readBindingAccepted(const std::string& body) {
+  const auto reply = replyJson(body, "binding");
+  return reply && reply->is_object() && reply->contains("ret") && rt::intValue(rt::valueForKey(*reply, "ret")) == 0;
+}
+
+std::optional<rt::Json> ChildLocationManager::readFamilyMembers(const std::string& body) {
+  const auto reply = replyJson(body, "family");
+  if (!reply) return std::nullopt;
+  return rt::valueForKey(*reply, "data");
+}
+
+std::optional<rt::Json> ChildLocationManager::readFootprints(const std::string& body) {
+  return dataList(body, "footprint");
+}
+
+std::optional<rt::Json> ChildLocationManager::readDrawnSafeRanges(const std::string& body) {
+  return dataList(body, "safe range");
+}
 
 void ChildLocationManager::getBindChild(std::function<void(const BoundChildren& children)> done) {
   SVCPOutPut::create()->getBindChirenByUserId(
       locationUser(),
       [done = std::move(done)](const std::string& body) {
-        BoundChildren children;
-        const auto reply = replyJson(body, "bound children");
-        if (!reply) {
-          children.unreadable = !body.empty();
-        } else if (const auto& data = rt::valueForKey(*reply, "data"); data.is_array()) {
-          for (const auto& id : data) children.ids.push_back(rt::intValue(id));
-        }
+        const BoundChildren children = readBoundChildren(body);
         if (done) done(children);
       },
       [](const rt::Status&) {});
@@ -51,12 +93,8 @@ void ChildLocationManager::getBindChildPosition(int childId, std::function<void(
   SVMapRequestController::create()->getChirenlastPostionByUserId(
       locationUser(), childId,
       [childId, done = std::move(done)](const std::string& body) {
-        const auto reply = replyJson(body, "last position");
-        if (!reply) return;
-        rt::Json entry = rt::Json::object();
-        entry["chilId"] = childId;
-        if (reply->is_object() && reply->contains("data")) entry["data"] = (*reply)["data"];
-        if (done) done(entry);
+        const auto entry = readChildPosition(childId, body);
+        if (entry && done) done(*entry);
       },
       [](const rt::Status&) {});
 }
@@ -76,9 +114,7 @@ void ChildLocationManager::unbind(int childId) {
 void ChildLocationManager::changeBindings(bool release, const std::vector<std::string>& userIds,
                                           std::function<void(bool accepted)> done) {
   auto answered = [done = std::move(done)](const std::string& body) {
-    const auto reply = replyJson(body, "binding");
-    const bool accepted = reply && reply->is_object() && reply->contains("ret") &&
-                          rt::intValue(rt::valueForKey(*reply, "ret")) == 0;
+    const bool accepted = readBindingAccepted(body);
     if (done) done(accepted);
   };
   auto output = SVCPOutPut::create();
@@ -96,9 +132,8 @@ void ChildLocationManager::getMyFamilys(std::function<void(const rt::Json& membe
   SVKECSGetRequest::create()->requestByASYNCWithURLString(
       url,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = replyJson(body, "family");
-        if (!reply || !done) return;
-        done(rt::valueForKey(*reply, "data"));
+        const auto members = readFamilyMembers(body);
+        if (members && done) done(*members);
       },
       [](const rt::Status&) {});
 }
@@ -108,10 +143,8 @@ void ChildLocationManager::getFootprints(int childId, std::int64_t startTime, st
   SVCPOutPut::create()->getChirenPositons(
       locationUser(), childId, std::to_string(startTime), std::to_string(endTime), 200, 1,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = replyJson(body, "footprint");
-        if (!reply) return;
-        const auto& data = rt::valueForKey(*reply, "data");
-        if (data.is_array() && done) done(data);
+        const auto stays = readFootprints(body);
+        if (stays && done) done(*stays);
       },
       [](const rt::Status&) {});
 }
@@ -120,10 +153,8 @@ void ChildLocationManager::getDrawnSafeRanges(std::function<void(const rt::Json&
   SVCPOutPut::create()->getSafeRegion(
       locationUser(), 0,
       [done = std::move(done)](const std::string& body) {
-        const auto reply = replyJson(body, "safe range");
-        if (!reply) return;
-        const auto& data = rt::valueForKey(*reply, "data");
-        if (data.is_array() && done) done(data);
+        const auto ranges = readDrawnSafeRanges(body);
+        if (ranges && done) done(*ranges);
       },
       [](const rt::Status&) {});
 }

@@ -62,6 +62,20 @@ class ChildLocationManager {
   // it answered), never on a failure without a reply.
   static void saveSafeRange(int childId, double latitude, double longitude, int distance, std::function<void()> done);
 
+  // How the calls above read a reply body, shared with the fuzz target of the
+  // location replies. A body that is no JSON or past the bounds is logged
+  // and reads as nothing (as unreadable, for the children).
+  static BoundChildren readBoundChildren(const std::string& body);
+  // The entry getBindChildPosition hears, or nothing.
+  static std::optional<rt::Json> readChildPosition(int childId, const std::string& body);
+  static bool readBindingAccepted(const std::string& body);
+  // The family list's "data" (null when absent), or nothing.
+  static std::optional<rt::Json> readFamilyMembers(const std::string& body);
+  // The "data" list of the footprints or of the drawn ranges; nothing
+  // without one.
+  static std::optional<rt::Json> readFootprints(const std::string& body);
+  static std::optional<rt::Json> readDrawnSafeRanges(const std::string& body);
+
   // Marks a stored message read; false when the store refused.
   static bool markMessageRead(std::int32_t messageId);
   // Deletes a stored message; false when the store refused.

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "english/exam/ExamStore.h"
 #include "english/exam/ListeningQuestionGroup.h"
 #include "english/model/EnglishReplyModels.h"
 #include "english/request/SVKESDataController.h"
 #include "tests/english/EnglishTestSupport.h"
+#include "tests/support/TestHome.h"
 
 namespace {
 
@@ -79,6 +81,30 @@ TEST(ListeningPaper, QuestionGroupsShareTheirSectionsFirstAudioAndParseTheirOpti
     EXPECT_EQ(groups[2].types, 4);
     EXPECT_EQ(groups[2].questionArray[0]["picture"], "http://p.test/4.png");
   }
+}
+
+// The choices are texts: an options text nested deeper (here to the bound of
+// a reply) is no list of choices. Read into the question it made a tree past
+// that bound, which the paper folder then wrote but could not read back.
+TEST(ListeningPaper, AnOptionsTextNestedBeyondChoicesStaysTextAndThePaperIsKept) {
+  const std::string nested = R"({"A":)" + std::string(511, '[') + R"("x")" + std::string(511, ']') + "}";
+  const rt::Json paper = {
+      {"listBookTemplate",
+       {section(1, "Choose",
+                {group("", "", "",
+                       {{{"id", 1}, {"options", nested}}, {{"id", 2}, {"options", R"({"A":"Yes","B":"No"})"}}})})}}};
+  const auto groups = ListeningQuestionGroup::questionGroupsOfPaper(paper);
+  ASSERT_EQ(groups.size(), 1u);
+  ASSERT_EQ(groups[0].questionArray.size(), 2u);
+  EXPECT_TRUE(groups[0].questionArray[0]["options"] == nested) << "the nested options text stays text";
+  EXPECT_EQ(groups[0].questionArray[1]["options"], rt::Json({{"A", "Yes"}, {"B", "No"}}));
+
+  const auto folder = testing_support::currentTestHome() / "paper";
+  ASSERT_TRUE(ExamStore::savePaper(folder, groups).ok());
+  const auto kept = ExamStore::readPaper(folder);
+  ASSERT_TRUE(kept.has_value());
+  ASSERT_EQ(kept->size(), 1u);
+  EXPECT_EQ(kept->front().questionArray, groups[0].questionArray);
 }
 
 class ListeningPaperRequestTest : public english_test::EnglishStandInTest {};

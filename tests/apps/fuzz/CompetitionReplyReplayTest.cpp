@@ -1,0 +1,28 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fuzz/CompetitionReplyCheck.h"
+#include "fuzz/Corpus.h"
+#include "tests/support/HostileJson.h"
+
+namespace {
+
+// Every kept input of the competition reply fuzzer (its seeds and what it
+// found) still holds its property in the ordinary build.
+TEST(CompetitionReplyReplayTest, KeptFuzzInputsStillHold) {
+  const auto inputs = fuzz_corpus::inputs("competition");
+  ASSERT_FALSE(inputs.empty()) << fuzz_corpus::folder("competition");
+  for (const auto& [name, bytes] : inputs) EXPECT_TRUE(competition_fuzz::readReply(bytes)) << name;
+}
+
+// A reply nested far past the bound, too large to keep as a seed, reaches
+// every reader of the target and is read by none.
+TEST(CompetitionReplyReplayTest, EveryReaderRefusesAReplyNestedFarPastTheBound) {
+  const std::string deep = testing_support::deepJsonReply();
+  for (int pick = 0; pick < 8; ++pick) {
+    EXPECT_TRUE(competition_fuzz::readReply(std::string(1, static_cast<char>(pick)) + deep)) << pick;
+  }
+}
+
+}  // namespace
