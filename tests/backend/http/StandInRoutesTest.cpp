@@ -106,7 +106,9 @@ TEST_F(StandInRoutesTest, EveryRouteDatesByTheMachinesClock) {
   };
   for (const auto& date : dates) {
     EXPECT_GE(date.time, before) << date.what;
-    EXPECT_LE(date.time, after + 2) << date.what;
+    // Never repeating, the clock may run a little ahead of the machine's when
+    // many entries are made within a millisecond; a minute is far from 2023.
+    EXPECT_LE(date.time, after + 60'000) << date.what;
   }
   EXPECT_GT(rt::longLongValue(second["time"]), rt::longLongValue(first["time"]));
 }
