@@ -9,7 +9,7 @@
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/OAuthCheck.h"
 #include "tools/backend/im/ImBackend.h"
-#include "tools/backend/im/MessageDelivery.h"
+#include "tools/backend/im/ServerNoticePush.h"
 
 namespace backend {
 namespace {
@@ -87,14 +87,7 @@ std::shared_ptr<LocationRoutes> LocationRoutes::install(HttpBackend& http, Pushe
 
 LocationRoutes::Pusher LocationRoutes::imPusher(ImBackend& im) {
   return [&im](std::int64_t userId, const std::string& json) {
-    ImStoredMessage message;
-    message.acceptors = {static_cast<std::uint32_t>(userId)};
-    message.messageType = wire::value(wire::MessageType::LocationNotice);
-    message.content = json;
-    message.createTime = static_cast<std::uint32_t>(locationNow());
-    message.messageID = im.directory().saveMessage(message);
-    const wire::pushMessageReq push = pushOf(message);
-    return im.imServer().push(static_cast<std::uint32_t>(userId), wire::value(wire::CommandId::ServerPush), &push);
+    return pushServerNotice(im, static_cast<std::uint32_t>(userId), wire::MessageType::LocationNotice, json).reached;
   };
 }
 
