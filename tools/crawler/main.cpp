@@ -325,6 +325,12 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// As in the test programs: freed memory is overwritten, so a read through a
+// stale pointer inside the uninstrumented standard library fails here too.
+extern "C" const char* __asan_default_options() { return "max_free_fill_size=4096"; }
+#endif
+
 int main(int argc, char** argv) {
   std::map<std::string, std::string> values;
   for (int i = 1; i < argc; ++i) {

@@ -9,7 +9,14 @@
 SVRequestController::~SVRequestController() {
   delegate_.reset();
   cDelegate_.reset();
-  if (requestQueue_) requestQueue_->cancelAllOperations();
+  if (!requestQueue_) return;
+  // The last owner may let go on a worker thread (a finished job's capture);
+  // the request queue belongs to the main thread, so the cancelling goes there.
+  if (rt::mainQueue()->isCurrent()) {
+    requestQueue_->cancelAllOperations();
+  } else {
+    rt::mainQueue()->async([queue = requestQueue_] { queue->cancelAllOperations(); });
+  }
 }
 
 void SVRequestController::init() {

@@ -463,20 +463,26 @@ TEST_F(ChatCutSweepTest, ASessionWithoutACutKeepsEveryInvariant) {
 // (each its own CTest entry, tests/chat/CMakeLists.txt). It runs when
 // KELPA_CUT_SWEEP is set ("all" goes on past the first failing point);
 // KELPA_CUT_SWEEP_EVERY=n takes every n-th point only (the sanitizer build's
-// sample), KELPA_CUT_SWEEP_ONLY the point of that description.
+// sample), starting from point KELPA_CUT_SWEEP_FROM, by default the day's
+// number modulo n, so that n days of runs go through every point;
+// KELPA_CUT_SWEEP_ONLY takes the point of that description.
 TEST_P(ChatCutSweepSliceTest, EverySendIsReportedOnceAndEveryAcknowledgedMessageStoredOnceWhereverTheCut) {
   const char* sweep = std::getenv("KELPA_CUT_SWEEP");
   if (!sweep) GTEST_SKIP() << "set KELPA_CUT_SWEEP to run the cut-point sweep";
   const bool all = std::string(sweep) == "all";
   const char* everyText = std::getenv("KELPA_CUT_SWEEP_EVERY");
   const size_t every = everyText ? std::max(1, std::atoi(everyText)) : 1;
+  const char* fromText = std::getenv("KELPA_CUT_SWEEP_FROM");
+  const auto today = std::chrono::duration_cast<std::chrono::days>(std::chrono::system_clock::now().time_since_epoch());
+  const size_t from = (fromText ? static_cast<size_t>(std::max(0, std::atoi(fromText)))
+                                : static_cast<size_t>(today.count())) % every;
   const char* only = std::getenv("KELPA_CUT_SWEEP_ONLY");
   int run = GetParam() * 100000;
   const Outcome census = runSession(std::nullopt, run++);
   for (const auto& f : census.faults) ADD_FAILURE() << "without a cut: " << f;
   const auto points = cutPoints(proxy_.frames());
   std::vector<CutPoint> chosen;
-  for (size_t i = 0; i < points.size(); i += every)
+  for (size_t i = from; i < points.size(); i += every)
     if (!only || points[i].description() == only) chosen.push_back(points[i]);
   size_t ran = 0;
   size_t cut = 0;
@@ -490,8 +496,8 @@ TEST_P(ChatCutSweepSliceTest, EverySendIsReportedOnceAndEveryAcknowledgedMessage
     for (const auto& f : outcome.faults) ADD_FAILURE() << "cut at " << point.description() << ": " << f;
     if (HasFailure() && !all) break;  // the first point that fails says enough
   }
-  std::printf("cut points %zu, %zu chosen; this slice ran %zu (the cut made in %zu), %zu of them failed\n",
-              points.size(), chosen.size(), ran, cut, failed);
+  std::printf("cut points %zu, %zu chosen (every %zu from %zu); this slice ran %zu (the cut made in %zu), %zu of them failed\n",
+              points.size(), chosen.size(), every, from, ran, cut, failed);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, ChatCutSweepSliceTest, ::testing::Range(0, kSweepSlices));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "foundation/FoundationRegistry.h"
 #include "foundation/files/SVHLogFile.h"
@@ -328,6 +329,20 @@ TEST_F(SVHTTPRequestConTest, RequestInFlightKeepsItsControllerUntilItHasAnswered
   waitForAnswers(1);
   EXPECT_TRUE(delegate->answers.at(0).finished);
   EXPECT_TRUE(weak.expired()) << "nothing holds the controller once its request has answered";
+}
+
+TEST_F(SVHTTPRequestConTest, AControllerLetGoOnAnotherThreadCancelsItsQueueOnTheMainThread) {
+  signIn();
+  expectControlRequestSucceeds();
+  std::weak_ptr<SVHTTPRequestCon> weak = controller;
+  // The last reference goes on a worker thread, as a finished job's capture does.
+  std::thread([last = std::move(controller)]() mutable { last.reset(); }).join();
+  EXPECT_TRUE(weak.expired());
+  rt::RunLoop::main().drain();
+  // The stand-in still answers a new controller on the main thread.
+  controller = SVHTTPRequestCon::create();
+  controller->setDelegate(delegate);
+  expectControlRequestSucceeds();
 }
 
 // A feature area's controller names its own handle and analyser classes.
