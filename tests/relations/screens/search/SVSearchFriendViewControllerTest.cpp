@@ -80,6 +80,13 @@ class SVSearchFriendViewControllerTest : public search_screens_test::SearchScree
   std::shared_ptr<ui::Button> entry(const std::shared_ptr<SVSearchFriendViewController>& screen, long tag) {
     return std::dynamic_pointer_cast<ui::Button>(screen->tableView()->tableHeaderView()->viewWithTag(tag));
   }
+  // What a tap at the view's centre reaches, and the screen on top: said when
+  // a tap opened nothing (seen once on a loaded two-core run).
+  std::string underTap(const std::shared_ptr<ui::View>& view) {
+    const auto hit = window->hitTest(ui::TouchSimulator::centerOf(view));
+    return "the tap reached " + (hit ? hit->className() : std::string("nothing")) + " on " +
+           (topScreen() ? topScreen()->className() : std::string("no screen"));
+  }
 };
 
 TEST_F(SVSearchFriendViewControllerTest, ShowsItsHeaderAndThePeopleTheUserMayKnow) {
@@ -234,12 +241,14 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   rt::RunLoop::main().drain();
 
   screen->tableView()->setContentOffset({0, 0});
+  const std::string beforeFirst = underTap(entry(screen, 800));
   touch->tapView(entry(screen, 800));
-  EXPECT_NE(std::dynamic_pointer_cast<SVURAddClassViewController>(topScreen()), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<SVURAddClassViewController>(topScreen()), nullptr) << beforeFirst;
   navigation->popToViewController(screen, false);
+  const std::string beforeSecond = underTap(entry(screen, 801));
   touch->tapView(entry(screen, 801));
   auto byId = std::dynamic_pointer_cast<SVURSearchAllTypeRelation>(topScreen());
-  ASSERT_NE(byId, nullptr);
+  ASSERT_NE(byId, nullptr) << beforeSecond;
   EXPECT_EQ(byId->contentType(), SVURSearchAllTypeRelation::kFamilyMember);
   navigation->popToViewController(screen, false);
   touch->tapView(entry(screen, 802));
