@@ -4,6 +4,7 @@
 
 #include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/ui/input/TextField.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
@@ -84,8 +85,10 @@ class SVSearchFriendViewControllerTest : public search_screens_test::SearchScree
   // a tap opened nothing (seen once on a loaded two-core run).
   std::string underTap(const std::shared_ptr<ui::View>& view) {
     const auto hit = window->hitTest(ui::TouchSimulator::centerOf(view));
-    return "the tap reached " + (hit ? hit->className() : std::string("nothing")) + " on " +
-           (topScreen() ? topScreen()->className() : std::string("no screen"));
+    std::string said = "the tap reached " + (hit ? hit->className() : std::string("nothing")) + " on " +
+                       (topScreen() ? topScreen()->className() : std::string("no screen"));
+    if (auto alert = ui::AlertView::topVisibleAlert()) said += ", under the alert " + alert->title() + " / " + alert->message();
+    return said;
   }
 };
 
@@ -234,10 +237,12 @@ TEST_F(SVSearchFriendViewControllerTest, EntriesAndRowsOpenTheirScreens) {
   ASSERT_NE(page, nullptr);
   EXPECT_EQ(topScreen()->className(), "SVMSMeInfoViewController");
   EXPECT_EQ(page->userID, "1236");
+  // The page loads a person only the search routes know, so its load ends in
+  // an alert. It is waited for while the page is on top, as a person would;
+  // left to land later on a loaded machine, it covered the entries below.
+  ASSERT_TRUE(waitFor([] { return ui::AlertView::topVisibleAlert() != nullptr; }));
+  dismissAlerts();
   navigation->popToViewController(screen, false);
-  // The page's load may still be on its way on a loaded machine; its end
-  // lands before the entries are tapped, not between two taps.
-  (void)rt::RunLoop::main().runUntil([] { return net::HttpRequest::inFlightCount() == 0; }, std::chrono::seconds(10));
   rt::RunLoop::main().drain();
 
   screen->tableView()->setContentOffset({0, 0});
