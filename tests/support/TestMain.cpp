@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "platform/runtime/core/AddressSanitizer.h"
+
 namespace testing_support {
 void installFreshHomeListener();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KELPA_ADDRESS_SANITIZER
 // Freed memory is overwritten, so a read through a stale pointer, also one
 // inside the uninstrumented standard library (a map node after erase), fails
 // under the sanitizer as it does in an optimised build instead of passing on

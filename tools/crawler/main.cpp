@@ -58,6 +58,7 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/runtime/core/AddressSanitizer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Label.h"
@@ -325,7 +326,7 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KELPA_ADDRESS_SANITIZER
 // As in the test programs: freed memory is overwritten, so a read through a
 // stale pointer inside the uninstrumented standard library fails here too.
 extern "C" const char* __asan_default_options() { return "max_free_fill_size=4096"; }

@@ -1,6 +1,7 @@
 #include "platform/ui/text/TextMetrics.h"
 
 #include <cmath>
+#include <limits>
 
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextSegmenter.h"
@@ -86,8 +87,11 @@ Size TextMetrics::sizeOfText(std::string_view text, const Font& font, Size const
   if (text.empty()) return {};
   const double lh = lineHeight(font);
   int maxLines = 0;
-  if (constrained.height > 0 && !std::isinf(constrained.height)) {
-    maxLines = std::max(1, static_cast<int>(std::floor(constrained.height / lh)));
+  // A height of more lines than an int counts (a "no limit" of DBL_MAX / 2)
+  // is no limit, not a conversion out of range.
+  const double fitting = std::floor(constrained.height / lh);
+  if (constrained.height > 0 && fitting < static_cast<double>(std::numeric_limits<int>::max())) {
+    maxLines = std::max(1, static_cast<int>(fitting));
   }
   const auto laid = layoutLines(text, font, constrained.width, mode, maxLines);
   double width = 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/runtime/core/AddressSanitizer.h"
 #include "platform/runtime/core/UntilExit.h"
 
 namespace ui {
@@ -325,7 +326,7 @@ void TextShaper::clearCache() {
 
 }  // namespace ui
 
-#if defined(__SANITIZE_ADDRESS__)
+#if KELPA_ADDRESS_SANITIZER
 // fontconfig's caches stay until exit, and it keeps the elements of its
 // patterns by offset, not by pointer, so the leak checker would take them for
 // leaks. Every process that shapes text links this file. Nor is the list of

@@ -60,7 +60,7 @@ class SVFZCoreTextBase : public rt::Object {
   // The same layout without drawing; fills no fragments.
   virtual const SVFZCoreTextPos& sizeOfRect(const ui::Rect& rect);
   virtual std::shared_ptr<SVFZCoreTextBase> copy() const;
-  std::string description() const;
+  std::string description() const override;
 
   const SVFZCoreTextPos& pos() const { return pos_; }
   SVFZCoreTextPos& mutablePos() { return pos_; }

@@ -62,7 +62,7 @@ TEST(ListeningPaper, QuestionGroupsShareTheirSectionsFirstAudioAndParseTheirOpti
                 {group("a1.mp3", "At school", "Passage one", {{{"id", 1}, {"options", options}}, {{"id", 2}, {"options", "{\"A\":1}"}}}),
                  group("a2.mp3", "At home", "Passage two", {{{"id", 3}, {"options", ""}}})}),
         section(1, "Empty", rt::Json::array()),
-        section(4, "Look and say", {group("", "", "", {{{"id", 4}, {"picture", "http://p.test/4.png"}}})})}}};
+        section(4, "Look and say", rt::Json::array({group("", "", "", {{{"id", 4}, {"picture", "http://p.test/4.png"}}})}))}}};
   // Through the model and back, as the exam and the review take it.
   auto model = SVModel::makeWithDictionary<SVKElisteningTestModelDataModel>(paper);
   for (const rt::Json& input : {paper, model->toDictionary()}) {
@@ -91,8 +91,8 @@ TEST(ListeningPaper, AnOptionsTextNestedBeyondChoicesStaysTextAndThePaperIsKept)
   const rt::Json paper = {
       {"listBookTemplate",
        {section(1, "Choose",
-                {group("", "", "",
-                       {{{"id", 1}, {"options", nested}}, {{"id", 2}, {"options", R"({"A":"Yes","B":"No"})"}}})})}}};
+                rt::Json::array({group("", "", "",
+                                       {{{"id", 1}, {"options", nested}}, {{"id", 2}, {"options", R"({"A":"Yes","B":"No"})"}}})}))}}};
   const auto groups = ListeningQuestionGroup::questionGroupsOfPaper(paper);
   ASSERT_EQ(groups.size(), 1u);
   ASSERT_EQ(groups[0].questionArray.size(), 2u);
@@ -111,7 +111,7 @@ class ListeningPaperRequestTest : public english_test::EnglishStandInTest {};
 
 TEST_F(ListeningPaperRequestTest, ThePaperRequestCarriesItsFlagAndBecomesAPaper) {
   routes->setData("/v2/simulation/get_paper", pupil.userId,
-                  {{"id", 9}, {"listBookTemplate", {section(1, "Choose", {group("", "", "", {{{"id", 1}}})})}}});
+                  {{"id", 9}, {"listBookTemplate", rt::Json::array({section(1, "Choose", rt::Json::array({group("", "", "", {{{"id", 1}}})}))})}});
   auto client = SVKESDataController::create();
   auto delegate = std::make_shared<request_test::RecordingRequestDelegate>();
   client->setDelegate(delegate);

@@ -84,7 +84,7 @@ TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
   EXPECT_EQ(screen->rightButtonTitle(), "地图");
   EXPECT_EQ(screen->header()->nameLabel()->text(), std::to_string(kFootChild)) << "unknown to the store: its id";
   const auto day = SVCSFootMark::formatDateToDictionary(screen->nowDate());
-  EXPECT_EQ(screen->header()->date()->text(), day["day"]);
+  EXPECT_EQ(screen->header()->date()->text(), day["day"].get<std::string>());
   EXPECT_EQ(screen->header()->year()->text().back(), day["year"].get<std::string>().back());
 
   ASSERT_EQ(screen->tableData().size(), 2u);
@@ -144,7 +144,7 @@ TEST_F(SVCSFootMarkTest, APickedDayIsAskedFromItsStartAndReplacesTheStays) {
   ASSERT_TRUE(picker->selectDate(rt::Date(yesterday.timeIntervalSince1970() + 15.5 * 3600)));
   waitForRequests(path("footprint"), ++asked);
   EXPECT_EQ(lastWindow(), std::make_pair(secondsOf(yesterday), secondsOf(yesterday) + 86400));
-  EXPECT_EQ(screen->header()->date()->text(), SVCSFootMark::formatDateToDictionary(yesterday)["day"]);
+  EXPECT_EQ(screen->header()->date()->text(), SVCSFootMark::formatDateToDictionary(yesterday)["day"].get<std::string>());
   EXPECT_FALSE(picker->isHidden()) << "the picker stays open";
   ASSERT_EQ(screen->tableData().size(), 1u);
   ASSERT_EQ(screen->arr().size(), 1u);

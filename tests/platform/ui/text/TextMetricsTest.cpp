@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace ui {
 namespace {
 
@@ -114,6 +116,10 @@ TEST(TextMetricsTest, WrappedSizes) {
       {"at least one line", "hello world", {40, 5}, {23, 12}},
       {"chinese", "你好世界你好", {25, 1000}, {20, 36}},
       {"empty", "", {100, 100}, {0, 0}},
+      // Heights beyond any count of lines are no limit.
+      {"huge height", "hello world", {40, std::numeric_limits<double>::max() / 2}, {26, 24}},
+      {"infinite height", "hello world", {40, std::numeric_limits<double>::infinity()}, {26, 24}},
+      {"no height", "hello world", {40, std::numeric_limits<double>::quiet_NaN()}, {26, 24}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
