@@ -51,8 +51,12 @@ using GifPtr = std::unique_ptr<GifFileType, GifDeleter>;
 constexpr TJPF kNativeArgb = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
 constexpr TJPF kNativeXrgb = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
 
+// A header's dimensions go up to 2^32 each, so their product is checked for
+// overflow before it is compared.
 bool tooLarge(long long w, long long h, long long frames = 1) {
-  return w * h * frames > ImageCodec::kMaxDecodedPixels;
+  long long pixels = 0;
+  if (__builtin_mul_overflow(w, h, &pixels) || __builtin_mul_overflow(pixels, frames, &pixels)) return true;
+  return pixels > ImageCodec::kMaxDecodedPixels;
 }
 
 rt::Status tooLargeError(long long w, long long h) {
