@@ -12,7 +12,6 @@
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
 #include "english/session/SVKECSmyCircle.h"
-#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
@@ -87,18 +86,10 @@ class SVKESCSTestPaperTest : public english_screen_test::EnglishScreenTest {
     return untilReplied(
         [&] { return exam->tipsLabel() && exam->tipsLabel()->text() == SVKESCSTestPaper::kReceived; });
   }
-  // Runs the clock in small steps until the condition holds, at most `limit` of it.
-  // A request on its way is first waited for in real time: stepped on while
-  // the stand-in answered on a loaded machine, the clock ran out the
-  // submission's timeout and the exam reported a failed submission.
   bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    for (milliseconds ran{0}; ran < limit; ran += milliseconds(100)) {
-      if (done()) return true;
-      if (!untilReplied([] { return net::HttpRequest::inFlightCount() == 0; })) return false;
-      step();
+    return runClockUntil(done, limit, [this] {
       if (onStep) onStep();
-    }
-    return done();
+    });
   }
   std::shared_ptr<SVKESCSTestPaper> open(int doWorkId = kWork, int chapterId = kChapter) {
     auto screen = ui::makeScreen(MockExamInputs::kScreen, [&](MockExamInputs& inputs) {

@@ -103,14 +103,7 @@ class PupilHomeworkRoundTest : public english_screen_test::EnglishScreenTest {
     evaluator->addScript(std::move(s));
   }
   // Lets the clock run in 100 ms steps until the condition holds, at most `limit` of it.
-  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) {
-    for (std::chrono::milliseconds ran{0}; ran < limit; ran += 100ms) {
-      if (done()) return true;
-      advance(100ms);
-      advance(0ms);
-    }
-    return done();
-  }
+  bool runUntil(const std::function<bool()>& done, std::chrono::seconds limit) { return runClockUntil(done, limit); }
   void waitForList(const std::shared_ptr<EnglishListScreen>& list) {
     ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !list->pages().isLoading(list->status()); }, 5s));
     rt::RunLoop::main().drain();

@@ -16,6 +16,7 @@
 #include "english/screens/EnglishScreens.h"
 #include "english/session/SVKECSXYY.h"
 #include "im/session/SVKPManager.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "tests/english/EnterModule.h"
 #include "tests/support/Bounds.h"
@@ -64,6 +65,22 @@ class EnglishScreenTest : public screen_test::ScreenTest {
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       (void)rt::RunLoop::main().runUntil(done, std::chrono::milliseconds(20));
       advance(std::chrono::milliseconds(0));
+    }
+    return done();
+  }
+  // Runs the clock in steps of 100 ms until the condition holds, at most
+  // `limit` of it, calling `afterStep` after each. A request on its way is
+  // first waited for in real time: stepped on while the stand-in answered on
+  // a loaded machine, the clock ran out the request's timeout and the screen
+  // reported a failure.
+  bool runClockUntil(const std::function<bool()>& done, std::chrono::seconds limit,
+                     const std::function<void()>& afterStep = nullptr) {
+    for (std::chrono::milliseconds ran{0}; ran < limit; ran += std::chrono::milliseconds(100)) {
+      if (done()) return true;
+      if (!untilReplied([] { return net::HttpRequest::inFlightCount() == 0; })) return false;
+      advance(std::chrono::milliseconds(100));
+      advance(std::chrono::milliseconds(0));
+      if (afterStep) afterStep();
     }
     return done();
   }
