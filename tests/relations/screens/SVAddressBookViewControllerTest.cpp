@@ -26,8 +26,10 @@ TEST_F(SVAddressBookViewControllerTest, ShowsItsTitleForTheSignedInUser) {
 // there reaches the panel, not the screen, until the panel is hidden.
 TEST_F(SVAddressBookViewControllerTest, TheWaitPanelTakesTheTouchesBelowTheBarsUntilHidden) {
   auto screen = show(ui::ViewController::make<SVAddressBookViewController>());
-  // The screen's own lookup holds the panel first; it ends with the reply.
-  ASSERT_TRUE(pumpUntil([&] { return !screen->isRequest(); }));
+  // The screen's own lookup holds the panel first; it ends with the reply,
+  // and the panel is gone once its hiding has run (on a loaded machine a tap
+  // or a new panel could otherwise meet the panel still going).
+  ASSERT_TRUE(pumpUntil([&] { return !screen->isRequest() && screen->progress() == nullptr; }));
   rt::RunLoop::main().drain();
   const ui::Point belowTheBars{160, 300};
   auto onScreen = [&](const std::shared_ptr<ui::View>& touched) {
