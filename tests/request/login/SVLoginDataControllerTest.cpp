@@ -378,6 +378,9 @@ std::set<std::string> treeOf(const std::filesystem::path& root) {
     const std::string path = it->path().lexically_relative(root).string();
     if (path == "Library" || path.starts_with("Library/Preferences")) continue;
     if (path == "Documents" || path.starts_with("Documents/Log")) continue;
+    // A store's rollback journal comes and goes with a write in flight (the
+    // signed-in user's caches); the stores themselves are what is compared.
+    if (path.ends_with("-journal") || path.ends_with("-wal") || path.ends_with("-shm")) continue;
     paths.insert(path);
   }
   return paths;
