@@ -8,7 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
-#include <mutex>
+#include <memory>
 #include <set>
 
 #include "app/account/SVRegisterViewController.h"
@@ -53,6 +53,13 @@ int fail(const std::string& step) {
   say("failed: " + step);
   return 1;
 }
+
+// Removes an observer from the centre on every way out of a scope.
+struct ObserverRemoval {
+  rt::NotificationCenter& center;
+  const void* observer;
+  ~ObserverRemoval() { center.removeObserver(observer); }
+};
 
 // Hears the result of the one message this client sends.
 class SendListener : public SVChatMessageCenterDelegate {
@@ -129,22 +136,21 @@ int runDemoClient(const ClientTask& task) {
   auto& center = rt::NotificationCenter::defaultCenter();
   configureClientHosts(task.config);
 
-  // The link state is posted on the stream's queue; only its last value is kept.
-  std::mutex linkMutex;
-  std::string linkTitle;
-  std::atomic<bool> online{false};
-  center.addObserver(&linkMutex, LinkStatus::kNotificationName, nullptr, [&](const rt::Notification& note) {
+  // The link state is posted on the stream's queue, and a posting under way
+  // there goes on after the observer is removed (the disconnect before exit
+  // posts one): the observer owns what it writes, and is removed on every
+  // return.
+  auto online = std::make_shared<std::atomic<bool>>(false);
+  const auto linkObserver = std::make_shared<int>();
+  center.addObserver(linkObserver.get(), LinkStatus::kNotificationName, nullptr, [online](const rt::Notification& note) {
     const std::string status = note.userInfo.value("status", "");
-    {
-      std::lock_guard<std::mutex> guard(linkMutex);
-      linkTitle = note.userInfo.value("title", "");
-    }
     say("link: " + note.userInfo.value("title", std::string()) + " (status " + status + ")");
     // "链接成功" comes twice: when the stream connects (still authenticating)
     // and after authentication, when the server confirms the status online.
     auto stream = SVKPManager::sharedInstance()->coreStream();
-    if (status == LinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) online = true;
+    if (status == LinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) *online = true;
   });
+  const ObserverRemoval removeLinkObserver{center, linkObserver.get()};
 
   say("launching the client");
   auto app = SVAppDelegate::sharedAppDelegate();
@@ -157,8 +163,8 @@ int runDemoClient(const ClientTask& task) {
     // A used phone: the stored user signs in by itself, without the login screen.
     say("the phone keeps user " + *stored + ": signing in by itself");
     const bool settled = loop.runUntil(
-        [&] { return online.load() || ui::AlertView::topVisibleAlert() != nullptr; }, task.loginTimeout);
-    if (auto alert = ui::AlertView::topVisibleAlert(); alert && !online) {
+        [&] { return online->load() || ui::AlertView::topVisibleAlert() != nullptr; }, task.loginTimeout);
+    if (auto alert = ui::AlertView::topVisibleAlert(); alert && !*online) {
       return fail("signing in by itself: " + loginFailure(*alert));
     }
     if (!settled) {
@@ -207,7 +213,7 @@ int runDemoClient(const ClientTask& task) {
   const auto userId = UserSession::currentUserId();
   if (!userId) return fail("the user record went away");
 
-  if (!loop.runUntil([&] { return online.load(); }, kStepTimeout)) return fail("bringing the IM link up");
+  if (!loop.runUntil([&] { return online->load(); }, kStepTimeout)) return fail("bringing the IM link up");
   say("status: online");
 
   int result = 0;
@@ -261,7 +267,6 @@ int runDemoClient(const ClientTask& task) {
   SVKPManager::sharedInstance()->disconnect();
   loop.drain();
   say("logged out");
-  center.removeObserver(&linkMutex);
   return result;
 }
 
