@@ -9,11 +9,11 @@ else()
   set(KELPA_LIBRARY_KIND STATIC)
 endif()
 
-# kelpa_area_library(<target> [WITHOUT_SCREENS] [DEPS <libs...>] [PCH <headers...>])
+# kelpa_area_library(<target> [WITHOUT_SCREENS] [DEPS <libs...>])
 # One library per area, from every .cpp under the calling directory.
 # WITHOUT_SCREENS leaves out the area's screens/ folder (see kelpa_screens_library).
 function(kelpa_area_library target)
-  cmake_parse_arguments(ARG "WITHOUT_SCREENS" "" "DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "WITHOUT_SCREENS" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.cc)
   if(ARG_WITHOUT_SCREENS)
     list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/screens/")
@@ -28,9 +28,6 @@ function(kelpa_area_library target)
   add_library(${target} ${KELPA_LIBRARY_KIND} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src)
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  endif()
 endfunction()
 
 # kelpa_screens_library(<target> [DEPS <libs...>])
@@ -47,10 +44,9 @@ function(kelpa_screens_library target)
   endif()
   add_library(${target} ${KELPA_LIBRARY_KIND} ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${target} PRIVATE <string> <vector> <memory> <functional>)
 endfunction()
 
-# kelpa_area_tests(<target> [DEPS <libs...>] [PCH <headers...>] [ENV <name=value...>])
+# kelpa_area_tests(<target> [DEPS <libs...>] [ENV <name=value...>])
 # One GoogleTest executable per area, from every .cpp under the calling directory,
 # registered with CTest as a few shards, each one process that runs its share of
 # the tests (tests/support/run-gtest). Each test still runs with a fresh
@@ -58,16 +54,13 @@ endfunction()
 # spend most of the suite's time starting processes.
 set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
 function(kelpa_area_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;PCH;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
   endif()
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} kelpa_test_support GTest::gmock)
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  endif()
   # In the optimised pass the client's code is what must show the faults that
   # optimisation brings out; the tests' own code compiles at -O1, about two
   # thirds of the code generation time of -O2 for the same test sources.

@@ -157,7 +157,7 @@ TEST(ReplyRewriterTest, LeavesWhatIsNotJsonAndWhatIsSpared) {
   auto plan = planOf("all", 3);
   plan.sparedPaths = {"/login"};
   const ReplyRewriter rewriter(plan);
-  for (const std::string body : {std::string("\x89PNG\r\n"), std::string("<html></html>"), std::string("{\"a\":"),
+  for (const std::string& body : {std::string("\x89PNG\r\n"), std::string("<html></html>"), std::string("{\"a\":"),
                                  std::string()}) {
     EXPECT_EQ(rewriter.rewrite("/v2/friends", body), body);
   }

@@ -196,7 +196,9 @@ TEST(ChatMessageCoderTest, EachKindMapsEveryPropertyToItsBodyFieldAndBack) {
 
     auto back = ChatMessageCoder::decode(*bytes);
     ASSERT_TRUE(back.ok());
-    EXPECT_EQ(typeid(**back), typeid(*c.model));
+    const auto& decoded = **back;
+    const auto& encoded = *c.model;
+    EXPECT_EQ(typeid(decoded), typeid(encoded));
     if (auto* location = dynamic_cast<SVLocationChatMessageModel*>(c.model.get())) location->picUrl.clear();
     EXPECT_EQ(fieldsOf(**back), fieldsOf(*c.model));
   }
