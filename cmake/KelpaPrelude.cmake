@@ -42,9 +42,15 @@ function(kelpa_use_prelude)
       continue()
     elseif("-O0" IN_LIST options)
       set(kind tests)
-      # GoogleTest's own definitions, so that the command line's match the header's.
-      get_target_property(gtest_definitions GTest::gtest INTERFACE_COMPILE_DEFINITIONS)
-      list(TRANSFORM gtest_definitions PREPEND -D)
+      # The definitions GoogleTest's package hands its users (as options), so
+      # that the units' command lines match the header's.
+      get_target_property(gtest_options GTest::gtest INTERFACE_COMPILE_OPTIONS)
+      set(gtest_definitions)
+      foreach(option IN LISTS gtest_options)
+        if(option MATCHES "^-D")
+          list(APPEND gtest_definitions ${option})
+        endif()
+      endforeach()
       set(extra -O0 ${gtest_definitions} -include gtest/gtest.h -include gmock/gmock.h)
     elseif("-fsanitize=fuzzer-no-link,address" IN_LIST options)
       set(kind fuzzed)

@@ -34,15 +34,22 @@ std::vector<std::string> entriesOfFolder(const std::filesystem::path& folder) {
   return names;
 }
 
-// The last lines a client wrote to its standard error (a sanitizer's report),
-// for a failure's message.
+// What a client wrote to its standard error, for a failure's message: from
+// the head of a sanitizer's report where there is one, else the last lines.
 std::string tailOfFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   std::stringstream whole;
   whole << in.rdbuf();
   std::string text = whole.str();
-  constexpr std::size_t kTail = 6000;
-  if (text.size() > kTail) text = "...\n" + text.substr(text.size() - kTail);
+  constexpr std::size_t kShown = 6000;
+  std::size_t report = text.find("ERROR: AddressSanitizer");
+  if (report == std::string::npos) report = text.find("runtime error:");
+  if (report != std::string::npos) {
+    const std::size_t lineStart = text.rfind('\n', report);
+    text = text.substr(lineStart == std::string::npos ? 0 : lineStart + 1, kShown);
+  } else if (text.size() > kShown) {
+    text = "...\n" + text.substr(text.size() - kShown);
+  }
   return "standard error:\n" + text;
 }
 

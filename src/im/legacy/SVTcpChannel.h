@@ -135,7 +135,6 @@ class SVTcpChannel : public rt::Object, public net::TcpSocketDelegate, public SV
   uint16_t hostPort_ = 5000;
   std::shared_ptr<rt::Timer> connectTimer_;
   std::vector<std::shared_ptr<SVTcpModule>> modules_;
-  uint8_t flags_ = 0;
   uint8_t config_ = 0;
 };
 
