@@ -10,18 +10,28 @@
 # SKIP_UNITY_BUILD_INCLUSION, generated sources and sources outside the
 # checkout compile on their own. Call once, after every target is made.
 function(kelpa_write_source_batches)
-  kelpa_collect_targets(targets ${PROJECT_SOURCE_DIR})
+  kelpa_collect_compiled_targets(targets)
   foreach(target ${targets})
-    get_target_property(type ${target} TYPE)
-    if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-      continue()
-    endif()
     get_target_property(unity ${target} UNITY_BUILD)
     if(NOT unity)
       continue()
     endif()
     kelpa_batch_target(${target})
   endforeach()
+endfunction()
+
+# kelpa_collect_compiled_targets(<out>)
+# Every target of the tree that compiles sources: programs and libraries.
+function(kelpa_collect_compiled_targets out)
+  kelpa_collect_targets(targets ${PROJECT_SOURCE_DIR})
+  set(compiled)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+      list(APPEND compiled ${target})
+    endif()
+  endforeach()
+  set(${out} ${compiled} PARENT_SCOPE)
 endfunction()
 
 function(kelpa_collect_targets out directory)

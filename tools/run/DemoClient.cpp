@@ -141,8 +141,7 @@ int runDemoClient(const ClientTask& task) {
   // posts one): the observer owns what it writes, and is removed on every
   // return.
   auto online = std::make_shared<std::atomic<bool>>(false);
-  const auto linkObserver = std::make_shared<int>();
-  center.addObserver(linkObserver.get(), LinkStatus::kNotificationName, nullptr, [online](const rt::Notification& note) {
+  center.addObserver(online.get(), LinkStatus::kNotificationName, nullptr, [online](const rt::Notification& note) {
     const std::string status = note.userInfo.value("status", "");
     say("link: " + note.userInfo.value("title", std::string()) + " (status " + status + ")");
     // "链接成功" comes twice: when the stream connects (still authenticating)
@@ -150,7 +149,7 @@ int runDemoClient(const ClientTask& task) {
     auto stream = SVKPManager::sharedInstance()->coreStream();
     if (status == LinkStatus::kStatusConnected && stream && stream->state() == SVSocket::kStateReady) *online = true;
   });
-  const ObserverRemoval removeLinkObserver{center, linkObserver.get()};
+  const ObserverRemoval removeLinkObserver{center, online.get()};
 
   say("launching the client");
   auto app = SVAppDelegate::sharedAppDelegate();
