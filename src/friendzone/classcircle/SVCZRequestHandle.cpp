@@ -4,6 +4,7 @@
 
 #include "friendzone/data/SVFZRequestHandle.h"
 #include "request/core/RequestHosts.h"
+#include "request/core/SVNetWorkError.h"
 
 std::optional<std::string> SVCZRequestHandle::czPathForType(std::int32_t type) {
   static const std::map<std::int32_t, const char*> table = {
@@ -33,4 +34,11 @@ std::optional<std::string> SVCZRequestHandle::requestURLWithType(std::int32_t ty
 std::optional<rt::Json> SVCZRequestHandle::paramsWithURL(const std::optional<std::string>& url,
                                                          const rt::Json& params) const {
   return SVFZRequestHandle::describeWithSessionQuery(url, params);
+}
+
+RequestResult SVCZRequestHandle::dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                                          const AnswerClass& anClass,
+                                                                          std::int32_t /*type*/) const {
+  if (!dict) return RequestResult::error(SVNetWorkError::networkErrorWithMessage(kNoEnvelopeMessage, kNoEnvelopeCode));
+  return checkEnvelopeReadingMissingKeysAsZero(dict, anClass);
 }

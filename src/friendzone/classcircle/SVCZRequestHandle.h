@@ -12,11 +12,11 @@
 // "client_id" (a number), "access_token", "scope" "all", "oauth_version"
 // "2.0" and "openid" (no terminal type).
 //
-// The reply check is the request layer's: a reply with neither "errcode"
-// nor "ret", or a body that is no JSON object, is the error "服务器出错" /
+// The reply check: a body that is no JSON object is the error "服务器出错" /
 // 99999, never a success with an empty post; a non-zero "errcode" or "ret"
-// is an error with "msg" (or the code's text) as domain and "errcode" as
-// code.
+// (a missing key reads as 0, so a reply with neither passes) is an error
+// with "msg" (or the code's text) as domain and "errcode" as code (0 when
+// only "ret" failed).
 //
 // Used only through its class objects; stateless and thread-safe.
 
@@ -52,4 +52,7 @@ class SVCZRequestHandle : public SVRequestHandle, public SVRequestDataAn {
 
   std::optional<std::string> requestURLWithType(std::int32_t type) const override;
   std::optional<rt::Json> paramsWithURL(const std::optional<std::string>& url, const rt::Json& params) const override;
+  RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
+                                                          const AnswerClass& anClass,
+                                                          std::int32_t type) const override;
 };

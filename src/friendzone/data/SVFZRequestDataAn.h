@@ -2,11 +2,11 @@
 
 // SVFZRequestDataAn: the envelope check of the friend-zone replies.
 //   no JSON object                        error "json错误" / 100;
-//   neither "errcode" nor "ret"           error "服务器出错" / 99999 (a reply
-//                                         that says nothing is no success);
 //   "errcode" not 0, or "ret" not 0       error with "msg" as domain (the code
 //                                         as text when there is none) and
-//                                         "errcode" as code;
+//                                         "errcode" as code (0 when only "ret"
+//                                         failed); a missing key reads as 0,
+//                                         so a reply with neither passes;
 //   otherwise                             the reply dictionary (answer class
 //                                         dictionary) or the envelope, from
 //                                         which the request layer builds the

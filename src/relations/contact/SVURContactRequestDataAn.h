@@ -1,10 +1,9 @@
 #pragma once
 
 // SVURContactRequestDataAn: the reply analyser of the contact data
-// controller. No reply dictionary is the error "服务器出错" / 10001; a reply
-// with neither "errcode" nor "ret" is "服务器出错" / 99999, as everywhere else
-// in the client; a non-zero "errcode" or "ret" (one missing counts as 0) is
-// an error whose domain is the reply's "msg" and whose code its "errcode";
+// controller. No reply dictionary is the error "服务器出错" / 10001; a
+// non-zero "errcode" or "ret" (a missing key counts as 0, so a reply with
+// neither passes) is an error whose domain is the reply's "msg" and whose code its "errcode";
 // otherwise the reply dictionary itself for the dictionary answer class,
 // else the envelope for the request layer to build the answer model from.
 //

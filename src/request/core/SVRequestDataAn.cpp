@@ -80,3 +80,19 @@ RequestResult SVRequestDataAn::dataAnalysisCutomerActionWithDictionary(const std
   }
   return RequestResult::object(SVClassModel::createWithDictionary(dict));
 }
+
+RequestResult SVRequestDataAn::checkEnvelopeReadingMissingKeysAsZero(const std::shared_ptr<const rt::Json>& dict,
+                                                                     const AnswerClass& anClass) {
+  const rt::Json& errcode = rt::valueForKey(*dict, "errcode");
+  const rt::Json& ret = rt::valueForKey(*dict, "ret");
+  if (rt::intValue(errcode) != 0 || rt::intValue(ret) != 0) {
+    const rt::Json& message = rt::valueForKey(*dict, "msg");
+    auto error = SVNetWorkError::networkErrorWithMessage(message, errcode);
+    // With neither a message nor an errcode the text would be empty: the
+    // failed "ret" is shown instead, the code staying 0.
+    if (message.is_null() && errcode.is_null()) error = rt::Status::Error(rt::stringValue(ret), 0, "");
+    return RequestResult::error(std::move(error));
+  }
+  if (anClass.kind() == AnswerClass::Kind::Dictionary) return RequestResult::dictionary(*dict);
+  return RequestResult::object(SVClassModel::createWithDictionary(dict));
+}

@@ -63,4 +63,14 @@ class SVRequestDataAn {
   virtual RequestResult dataAnalysisCutomerActionWithDictionary(const std::shared_ptr<const rt::Json>& dict,
                                                                   const AnswerClass& anClass,
                                                                   std::int32_t type) const;
+
+ protected:
+  // The check most areas' own analysers make of a reply dictionary: a
+  // non-zero "errcode" or "ret" (a missing key reads as 0, so a reply with
+  // neither passes) is an error with "msg" (the errcode's text when there is
+  // none, the "ret" text when the errcode is missing too) as domain and the
+  // errcode's value as code (0 when only "ret" failed); a success is the dictionary itself for the dictionary answer
+  // class, else the envelope.
+  static RequestResult checkEnvelopeReadingMissingKeysAsZero(const std::shared_ptr<const rt::Json>& dict,
+                                                             const AnswerClass& anClass);
 };

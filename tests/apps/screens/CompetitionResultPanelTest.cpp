@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "apps/screens/CompetitionResultService.h"
 #include "apps/screens/competition/SVCompetitionResultView.h"
@@ -104,7 +108,7 @@ TEST_F(CompetitionResultPanelTest, AnEndedQuizShowsItsResultAndHandsBackToThePag
   };
   EXPECT_EQ(field("content"), "#竞赛证书#");
   EXPECT_NE(field("pic_url").find("/cert?areacode="), std::string::npos) << field("pic_url");
-  EXPECT_NE(field("pic_url").find("&score=" + rt::percentEscape("成绩非常优秀", rt::kUrlQueryCharacters)),
+  EXPECT_NE(field("pic_url").find("&score=" + rt::percentEscape("成绩非常优秀", rt::kUrlQueryValueCharacters)),
             std::string::npos)
       << field("pic_url");
 
@@ -161,6 +165,27 @@ TEST_F(CompetitionResultPanelTest, TheTextsFollowTheScore) {
                                                {70, "成绩良好"},     {69, "成绩合格"}, {60, "成绩合格"}};
   for (const auto& [score, grade] : grades) EXPECT_EQ(SVCompetitionResultView::certificateGrade(score), grade) << score;
   EXPECT_EQ(SVCompetitionResultView::certificateGrade(59), std::nullopt);
+}
+
+TEST(CompetitionCertificateAddressTest, EachValueIsEscapedOnceAndReadsBackWhole) {
+  const std::vector<std::string> values = {"实验&小学", "李=雷", "竞赛?#1 + 2", "成绩%优秀"};
+  const std::string address = SVCompetitionResultView::certificateAddress(values[0], values[1], values[2], values[3]);
+  const auto query = address.find("/cert?");
+  ASSERT_NE(query, std::string::npos) << address;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::string_view rest = std::string_view(address).substr(query + 6);
+  while (!rest.empty()) {
+    const auto pair = rest.substr(0, rest.find('&'));
+    rest.remove_prefix(std::min(rest.size(), pair.size() + 1));
+    const auto equals = pair.find('=');
+    ASSERT_NE(equals, std::string_view::npos) << address;
+    const auto value = rt::percentUnescape(pair.substr(equals + 1));
+    ASSERT_TRUE(value) << address;
+    pairs.emplace_back(std::string(pair.substr(0, equals)), *value);
+  }
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"areacode", values[0]}, {"name", values[1]}, {"jsname", values[2]}, {"score", values[3]}};
+  EXPECT_EQ(pairs, expected) << address;
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ std::map<std::string, std::string> ccFields(const backend::HttpFields& fields) {
   return out;
 }
 
-TEST(ClassCircleReplyCheckTest, RepliesThatSayNothingAreErrorsAndTheRestDecodeIntoTheirModels) {
+TEST(ClassCircleReplyCheckTest, FailuresAreErrorsAMissingKeyReadsAsZeroAndTheRestDecodeIntoTheirModels) {
   struct Case {
     const char* name;
     std::string body;
@@ -41,7 +41,8 @@ TEST(ClassCircleReplyCheckTest, RepliesThatSayNothingAreErrorsAndTheRestDecodeIn
       {"no data", R"({"errcode":0,"ret":0})", -1, "", 0},
       {"server error", R"({"errcode":5,"ret":1,"msg":"不行"})", 5, "不行", 0},
       {"ret alone failed", R"({"errcode":0,"ret":3})", 0, "0", 0},
-      {"no envelope", R"({"data":[{"Id":7}]})", 99999, "服务器出错", 0},
+      {"errcode alone failed", R"({"errcode":5,"msg":"X"})", 5, "X", 0},
+      {"no envelope", R"({"data":[{"Id":7,"txt":"a"},{"Id":8,"txt":"b"}]})", -1, "", 2},
       {"not JSON", "<html>busy</html>", 99999, "服务器出错", 0},
   };
   for (const auto& c : cases) {
@@ -194,8 +195,8 @@ TEST_F(ClassCircleTest, LikesCommentsAndForwardsChangeThePostOnlyAfterTheServers
   EXPECT_EQ(routes->posts(me()).at(1)["Count"], 1);
 }
 
-TEST_F(ClassCircleTest, AReplyWithoutEnvelopeIsAFailureNotAnEmptyPost) {
-  server->faults().inject(backend::HttpFault::MissingEnvelope, "/v2/t/add");
+TEST_F(ClassCircleTest, AReplyThatIsNoJsonObjectIsAFailureNotAnEmptyPost) {
+  server->faults().inject(backend::HttpFault::MalformedJson, "/v2/t/add");
   int announced = 0;
   rt::NotificationCenter::defaultCenter().addObserver(this, Manager::kFinishNotification, nullptr,
                                                       [&](const rt::Notification&) { ++announced; });

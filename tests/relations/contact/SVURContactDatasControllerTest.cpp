@@ -137,7 +137,7 @@ TEST_F(SVURContactDatasControllerTest, AReplyThatIsNoJsonObjectIsTheServerError1
   EXPECT_EQ(answer.error->code(), 10001);
 }
 
-TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeAndRefusesAReplyWithoutOne) {
+TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeReadingAMissingKeyAsZero) {
   struct Case {
     const char* name;
     std::optional<rt::Json> reply;
@@ -149,7 +149,7 @@ TEST(SVURContactRequestDataAnTest, ChecksTheEnvelopeAndRefusesAReplyWithoutOne) 
       {"no reply", std::nullopt, true, 10001, "服务器出错"},
       {"errcode", rt::Json{{"ret", 1}, {"errcode", 4113}, {"msg", "已绑定"}}, true, 4113, "已绑定"},
       {"ret only", rt::Json{{"ret", "2"}, {"msg", "失败"}}, true, 0, "失败"},
-      {"no envelope", rt::Json{{"data", rt::Json::array()}}, true, 99999, "服务器出错"},
+      {"no envelope", rt::Json{{"data", rt::Json::array()}}, false, 0, ""},
       {"errcode only, zero", rt::Json{{"errcode", 0}}, false, 0, ""},
       {"success", rt::Json{{"ret", 0}, {"errcode", "0"}, {"msg", ""}, {"data", nullptr}}, false, 0, ""},
   };

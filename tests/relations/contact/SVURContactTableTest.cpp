@@ -316,7 +316,7 @@ TEST_F(SVURContactTableTest, MissingRequiredValuesSendNothingAndTellNobody) {
   EXPECT_EQ(server->log().size(), 0u);
 }
 
-TEST_F(SVURContactTableTest, RefusalsAndRepliesWithoutAnEnvelopeReachTheDelegateAsErrors) {
+TEST_F(SVURContactTableTest, RefusalsAndRepliesThatAreNoJsonObjectReachTheDelegateAsErrors) {
   Answer answer = answerOf([](C& c) { c.getGroupInfoById(4242, "u"); });
   ASSERT_FALSE(answer.finished);
   ASSERT_TRUE(answer.error);
@@ -324,11 +324,11 @@ TEST_F(SVURContactTableTest, RefusalsAndRepliesWithoutAnEnvelopeReachTheDelegate
   EXPECT_EQ(answer.error->domain(), "no such group");
   EXPECT_EQ(answer.userInfo, "u");
 
-  server->faults().inject(backend::HttpFault::MissingEnvelope, "/v2/friends/get_my_friends", 1);
+  server->faults().inject(backend::HttpFault::MalformedJson, "/v2/friends/get_my_friends", 1);
   answer = answerOf([](C& c) { c.getMyFriendList(nullptr); });
   ASSERT_FALSE(answer.finished);
   ASSERT_TRUE(answer.error);
-  EXPECT_EQ(answer.error->code(), 99999);
+  EXPECT_EQ(answer.error->code(), 10001);
   EXPECT_EQ(answer.error->domain(), "服务器出错");
 }
 

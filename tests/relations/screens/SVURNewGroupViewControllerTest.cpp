@@ -222,7 +222,7 @@ TEST_F(SVURNewGroupViewControllerTest, TheAreaRowOpensTheAreaPickerAndItsChoiceI
 }
 
 TEST_F(SVURNewGroupViewControllerTest, AFailedCreationShowsTheServersMessage) {
-  server->faults().inject(backend::HttpFault::MissingEnvelope, "/v2/groups/create", 1);
+  server->faults().inject(backend::HttpFault::MalformedJson, "/v2/groups/create", 1);
   auto form = openForm(0);
   form->groupName()->setText("数学群");
   create(form);

@@ -184,8 +184,8 @@ TEST_F(SVURSearchRelationDataControllerTest, GroupCreationAnswersTheWholeReplyAs
   EXPECT_EQ(lastQuery("/v2/groups/create", "groupName"), "周末读书会");
 }
 
-TEST_F(SVURSearchRelationDataControllerTest, RepliesWithoutAnEnvelopeAndRefusedRepliesAreErrors) {
-  server->faults().inject(backend::HttpFault::MissingEnvelope, "/v2/search/school", 1);
+TEST_F(SVURSearchRelationDataControllerTest, RepliesThatAreNoJsonObjectAndRefusedRepliesAreErrors) {
+  server->faults().inject(backend::HttpFault::MalformedJson, "/v2/search/school", 1);
   Answer answer = answerOf([&] { controller->getSchoolWithAreaCode("0571"); });
   EXPECT_FALSE(answer.finished);
   ASSERT_TRUE(answer.error);

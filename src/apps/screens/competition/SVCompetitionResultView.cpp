@@ -212,10 +212,11 @@ std::optional<std::string> SVCompetitionResultView::certificateGrade(int score) 
 std::string SVCompetitionResultView::certificateAddress(const std::string& school, const std::string& member,
                                                        const std::string& competition, const std::string& grade) {
   const auto hosts = RequestHosts::current();
-  const std::string address = "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) +
-                              "/cert?areacode=" + school + "&name=" + member + "&jsname=" + competition +
-                              "&score=" + grade;
-  return rt::percentEscape(address, rt::kUrlQueryCharacters);
+  // Each value escaped on its own, so that a "&" or "=" in a name stays
+  // inside its value.
+  const auto value = [](const std::string& text) { return rt::percentEscape(text, rt::kUrlQueryValueCharacters); };
+  return "http://" + hosts.webHost + ":" + std::to_string(hosts.webPort) + "/cert?areacode=" + value(school) +
+         "&name=" + value(member) + "&jsname=" + value(competition) + "&score=" + value(grade);
 }
 
 void SVCompetitionResultView::publishShuoShuoWithCredential() {

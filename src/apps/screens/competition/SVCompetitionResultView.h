@@ -52,7 +52,7 @@ class SVCompetitionResultView : public ui::View {
   // nothing below.
   static std::optional<std::string> certificateGrade(int score);
   // The certificate picture's address for the school, member, competition and
-  // grade, percent-escaped, on the client's web host.
+  // grade on the client's web host, each value percent-escaped as UTF-8.
   static std::string certificateAddress(const std::string& school, const std::string& member,
                                         const std::string& competition, const std::string& grade);
 

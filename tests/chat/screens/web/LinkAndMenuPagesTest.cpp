@@ -186,10 +186,10 @@ TEST_F(LinkAndMenuPagesTest, CopyingAndSharingTheLink) {
   EXPECT_EQ(items[0]["resource"]["title"], "新闻");
   EXPECT_EQ(items[0]["resource"]["urlList"][0]["url"], "http://share/1");
   EXPECT_EQ(items[0]["resource"]["urlList"][0]["thumbnail"], "http://img/p.png");
-  // A reply that says nothing is no success.
-  server->faults().inject(backend::HttpFault::MissingEnvelope, "/friendscircle/sendmsg", 1);
+  // A reply that is no JSON object is no success.
+  server->faults().inject(backend::HttpFault::MalformedJson, "/friendscircle/sendmsg", 1);
   page->sendbuttonClick(1);
-  ASSERT_TRUE(pumpUntil([&] { return panelText() == "服务器出错"; }));
+  ASSERT_TRUE(pumpUntil([&] { return panelText() == "json错误"; }));
   EXPECT_EQ(posts->items().size(), 1u);
 
   auto account = std::make_shared<SVModel>();
