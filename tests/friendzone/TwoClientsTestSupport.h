@@ -81,8 +81,11 @@ class TwoClientsTest : public screen_test::ScreenTest {
     rt::RunLoop::main().drain();
   }
   // Waits until the signed-in user's notice store counts `count` pending notices.
-  bool noticesCount(int count) {
-    return pumpUntil([count] { return SVFDNewMsgNotify::getInstance()->unReadCount() == count; });
+  ::testing::AssertionResult noticesCount(int count) {
+    if (pumpUntil([count] { return SVFDNewMsgNotify::getInstance()->unReadCount() == count; }))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the notice store counts " << SVFDNewMsgNotify::getInstance()->unReadCount()
+                                         << " pending notices, not " << count;
   }
 
   std::shared_ptr<backend::FriendZoneRoutes> routes;

@@ -84,14 +84,17 @@ std::shared_ptr<SVFDNewMsgNotify> SVFDNewMsgNotify::getInstance() {
   return instance;
 }
 
-std::string SVFDNewMsgNotify::currentKey() {
-  return "SVFDNewMsgNotify_" + CurrentUser::currentUserId().value_or("");
-}
+std::string SVFDNewMsgNotify::currentKey() { return currentKeyFor(CurrentUser::currentUserId().value_or("")); }
+
+std::string SVFDNewMsgNotify::currentKeyFor(const std::string& userId) { return "SVFDNewMsgNotify_" + userId; }
 
 SVFDNewMsgNotify::UserNotices& SVFDNewMsgNotify::current(bool* fresh) {
   const std::string key = currentKey();
   auto it = users_.find(key);
-  if (it != users_.end()) return it->second;
+  if (it != users_.end()) {
+    if (adoptHeld(it->second) && fresh) *fresh = true;
+    return it->second;
+  }
   UserNotices notices;
   if (const auto userId = CurrentUser::currentUserId()) {
     notices.table = PendingNoticeTable::openForUser(*userId);
@@ -123,7 +126,36 @@ SVFDNewMsgNotify::UserNotices& SVFDNewMsgNotify::current(bool* fresh) {
     }
   }
   if (fresh) *fresh = true;
-  return users_.emplace(key, std::move(notices)).first->second;
+  UserNotices& made = users_.emplace(key, std::move(notices)).first->second;
+  adoptHeld(made);
+  return made;
+}
+
+bool SVFDNewMsgNotify::adoptHeld(UserNotices& user) {
+  if (!CurrentUser::currentUserId()) return false;
+  auto held = users_.find(currentKeyFor(""));
+  if (held == users_.end()) return false;
+  // Notices that came while nobody was signed in (a login fetches its
+  // offline page before the profile starts the user's session) belong to the
+  // user whose session follows: filed now, not lost.
+  std::vector<PendingNoticeTable::Row> rows;
+  for (auto& notice : held->second.pending) {
+    rows.push_back({user.nextSeq, notice});
+    user.add(user.nextSeq, std::move(notice));
+  }
+  users_.erase(held);
+  if (rows.empty()) return false;
+  if (user.table) (void)user.table->apply(std::nullopt, rows);
+  user.unReadCount = static_cast<int>(user.pending.size());
+  if (!user.avatarNew) {
+    for (const auto& notice : user.pending) {
+      const std::string avatar = field(notice, "avatar");
+      if (avatar.empty()) continue;
+      user.avatarNew = avatar;
+      break;
+    }
+  }
+  return true;
 }
 
 void SVFDNewMsgNotify::bindCurrentUser() {

@@ -16,7 +16,9 @@
 // and the newest author's avatar. The first use for a user (getInstance after
 // a login) reads that user's pending notices (taking over, once, a list an
 // earlier version kept in the model cache under "SVFDNewMsgNotify_<uid>") and
-// announces their count. removeModel (the notice list has taken them) clears
+// announces their count. Notices that come while nobody is signed in (the
+// offline page of a login comes before the profile starts the session) are
+// held and filed under the user signed in next. removeModel (the notice list has taken them) clears
 // the user's notices and count and announces 0. A push costs its own notices:
 // the repeated entry it replaces is found through indexes, not by a walk of
 // the pending list.
@@ -59,6 +61,7 @@ class SVFDNewMsgNotify {
 
   // The model-cache key of the signed-in user's pending notices.
   static std::string currentKey();
+  static std::string currentKeyFor(const std::string& userId);
 
  private:
   struct UserNotices {
@@ -81,7 +84,12 @@ class SVFDNewMsgNotify {
 
   // The signed-in user's notices, read from their table on first use; sets
   // `fresh` when they were read just now.
+  // The signed-in user's notices (fresh: read from the store now, or given
+  // the held ones below, so to be announced).
   UserNotices& current(bool* fresh = nullptr);
+  // Files the notices held while nobody was signed in under `user`, the
+  // user signed in now; true when there were any.
+  bool adoptHeld(UserNotices& user);
   void bindCurrentUser();
   void appendModel(const rt::Json& notices);
   void postNotification(int count, const std::optional<std::string>& avatar);

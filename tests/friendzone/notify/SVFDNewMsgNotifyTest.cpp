@@ -27,7 +27,8 @@ std::string notice(const std::string& messageID, const std::string& parentID, in
 class NewMsgNotifyTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    CurrentUser::installProvider([this] { return std::optional<std::string>(user_); });
+    CurrentUser::installProvider(
+        [this] { return user_.empty() ? std::nullopt : std::optional<std::string>(user_); });
     rt::NotificationCenter::defaultCenter().addObserver(this, SVFDNewMsgNotify::kNewCommentNotification, nullptr,
                                                         [this](const rt::Notification& n) { counts_.push_back(n.userInfo); });
   }
@@ -96,6 +97,28 @@ TEST_F(NewMsgNotifyTest, DropsWhatIsNoNonEmptyArrayAndKeepsUsersApart) {
   EXPECT_TRUE(notify_->loadModel().empty());
   EXPECT_EQ(notify_->unReadCount(), 0);
   EXPECT_EQ(counts_.back(), 0);
+}
+
+TEST_F(NewMsgNotifyTest, NoticesThatComeBeforeTheSessionAreFiledUnderTheUserSignedInNext) {
+  // The user signed in once already in this process, so her entry is made.
+  notify_->receivedNotify("[" + notice("c1", "X", 2, "7") + "]");
+  user_.clear();
+  // A login's offline page comes before its profile starts the session.
+  notify_->receivedNotify("[" + notice("c2", "Y", 2, "8", "b.png") + "]");
+  notify_->receivedNotify("[" + notice("c3", "Y", 3, "8") + "]");
+  user_ = "42";
+  EXPECT_EQ(notify_->unReadCount(), 3);
+  EXPECT_EQ(ids(), (std::vector<std::string>{"c1/7", "c2/8", "c3/8"}));
+  EXPECT_EQ(restart()->unReadCount(), 3) << "on disk too";
+
+  // A user new to the process takes them as well.
+  user_.clear();
+  notify_->receivedNotify("[" + notice("c4", "Z", 2, "9") + "]");
+  user_ = "44";
+  EXPECT_EQ(ids(), std::vector<std::string>{"c4/9"});
+  EXPECT_EQ(notify_->avatarNew(), std::nullopt);
+  user_ = "42";
+  EXPECT_EQ(notify_->unReadCount(), 3) << "taken once";
 }
 
 TEST_F(NewMsgNotifyTest, TheBlockHearsCountAndAvatarLaterOnTheMainQueue) {
