@@ -78,7 +78,8 @@ TEST(EveryKindTest, EveryKindTheSecondClientSendsIsStoredByTheReceiverWithWhatIt
   ASSERT_TRUE(receiver.ok()) << receiver.status().toString();
   std::vector<std::string> heard;
   ASSERT_TRUE(saidLine(**receiver, "status: online", heard, 60s)) << joined(heard);
-  auto sender = client(parent, {"--to", std::to_string(teacher.userId)});
+  const auto& otherParent = personOf(**backend, "parent2");
+  auto sender = client(parent, {"--to", std::to_string(teacher.userId), "--card", std::to_string(otherParent.userId)});
   ASSERT_TRUE(sender.ok()) << sender.status().toString();
   std::vector<std::string> sent;
   ASSERT_TRUE(saidLine(**sender, "sent every kind", sent, 120s)) << joined(sent);
@@ -116,7 +117,7 @@ TEST(EveryKindTest, EveryKindTheSecondClientSendsIsStoredByTheReceiverWithWhatIt
       {"voice", 2, {"file ", ", 2 s"}, {}},
       {"location", 6, {"place \""}, {}},
       {"drawing", 3, {"file "}, "PK\x03\x04"},
-      {"name card", 10, {"card of "}, {}},
+      {"name card", 10, {"card of " + otherParent.name + " (user " + std::to_string(otherParent.userId) + ")"}, {}},
       {"link", 8, {"\"我的周末\" at " + essay}, {}},
       {"group text", 0, {std::string("\"") + run::kEveryKindGroupText + "\""}, {}},
   };

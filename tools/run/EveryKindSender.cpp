@@ -76,15 +76,16 @@ std::shared_ptr<ModelObject> groupRecord(std::int32_t groupId) {
   return std::make_shared<EveryKindRecord>(rt::Json{{"groupId", std::to_string(groupId)}});
 }
 
-// The name card's person: someone the sender knows who is neither the
-// sender nor the peer, as the contact picker offers them.
-std::optional<rt::Json> cardPerson(const std::string& me, std::uint32_t peerId) {
+// The name card's person: the one asked for, or someone the sender knows
+// who is neither the sender nor the peer, as the contact picker offers them.
+std::optional<rt::Json> cardPerson(const std::string& me, std::uint32_t peerId, std::uint32_t asked) {
   const auto people = SVSqliteMgr::sharedInstance()->getAllUserInfo();
   if (!people) return std::nullopt;
   for (const auto& person : *people) {
     const rt::Json fields = person ? person->toDictionary() : rt::Json();
     const std::string id = textOf(fields, "userId");
     if (id.empty() || id == me || id == std::to_string(peerId) || textOf(fields, "userName").empty()) continue;
+    if (asked != 0 && id != std::to_string(asked)) continue;
     return rt::Json{{"userName", textOf(fields, "userName")},
                     {"userAvatar", textOf(fields, "avatar")},
                     {"userId", id},
@@ -154,9 +155,11 @@ std::optional<std::pair<std::string, int64_t>> drawingRecording(const std::strin
 }  // namespace
 
 const std::vector<SentKind>& everyKind() {
+  // A conversation shows its last screenful first: four bubbles each, so
+  // that a visit sees every one without scrolling back.
   static const std::vector<SentKind> kinds = {
-      {"text", 0, false},     {"picture", 1, false}, {"voice", 2, false}, {"location", 6, false},
-      {"drawing", 3, false},  {"name card", 10, false}, {"link", 8, false}, {"group text", 0, true},
+      {"text", 0, false},    {"picture", 1, false},   {"voice", 2, false}, {"location", 6, false},
+      {"drawing", 3, true},  {"name card", 10, true}, {"link", 8, true},   {"group text", 0, true},
   };
   return kinds;
 }
@@ -187,32 +190,36 @@ int sendEveryKind(const EveryKindTask& task) {
   int expected = 0;
   for (const auto& kind : everyKind()) {
     const std::string name = kind.name;
+    auto& conversation = kind.inGroup ? group : person;
     auto fail = [&](const std::string& why) {
       say("failed: sending the " + name + ": " + why);
       return 1;
     };
     if (name == "text") {
-      person->sendMessageWithFilePath({}, 0, 0, kEveryKindText, rt::Json());
+      conversation->sendMessageWithFilePath({}, 0, 0, kEveryKindText, rt::Json());
     } else if (name == "picture") {
       const auto picture = albumPicture();
       if (!picture) return fail("the phone's album has no picture to send");
-      person->sendMessageWithFilePath(*picture, 0, 1, {}, rt::Json());
+      conversation->sendMessageWithFilePath(*picture, 0, 1, {}, rt::Json());
     } else if (name == "voice") {
       const auto voice = recordVoice();
       if (!voice) return fail("the voice recorder wrote nothing");
-      person->sendMessageWithFilePath(voice->first, voice->second, 2, {}, rt::Json());
+      conversation->sendMessageWithFilePath(voice->first, voice->second, 2, {}, rt::Json());
     } else if (name == "location") {
       const auto place = pickedPlace(me);
       if (!place) return fail("the demo town has no place");
-      person->sendMessageWithFilePath(textOf(*place, "image"), 0, 6, {}, *place);
+      conversation->sendMessageWithFilePath(textOf(*place, "image"), 0, 6, {}, *place);
     } else if (name == "drawing") {
       const auto drawing = drawingRecording(*userId);
       if (!drawing) return fail("no drawing recording among the favourites");
-      person->sendMessageWithFilePath(drawing->first, drawing->second, 3, {}, rt::Json());
+      conversation->sendMessageWithFilePath(drawing->first, drawing->second, 3, {}, rt::Json());
     } else if (name == "name card") {
-      const auto card = cardPerson(*userId, task.peerId);
-      if (!card) return fail("the sender knows nobody else to recommend");
-      person->sendMessageWithFilePath({}, 0, 10, {}, *card);
+      const auto card = cardPerson(*userId, task.peerId, task.cardUserId);
+      if (!card) {
+        return fail(task.cardUserId ? "the sender does not know user " + std::to_string(task.cardUserId)
+                                    : std::string("the sender knows nobody else to recommend"));
+      }
+      conversation->sendMessageWithFilePath({}, 0, 10, {}, *card);
     } else if (name == "link") {
       // As a shared web page is sent.
       auto link = std::make_shared<MessageData>();
@@ -226,9 +233,9 @@ int sendEveryKind(const EveryKindTask& task) {
       link->chatLinkInfo.strDescription = "王小明的作文：星期六，爸爸妈妈带我去了科技馆。";
       link->chatLinkInfo.strLinkURL = task.linkURL;
       link->msgContent = "[链接]" + link->chatLinkInfo.strTitle;
-      person->sendMessageWith(link);
+      conversation->sendMessageWith(link);
     } else {
-      group->sendMessageWithFilePath({}, 0, 0, kEveryKindGroupText, rt::Json());
+      conversation->sendMessageWithFilePath({}, 0, 0, kEveryKindGroupText, rt::Json());
     }
     ++expected;
     const bool settled = loop.runUntil(

@@ -5,9 +5,9 @@
 // data operation and the send helper; the IM core uploads the media to the
 // file service first): to the peer a text with an emoticon and an emoji, a
 // picture of the phone's album, a voice recording made by the voice
-// recorder, a location with its map picture, a drawing recording (the demo
-// favourites' package), a name card of a third person and a link to a page
-// of the school's site; then a text in the class group. One message at a
+// recorder and a location with its map picture; to the class group a
+// drawing recording (the demo favourites' package), a name card of a third
+// person, a link to a page of the school's site and a text. One message at a
 // time, each waited for (bounded) until the message store acknowledged it.
 // Each step is said as one line ("sent: <kind> ..."); the last says
 // "sent every kind: N messages". Main thread of a client process, online.
@@ -23,10 +23,13 @@ struct EveryKindTask {
   std::int32_t groupId = 0;
   // The school site's page the link names.
   std::string linkURL;
+  // The person whose name card is sent (one the sender knows); 0: the first
+  // the sender knows besides the peer.
+  std::uint32_t cardUserId = 0;
 };
 
-// The kinds in the order they are sent, and the content type each is stored
-// with; the last is the group's.
+// The kinds in the order they are sent, the content type each is stored
+// with and whether it goes to the group.
 struct SentKind {
   const char* name;
   int contentType;

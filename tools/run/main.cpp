@@ -16,10 +16,11 @@
 //   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
 //   kelpa_run --client --config F --home DIR --account A --password P
 //             (--send TEXT --to USERID | --receive COUNT |
-//              --every-kind (--to USERID | --from USERID) --group GROUPID)
+//              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID)
 //             [--screens DIR] [--login-timeout S] [--parent PID]
 //       --every-kind sends one message of every kind the chat shows to the
-//       user and one to the group (EveryKindSender), or with --from waits
+//       user and the group (EveryKindSender; --card names the person of the
+//       name card), or with --from waits
 //       until they are stored (EveryKindReceipt); --parent PID ends the
 //       client when the process PID that started it ends.
 //
@@ -62,10 +63,10 @@ const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
                                               "send",    "to",      "receive",       "screens",    "login-timeout",
-                                              "every-kind", "from",  "group",         "parent"};
+                                              "every-kind", "from",  "group",         "parent",     "card"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
-                                             "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent"};
+                                             "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card"};
 
 constexpr const char* kUsage =
     "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
@@ -186,8 +187,12 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
     const auto group = wholeNumber(values["group"]);
     if (!peer || *peer <= 0 || !group || *group <= 0 || (values.count("from") && values.count("to")))
       return usage("--every-kind needs --to or --from with a user id and --group with a group id");
+    const auto card = values.count("card") ? wholeNumber(values["card"]) : std::optional<long>(0);
+    if (!card || *card < 0 || (*card > 0 && task.everyKindReceived))
+      return usage("--card takes the user id of the person whose name card is sent");
     task.everyKind = run::EveryKindTask{static_cast<std::uint32_t>(*peer), static_cast<std::int32_t>(*group),
-                                        task.config.siteBaseURL + run::DemoWorld::kEssayPath};
+                                        task.config.siteBaseURL + run::DemoWorld::kEssayPath,
+                                        static_cast<std::uint32_t>(*card)};
   } else if (values.count("send")) {
     task.text = values["send"];
     task.peerId = static_cast<std::uint32_t>(std::strtoul(values["to"].c_str(), nullptr, 10));
