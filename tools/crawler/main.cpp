@@ -263,6 +263,11 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
           if (line->starts_with("sent every kind")) allSent = true;
         }
         if (!failure.empty()) return true;
+        // A client that ended without sending everything has no more to say.
+        if (!allSent && client->wait(0ms)) {
+          while (auto line = client->readLine(2ms)) std::cout << "    " << peer.account << ": " << *line << "\n";
+          return true;
+        }
         // The store is read a few times a second, not at every turn of the loop.
         if (!allSent || std::chrono::steady_clock::now() - looked < 250ms) return false;
         looked = std::chrono::steady_clock::now();
@@ -277,8 +282,11 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
     return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
   };
   if (!failure.empty() || !allSent) {
-    std::cout << "FAILED: the second client did not send every kind within " << kPeerBound.count()
-              << " s: " << (failure.empty() ? "it said nothing more" : failure) << "\n"
+    const auto ended = client->wait(0ms);
+    std::cout << "FAILED: the second client did not send every kind"
+              << (ended ? " (it ended with " + std::to_string(*ended) + ")"
+                        : " within " + std::to_string(kPeerBound.count()) + " s")
+              << ": " << (failure.empty() ? "it said nothing more" : failure) << "\n"
               << clientSaid();
     return false;
   }
