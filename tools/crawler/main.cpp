@@ -7,7 +7,7 @@
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
-//                 [--rewrite ATTACKS [--rewrite-seed N]]
+//                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]
 //   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
@@ -26,15 +26,24 @@
 // fails nothing, and the exit code is 0 when the crawl ran to its end (a
 // crash or a sanitizer report ends the process before that with another).
 //
+// --peer has a second client, signed in as that demo person in a process of
+// its own (the run program's client, beside this program in the build or
+// named by KELPA_RUN_PROGRAM; its phone under DIR/peer), send one message of
+// every kind the chat shows to the crawled person and to the class group
+// once the crawler has signed in; the crawl starts when its client has stored
+// them all, so their bubbles are drawn, checked and tapped.
+//
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone. Anything there that group or others may read,
 // write or enter after the crawl is a fault too.
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <algorithm>
 #include <map>
@@ -69,11 +78,15 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
+#include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
+#include "tools/run/EveryKindReceipt.h"
+#include "tools/run/PrivateFiles.h"
 #include "tools/run/DemoAlbum.h"
 #include "tools/run/OpenToOthers.h"
 #include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoBackend.h"
+#include "tools/run/DemoWorld.h"
 #include "proto/WireValues.h"
 
 namespace {
@@ -81,6 +94,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSignInBound = 20s;
+// The second client's start, sign-in and sends (three uploads, a voice
+// recorded for two seconds) under the sanitizers on a loaded machine; then
+// its logout.
+constexpr auto kPeerBound = 120s;
+constexpr auto kPeerExitBound = 30s;
 constexpr auto kSettleBound = 10s;
 // The replies the sign-in waits for, left as they are by a rewriting crawl.
 constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_base"};
@@ -88,7 +106,7 @@ constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
-    "[--rewrite ATTACKS [--rewrite-seed N]]\n"
+    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]\n"
     "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
@@ -181,9 +199,129 @@ crawl::Vocabulary clientWords(const std::string& listPath) {
   return crawl::Vocabulary::fromSources({sources / "src", sources / "platform"});
 }
 
+// The run program that plays the second client.
+std::string runProgram() {
+  if (const char* named = std::getenv("KELPA_RUN_PROGRAM"); named && *named) return named;
+  std::error_code error;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (self.parent_path().parent_path() / "run" / "kelpa_run").string();
+}
+
+// Starts the second client as `peer`, sending every kind to `person` and the
+// class group, and runs this client until it has stored them all and the
+// second client has ended; false with the reason printed. The second
+// client's process is left in `client` (killed and reaped when that goes).
+bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, const run::DemoPerson& peer,
+                     const std::filesystem::path& atlas, std::unique_ptr<run::ChildProcess>& client) {
+  auto& loop = rt::RunLoop::main();
+  const auto folder = atlas / "peer";
+  const auto configFile = folder / "hosts.json";
+  // The folder and the configuration name the peer's password: owner-only.
+  auto made = run::makePrivateFolder(folder.string());
+  if (made.ok()) made = run::makePrivateFolder((folder / "phone").string());
+  if (!made.ok()) {
+    std::cout << "FAILED: the second client's phone: " << made.message() << "\n";
+    return false;
+  }
+  if (auto written = run::writePrivateFile(configFile.string(), backend.config().toJson().dump(2)); !written.ok()) {
+    std::cout << "FAILED: the second client's hosts: " << written.message() << "\n";
+    return false;
+  }
+  // The name card's person: the same in every crawl (the other parent) when
+  // neither side is that person, so that a table entry can name it.
+  const run::DemoPerson* card = nullptr;
+  for (const auto& someone : backend.people()) {
+    if (someone.userId == person.userId || someone.userId == peer.userId) continue;
+    if (!card || someone.account == "parent2") card = &someone;
+  }
+  const std::string program = runProgram();
+  auto started = run::ChildProcess::start(
+      program,
+      {"--client", "--config", configFile.string(), "--home", (folder / "phone").string(), "--account", peer.account,
+       "--password", peer.password, "--every-kind", "--to", std::to_string(person.userId), "--group",
+       std::to_string(run::DemoWorld::kClassGroupId), "--card", std::to_string(card ? card->userId : 0), "--parent",
+       std::to_string(getpid())},
+      {}, (folder / "client.err").string());
+  if (!started.ok()) {
+    std::cout << "FAILED: starting the second client (" << program << "): " << started.status().message() << "\n";
+    return false;
+  }
+  client = std::move(*started);
+  std::cout << "the second client signs in as " << peer.account << " (" << peer.name
+            << ") and sends every kind of message\n";
+
+  const auto began = std::chrono::steady_clock::now();
+  bool allSent = false;
+  std::string failure;
+  std::vector<run::ReceivedKind> received;
+  auto looked = std::chrono::steady_clock::time_point();
+  const bool stored = loop.runUntil(
+      [&] {
+        while (auto line = client->readLine(2ms)) {
+          std::cout << "    " << peer.account << ": " << *line << "\n";
+          if (line->starts_with("failed: ")) failure = line->substr(8);
+          if (line->starts_with("sent every kind")) allSent = true;
+        }
+        if (!failure.empty()) return true;
+        // A client that ended without sending everything has no more to say.
+        if (!allSent && client->wait(0ms)) {
+          while (auto line = client->readLine(2ms)) std::cout << "    " << peer.account << ": " << *line << "\n";
+          return true;
+        }
+        // The store is read a few times a second, not at every turn of the loop.
+        if (!allSent || std::chrono::steady_clock::now() - looked < 250ms) return false;
+        looked = std::chrono::steady_clock::now();
+        received = run::receivedKinds(static_cast<std::uint32_t>(peer.userId), run::DemoWorld::kClassGroupId);
+        return run::missingKinds(received).empty();
+      },
+      kPeerBound);
+  // The end of what the second client wrote on its standard error.
+  const auto clientSaid = [&] {
+    std::ifstream errors(folder / "client.err");
+    const std::string all{std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()};
+    return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
+  };
+  if (!failure.empty() || !allSent) {
+    const auto ended = client->wait(0ms);
+    std::cout << "FAILED: the second client did not send every kind"
+              << (ended ? " (it ended with " + std::to_string(*ended) + ")"
+                        : " within " + std::to_string(kPeerBound.count()) + " s")
+              << ": " << (failure.empty() ? "it said nothing more" : failure) << "\n"
+              << clientSaid();
+    return false;
+  }
+  if (!stored) {
+    std::cout << "FAILED: this client did not store every kind the second client sent within " << kPeerBound.count()
+              << " s: missing " << run::missingKinds(received) << "\n";
+    return false;
+  }
+  for (const auto& entry : received)
+    std::cout << "received the " << entry.kind.name << ": " << entry.detail << "\n";
+  // The second client logs out and ends; this one's writes finish.
+  std::optional<int> ended;
+  loop.runUntil(
+      [&] {
+        while (auto line = client->readLine(2ms)) std::cout << "    " << peer.account << ": " << *line << "\n";
+        ended = client->wait(0ms);
+        return ended.has_value();
+      },
+      kPeerExitBound);
+  if (!ended || *ended != 0) {
+    std::cout << "FAILED: the second client "
+              << (ended ? "ended with " + std::to_string(*ended) : "did not end within " + std::to_string(kPeerExitBound.count()) + " s")
+              << "\n" << clientSaid();
+    return false;
+  }
+  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
+  loop.drain();
+  std::cout << fmt::format("every kind received from {} in {:.1f} s\n", peer.account,
+                           std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
+  return true;
+}
+
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             const std::string& wordsPath, crawl::CrawlOptions options,
-            const std::optional<backend::ReplyRewritePlan>& rewriting) {
+            const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
   auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
@@ -197,6 +335,11 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     if (someone.account == role) person = &someone;
   }
   if (!person) return usage("no demo person \"" + role + "\"");
+  const run::DemoPerson* peer = nullptr;
+  for (const auto& someone : backend->people()) {
+    if (!peerAccount.empty() && someone.account == peerAccount && &someone != person) peer = &someone;
+  }
+  if (!peerAccount.empty() && !peer) return usage("--peer takes another demo person than --role");
   if (rewriting) {
     auto plan = *rewriting;
     plan.sparedPaths.insert(plan.sparedPaths.end(), std::begin(kSignInPaths), std::end(kSignInPaths));
@@ -215,6 +358,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   rt::RunLoop::main().drain();
   std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
   if (!signIn(*person)) return 1;
+  std::unique_ptr<run::ChildProcess> peerClient;
+  if (peer && !receiveFromPeer(*backend, *person, *peer, atlas, peerClient)) return 1;
+  peerClient.reset();
 
   options.tabs = tabTitles(app->window());
   if (options.tabs.empty()) {
@@ -312,6 +458,12 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
               << " is open to others\n";
     if (!rewriting) result = std::max(result, 1);
   }
+  if (peer) {
+    for (const auto& open : run::openToOthers(atlas / "peer")) {
+      std::cout << "FAULT in the second client's folder: " << open << " is open to others\n";
+      result = std::max(result, 1);
+    }
+  }
   if (rewriting) {
     std::cout << fmt::format("survived {} rewritten replies ({})\n", backend->http().faults().rewriter()->rewritten(),
                              rewriting->describe());
@@ -342,7 +494,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
-        name != "write-words" && name != "rewrite" && name != "rewrite-seed")
+        name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer")
       return usage("unknown option --" + name);
   }
   if (values.count("write-words")) {
@@ -392,5 +544,6 @@ int main(int argc, char** argv) {
     return usage("cannot fill the photo album: " + album.message());
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
-  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting);
+  if (values.count("peer") && rewriting) return usage("--peer does not go with --rewrite");
+  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"]);
 }

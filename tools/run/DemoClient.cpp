@@ -33,6 +33,7 @@
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
 #include "tools/run/ClientHosts.h"
+#include "tools/run/EveryKindReceipt.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -47,6 +48,8 @@ constexpr auto kStepTimeout = 10s;
 // once) that has taken longer than one step.
 constexpr auto kReceiveTimeout = 30s;
 constexpr auto kProbeTimeout = 3s;
+// The sender uploads three files and records its voice first.
+constexpr auto kEveryKindTimeout = 90s;
 constexpr long kMismatchAlertTag = 101;
 
 int fail(const std::string& step) {
@@ -89,6 +92,33 @@ int printNewMessages(std::set<std::string>& printed) {
     }
   }
   return found;
+}
+
+// Waits until the store holds every kind from the sender, then says each.
+int receiveEveryKind(const EveryKindTask& task) {
+  auto& loop = rt::RunLoop::main();
+  say("waiting for every kind from user " + std::to_string(task.peerId) + " and group " +
+      std::to_string(task.groupId));
+  std::vector<ReceivedKind> received;
+  auto looked = std::chrono::steady_clock::time_point();
+  const bool complete = loop.runUntil(
+      [&] {
+        // The store is read a few times a second, not at every turn of the loop.
+        if (std::chrono::steady_clock::now() - looked < 250ms) return false;
+        looked = std::chrono::steady_clock::now();
+        received = receivedKinds(task.peerId, task.groupId);
+        return missingKinds(received).empty();
+      },
+      kEveryKindTimeout);
+  for (const auto& entry : received) {
+    if (entry.complete) {
+      say("received: the " + std::string(entry.kind.name) + " (content type " +
+          std::to_string(entry.kind.contentType) + "): " + entry.detail);
+    }
+  }
+  if (!complete) return fail("receiving every kind: missing " + missingKinds(received));
+  say("received every kind: " + std::to_string(received.size()) + " messages");
+  return 0;
 }
 
 // Why the login host cannot be reached, or nothing when it takes a connection.
@@ -216,7 +246,11 @@ int runDemoClient(const ClientTask& task) {
   say("status: online");
 
   int result = 0;
-  if (task.peerId != 0) {
+  if (task.everyKind && task.everyKindReceived) {
+    result = receiveEveryKind(*task.everyKind);
+  } else if (task.everyKind) {
+    result = sendEveryKind(*task.everyKind);
+  } else if (task.peerId != 0) {
     auto listener = std::make_shared<SendListener>();
     auto messages = SVChatMessageCenter::sharedInstance();
     messages->addDelegate(listener, rt::mainQueue());

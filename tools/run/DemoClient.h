@@ -4,8 +4,9 @@
 // client keeps one session per process): it launches the application with
 // the hosts of the run's configuration, logs in on the login screen as a user
 // would (types the account and the password, taps "登录"), waits until the IM
-// link is up, then sends one text message or waits for messages, waits until
-// the chat store has finished every write, and logs out. A failed login names
+// link is up, then sends one text message, or one message of every kind the
+// chat shows (EveryKindSender), or waits for messages, waits until the chat
+// store has finished every write, and logs out. A failed login names
 // its reason: the login server refusing the connection or not answering in
 // time, a wrong account or password, or what the login screen's alert says.
 // Every step is printed on standard output as one plain line; the run command
@@ -13,8 +14,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "tools/run/EveryKindSender.h"
 #include "tools/run/RunConfig.h"
 
 namespace run {
@@ -26,6 +29,11 @@ struct ClientTask {
   std::uint32_t peerId = 0;
   std::string text;
   int expected = 0;
+  // When set, one message of every kind is sent to everyKind->peerId and
+  // the group, or, with everyKindReceived, waited for from them (peerId,
+  // text and expected unused).
+  std::optional<EveryKindTask> everyKind;
+  bool everyKindReceived = false;
   // When set, the login, registration and root screens are written there as
   // PNG files (login.png, register.png, root.png).
   std::string screensDir;

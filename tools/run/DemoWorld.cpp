@@ -43,13 +43,13 @@ constexpr std::int64_t kSchoolId = 301;
 constexpr const char* kSchoolName = "实验小学";
 constexpr const char* kClassId = "8101";
 constexpr const char* kClassName = "三年级二班";
-constexpr const char* kGroupId = "9101";
+const std::string kGroupId = std::to_string(DemoWorld::kClassGroupId);
 constexpr const char* kGroupName = "三年级二班家校群";
 constexpr const char* kDiscussionId = "9901";
 constexpr const char* kDiscussionName = "周末科技馆";
 // Pages of the school's site, served by the stand-in's web host.
 constexpr const char* kCalendarPath = "/pages/calendar";
-constexpr const char* kEssayPath = "/pages/essay";
+constexpr const char* kEssayPath = DemoWorld::kEssayPath;
 constexpr const char* kHomeworkPath = "/pages/homework";
 constexpr const char* kHomeworkHtml =
     "<!DOCTYPE html><html><head><meta charset='utf-8'><meta name='viewport' content='width=device-width'>"

@@ -37,6 +37,10 @@ struct DemoPerson {
 class DemoWorld {
  public:
   static constexpr const char* kPassword = "kelpa-demo";
+  // The class's group, and the page of the school's site (on the stand-in's
+  // web host) a pupil's essay is on.
+  static constexpr std::int32_t kClassGroupId = 9101;
+  static constexpr const char* kEssayPath = "/pages/essay";
 
   // The people of the world, with the ids the stand-in gave them.
   static std::vector<DemoPerson> seed(backend::HttpBackend& http, backend::ImBackend& im);

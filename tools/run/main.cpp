@@ -15,15 +15,24 @@
 // The processes the run command starts itself:
 //   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
 //   kelpa_run --client --config F --home DIR --account A --password P
-//             (--send TEXT --to USERID | --receive COUNT) [--screens DIR] [--login-timeout S]
+//             (--send TEXT --to USERID | --receive COUNT |
+//              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID)
+//             [--screens DIR] [--login-timeout S] [--parent PID]
+//       --every-kind sends one message of every kind the chat shows to the
+//       user and the group (EveryKindSender; --card names the person of the
+//       name card), or with --from waits
+//       until they are stored (EveryKindReceipt); --parent PID ends the
+//       client when the process PID that started it ends.
 //
 // Everything the run command writes is owner-only (umask 077): the work
 // folder holds the demo accounts and passwords.
 
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -37,6 +46,7 @@
 #include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoClient.h"
 #include "tools/run/DemoConductor.h"
+#include "tools/run/DemoWorld.h"
 #include "tools/run/InteractiveClient.h"
 #include "tools/run/PhoneHome.h"
 #include "tools/run/PrivateFiles.h"
@@ -46,16 +56,17 @@
 namespace {
 
 // Options without a value, and the options with one, of each way to start.
-const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help"};
+const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help", "every-kind"};
 const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script",  "repl",        "window",
                                                    "account", "fresh",  "rewrite", "rewrite-seed"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
-const std::set<std::string> kClientOptions = {"client", "config", "home", "account", "password", "send", "to",
-                                              "receive", "screens", "login-timeout"};
+const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
+                                              "send",    "to",      "receive",       "screens",    "login-timeout",
+                                              "every-kind", "from",  "group",         "parent",     "card"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
-                                             "login-timeout", "rewrite", "rewrite-seed"};
+                                             "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card"};
 
 constexpr const char* kUsage =
     "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
@@ -135,7 +146,22 @@ std::optional<std::string> workFolder(const std::string& asked) {
   return pattern;
 }
 
-int runClient(std::map<std::string, std::string>& values) {
+// A whole number of the option's text, or nothing.
+std::optional<long> wholeNumber(const std::string& text) {
+  char* end = nullptr;
+  const long number = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0') return std::nullopt;
+  return number;
+}
+
+int runClient(std::map<std::string, std::string>& values, const std::set<std::string>& flags) {
+  if (values.count("parent")) {
+    // A client started by another program goes with it, however that ends.
+    const auto parent = wholeNumber(values["parent"]);
+    if (!parent || *parent <= 1) return usage("--parent takes the id of the process that started the client");
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != static_cast<pid_t>(*parent)) return 1;
+  }
   // Each client is a phone of its own: its own application home.
   if (!values.count("home") || !values.count("config") || !values.count("account"))
     return usage("a client needs --home, --config and --account");
@@ -155,7 +181,19 @@ int runClient(std::map<std::string, std::string>& values) {
     if (seconds <= 0) return usage("--login-timeout takes a number of seconds");
     task.loginTimeout = std::chrono::seconds(seconds);
   }
-  if (values.count("send")) {
+  if (flags.count("every-kind")) {
+    task.everyKindReceived = values.count("from") > 0;
+    const auto peer = wholeNumber(values[task.everyKindReceived ? "from" : "to"]);
+    const auto group = wholeNumber(values["group"]);
+    if (!peer || *peer <= 0 || !group || *group <= 0 || (values.count("from") && values.count("to")))
+      return usage("--every-kind needs --to or --from with a user id and --group with a group id");
+    const auto card = values.count("card") ? wholeNumber(values["card"]) : std::optional<long>(0);
+    if (!card || *card < 0 || (*card > 0 && task.everyKindReceived))
+      return usage("--card takes the user id of the person whose name card is sent");
+    task.everyKind = run::EveryKindTask{static_cast<std::uint32_t>(*peer), static_cast<std::int32_t>(*group),
+                                        task.config.siteBaseURL + run::DemoWorld::kEssayPath,
+                                        static_cast<std::uint32_t>(*card)};
+  } else if (values.count("send")) {
     task.text = values["send"];
     task.peerId = static_cast<std::uint32_t>(std::strtoul(values["to"].c_str(), nullptr, 10));
     if (task.peerId == 0) return usage("--send needs --to with a user id");
@@ -316,7 +354,7 @@ int main(int argc, char** argv) {
   if (flags.count("client")) {
     // A phone's client ends its session in order before the statics go:
     // background work (request logs, late replies) must not meet them.
-    const int result = runClient(values);
+    const int result = runClient(values, flags);
     std::cout.flush();
     return rt::Shutdown::beforeExit(result);
   }

@@ -70,7 +70,9 @@ void SVChatNameCard::setMessage(const std::shared_ptr<MessageData>& message) {
   description->setBackgroundColor(ui::Color::clear());
   description->setText(about.empty() ? kHint : about);
   description->setTextColor(about.empty() ? ui::Color::blue() : ui::Color::gray());
-  const double h = BubbleSupport::measure(description->text(), description->font(), {bw - 20, kLinkThumbnail}).height;
+  // Measured in its own column beside the thumbnail, as it is drawn.
+  const double h =
+      BubbleSupport::measure(description->text(), description->font(), {descriptionWidth, kLinkThumbnail}).height;
   description->setFrame({{descriptionX, thumbY}, {descriptionWidth, h}});
   container->addSubview(description);
 

@@ -286,6 +286,40 @@ TEST_F(BubbleGeometryTest, LinkTitleTooTallForOneLineShrinksAndPushesTheRestDown
   EXPECT_EQ(hint->textColor(), ui::Color::blue());
 }
 
+// The description is measured in its own column beside the thumbnail, not
+// across the whole bubble: a text that takes two lines there takes three in
+// the column, and all three show (at most the thumbnail's height).
+TEST_F(BubbleGeometryTest, LinkDescriptionShowsEveryLineOfItsColumn) {
+  const std::string about = "王小明的作文：星期六，爸爸妈妈带我去了科技馆。";
+  const std::string tooLong = about + about + about + about + about;
+  for (const bool own : {false, true}) {
+    for (const auto& text : {about, tooLong}) {
+      SCOPED_TRACE(std::string(own ? "own " : "received ") + (text == about ? "description" : "long description"));
+      auto m = message(8, own);
+      m->chatLinkInfo = linkModel("我的周末", text);
+      auto view = build<SVChatNameCard>(m);
+      std::function<std::shared_ptr<ui::Label>(const std::shared_ptr<ui::View>&)> find =
+          [&](const std::shared_ptr<ui::View>& from) -> std::shared_ptr<ui::Label> {
+        if (auto label = std::dynamic_pointer_cast<ui::Label>(from); label && label->text() == text) return label;
+        for (const auto& sub : from->subviews())
+          if (auto found = find(sub)) return found;
+        return nullptr;
+      };
+      auto description = find(view->bubble());
+      ASSERT_TRUE(description);
+      const double column = own ? 125 : 130;
+      EXPECT_EQ(description->frame().size.width, column);
+      const ui::Font font = ui::Font::systemFont(12);
+      EXPECT_EQ(description->frame().size.height, BubbleSupport::measure(text, font, {column, 65}).height);
+      if (text == about) {
+        EXPECT_GT(BubbleSupport::measure(text, font, {column, 65}).height,
+                  BubbleSupport::measure(text, font, {200, 65}).height);
+      }
+      EXPECT_LE(description->frame().size.height, 65);
+    }
+  }
+}
+
 TEST_F(BubbleGeometryTest, WorkNoticeCardGrowsWithTitleAndDescription) {
   auto m = message(14, false);
   // A 2-character title is one line (18); 21 characters at 13 wrap in 270 (32).
