@@ -364,7 +364,9 @@ TEST_F(ScreenChecksTest, ARowNamingAPersonByIdWhereTheNameIsKnownIsAFault) {
   };
   for (const Row& row : {Row{{"10003", "赞了你的动态"}, true}, Row{{"teacher", "评论了你"}, true},
                          Row{{"林老师", "赞了你的动态"}, false}, Row{{"莱帕号", "10003"}, false},
-                         Row{{"10009", "赞了你的动态"}, false}, Row{{"10004", "赞了你的动态"}, false}}) {
+                         Row{{"10009", "赞了你的动态"}, false}, Row{{"10004", "赞了你的动态"}, false},
+                         // A name card: the person is named, the id beside the name.
+                         Row{{"名片", "林老师", "10003"}, false}}) {
     for (const auto& view : window->subviews()) view->removeFromSuperview();
     addRow(row.texts);
     const auto found = flaws(look);

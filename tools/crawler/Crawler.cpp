@@ -237,8 +237,21 @@ std::shared_ptr<ui::ViewController> Crawler::replay(const Route& route) {
   resetToTab(route.tab);
   for (const auto& step : route.steps) {
     const auto elements = screenElements(window_);
-    const auto found = std::find_if(elements.begin(), elements.end(),
-                                    [&](const Element& element) { return element.key == step.key; });
+    // By place and text; then by text alone, so that a row that moved (a
+    // conversation that got a message goes to the top) is followed; then by
+    // place alone (a row whose text changed: a badge, a preview).
+    auto found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
+      return element.key == step.key && element.label == step.label;
+    });
+    if (found == elements.end()) {
+      found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
+        return element.label == step.label && element.gesture == Gesture::Tap && !element.row.empty();
+      });
+    }
+    if (found == elements.end()) {
+      found = std::find_if(elements.begin(), elements.end(),
+                           [&](const Element& element) { return element.key == step.key; });
+    }
     if (found == elements.end()) return nullptr;
     performElement(window_, *found);
     settle();

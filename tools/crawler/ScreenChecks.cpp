@@ -506,6 +506,11 @@ class FlawWalk {
     for (const auto* label : labels) {
       const auto found = look_.namesById->find(trimmedText(label->text()));
       if (found == look_.namesById->end() || found->second.empty()) continue;
+      // The same row naming the person (a name card) shows the id beside the name.
+      const bool named = std::any_of(labels.begin(), labels.end(), [&](const ui::Label* other) {
+        return trimmedText(other->text()) == found->second;
+      });
+      if (named) continue;
       add(fmt::format("id of \"{}\"", found->second),
           fmt::format("a row shows \"{}\" where the client knows the person's name, \"{}\"", found->first,
                       found->second));

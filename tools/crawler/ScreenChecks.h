@@ -21,7 +21,8 @@
 //   time or date that no moment from the first typing to now, give or take
 //   a minute, has on the device's clock;
 // - in a row, a label that is only the id or login account of a person whose
-//   name the client knows (unless the row names the id's field: "莱帕号");
+//   name the client knows (unless the row names the id's field, "莱帕号", or
+//   the person, as a name card does);
 // plus what transientFlaws finds.
 //
 // transientFlaws, also on each glimpse between actions (notes fade before a

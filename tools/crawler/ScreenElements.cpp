@@ -273,13 +273,23 @@ class ElementWalk {
         const std::string key = fmt::format("{}:{}:{}", view->className(), keyPlaceOf(view, window_), text);
         if (taps) add(Gesture::Tap, view, "tap:" + key, "tap " + name, {});
         if (holds) add(Gesture::LongPress, view, "hold:" + key, "longpress " + name, {});
-        if (taps) elements_[elements_.size() - (holds ? 2 : 1)].plain = true;
-        if (holds) elements_.back().plain = true;
+        // A backdrop waits until the rest is done; a picture or bubble in a
+        // row is content of that row, done with it.
+        const bool plain = !insideCell(view);
+        if (taps) elements_[elements_.size() - (holds ? 2 : 1)].plain = plain;
+        if (holds) elements_.back().plain = plain;
       }
     }
     for (const auto& child : view->subviews()) {
       if (!walkedCells_.count(child.get())) walk(child);
     }
+  }
+
+  static bool insideCell(const std::shared_ptr<ui::View>& view) {
+    for (auto at = view->superview(); at; at = at->superview()) {
+      if (dynamic_cast<ui::TableViewCell*>(at.get()) || dynamic_cast<ui::CollectionViewCell*>(at.get())) return true;
+    }
+    return false;
   }
 
   std::shared_ptr<ui::Window> window_;

@@ -46,8 +46,9 @@ struct Element {
   std::string group;
   // The row's own key, shared by its tap, long press and swipe.
   std::string row;
-  // A plain view with a recogniser (a pop-up's backdrop that closes it, a
-  // picture): done after the controls and rows in front of it.
+  // A plain view with a recogniser outside any row (a pop-up's backdrop that
+  // closes it, a picture): done after the controls and rows in front of it.
+  // One inside a row (a chat bubble, a post's picture) is done with its row.
   bool plain = false;
   std::weak_ptr<ui::View> view;
 };
