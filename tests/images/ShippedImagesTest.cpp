@@ -218,10 +218,11 @@ TEST_F(ShippedImagesTest, TheBackArrowFillsItsImage) {
   }
 }
 
-// A frame laid round a photo is clear inside, so the photo shows through it,
-// and drawn along its edge.
+// A frame laid round or over a photo is clear inside, so the photo shows
+// through it, and drawn along its edge (a service account's tile laid a white
+// box over the account's avatar).
 TEST_F(ShippedImagesTest, FramesAreClearInside) {
-  for (const char* frame : {"tuya_image_pane.png"}) {
+  for (const char* frame : {"tuya_image_pane.png", "SVURContactPublicCellBackground"}) {
     const Pixels p = paint(frame);
     ASSERT_FALSE(p.argb.empty()) << frame;
     EXPECT_EQ(alphaAt(p, p.width / 2, p.height / 2), 0u) << frame << ": its middle covers the photo";
