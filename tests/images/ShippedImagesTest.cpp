@@ -179,6 +179,8 @@ TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
   const Rgb toolbar = centreOf(paint("tsk-tool-bg.png"));
   const Rgb navigationBar{248 / 255.0, 248 / 255.0, 248 / 255.0};
   const Rgb photoBar = centreOf(paint("pic_bg"));
+  const Rgb mediaBar = centreOf(paint("mediatitle.png"));
+  const Rgb scannerBar{0, 0, 0};
   const struct {
     const char* icon;
     Rgb bar;
@@ -187,6 +189,7 @@ TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
       {"tsk-tool2.png", toolbar},  {"tsk-preview.png", toolbar},  {"picture@2x.png", toolbar},
       {"camera@2x.png", toolbar},  {"shenhui5040@2x", navigationBar},
       {"back_normal", navigationBar}, {"camera_normal.png", photoBar},
+      {"base_fanhui_normal", mediaBar}, {"base_fanhui_normal", scannerBar},
   };
   for (const auto& c : cases) {
     const Pixels icon = paint(c.icon);
