@@ -39,6 +39,12 @@ std::shared_ptr<ui::ImageView> photoView(const ui::Rect& frame) {
   return view;
 }
 
+// A note of a screen's own, as a toast is.
+class NoteToast : public ui::View {
+ public:
+  std::string className() const override { return "NoteToast"; }
+};
+
 class ScreenChecksTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -263,14 +269,18 @@ const Case kCases[] = {
        w->addSubview(box);
      },
      "text", false},
-    // Two wait panels over each other, and one alone.
-    {"TwoPanelsPiled",
+    // A wait panel over a toast (a panel replaces another panel), and one alone.
+    {"PanelPiledOnAToast",
      [](const std::shared_ptr<ui::Window>& w) {
+       auto toast = ui::View::make<NoteToast>(w->bounds());
+       auto label = ui::Label::create({{100, 200}, {120, 30}});
+       label->setText("发送成功");
+       toast->addSubview(label);
+       w->addSubview(toast);
        std::shared_ptr<ui::View> window = w;
        ui::ProgressHUD::showHUDAddedTo(window, false)->setLabelText("正在加载");
-       ui::ProgressHUD::showHUDAddedTo(window, false)->setLabelText("发送成功");
      },
-     "piled ProgressHUD \"发送成功\"", true},
+     "piled ProgressHUD \"正在加载\"", true},
     {"OnePanel",
      [](const std::shared_ptr<ui::Window>& w) {
        std::shared_ptr<ui::View> window = w;

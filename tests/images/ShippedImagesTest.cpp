@@ -178,6 +178,9 @@ TEST_F(ShippedImagesTest, TitlesAndIconsStandOutFromTheImageUnderThem) {
 TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
   const Rgb toolbar = centreOf(paint("tsk-tool-bg.png"));
   const Rgb navigationBar{248 / 255.0, 248 / 255.0, 248 / 255.0};
+  const Rgb photoBar = centreOf(paint("pic_bg"));
+  const Rgb mediaBar = centreOf(paint("mediatitle.png"));
+  const Rgb scannerBar{0, 0, 0};
   const struct {
     const char* icon;
     Rgb bar;
@@ -185,6 +188,8 @@ TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
       {"tsk-record.png", toolbar}, {"tsk-tool0.png", toolbar},    {"tsk-tool1.png", toolbar},
       {"tsk-tool2.png", toolbar},  {"tsk-preview.png", toolbar},  {"picture@2x.png", toolbar},
       {"camera@2x.png", toolbar},  {"shenhui5040@2x", navigationBar},
+      {"back_normal", navigationBar}, {"camera_normal.png", photoBar},
+      {"base_fanhui_normal", mediaBar}, {"base_fanhui_normal", scannerBar},
   };
   for (const auto& c : cases) {
     const Pixels icon = paint(c.icon);
@@ -194,10 +199,33 @@ TEST_F(ShippedImagesTest, BarIconsAreMarksThatStandOutFromTheirBar) {
   }
 }
 
-// A frame laid round a photo is clear inside, so the photo shows through it,
-// and drawn along its edge.
+// The navigation bar's back arrow fills the image its button shows: a mark a
+// person finds at a glance, not a speck in the middle of the button (it was a
+// third of the image's height), and whole inside the image.
+TEST_F(ShippedImagesTest, TheBackArrowFillsItsImage) {
+  for (const char* arrow : {"back_normal", "back_push"}) {
+    const Pixels p = paint(arrow);
+    ASSERT_FALSE(p.argb.empty()) << arrow;
+    int top = p.height, bottom = -1, left = p.width, right = -1;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (alphaAt(p, x, y) < 128) continue;
+        top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    ASSERT_GE(bottom, 0) << arrow << " draws nothing";
+    EXPECT_GE(bottom - top + 1, p.height * 2 / 3) << arrow;
+    EXPECT_GE(right - left + 1, p.width / 3) << arrow;
+    EXPECT_TRUE(left > 0 && top > 0 && right < p.width - 1 && bottom < p.height - 1) << arrow << " is cut";
+  }
+}
+
+// A frame laid round or over a photo is clear inside, so the photo shows
+// through it, and drawn along its edge (a service account's tile laid a white
+// box over the account's avatar).
 TEST_F(ShippedImagesTest, FramesAreClearInside) {
-  for (const char* frame : {"tuya_image_pane.png"}) {
+  for (const char* frame : {"tuya_image_pane.png", "SVURContactPublicCellBackground"}) {
     const Pixels p = paint(frame);
     ASSERT_FALSE(p.argb.empty()) << frame;
     EXPECT_EQ(alphaAt(p, p.width / 2, p.height / 2), 0u) << frame << ": its middle covers the photo";

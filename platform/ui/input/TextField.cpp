@@ -277,8 +277,18 @@ void TextField::drawContent(GraphicsContext& context) const {
                      LineBreakMode::TruncateTail, 1);
   }
   if (isClearButtonVisible()) {
+    // A grey disc with a white cross.
+    const Rect disc = clearButtonRectForBounds(b);
     context.setFillColor(Color::white(0.7));
-    context.fillEllipseInRect(clearButtonRectForBounds(b));
+    context.fillEllipseInRect(disc);
+    const double arm = disc.size.width * 0.2;
+    context.save();
+    context.setStrokeColor(Color::whiteColor());
+    context.setLineWidth(1.5);
+    context.setLineCap(LineCap::Round);
+    context.strokeLine({disc.midX() - arm, disc.midY() - arm}, {disc.midX() + arm, disc.midY() + arm});
+    context.strokeLine({disc.midX() - arm, disc.midY() + arm}, {disc.midX() + arm, disc.midY() - arm});
+    context.restore();
   }
 }
 

@@ -124,16 +124,41 @@ void ProgressHUD::layoutSubviews() {
   customView_->setFrame(RectMake(box.midX() - s.width / 2, box.minY() + kMargin, s.width, s.height));
 }
 
+namespace {
+
+void collectShown(const std::shared_ptr<View>& view, const ProgressHUD* except,
+                  std::vector<std::shared_ptr<ProgressHUD>>& out) {
+  if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && hud.get() != except && hud->isShowing()) {
+    out.push_back(hud);
+    return;
+  }
+  for (const auto& child : view->subviews()) collectShown(child, except, out);
+}
+
+}  // namespace
+
 void ProgressHUD::show(bool) {
+  // The newest panel takes the place of any other shown in its window.
+  if (auto window = this->window()) {
+    std::vector<std::shared_ptr<ProgressHUD>> shown;
+    collectShown(window, this, shown);
+    for (const auto& other : shown) other->hide(false);
+  }
   showing_ = true;
+  hiding_ = false;
   setHidden(false);
   setAlpha(1);
   if (auto window = std::dynamic_pointer_cast<Window>(superview())) window->addModalView(sharedAs<ProgressHUD>());
 }
 
 void ProgressHUD::hide(bool animated) {
-  if (!showing_) return;
+  if (!showing_) {
+    // Hiding at once ends an animated hide still under way.
+    if (!animated && hiding_) finishHiding();
+    return;
+  }
   showing_ = false;
+  hiding_ = true;
   setAlpha(0);
   afterTransition(animated, rt::weakCallback(std::weak_ptr<ProgressHUD>(sharedAs<ProgressHUD>()),
                                              [](ProgressHUD& hud) { hud.finishHiding(); }));
@@ -141,7 +166,8 @@ void ProgressHUD::hide(bool animated) {
 
 void ProgressHUD::finishHiding() {
   auto keep = weak_from_this().lock();
-  if (showing_) return;  // shown again meanwhile
+  if (showing_ || !hiding_) return;  // shown again meanwhile, or hidden already
+  hiding_ = false;
   if (removeFromSuperViewOnHide_) removeFromSuperview();
   if (auto d = delegate()) d->hudWasHidden(*this);
   if (auto done = std::move(completion_)) {

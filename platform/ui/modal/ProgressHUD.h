@@ -8,10 +8,13 @@
 // show() and hide() change only its visibility; hiding then removes it from
 // its superview when removeFromSuperViewOnHide is set and tells the delegate
 // hudWasHidden, then runs the completion block: at once when not animated, on
-// the next turn of the main queue when animated. hide(animated, delay) hides
-// after `delay` seconds of rt::Clock (the manual clock in tests);
-// showWhileExecuting runs work on a global queue and hides on the main queue
-// when it returns.
+// the next turn of the main queue when animated (hide(false) meanwhile ends it
+// at once). hide(animated, delay) hides after `delay` seconds of rt::Clock
+// (the manual clock in tests); showWhileExecuting runs work on a global queue
+// and hides on the main queue when it returns.
+//
+// Showing a panel hides at once every other panel shown in its window:
+// panels never pile, the newest takes the place of the one a person reads.
 //
 // Shown on a window, it stays above the views the window takes later, as the
 // window's other modal views do. It says what it shows (DrawnText): the label,
@@ -119,6 +122,7 @@ class ProgressHUD : public View, public DrawnText {
   bool removeFromSuperViewOnHide_ = false;
   std::function<void()> completion_;
   bool showing_ = false;
+  bool hiding_ = false;  // hidden, the delegate not told yet
 };
 
 }  // namespace ui

@@ -295,9 +295,10 @@ void SVGraffitiViewController::removeSelectionMarks() {
 void SVGraffitiViewController::imageTouchAction(const std::shared_ptr<GraffitiPreview>& photo) {
   if (!photo->viewWithTag(DrawingBoard::kSelectionMarkTag)) {
     removeSelectionMarks();
-    const ui::Rect b = photo->bounds();
-    auto mark = ui::ImageView::create(ui::Image::named("tuya_image_pane.png"));
-    mark->setFrame({b.origin.x - 2, b.origin.y - 2, b.size.width + 4, b.size.height + 4});
+    // On the photo's own edge: a photo as wide as the board spans the screen,
+    // so a frame round it would lie past the screen's sides.
+    auto mark = ui::ImageView::create(ui::Image::named("tuya_image_pane.png")->resizableImage({6, 6, 6, 6}));
+    mark->setFrame(photo->bounds());
     mark->setTag(DrawingBoard::kSelectionMarkTag);
     photo->addSubview(mark);
   }

@@ -188,9 +188,12 @@ friendzone::AuthorProfile SVFZParseController::getUserInfoByUserId(long long use
       std::lock_guard lock(s.mutex);
       lookup = s.friends;
     }
-    if (lookup) {
-      if (auto found = lookup(userId)) profile = *found;
-    }
+    std::optional<friendzone::AuthorProfile> found;
+    if (lookup) found = lookup(userId);
+    // An author the relation store does not know yet is asked for again: the
+    // store may learn the name later (its lists are fetched after sign-in).
+    if (!found) return profile;
+    profile = *found;
   }
   std::lock_guard lock(s.mutex);
   s.cache.emplace_front(userId, profile);

@@ -6,6 +6,7 @@
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZParseController.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 
 namespace {
@@ -23,6 +24,20 @@ bool noticeRepeats(const SVFZContentModel& kept, const SVFZContentModel& fresh) 
       kept.type.value_or(0) == SVFZMsgModel::kPraise && fresh.type.value_or(0) == SVFZMsgModel::kPraise;
   if (bothPraise && noticeUser(kept) == noticeUser(fresh)) return true;
   return kept.messageID == fresh.messageID;
+}
+
+// A notice parsed before the relation store knew its author names the author
+// by id; the name the store knows now takes its place.
+void nameAuthorsShownById(const SVFZNewMsgNotifyManager::Notices& notices) {
+  for (const auto& notice : notices) {
+    const std::string id = noticeUser(*notice);
+    if (id.empty()) continue;
+    const std::string shown = notice->account.value_or("");
+    if (!shown.empty() && shown != id) continue;
+    const auto profile = SVFZParseController::getUserInfoByUserId(*notice->userID);
+    if (profile.realName && !profile.realName->empty()) notice->account = *profile.realName;
+    if (!notice->avatar && profile.avatar) notice->avatar = profile.avatar;
+  }
 }
 
 }  // namespace
@@ -44,6 +59,7 @@ void SVFZNewMsgNotifyManager::getNewestNotifyCount() {
     if (auto notice = SVFZContentModel::createWithDictionary(dict)) pending.push_back(notice);
   }
   newNotifyCount_ = static_cast<int>(pending.size());
+  nameAuthorsShownById(pending);
   if (pending.empty()) {
     newestModels_.reset();
     return;
@@ -64,6 +80,7 @@ SVFZNewMsgNotifyManager::Notices SVFZNewMsgNotifyManager::readStored() const {
   for (const auto& item : *list) {
     if (auto notice = std::dynamic_pointer_cast<SVFZContentModel>(item)) stored.push_back(notice);
   }
+  nameAuthorsShownById(stored);
   return stored;
 }
 

@@ -5,7 +5,9 @@
 // notices (SVFDNewMsgNotify) as the newest ones; load() moves them into the
 // read store, kept in the user's model cache under
 // "SVFZNewMsgNotifyManager_<uid>", and clears the pending list. Older notices
-// come out in pages of 10 (getMoreEarlierMsg), newest first.
+// come out in pages of 10 (getMoreEarlierMsg), newest first. A notice whose
+// author shows as an id (parsed before the relation store knew the author)
+// takes the name the store knows when the list reads it.
 //
 // The read store keeps at most kReadLimit notices: when a batch brings it
 // over, the notices taken over longest ago go first. It is stored sorted by

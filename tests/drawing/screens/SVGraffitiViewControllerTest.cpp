@@ -24,6 +24,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
@@ -196,6 +197,17 @@ TEST_F(SVGraffitiViewControllerTest, PhotosArePlacedFittedAndCentredAndOneCarrie
   screen->imageTouchAction(std::static_pointer_cast<GraffitiPreview>(placed[0]));
   EXPECT_EQ(marked(), "10");
   EXPECT_EQ(screen->board().drawLayerView()->subviews().back(), placed[0]);  // brought to the front
+  // The frame lies on the photo's edge, inside the photo and so inside the
+  // screen when the photo spans its width, its line kept thin by the caps.
+  auto mark = std::dynamic_pointer_cast<ui::ImageView>(placed[0]->viewWithTag(DrawingBoard::kSelectionMarkTag));
+  ASSERT_TRUE(mark);
+  EXPECT_EQ(mark->frame(), placed[0]->bounds());
+  const ui::Rect inWindow = mark->convertRectToView(mark->bounds(), window);
+  EXPECT_GE(inWindow.minX(), window->bounds().minX());
+  EXPECT_LE(inWindow.maxX(), window->bounds().maxX());
+  ASSERT_TRUE(mark->image());
+  EXPECT_TRUE(mark->image()->isResizable()) << "the frame's line grows with the photo";
+  EXPECT_EQ(mark->image()->capInsets(), (ui::EdgeInsets{6, 6, 6, 6}));
 }
 
 TEST_F(SVGraffitiViewControllerTest, APinchedPhotoIsFixedIntoTheDrawingAtItsNewSize) {

@@ -168,12 +168,32 @@ TEST_F(SVFZParseControllerTest, NoticesComeNewestFirstAndOnlyTheLastOnAPostCarri
 }
 
 TEST_F(SVFZParseControllerTest, AuthorsAreLookedUpOnceWhileTheyStayAmongTheLastTwenty) {
+  SVFZParseController::setFriendLookup([this](long long id) -> std::optional<friendzone::AuthorProfile> {
+    ++lookups;
+    return friendzone::AuthorProfile{"家长" + std::to_string(id), std::nullopt, std::nullopt};
+  });
   SVFZParseController::getUserInfoByUserId(7);
   SVFZParseController::getUserInfoByUserId(7);
   EXPECT_EQ(lookups, 1);
   for (long long id = 100; id < 120; ++id) SVFZParseController::getUserInfoByUserId(id);
   SVFZParseController::getUserInfoByUserId(7);
   EXPECT_EQ(lookups, 22) << "twenty others pushed the first one out";
+}
+
+// An author the relation store does not know is asked for again each time, so
+// the name shows as soon as the store has it (its lists come after sign-in).
+TEST_F(SVFZParseControllerTest, AnAuthorNotKnownYetIsAskedForAgainAndNamedOnceKnown) {
+  bool known = false;
+  SVFZParseController::setFriendLookup([&](long long) -> std::optional<friendzone::AuthorProfile> {
+    ++lookups;
+    if (!known) return std::nullopt;
+    return friendzone::AuthorProfile{"李爸爸", std::nullopt, std::nullopt};
+  });
+  EXPECT_FALSE(SVFZParseController::getUserInfoByUserId(10003).realName);
+  known = true;
+  EXPECT_EQ(SVFZParseController::getUserInfoByUserId(10003).realName, "李爸爸");
+  SVFZParseController::getUserInfoByUserId(10003);
+  EXPECT_EQ(lookups, 2) << "asked again after the miss, kept once known";
 }
 
 TEST_F(SVFZParseControllerTest, PlainItemsAndDisplayItemsOfOnePageGiveTheSamePosts) {

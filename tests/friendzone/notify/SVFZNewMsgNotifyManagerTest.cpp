@@ -7,6 +7,7 @@
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/FriendZoneServices.h"
+#include "friendzone/data/SVFZParseController.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -147,6 +148,44 @@ TEST_F(NewMsgNotifyManagerTest, AListClosedBeforeLoadingLeavesTheStoreAsItWas) {
   SVFZNewMsgNotifyManager manager;
   manager.load();
   EXPECT_EQ(manager.readModels().size(), 3u);
+}
+
+// A notice parsed while the relation store did not know its author names the
+// author by id; once the store knows the name, the list shows it, for a new
+// notice and for one read before.
+TEST_F(NewMsgNotifyManagerTest, AnAuthorShownByIdTakesTheNameTheStoreKnowsNow) {
+  ASSERT_TRUE(SVCachedModel::SObject()->waitForFileWork(std::chrono::seconds(5)));
+  SVCachedModel::SObject()->setModelCache(nullptr, "SVFZNewMsgNotifyManager_42");
+  SVFZParseController::clearUserInfoCache();
+  bool known = false;
+  SVFZParseController::setFriendLookup([&known](long long userId) -> std::optional<friendzone::AuthorProfile> {
+    if (!known || userId != 10003) return std::nullopt;
+    return friendzone::AuthorProfile{"李爸爸", std::nullopt, std::nullopt};
+  });
+  auto accounts = [](const SVFZNewMsgNotifyManager::Notices& notices) {
+    std::vector<std::string> out;
+    for (const auto& n : notices) out.push_back(n->account.value_or(""));
+    return out;
+  };
+  auto pushFrom = [](const std::string& id, long long time) {
+    SVFDNewMsgNotify::getInstance()->receivedNotify(
+        rt::Json::array({readNotice(id, time, "P", 2, 10003)}).dump());
+  };
+  pushFrom("early", 1000);
+  {
+    SVFZNewMsgNotifyManager manager;
+    manager.load();
+    EXPECT_EQ(accounts(manager.readModels()), std::vector<std::string>{"10003"}) << "nobody knows the name yet";
+  }
+  pushFrom("later", 2000);
+  known = true;  // the relation store has fetched its lists
+  SVFZNewMsgNotifyManager manager;
+  ASSERT_TRUE(manager.newestModels());
+  EXPECT_EQ(accounts(*manager.newestModels()), std::vector<std::string>{"李爸爸"});
+  manager.load();
+  EXPECT_EQ(accounts(manager.readModels()), (std::vector<std::string>{"李爸爸", "李爸爸"}));
+  SVFZParseController::setFriendLookup(nullptr);
+  SVFZParseController::clearUserInfoCache();
 }
 
 }  // namespace

@@ -67,8 +67,9 @@ void SVKETCell::layoutModeRow() {
   imageViewForIcon_->setFrame(ui::RectMake(40, 9, 63, 63));
   titleLabel_->setFrame(ui::RectMake(110, 15, 100, 50));
   titleLabel_->setFont(ui::Font::systemFont(15));
-  textField_->setFrame(ui::RectMake(newer ? 230 : 215, 25, 40, 30));
-  detailLabel_->setFrame(ui::RectMake(newer ? 275 : 257, 15, 70, 50));
+  // The unit after the value ("分达标" the widest) ends inside the screen.
+  textField_->setFrame(ui::RectMake(newer ? 222 : 215, 25, 40, 30));
+  detailLabel_->setFrame(ui::RectMake(newer ? 267 : 257, 15, 50, 50));
   detailLabel_->setFont(ui::Font::systemFont(15));
   detailLabel_->setTextAlignment(ui::TextAlignment::Left);
   detailLabel_->setTextColor(tcd::grey(186));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/net/reachability/Reachability.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/Button.h"
 #include "tests/support/ScreenTest.h"
@@ -148,6 +150,30 @@ TEST_F(SVAddAPPViewControllerTest, TheButtonFollowsThePersonalDeskAndAsksTheDesk
   EXPECT_EQ(cellAt(list, 2)->isExist(), 1);
   EXPECT_EQ(SVAddAPPViewController::outcomeText("error"), "操作失败");
   EXPECT_EQ(SVAddAPPViewController::outcomeText("deleteSuccess"), "取消添加");
+}
+
+// Each answer of the desk is told in a note of its own: the first one after
+// the list has loaded shows, and a second replaces the first, never lies on it.
+TEST_F(SVAddAPPViewControllerTest, EachOutcomeShowsOneNoteTheNewestInPlaceOfTheLast) {
+  for (int i = 1; i <= 3; ++i) routes->addCatalogueApp(catalogueApp(i));
+  auto list = show(ui::ViewController::make<SVAddAPPViewController>());
+  ASSERT_TRUE(pumpUntil([&] { return list->dataArray().size() == 3; }));
+  auto shownNotes = [&] {
+    std::vector<std::string> texts;
+    std::function<void(const std::shared_ptr<ui::View>&)> walk = [&](const std::shared_ptr<ui::View>& view) {
+      if (view->isHidden() || view->alpha() <= 0.01) return;
+      if (auto hud = std::dynamic_pointer_cast<ui::ProgressHUD>(view)) return texts.push_back(hud->labelText());
+      for (const auto& child : view->subviews()) walk(child);
+    };
+    walk(window);
+    return texts;
+  };
+  auto& center = rt::NotificationCenter::defaultCenter();
+  for (const auto& [outcome, note] : {std::pair{"addSuccess", "添加成功!"}, {"error", "操作失败"}, {"error", "操作失败"}}) {
+    center.postNotificationName(SVAddAPPViewController::kOutcomeNotification, std::make_shared<DeskEditOutcome>(outcome));
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(shownNotes(), std::vector<std::string>{note}) << outcome;
+  }
 }
 
 }  // namespace

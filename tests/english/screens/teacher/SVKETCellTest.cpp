@@ -44,9 +44,9 @@ TEST_F(SVKETCellTest, EachStatePlacesItsPartsAndMovesTheValueOnNewerSystems) {
   };
   const Case cases[] = {
       {"6.1", 1, "value field", field, ui::RectMake(215, 25, 40, 30)},
-      {"6.1", 1, "unit label", detail, ui::RectMake(257, 15, 70, 50)},
-      {"7.0", 1, "value field", field, ui::RectMake(230, 25, 40, 30)},
-      {"14.2", 1, "unit label", detail, ui::RectMake(275, 15, 70, 50)},
+      {"6.1", 1, "unit label", detail, ui::RectMake(257, 15, 50, 50)},
+      {"7.0", 1, "value field", field, ui::RectMake(222, 25, 40, 30)},
+      {"14.2", 1, "unit label", detail, ui::RectMake(267, 15, 50, 50)},
       {"8.0", 1, "icon", icon, ui::RectMake(40, 9, 63, 63)},
       {"8.0", 3, "menu icon", icon, ui::RectMake(15, 15, 28, 28)},
       {"8.0", 3, "menu title", title, ui::RectMake(50, 18, 200, 20)},
@@ -65,6 +65,23 @@ TEST_F(SVKETCellTest, EachStatePlacesItsPartsAndMovesTheValueOnNewerSystems) {
     device::Application::shared().setSystemVersion(c.version);
     auto cell = teacherCell(c.state);
     EXPECT_EQ(c.part(*cell)->frame(), c.frame) << c.version << " state " << c.state << " " << c.name;
+  }
+}
+
+// A mode row's unit follows its value field and ends inside the 320-point
+// screen on every system ("60 分达标" ran past the right edge from 7 on).
+TEST_F(SVKETCellTest, AModeRowsUnitFollowsItsValueInsideTheScreen) {
+  for (const char* version : {"6.1", "7.0", "14.2"}) {
+    device::Application::shared().setSystemVersion(version);
+    for (const char* unit : {"分达标", "次"}) {
+      auto cell = teacherCell(1, "选段背诵", 80);
+      cell->detailLabel()->setText(unit);
+      const ui::Rect label = cell->detailLabel()->frame();
+      const double textEnd = label.minX() + cell->detailLabel()->sizeThatFits({0, 0}).width;
+      EXPECT_LE(label.maxX(), 320) << version << " " << unit;
+      EXPECT_LE(textEnd, 320 - 4) << version << " " << unit;
+      EXPECT_GE(label.minX(), cell->textField()->frame().maxX() + 2) << version << " " << unit;
+    }
   }
 }
 

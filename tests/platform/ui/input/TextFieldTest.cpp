@@ -9,6 +9,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/views/Window.h"
+#include "tests/support/WindowPicture.h"
 
 namespace ui {
 namespace {
@@ -215,6 +216,27 @@ TEST(TextFieldEditing, ClearButtonFollowsItsModeAndTheDelegate) {
   EXPECT_EQ(f.a->text(), "");
   EXPECT_EQ(f.take(), (Log{"1 shouldClear", "1 EditingChanged", "1 UITextFieldTextDidChangeNotification"}));
   EXPECT_FALSE(f.a->isClearButtonVisible()) << "nothing left to clear";
+}
+
+// The clear button is a grey disc with a white cross, not a plain grey dot.
+TEST(TextFieldEditing, TheClearButtonShowsACross) {
+  auto window = Window::create(RectMake(0, 0, 320, 480));
+  auto screen = View::create(window->bounds());
+  screen->setBackgroundColor(Color::whiteColor());
+  window->addSubview(screen);
+  auto field = TextField::create(RectMake(20, 40, 200, 30));
+  field->setText("abc");
+  field->setClearButtonMode(TextFieldViewMode::Always);
+  screen->addSubview(field);
+  window->makeKeyAndVisible();
+  ASSERT_TRUE(field->isClearButtonVisible());
+  const auto picture = testing_support::windowPicture(*window, "clear.png");
+  ASSERT_TRUE(picture);
+  const Rect disc = field->convertRectToView(field->clearButtonRectForBounds(field->bounds()), window);
+  const Rgba middle = picture->pixelAt(static_cast<int>(disc.midX()), static_cast<int>(disc.midY()));
+  const Rgba beside = picture->pixelAt(static_cast<int>(disc.midX()), static_cast<int>(disc.midY() + disc.size.height / 3));
+  EXPECT_LT(beside.r, 200) << "the disc is grey";
+  EXPECT_GT(int(middle.r) - int(beside.r), 40) << "a white cross crosses its middle";
 }
 
 TEST(TextFieldEditing, SecureEntryShowsBulletsAndTextFromCodeSendsNothing) {

@@ -56,6 +56,44 @@ TEST(ProgressHUD, HidingTellsTheDelegateAtOnceOrAfterTheAnimation) {
   EXPECT_EQ(h.delegate->log.size(), 2u) << "hiding twice tells once";
 }
 
+// An animated hide still under way ends at once when hidden without
+// animation, so a screen that replaces its panel gets the callback it waits for.
+TEST(ProgressHUD, HidingAtOnceEndsAnAnimatedHideUnderWay) {
+  Host h;
+  auto loading = h.panel("加载中...");
+  loading->hide(true);
+  EXPECT_TRUE(h.delegate->log.empty());
+  loading->hide(false);
+  EXPECT_EQ(h.delegate->log, std::vector<std::string>{"加载中... removed"});
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(h.delegate->log.size(), 1u) << "the animated hide does not tell again";
+}
+
+// Notes never pile: a panel shown in a window hides every other panel shown
+// there, on the window or inside a screen's view; another window keeps its own.
+TEST(ProgressHUD, ANewPanelTakesThePlaceOfTheOnesShownInItsWindow) {
+  Host h;
+  auto screenView = View::create(RectMake(0, 0, 320, 480));
+  h.window->addSubview(screenView);
+  auto inScreen = ProgressHUD::createWithView(screenView);
+  inScreen->setLabelText("加载中...");
+  inScreen->setDelegate(h.delegate);
+  screenView->addSubview(inScreen);
+  inScreen->show(true);
+  auto first = h.panel("添加成功!");
+  EXPECT_FALSE(inScreen->isShowing()) << "the screen's panel is replaced";
+  Host other;
+  auto elsewhere = other.panel("其他窗口");
+
+  auto second = h.panel("操作失败");
+  EXPECT_FALSE(first->isShowing());
+  EXPECT_TRUE(second->isShowing());
+  EXPECT_TRUE(elsewhere->isShowing()) << "a panel of another window stays";
+  EXPECT_EQ(h.delegate->log, (std::vector<std::string>{"加载中... still added", "添加成功! removed"}))
+      << "the replaced panels are hidden at once";
+  EXPECT_EQ(ProgressHUD::allHUDsForView(h.window), std::vector<std::shared_ptr<ProgressHUD>>{second});
+}
+
 TEST(ProgressHUD, AnErrorPanelHidesItselfAfterTwoSeconds) {
   rt::Clock::shared().setManual(true);
   Host h;
