@@ -83,6 +83,29 @@ ActionRecord recordOf(std::string label, std::string effect) {
   return record;
 }
 
+bool inView(std::shared_ptr<ui::View> view) {
+  if (!view || !view->window()) return false;
+  for (; view; view = view->superview()) {
+    if (view->isHidden() || view->alpha() <= 0.01) return false;
+  }
+  return true;
+}
+
+void addChildrenInView(const ui::ViewController& controller, std::vector<std::string>& classes) {
+  for (const auto& child : controller.childViewControllers()) {
+    if (!child->isViewLoaded() || !inView(child->view())) continue;
+    classes.push_back(child->className());
+    addChildrenInView(*child, classes);
+  }
+}
+
+std::vector<std::string> shownWith(const std::vector<std::shared_ptr<ui::ViewController>>& chain) {
+  std::vector<std::string> classes;
+  for (std::size_t i = 0; i + 1 < chain.size(); ++i) classes.push_back(chain[i]->className());
+  if (!chain.empty()) addChildrenInView(*chain.back(), classes);
+  return classes;
+}
+
 std::string fileNameFor(std::size_t index, const std::string& className) {
   return fmt::format("screens/{:03}-{}.png", index, className);
 }
@@ -352,6 +375,7 @@ int Crawler::enter(const Route& given, int depth) {
   ScreenRecord record;
   record.name = name;
   record.className = screen->className();
+  record.shownWith = shownWith(chain);
   record.route = routeLabels(route);
   record.picture = fileNameFor(index, record.className);
   // Web pages load in the engine's processes: the picture waits for them.

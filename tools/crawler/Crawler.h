@@ -77,6 +77,9 @@ struct ActionRecord {
 struct ScreenRecord {
   std::string name;       // Class "title"
   std::string className;
+  // The classes of the controllers shown with it: those holding it (tabs,
+  // navigation) and its children whose views are in the window.
+  std::vector<std::string> shownWith;
   std::vector<std::string> route;
   std::string picture;    // relative to the atlas folder
   std::vector<ActionRecord> actions;
