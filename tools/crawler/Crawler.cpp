@@ -83,27 +83,15 @@ ActionRecord recordOf(std::string label, std::string effect) {
   return record;
 }
 
-bool inView(std::shared_ptr<ui::View> view) {
-  if (!view || !view->window()) return false;
-  for (; view; view = view->superview()) {
-    if (view->isHidden() || view->alpha() <= 0.01) return false;
+// The classes of the controllers whose views are in the window and not
+// hidden: the screen, those holding it, its children, and pages laid over it.
+void addControllersInView(const std::shared_ptr<ui::View>& view, std::vector<std::string>& classes) {
+  if (view->isHidden() || view->alpha() <= 0.01) return;
+  if (auto* controller = dynamic_cast<ui::ViewController*>(view->ownerController().get())) {
+    if (std::find(classes.begin(), classes.end(), controller->className()) == classes.end())
+      classes.push_back(controller->className());
   }
-  return true;
-}
-
-void addChildrenInView(const ui::ViewController& controller, std::vector<std::string>& classes) {
-  for (const auto& child : controller.childViewControllers()) {
-    if (!child->isViewLoaded() || !inView(child->view())) continue;
-    classes.push_back(child->className());
-    addChildrenInView(*child, classes);
-  }
-}
-
-std::vector<std::string> shownWith(const std::vector<std::shared_ptr<ui::ViewController>>& chain) {
-  std::vector<std::string> classes;
-  for (std::size_t i = 0; i + 1 < chain.size(); ++i) classes.push_back(chain[i]->className());
-  if (!chain.empty()) addChildrenInView(*chain.back(), classes);
-  return classes;
+  for (const auto& child : view->subviews()) addControllersInView(child, classes);
 }
 
 std::string fileNameFor(std::size_t index, const std::string& className) {
@@ -375,7 +363,7 @@ int Crawler::enter(const Route& given, int depth) {
   ScreenRecord record;
   record.name = name;
   record.className = screen->className();
-  record.shownWith = shownWith(chain);
+  addControllersInView(window_, record.shownWith);
   record.route = routeLabels(route);
   record.picture = fileNameFor(index, record.className);
   // Web pages load in the engine's processes: the picture waits for them.
@@ -587,6 +575,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
     after = readAppState(window_, probe_);
     effect = effectOf(before, after, missed);
   }
+  if (window_) addControllersInView(window_, screens_[index].shownWith);
 
   noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);
