@@ -1,6 +1,7 @@
 #include "tools/crawler/Atlas.h"
 
 #include <fstream>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -27,6 +28,19 @@ void writeRow(std::ofstream& out, const ActionRecord& action) {
   if (!action.fault.empty()) verdict = "FAULT: " + escaped(action.fault);
   if (!action.passed.empty()) verdict += (verdict.empty() ? "" : "<br>") + ("table: " + escaped(action.passed));
   out << fmt::format("<tr{}><td>{}</td><td>{}</td><td>{}</td></tr>\n", kind, escaped(action.label), effect, verdict);
+}
+
+rt::Status writeScreenClasses(const std::filesystem::path& path, const Crawler& crawler) {
+  std::set<std::string> classes;
+  for (const auto& screen : crawler.screens()) {
+    classes.insert(screen.className);
+    classes.insert(screen.shownWith.begin(), screen.shownWith.end());
+  }
+  std::ofstream out(path);
+  for (const auto& name : classes) out << name << '\n';
+  out.close();
+  if (!out) return rt::Status::Error("crawler", 3, "cannot write " + path.string());
+  return rt::Status::OK();
 }
 
 }  // namespace
@@ -66,6 +80,7 @@ rt::Result<std::string> writeAtlas(const std::filesystem::path& folder, const At
   out << "</table></body></html>\n";
   out.close();
   if (!out) return rt::Status::Error("crawler", 3, "cannot write " + path.string());
+  if (auto listed = writeScreenClasses(folder / "screens.txt", crawler); !listed.ok()) return listed;
   return path.string();
 }
 

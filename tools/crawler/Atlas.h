@@ -5,7 +5,9 @@
 // its picture, its route from the tab, its flaws and every action with what it
 // did, faults marked and the table entries that let one pass named; an action
 // that opened a screen links to it. Pictures are referred to by their paths
-// relative to the page.
+// relative to the page. Beside it, screens.txt lists the class names of the
+// controllers the crawl saw, one a line, sorted: each screen's and those
+// shown with it.
 
 #include <filesystem>
 #include <string>
@@ -20,7 +22,8 @@ struct AtlasSummary {
   std::string stoppedEarly;
 };
 
-// Writes <folder>/atlas.html; its path, or the failure.
+// Writes <folder>/atlas.html and <folder>/screens.txt; the page's path, or
+// the failure.
 rt::Result<std::string> writeAtlas(const std::filesystem::path& folder, const AtlasSummary& summary,
                                    const Crawler& crawler, const KnownGaps& gaps);
 

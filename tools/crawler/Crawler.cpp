@@ -83,6 +83,17 @@ ActionRecord recordOf(std::string label, std::string effect) {
   return record;
 }
 
+// The classes of the controllers whose views are in the window and not
+// hidden: the screen, those holding it, its children, and pages laid over it.
+void addControllersInView(const std::shared_ptr<ui::View>& view, std::vector<std::string>& classes) {
+  if (view->isHidden() || view->alpha() <= 0.01) return;
+  if (auto* controller = dynamic_cast<ui::ViewController*>(view->ownerController().get())) {
+    if (std::find(classes.begin(), classes.end(), controller->className()) == classes.end())
+      classes.push_back(controller->className());
+  }
+  for (const auto& child : view->subviews()) addControllersInView(child, classes);
+}
+
 std::string fileNameFor(std::size_t index, const std::string& className) {
   return fmt::format("screens/{:03}-{}.png", index, className);
 }
@@ -365,6 +376,7 @@ int Crawler::enter(const Route& given, int depth) {
   ScreenRecord record;
   record.name = name;
   record.className = screen->className();
+  addControllersInView(window_, record.shownWith);
   record.route = routeLabels(route);
   record.picture = fileNameFor(index, record.className);
   // Web pages load in the engine's processes: the picture waits for them.
@@ -576,6 +588,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
     after = readAppState(window_, probe_);
     effect = effectOf(before, after, missed);
   }
+  if (window_) addControllersInView(window_, screens_[index].shownWith);
 
   noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);

@@ -77,6 +77,10 @@ struct ActionRecord {
 struct ScreenRecord {
   std::string name;       // Class "title"
   std::string className;
+  // The classes of the controllers whose views were in the window with it,
+  // when it was entered and after each of its actions: those holding it
+  // (tabs, navigation), its children, and pages laid over it.
+  std::vector<std::string> shownWith;
   std::vector<std::string> route;
   std::string picture;    // relative to the atlas folder
   std::vector<ActionRecord> actions;

@@ -219,9 +219,9 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   http.putResource(kCalendarPath, kCalendarHtml);
   http.putResource(kEssayPath, kEssayHtml);
   const std::string calendarPage = http.endpoints().webBaseURL() + kCalendarPath;
-  relations->setMenus(
-      "6001", {{"button", rt::Json::array({{{"name", "校历"}, {"type", "view"}, {"url", calendarPage}},
-                                            {{"name", "签到"}, {"type", "click"}, {"key", "SIGN"}}})}});
+  // The reply's "data" is the list of entries, as the client's menu list reads it.
+  relations->setMenus("6001", rt::Json::array({{{"name", "校历"}, {"type", "view"}, {"url", calendarPage}},
+                                               {{"name", "签到"}, {"type", "click"}, {"key", "SIGN"}}}));
   // A group of the whole class, owned by the teacher, and a discussion of
   // the grown-ups.
   rt::Json groupMembers = rt::Json::array();
