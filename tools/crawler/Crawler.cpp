@@ -115,6 +115,7 @@ std::size_t Crawler::faultCount() const {
 void Crawler::crawl() {
   started_ = SteadyClock::now();
   (void)rt::takeMissedClassNames();
+  if (const auto chain = visibleChain(window_); !chain.empty()) launchScreen_ = chain.back();
   std::vector<int> tabs = options_.startTabs;
   if (tabs.empty()) {
     for (int tab = 0; tab < static_cast<int>(options_.tabs.size()); ++tab) tabs.push_back(tab);
@@ -236,6 +237,15 @@ void Crawler::resetToTab(int tab) {
   }
   settle();
   const std::string& title = options_.tabs.at(static_cast<std::size_t>(tab));
+  if (title.empty()) {
+    // Signed out: back to the screen shown at launch.
+    if (auto launch = launchScreen_.lock()) {
+      if (auto navigation = launch->navigationController(); navigation && navigation->topViewController() != launch)
+        navigation->popToViewController(launch, false);
+    }
+    settle();
+    return;
+  }
   if (auto item = tabTitleView(window_, title)) {
     ui::TouchSimulator(window_).tap(ui::TouchSimulator::centerOf(item));
   } else if (auto tabs = tabsOf(window_)) {
@@ -480,6 +490,13 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       continue;
     }
     if (next == elements.end()) {
+      // The keyboard may cover the rest (a form's lower buttons): a person
+      // puts it away and looks again.
+      if (auto responder = ui::Responder::currentFirstResponder()) {
+        responder->resignFirstResponder();
+        settle();
+        continue;
+      }
       // Elements seen in another state of the screen: that state again, by
       // the route and the steps that showed them.
       if (pending.empty() || freshLooks >= kFreshLooks) break;

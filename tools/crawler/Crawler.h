@@ -43,7 +43,10 @@ class Window;
 namespace crawl {
 
 struct CrawlOptions {
-  std::vector<std::string> tabs;        // the tab titles, in order
+  // The tab titles, in order. A client signed out has one "tab" with an
+  // empty title: the screen shown at launch (the sign-in screen), to which
+  // each route goes back.
+  std::vector<std::string> tabs;
   // The tabs crawled from (indices into `tabs`); empty for every tab. A tab
   // left out is not explored when an action switches to it.
   std::vector<int> startTabs;
@@ -157,6 +160,7 @@ class Crawler {
   void noteFlaws(std::size_t index, const std::vector<ScreenFlaw>& flaws);
 
   std::shared_ptr<ui::Window> window_;
+  std::weak_ptr<ui::ViewController> launchScreen_;  // the top screen when the crawl began
   WorldProbe probe_;
   const KnownGaps& gaps_;
   CrawlOptions options_;

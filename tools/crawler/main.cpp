@@ -8,6 +8,7 @@
 //                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
 //                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]
+//                 [--session signed-in|signed-out]
 //   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
@@ -32,6 +33,10 @@
 // every kind the chat shows to the crawled person and to the class group
 // once the crawler has signed in; the crawl starts when its client has stored
 // them all, so their bubbles are drawn, checked and tapped.
+//
+// --session signed-out crawls the client as it starts on a new phone, not
+// signed in: from the sign-in screen (registration, the service terms); the
+// role only names whose phone it is.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone. Anything there that group or others may read,
@@ -106,7 +111,7 @@ constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
-    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]\n"
+    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--session signed-in|signed-out]\n"
     "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
@@ -321,7 +326,8 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
 
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             const std::string& wordsPath, crawl::CrawlOptions options,
-            const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount) {
+            const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount,
+            bool signedOut) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
   auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
@@ -356,13 +362,18 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   app->didFinishLaunchingWithOptions();
   app->applicationDidBecomeActive();
   rt::RunLoop::main().drain();
-  std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
-  if (!signIn(*person)) return 1;
-  std::unique_ptr<run::ChildProcess> peerClient;
-  if (peer && !receiveFromPeer(*backend, *person, *peer, atlas, peerClient)) return 1;
-  peerClient.reset();
-
-  options.tabs = tabTitles(app->window());
+  if (signedOut) {
+    // One "tab": the sign-in screen the client shows at launch.
+    std::cout << "crawling signed out, from the screen shown at launch\n";
+    options.tabs = {""};
+  } else {
+    std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
+    if (!signIn(*person)) return 1;
+    std::unique_ptr<run::ChildProcess> peerClient;
+    if (peer && !receiveFromPeer(*backend, *person, *peer, atlas, peerClient)) return 1;
+    peerClient.reset();
+    options.tabs = tabTitles(app->window());
+  }
   if (options.tabs.empty()) {
     // Rewritten replies may keep the client from its tabs; it survived them.
     std::cout << (rewriting ? "noted (not judged)" : "FAILED") << ": the signed-in client shows no tabs\n";
@@ -494,7 +505,8 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
-        name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer")
+        name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" &&
+        name != "session")
       return usage("unknown option --" + name);
   }
   if (values.count("write-words")) {
@@ -545,5 +557,10 @@ int main(int argc, char** argv) {
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
   if (values.count("peer") && rewriting) return usage("--peer does not go with --rewrite");
-  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"]);
+  const std::string session = values.count("session") ? values["session"] : "signed-in";
+  if (session != "signed-in" && session != "signed-out") return usage("--session is signed-in or signed-out");
+  if (session == "signed-out" && (values.count("peer") || !options.startSteps.empty()))
+    return usage("a signed-out crawl takes neither --peer nor --start");
+  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"],
+                 session == "signed-out");
 }
