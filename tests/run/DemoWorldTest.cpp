@@ -41,15 +41,17 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
 
   // Waiting messages per person, each decoding: texts, the teacher's
   // homework notice to the mother and the pupil, whose page the stand-in
-  // serves, and the mother's location message of the pupil's arrival.
+  // serves, the school's broadcast to the pupil, and the mother's location
+  // message of the pupil's arrival.
   const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> waiting = {
       {"teacher", {3, 0}}, {"parent", {4, 1}}, {"parent2", {1, 0}}, {"pupil", {1, 1}}};
   for (const auto& [account, count] : waiting) {
     const auto page = directory.offlineMessages(static_cast<std::uint32_t>(people[account].userId),
                                                 false, false, 50);
     const std::uint32_t locationsWanted = account == "parent" ? 1 : 0;
-    EXPECT_EQ(page.waiting, count.first + count.second + locationsWanted) << account;
-    std::uint32_t texts = 0, notices = 0, locations = 0;
+    const std::uint32_t broadcastsWanted = account == "pupil" ? 1 : 0;
+    EXPECT_EQ(page.waiting, count.first + count.second + locationsWanted + broadcastsWanted) << account;
+    std::uint32_t texts = 0, notices = 0, locations = 0, broadcasts = 0;
     for (const auto& message : page.messages) {
       if (message.messageType == wire::value(wire::MessageType::LocationNotice)) {
         const auto alert = rt::parseJson(message.content);
@@ -71,11 +73,14 @@ TEST(DemoWorldTest, EveryoneLogsInWithTheDemoPasswordAndFindsTheirWaitingMessage
         const auto path = notice->strContentUrl.substr(backend.http().endpoints().webBaseURL().size());
         EXPECT_TRUE(backend.http().data().resource(path).has_value()) << path;
         ++notices;
+      } else if ((*model)->contextType == 13) {
+        ++broadcasts;
       }
     }
     EXPECT_EQ(texts, count.first) << account;
     EXPECT_EQ(notices, count.second) << account;
     EXPECT_EQ(locations, locationsWanted) << account;
+    EXPECT_EQ(broadcasts, broadcastsWanted) << account;
   }
   EXPECT_EQ(backend.config().loginPort, backend.im().config().loginPort);
 }

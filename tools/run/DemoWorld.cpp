@@ -154,6 +154,20 @@ void storeHomeworkNotice(backend::ImBackend& im, const std::string& messageID, c
   if (content.ok()) storeMessage(im, messageID, from, to, *content, sentAt);
 }
 
+// A mobile broadcast of the school (one article), from the teacher: its
+// bubble opens the broadcast's own page.
+void storeBroadcast(backend::ImBackend& im, const std::string& messageID, const backend::BackendUser& from,
+                    const backend::BackendUser& to, std::uint32_t sentAt) {
+  wire::ArticleList list;
+  auto* article = list.add_articles();
+  article->set_title("校园广播：运动会");
+  article->set_description("本周五下午学校举行秋季运动会，请同学们穿运动服、带水杯。");
+  article->set_publishtime(std::to_string(sentAt));
+  const auto content =
+      wire::ChatContent::encode(wire::ContentType::MobileBroadcast, list, article->title(), article->description(), "");
+  if (content.ok()) storeMessage(im, messageID, from, to, *content, sentAt);
+}
+
 }  // namespace
 
 void DemoWorld::joinGroups(backend::ImBackend& im, std::shared_ptr<backend::RelationRoutes> relations) {
@@ -310,6 +324,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   for (const auto* to : {&mother, &pupil})
     storeHomeworkNotice(im, "demo-homework-" + std::to_string(to->userId), teacher, *to,
                         http.endpoints().webBaseURL() + kHomeworkPath, at);
+  // The school's broadcast to the pupil, the newest of that conversation.
+  storeBroadcast(im, "demo-broadcast-" + std::to_string(pupil.userId), teacher, pupil, at += 60);
   DemoFriendZone::seed(http, im, teacher.userId, mother.userId, father.userId);
   // The class circle, after the friend zone (its routes serve the publishing paths).
   DemoClassCircle::seed(http, {teacher.userId, people[0].name}, {mother.userId, people[1].name},

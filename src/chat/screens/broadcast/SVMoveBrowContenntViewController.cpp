@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "chat/manager/ChatManager.h"
+#include "chat/screens/bubbles/BubbleSupport.h"
 #include "common/photo/SVDownImageModel.h"
 #include "foundation/helpers/MyMD5.h"
 #include "foundation/helpers/SVCommonServe.h"
@@ -58,7 +59,8 @@ void SVMoveBrowContenntViewController::viewDidLoad() {
   const double H = ui::Screen::mainScreen().bounds().size.height;
   auto me = std::static_pointer_cast<SVMoveBrowContenntViewController>(shared_from_this());
   setBarTitle(contenttype == 0 ? "移动广播详情" : title());
-  setBarLeftTarget(me, &SVMoveBrowContenntViewController::retutnView, std::string());
+  // The back arrow: an empty title alone would leave the button blank.
+  setBarLeftTarget(me, &SVMoveBrowContenntViewController::retutnView);
   view()->setBackgroundColor(ui::Color::rgb255(235, 235, 241));
 
   scrollView_ = ui::View::make<ui::ScrollView>({0, 64, W, H - 64});
@@ -94,8 +96,8 @@ void SVMoveBrowContenntViewController::viewDidLoad() {
   scrollView_->addSubview(title_);
   const double lineY = 10 + titleHeight;
 
-  const std::string sender =
-      messageModel->userName.empty() ? std::to_string(messageModel->userId) : messageModel->userName;
+  // The name the message carries, else the one the relation store knows, the id only when neither has one.
+  const std::string sender = BubbleSupport::senderName(*messageModel);
   name_ = ui::View::make<ui::Label>({10, lineY, 80, 30});
   name_->setFont(ui::Font::systemFont(15));
   name_->setTextColor(ui::Color::blue());

@@ -15,6 +15,10 @@
 #include "common/photo/SVBroadUploadImage.h"
 #include "im/file/SVFileTransfer.h"
 #include "im/session/SVKPManager.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/views/Button.h"
+#include "relations/list/SVListDB.h"
+#include "relations/model/SVFriendModel.h"
 #include "tests/support/ScreenTest.h"
 
 namespace {
@@ -87,6 +91,20 @@ TEST_F(SVMoveBrowContenntViewControllerTest, ANoticeShowsItsValidityAndASenderWi
                                              SVCommonServe::getTimeStringWith(1700600000, "yyyy-MM-dd"));
   EXPECT_EQ(screen->titleLabel()->text(), "作业");
   EXPECT_FALSE(screen->picTableView());
+}
+
+TEST_F(SVMoveBrowContenntViewControllerTest, AReceivedBroadcastNamesItsSenderAsTheRelationsDoAndHasABackArrow) {
+  ASSERT_TRUE(SVListDB::shareListDB()->insertFriendWithFriend(SVFriendModel::createWithDictionary(
+      {{"userId", "4243"}, {"groupId", SVFriendModel::kFriendsList}, {"groupOrClassType", 0}, {"userName", "林老师"}})));
+  auto m = broadcast(4243, {article("运动会", "周五", "")});
+  m->userName = "";  // a received message carries no name
+  auto screen = open(m);
+  EXPECT_EQ(screen->name()->text(), "林老师");
+  auto item = screen->navigationItem()->leftBarButtonItem();
+  ASSERT_TRUE(item);
+  auto back = std::dynamic_pointer_cast<ui::Button>(item->customView());
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(back->imageForState(ui::ControlStateNormal)) << "the back button shows its arrow";
 }
 
 TEST_F(SVMoveBrowContenntViewControllerTest, TheSenderSeesTheThumbnailsWrittenWhenComposing) {
