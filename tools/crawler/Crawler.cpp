@@ -12,6 +12,7 @@
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -42,6 +43,9 @@ constexpr auto kPatientQuiet = 300ms;
 constexpr double kClockStepSeconds = 1.5;
 constexpr std::size_t kButtonsAnswered = 4;
 constexpr int kFreshLooks = 8;
+// Waits for a wait panel to go, or for a screen with nothing to touch to
+// offer something, per visit of a screen.
+constexpr int kPanelWaits = 3;
 // Steps on one screen replayed to show an element again, at most.
 constexpr std::size_t kShownBySteps = 4;
 constexpr double kPictureScale = 2;
@@ -58,6 +62,16 @@ std::shared_ptr<ui::TabBarController> tabsOf(const std::shared_ptr<ui::Window>& 
     if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller)) return tabs;
   }
   return nullptr;
+}
+
+// A wait panel shown in the window: what it covers cannot be touched yet.
+bool waitPanelShown(const std::shared_ptr<ui::View>& view) {
+  if (view->isHidden() || view->alpha() <= 0.01) return false;
+  if (dynamic_cast<ui::ProgressHUD*>(view.get())) return true;
+  for (const auto& child : view->subviews()) {
+    if (waitPanelShown(child)) return true;
+  }
+  return false;
 }
 
 bool insideTabBar(std::shared_ptr<ui::View> view) {
@@ -461,6 +475,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   std::optional<std::set<std::string>> beforeSwipe;
   std::weak_ptr<ui::TableView> swipedTable;
   int freshLooks = 0;
+  int panelWaits = 0;
   while (!outOfBounds()) {
     const auto chain = visibleChain(window_);
     if (chain.empty() || chain.back() != screen || !topModal().buttons.empty()) {
@@ -490,6 +505,17 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       continue;
     }
     if (next == elements.end()) {
+      // A wait panel covers the rest, or nothing can be touched while work
+      // goes on that the stand-in's HTTP log does not show (a sign-in over
+      // the IM link): a person waits, as long as a hang takes, and looks again.
+      const auto busy = [this] { return waitPanelShown(window_) || screenElements(window_).empty(); };
+      if ((waitPanelShown(window_) || elements.empty()) && panelWaits < kPanelWaits) {
+        ++panelWaits;
+        // Each settle lets the clock step on, for work that ends after a delay.
+        const auto deadline = SteadyClock::now() + kHangBound;
+        while (busy() && SteadyClock::now() < deadline) settle();
+        continue;
+      }
       // The keyboard may cover the rest (a form's lower buttons): a person
       // puts it away and looks again.
       if (auto responder = ui::Responder::currentFirstResponder()) {

@@ -303,19 +303,27 @@ class ElementWalk {
 }  // namespace
 
 std::string readableTextOf(const ui::View& view) {
+  // A badge's count ("2", "99+") names nothing and changes once read.
+  const auto isCount = [](const std::string& text) {
+    return !text.empty() && text.size() <= 3 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '+'; });
+  };
   // Labels before the titles of controls inside the view (a row's name before
   // its hidden swipe-menu buttons).
-  std::function<std::string(const ui::View&, bool)> find = [&](const ui::View& at, bool intoControls) -> std::string {
+  std::function<std::string(const ui::View&, bool, bool)> find = [&](const ui::View& at, bool intoControls,
+                                                                     bool skipCounts) -> std::string {
     if (at.isHidden() || at.alpha() <= 0.01) return {};
     if (&at != &view && !intoControls && dynamic_cast<const ui::Control*>(&at)) return {};
-    if (auto text = ui::visibleTextOf(at); !text.empty()) return text;
+    if (auto text = ui::visibleTextOf(at); !text.empty() && !(skipCounts && isCount(text))) return text;
     for (const auto& child : at.subviews()) {
-      if (auto text = find(*child, intoControls); !text.empty()) return text;
+      if (auto text = find(*child, intoControls, skipCounts); !text.empty()) return text;
     }
     return {};
   };
-  std::string text = find(view, false);
-  if (text.empty()) text = find(view, true);
+  std::string text = find(view, false, true);
+  if (text.empty()) text = find(view, true, true);
+  if (text.empty()) text = find(view, false, false);
+  if (text.empty()) text = find(view, true, false);
   for (char& c : text) {
     if (c == '\n' || c == '\t' || c == '"') c = ' ';
   }
