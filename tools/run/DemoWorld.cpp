@@ -194,6 +194,9 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   }
   const auto& teacher = users[0];
   const auto& mother = users[1];
+  // The mother has bound her phone number: her add-friend screen's phone
+  // contacts open her phone book rather than the binding form.
+  http.data().updateProfile(mother.userId, {{"mobile", "13812345678"}});
   const auto& father = users[2];
   const auto& pupil = users[3];
 
