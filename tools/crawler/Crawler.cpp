@@ -65,14 +65,7 @@ std::shared_ptr<ui::TabBarController> tabsOf(const std::shared_ptr<ui::Window>& 
 }
 
 // A wait panel shown in the window: what it covers cannot be touched yet.
-bool waitPanelShown(const std::shared_ptr<ui::View>& view) {
-  if (view->isHidden() || view->alpha() <= 0.01) return false;
-  if (dynamic_cast<ui::ProgressHUD*>(view.get())) return true;
-  for (const auto& child : view->subviews()) {
-    if (waitPanelShown(child)) return true;
-  }
-  return false;
-}
+bool waitPanelShown(const std::shared_ptr<ui::View>& view) { return !ui::ProgressHUD::shownHUDsWithin(view).empty(); }
 
 bool insideTabBar(std::shared_ptr<ui::View> view) {
   for (; view; view = view->superview()) {

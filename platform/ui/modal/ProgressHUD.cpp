@@ -126,23 +126,26 @@ void ProgressHUD::layoutSubviews() {
 
 namespace {
 
-void collectShown(const std::shared_ptr<View>& view, const ProgressHUD* except,
-                  std::vector<std::shared_ptr<ProgressHUD>>& out) {
-  if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && hud.get() != except && hud->isShowing()) {
+void collectShown(const std::shared_ptr<View>& view, std::vector<std::shared_ptr<ProgressHUD>>& out) {
+  if (auto hud = std::dynamic_pointer_cast<ProgressHUD>(view); hud && hud->isShowing()) {
     out.push_back(hud);
     return;
   }
-  for (const auto& child : view->subviews()) collectShown(child, except, out);
+  for (const auto& child : view->subviews()) collectShown(child, out);
 }
 
 }  // namespace
 
+std::vector<std::shared_ptr<ProgressHUD>> ProgressHUD::shownHUDsWithin(const std::shared_ptr<View>& view) {
+  std::vector<std::shared_ptr<ProgressHUD>> out;
+  if (view) collectShown(view, out);
+  return out;
+}
+
 void ProgressHUD::show(bool) {
   // The newest panel takes the place of any other shown in its window.
-  if (auto window = this->window()) {
-    std::vector<std::shared_ptr<ProgressHUD>> shown;
-    collectShown(window, this, shown);
-    for (const auto& other : shown) other->hide(false);
+  for (const auto& other : shownHUDsWithin(window())) {
+    if (other.get() != this) other->hide(false);
   }
   showing_ = true;
   hiding_ = false;

@@ -57,6 +57,8 @@ class ProgressHUD : public View, public DrawnText {
   // Hides the topmost panel of `view`; false when it has none.
   static bool hideHUDForView(const std::shared_ptr<View>& view, bool animated);
   static std::vector<std::shared_ptr<ProgressHUD>> allHUDsForView(const std::shared_ptr<View>& view);
+  // The panels shown anywhere under `view` (it included), outermost first.
+  static std::vector<std::shared_ptr<ProgressHUD>> shownHUDsWithin(const std::shared_ptr<View>& view);
 
   void initWithFrame(const Rect& frame) override;
   virtual void initWithView(const std::shared_ptr<View>& view);

@@ -31,6 +31,14 @@ std::string noticeKey(const rt::Json& notice) {
 // The same user praising the same post again.
 std::string praiserKey(const rt::Json& notice) { return pairKey(field(notice, "parentID"), field(notice, "userID")); }
 
+// The avatar of the first pending notice that has one.
+std::optional<std::string> firstAvatar(const rt::Json& pending) {
+  for (const auto& notice : pending) {
+    if (std::string avatar = field(notice, "avatar"); !avatar.empty()) return avatar;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 void SVFDNewMsgNotify::UserNotices::add(int64_t seq, rt::Json notice) {
@@ -39,6 +47,17 @@ void SVFDNewMsgNotify::UserNotices::add(int64_t seq, rt::Json notice) {
   pending.push_back(std::move(notice));
   seqs.push_back(seq);
   if (seq >= nextSeq) nextSeq = seq + 1;
+}
+
+bool SVFDNewMsgNotify::UserNotices::addAll(std::vector<rt::Json> notices) {
+  std::vector<PendingNoticeTable::Row> rows;
+  for (auto& notice : notices) {
+    rows.push_back({nextSeq, notice});
+    add(nextSeq, std::move(notice));
+  }
+  if (rows.empty()) return false;
+  if (table) (void)table->apply(std::nullopt, rows);
+  return true;
 }
 
 std::optional<int64_t> SVFDNewMsgNotify::UserNotices::repeatedBy(const rt::Json& fresh) const {
@@ -106,25 +125,18 @@ SVFDNewMsgNotify::UserNotices& SVFDNewMsgNotify::current(bool* fresh) {
     if (auto stored = std::dynamic_pointer_cast<SVFZContentModels>(cache->modelCacheForKey(key))) {
       // A list kept whole in the model cache by an earlier version moves to the table once.
       if (notices.pending.empty()) {
-        std::vector<PendingNoticeTable::Row> rows;
+        std::vector<rt::Json> kept;
         for (auto notice : stored->toArray()) {
           notice.erase("__className");
-          rows.push_back({notices.nextSeq, notice});
-          notices.add(notices.nextSeq, std::move(notice));
+          kept.push_back(std::move(notice));
         }
-        if (notices.table) (void)notices.table->apply(std::nullopt, rows);
+        notices.addAll(std::move(kept));
       }
       cache->setModelCache(nullptr, key);
     }
   }
   notices.unReadCount = static_cast<int>(notices.pending.size());
-  for (const auto& notice : notices.pending) {
-    const std::string avatar = field(notice, "avatar");
-    if (!avatar.empty()) {
-      notices.avatarNew = avatar;
-      break;
-    }
-  }
+  notices.avatarNew = firstAvatar(notices.pending);
   if (fresh) *fresh = true;
   UserNotices& made = users_.emplace(key, std::move(notices)).first->second;
   adoptHeld(made);
@@ -138,23 +150,11 @@ bool SVFDNewMsgNotify::adoptHeld(UserNotices& user) {
   // Notices that came while nobody was signed in (a login fetches its
   // offline page before the profile starts the user's session) belong to the
   // user whose session follows: filed now, not lost.
-  std::vector<PendingNoticeTable::Row> rows;
-  for (auto& notice : held->second.pending) {
-    rows.push_back({user.nextSeq, notice});
-    user.add(user.nextSeq, std::move(notice));
-  }
+  std::vector<rt::Json> notices(held->second.pending.begin(), held->second.pending.end());
   users_.erase(held);
-  if (rows.empty()) return false;
-  if (user.table) (void)user.table->apply(std::nullopt, rows);
+  if (!user.addAll(std::move(notices))) return false;
   user.unReadCount = static_cast<int>(user.pending.size());
-  if (!user.avatarNew) {
-    for (const auto& notice : user.pending) {
-      const std::string avatar = field(notice, "avatar");
-      if (avatar.empty()) continue;
-      user.avatarNew = avatar;
-      break;
-    }
-  }
+  if (!user.avatarNew) user.avatarNew = firstAvatar(user.pending);
   return true;
 }
 

@@ -76,6 +76,8 @@ class SVFDNewMsgNotify {
     std::optional<std::string> avatarNew;
 
     void add(int64_t seq, rt::Json notice);
+    // Appends the notices as new arrivals, in the table too; false when none.
+    bool addAll(std::vector<rt::Json> notices);
     // The first pending entry the fresh notice repeats.
     std::optional<int64_t> repeatedBy(const rt::Json& fresh) const;
     void erase(int64_t seq);
