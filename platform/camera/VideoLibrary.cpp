@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -12,7 +13,9 @@
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/style/Font.h"
 
 namespace camera {
 
@@ -166,10 +169,31 @@ void VideoLibrary::exportVideo(const VideoAsset& video, std::filesystem::path ou
   });
 }
 
-std::shared_ptr<ui::Image> VideoLibrary::stillImage(const VideoAsset& video, double) const {
+std::shared_ptr<ui::Image> VideoLibrary::stillImage(const VideoAsset& video, double atSeconds) const {
+  // The stand-in camera films one scene: a sky, a sun that moves with the
+  // time and a field, stamped with the time, so a still shows which moment.
   const double width = video.width > 0 ? video.width : kExportWidth;
   const double height = video.height > 0 ? video.height : kExportHeight;
-  return ui::Image::imageWithColor(ui::Color::rgb255(90, 140, 110), {width, height});
+  ui::GraphicsContext context({width, height}, 1, true);
+  context.setFillColor(ui::Color::rgb255(150, 200, 235));
+  context.beginPath();
+  context.addRect({0, 0, width, height});
+  context.fillPath();
+  const double sun = height / 5;
+  context.setFillColor(ui::Color::rgb255(250, 205, 70));
+  context.beginPath();
+  context.addEllipseInRect({width * (0.2 + 0.06 * std::fmod(atSeconds, 10)), height / 8, sun, sun});
+  context.fillPath();
+  context.setFillColor(ui::Color::rgb255(90, 140, 110));
+  context.beginPath();
+  context.addRect({0, height * 0.62, width, height * 0.38});
+  context.fillPath();
+  const int whole = static_cast<int>(std::max(0.0, atSeconds));
+  char stamp[16];
+  std::snprintf(stamp, sizeof stamp, "%02d:%02d", whole / 60, whole % 60);
+  context.drawText(stamp, ui::Point{width * 0.05, height * 0.82}, ui::Font::boldSystemFont(height / 12),
+                   ui::Color::rgb255(255, 255, 255));
+  return context.makeImage();
 }
 
 rt::Status VideoLibrary::writeVideo(const std::filesystem::path& path, double seconds, int width, int height) {

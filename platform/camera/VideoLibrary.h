@@ -16,7 +16,8 @@
 //     its length, at 640 x 480 as MPEG-4 to the output path, on a worker
 //     thread, and answers on the main queue (ok, or the failure); a test can
 //     make the next exports fail.
-//   - stillImage(): the frame at a time, drawn in one colour at the video's size.
+//   - stillImage(): the frame at a time, at the video's size: the one scene the
+//     stand-in camera films (sky, sun, field), stamped with the time.
 // Process-wide (shared()), reset between tests; thread-safe.
 
 #include <filesystem>

@@ -14,6 +14,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Switch.h"
+#include "platform/ui/views/PageControl.h"
 #include "platform/ui/views/Window.h"
 
 namespace crawl {
@@ -62,6 +63,8 @@ void describeShown(const std::shared_ptr<ui::View>& view, const std::shared_ptr<
     out += fmt::format(" s{}{}{}", control->isSelected(), control->isHighlighted(), control->isEnabled());
   }
   if (const auto* toggle = dynamic_cast<const ui::Switch*>(view.get())) out += toggle->isOn() ? " on" : " off";
+  if (const auto* dots = dynamic_cast<const ui::PageControl*>(view.get()))
+    out += fmt::format(" page {}", dots->displayedPage());
   if (const auto* button = dynamic_cast<const ui::Button*>(view.get())) {
     out += imageText(button->currentImage()) + imageText(button->currentBackgroundImage());
   }

@@ -24,10 +24,21 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/web/WebView.h"
 
 namespace crawl {
 
 namespace {
+
+// Whether a web view in the window is loading its page.
+bool webPageLoading(const std::shared_ptr<ui::View>& view) {
+  if (!view || view->isHidden()) return false;
+  if (auto* web = dynamic_cast<ui::WebView*>(view.get()); web && (web->isLoading() || web->hasLoadAsked())) return true;
+  for (const auto& child : view->subviews()) {
+    if (webPageLoading(child)) return true;
+  }
+  return false;
+}
 
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
@@ -41,6 +52,9 @@ constexpr auto kPatientQuiet = 300ms;
 // Delayed work of an action (a note that fades, the wait for a second tap)
 // comes due within this much clock time.
 constexpr double kClockStepSeconds = 1.5;
+// How long a settle waits, at most, for a web page shown to finish loading,
+// so that its links are there to tap; a slower page is judged as it stands.
+constexpr auto kPageLoadBound = 5s;
 constexpr std::size_t kButtonsAnswered = 4;
 constexpr int kFreshLooks = 8;
 // Waits for a wait panel to go, or for a screen with nothing to touch to
@@ -190,12 +204,15 @@ bool Crawler::outOfBounds() {
 
 bool Crawler::settle(std::chrono::milliseconds quietFor) {
   auto& loop = rt::RunLoop::main();
-  const auto deadline = SteadyClock::now() + kHangBound;
+  const auto began = SteadyClock::now();
+  const auto deadline = began + kHangBound;
   auto quiet = [&] {
     auto quietSince = SteadyClock::now();
     for (;;) {
       const auto now = SteadyClock::now();
       if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0) {
+        quietSince = now;
+      } else if (now - began < kPageLoadBound && webPageLoading(window_)) {
         quietSince = now;
       } else if (now - quietSince >= quietFor) {
         return true;

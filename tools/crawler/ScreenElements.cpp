@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <set>
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
+#include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
@@ -25,8 +29,10 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Control.h"
+#include "platform/ui/views/PageControl.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/web/WebView.h"
 
 namespace crawl {
 
@@ -34,6 +40,12 @@ namespace {
 
 constexpr double kLongPressSeconds = 0.8;
 constexpr std::size_t kLabelCharacters = 24;
+// Each link of the page: its centre in the page's viewport, its address as
+// written and its text, a line each, tab-separated.
+constexpr const char* kLinksScript =
+    "Array.from(document.querySelectorAll('a[href]')).map(function(a){var r=a.getBoundingClientRect();"
+    "return [Math.round(r.left+r.width/2),Math.round(r.top+r.height/2),a.getAttribute('href'),"
+    "a.textContent.replace(/\\s+/g,' ').trim()].join('\\t');}).join('\\n')";
 
 // The first `count` characters (code points) of a UTF-8 text.
 std::string firstCharacters(const std::string& text, std::size_t count) {
@@ -220,6 +232,35 @@ class ElementWalk {
     drags_.push_back(std::move(element));
   }
 
+  // The links of the page a web view shows, each tapped where it is drawn.
+  void addLinks(const std::shared_ptr<ui::View>& view, ui::WebView& web) {
+    if (!reachable(view, window_)) return;
+    const std::string found = web.stringByEvaluatingJavaScriptFromString(kLinksScript);
+    std::size_t start = 0;
+    while (start < found.size()) {
+      std::size_t end = found.find('\n', start);
+      if (end == std::string::npos) end = found.size();
+      std::vector<std::string> fields;
+      for (std::size_t at = start; at <= end;) {
+        std::size_t tab = found.find('\t', at);
+        if (tab == std::string::npos || tab > end) tab = end;
+        fields.push_back(found.substr(at, tab - at));
+        at = tab + 1;
+      }
+      start = end + 1;
+      if (fields.size() < 4) continue;
+      char* rest = nullptr;
+      const double x = std::strtod(fields[0].c_str(), &rest);
+      const double y = std::strtod(fields[1].c_str(), &rest);
+      const ui::Point point = view->convertPointToView({x, y}, window_);
+      if (!window_->bounds().containsPoint(point) || !isDescendantOf(window_->hitTest(point), view.get())) continue;
+      const std::string text = firstCharacters(fields[3], kLabelCharacters);
+      add(Gesture::Tap, view, fmt::format("link:{}:{}:{}", keyPlaceOf(view, window_), fields[2], text),
+          fmt::format("tap link \"{}\"", text.empty() ? fields[2] : text), {});
+      elements_.back().at = point;
+    }
+  }
+
   // A list's visible rows in their order (not their subviews' order), so
   // that the first rows of a kind are the ones visited.
   template <typename List, typename Cell>
@@ -238,6 +279,7 @@ class ElementWalk {
   void walk(const std::shared_ptr<ui::View>& view) {
     if (view->isHidden() || view->alpha() <= 0.01) return;
     if (dynamic_cast<ui::ScrollView*>(view.get())) addDrag(view);
+    if (auto* web = dynamic_cast<ui::WebView*>(view.get())) addLinks(view, *web);
     if (auto* table = dynamic_cast<ui::TableView*>(view.get())) {
       walkList<ui::TableView, ui::TableViewCell>(*table);
     } else if (auto* collection = dynamic_cast<ui::CollectionView*>(view.get())) {
@@ -262,6 +304,12 @@ class ElementWalk {
         const std::string label = text.empty() ? fmt::format("tap {} at {}", view->className(), placeOf(view, window_))
                                                : fmt::format("tap {} \"{}\"", view->className(), text);
         add(Gesture::Tap, view, key, label, {});
+        // A finger on a page control taps beside the current dot, to go on;
+        // its centre is the first page's "back".
+        if (dynamic_cast<ui::PageControl*>(view.get())) {
+          const ui::Rect frame = view->convertRectToView(view->bounds(), window_);
+          elements_.back().at = ui::Point{frame.origin.x + frame.size.width * 0.75, frame.origin.y + frame.size.height / 2};
+        }
       }
     } else if (!dynamic_cast<ui::ScrollView*>(view.get()) && view != window_) {
       const bool taps = hasRecognizer<ui::TapGestureRecognizer>(*view);
@@ -299,6 +347,26 @@ class ElementWalk {
   std::map<std::string, int> groupCounts_;
   std::map<const ui::View*, bool> swipedLists_;
 };
+
+// The engine asks about a tapped link's navigation from its own thread: the
+// tap is done once the page loads, the screen presents another or the view
+// has left the window (bounded).
+void awaitLinkFollowed(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  auto* web = dynamic_cast<ui::WebView*>(view.get());
+  if (!web) return;
+  std::shared_ptr<ui::ViewController> owner;
+  for (auto at = view; at && !owner; at = at->superview()) owner = std::dynamic_pointer_cast<ui::ViewController>(at->ownerController());
+  auto& loop = rt::RunLoop::main();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (std::chrono::steady_clock::now() < deadline) {
+    loop.drain();
+    if (web->isLoading() || web->hasLoadAsked() || view->window() != window) return;
+    if (owner && (owner->presentedViewController() ||
+                  (owner->navigationController() && owner->navigationController()->presentedViewController())))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
 
 }  // namespace
 
@@ -339,11 +407,12 @@ bool performElement(const std::shared_ptr<ui::Window>& window, const Element& el
   auto view = element.view.lock();
   if (!view || !window) return false;
   auto& loop = rt::RunLoop::main();
-  const ui::Point centre = ui::TouchSimulator::centerOf(view);
+  const ui::Point centre = element.at.value_or(ui::TouchSimulator::centerOf(view));
   ui::TouchSimulator finger(window);
   switch (element.gesture) {
     case Gesture::Tap:
       finger.tap(centre);
+      if (element.at) awaitLinkFollowed(view, window);  // nothing for other views
       break;
     case Gesture::LongPress:
       finger.longPress(centre, kLongPressSeconds);

@@ -2,9 +2,9 @@
 
 // What a person can do on the screen shown now: every visible, enabled
 // control; every visible table row and collection item; every view with a tap
-// or long-press recogniser; every text field and text view (typed into); the
-// first row of each table swiped left; and, last, each list or scroll view
-// with more content below, dragged up by most of its visible height as a
+// or long-press recogniser; every link of a web page shown; every text field
+// and text view (typed into); the first row of each table swiped left; and,
+// last, each list or scroll view with more content below, dragged up by most of its visible height as a
 // finger would, so that the rows and items below the first screenful come
 // into view and are done in their turn. Each element has a key that finds it
 // again in the same state of the same screen (its kind, class, text, place
@@ -17,8 +17,11 @@
 // Main thread only; elements hold their views weakly.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/ui/geometry/Geometry.h"
 
 namespace ui {
 class View;
@@ -51,6 +54,9 @@ struct Element {
   // One inside a row (a chat bubble, a post's picture) is done with its row.
   bool plain = false;
   std::weak_ptr<ui::View> view;
+  // A link inside a web page: where the finger taps, in the window, rather
+  // than the view's centre.
+  std::optional<ui::Point> at;
 };
 
 // The elements of the window's screen: controls, rows and fields back to

@@ -8,7 +8,7 @@
 //                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
 //                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]
-//                 [--session signed-in|signed-out]
+//                 [--session signed-in|signed-out] [--school with-english|without-english]
 //   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
@@ -37,6 +37,9 @@
 // --session signed-out crawls the client as it starts on a new phone, not
 // signed in: from the sign-in screen (registration, the service terms); the
 // role only names whose phone it is.
+//
+// --school without-english serves the demo school as it was before it
+// opened the English module: the module's entry shows its guide.
 //
 // The back-end stand-in with the demo school runs in this process; the phone
 // is new, under DIR/phone. Anything there that group or others may read,
@@ -111,7 +114,8 @@ constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
-    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--session signed-in|signed-out]\n"
+    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--session signed-in|signed-out] "
+    "[--school with-english|without-english]\n"
     "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
@@ -327,10 +331,10 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             const std::string& wordsPath, crawl::CrawlOptions options,
             const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount,
-            bool signedOut) {
+            bool signedOut, run::DemoBackend::Data school) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
-  auto started = run::DemoBackend::start(run::DemoBackend::Data::School);
+  auto started = run::DemoBackend::start(school);
   if (!started.ok()) {
     std::cout << "FAILED: starting the back-end stand-in: " << started.status().message() << "\n";
     return 2;
@@ -506,7 +510,7 @@ int main(int argc, char** argv) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
         name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" &&
-        name != "session")
+        name != "session" && name != "school")
       return usage("unknown option --" + name);
   }
   if (values.count("write-words")) {
@@ -561,6 +565,11 @@ int main(int argc, char** argv) {
   if (session != "signed-in" && session != "signed-out") return usage("--session is signed-in or signed-out");
   if (session == "signed-out" && (values.count("peer") || !options.startSteps.empty()))
     return usage("a signed-out crawl takes neither --peer nor --start");
+  const std::string school = values.count("school") ? values["school"] : "with-english";
+  if (school != "with-english" && school != "without-english")
+    return usage("--school is with-english or without-english");
   return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"],
-                 session == "signed-out");
+                 session == "signed-out",
+                 school == "with-english" ? run::DemoBackend::Data::School
+                                          : run::DemoBackend::Data::SchoolWithoutEnglish);
 }

@@ -43,8 +43,8 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   auto im = backend::ImBackend::start();
   if (!im.ok()) return im.status();
   auto demo = std::make_unique<DemoBackend>(std::move(*im), std::move(*http));
-  if (data == Data::School) {
-    demo->people_ = DemoWorld::seed(*demo->http_, *demo->im_);
+  if (data != Data::TwoFriends) {
+    demo->people_ = DemoWorld::seed(*demo->http_, *demo->im_, data == Data::School);
   } else {
     demo->seedTwoFriends();
   }

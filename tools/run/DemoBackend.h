@@ -25,7 +25,9 @@ namespace run {
 
 class DemoBackend {
  public:
-  enum class Data { TwoFriends, School };
+  // SchoolWithoutEnglish: the school world before the school opened the
+  // English module (the module's entry says so and shows its guide).
+  enum class Data { TwoFriends, School, SchoolWithoutEnglish };
   static rt::Result<std::unique_ptr<DemoBackend>> start(Data data = Data::TwoFriends);
 
   const RunConfig& config() const { return config_; }

@@ -175,7 +175,7 @@ void DemoWorld::joinGroups(backend::ImBackend& im, std::shared_ptr<backend::Rela
                               [relations](std::uint32_t groupId) { return relations->imMembersOf(groupId); }});
 }
 
-std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImBackend& im) {
+std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImBackend& im, bool englishOpen) {
   im.directory().shareAccounts(http.sharedData());
   std::vector<backend::BackendUser> users;
   std::vector<DemoPerson> people;
@@ -339,6 +339,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   auto english = backend::EnglishRoutes::install(http);
   english->addAccount({teacher.userId, people[0].name, kPassword, static_cast<int>(kSchoolId), 2, "", ""});
   english->addAccount({pupil.userId, people[3].name, kPassword, static_cast<int>(kSchoolId), 1, "", ""});
+  // The module's "not opened" answer.
+  if (!englishOpen) english->setSchoolState(static_cast<int>(kSchoolId), 201);
   english->setData("/v2/speeking/get_count_studentwork_by_uid", pupil.userId, 2);
   english->setData("/v2/simulation/get_count_work", pupil.userId, 1);
   english->setData("/v2/common/get_usertimerank", pupil.userId, {{"workTime", 5025000}});

@@ -43,7 +43,8 @@ class DemoWorld {
   static constexpr const char* kEssayPath = "/pages/essay";
 
   // The people of the world, with the ids the stand-in gave them.
-  static std::vector<DemoPerson> seed(backend::HttpBackend& http, backend::ImBackend& im);
+  // englishOpen false: the school has not opened the English module yet.
+  static std::vector<DemoPerson> seed(backend::HttpBackend& http, backend::ImBackend& im, bool englishOpen = true);
   // Makes the IM side's groups follow the relation routes' classes, groups
   // and discussions, so a message to one reaches its members live and offline.
   static void joinGroups(backend::ImBackend& im, std::shared_ptr<backend::RelationRoutes> relations);

@@ -6,6 +6,7 @@
 #include "english/screens/guide/SVKEGuidanceVC.h"
 #include "english/screens/guide/SVKEGuideController.h"
 #include "platform/device/Application.h"
+#include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/Screen.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 
@@ -150,6 +151,24 @@ TEST_F(SVKEHelpAndSettingVCTest, TheGuidesCloseButtonGoesBackToTheDeskOnlyWhenTh
   guide->Iknow()->tap();
   rt::RunLoop::main().drain();
   EXPECT_EQ(topScreen(), desk);
+}
+
+TEST_F(SVKEHelpAndSettingVCTest, TheGuidesDotsTurnThePicturesWithThem) {
+  auto guide = show(ui::ViewController::make<SVKEGuideController>());
+  const auto dots = guide->pageCtl();
+  ASSERT_NE(dots, nullptr);
+  auto pager = std::dynamic_pointer_cast<ui::ScrollView>(guide->Iknow()->superview()->superview());
+  ASSERT_NE(pager, nullptr);
+  const double width = ui::Screen::mainScreen().bounds().size.width;
+  // Right of the middle goes on, left of it back; nothing before the first.
+  for (const auto& [x, page] : std::vector<std::pair<double, long>>{{0.1, 0}, {0.9, 1}, {0.9, 2}, {0.1, 1}}) {
+    ASSERT_TRUE(dots->tapAtPoint({dots->bounds().size.width * x, dots->bounds().size.height / 2}));
+    rt::RunLoop::main().runUntil(
+        [&] { return pager->contentOffset().x == static_cast<double>(page) * width; }, std::chrono::seconds(2));
+    EXPECT_EQ(dots->currentPage(), page);
+    EXPECT_EQ(guide->currentIndex(), page);
+    EXPECT_DOUBLE_EQ(pager->contentOffset().x, static_cast<double>(page) * width) << "the pictures follow the dots";
+  }
 }
 
 }  // namespace

@@ -68,6 +68,16 @@ void SVKEGuideController::setShowPageCtl(bool show) {
     pageCtl_->setHidden(pages == 1);
     pageCtl_->setPageIndicatorTintColor(ui::Color::rgb255(212, 212, 212));
     pageCtl_->setCurrentPageIndicatorTintColor(ui::Color::rgb255(255, 189, 1));
+    // A tap beside the dots turns the pictures with them.
+    std::weak_ptr<SVKEGuideController> weak = self<SVKEGuideController>();
+    pageCtl_->addTarget(this, [weak](ui::Control& control) {
+      auto guide = weak.lock();
+      if (!guide || !guide->scroll_) return;
+      const long page = static_cast<ui::PageControl&>(control).currentPage();
+      guide->currentIndex_ = static_cast<int>(page);
+      guide->scroll_->setContentOffset({static_cast<double>(page) * ui::Screen::mainScreen().bounds().size.width, 0},
+                                       true);
+    }, ui::ControlEventValueChanged);
   }
   view()->addSubview(pageCtl_);
 }
