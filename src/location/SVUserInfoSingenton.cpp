@@ -61,9 +61,11 @@ std::string SVUserInfoSingenton::openId() {
 }
 
 std::string SVUserInfoSingenton::parentsAddress() {
-  return LocationApi::baseAddress() + "/location/get_bind_parent?userId=" + std::to_string(userId()) +
-         "&access_token=" + access_token() + "&openid=" + openId() + "&client_id=" + LocationApi::kClientId +
-         "&clientip=" + LocationApi::kClientIp + "&oauth_version=2.0&scope=all";
+  using F = OAuthQuery::Field;
+  return LocationApi::baseAddress() + "/location/get_bind_parent?userId=" + std::to_string(userId()) + "&" +
+         OAuthQuery::text(LocationApi::oauthValues(access_token(), openId()),
+                          {F::kAccessToken, F::kOpenID, F::kClientID, F::kClientIP, F::kOAuthVersion, F::kScope},
+                          OAuthQuery::Escaping::kRaw, LocationApi::oauthOptions());
 }
 
 std::vector<std::int64_t> SVUserInfoSingenton::parentIds() {

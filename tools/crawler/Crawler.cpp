@@ -165,10 +165,20 @@ bool Crawler::crawlsFrom(const Route& route) const {
 
 bool Crawler::walkToStart(Route& route, int& depth) {
   for (const auto& wanted : options_.startSteps) {
-    const auto elements = screenElements(window_);
-    const auto found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
+    const auto matches = [&](const Element& element) {
       return element.label == wanted || element.label.find('"' + wanted + '"') != std::string::npos;
-    });
+    };
+    auto elements = screenElements(window_);
+    auto found = std::find_if(elements.begin(), elements.end(), matches);
+    // A list still loading on a busy machine shows its row later: a person
+    // waits for it, as long as a hang takes.
+    const auto deadline = SteadyClock::now() + kHangBound;
+    while (found == elements.end() && SteadyClock::now() < deadline) {
+      rt::RunLoop::main().drain();
+      std::this_thread::sleep_for(20ms);
+      elements = screenElements(window_);
+      found = std::find_if(elements.begin(), elements.end(), matches);
+    }
     const auto chain = visibleChain(window_);
     if (found == elements.end() || chain.empty()) {
       startFailure_ = fmt::format("the start step \"{}\" is not on {}", wanted,

@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "foundation/store/SVUserDB.h"
+#include "im/core/OAuthQuery.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 #include "platform/runtime/text/PercentEscape.h"
@@ -44,19 +45,11 @@ std::string SVFDUserCenter::getHttpProxyUrlFromTavrin(const std::string& url) {
   {
     std::lock_guard<std::mutex> guard(s.mutex);
     if (!token.empty() && (s.parameters.is_null() || s.parameters.value("access_token", "") != token)) {
-      rt::Json parameters = rt::Json::object();
-      parameters["scope"] = "all";
-      parameters["oauth_version"] = "2.0";
-      parameters["client_id"] = credentials->clientID;
-      parameters["access_token"] = token;
-      parameters["openid"] = credentials->openID;
-      std::string built;
-      for (const auto& [key, value] : parameters.items()) {
-        if (!built.empty()) built += "&";
-        built += key + "=" + (value.is_string() ? value.get<std::string>() : value.dump());
-      }
-      s.parameters = std::move(parameters);
-      s.query = std::move(built);
+      // Raw values: the whole address is escaped below.
+      using F = OAuthQuery::Field;
+      const auto fields = {F::kScope, F::kOAuthVersion, F::kClientID, F::kAccessToken, F::kOpenID};
+      s.parameters = OAuthQuery::json(*credentials, fields);
+      s.query = OAuthQuery::text(OAuthValues::of(*credentials), fields, OAuthQuery::Escaping::kRaw);
     }
     query = s.query;
   }

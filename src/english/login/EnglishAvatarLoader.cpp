@@ -24,10 +24,8 @@ void avatarReport(const std::weak_ptr<bool>& alive, const EnglishAvatarLoader::C
 std::string EnglishAvatarLoader::userInfoURL() {
   auto session = SVKECSXYY::shareSingleton();
   // Raw values: the GET helper escapes the whole URL once.
-  return EnglishHosts::current().apiBaseURL + "/v2/user/info?client_id=544943&oauth_version=2.a&scope=all&clientip=" +
-         session->clientip() + "&access_token=" + session->access_token + "&expires_in=" + session->expires_in +
-         "&refresh_token=" + session->refresh_token + "&token_type=bearer&openid=" + session->openid +
-         "&userid=" + std::to_string(session->userId);
+  return EnglishHosts::current().apiBaseURL + "/v2/user/info?" +
+         session->userInfoQuery(OAuthQuery::Escaping::kRaw) + "&userid=" + std::to_string(session->userId);
 }
 
 std::string EnglishAvatarLoader::cachePathForAvatar(const std::string& avatarURL) {

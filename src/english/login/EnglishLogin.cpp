@@ -88,10 +88,14 @@ std::string EnglishLogin::tokenURL(const std::string& userId, const std::string&
 std::string EnglishLogin::userInfoURL(const std::string& accessToken, long long expiresIn,
                                       const std::string& refreshToken, const std::string& openid,
                                       const std::string& userId) {
-  return EnglishHosts::current().apiBaseURL + kUserInfoPath + "?client_id=" + kClientId +
-         "&oauth_version=2.a&scope=all&clientip=" + loginArg(SVKECSXYY::shareSingleton()->clientip()) +
-         "&access_token=" + loginArg(accessToken) + "&expires_in=" + std::to_string(expiresIn) +
-         "&refresh_token=" + loginArg(refreshToken) + "&token_type=bearer&openid=" + loginArg(openid) + "&userid=" + loginArg(userId);
+  OAuthValues tokens;
+  tokens.accessToken = accessToken;
+  tokens.expiresIn = std::to_string(expiresIn);
+  tokens.refreshToken = refreshToken;
+  tokens.openID = openid;
+  return EnglishHosts::current().apiBaseURL + kUserInfoPath + "?" +
+         SVKECSXYY::shareSingleton()->userInfoQuery(std::move(tokens), OAuthQuery::Escaping::kEachValue) +
+         "&userid=" + loginArg(userId);
 }
 
 std::string EnglishLogin::connectionMessage(const rt::Status& error) {

@@ -105,9 +105,7 @@ void EnglishManager::fetchMenuCounts(std::function<void(const MenuCounts&)> comp
   rt::mainQueue()->assertCurrent("EnglishManager::fetchMenuCounts");
   auto session = SVKECSXYY::shareSingleton();
   const std::string base = EnglishHosts::current().apiBaseURL + "/v2";
-  auto value = [](const std::string& text) { return SVKECSGetRequest::encodeArgument(text); };
-  const std::string common = "?client_id=" + value(session->client_id()) + "&clientip=" + value(session->clientip()) +
-                             "&openid=" + value(session->openid) + "&access_token=" + value(session->access_token);
+  const std::string common = "?" + session->listQuery();
   const std::string uid = std::to_string(session->userId);
   struct Pending {
     MenuCounts counts;

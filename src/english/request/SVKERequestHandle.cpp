@@ -65,12 +65,11 @@ std::optional<std::string> SVKERequestHandle::requestURLWithType(std::int32_t ty
   if (!entry) return std::nullopt;
   std::string url = EnglishHosts::current().apiBaseURL + entry->path;
   if (entry->post) {
+    using F = OAuthQuery::Field;
     auto session = SVKECSXYY::shareSingleton();
-    // Each value escaped once, so a token never breaks the query.
-    auto value = [](const std::string& text) { return SVKECSGetRequest::encodeArgument(text); };
-    url += "?client_id=" + value(session->client_id()) + "&clientip=" + value(session->clientip()) +
-           "&access_token=" + value(session->access_token) + "&openid=" + value(session->openid) +
-           "&oauth_version=2.a&scope=all";
+    url += "?" + OAuthQuery::text(session->oauthValues(), {F::kClientID, F::kClientIP, F::kAccessToken, F::kOpenID,
+                                                         F::kOAuthVersion, F::kScope},
+                                  OAuthQuery::Escaping::kEachValue, session->oauthOptions());
   }
   return url;
 }

@@ -15,11 +15,14 @@ void SVKESDataController::init() {
 }
 
 rt::Json SVKESDataController::buildBaseParams() {
+  using F = OAuthQuery::Field;
   auto session = SVKECSXYY::shareSingleton();
-  return rt::Json{{"openid", session->openid},
-                  {"clientip", session->clientip()},
-                  {"client_id", session->client_id()},
-                  {"access_token", session->access_token}};
+  rt::Json params = rt::Json::object();
+  for (auto& [name, value] : OAuthQuery::pairs(session->oauthValues(),
+                                               {F::kOpenID, F::kClientIP, F::kClientID, F::kAccessToken},
+                                               session->oauthOptions()))
+    params[name] = std::move(value);
+  return params;
 }
 
 AnswerClass SVKESDataController::theModelClassOfType(std::int32_t type) {

@@ -51,6 +51,51 @@ std::string SVKECSXYY::clientip() const {
   return *s.clientIp;
 }
 
+OAuthValues SVKECSXYY::oauthValues() const {
+  OAuthValues values;
+  values.clientID = client_id();
+  values.accessToken = access_token;
+  values.openID = openid;
+  values.expiresIn = expires_in;
+  values.refreshToken = refresh_token;
+  return values;
+}
+
+OAuthQueryOptions SVKECSXYY::oauthOptions() const {
+  OAuthQueryOptions options;
+  options.oauthVersion = "2.a";
+  options.clientIP = clientip();
+  return options;
+}
+
+std::string SVKECSXYY::userInfoQuery(OAuthQuery::Escaping escaping) const {
+  return userInfoQuery(oauthValues(), escaping);
+}
+
+std::string SVKECSXYY::userInfoQuery(OAuthValues values, OAuthQuery::Escaping escaping) const {
+  using F = OAuthQuery::Field;
+  values.clientID = kStudentClientId;
+  return OAuthQuery::text(values,
+                          {F::kClientID, F::kOAuthVersion, F::kScope, F::kClientIP, F::kAccessToken, F::kExpiresIn,
+                           F::kRefreshToken, F::kTokenType, F::kOpenID},
+                          escaping, oauthOptions());
+}
+
+std::string SVKECSXYY::listQuery() const {
+  using F = OAuthQuery::Field;
+  return OAuthQuery::text(oauthValues(), {F::kClientID, F::kClientIP, F::kOpenID, F::kAccessToken},
+                          OAuthQuery::Escaping::kEachValue, oauthOptions());
+}
+
+std::string SVKECSXYY::teacherSignature(const std::string& accessToken, OAuthQuery::Escaping escaping) {
+  using F = OAuthQuery::Field;
+  OAuthValues values;
+  values.accessToken = accessToken;
+  values.clientID = kOtherClientId;
+  return OAuthQuery::text(values, {F::kAccessToken, F::kClientIP, F::kClientID}, escaping,
+                          OAuthQueryOptions::withClientIP("1"));
+}
+
 bool SVKECSXYY::audio_Play(const std::shared_ptr<ui::Button>& button, const std::shared_ptr<ui::Image>& playImage,
                            std::string_view audio) {
   if (myPlayer_) myPlayer_->stop();

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "im/core/OAuthQuery.h"
 #include "platform/audio/AudioPlayer.h"
 
 namespace rt {
@@ -49,6 +50,21 @@ class SVKECSXYY : public audio::AudioPlayerDelegate, public std::enable_shared_f
   // up to 30 s), the fallback when the lookup gives nothing, never refreshed.
   std::string clientip() const;
   void setClientip(std::string value) { storedClientIp_ = std::move(value); }
+
+  // What the module's signed queries are filled from (the client id by role)
+  // and what differs from the IM back end's (oauth_version "2.a", the client
+  // address).
+  OAuthValues oauthValues() const;
+  OAuthQueryOptions oauthOptions() const;
+  // The user-information query (the student client id whatever the role, the
+  // tokens, "token_type=bearer"), without the "userid" that follows it.
+  std::string userInfoQuery(OAuthQuery::Escaping escaping) const;
+  // The same query of other tokens (a login's, before they are the session's).
+  std::string userInfoQuery(OAuthValues tokens, OAuthQuery::Escaping escaping) const;
+  // The lists' query: client id, client address, open id and access token.
+  std::string listQuery() const;
+  // The teacher pages' short signature, "access_token=..&clientip=1&client_id=854201".
+  static std::string teacherSignature(const std::string& accessToken, OAuthQuery::Escaping escaping);
 
   // Plays the bytes for the button, marked with the playing image; false (and
   // nothing changed but the previous playback stopped) when they do not decode.

@@ -34,21 +34,21 @@ void TeacherMenuCounts::loadNotMarkedCount(Report report) {
   rt::mainQueue()->assertCurrent("TeacherMenuCounts::loadNotMarkedCount");
   auto session = SVKECSXYY::shareSingleton();
   const std::string base = EnglishHosts::current().apiBaseURL;
-  const std::string token = SVKECSGetRequest::encodeArgument(session->access_token);
+  const std::string signature = SVKECSXYY::teacherSignature(session->access_token, OAuthQuery::Escaping::kEachValue);
   const std::string user = std::to_string(session->userId);
   auto tell = [report] {
     auto now = SVKECSXYY::shareSingleton();
     if (report) report(now->speakingNotMarkCount, now->simulationgNotMarkCount);
   };
   teacher_counts_detail::send(
-      base + kReadingPath + "?teacherId=" + user + "&access_token=" + token + "&clientip=1&client_id=854201",
+      base + kReadingPath + "?teacherId=" + user + "&" + signature,
       [tell](const rt::Json& reply) {
         SVKECSXYY::shareSingleton()->speakingNotMarkCount =
             rt::intValue(rt::valueForKey(rt::valueForKey(reply, "data"), "notMarkedCount"));
         tell();
       });
   teacher_counts_detail::send(
-      base + kMockExamPath + "?access_token=" + token + "&clientip=1&client_id=854201&userid=" + user + "&state=0",
+      base + kMockExamPath + "?" + signature + "&userid=" + user + "&state=0",
       [tell](const rt::Json& reply) {
         SVKECSXYY::shareSingleton()->simulationgNotMarkCount = rt::intValue(rt::valueForKey(reply, "data"));
         tell();

@@ -18,12 +18,8 @@ std::filesystem::path TeacherPicture::cacheFileFor(const std::string& avatar) {
 void TeacherPicture::load(Report report) {
   rt::mainQueue()->assertCurrent("TeacherPicture::load");
   auto session = SVKECSXYY::shareSingleton();
-  auto value = [](const std::string& text) { return SVKECSGetRequest::encodeArgument(text); };
-  const std::string url = EnglishHosts::current().apiBaseURL + kInfoPath +
-                          "?client_id=544943&oauth_version=2.a&scope=all&clientip=" + value(session->clientip()) +
-                          "&access_token=" + value(session->access_token) + "&expires_in=" +
-                          value(session->expires_in) + "&refresh_token=" + value(session->refresh_token) +
-                          "&token_type=bearer&openid=" + value(session->openid) +
+  const std::string url = EnglishHosts::current().apiBaseURL + kInfoPath + "?" +
+                          session->userInfoQuery(OAuthQuery::Escaping::kEachValue) +
                           "&userid=" + std::to_string(session->userId);
   auto info = net::HttpRequest::requestWithURL(url);
   info->setCompletionBlock([report](net::HttpRequest& r) {

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "im/core/OAuthQuery.h"
+
 class LocationApi {
  public:
   static constexpr const char* kClientId = "100018";
@@ -23,4 +25,8 @@ class LocationApi {
   // The OAuth keys of the upload rows, in their order, without termType;
   // values escaped for an address that is sent as it is.
   static std::string escapedOAuthKeys(const std::string& accessToken, const std::string& openId);
+  // The user's tokens with the service's client id; the options carry its
+  // fixed client address (and the common tail's spelling "termType").
+  static OAuthValues oauthValues(const std::string& accessToken, const std::string& openId);
+  static OAuthQueryOptions oauthOptions();
 };

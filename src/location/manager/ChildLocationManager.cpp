@@ -126,9 +126,13 @@ void ChildLocationManager::changeBindings(bool release, const std::vector<std::s
 
 void ChildLocationManager::getMyFamilys(std::function<void(const rt::Json& members)> done) {
   auto user = SVUserInfoSingenton::shareUserInfo();
-  const std::string url = LocationApi::baseAddress() + "/familys/get_my_familys?openid=" + user->openId() +
-                          "&scope=all&oauth_version=2.0&termtype=2&clientip=" + LocationApi::kClientIp +
-                          "&access_token=" + user->access_token() + "&client_id=" + LocationApi::kClientId;
+  using F = OAuthQuery::Field;
+  const std::string url =
+      LocationApi::baseAddress() + "/familys/get_my_familys?" +
+      OAuthQuery::text(LocationApi::oauthValues(user->access_token(), user->openId()),
+                       {F::kOpenID, F::kScope, F::kOAuthVersion, F::kTermType, F::kClientIP, F::kAccessToken,
+                        F::kClientID},
+                       OAuthQuery::Escaping::kRaw, LocationApi::oauthOptions());
   SVKECSGetRequest::create()->requestByASYNCWithURLString(
       url,
       [done = std::move(done)](const std::string& body) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "english/login/EnglishLogin.h"
+#include "english/request/SVKERequestHandle.h"
 #include "english/session/EnglishHosts.h"
 #include "english/session/SVKECSGetHost.h"
 #include "tests/english/EnglishTestSupport.h"
@@ -56,6 +58,44 @@ TEST_F(EnglishStandInTest, AFailedLookupGivesTheFallbackForTheRestOfTheProcess) 
   server->faults().clear();
   EXPECT_EQ(session->clientip(), SVKECSXYY::kFallbackClientIp);
   EXPECT_EQ(server->log().entriesFor(EnglishHosts::kAddressPagePath).size(), 1u);
+}
+
+// Every signed query of the module, through the one builder, against the
+// formats filled by hand: field order, the module's "2.a", the fixed client
+// ids and addresses, and values escaped once where the caller sends the
+// address as it is.
+TEST_F(EnglishStandInTest, SignedQueriesKeepEachServicesExactFormat) {
+  auto session = SVKECSXYY::shareSingleton();
+  session->access_token = "to&ken";
+  session->openid = "open=id";
+  session->expires_in = "7200";
+  session->refresh_token = "刷新";
+  const std::string ip = routes->publicAddress();
+  const std::string base = EnglishHosts::current().apiBaseURL;
+  struct Case {
+    const char* name;
+    std::string built;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a POST type", SVKERequestHandle::handleClass()->requestURLWithType(1).value_or(""),
+       base + "/v2/speeking/setteacher_marking_all?client_id=544943&clientip=" + ip +
+           "&access_token=to%26ken&openid=open%3Did&oauth_version=2.a&scope=all"},
+      {"user information, escaped", session->userInfoQuery(OAuthQuery::Escaping::kEachValue),
+       "client_id=544943&oauth_version=2.a&scope=all&clientip=" + ip +
+           "&access_token=to%26ken&expires_in=7200&refresh_token=%E5%88%B7%E6%96%B0&token_type=bearer&openid=open%3Did"},
+      {"user information, raw", session->userInfoQuery(OAuthQuery::Escaping::kRaw),
+       "client_id=544943&oauth_version=2.a&scope=all&clientip=" + ip +
+           "&access_token=to&ken&expires_in=7200&refresh_token=刷新&token_type=bearer&openid=open=id"},
+      {"a login's user information", english::EnglishLogin::userInfoURL("a b", 60, "r", "o", "9001"),
+       base + "/v2/user/info?client_id=544943&oauth_version=2.a&scope=all&clientip=" + ip +
+           "&access_token=a%20b&expires_in=60&refresh_token=r&token_type=bearer&openid=o&userid=9001"},
+      {"the lists' query", session->listQuery(),
+       "client_id=544943&clientip=" + ip + "&openid=open%3Did&access_token=to%26ken"},
+      {"the teacher pages' signature", SVKECSXYY::teacherSignature("to&ken", OAuthQuery::Escaping::kEachValue),
+       "access_token=to%26ken&clientip=1&client_id=854201"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.built, c.expected) << c.name;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "location/api/SVCPOutPut.h"
 
+#include "location/api/LocationApi.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/runtime/values/JsonValue.h"
@@ -112,6 +114,16 @@ TEST_F(SVCPOutPutTest, AConnectionErrorReachesTheFailureCallbackOnly) {
   output->getMapSetting(1, [&](const std::string&) { completed = true; }, [&](const rt::Status& e) { error = e; });
   ASSERT_TRUE(pumpUntil([&] { return error.has_value(); }));
   EXPECT_FALSE(completed);
+}
+
+// The service's signed queries through the one builder: its client id and
+// fixed address, "termType" as its common tail spells it, raw values in the
+// tail (the GET helper escapes the address) and escaped ones in the upload keys.
+TEST(LocationApiQueries, KeepTheServicesExactFormats) {
+  EXPECT_EQ(LocationApi::commonTail("T&1", "O"),
+            "termType=2&access_token=T&1&openid=O&client_id=100018&clientip=192.168.1.10&oauth_version=2.0&scope=all");
+  EXPECT_EQ(LocationApi::escapedOAuthKeys("T&1", "O"),
+            "access_token=T%261&openid=O&client_id=100018&clientip=192.168.1.10&oauth_version=2.0&scope=all");
 }
 
 }  // namespace

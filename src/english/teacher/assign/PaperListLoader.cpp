@@ -14,11 +14,8 @@ std::shared_ptr<PaperListLoader> PaperListLoader::create(std::function<void(cons
 
 std::string PaperListLoader::addressOf(long long bookId, int type) {
   auto session = SVKECSXYY::shareSingleton();
-  auto arg = [](const std::string& value) { return SVKECSGetRequest::encodeArgument(value); };
-  return EnglishHosts::current().apiBaseURL + kPath + "?client_id=" + arg(session->client_id()) +
-         "&clientip=" + arg(session->clientip()) + "&openid=" + arg(session->openid) +
-         "&access_token=" + arg(session->access_token) + "&bookId=" + std::to_string(bookId) +
-         "&type=" + std::to_string(type);
+  return EnglishHosts::current().apiBaseURL + kPath + "?" + session->listQuery() +
+         "&bookId=" + std::to_string(bookId) + "&type=" + std::to_string(type);
 }
 
 std::vector<PaperListLoader::Paper> PaperListLoader::papersOf(const std::string& body) {

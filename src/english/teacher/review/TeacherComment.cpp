@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 
+#include "english/session/SVKECSXYY.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -44,8 +45,8 @@ std::string TeacherComment::encode(const std::string& text) {
 
 std::string TeacherComment::pathAndQuery(const std::string& accessToken, int type,
                                          const std::string& text, int userId, long long swId) {
-  return std::string(kPath) + "?access_token=" + accessToken +
-         "&clientip=1&client_id=854201&type=" + std::to_string(type) + "&msgcont=" + encode(text) +
+  return std::string(kPath) + "?" + SVKECSXYY::teacherSignature(accessToken, OAuthQuery::Escaping::kRaw) +
+         "&type=" + std::to_string(type) + "&msgcont=" + encode(text) +
          "&uid=" + std::to_string(userId) + "&swid=" + std::to_string(swId);
 }
 
