@@ -191,6 +191,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   configureClientHosts(options.config);
   // Web pages render with the real engine, started by the first page shown.
   ui::WpeEngine::installShared();
+  if (options.track) geo::LocationManager::setTrack(*options.track);
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
   // As on a phone, a launched application becomes active.

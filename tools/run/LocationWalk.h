@@ -1,0 +1,31 @@
+#pragma once
+
+// LocationWalk: the child-location story on two phones, each in a process of
+// its own, run by DemoClient once its user is online.
+// - walkTrack (the pupil's phone): shares the phone's position (the location
+//   settings' "message" on, "private" off, saved as the settings screen saves
+//   them) and follows the track the phone plays until the location engine
+//   has its last fix, saying each position; a moment later the last alert
+//   has left.
+// - watchChild (the parent's phone): opens the child-location home from the
+//   study desk, selects the child and follows it: each location message is
+//   said with the home's mark and where the child's marker stands. Once a
+//   message says the child left a range the parent drew, and the marker
+//   stands where the message says, the message button opens the list and
+//   the list that message's detail (home.png, messages.png and detail.png in
+//   the screens folder, when one is given).
+// Every step is one plain line on standard output; the result is 0 when every
+// step passed, 1 otherwise. Main thread.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/location/LocationManager.h"
+
+namespace run {
+
+int walkTrack(const std::vector<geo::ScriptedFix>& track);
+int watchChild(std::int32_t childId, const std::string& screensDir);
+
+}  // namespace run
