@@ -201,7 +201,7 @@ void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
     model.phone.clear();
   }
   if (!SVPlacesManager().insertlocationMessage(model)) {
-    rt::Log::warn("SVUserInfoSingenton: location message about {} not stored", about);
+    rt::Log::warn("SVUserInfoSingenton: location message about {} not stored", *about);
   }
   rt::Json kept = {{"userId", model.userId}, {"time", model.time},           {"type", model.type},
                    {"latitude", model.latitude}, {"longitude", model.longitude}, {"phone", model.phone},

@@ -27,6 +27,7 @@
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableView.h"
@@ -242,7 +243,6 @@ int watchChild(std::int32_t childId, const std::string& screensDir) {
           if (type == 2 && outside && rt::longLongValue(rt::valueForKey(message, "userId")) == childId) warning = message;
         }
         if (!warning) return false;
-        loop.drain();
         const geo::Coordinate at{rt::doubleValue(rt::valueForKey(*warning, "latitude")),
                                  rt::doubleValue(rt::valueForKey(*warning, "longitude"))};
         return home->haveNewMessage() && geo::distanceMetres(marker(), at) < 1;
