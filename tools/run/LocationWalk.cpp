@@ -217,8 +217,13 @@ int watchChild(std::int32_t childId, const std::string& screensDir) {
       home->newPlace()->title() + "\"");
 
   // Each location message as it comes; the watch ends with the one that says
-  // the child left a range drawn here, once the marker stands there.
+  // the child left a range drawn here after one said it came back inside,
+  // once the marker stands there.
   std::optional<rt::Json> warning;
+  bool backInside = false;
+  const auto watchStart = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
   mapkit::Coordinate shown = marker();
   const bool warned = loop.runUntil(
       [&] {
@@ -238,9 +243,14 @@ int watchChild(std::int32_t childId, const std::string& screensDir) {
                                    rt::doubleValue(rt::valueForKey(message, "longitude"))};
           say("push: \"" + SVWaringListCell::textOfType(type) + "\" about user " +
               rt::stringValue(rt::valueForKey(message, "userId")) + " at " + where(at.latitude, at.longitude));
+          // The story's messages only: those of the walk, not what waited for the login.
+          if (rt::longLongValue(rt::valueForKey(message, "userId")) != childId ||
+              rt::longLongValue(rt::valueForKey(message, "time")) < watchStart)
+            continue;
           bool outside = false;
           for (const auto& [centre, radius] : around) outside = outside || geo::distanceMetres(at, centre) > radius;
-          if (type == 2 && outside && rt::longLongValue(rt::valueForKey(message, "userId")) == childId) warning = message;
+          if (type == 1) backInside = true;
+          if (type == 2 && outside && backInside) warning = message;
         }
         if (!warning) return false;
         const geo::Coordinate at{rt::doubleValue(rt::valueForKey(*warning, "latitude")),

@@ -10,8 +10,8 @@
 // - watchChild (the parent's phone): opens the child-location home from the
 //   study desk, selects the child and follows it: each location message is
 //   said with the home's mark and where the child's marker stands. Once a
-//   message says the child left a range the parent drew, and the marker
-//   stands where the message says, the message button opens the list and
+//   message says the child left a range the parent drew, after one said it
+//   came back inside, and the marker stands where the message says, the message button opens the list and
 //   the list that message's detail (home.png, messages.png and detail.png in
 //   the screens folder, when one is given).
 // Every step is one plain line on standard output; the result is 0 when every
