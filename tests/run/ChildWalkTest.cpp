@@ -126,7 +126,7 @@ TEST(ChildWalkTest, ThePupilWalksOutOfTheSchoolsRangeAndTheMotherIsWarnedOnHerSc
   EXPECT_TRUE(has(seen, "home: the child moved to ")) << joined(seen);
   EXPECT_TRUE(has(seen, "push: \"超出安全范围\" about user " + std::to_string(pupil.userId))) << joined(seen);
   EXPECT_TRUE(has(seen, "messages: ", "超出安全范围")) << joined(seen);
-  EXPECT_TRUE(has(seen, "detail: ", "超出安全范围")) << joined(seen);
+  EXPECT_TRUE(has(seen, "detail: " + pupil.name + "在", "向你请求帮助")) << joined(seen);
   EXPECT_EQ((*watcher)->wait(60s), 0) << joined(seen);
   for (const char* picture : {"home.png", "messages.png", "detail.png"}) {
     EXPECT_TRUE(std::filesystem::exists(screens / picture)) << picture;
