@@ -152,14 +152,16 @@ TEST_F(LocationPushTest, PushesPastTheBoundsAreRefusedAndLongFieldsDropped) {
   std::vector<std::string> logged;
   rt::Log::setObserver([&](rt::Log::Level, const std::string& line) { logged.push_back(line); });
   push("NSData", R"({"actionType":2,"userId":7,"deep":)" + testing_support::deepJsonArray(200000) + "}");
+  push("NSData", R"({"actionType":2,"userId":7,"deep":)" + testing_support::deepJsonArray(20) + "}");
   push("NSString", R"({"actionType":2,"userId":7,"phone":")" + std::string(1024 * 1024, '1') + "\"}");
   EXPECT_TRUE(heard_.empty());
   const auto mention = [&](const std::string& text) {
-    return std::any_of(logged.begin(), logged.end(),
-                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    return std::count_if(logged.begin(), logged.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
   };
-  EXPECT_TRUE(mention("location push refused: JSON nested deeper than 8 levels"));
-  EXPECT_TRUE(mention("location push refused: JSON text of 1048"));
+  EXPECT_EQ(mention("location push refused: JSON text of 400035 bytes, more than 65536"), 1);
+  EXPECT_EQ(mention("location push refused: JSON nested deeper than 8 levels"), 1);
+  EXPECT_EQ(mention("location push refused: JSON text of 1048614 bytes"), 1);
 
   push("NSData", R"({"actionType":2,"userId":7,"phone":")" + std::string(31, '1') + R"(","time":")" +
                      std::string(1000, '9') + R"("})");
@@ -172,7 +174,7 @@ TEST_F(LocationPushTest, PushesPastTheBoundsAreRefusedAndLongFieldsDropped) {
   ASSERT_EQ(stored->size(), 2u);
   EXPECT_EQ(stored->front().phone, "");
   EXPECT_EQ(stored->front().time, "0");
-  EXPECT_TRUE(mention("a phone of 31 bytes dropped"));
+  EXPECT_EQ(mention("a phone of 31 bytes dropped"), 1);
   rt::Log::setObserver({});
 }
 
