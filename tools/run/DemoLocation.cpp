@@ -1,11 +1,8 @@
 #include "tools/run/DemoLocation.h"
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
-#include "platform/runtime/storage/Files.h"
-#include "platform/runtime/storage/PropertyList.h"
 #include "tools/backend/http/routes/LocationRoutes.h"
 
 void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, std::int64_t pupil) {
@@ -35,14 +32,4 @@ void DemoLocation::seed(backend::LocationRoutes& location, std::int64_t mother, 
                    {"address", "广东省深圳市福田区莲花街道莲花路莲花小学附近"},
                    {"type", "1"},
                    {"sendUserIds", std::to_string(mother)}});
-}
-
-rt::Status DemoLocation::shareFromPhone(const std::string& home, std::int64_t userId) {
-  const std::filesystem::path settings =
-      std::filesystem::path(home) / "Documents" / (std::to_string(userId) + "_mapSetting.plist");
-  std::error_code error;
-  if (std::filesystem::exists(settings, error)) return rt::Status::OK();
-  if (auto made = rt::Files::createDirectories(settings.parent_path()); !made.ok()) return made;
-  return rt::PropertyList::writeFile(settings, {{"message", true}, {"warning", false}, {"private", false}},
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }

@@ -7,9 +7,6 @@
 // footprints, its range and a location message.
 
 #include <cstdint>
-#include <string>
-
-#include "platform/runtime/core/Status.h"
 
 namespace backend {
 class LocationRoutes;
@@ -18,8 +15,4 @@ class LocationRoutes;
 class DemoLocation {
  public:
   static void seed(backend::LocationRoutes& location, std::int64_t mother, std::int64_t pupil);
-  // The pupil's phone shares its position: the map settings of `userId` in
-  // the phone's home (alerts on, not invisible), as the location settings
-  // screen saves them, unless the phone has settings of its own already.
-  static rt::Status shareFromPhone(const std::string& home, std::int64_t userId);
 };

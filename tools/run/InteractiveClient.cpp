@@ -28,6 +28,7 @@
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
 #include "tools/run/DemoFavourites.h"
+#include "tools/run/LocationWalk.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -200,6 +201,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   loop.drain();
   // The demo person's favourites are on the phone from the first sign-in on.
   const auto favourites = DemoFavourites::watchSignIns();
+  const auto sharing = options.sharePosition ? PositionSharing::watchSignIns() : nullptr;
   signIn(options.signIn);
   auto lifecycle = std::make_shared<ClientLifecycle>(app);
   auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };

@@ -31,6 +31,8 @@ struct InteractiveOptions {
   std::optional<DemoAccount> signIn;
   // The track the phone's position follows from the launch on; none, no position.
   std::optional<std::vector<geo::ScriptedFix>> track;
+  // Whoever signs in shares the phone's position (PositionSharing).
+  bool sharePosition = false;
 };
 
 // 0 when the run ended normally (window closed, "quit", end of input), 1

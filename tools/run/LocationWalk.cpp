@@ -8,7 +8,9 @@
 #include <mutex>
 #include <optional>
 
+#include "app/events/SVNotifacationCerter.h"
 #include "app/shell/SVAppDelegate.h"
+#include "foundation/session/UserSession.h"
 #include "location/SVUserInfoSingenton.h"
 #include "location/manager/ChildLocationManager.h"
 #include "location/screens/home/SVCPMainController.h"
@@ -18,6 +20,7 @@
 #include "location/SVPlace.h"
 #include "platform/location/Coordinate.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -122,6 +125,24 @@ struct HeardMessages {
 };
 
 }  // namespace
+
+std::shared_ptr<PositionSharing> PositionSharing::watchSignIns() {
+  auto watcher = std::make_shared<PositionSharing>();
+  auto share = [] {
+    const auto path = SVUserInfoSingenton::shareUserInfo()->getSaveMapSettingPath();
+    std::error_code error;
+    if (path.empty() || std::filesystem::exists(path, error)) return;
+    ChildLocationManager::saveMapSettings({{"message", true}, {"warning", false}, {"private", false}});
+    say("The phone shares its position (location settings: messages when leaving a safe range).");
+  };
+  rt::NotificationCenter::defaultCenter().addObserver(
+      watcher.get(), SVNotifacationCerter::kUserLogin, nullptr,
+      rt::weakCallback(watcher, [share](PositionSharing&, const rt::Notification&) { share(); }));
+  if (UserSession::current()) share();
+  return watcher;
+}
+
+PositionSharing::~PositionSharing() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
 int walkTrack(const std::vector<geo::ScriptedFix>& track) {
   if (track.empty()) return fail("walking: the track has no fix");

@@ -18,6 +18,7 @@
 // step passed, 1 otherwise. Main thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@
 namespace run {
 
 int walkTrack(const std::vector<geo::ScriptedFix>& track);
+
+// A phone that walks a track shares its position: each user who signs in on
+// it (and the one signed in already) without location settings of their own
+// gets them with safe-range messages on and invisibility off, saved as the
+// settings screen saves them. Watches while the object lives.
+class PositionSharing {
+ public:
+  static std::shared_ptr<PositionSharing> watchSignIns();
+  ~PositionSharing();
+};
 int watchChild(std::int32_t childId, const std::string& screensDir);
 
 }  // namespace run

@@ -50,7 +50,6 @@
 #include "tools/run/DemoAlbum.h"
 #include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoClient.h"
-#include "tools/run/DemoLocation.h"
 #include "tools/run/DemoConductor.h"
 #include "tools/run/DemoWorld.h"
 #include "tools/run/InteractiveClient.h"
@@ -344,15 +343,13 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     auto demo = run::TrackFile::readResource(pupil ? run::TrackFile::kDemoWalk : run::TrackFile::kDemoSchool);
     if (demo.ok()) options.track = std::move(*demo);
     else run::say("warning: the phone has no position: " + demo.status().message());
+    options.sharePosition = pupil && options.track;
+  } else {
+    // A walk given by hand is shared, so that a parent can follow it.
+    options.sharePosition = options.track.has_value();
   }
   if (options.track) {
     run::say("The phone's position follows a track of " + std::to_string(options.track->size()) + " fixes.");
-    for (const auto& person : standIn ? standIn->people() : std::vector<run::DemoPerson>()) {
-      if (person.account != "pupil" || !values.count("account") || values["account"] != "pupil") continue;
-      // The pupil's phone shares its position, so the mother is warned.
-      if (auto shared = DemoLocation::shareFromPhone(home, person.userId); !shared.ok())
-        run::say("warning: the pupil's location settings: " + shared.message());
-    }
   }
   if (!scripted && dataFolder) {
     run::say("The phone \"" + phone + "\" keeps its data in " + home + " (--fresh for a new one).");
