@@ -239,7 +239,8 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
 }
 
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
-                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn);
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
+                    std::optional<std::vector<geo::ScriptedFix>> track);
 
 int runInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
                    const std::string& program) {
@@ -252,11 +253,14 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
     return usage("--rewrite rewrites the stand-in's replies, not those of other hosts (--config)");
   if (values.count("account") && values.count("config"))
     return usage("--account signs in a person of the stand-in's demo school, not with --config");
+  if (values.count("track") && flags.count("no-track")) return usage("--track and --no-track do not go together");
+  auto track = trackOf(values);
+  if (!track.ok()) return usage(track.status().message());
   const bool temporary = !values.count("work-dir");
   const auto workDir = workFolder(values["work-dir"]);
   if (!workDir) return 1;
   std::unique_ptr<run::StandIn> standIn;
-  const int result = playInteractive(values, flags, program, *workDir, standIn);
+  const int result = playInteractive(values, flags, program, *workDir, standIn, std::move(*track));
   standIn.reset();
   std::error_code error;
   if (temporary) {
@@ -272,7 +276,8 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
 // The interactive run in its work folder; the stand-in it starts is left in
 // `standIn` for the caller to stop.
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
-                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn) {
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
+                    std::optional<std::vector<geo::ScriptedFix>> track) {
   const bool scripted = values.count("script") > 0;
   // The client's application home: the kept phone, or for a script (and when
   // the user has no data folder) a new phone in the work folder.
@@ -333,10 +338,7 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
       return 2;
     }
   }
-  if (values.count("track") && flags.count("no-track")) return usage("--track and --no-track do not go together");
-  auto track = trackOf(values);
-  if (!track.ok()) return usage(track.status().message());
-  options.track = std::move(*track);
+  options.track = std::move(track);
   if (standIn && !options.track && !flags.count("no-track")) {
     // In the demo school the pupil walks to school and out of its range; other phones stay at school.
     const bool pupil = values.count("account") && values["account"] == "pupil";
