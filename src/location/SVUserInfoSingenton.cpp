@@ -16,6 +16,9 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "request/get/SVKECSGetRequest.h"
 
+#include <algorithm>
+#include <limits>
+
 std::shared_ptr<SVUserInfoSingenton> SVUserInfoSingenton::shareUserInfo() {
   return SharedInstance<SVUserInfoSingenton>::get([] {
     auto instance = std::make_shared<SVUserInfoSingenton>();
@@ -76,8 +79,12 @@ std::vector<std::int64_t> SVUserInfoSingenton::parentIds() {
   if (userId() == 0) return {};
   const auto body = SVKECSGetRequest::getDataBySYNCWithURLString(parentsAddress());
   if (!body || body->empty()) return {};
-  auto reply = rt::parseJson(*body);
-  if (!reply || !reply->is_object()) return {};
+  auto reply = rt::readJson(*body);
+  if (!reply.ok()) {
+    rt::Log::warn("SVUserInfoSingenton: the parents reply is unreadable: {}", reply.status().message());
+    return {};
+  }
+  if (!reply->is_object()) return {};
   const rt::Json data = rt::valueForKey(*reply, "data");
   std::vector<std::int64_t> ids;
   if (data.is_array()) {
@@ -108,8 +115,12 @@ void SVUserInfoSingenton::getMessage(const rt::Notification& notification) {
   if (!notification.object) return;
   const std::string className = notification.object->className();
   if (className != "NSString" && className != "NSData") return;
-  auto message = rt::parseJson(notification.object->description());
-  if (!message || !message->is_object() || !message->contains("actionType")) return;
+  auto message = rt::readJson(notification.object->description(), {kMaxPushBytes, kMaxPushDepth});
+  if (!message.ok()) {
+    rt::Log::warn("SVUserInfoSingenton: a location push refused: {}", message.status().message());
+    return;
+  }
+  if (!message->is_object() || !message->contains("actionType")) return;
   const int actionType = rt::intValue((*message)["actionType"]);
   if (actionType < 1 || actionType > 3) return;
   doLoctionMessage(*message);
@@ -145,25 +156,54 @@ std::string SVUserInfoSingenton::city() const {
   return city_;
 }
 
+std::optional<std::int64_t> SVUserInfoSingenton::pushUserId(const rt::Json& value) {
+  std::int64_t id = 0;
+  if (value.is_number_integer()) {
+    id = value.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
+                                          value.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))
+                                    : value.get<std::int64_t>();
+  } else if (value.is_string()) {
+    const auto& text = value.get_ref<const std::string&>();
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
+      return std::nullopt;
+    id = std::stoll(text);
+  } else {
+    return std::nullopt;
+  }
+  if (id <= 0 || id > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
+  return id;
+}
+
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {
+  const auto about = pushUserId(rt::valueForKey(message, "userId"));
+  if (!about) {
+    rt::Log::warn("SVUserInfoSingenton: a location push about {} refused: no user id",
+                  rt::toJsonText(rt::valueForKey(message, "userId")).substr(0, 40));
+    return;
+  }
   if (!CurrentUser::currentUserId()) {
     std::lock_guard lock(mutex_);
     if (pendingMessages_.size() < kPendingBound) pendingMessages_.push_back(message);
     else rt::Log::warn("SVUserInfoSingenton: more than {} location messages before the login; one dropped", kPendingBound);
     return;
   }
-  const std::int64_t about = rt::longLongValue(rt::valueForKey(message, "userId"));
   const int me = userId();
-  if (me != 0 && about == me) return;  // a user's own events are not kept
+  if (me != 0 && *about == me) return;  // a user's own events are not kept
   SVLocationMessageModel model;
-  model.userId = about;
+  model.userId = *about;
   model.time = rt::stringValue(rt::valueForKey(message, "time"));
+  // Seconds since 1970 as text; anything longer than a number is none.
+  if (model.time.size() > 20) model.time = "0";
   model.type = rt::intValue(rt::valueForKey(message, "actionType"));
   model.latitude = rt::doubleValue(rt::valueForKey(message, "latitude"));
   model.longitude = rt::doubleValue(rt::valueForKey(message, "longitude"));
   model.phone = rt::stringValue(rt::valueForKey(message, "phone"));
+  if (model.phone.size() > kMaxPhoneBytes) {
+    rt::Log::warn("SVUserInfoSingenton: a phone of {} bytes dropped from a location message", model.phone.size());
+    model.phone.clear();
+  }
   if (!SVPlacesManager().insertlocationMessage(model)) {
-    rt::Log::warn("SVUserInfoSingenton: location message about {} not stored", about);
+    rt::Log::warn("SVUserInfoSingenton: location message about {} not stored", *about);
   }
   rt::Json kept = {{"userId", model.userId}, {"time", model.time},           {"type", model.type},
                    {"latitude", model.latitude}, {"longitude", model.longitude}, {"phone", model.phone},

@@ -13,7 +13,11 @@
 // (safety alarm) about another user is a location message: it is stored in
 // the signed-in user's cp.db, kept as the last one and announced with
 // "SVLocationMessageNotification" (the message as user info) on the posting
-// thread. Content that is not such JSON is ignored.
+// thread. Content that is not such JSON is ignored, and so is a push past
+// the bounds of a push (kPushLimits: a small object, read without building
+// anything deeper) or about an id that is no user (pushUserId); each refusal
+// is logged with its reason. A phone longer than kMaxPhoneBytes is dropped
+// from the message, a time that is no short number reads as 0.
 //
 // It also holds the user's saved location settings: doWorkFromSetting
 // schedules getMapSet on the main queue 1.0 s later, which makes the engine
@@ -76,6 +80,15 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   // doWorkFromSetting, and a logout drops them.
   void doLoctionMessage(const rt::Json& message);
   static constexpr std::size_t kPendingBound = 100;
+  // What a location push may be: a flat object of a few short fields.
+  static constexpr std::size_t kMaxPushBytes = 64 * 1024;
+  static constexpr int kMaxPushDepth = 8;
+  // The store's phone column (varchar(30)).
+  static constexpr std::size_t kMaxPhoneBytes = 30;
+  // The user a push is about: a positive whole number that fits the 32-bit
+  // user ids of the IM and the store, as a JSON number or a text of digits;
+  // nothing otherwise (not positive, too large, a fraction, no number).
+  static std::optional<std::int64_t> pushUserId(const rt::Json& value);
   // The last location message taken, if any.
   std::optional<rt::Json> lastLocationMessage() const;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "foundation/session/CurrentUser.h"
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -13,7 +14,9 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/PropertyList.h"
+#include "tests/support/HostileJson.h"
 
 namespace {
 
@@ -113,6 +116,66 @@ TEST_F(LocationPushTest, IgnoresOtherActionsOwnEventsAndBadContent) {
   push("SVOther", R"({"actionType":1,"userId":7})");
   EXPECT_TRUE(heard_.empty());
   EXPECT_FALSE(SVUserInfoSingenton::shareUserInfo()->lastLocationMessage());
+}
+
+// A push about an id that is no user of the IM (whose user ids are positive
+// 32-bit numbers) is refused and logged; one user past the bound would be
+// stored as another (the store keeps 32 bits).
+TEST_F(LocationPushTest, PushesAboutIdsThatAreNoUserAreRefused) {
+  std::vector<std::string> logged;
+  rt::Log::setObserver([&](rt::Log::Level, const std::string& line) { logged.push_back(line); });
+  const char* refused[] = {"-1",   "0",       "2147483648", "9007199254740993", "18446744073709551615",
+                           "1.5",  "\"abc\"", "\"12abc\"",  "\"\"",              "\"-3\"",
+                           "true", "null",    "[7]",        "{\"id\":7}",      "\"99999999999\""};
+  for (const char* id : refused) {
+    SCOPED_TRACE(id);
+    push("NSData", std::string(R"({"actionType":2,"time":1700000000,"userId":)") + id + "}");
+  }
+  EXPECT_TRUE(heard_.empty());
+  EXPECT_EQ(SVPlacesManager().getMessageAll()->size(), 0u);
+  EXPECT_EQ(std::count_if(logged.begin(), logged.end(),
+                          [](const std::string& line) { return line.find("refused: no user id") != std::string::npos; }),
+            static_cast<long>(std::size(refused)));
+
+  push("NSData", R"({"actionType":2,"userId":2147483647})");
+  push("NSData", R"({"actionType":2,"userId":"8"})");
+  ASSERT_EQ(heard_.size(), 2u);
+  EXPECT_EQ(heard_[0]["userId"], 2147483647);
+  EXPECT_EQ(SVPlacesManager().getMessageAll()->front().userId, 2147483647);
+  rt::Log::setObserver({});
+}
+
+// A push nested 200,000 deep or of a megabyte is refused with its reason
+// before any tree of it is built; a phone too long for the store's column is
+// dropped and a time that is no short number reads as 0, the alert kept.
+TEST_F(LocationPushTest, PushesPastTheBoundsAreRefusedAndLongFieldsDropped) {
+  std::vector<std::string> logged;
+  rt::Log::setObserver([&](rt::Log::Level, const std::string& line) { logged.push_back(line); });
+  push("NSData", R"({"actionType":2,"userId":7,"deep":)" + testing_support::deepJsonArray(200000) + "}");
+  push("NSData", R"({"actionType":2,"userId":7,"deep":)" + testing_support::deepJsonArray(20) + "}");
+  push("NSString", R"({"actionType":2,"userId":7,"phone":")" + std::string(1024 * 1024, '1') + "\"}");
+  EXPECT_TRUE(heard_.empty());
+  const auto mention = [&](const std::string& text) {
+    return std::count_if(logged.begin(), logged.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(mention("location push refused: JSON text of 400035 bytes, more than 65536"), 1);
+  EXPECT_EQ(mention("location push refused: JSON nested deeper than 8 levels"), 1);
+  EXPECT_EQ(mention("location push refused: JSON text of 1048614 bytes"), 1);
+
+  push("NSData", R"({"actionType":2,"userId":7,"phone":")" + std::string(31, '1') + R"(","time":")" +
+                     std::string(1000, '9') + R"("})");
+  push("NSData", R"({"actionType":2,"userId":7,"phone":")" + std::string(30, '1') + R"(","time":1700000000})");
+  ASSERT_EQ(heard_.size(), 2u);
+  EXPECT_EQ(heard_[0]["phone"], "");
+  EXPECT_EQ(heard_[0]["time"], "0");
+  EXPECT_EQ(heard_[1]["phone"], std::string(30, '1'));
+  auto stored = SVPlacesManager().getMessageAll();
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ(stored->front().phone, "");
+  EXPECT_EQ(stored->front().time, "0");
+  EXPECT_EQ(mention("a phone of 31 bytes dropped"), 1);
+  rt::Log::setObserver({});
 }
 
 }  // namespace

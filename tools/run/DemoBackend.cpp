@@ -59,6 +59,7 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
     if (person.account == "pupil") pupil = person.userId;
   }
   if (mother != 0 && pupil != 0) DemoLocation::seed(*location, mother, pupil);
+  demo->location_ = location;
   // The study desk's apps: the app centre, the school's recommendations, each person's desk.
   auto desk = backend::AppSystemRoutes::install(*demo->http_);
   std::vector<std::int64_t> deskPeople;

@@ -21,6 +21,10 @@
 #include "tools/run/DemoWorld.h"
 #include "tools/run/RunConfig.h"
 
+namespace backend {
+class LocationRoutes;
+}
+
 namespace run {
 
 class DemoBackend {
@@ -41,6 +45,8 @@ class DemoBackend {
 
   backend::ImBackend& im() { return *im_; }
   backend::HttpBackend& http() { return *http_; }
+  // The location service (what it was sent and pushed).
+  backend::LocationRoutes& location() { return *location_; }
 
   DemoBackend(std::unique_ptr<backend::ImBackend> im, std::unique_ptr<backend::HttpBackend> http)
       : im_(std::move(im)), http_(std::move(http)) {}
@@ -55,6 +61,7 @@ class DemoBackend {
   std::uint32_t senderId_ = 0;
   std::uint32_t receiverId_ = 0;
   std::vector<DemoPerson> people_;
+  std::shared_ptr<backend::LocationRoutes> location_;
 };
 
 }  // namespace run

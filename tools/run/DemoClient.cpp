@@ -34,6 +34,7 @@
 #include "platform/ui/views/Button.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/EveryKindReceipt.h"
+#include "tools/run/LocationWalk.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -181,6 +182,7 @@ int runDemoClient(const ClientTask& task) {
   });
   const ObserverRemoval removeLinkObserver{center, online.get()};
 
+  if (task.track) geo::LocationManager::setTrack(*task.track);
   say("launching the client");
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
@@ -246,7 +248,11 @@ int runDemoClient(const ClientTask& task) {
   say("status: online");
 
   int result = 0;
-  if (task.everyKind && task.everyKindReceived) {
+  if (task.walk && task.track) {
+    result = walkTrack(*task.track);
+  } else if (task.watchChild != 0) {
+    result = watchChild(task.watchChild, task.screensDir);
+  } else if (task.everyKind && task.everyKindReceived) {
     result = receiveEveryKind(*task.everyKind);
   } else if (task.everyKind) {
     result = sendEveryKind(*task.everyKind);

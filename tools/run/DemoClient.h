@@ -16,6 +16,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/location/LocationManager.h"
 
 #include "tools/run/EveryKindSender.h"
 #include "tools/run/RunConfig.h"
@@ -37,6 +40,13 @@ struct ClientTask {
   // When set, the login, registration and root screens are written there as
   // PNG files (login.png, register.png, root.png).
   std::string screensDir;
+  // The track the phone's position follows from the launch on.
+  std::optional<std::vector<geo::ScriptedFix>> track;
+  // When set, the phone walks its track (LocationWalk), or with watchChild
+  // not 0, follows that child on the child-location home (the other fields
+  // unused).
+  bool walk = false;
+  std::int32_t watchChild = 0;
   // How long the login may take before it counts as timed out.
   std::chrono::seconds loginTimeout{10};
 };

@@ -28,6 +28,7 @@
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
 #include "tools/run/DemoFavourites.h"
+#include "tools/run/LocationWalk.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -191,6 +192,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   configureClientHosts(options.config);
   // Web pages render with the real engine, started by the first page shown.
   ui::WpeEngine::installShared();
+  if (options.track) geo::LocationManager::setTrack(*options.track);
   auto app = SVAppDelegate::sharedAppDelegate();
   app->didFinishLaunchingWithOptions();
   // As on a phone, a launched application becomes active.
@@ -199,6 +201,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   loop.drain();
   // The demo person's favourites are on the phone from the first sign-in on.
   const auto favourites = DemoFavourites::watchSignIns();
+  const auto sharing = options.sharePosition ? PositionSharing::watchSignIns() : nullptr;
   signIn(options.signIn);
   auto lifecycle = std::make_shared<ClientLifecycle>(app);
   auto onActive = [lifecycle](bool active) { lifecycle->setActive(active); };

@@ -14,6 +14,9 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "platform/location/LocationManager.h"
 
 #include "tools/run/RunConfig.h"
 
@@ -26,6 +29,10 @@ struct InteractiveOptions {
   bool window = false;     // a desktop window (with a script: the script drives the window)
   // Signed in through the login screen when the phone has no user yet.
   std::optional<DemoAccount> signIn;
+  // The track the phone's position follows from the launch on; none, no position.
+  std::optional<std::vector<geo::ScriptedFix>> track;
+  // Whoever signs in shares the phone's position (PositionSharing).
+  bool sharePosition = false;
 };
 
 // 0 when the run ended normally (window closed, "quit", end of input), 1

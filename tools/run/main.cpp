@@ -2,7 +2,7 @@
 //
 //   kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]
 //             [--config hosts.json] [--work-dir DIR]
-//             [--rewrite ATTACKS [--rewrite-seed N]]
+//             [--rewrite ATTACKS [--rewrite-seed N]] [--track FILE | --no-track]
 //       the client as a person uses it (InteractiveClient): in a desktop
 //       window when there is a display, otherwise (or with --script or
 //       --repl) driven from the terminal; the back-end stand-in with the demo
@@ -18,6 +18,11 @@
 //             (--send TEXT --to USERID | --receive COUNT |
 //              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID)
 //             [--screens DIR] [--login-timeout S] [--parent PID]
+//   kelpa_run --client ... --track FILE (--walk | --watch-child USERID)
+//       --walk shares the phone's position and plays the track until its
+//       last fix has been handed over; --watch-child opens the child-location
+//       home on the parent's phone and follows the child until it is warned
+//       that the child left a range it drew (LocationWalk).
 //       --every-kind sends one message of every kind the chat shows to the
 //       user and the group (EveryKindSender; --card names the person of the
 //       name card), or with --from waits
@@ -52,25 +57,31 @@
 #include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
 #include "tools/run/StandInProcess.h"
+#include "tools/run/TrackFile.h"
 
 namespace {
 
 // Options without a value, and the options with one, of each way to start.
-const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help", "every-kind"};
+const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help", "every-kind",
+                                      "no-track", "walk"};
 const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script",  "repl",        "window",
-                                                   "account", "fresh",  "rewrite", "rewrite-seed"};
+                                                   "account", "fresh",  "rewrite", "rewrite-seed",
+                                                   "track",   "no-track"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
                                               "send",    "to",      "receive",       "screens",    "login-timeout",
-                                              "every-kind", "from",  "group",         "parent",     "card"};
+                                              "every-kind", "from",  "group",         "parent",     "card",
+                                              "track",   "walk",    "watch-child"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
-                                             "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card"};
+                                             "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
+                                             "track", "watch-child"};
 
 constexpr const char* kUsage =
     "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
     "                 [--config hosts.json] [--work-dir DIR] [--rewrite ATTACKS [--rewrite-seed N]]\n"
+    "                 [--track FILE | --no-track]\n"
     "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n"
     "       kelpa_run --help\n";
 
@@ -93,6 +104,11 @@ constexpr const char* kHelp =
     "  --rewrite ATTACKS   the stand-in rewrites its replies' JSON by a seeded plan:\n"
     "                      all, or some of numbers,strings,paths,lists,depth,types\n"
     "  --rewrite-seed N    the plan's seed (0 when not given); a seed replays a run\n"
+    "  --track FILE        the phone's position follows the track in FILE (lines of\n"
+    "                      seconds, latitude, longitude); in the demo school the pupil's\n"
+    "                      phone walks from home to school and out of its range\n"
+    "                      (resources/map/demo-walk.track), other phones stay at school\n"
+    "  --no-track          the phone has no position\n"
     "\n"
     "The phone keeps its data between runs, as a phone does, and its user signs in\n"
     "by itself: $XDG_DATA_HOME/kelpa/phones/<phone> (else ~/.local/share/kelpa/...;\n"
@@ -154,6 +170,14 @@ std::optional<long> wholeNumber(const std::string& text) {
   return number;
 }
 
+// The track of --track FILE; nothing without one, an error for a bad one.
+rt::Result<std::optional<std::vector<geo::ScriptedFix>>> trackOf(std::map<std::string, std::string>& values) {
+  if (!values.count("track")) return std::optional<std::vector<geo::ScriptedFix>>();
+  auto track = run::TrackFile::read(values["track"]);
+  if (!track.ok()) return track.status();
+  return std::optional<std::vector<geo::ScriptedFix>>(std::move(*track));
+}
+
 int runClient(std::map<std::string, std::string>& values, const std::set<std::string>& flags) {
   if (values.count("parent")) {
     // A client started by another program goes with it, however that ends.
@@ -181,7 +205,17 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
     if (seconds <= 0) return usage("--login-timeout takes a number of seconds");
     task.loginTimeout = std::chrono::seconds(seconds);
   }
-  if (flags.count("every-kind")) {
+  auto track = trackOf(values);
+  if (!track.ok()) return usage(track.status().message());
+  task.track = std::move(*track);
+  if (flags.count("walk") || values.count("watch-child")) {
+    const auto child = values.count("watch-child") ? wholeNumber(values["watch-child"]) : std::optional<long>(0);
+    if ((flags.count("walk") > 0) == values.count("watch-child") > 0 || !child || *child < 0 ||
+        (flags.count("walk") && !task.track))
+      return usage("--walk (with --track) or --watch-child with the child's user id");
+    task.walk = flags.count("walk") > 0;
+    task.watchChild = static_cast<std::int32_t>(*child);
+  } else if (flags.count("every-kind")) {
     task.everyKindReceived = values.count("from") > 0;
     const auto peer = wholeNumber(values[task.everyKindReceived ? "from" : "to"]);
     const auto group = wholeNumber(values["group"]);
@@ -205,7 +239,8 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
 }
 
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
-                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn);
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
+                    std::optional<std::vector<geo::ScriptedFix>> track);
 
 int runInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
                    const std::string& program) {
@@ -218,11 +253,14 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
     return usage("--rewrite rewrites the stand-in's replies, not those of other hosts (--config)");
   if (values.count("account") && values.count("config"))
     return usage("--account signs in a person of the stand-in's demo school, not with --config");
+  if (values.count("track") && flags.count("no-track")) return usage("--track and --no-track do not go together");
+  auto track = trackOf(values);
+  if (!track.ok()) return usage(track.status().message());
   const bool temporary = !values.count("work-dir");
   const auto workDir = workFolder(values["work-dir"]);
   if (!workDir) return 1;
   std::unique_ptr<run::StandIn> standIn;
-  const int result = playInteractive(values, flags, program, *workDir, standIn);
+  const int result = playInteractive(values, flags, program, *workDir, standIn, std::move(*track));
   standIn.reset();
   std::error_code error;
   if (temporary) {
@@ -238,7 +276,8 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
 // The interactive run in its work folder; the stand-in it starts is left in
 // `standIn` for the caller to stop.
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
-                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn) {
+                    const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
+                    std::optional<std::vector<geo::ScriptedFix>> track) {
   const bool scripted = values.count("script") > 0;
   // The client's application home: the kept phone, or for a script (and when
   // the user has no data folder) a new phone in the work folder.
@@ -298,6 +337,21 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
       run::say("FAILED: the demo school has no account \"" + values["account"] + "\"");
       return 2;
     }
+  }
+  options.track = std::move(track);
+  if (standIn && !options.track && !flags.count("no-track")) {
+    // In the demo school the pupil walks to school and out of its range; other phones stay at school.
+    const bool pupil = values.count("account") && values["account"] == "pupil";
+    auto demo = run::TrackFile::readResource(pupil ? run::TrackFile::kDemoWalk : run::TrackFile::kDemoSchool);
+    if (demo.ok()) options.track = std::move(*demo);
+    else run::say("warning: the phone has no position: " + demo.status().message());
+    options.sharePosition = pupil && options.track;
+  } else {
+    // A walk given by hand is shared, so that a parent can follow it.
+    options.sharePosition = options.track.has_value();
+  }
+  if (options.track) {
+    run::say("The phone's position follows a track of " + std::to_string(options.track->size()) + " fixes.");
   }
   if (!scripted && dataFolder) {
     run::say("The phone \"" + phone + "\" keeps its data in " + home + " (--fresh for a new one).");

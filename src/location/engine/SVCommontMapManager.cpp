@@ -13,6 +13,7 @@
 #include "platform/map/SearchService.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/get/SVKECSGetRequest.h"
@@ -223,9 +224,10 @@ void SVCommontMapManager::getSafeRegionByUserId(int userId) {
         auto self = weak.lock();
         if (!self || generation != self->generation_) return;
         self->fetchingRegions_ = false;
-        auto reply = rt::parseJson(body);
+        auto reply = rt::readJson(body);
+        if (!reply.ok()) rt::Log::warn("location engine: the ranges reply is unreadable: {}", reply.status().message());
         // A reply without a list of ranges is asked again at the next fix.
-        if (!reply || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return;
+        if (!reply.ok() || !reply->is_object() || !reply->contains("data") || !(*reply)["data"].is_array()) return;
         self->setSafeRegionSetByParents((*reply)["data"]);
         self->sendSpealiyLocation();
       },

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <mutex>
+
 #include "location/SVUserInfoSingenton.h"
 #include "location/engine/SVCommontMapManager.h"
 #include "location/store/SVPlacesManager.h"
@@ -15,6 +18,8 @@
 #include "platform/runtime/storage/PropertyList.h"
 #include "tests/location/LocationStandInTest.h"
 #include "tests/location/engine/EngineTestSupport.h"
+#include "platform/runtime/log/Log.h"
+#include "tools/backend/http/HttpFaults.h"
 
 namespace {
 
@@ -125,6 +130,42 @@ TEST_F(AutoSendTest, AChildLeavingARangeReachesTheParentsStore) {
   EXPECT_EQ(stored->front().type, 2);
   EXPECT_EQ(stored->front().phone, "13800000001");
   EXPECT_NEAR(stored->front().latitude, northOf(kTownCentre, 800).latitude, 1e-5);
+}
+
+// The parents and the ranges replies nested 200,000 deep are refused where
+// they are read, with the reason logged: no parents, no ranges (asked again
+// at the next fix, which gets them).
+TEST_F(AutoSendTest, RepliesNestedPastTheBoundAreRefusedWithTheReason) {
+  std::mutex mutex;  // guards logged: the parents are read on a global queue
+  std::vector<std::string> logged;
+  rt::Log::setObserver([&](rt::Log::Level, const std::string& line) {
+    std::lock_guard lock(mutex);
+    logged.push_back(line);
+  });
+  auto mentions = [&](const std::string& text) {
+    std::lock_guard lock(mutex);
+    return std::count_if(logged.begin(), logged.end(),
+                         [&](const std::string& line) { return line.find(text) != std::string::npos; });
+  };
+  routes->bind(501, user.userId);
+  routes->setSafeRange({501, user.userId, kTownCentre.latitude, kTownCentre.longitude, 500});
+  server->faults().inject(backend::HttpFault::DeepJson, "/v2/location/get_bind_parent", 1);
+  EXPECT_TRUE(singleton->parentIds().empty());
+  EXPECT_EQ(mentions("the parents reply is unreadable: JSON nested deeper than 512 levels"), 1);
+  EXPECT_EQ(singleton->parentIds(), std::vector<std::int64_t>{501}) << "asked again";
+
+  server->faults().inject(backend::HttpFault::DeepJson, "/v2/location/get_safe_scope", 1);
+  geo::LocationManager::setTrack({{1, kTownCentre}, {60, northOf(kTownCentre, 800)}});
+  saveSettings(user.userId, true, true);
+  applySettings();
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  ASSERT_TRUE(pumpUntil([&] { return mentions("the ranges reply is unreadable: JSON nested deeper") == 1; }));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(singleton->mapManager()->safeRegionSetByParents().has_value());
+  rt::Clock::shared().advance(std::chrono::seconds(60));
+  ASSERT_TRUE(pumpUntil([&] { return !routes->pushes().empty(); }));
+  EXPECT_EQ(routes->uploads().front()["type"], "2");
+  rt::Log::setObserver({});
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include "common/navigation/ContactPickerInputs.h"
 #include "foundation/helpers/UIImageCSExtension.h"
 #include "location/SVCSCPMapView.h"
+#include "im/module/push/PushContent.h"
 #include "location/SVPlace.h"
+#include "location/SVUserInfoSingenton.h"
 #include "location/manager/ChildLocationManager.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "location/screens/home/SVMapFooterView.h"
@@ -345,6 +347,48 @@ TEST_F(SVCPMainControllerTest, TheMessageButtonIsMarkedOnlyForAnUnreadMessage) {
     navigation->popToRootViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }
+}
+
+// A location message stored while the home is open marks the message
+// button and moves the shown child's marker to where the service now has it;
+// back from the list, where it was read, the mark goes.
+TEST_F(SVCPMainControllerTest, AMessageWhileOpenMarksTheButtonAndMovesTheChild) {
+  bindChild(6001, "%E5%AD%A6%E6%A0%A1%E8%B7%AF", 22.55, 114.06, 1700000000);
+  auto home = openHome(1);
+  touch->tapView(home->stripButton());
+  rt::RunLoop::main().drain();
+  touch->tapView(home->slots().at(0));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(home->currentUserLocation(), (mapkit::Coordinate{22.55, 114.06}));
+  EXPECT_FALSE(home->haveNewMessage());
+
+  // The child's upload moved it; its alert reaches this phone as a push.
+  routes->addPosition(6001, {{"latitude", 22.5401}, {"longitude", 114.0655}, {"address", "彩田路"},
+                             {"startTime", 1700000600}});
+  const std::size_t asked = requestsTo(path("footprint"));
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      SVUserInfoSingenton::kLocationPushNotification,
+      PushContent::bytes(R"({"actionType":2,"userId":6001,"time":1700000600})"));
+  waitForRequests(path("footprint"), asked + 1);
+  ASSERT_TRUE(pumpUntil([&] { return home->currentUserLocation() == mapkit::Coordinate{22.5401, 114.0655}; }));
+  EXPECT_TRUE(home->haveNewMessage());
+  EXPECT_EQ(home->newPlace()->title(), "彩田路");
+  EXPECT_EQ(home->maMapView()->myMapView()->annotations().size(), 1u) << "the marker moved, not doubled";
+
+  // A message about a child not bound here marks the button only.
+  rt::NotificationCenter::defaultCenter().postNotificationName(
+      SVUserInfoSingenton::kLocationPushNotification,
+      PushContent::bytes(R"({"actionType":2,"userId":7777,"time":1700000600})"));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(requestsTo(path("footprint")), asked + 1);
+
+  home->getMessages();
+  auto* list = topInputs<WarningListInputs>();
+  ASSERT_NE(list, nullptr);
+  for (const auto& message : list->messageArray) ChildLocationManager::markMessageRead(message.messageId);
+  navigation->popViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(home->haveNewMessage());
 }
 
 }  // namespace

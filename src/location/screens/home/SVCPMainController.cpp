@@ -9,9 +9,11 @@
 #include "location/SVCSCPMapView.h"
 #include "location/SVMapScaleButtonView.h"
 #include "location/SVPlace.h"
+#include "location/SVUserInfoSingenton.h"
 #include "location/manager/ChildLocationManager.h"
 #include "location/screens/home/SVMapFooterView.h"
 #include "platform/map/MapView.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/time/DateFormatter.h"
@@ -69,6 +71,13 @@ void SVCPMainController::buildView() {
                                                           if (auto home = weak.lock())
                                                             home->bindUserNotification(notification.userInfo);
                                                         });
+    // Announced on the IM notification queue, once the message is stored.
+    rt::NotificationCenter::defaultCenter().addObserver(
+        this, SVUserInfoSingenton::kLocationMessageNotification, nullptr, [weak](const rt::Notification& notification) {
+          rt::mainQueue()->async([weak, message = notification.userInfo] {
+            if (auto home = weak.lock()) home->locationMessageArrived(message);
+          });
+        });
     observing_ = true;
   }
   loadData();
@@ -127,6 +136,38 @@ void SVCPMainController::buildView() {
   });
   view()->addSubview(footer_);
   doNavigatiion();
+}
+
+void SVCPMainController::viewWillAppear(bool animated) {
+  SVUIViewController::viewWillAppear(animated);
+  // Messages read in the list since: the mark follows the store.
+  if (!footer_) return;
+  getNewMessage();
+  doNavigatiion();
+}
+
+void SVCPMainController::locationMessageArrived(const rt::Json& message) {
+  getNewMessage();
+  doNavigatiion();
+  const int childId = static_cast<int>(rt::longLongValue(rt::valueForKey(message, "userId")));
+  const auto bound = std::find_if(users_.begin(), users_.end(), [childId](const rt::Json& entry) {
+    return rt::intValue(rt::valueForKey(entry, "chilId")) == childId;
+  });
+  if (childId <= 0 || bound == users_.end()) return;
+  // The child has moved: its entry is asked for again, and its marker moves when it is the one shown.
+  std::weak_ptr<SVCPMainController> weak = self<SVCPMainController>();
+  ChildLocationManager::getBindChildPosition(childId, [weak, childId](const rt::Json& entry) {
+    auto home = weak.lock();
+    if (!home) return;
+    for (auto& kept : home->users_) {
+      if (rt::intValue(rt::valueForKey(kept, "chilId")) == childId) kept = entry;
+    }
+    if (home->selectId_ == childId && home->haveLocation_) {
+      home->currentDataArray_.reset();
+      if (entry.contains("data") && !entry["data"].is_null()) home->currentDataArray_ = entry["data"];
+      home->placeChild(entry);
+    }
+  });
 }
 
 void SVCPMainController::loadMap() {
@@ -285,12 +326,15 @@ void SVCPMainController::selectUser(const std::shared_ptr<ui::View>& slot) {
   currentDataArray_.reset();
   if (entry.contains("data") && !entry["data"].is_null()) currentDataArray_ = entry["data"];
   selectId_ = rt::intValue(rt::valueForKey(entry, "chilId"));
-  const rt::Json* record = latestRecord(currentDataArray_);
-  if (!record) {
+  if (!placeChild(entry)) {
     showAlert("", "尚未有位置数据");
     haveLocation_ = false;
-    return;
   }
+}
+
+bool SVCPMainController::placeChild(const rt::Json& entry) {
+  const rt::Json* record = latestRecord(currentDataArray_);
+  if (!record) return false;
   const mapkit::Coordinate coordinate{rt::doubleValue(rt::valueForKey(*record, "latitude")),
                                       rt::doubleValue(rt::valueForKey(*record, "longitude"))};
   maMapView_->myMapView()->setRegion(mapkit::regionWithDistances(coordinate, 2800, 4000), true);
@@ -300,9 +344,10 @@ void SVCPMainController::selectUser(const std::shared_ptr<ui::View>& slot) {
   newPlace_ = std::make_shared<SVPlace>(
       coordinate, rt::percentUnescape(address).value_or(address),
       formartTimeString(static_cast<std::int32_t>(rt::longLongValue(rt::valueForKey(*record, "startTime")))));
-  newPlace_->setUserId(std::to_string(selectId_));
+  newPlace_->setUserId(std::to_string(rt::intValue(rt::valueForKey(entry, "chilId"))));
   maMapView_->myMapView()->addAnnotation(newPlace_);
   haveLocation_ = true;
+  return true;
 }
 
 void SVCPMainController::removeUser(const std::shared_ptr<ui::View>&) {

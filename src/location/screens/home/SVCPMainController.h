@@ -5,7 +5,10 @@
 // child and shows its latest position, a long press starts delete mode, the
 // last slot adds family members through the contact picker), the zoom and
 // back-to-me buttons, the footer (footprints, safe range, settings) and the
-// message button with its new-message mark.
+// message button with its new-message mark. A location message that comes
+// while the home is open marks the button and moves its child's marker to
+// the position the service now has; coming back to the home reads the mark
+// again.
 //
 // Requests and the message store go through ChildLocationManager; the screens
 // it opens are made by typed name. Made with ui::ViewController::make (also
@@ -47,6 +50,7 @@ class SVCPMainController : public SVUIViewController,
   ~SVCPMainController() override;
   std::string className() const override { return "SVCPMainController"; }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   void buildView();
   void loadData();
@@ -56,6 +60,8 @@ class SVCPMainController : public SVUIViewController,
   void configureAPIKey();
   void reloadBindUser();
   void bindUserNotification(const rt::Json& userInfo);
+  // A location message was stored (the message as the location singleton announces it).
+  void locationMessageArrived(const rt::Json& message);
 
   void showUsers();
   void listUsers();
@@ -88,6 +94,8 @@ class SVCPMainController : public SVUIViewController,
   // The stored messages as last handed to the message list.
   const std::vector<SVLocationMessageModel>& newMessage() const { return newMessage_; }
   bool isFirstLoadUserList() const { return isFirstLoadUserList_; }
+  // Whether the message button shows the new-message mark.
+  bool haveNewMessage() const { return haveNewMessage_; }
   const std::shared_ptr<SVCSCPMapView>& maMapView() const { return maMapView_; }
   const std::shared_ptr<ui::ScrollView>& userListScroll() const { return userListScroll_; }
   const std::shared_ptr<ui::Button>& stripButton() const { return stripButton_; }
@@ -105,6 +113,8 @@ class SVCPMainController : public SVUIViewController,
   void loadMap();
   void showAlert(const std::string& title, const std::string& message);
   std::shared_ptr<ui::View> makeSlot(const rt::Json& entry, long index);
+  // Shows the entry's latest position on the map; false when it has none.
+  bool placeChild(const rt::Json& entry);
 
   rt::Json users_ = rt::Json::array();
   std::optional<rt::Json> currentDataArray_;
