@@ -30,8 +30,12 @@ constexpr const char* kSilenceWord = "+sil+";
 // readings of the scoring table in tests/platform/speech.
 constexpr double kGoodGap = -15.0;
 constexpr double kFloorGap = -75.0;
-// A recording whose loudest 100 ms stays below this RMS level holds no speech.
+// Frames quieter than this RMS level hold no speech.
 constexpr double kQuietRms = 100.0;
+// The faint noise every microphone adds (about -63 dBFS), added to each
+// recording: stretches of digital silence, as in gated or synthetic speech,
+// otherwise give the model features it never saw and stops read as silence.
+constexpr int kNoiseFloor = 40;
 
 bool isWordChar(unsigned char c) { return std::isalnum(c) || c >= 0x80; }
 
@@ -52,15 +56,62 @@ std::string baseWord(const char* word) {
 // 0 to 1 from a gap per frame.
 double goodness(double gap) { return std::clamp((gap - kFloorGap) / (kGoodGap - kFloorGap), 0.0, 1.0); }
 
-bool holdsSpeech(const std::vector<int16_t>& pcm) {
-  const std::size_t window = PronunciationScorer::kSampleRate / 10;
-  for (std::size_t at = 0; at < pcm.size(); at += window / 2) {
-    const std::size_t end = std::min(pcm.size(), at + window);
-    double sum = 0;
-    for (std::size_t i = at; i < end; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
-    if (end > at && std::sqrt(sum / static_cast<double>(end - at)) >= kQuietRms) return true;
+// The same noise for every recording, so that a recording always scores the
+// same.
+std::vector<int16_t> withNoiseFloor(const std::vector<int16_t>& pcm) {
+  std::vector<int16_t> out(pcm.size());
+  uint32_t state = 12345;
+  for (std::size_t i = 0; i < pcm.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    const int noise = static_cast<int>((state >> 16) % (2 * kNoiseFloor + 1)) - kNoiseFloor;
+    out[i] = static_cast<int16_t>(std::clamp(pcm[i] + noise, -32768, 32767));
   }
-  return false;
+  return out;
+}
+
+// Order-4 linear prediction gain of one frame, in dB: a tone, a few tones
+// together or a sweep are predicted almost exactly (over 40 dB here), speech
+// never (under 25 dB), noise not at all.
+double predictionGain(const int16_t* frame, std::size_t n) {
+  constexpr int kOrder = 4;
+  std::vector<double> x(n);
+  for (std::size_t i = 0; i < n; ++i)
+    x[i] = frame[i] * (0.54 - 0.46 * std::cos(2 * M_PI * static_cast<double>(i) / static_cast<double>(n - 1)));
+  double r[kOrder + 1] = {};
+  for (int k = 0; k <= kOrder; ++k)
+    for (std::size_t i = static_cast<std::size_t>(k); i < n; ++i) r[k] += x[i] * x[i - static_cast<std::size_t>(k)];
+  if (r[0] <= 0) return 0;
+  // Levinson-Durbin: the prediction error left after each order.
+  double a[kOrder + 1] = {1}, error = r[0];
+  for (int i = 1; i <= kOrder && error > 0; ++i) {
+    double acc = r[i];
+    for (int j = 1; j < i; ++j) acc += a[j] * r[i - j];
+    const double k = -acc / error;
+    double next[kOrder + 1];
+    std::copy(std::begin(a), std::end(a), std::begin(next));
+    for (int j = 1; j < i; ++j) next[j] = a[j] + k * a[i - j];
+    next[i] = k;
+    std::copy(std::begin(next), std::end(next), std::begin(a));
+    error *= 1 - k * k;
+  }
+  return error > 0 ? 10 * std::log10(r[0] / error) : 100;
+}
+
+// Whether the recording (with its noise floor) holds speech: some 25 ms
+// frames loud enough, and most of them not tonal.
+bool holdsSpeech(const std::vector<int16_t>& pcm) {
+  constexpr std::size_t kFrame = PronunciationScorer::kSampleRate / 40;
+  constexpr std::size_t kStep = PronunciationScorer::kSampleRate / 100;
+  constexpr double kTonalGain = 30.0;
+  std::size_t loud = 0, tonal = 0;
+  for (std::size_t at = 0; at + kFrame <= pcm.size(); at += kStep) {
+    double sum = 0;
+    for (std::size_t i = at; i < at + kFrame; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
+    if (std::sqrt(sum / kFrame) < kQuietRms) continue;
+    ++loud;
+    if (predictionGain(pcm.data() + at, kFrame) > kTonalGain) ++tonal;
+  }
+  return loud > 0 && tonal * 2 < loud;
 }
 
 struct Segment {
@@ -128,8 +179,32 @@ std::vector<std::string> PronunciationScorer::referenceWords(const std::string& 
   return words;
 }
 
-rt::Status PronunciationScorer::load() {
-  if (decoder_) return rt::Status::OK();
+rt::Result<std::unique_ptr<PronunciationScorer::Decoder>> PronunciationScorer::takeDecoder() {
+  std::unique_lock lock(mutex_);
+  returned_.wait(lock, [&] { return !idle_.empty() || made_ < kDecoders; });
+  if (!idle_.empty()) {
+    auto decoder = std::move(idle_.back());
+    idle_.pop_back();
+    return decoder;
+  }
+  ++made_;
+  lock.unlock();
+  auto made = makeDecoder();
+  if (!made.ok()) {
+    lock.lock();
+    --made_;
+    returned_.notify_one();
+  }
+  return made;
+}
+
+void PronunciationScorer::giveBack(std::unique_ptr<Decoder> decoder) {
+  std::lock_guard lock(mutex_);
+  idle_.push_back(std::move(decoder));
+  returned_.notify_one();
+}
+
+rt::Result<std::unique_ptr<PronunciationScorer::Decoder>> PronunciationScorer::makeDecoder() {
   if (!modelInstalled()) return evaluationError(kErrorServer);
   const std::string hmm = (kModelRoot / "en-us").string();
   const std::string dict = (kModelRoot / "cmudict-en-us.dict").string();
@@ -167,8 +242,7 @@ rt::Status PronunciationScorer::load() {
   const int set = ps_set_fsg(ps, "loop", loop);
   fsg_model_free(loop);  // the search keeps its own reference
   if (set < 0) return evaluationError(kErrorServer);
-  decoder_ = std::move(decoder);
-  return rt::Status::OK();
+  return decoder;
 }
 
 rt::Result<rt::Json> PronunciationScorer::score(const std::vector<int16_t>& pcm, const std::string& text) {
@@ -178,9 +252,12 @@ rt::Result<rt::Json> PronunciationScorer::score(const std::vector<int16_t>& pcm,
   if (words.size() > kMaxWords) return evaluationError(kErrorTextTooLong);
   if (pcm.size() > static_cast<std::size_t>(kMaxSeconds) * kSampleRate) return evaluationError(kErrorSpeechTooLong);
 
-  std::lock_guard lock(mutex_);
-  if (auto s = load(); !s.ok()) return s;
-  ps_decoder_t* ps = decoder_->ps;
+  auto taken = takeDecoder();
+  if (!taken.ok()) return taken.status();
+  std::shared_ptr<Decoder> decoder(std::move(taken.value()).release(), [this](Decoder* d) {
+    giveBack(std::unique_ptr<Decoder>(d));
+  });
+  ps_decoder_t* ps = decoder->ps;
 
   std::vector<std::string> keys;
   for (const auto& w : words) {
@@ -213,10 +290,10 @@ rt::Result<rt::Json> PronunciationScorer::score(const std::vector<int16_t>& pcm,
 
   std::vector<Segment> aligned;
   std::vector<Segment> loop;
-  if (holdsSpeech(pcm)) {
-    if (setGrammar("strict", false)) aligned = decoder_->decode("strict", pcm);
-    if (aligned.empty() && setGrammar("loose", true)) aligned = decoder_->decode("loose", pcm);
-    if (!aligned.empty()) loop = decoder_->decode("loop", pcm);
+  if (const auto heard = withNoiseFloor(pcm); holdsSpeech(heard)) {
+    if (setGrammar("strict", false)) aligned = decoder->decode("strict", heard);
+    if (aligned.empty() && setGrammar("loose", true)) aligned = decoder->decode("loose", heard);
+    if (!aligned.empty()) loop = decoder->decode("loop", heard);
   }
 
   // The loop's acoustic score per frame, each of its segments spread evenly

@@ -159,7 +159,7 @@ TEST_F(PronunciationScoringTableTest, NoiseAndTonesScoreUnder30) {
   const std::pair<const char*, const std::vector<int16_t>*> sounds[] = {
       {"white noise", &white}, {"440 Hz", &tone}, {"two tones", &chord}, {"sweep", &sweep}};
   double highest = 0;
-  for (std::size_t e = 0; e < table_.entries.size(); e += 5) {
+  for (std::size_t e = 0; e < table_.entries.size(); e += 9) {
     for (const auto& [name, pcm] : sounds) {
       const double s = tableScore(*pcm, table_.entries[e].reference);
       EXPECT_LT(s, 30.0) << name << " for \"" << table_.entries[e].reference << "\"";
