@@ -70,7 +70,7 @@ TEST_F(PronunciationScorerTest, EachRecordingScoresOnItsOwnWhateverCameBefore) {
   }();
   const double first = score(right, text);
   EXPECT_GE(first, 60.0);
-  for (const std::vector<int16_t>* before : {&noise, &loudTone, &other}) {
+  for (const auto* before : std::initializer_list<const std::vector<int16_t>*>{&noise, &loudTone, &other}) {
     score(*before, text);
     EXPECT_NEAR(score(right, text), first, 2.0);
   }
