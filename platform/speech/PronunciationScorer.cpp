@@ -27,7 +27,7 @@ constexpr const char* kSilenceWord = "+sil+";
 // Per frame, how far the aligned reading's acoustic score falls below the
 // free phone loop's over the same frames: a reading of the reference stays
 // near kGoodGap, other words fall past kFloorGap. Measured on espeak-ng
-// readings of the scoring table in tests/platform/speech.
+// readings of the scoring table in tests/data/speech.
 constexpr double kGoodGap = -15.0;
 constexpr double kFloorGap = -75.0;
 // Frames quieter than this RMS level hold no speech.
@@ -149,7 +149,7 @@ struct PronunciationScorer::Decoder {
       ps_seg_frames(seg, &s.first, &s.last);
       int32 lscr = 0, lback = 0;
       ps_seg_prob(seg, &s.ascr, &lscr, &lback);
-      if (s.last >= s.first) segments.push_back(std::move(s));
+      if (s.first >= 0 && s.last >= s.first) segments.push_back(std::move(s));
     }
     return segments;
   }
@@ -216,7 +216,7 @@ rt::Result<std::unique_ptr<PronunciationScorer::Decoder>> PronunciationScorer::m
   cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-logfn",
                                  "/dev/null", "-compallsen", "yes", "-remove_noise", "no", "-remove_silence", "no",
                                  "-dither", "no", "-fsgusefiller", "no", "-bestpath", "no", "-wip", "1.0", "-pip",
-                                 "1.0", "-beam", "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80", nullptr);
+                                 "1.0", "-beam", "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80", "-topn", "2", nullptr);
   if (!config) return evaluationError(kErrorServer);
   ps_decoder_t* ps = ps_init(config);
   cmd_ln_free_r(config);
@@ -319,7 +319,8 @@ rt::Result<rt::Json> PronunciationScorer::score(const std::vector<int16_t>& pcm,
   int wordFrames = 0;
   std::size_t alignedWords = 0;
   std::size_t next = 0;  // the first reference word not yet aligned
-  for (const auto& seg : loop.empty() ? std::vector<Segment>{} : aligned) {
+  if (loop.empty()) aligned.clear();  // nothing to compare with
+  for (const auto& seg : aligned) {
     const double g = gap(seg);
     totalGap += g;
     if (seg.word == kSilenceWord) {

@@ -124,6 +124,7 @@ TEST_F(PronunciationScoringTableTest, EveryRightReadingOutscoresTheWrongOnesRead
   other.join();
 
   std::vector<double> margins;
+  double lowestRightOfAll = 100, highestWrongOfAll = 0;
   for (std::size_t e = 0; e < table_.entries.size(); ++e) {
     double lowestRight = 100, highestWrong = 0;
     for (const auto& job : jobs) {
@@ -132,6 +133,8 @@ TEST_F(PronunciationScoringTableTest, EveryRightReadingOutscoresTheWrongOnesRead
       if (job.right) lowestRight = std::min(lowestRight, job.score);
       else highestWrong = std::max(highestWrong, job.score);
     }
+    lowestRightOfAll = std::min(lowestRightOfAll, lowestRight);
+    highestWrongOfAll = std::max(highestWrongOfAll, highestWrong);
     const auto& entry = table_.entries[e];
     EXPECT_GT(lowestRight, highestWrong) << "\"" << entry.reference << "\" read right scores " << lowestRight
                                          << ", \"" << entry.wrong << "\" read for it " << highestWrong;
@@ -140,7 +143,8 @@ TEST_F(PronunciationScoringTableTest, EveryRightReadingOutscoresTheWrongOnesRead
   std::sort(margins.begin(), margins.end());
   const double median = margins[margins.size() / 2];
   std::cout << "scoring table: " << margins.size() << " entries, margin min " << margins.front() << ", median "
-            << median << "\n";
+            << median << "; right readings from " << lowestRightOfAll << ", wrong ones up to " << highestWrongOfAll
+            << "\n";
   EXPECT_GE(median, 25.0);
 }
 
