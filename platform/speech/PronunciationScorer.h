@@ -3,17 +3,22 @@
 // PronunciationScorer: scores a recording of 16-bit mono PCM at 16,000 Hz
 // against a reference text, offline, with pocketsphinx and its US English
 // model. The recording is aligned with the reference words (in order, all of
-// them if it can be, else the words it can, at half their score); each
-// aligned word scores by how close its acoustic score per frame comes to the
-// best the model finds for those frames, 0 to 10; the text scores the mean of its words, unaligned
-// words counting 0, times ten (0 to 100). The result is the evaluator's
-// result JSON (see SpeechEvaluator.h), silences as "sil" words.
+// them if it can be, else the words it can) and decoded again with a free
+// phone loop, the best reading of any sounds; how far the alignment's
+// acoustic score per frame falls below the loop's over the same frames tells
+// how well the reference was read. A word scores by its frames (0 to 10); the
+// text by all frames of the alignment, its silences included, in proportion
+// to the words aligned (0 to 100). A recording without speech scores 0. Each
+// recording is scored on its own: nothing carries over from the one before.
+// The result is the evaluator's result JSON (see SpeechEvaluator.h),
+// silences as "sil" words.
 //
-// The model loads once per process, on first use. Thread-safe: one decoding
-// at a time. Failures are Status values whose domain is one of the
+// Decoders load on first use and are kept for the process. Thread-safe: up
+// to kDecoders recordings are scored at once, each with its own decoder. Failures are Status values whose domain is one of the
 // evaluator's error domains: an empty text, a text too long, a word the
 // dictionary lacks, a recording too long, a model that cannot be loaded.
 
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -33,6 +38,7 @@ class PronunciationScorer {
   static constexpr std::size_t kMaxWords = 64;
   static constexpr std::size_t kMaxTextBytes = 1024;
   static constexpr int kMaxSeconds = 60;
+  static constexpr std::size_t kDecoders = 2;
 
   static PronunciationScorer& shared();
 
@@ -52,10 +58,16 @@ class PronunciationScorer {
   struct Decoder;
   PronunciationScorer();
 
-  rt::Status load();  // with mutex_ held
+  // An idle decoder, made when fewer than kDecoders exist; waits for one
+  // otherwise.
+  rt::Result<std::unique_ptr<Decoder>> takeDecoder();
+  void giveBack(std::unique_ptr<Decoder> decoder);
+  static rt::Result<std::unique_ptr<Decoder>> makeDecoder();
 
-  std::mutex mutex_;  // guards decoder_ and every decoding
-  std::unique_ptr<Decoder> decoder_;
+  std::mutex mutex_;  // guards idle_ and made_
+  std::condition_variable returned_;
+  std::vector<std::unique_ptr<Decoder>> idle_;
+  std::size_t made_ = 0;
 };
 
 }  // namespace speech

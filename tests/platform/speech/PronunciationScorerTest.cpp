@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/speech/SpeechEvaluator.h"
 #include "tests/platform/speech/EspeakReading.h"
 
@@ -48,6 +50,29 @@ TEST_F(PronunciationScorerTest, AReadingOfTheTextScoresClearlyAboveOtherWordsAnd
     EXPECT_GE(right - wrong, 30.0) << "right " << right << ", other words " << wrong;
     EXPECT_LT(quiet, wrong + 0.001);
     EXPECT_EQ(quiet, 0.0);
+  }
+}
+
+TEST_F(PronunciationScorerTest, EachRecordingScoresOnItsOwnWhateverCameBefore) {
+  const std::string text = "My sister plays the piano after school";
+  const auto right = reading(text, "en-us", 120);
+  const auto other = reading("the weather was cold and windy yesterday", "en-us", 120);
+  std::vector<int16_t> noise(16000 * 2);  // loud white noise
+  uint32_t state = 1;
+  for (auto& s : noise) {
+    state = state * 1103515245u + 12345u;
+    s = static_cast<int16_t>(static_cast<int>((state >> 16) % 16001) - 8000);
+  }
+  const std::vector<int16_t> loudTone = [] {
+    std::vector<int16_t> tone(16000 * 2);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<int16_t>(20000 * std::sin(0.2 * i));
+    return tone;
+  }();
+  const double first = score(right, text);
+  EXPECT_GE(first, 60.0);
+  for (const auto* before : std::initializer_list<const std::vector<int16_t>*>{&noise, &loudTone, &other}) {
+    score(*before, text);
+    EXPECT_NEAR(score(right, text), first, 2.0);
   }
 }
 
