@@ -6,7 +6,6 @@
 #include "common/helpers/SVFDUtil.h"
 #include "common/photo/SVFZIconLoader.h"
 #include "common/voice/SVFDPlayAudioView.h"
-#include "friendzone/data/SVFZParseController.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
@@ -28,17 +27,6 @@ std::shared_ptr<SVFZContentModel> noticePost(const SVFZContentModel& notice) {
   auto empty = std::make_shared<SVFZContentModel>();
   empty->init();
   return empty;
-}
-
-// A notice keeps the name known when it came: the author's id when the
-// relation store had not learnt the name yet (a login's offline notices
-// come before the lists). Such a row asks for the name again.
-std::string authorName(const SVFZContentModel& notice) {
-  const std::string account = notice.account.value_or("");
-  const long long author = notice.userID.value_or(0);
-  if (author == 0 || (!account.empty() && account != std::to_string(author))) return account;
-  const auto known = SVFZParseController::getUserInfoByUserId(author).realName;
-  return known && !known->empty() ? *known : account;
 }
 
 bool isComment(const SVFZContentModel& notice) { return notice.type.value_or(0) == SVFZMsgModel::kComment; }
@@ -154,7 +142,7 @@ void SVFZNewMsgNotifyTableViewCell::initData(const std::shared_ptr<SVFZContentMo
   const std::string avatar = notice->avatar.value_or("");
   if (!avatar.empty()) SVFZIconLoader::getInstance()->loadIconUrl(avatar, btnAvatar_);
 
-  const std::string account = authorName(*notice);
+  const std::string account = notice->account.value_or("");
   btnUser_->setTitle(account, ui::ControlStateNormal);
   ui::Rect nameFrame = btnUser_->frame();
   nameFrame.size.width = std::min(kNameMaxWidth, std::ceil(ui::TextMetrics::widthOfText(account, ui::Font::boldSystemFont(14))));
