@@ -14,6 +14,8 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/support/ScreenTest.h"
+#include "tools/backend/http/routes/ClassCircleRoutes.h"
+#include "tools/backend/http/routes/FriendZoneRoutes.h"
 
 namespace {
 
@@ -22,6 +24,9 @@ class SVFDFindViewControllerTest : public screen_test::ScreenTest {
   void SetUp() override {
     ScreenTest::SetUp();
     registerFriendZoneScreens();
+    // The screens the rows open talk to these; the poller's two calls are the test's.
+    backend::FriendZoneRoutes::install(*server);
+    backend::ClassCircleRoutes::install(*server);
     server->addApiRoute("GET", "/friendscircle/querynewmsg", [this](backend::ApiCall&) {
       std::lock_guard lock(mutex);
       return backend::ApiReply::ok(fzReply);
