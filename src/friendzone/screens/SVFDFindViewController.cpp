@@ -26,7 +26,7 @@ constexpr const char* kFindCellIdentifier = "cell";
 constexpr const char* kAvatarPlaceholder = "svfz_icon_header";
 
 std::shared_ptr<ui::ImageView> makeDot() {
-  auto dot = ui::ImageView::create(ui::RectMake(289 - 4, 6 - 4, 8, 8));
+  auto dot = ui::View::make<ui::ImageView>(ui::RectMake(289 - 4, 6 - 4, 8, 8));
   dot->setBackgroundColor(ui::Color::red());
   dot->layer().setCornerRadius(4);
   dot->setClipsToBounds(true);
@@ -35,7 +35,7 @@ std::shared_ptr<ui::ImageView> makeDot() {
 }
 
 std::shared_ptr<ui::ImageView> makeAvatar() {
-  auto avatar = ui::ImageView::create(ui::RectMake(257, 6, 32, 32));
+  auto avatar = ui::View::make<ui::ImageView>(ui::RectMake(257, 6, 32, 32));
   avatar->setHidden(true);
   return avatar;
 }

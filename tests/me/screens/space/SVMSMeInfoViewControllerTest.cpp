@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "common/coretext/SVFZNetImageLabel.h"
+#include "common/photo/SVFZPhotoView.h"
 #include "drawing/screens/DrawingScreens.h"
 #include "drawing/screens/camera/CameraViewController.h"
+#include "foundation/model/me/SVModelPhotos.h"
 #include "me/screens/space/SVMSBlogTextCell.h"
 #include "me/screens/space/SVMSMeBlogDetailViewController.h"
 #include "me/screens/space/SVMSMeBlogViewController.h"
@@ -16,11 +18,12 @@
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/events/NotificationCenter.h"
-#include "platform/runtime/files/Home.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/modal/ActionSheet.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "relations/screens/detail/DetailScreens.h"
@@ -207,13 +210,12 @@ TEST_F(PersonalSpaceTest, TheTabsLeadToTheBlogItsEntryAndTheBoard) {
   auto entry = std::dynamic_pointer_cast<SVMSMeBlogDetailViewController>(topScreen());
   ASSERT_TRUE(entry);
   EXPECT_EQ(entry->title(), "日志2");
-  ASSERT_TRUE(pumpUntil([&] {
-    auto cell = std::dynamic_pointer_cast<SVMSBlogTextCell>(
-        entry->cellForRowAtIndexPath(*entry->tableView(), ui::IndexPath::indexPathForRow(0, 0)));
-    return cell && cell->contentLabel()->shownText() == "正文";
-  })) << "the blog label draws the entry's HTML as text";
+  ASSERT_TRUE(pumpUntil([&] { return entry->modelBlog() && entry->comments(); }));
+  rt::RunLoop::main().drain();
   auto cell = std::dynamic_pointer_cast<SVMSBlogTextCell>(
       entry->cellForRowAtIndexPath(*entry->tableView(), ui::IndexPath::indexPathForRow(0, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->contentLabel()->shownText(), "正文") << "the blog label draws the entry's HTML as text";
   EXPECT_EQ(cell->nameLabel()->text(), "王老师");
   navigation->popToViewController(page, false);
   rt::RunLoop::main().drain();
