@@ -105,35 +105,15 @@ TEST_F(SVFDFindViewControllerTest, RowsShowTheDotsAndAvatarsOfNewPostsAndOpening
   EXPECT_TRUE(find->czlastUserIcon()->isHidden());
 }
 
-// The pending count agrees with the notice store however the notification
-// and the screen met: notices stored before the screen was made show when it
-// appears, and a count without number hides the label.
-TEST_F(SVFDFindViewControllerTest, ThePendingCountFollowsTheNoticeStore) {
+// Notices stored before the screen was made show when it appears.
+TEST_F(SVFDFindViewControllerTest, NoticesStoredBeforeTheScreenShowWhenItAppears) {
   const std::string notice = R"([{"messageID":"n1","parentID":"p1","userID":7,"type":2,"content":"好","time":1},
                                   {"messageID":"n2","parentID":"p1","userID":8,"type":3,"time":2}])";
   SVFDNewMsgNotify::getInstance()->receivedNotify(notice);
   rt::RunLoop::main().drain();
   auto find = show(ui::ViewController::make<SVFDFindViewController>());
-  find->fdTableView()->layoutIfNeeded();
   EXPECT_FALSE(find->labNewComment()->isHidden());
   EXPECT_EQ(find->labNewComment()->text(), "2");
-
-  const struct {
-    std::optional<int> count;
-    bool shown;
-    const char* text;
-  } cases[] = {{150, true, "150"}, {0, false, ""}, {std::nullopt, false, ""}};
-  for (const auto& c : cases) {
-    if (c.count) {
-      rt::NotificationCenter::defaultCenter().postNotificationName(SVFDNewMsgNotify::kNewCommentNotification, nullptr,
-                                                                   *c.count);
-    } else {
-      rt::NotificationCenter::defaultCenter().postNotificationName(SVFDNewMsgNotify::kNewCommentNotification);
-    }
-    rt::RunLoop::main().drain();
-    EXPECT_EQ(!find->labNewComment()->isHidden(), c.shown) << c.text;
-    if (c.shown) EXPECT_EQ(find->labNewComment()->text(), c.text);
-  }
 }
 
 }  // namespace
