@@ -59,6 +59,11 @@ void SVFDSendAudioView::setRecord(const std::shared_ptr<QVAudioRecord>& record) 
   btnPlay_->setTitle(secondsText(record ? record->duration() : 0), ui::ControlStateNormal);
 }
 
+void SVFDSendAudioView::setRecord(const std::shared_ptr<QVAudioRecord>& record, double seconds) {
+  record_ = record;
+  btnPlay_->setTitle(secondsText(seconds), ui::ControlStateNormal);
+}
+
 void SVFDSendAudioView::onPlayTouch() {
   if (isPlaying())
     stop();

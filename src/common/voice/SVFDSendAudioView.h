@@ -38,6 +38,9 @@ class SVFDSendAudioView : public ui::View, public audio::AudioPlayerDelegate {
   const std::shared_ptr<QVAudioRecord>& record() const { return record_; }
   // Keeps the note and shows its length.
   void setRecord(const std::shared_ptr<QVAudioRecord>& record);
+  // Keeps a note known by its file, whose record counted no frames, and
+  // shows the length measured while it was recorded.
+  void setRecord(const std::shared_ptr<QVAudioRecord>& record, double seconds);
   void setDelegate(const std::shared_ptr<SVFDSendAudioViewDelegate>& delegate) { delegate_ = delegate; }
 
   void onPlayTouch();

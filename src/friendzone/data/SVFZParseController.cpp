@@ -286,7 +286,9 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseSendMsgInfo(const st
   item->schoolname = sent.schoolName;
   item->content = sent.content;
   auto display = getUserInfo(*item);
-  display->time = sent.time;
+  // The send parameters count whole seconds; posts everywhere else, and the
+  // rows that show them, count milliseconds.
+  if (sent.time) display->time = *sent.time * 1000;
   if (!reply) {
     display->messageID = sent.messageID;
     display->State = SVFZContentModel::kStateSending;
@@ -321,6 +323,16 @@ std::shared_ptr<SVFZContentModel> SVFZParseController::parseSendMsgInfo(const st
       }
       attachment->urlList->addObject(entry);
     }
+  } else if (attachment->type == SVFZResModel::kVoice && sent.upload.is_object() &&
+             !SVFZImageUploadModel::createWithDictionary(sent.upload)->isComplete()) {
+    // A voice note still uploading plays from its recorded file, by its bare name.
+    const auto set = SVFZImageUploadModel::createWithDictionary(sent.upload);
+    if (!set->localUrls.empty()) {
+      auto entry = SVModel::make<SVFZResourceModel>();
+      entry->url = set->localUrls.front();
+      attachment->urlList->addObject(entry);
+    }
+    attachment->playTime = sent.resourcePlayTime;
   } else if (attachment->type == SVFZResModel::kPictures || attachment->type == SVFZResModel::kVoice) {
     // Uploaded addresses joined with ","; thumbnails likewise for pictures.
     std::vector<std::string> urls;

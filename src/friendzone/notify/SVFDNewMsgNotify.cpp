@@ -168,8 +168,9 @@ void SVFDNewMsgNotify::bindCurrentUser() {
     count = notices.unReadCount;
     avatar = notices.avatarNew;
   }
-  // Notices still pending from an earlier run are announced once.
-  if (fresh && count > 0) postNotification(count, avatar);
+  // A user's first use announces their count, 0 too: the tab bar outlives a
+  // sign-out and would keep the previous user's count.
+  if (fresh) postNotification(count, avatar);
 }
 
 void SVFDNewMsgNotify::receivedNotify(const std::string& text) {

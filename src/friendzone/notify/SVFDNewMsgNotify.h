@@ -16,7 +16,7 @@
 // and the newest author's avatar. The first use for a user (getInstance after
 // a login) reads that user's pending notices (taking over, once, a list an
 // earlier version kept in the model cache under "SVFDNewMsgNotify_<uid>") and
-// announces their count. Notices that come while nobody is signed in (the
+// announces their count, 0 included (the tab bar outlives a sign-out). Notices that come while nobody is signed in (the
 // offline page of a login comes before the profile starts the session) are
 // held and filed under the user signed in next. removeModel (the notice list has taken them) clears
 // the user's notices and count and announces 0. A push costs its own notices:

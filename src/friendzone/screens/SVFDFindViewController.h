@@ -7,6 +7,13 @@
 // Each row pushes its screen, made by typed name, with the bottom bar hidden.
 // "朋友圈" opens the friend-zone timeline.
 //
+// The "朋友圈" and "班级圈" rows carry what the new-item poller knows: a red
+// dot while new posts exist and the newest poster's avatar, redrawn on
+// "EVENT_NEW_FZMSG_NOTIFY". Opening either row sets the poller's count of
+// that kind to 0 and posts the event with what remains, so the row's dot
+// and the tab's go at once. Each appearance reads the poller and the notice
+// store again, so the rows agree with them whatever notification was missed.
+//
 // Made with ui::ViewController::make<SVFDFindViewController>() (also by class
 // name); owned by its tab's navigation controller. Main thread only.
 
@@ -19,6 +26,7 @@
 #include "platform/ui/scroll/TableView.h"
 
 namespace ui {
+class ImageView;
 class Label;
 }
 
@@ -37,12 +45,21 @@ class SVFDFindViewController : public SVUIViewController,
 
   ~SVFDFindViewController() override;
   std::string className() const override { return "SVFDFindViewController"; }
+  // Builds the dots, the avatars and the count label and starts observing.
+  void init() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
 
   const std::shared_ptr<ui::TableView>& fdTableView() const { return fdTableView_; }
   const std::shared_ptr<ui::Label>& labNewComment() const { return labNewComment_; }
+  const std::shared_ptr<ui::ImageView>& fzCircle() const { return fzCircle_; }
+  const std::shared_ptr<ui::ImageView>& czCircle() const { return czCircle_; }
+  const std::shared_ptr<ui::ImageView>& fzlastUserIcon() const { return fzlastUserIcon_; }
+  const std::shared_ptr<ui::ImageView>& czlastUserIcon() const { return czlastUserIcon_; }
   // The pending count shown (hidden below 1).
   void fzNewMsgNotify(int count);
+  // The dots and avatars from the poller's values.
+  void onFriendZoneNewMsg();
 
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -58,4 +75,8 @@ class SVFDFindViewController : public SVUIViewController,
 
   std::shared_ptr<ui::TableView> fdTableView_;
   std::shared_ptr<ui::Label> labNewComment_;
+  std::shared_ptr<ui::ImageView> fzCircle_;
+  std::shared_ptr<ui::ImageView> czCircle_;
+  std::shared_ptr<ui::ImageView> fzlastUserIcon_;
+  std::shared_ptr<ui::ImageView> czlastUserIcon_;
 };

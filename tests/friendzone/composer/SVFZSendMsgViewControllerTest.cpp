@@ -171,9 +171,11 @@ TEST_F(ComposerTest, OnlyTheLastGoodRecordingIsKeptAndClosingItsPreviewDropsIt) 
   EXPECT_FALSE(composer->btnCarame()->isUserInteractionEnabled());
 
   const std::string second = recordedNote("second");
-  composer->keepVoiceNote(second, 4);
+  composer->keepVoiceNote(second, 4.6);
   EXPECT_EQ(composer->selectAudios(), std::vector<std::string>{second});
   ASSERT_TRUE(composer->audioView());
+  EXPECT_EQ(composer->audioView()->btnPlay()->titleForState(ui::ControlStateNormal), "04\"")
+      << "the preview shows the length recorded";
   EXPECT_EQ(composer->audioView()->frame().origin.y, SVFZSendMsgViewController::kGridTop);
   EXPECT_EQ(composer->audioView()->superview(), composer->tableView()->superview());
 

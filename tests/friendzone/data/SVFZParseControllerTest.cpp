@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/session/CurrentUser.h"
+#include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZReplyModels.h"
 #include "friendzone/data/SVFZRequestHandle.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
@@ -133,10 +134,39 @@ TEST_F(SVFZParseControllerTest, ASentPostIsPendingUntilTheServerAnswers) {
   ASSERT_EQ(pending->resource->urlList->count(), 2u);
   EXPECT_EQ(pending->resource->urlList->objectAtIndexAs<SVFZResourceModel>(1)->thumbnail(), "http://f/b_s.jpg");
 
+  EXPECT_EQ(pending->time, 1700000000000LL) << "rows read post times as milliseconds";
+
   auto reply = SVFZMsgModel::createWithDictionary({{"messageID", "fz-9"}});
   auto stored = SVFZParseController::parseSendMsgInfo(reply, sent);
   EXPECT_EQ(stored->State, SVFZContentModel::kStateSent);
   EXPECT_EQ(stored->messageID, "fz-9");
+}
+
+// A voice note still uploading plays from its recorded file, by its bare
+// name; once uploaded, from its address. Both keep the recorded length.
+TEST_F(SVFZParseControllerTest, APendingVoicePostPlaysItsRecordedFileAndKeepsItsLength) {
+  SVFZSendMsgModel sent;
+  sent.content = "语音分享";
+  sent.messageID = "task-2";
+  sent.time = 1700000000;
+  sent.resourceType = SVFZResModel::kVoice;
+  sent.resourcePlayTime = 5;
+  auto set = SVFZImageUploadModel::audioUploadWithPath("/upload/9F3A-note");
+  sent.upload = set->toDictionary();
+  auto pending = SVFZParseController::parseSendMsgInfo(nullptr, sent);
+  ASSERT_EQ(pending->resource->urlList->count(), 1u);
+  EXPECT_EQ(pending->resource->urlList->objectAtIndexAs<SVFZResourceModel>(0)->url, "9F3A-note");
+  EXPECT_EQ(pending->resource->playTime, 5);
+
+  sent.resourceUrl = "http://f/9F3A-note.mp3";
+  set->netUrls = {"http://f/9F3A-note.mp3"};
+  set->mapUrls["9F3A-note"] = true;
+  set->countComplete = 1;
+  sent.upload = set->toDictionary();
+  auto stored = SVFZParseController::parseSendMsgInfo(SVFZMsgModel::createWithDictionary({{"messageID", "fz-10"}}), sent);
+  ASSERT_EQ(stored->resource->urlList->count(), 1u);
+  EXPECT_EQ(stored->resource->urlList->objectAtIndexAs<SVFZResourceModel>(0)->url, "http://f/9F3A-note.mp3");
+  EXPECT_EQ(stored->resource->playTime, 5);
 }
 
 TEST_F(SVFZParseControllerTest, ACommentReplyIsAttachedToItsPostAndAnswersItsComment) {

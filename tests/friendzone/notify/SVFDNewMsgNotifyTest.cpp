@@ -99,6 +99,20 @@ TEST_F(NewMsgNotifyTest, DropsWhatIsNoNonEmptyArrayAndKeepsUsersApart) {
   EXPECT_EQ(counts_.back(), 0);
 }
 
+// The tab bar outlives a sign-out: the next user's first use announces their
+// count, 0 too, so the bar does not keep the previous user's.
+TEST_F(NewMsgNotifyTest, AUsersFirstUseAnnouncesTheirCountEvenWhenItIsZero) {
+  notify_->receivedNotify("[" + notice("c1", "X", 2, "7") + "]");
+  ASSERT_FALSE(counts_.empty());
+  EXPECT_EQ(counts_.back(), 1);
+  user_ = "45";
+  SVFDNewMsgNotify::getInstance();
+  EXPECT_EQ(counts_.back(), 0);
+  const std::size_t heard = counts_.size();
+  SVFDNewMsgNotify::getInstance();
+  EXPECT_EQ(counts_.size(), heard) << "announced once per user";
+}
+
 TEST_F(NewMsgNotifyTest, NoticesThatComeBeforeTheSessionAreFiledUnderTheUserSignedInNext) {
   // The user signed in once already in this process, so her entry is made.
   notify_->receivedNotify("[" + notice("c1", "X", 2, "7") + "]");

@@ -524,7 +524,8 @@ void SVFZSendMsgViewController::keepVoiceNote(const std::string& path, double se
   }
   auto record = QVAudioRecord::create();
   record->setFilePath(path);
-  audioView_ = SVFDSendAudioView::audioViewWithRecord(record);
+  audioView_ = SVFDSendAudioView::audioView();
+  audioView_->setRecord(record, seconds);
   audioView_->setDelegate(self());
   const ui::Rect f = audioView_->frame();
   audioView_->setFrame({10, voiceTop(), f.size.width, f.size.height});

@@ -5,6 +5,7 @@
 
 #include "common/helpers/SVFDUtil.h"
 #include "common/photo/SVFZIconLoader.h"
+#include "common/voice/SVFDPlayAudioView.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
@@ -119,7 +120,14 @@ void SVFZNewMsgNotifyTableViewCell::doNotHiddenContentView() {
   viewRight_->setHidden(false);
 }
 
+void SVFZNewMsgNotifyTableViewCell::resetView() {
+  for (const auto& view : viewRight_->subviews()) {
+    if (std::dynamic_pointer_cast<SVFDPlayAudioView>(view)) view->removeFromSuperview();
+  }
+}
+
 void SVFZNewMsgNotifyTableViewCell::initData(const std::shared_ptr<SVFZContentModel>& notice) {
+  resetView();
   if (!notice) {
     hiddenContentView();
     textLabel()->setFont(ui::Font::systemFont(14));
@@ -159,10 +167,10 @@ void SVFZNewMsgNotifyTableViewCell::initData(const std::shared_ptr<SVFZContentMo
   // Server times are milliseconds, as everywhere in the friend zone.
   labTime_->setText(SVFDUtil::getDate(notice->time.value_or(0)));
 
-  showPreview(*noticePost(*notice));
+  showPreview(*notice, *noticePost(*notice));
 }
 
-void SVFZNewMsgNotifyTableViewCell::showPreview(const SVFZContentModel& post) {
+void SVFZNewMsgNotifyTableViewCell::showPreview(const SVFZContentModel& notice, const SVFZContentModel& post) {
   const auto& resource = post.resource;
   const int kind = resource ? resource->type : 0;
   const bool hasItems = resource && resource->urlList && resource->urlList->count() > 0;
@@ -181,9 +189,19 @@ void SVFZNewMsgNotifyTableViewCell::showPreview(const SVFZContentModel& post) {
     auto first = resource->urlList->objectAtIndexAs<SVFZResourceModel>(0);
     const std::string address = first ? first->thumbnail().value_or(first->url.value_or("")) : std::string();
     if (!address.empty()) SVFZIconLoader::getInstance()->loadIconUrl(address, pictureView_);
+  } else if (kind == SVFZResModel::kVoice) {
+    labParentMsg_->setHidden(true);
+    auto player = SVFDPlayAudioView::dequeueReusablePlayAudioViewWithIdentifier(&notice, SVFDPlayAudioView::kNoticeType);
+    if (resource->playTime && *resource->playTime != 0) player->setDuration(static_cast<int>(*resource->playTime));
+    ui::Rect frame = player->frame();
+    frame.origin = {0, 0};
+    frame.size.width = SVFDPlayAudioView::kNoticeWidth;
+    player->setFrame(frame);
+    auto first = resource->urlList->objectAtIndexAs<SVFZResourceModel>(0);
+    if (first && first->url) player->setUrl(*first->url);
+    player->setUserInteractionEnabled(true);
+    viewRight_->addSubview(player);
   } else {
-    // A voice note's player comes with the voice-note views; until then the
-    // preview shows the post's text.
     labParentMsg_->setText(post.content.value_or(""));
   }
 }

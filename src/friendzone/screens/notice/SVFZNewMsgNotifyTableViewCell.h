@@ -3,7 +3,8 @@
 // SVFZNewMsgNotifyTableViewCell: one row of the notice list. A comment shows
 // its author's avatar and name, the comment's rich text and the time; a
 // praise the praise mark in place of the text. On the right, a preview of
-// the post: its link title, its first picture or its text. The same cell
+// the post: its link title, its voice note (a small player without title),
+// its first picture or its text. The same cell
 // shows the list's marker row "查看更早消息".
 //
 // SVFZNewMsgNotifyTableViewCellParm is the row's layout, computed once per
@@ -46,6 +47,8 @@ class SVFZNewMsgNotifyTableViewCell : public ui::TableViewCell, public SVFZLabel
   void initData(const std::shared_ptr<SVFZContentModel>& notice);
   void hiddenContentView();
   void doNotHiddenContentView();
+  // Removes the voice players from the preview column.
+  void resetView();
 
   const std::shared_ptr<ui::View>& viewLeft() const { return viewLeft_; }
   const std::shared_ptr<ui::View>& viewMiddle() const { return viewMiddle_; }
@@ -59,7 +62,7 @@ class SVFZNewMsgNotifyTableViewCell : public ui::TableViewCell, public SVFZLabel
   const std::shared_ptr<ui::ImageView>& pictureView() const { return pictureView_; }
 
  private:
-  void showPreview(const SVFZContentModel& post);
+  void showPreview(const SVFZContentModel& notice, const SVFZContentModel& post);
 
   std::shared_ptr<SVFZNewMsgNotifyTableViewCellParm> cellParm_;
   std::shared_ptr<ui::View> viewLeft_;

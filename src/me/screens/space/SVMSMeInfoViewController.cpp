@@ -3,14 +3,15 @@
 #include "common/navigation/AlbumListInputs.h"
 #include "common/navigation/ClassListPageInputs.h"
 #include "common/navigation/ConversationScreenInputs.h"
-#include "common/navigation/InformationScreenInputs.h"
 #include "common/navigation/QRCodePageInputs.h"
-#include "common/navigation/UserPostsInputs.h"
+#include "common/navigation/VerifyScreenInputs.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "common/photo/SVIMGPhoto.h"
 #include "common/photo/SVIMGPhotoBrowser.h"
 #include "foundation/model/profile/SVModelMeInfo.h"
 #include "foundation/session/UserSession.h"
+#include "me/manager/MeManager.h"
+#include "me/screens/profile/SVMSMeInfoVC.h"
 #include "me/screens/space/SVMSMeBlogViewController.h"
 #include "me/screens/space/SVMSMesageViewController.h"
 #include "me/screens/space/SVMSdetailCell.h"
@@ -19,6 +20,8 @@
 #include "me/space/SVModelRoomInfo.h"
 #include "me/space/SpaceManager.h"
 #include "me/space/SpaceText.h"
+#include "platform/camera/CaptureSession.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
@@ -142,12 +145,15 @@ void SVMSMeInfoViewController::headerTouched(long tag) {
   std::shared_ptr<ui::ViewController> next;
   switch (tag) {
     case SVMeInfoHeaderView::kAvatarTag:
-      showAvatar();
+      if (ownPage_) {
+        avatarSheet_ = ui::ActionSheet::create(
+            "", std::static_pointer_cast<ui::ActionSheetDelegate>(self<SVMSMeInfoViewController>()), "取消", "",
+            {"拍照", "从相册中选择"});
+        avatarSheet_->showInView(view());
+      } else {
+        showAvatar();
+      }
       return;
-    case SVMeInfoHeaderView::kTabTag:
-      next = ui::makeScreen(UserPostsInputs::kScreen,
-                            [&](UserPostsInputs& inputs) { inputs.userID = std::atoll(id.c_str()); });
-      break;
     case SVMeInfoHeaderView::kTabTag + 1: {
       auto blog = ui::ViewController::make<SVMSMeBlogViewController>();
       blog->userID = id;
@@ -195,6 +201,40 @@ void SVMSMeInfoViewController::showAvatar() {
   browser->show(0);
 }
 
+void SVMSMeInfoViewController::actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) {
+  if (&sheet != avatarSheet_.get() || buttonIndex == sheet.cancelButtonIndex()) return;
+  if (sheet.buttonTitleAtIndex(buttonIndex) == "拍照") {
+    // Without a camera "拍照" does nothing.
+    if (!camera::CaptureSession::cameraAvailable()) return;
+    auto delegate = std::static_pointer_cast<CameraDelgate>(self<SVMSMeInfoViewController>());
+    auto camera = ui::makeScreen(CameraScreenInputs::kScreen, [&](CameraScreenInputs& in) { in.delegate = delegate; });
+    if (camera) presentViewController(camera, true);
+    return;
+  }
+  auto& album = camera::PhotoLibrary::shared();
+  if (!album.isAvailable()) return;
+  std::weak_ptr<SVMSMeInfoViewController> weak = self<SVMSMeInfoViewController>();
+  album.pickImage([weak](const std::shared_ptr<ui::Image>& picked) {
+    if (auto page = weak.lock(); page && picked) page->changeAvatar(SVMSMeInfoVC::squareCropped(picked));
+  });
+}
+
+void SVMSMeInfoViewController::captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image, int) {
+  didFinishedPickUpWithCameraViewController(camera, image);
+}
+
+void SVMSMeInfoViewController::didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                                        const std::shared_ptr<ui::Image>& image) {
+  auto keep = self<SVMSMeInfoViewController>();
+  camera.dismissViewControllerAnimated(true);
+  if (image) changeAvatar(SVMSMeInfoVC::squareCropped(image));
+}
+
+// Kept as "<id>Avatar.jpg" and uploaded; the page shows nothing more.
+void SVMSMeInfoViewController::changeAvatar(const std::shared_ptr<ui::Image>& picked) {
+  if (auto manager = me::MeManager::current()) manager->changeAvatar(picked, [](const me::MeResult&) {});
+}
+
 void SVMSMeInfoViewController::footerTouched(long tag) {
   auto navigation = navigationController();
   switch (tag) {
@@ -213,15 +253,15 @@ void SVMSMeInfoViewController::footerTouched(long tag) {
       return;
     }
     case SVMeFootView::kAdd: {
-      // The person's page holds the friend request.
-      auto person = SVFriendModel::createWithDictionary(
-          {{"userId", userID},
-           {"userName", profile_ ? me::fieldText(profile_->realName) : std::string()},
-           {"avatar", profile_ ? me::fieldText(profile_->avatar) : std::string()}});
-      InformationScreenInputs::push(navigation, [&](InformationScreenInputs& inputs) {
-        inputs.type = InformationScreenInputs::kPersonPage;
-        inputs.model = person;
+      if (!navigation) return;
+      // Before the profile has come the request still names the shown user.
+      std::shared_ptr<SVModel> target = profile_;
+      if (!target) target = SVModelMeInfo::createWithDictionary({{"userId", userID}});
+      auto verify = ui::makeScreen(VerifyScreenInputs::kScreen, [&](VerifyScreenInputs& inputs) {
+        inputs.setAddRelationType(VerifyScreenInputs::kAddFriend);
+        inputs.setSourceInfo(target);
       });
+      if (verify) navigation->pushViewController(verify, true);
       return;
     }
     case SVMeFootView::kDeleteFriend:

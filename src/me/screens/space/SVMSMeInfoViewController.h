@@ -5,7 +5,12 @@
 // user's posts, blog, albums, board and, on the own page, classes, with
 // their counts), the account, phone and e-mail rows, and the footer of
 // relation actions (send a message, add as friend, delete the friend or the
-// family member). The cached profile and room show at once when both are
+// family member). On the own page the avatar offers "拍照" (where the phone
+// has a camera) and "从相册中选择"; the picture takes the me manager's avatar
+// road and the page keeps the avatar it shows. Another user's avatar opens
+// the picture browser. "加为好友" pushes the verification request
+// (VerifyScreenInputs, a friend request); the tab "说说" does nothing.
+// The cached profile and room show at once when both are
 // cached; otherwise the waiting panel shows until both replies have come.
 // A published board message ("changRoomCount") adds one to the board count.
 // A failure shows the alert "请求失败" with the error's text and keeps what
@@ -21,8 +26,10 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/CameraScreenInputs.h"
 #include "common/navigation/PersonalSpaceInputs.h"
 #include "platform/runtime/core/Json.h"
+#include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableView.h"
 
@@ -35,6 +42,8 @@ class SVMSMeInfoViewController : public SVUIViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public ui::AlertViewDelegate,
+                                 public ui::ActionSheetDelegate,
+                                 public CameraDelgate,
                                  public PersonalSpaceInputs {
  public:
   static inline const std::string kClassName = kScreen.className();
@@ -69,6 +78,12 @@ class SVMSMeInfoViewController : public SVUIViewController,
   std::optional<double> heightForFooterInSection(ui::TableView& tableView, int section) override;
   std::shared_ptr<ui::View> viewForFooterInSection(ui::TableView& tableView, int section) override;
   void alertViewWillDismissWithButtonIndex(ui::AlertView& alert, long buttonIndex) override;
+  // The own avatar's sheet: "拍照" or "从相册中选择".
+  void actionSheetClickedButtonAtIndex(ui::ActionSheet& sheet, long buttonIndex) override;
+  const std::shared_ptr<ui::ActionSheet>& avatarSheet() const { return avatarSheet_; }
+  void captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image, int orientation) override;
+  void didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
+                                                 const std::shared_ptr<ui::Image>& image) override;
 
  private:
   void doBack();
@@ -79,6 +94,7 @@ class SVMSMeInfoViewController : public SVUIViewController,
   // Pops back below a chat screen right under this page.
   void leave();
   void showAvatar();
+  void changeAvatar(const std::shared_ptr<ui::Image>& picked);
 
   bool ownPage_ = false;
   std::vector<std::vector<rt::Json>> zoneArray_;
@@ -87,4 +103,5 @@ class SVMSMeInfoViewController : public SVUIViewController,
   std::shared_ptr<SVMeFootView> footView_;
   std::shared_ptr<SVModelMeInfo> profile_;
   std::shared_ptr<SVModelRoomInfo> room_;
+  std::shared_ptr<ui::ActionSheet> avatarSheet_;
 };

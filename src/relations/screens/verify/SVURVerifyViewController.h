@@ -10,8 +10,9 @@
 // The message travels as typed: the request layer escapes it once. A group
 // join goes to "/v2/groups/join" with the signed-in user's id.
 //
-// Made with ui::ViewController::make<SVURVerifyViewController>(), then
-// setAddRelationType, setSourceInfo, setDelegate and push. Owned by the
+// Made with ui::ViewController::make<SVURVerifyViewController>() (or by its
+// typed name, VerifyScreenInputs::kScreen), then setAddRelationType,
+// setSourceInfo, setDelegate and push. Owned by the
 // navigation controller; main thread only. Its data controllers hold it
 // weakly and are cancelled when it goes.
 
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/navigation/VerifyScreenInputs.h"
 #include "foundation/model/SVModel.h"
 #include "platform/ui/input/TextView.h"
 #include "platform/ui/modal/AlertView.h"
@@ -46,7 +48,8 @@ class SVURVerifyViewController : public SVUIViewController,
                                  public ui::TableViewDataSource,
                                  public ui::TableViewDelegate,
                                  public ui::AlertViewDelegate,
-                                 public SVRequestControllerDelegate {
+                                 public SVRequestControllerDelegate,
+                                 public VerifyScreenInputs {
  public:
   enum Kind { kJoinClass = 0, kBindFamily = 1, kAddFriend = 2, kJoinGroup = 3 };
   static constexpr int kSuccessTag = 100;
@@ -70,9 +73,9 @@ class SVURVerifyViewController : public SVUIViewController,
   void viewWillDisappear(bool animated) override;
 
   int addRelationType() const { return addRelationType_; }
-  void setAddRelationType(int kind) { addRelationType_ = kind; }
+  void setAddRelationType(int kind) override { addRelationType_ = kind; }
   const std::shared_ptr<SVModel>& sourceInfo() const { return sourceInfo_; }
-  void setSourceInfo(std::shared_ptr<SVModel> info) { sourceInfo_ = std::move(info); }
+  void setSourceInfo(std::shared_ptr<SVModel> info) override { sourceInfo_ = std::move(info); }
   void setDelegate(const std::shared_ptr<SVAddRelationViewDelegate>& delegate) { delegate_ = delegate; }
 
   // The names and codes offered for `kind` (and the target's sex for kind 1).

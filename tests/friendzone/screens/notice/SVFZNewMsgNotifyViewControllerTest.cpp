@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/voice/SVFDPlayAudioView.h"
+
 #include "common/navigation/PostDetailInputs.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/notify/SVFDNewMsgNotify.h"
@@ -170,8 +172,23 @@ TEST_F(NoticeListTest, RowsAreLaidOutByKindAndPreviewThePost) {
   EXPECT_FALSE(cell->pictureView()->isHidden());
   EXPECT_TRUE(cell->labParentMsg()->isHidden());
 
+  // A voice post previews as a small player without title, gone when the row is reused.
+  rt::Json voicePost = {{"messageID", "P"}, {"type", 1}, {"content", "语音分享"},
+                        {"resource", {{"type", 2}, {"playTime", 5}, {"urlList", {{{"url", "http://x/v.mp3"}}}}}}};
+  auto onVoice = model(noticeOf("c5", 1, 2, "听了", voicePost));
+  cell->initData(onVoice);
+  EXPECT_TRUE(cell->labParentMsg()->isHidden());
+  std::shared_ptr<SVFDPlayAudioView> player;
+  for (const auto& view : cell->viewRight()->subviews())
+    if (auto found = std::dynamic_pointer_cast<SVFDPlayAudioView>(view)) player = found;
+  ASSERT_TRUE(player) << "the voice note's player";
+  EXPECT_EQ(player->viewType(), SVFDPlayAudioView::kNoticeType);
+  EXPECT_EQ(player->frame().width(), 50);
+  EXPECT_EQ(player->btnPlay()->titleForState(ui::ControlStateNormal).value_or(""), "");
+
   auto withoutPost = model(noticeOf("c4", 1, 2, "hi"));
   cell->initData(withoutPost);
+  EXPECT_EQ(player->superview(), nullptr) << "a reused row drops the player";
   EXPECT_TRUE(cell->pictureView()->isHidden());
   EXPECT_EQ(cell->labParentMsg()->shownText(), "") << "a post that did not come previews nothing";
 }
