@@ -1,7 +1,9 @@
 #include "relations/chain/SVChainDataController.h"
 
+#include <algorithm>
 #include <climits>
 #include <map>
+#include <unordered_set>
 
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -59,18 +61,26 @@ std::shared_ptr<T> chainReplyOf(const RequestResult& result) {
   return result.objectAs<T>();
 }
 
-// A list reply of rows the store can keep. A list read from a server's array
-// makes an empty row of each element that is no dictionary (a number, a text,
-// a list); such a row, and any other without its id, is left out, so that one
-// stray element does not fail the whole list's store step.
+// A list reply of rows the store can keep, one per id. A list read from a
+// server's array makes an empty row of each element that is no dictionary (a
+// number, a text, a list); such a row, and any other without its id, is left
+// out, so that one stray element does not fail the whole list's store step.
+// Of rows sharing an id the last is kept, as the store's replacing writes
+// would keep it, so a list repeating a row asks for its members or menus once.
 template <typename List, typename Element, typename Id>
 std::shared_ptr<List> chainListOf(const RequestResult& result, Id id) {
   auto list = result.objectAs<List>();
   if (!list) return nullptr;
-  std::erase_if(list->items(), [id](const std::shared_ptr<ModelObject>& item) {
-    auto element = std::dynamic_pointer_cast<Element>(item);
-    return !element || relations::textOf((*element).*id).empty();
-  });
+  std::unordered_set<std::string> seen;
+  SVModels::Items kept;
+  for (auto item = list->items().rbegin(); item != list->items().rend(); ++item) {
+    auto element = std::dynamic_pointer_cast<Element>(*item);
+    if (!element) continue;
+    const std::string key = relations::textOf((*element).*id);
+    if (!key.empty() && seen.insert(key).second) kept.push_back(*item);
+  }
+  std::reverse(kept.begin(), kept.end());
+  list->items() = std::move(kept);
   return list;
 }
 

@@ -330,6 +330,29 @@ TEST_F(SVChainDataControllerTest, ValuesThatAreNoModelsAmongAListsElementsAreLef
   EXPECT_TRUE(delegate->errors.empty());
 }
 
+// A list repeating its rows (a server's fault, or a reply copied over and
+// over) is one row per id, the last kept: each class's members and each
+// account's menus are asked for once, not once per copy.
+TEST_F(SVChainDataControllerTest, AListRepeatingItsRowsAsksForEachRowsMembersAndMenusOnce) {
+  rt::Json classes = rt::Json::array();
+  rt::Json accounts = rt::Json::array();
+  for (int copy = 0; copy < 300; ++copy) {
+    classes.push_back({{"classId", 801}, {"className", "一班 " + std::to_string(copy)}, {"classType", "1"}});
+    accounts.push_back({{"publicId", 7}, {"publicName", "学校 " + std::to_string(copy)}, {"type", "1"}});
+  }
+  routes->setClasses(user.userId, classes);
+  routes->setClassMembers("801", rt::Json::array({person(701, "Tom"), person(701, "Tom"), person(702, "Ann")}));
+  routes->setPublics(1, accounts);
+  controller->requestClassList(true);
+  controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
+  waitFor([&] { return store->queryFriendsByGroupId("801", 4) && store->queryPublicWithPublicId("7", 1) && quiet(); });
+  EXPECT_EQ(callsTo("/v2/publicnum/menu/get").size(), 1u);
+  EXPECT_EQ(callsTo("/v2/classes/members").size(), 1u);
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"701", "702"}));
+  EXPECT_EQ(store->queryClassInfoByClassId("801")->className_, rt::Json("一班 299"));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->publicName, rt::Json("学校 299"));
+}
+
 TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
   ASSERT_TRUE(store->insertGroupInfoWithGroupInfo(SVModelGroupInfo::createWithDictionary({{"groupId", 4}})));
   controller->requestGroupList(true);
