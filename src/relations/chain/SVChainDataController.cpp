@@ -1,6 +1,9 @@
 #include "relations/chain/SVChainDataController.h"
 
+#include <algorithm>
+#include <climits>
 #include <map>
+#include <unordered_set>
 
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -56,6 +59,37 @@ void releaseOnMain(std::shared_ptr<SVChainDataController> controller) {
 template <typename T>
 std::shared_ptr<T> chainReplyOf(const RequestResult& result) {
   return result.objectAs<T>();
+}
+
+// A list reply of rows the store can keep, one per id. A list read from a
+// server's array makes an empty row of each element that is no dictionary (a
+// number, a text, a list); such a row, and any other without its id, is left
+// out, so that one stray element does not fail the whole list's store step.
+// Of rows sharing an id the last is kept, as the store's replacing writes
+// would keep it, so a list repeating a row asks for its members or menus once.
+template <typename List, typename Element, typename Id>
+std::shared_ptr<List> chainListOf(const RequestResult& result, Id id) {
+  auto list = result.objectAs<List>();
+  if (!list) return nullptr;
+  std::unordered_set<std::string> seen;
+  SVModels::Items kept;
+  for (auto item = list->items().rbegin(); item != list->items().rend(); ++item) {
+    auto element = std::dynamic_pointer_cast<Element>(*item);
+    if (!element) continue;
+    const std::string key = relations::textOf((*element).*id);
+    if (!key.empty() && seen.insert(key).second) kept.push_back(*item);
+  }
+  std::reverse(kept.begin(), kept.end());
+  list->items() = std::move(kept);
+  return list;
+}
+
+// The menus request's kind for an account (its type + 240), or the list's
+// own kind when the account's type is no number that fits.
+int menuKindOf(const SVModelPublic& account, int listKind) {
+  const long long type = rt::longLongValue(account.type.value_or(listKind - 240));
+  if (type < INT_MIN + 240 || type > INT_MAX - 240) return listKind;
+  return static_cast<int>(type) + 240;
 }
 
 }  // namespace
@@ -358,7 +392,7 @@ void SVChainDataController::fail(const rt::Status& error) {
 // ---- reply handlers (controller queue)
 
 void SVChainDataController::handleFriends(const RequestResult& result) {
-  auto friends = chainReplyOf<SVFriendModels>(result);
+  auto friends = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
   if (!friends) return;
   for (const auto& item : friends->items()) {
     auto person = std::static_pointer_cast<SVFriendModel>(item);
@@ -375,7 +409,7 @@ void SVChainDataController::handleFriends(const RequestResult& result) {
 }
 
 void SVChainDataController::handleFamily(const RequestResult& result) {
-  auto family = chainReplyOf<SVFriendModels>(result);
+  auto family = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
   if (!family) {
     fail(chainStoreError());
     return;
@@ -398,7 +432,7 @@ void SVChainDataController::handleFamily(const RequestResult& result) {
 }
 
 void SVChainDataController::handleClasses(const rt::Json& passedOn, const RequestResult& result) {
-  auto classes = chainReplyOf<SVModelClassInfos>(result);
+  auto classes = chainListOf<SVModelClassInfos, SVModelClassInfo>(result, &SVModelClassInfo::classId);
   if (!classes) {
     fail(chainStoreError());
     return;
@@ -419,7 +453,7 @@ void SVChainDataController::handleClasses(const rt::Json& passedOn, const Reques
 }
 
 void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainReplyOf<SVFriendModels>(result);
+  auto members = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
   if (!members) {
     fail(chainStoreError());
     return;
@@ -439,7 +473,7 @@ void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const R
 }
 
 void SVChainDataController::handleGroups(const rt::Json& passedOn, const RequestResult& result) {
-  auto groups = chainReplyOf<SVModelGroupInfos>(result);
+  auto groups = chainListOf<SVModelGroupInfos, SVModelGroupInfo>(result, &SVModelGroupInfo::groupId);
   if (!groups) return;
   for (const auto& item : groups->items()) updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), 1);
   setFlag(kChainGroupFlag);
@@ -462,7 +496,7 @@ void SVChainDataController::handleGroups(const rt::Json& passedOn, const Request
 }
 
 void SVChainDataController::handleGroupMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainReplyOf<SVFriendModels>(result);
+  auto members = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
   if (!members) {
     fail(chainStoreError());
     return;
@@ -487,7 +521,7 @@ void SVChainDataController::handleGroup(const RequestResult& result) {
 }
 
 void SVChainDataController::handleDiscussions(const RequestResult& result) {
-  auto discussions = chainReplyOf<SVModelDiscussInfos>(result);
+  auto discussions = chainListOf<SVModelDiscussInfos, SVModelDiscussInfo>(result, &SVModelDiscussInfo::groupId);
   if (!discussions) return;
   for (const auto& item : discussions->items()) {
     if (auto model = std::dynamic_pointer_cast<SVTableModel>(item)) updateSessionListWithModel(model, 2);
@@ -505,7 +539,7 @@ void SVChainDataController::handleDiscussions(const RequestResult& result) {
 }
 
 void SVChainDataController::handleDiscussionMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainReplyOf<SVDiscussionMembers>(result);
+  auto members = chainListOf<SVDiscussionMembers, SVDiscussionMember>(result, &SVDiscussionMember::userId);
   if (!members) return;
   const std::string groupId = rt::stringValue(passedOn);
   for (const auto& item : members->items()) std::static_pointer_cast<SVDiscussionMember>(item)->groupId = rt::Json(groupId);
@@ -521,7 +555,7 @@ void SVChainDataController::handleDiscussion(const RequestResult& result) {
 }
 
 void SVChainDataController::handlePublics(const rt::Json& passedOn, const RequestResult& result) {
-  auto publics = chainReplyOf<SVModelPublics>(result);
+  auto publics = chainListOf<SVModelPublics, SVModelPublic>(result, &SVModelPublic::publicId);
   if (!publics) return;
   const int kind = rt::intValue(passedOn);
   publicKinds_ |= kind == kServiceAccounts ? 1 : 2;
@@ -565,7 +599,7 @@ void SVChainDataController::handlePublics(const rt::Json& passedOn, const Reques
   succeed();
   for (const auto& item : publics->items()) {
     auto account = std::static_pointer_cast<SVModelPublic>(item);
-    requestPublicMenusWithPublicId(relations::textOf(account->publicId), rt::intValue(account->type.value_or(type)) + 240);
+    requestPublicMenusWithPublicId(relations::textOf(account->publicId), menuKindOf(*account, kind));
   }
 }
 

@@ -287,6 +287,72 @@ TEST_F(SVChainDataControllerTest, StoredAccountsAreMatchedByIdKeepTheirFollowFla
   EXPECT_EQ(menuIds, (std::vector<std::string>{"7", "9"}));
 }
 
+// A list reply may hold, among its elements, values that are no models (a
+// number, a text, a list, null): the reply's list keeps them boxed, and they
+// must never be taken for the persons, classes, groups or accounts they stand
+// among, nor fail the list's store step. The models beside them are stored as
+// usual; an account whose type is past every integer still has its menus
+// asked for, without overflowing.
+TEST_F(SVChainDataControllerTest, ValuesThatAreNoModelsAmongAListsElementsAreLeftOut) {
+  const rt::Json junk = rt::Json::array({7, "text", rt::Json::array({1, 2}), nullptr, true, 2.5});
+  auto among = [&](rt::Json element) {
+    rt::Json list = junk;
+    list.push_back(std::move(element));
+    for (const auto& value : junk) list.push_back(value);
+    return list;
+  };
+  routes->addFriend(user.userId, person(501, "韩梅梅"), 1);
+  routes->setFamily(user.userId, among({{"userId", 601}, {"userName", "妈妈"}, {"relationRole", 102}}));
+  routes->setClasses(user.userId, among({{"classId", 801}, {"className", "一班"}, {"classType", "1"}}));
+  routes->setClassMembers("801", among(person(701, "Tom")));
+  routes->setGroups(user.userId, among({{"groupId", 901}, {"groupName", "英语角"}, {"count", "1"}}));
+  routes->setGroupMembers("901", among(person(502, "李雷")));
+  routes->setDiscussions(user.userId, among({{"groupId", 991}, {"groupName", "出游"}, {"count", 1}}));
+  routes->setDiscussionMembers("991", among({{"userId", 502}, {"userName", "李雷"}, {"role", "3"}}));
+  routes->setPublics(1, among({{"publicId", 7}, {"publicName", "学校"}, {"type", "1"}}));
+  routes->setPublics(2, among({{"publicId", 8}, {"publicName", "每日一句"}, {"type", rt::Json::parse("18446744073709551617")}}));
+  routes->setMenus("7", {{"button", rt::Json::array({{{"name", "校历"}}})}});
+  request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+  controller->startRequest();
+  waitFor([&] {
+    auto account = store->queryPublicWithPublicId("7", 1);
+    return finished.posted.size() == 1 && account && account->menus && store->queryFriendsByGroupId("801", 4) &&
+           store->queryFriendsByGroupId("901", 1) && store->isDiscussionMember("502") &&
+           callsTo("/v2/publicnum/menu/get").size() == 2;
+  });
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-1", 0)), std::vector<std::string>{"601"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), std::vector<std::string>{"701"});
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("901", 1)), std::vector<std::string>{"502"});
+  EXPECT_TRUE(store->queryClassInfoByClassId("801"));
+  EXPECT_TRUE(store->queryGroupInfoByGroupId("901"));
+  EXPECT_TRUE(store->queryDiscussionMemberWithUserId("502", "991"));
+  EXPECT_TRUE(store->queryPublicWithPublicId("7", 1));
+  EXPECT_TRUE(delegate->errors.empty());
+}
+
+// A list repeating its rows (a server's fault, or a reply copied over and
+// over) is one row per id, the last kept: each class's members and each
+// account's menus are asked for once, not once per copy.
+TEST_F(SVChainDataControllerTest, AListRepeatingItsRowsAsksForEachRowsMembersAndMenusOnce) {
+  rt::Json classes = rt::Json::array();
+  rt::Json accounts = rt::Json::array();
+  for (int copy = 0; copy < 300; ++copy) {
+    classes.push_back({{"classId", 801}, {"className", "一班 " + std::to_string(copy)}, {"classType", "1"}});
+    accounts.push_back({{"publicId", 7}, {"publicName", "学校 " + std::to_string(copy)}, {"type", "1"}});
+  }
+  routes->setClasses(user.userId, classes);
+  routes->setClassMembers("801", rt::Json::array({person(701, "Tom"), person(701, "Tom"), person(702, "Ann")}));
+  routes->setPublics(1, accounts);
+  controller->requestClassList(true);
+  controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
+  waitFor([&] { return store->queryFriendsByGroupId("801", 4) && store->queryPublicWithPublicId("7", 1) && quiet(); });
+  EXPECT_EQ(callsTo("/v2/publicnum/menu/get").size(), 1u);
+  EXPECT_EQ(callsTo("/v2/classes/members").size(), 1u);
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"701", "702"}));
+  EXPECT_EQ(store->queryClassInfoByClassId("801")->className_, rt::Json("一班 299"));
+  EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->publicName, rt::Json("学校 299"));
+}
+
 TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {
   ASSERT_TRUE(store->insertGroupInfoWithGroupInfo(SVModelGroupInfo::createWithDictionary({{"groupId", 4}})));
   controller->requestGroupList(true);
