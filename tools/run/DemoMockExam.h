@@ -18,6 +18,8 @@ class MockExamRoutes;
 
 class DemoMockExam {
  public:
+  // The in-time homework whose paper it puts.
+  static constexpr int kHomeworkId = 11;
   // The paper routes it installs, which the route table holds only weakly:
   // the caller keeps them (the answered paper of the review is set on them too).
   static std::shared_ptr<backend::MockExamRoutes> seed(backend::HttpBackend& http,

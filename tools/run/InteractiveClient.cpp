@@ -14,7 +14,9 @@
 #include "chat/store/SVCHChatDbOperation.h"
 #include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
+#include "platform/audio/RecordingFile.h"
 #include "platform/device/Application.h"
+#include "platform/media/AudioInput.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/driver/ScreenScript.h"
@@ -90,6 +92,15 @@ class InputLines {
   bool closed_ = false;
 };
 
+// "mic FILE": the microphone's next recording is the file's sound.
+ui::ScreenScript::Outcome feedMicrophone(std::string path) {
+  while (!path.empty() && path.front() == ' ') path.erase(path.begin());
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (auto fed = audio::RecordingFile::feedToMicrophone(path); !fed.ok()) return {false, "error: " + fed.message()};
+  return {true, "the microphone's next recording is " + path + " (" +
+                    std::to_string(media::AudioInput::fedRecordingCount()) + " waiting)"};
+}
+
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
 int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
@@ -104,7 +115,7 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
     }
     if (!line) break;
     ++lineNumber;
-    const auto outcome = script.execute(*line);
+    const auto outcome = line->rfind("mic ", 0) == 0 ? feedMicrophone(line->substr(4)) : script.execute(*line);
     if (afterEach) afterEach();
     if (!outcome.ok) {
       if (stopOnError) {
@@ -189,6 +200,11 @@ int runInteractiveClient(const InteractiveOptions& options) {
     }
   }
   configureClientHosts(options.config);
+  for (const auto& file : options.microphoneFiles) {
+    const auto fed = feedMicrophone(file);
+    say(fed.text);
+    if (!fed.ok) return 2;
+  }
   // Web pages render with the real engine, started by the first page shown.
   ui::WpeEngine::installShared();
   auto app = SVAppDelegate::sharedAppDelegate();

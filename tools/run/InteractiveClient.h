@@ -6,7 +6,8 @@
 // with ui::ScreenScript commands (from a script file or typed line by line).
 // The window going to the background or coming back, and the terminal's
 // "background" and "foreground" commands, reach the application delegate's
-// lifecycle calls. At the end the chat store's queued writes are waited for
+// lifecycle calls. The command "mic FILE" (and the option's files) feed a
+// WAV or MP3 file to the microphone as its next recording. At the end the chat store's queued writes are waited for
 // and the IM link is closed.
 //
 // Runs on the main thread, once per process (the client keeps one session
@@ -14,6 +15,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/run/RunConfig.h"
 
@@ -26,6 +28,8 @@ struct InteractiveOptions {
   bool window = false;     // a desktop window (with a script: the script drives the window)
   // Signed in through the login screen when the phone has no user yet.
   std::optional<DemoAccount> signIn;
+  // WAV or MP3 files the microphone hears as its next recordings, in order.
+  std::vector<std::string> microphoneFiles;
 };
 
 // 0 when the run ended normally (window closed, "quit", end of input), 1

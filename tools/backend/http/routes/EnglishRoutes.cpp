@@ -87,16 +87,20 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
       if (!account) return refused();
       // The practice-time reply says "success" in its message.
       const char* msg = path == "/v2/common/get_usertimerank" ? "success" : "";
-      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", msg}, {"data", routes->dataFor(path, account->userId)}});
+      auto data = routes->homeworkData(path, *account, call);
+      if (!data) data = routes->dataFor(path, account->userId);
+      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", msg}, {"data", std::move(*data)}});
     });
   }
   for (const char* path : kWritingPaths) {
     backend.api().route("POST", path, [routes, path = std::string(path)](const HttpCall& call) {
-      if (!routes->accountOf(call)) return refused();
+      auto account = routes->accountOf(call);
+      if (!account) return refused();
       auto body = rt::parseJson(call.body);
       if (!body || !body->is_object())
         return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
       routes->recordPost(path, *body);
+      routes->observePost(path, *account, *body);
       // A stored paragraph or word work is confirmed by "data" 1.
       if (path == "/v2/speeking/save_student_work_excerpt" || path == "/v2/speeking/save_work_word")
         return HttpReply::json({{"ret", "0"}, {"msg", "ok"}, {"data", 1}});
@@ -226,6 +230,31 @@ rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) co
   std::lock_guard lock(mutex_);
   auto it = data_.find({path, userId});
   return it == data_.end() ? rt::Json::array() : it->second;
+}
+
+void EnglishRoutes::setHomeworkHooks(DataSource source, PostObserver observer) {
+  std::lock_guard lock(mutex_);
+  dataSource_ = std::move(source);
+  postObserver_ = std::move(observer);
+}
+
+std::optional<rt::Json> EnglishRoutes::homeworkData(const std::string& path, const Account& account,
+                                                    const HttpCall& call) const {
+  DataSource source;
+  {
+    std::lock_guard lock(mutex_);
+    source = dataSource_;
+  }
+  return source ? source(path, account, call) : std::nullopt;
+}
+
+void EnglishRoutes::observePost(const std::string& path, const Account& account, const rt::Json& body) const {
+  PostObserver observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = postObserver_;
+  }
+  if (observer) observer(path, account, body);
 }
 
 std::vector<EnglishRoutes::Account> EnglishRoutes::accounts() const {

@@ -29,6 +29,7 @@
 // Thread-safe (routes run on server threads).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -84,6 +85,17 @@ class EnglishRoutes {
   // Every account, in the order added.
   std::vector<Account> accounts() const;
 
+  // What keeps the school's homework: asked first for a reading path's
+  // "data" (nothing: the data set for the path), and told of every writing
+  // path's accepted body. Called on server threads, never under this lock.
+  using DataSource =
+      std::function<std::optional<rt::Json>(const std::string& path, const Account&, const HttpCall&)>;
+  using PostObserver = std::function<void(const std::string& path, const Account&, const rt::Json& body)>;
+  void setHomeworkHooks(DataSource source, PostObserver observer);
+  // The hooks' halves, for the routes.
+  std::optional<rt::Json> homeworkData(const std::string& path, const Account& account, const HttpCall& call) const;
+  void observePost(const std::string& path, const Account& account, const rt::Json& body) const;
+
  private:
   // The account of the platform's user whose login issued this token and open id.
   std::optional<Account> platformAccount(const std::string& openId, const std::string& token) const;
@@ -98,6 +110,8 @@ class EnglishRoutes {
   std::map<int, int> schoolStates_;
   std::vector<std::string> captchaSessions_;
   std::vector<rt::Json> feedbacks_;
+  DataSource dataSource_;
+  PostObserver postObserver_;
 };
 
 }  // namespace backend
