@@ -101,6 +101,17 @@ ui::ScreenScript::Outcome feedMicrophone(std::string path) {
                     std::to_string(media::AudioInput::fedRecordingCount()) + " waiting)"};
 }
 
+// "wait-bound SECONDS": how long "wait" and "gone" wait from now on (a
+// recording is scored after it ends, which takes longer than a tap's answer).
+ui::ScreenScript::Outcome setWaitBound(ui::ScreenScript& script, const std::string& seconds) {
+  char* end = nullptr;
+  const long value = std::strtol(seconds.c_str(), &end, 10);
+  if (seconds.empty() || *end != '\0' || value < 1 || value > 600)
+    return {false, "error: wait-bound takes whole seconds from 1 to 600"};
+  script.waitBound = std::chrono::seconds(value);
+  return {true, "waits last up to " + seconds + " s"};
+}
+
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
 int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
@@ -115,7 +126,14 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
     }
     if (!line) break;
     ++lineNumber;
-    const auto outcome = line->rfind("mic ", 0) == 0 ? feedMicrophone(line->substr(4)) : script.execute(*line);
+    ui::ScreenScript::Outcome outcome;
+    if (line->rfind("mic ", 0) == 0) {
+      outcome = feedMicrophone(line->substr(4));
+    } else if (line->rfind("wait-bound ", 0) == 0) {
+      outcome = setWaitBound(script, line->substr(11));
+    } else {
+      outcome = script.execute(*line);
+    }
     if (afterEach) afterEach();
     if (!outcome.ok) {
       if (stopOnError) {

@@ -7,7 +7,8 @@
 // The window going to the background or coming back, and the terminal's
 // "background" and "foreground" commands, reach the application delegate's
 // lifecycle calls. The command "mic FILE" (and the option's files) feed a
-// WAV or MP3 file to the microphone as its next recording. At the end the chat store's queued writes are waited for
+// WAV or MP3 file to the microphone as its next recording; "wait-bound S"
+// lets "wait" and "gone" wait up to S seconds. At the end the chat store's queued writes are waited for
 // and the IM link is closed.
 //
 // Runs on the main thread, once per process (the client keeps one session

@@ -15,9 +15,10 @@ HttpReply refused() { return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"ms
 std::shared_ptr<MockExamRoutes> MockExamRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english) {
   auto routes = std::make_shared<MockExamRoutes>();
   routes->english_ = english;
-  std::weak_ptr<MockExamRoutes> weak = routes;
-  backend.api().route("GET", kPaperPath, [weak](const HttpCall& call) {
-    auto self = weak.lock();
+  // The routes keep the papers for as long as the stand-in serves them.
+  std::shared_ptr<MockExamRoutes> kept = routes;
+  backend.api().route("GET", kPaperPath, [kept](const HttpCall& call) {
+    auto self = kept;
     auto english = self ? self->english_.lock() : nullptr;
     if (!english || !english->accountOf(call)) return refused();
     const int doWorkId = std::atoi(call.queryValue("doWorkId").value_or("0").c_str());
@@ -30,8 +31,8 @@ std::shared_ptr<MockExamRoutes> MockExamRoutes::install(HttpBackend& backend, st
     }
     return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", std::move(data)}});
   });
-  backend.api().route("POST", kSubmitPath, [weak](const HttpCall& call) {
-    auto self = weak.lock();
+  backend.api().route("POST", kSubmitPath, [kept](const HttpCall& call) {
+    auto self = kept;
     auto english = self ? self->english_.lock() : nullptr;
     auto account = english ? english->accountOf(call) : std::nullopt;
     if (!account) return refused();

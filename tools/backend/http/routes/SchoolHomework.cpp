@@ -23,6 +23,7 @@ constexpr const char* kWords = "/v2/speeking/get_words_by_workid";
 constexpr const char* kMockInTime = "/v2/simulation/get_list_work";
 constexpr const char* kMockOverdue = "/v2/simulation/get_list_endwork";
 constexpr const char* kReadingCount = "/speeking/get_count_studentwork_by_uid";
+constexpr const char* kReadingCountV2 = "/v2/speeking/get_count_studentwork_by_uid";
 constexpr const char* kMockCount = "/v2/simulation/get_count_work";
 constexpr const char* kParagraphSubmit = "/v2/speeking/save_student_work_excerpt";
 constexpr const char* kWordSubmit = "/v2/speeking/save_work_word";
@@ -596,9 +597,9 @@ std::optional<rt::Json> SchoolHomework::data(const std::string& path,
     }
     return page(rows, call);
   }
-  if (path == kReadingCount || path == kMockCount) {
+  if (path == kReadingCount || path == kReadingCountV2 || path == kMockCount) {
     // The open homework: in time and not done, published and seeded.
-    const bool reading = path == kReadingCount;
+    const bool reading = path != kMockCount;
     const rt::Json rows = pupilRows(reading ? kReadingInTime : kMockInTime, account.userId);
     long long open = 0;
     for (const auto& row : rows) {
