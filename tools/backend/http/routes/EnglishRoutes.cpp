@@ -270,10 +270,22 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(const Http
       if (account.userId == userId && account.accessToken == token) return account;
     }
   }
-  // Or the token and open id the platform's login issued to that user.
-  auto account = platformAccount(call.queryValue("openid").value_or(""), token);
-  if (!account || account->userId != userId) return std::nullopt;
-  return account;
+  // Or the token and open id the platform's login issued to that user; a
+  // query without an open id (the comment's, which names the user) by the
+  // token alone.
+  if (auto openId = call.queryValue("openid")) {
+    auto account = platformAccount(*openId, token);
+    if (!account || account->userId != userId) return std::nullopt;
+    return account;
+  }
+  auto platform = platform_.lock();
+  auto user = platform && !token.empty() ? platform->userWithToken(token) : std::nullopt;
+  if (!user || user->userId != userId) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (const auto& account : accounts_) {
+    if (account.userId == userId) return account;
+  }
+  return std::nullopt;
 }
 
 }  // namespace backend

@@ -79,7 +79,8 @@ class EnglishRoutes {
   rt::Json dataFor(const std::string& path, std::int64_t userId) const;
   std::string publicAddress() const;
   // The account of a user id whose own access token the call carries, or
-  // whose platform values (client id, open id, token) it carries; or nothing.
+  // whose platform values (client id, open id, token) it carries, or whose
+  // platform token it carries without an open id; or nothing.
   std::optional<Account> accountWithToken(const HttpCall& call, std::int64_t userId) const;
   void recordPost(const std::string& path, rt::Json body);
   // Every account, in the order added.
