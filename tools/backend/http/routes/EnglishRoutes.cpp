@@ -1,5 +1,6 @@
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
+#include <cairo.h>
 #include <unicode/ucnv.h>
 
 #include <cctype>
@@ -51,6 +52,38 @@ std::size_t characterCount(const std::string& text) {
   return count;
 }
 
+cairo_status_t appendModulePng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The captcha's characters drawn on a light ground, as the feedback form's
+// picture button shows them (a real PNG, so the client can decode it).
+std::string moduleCaptchaPicture(const std::string& code) {
+  constexpr int kWidth = 124, kHeight = 36;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.93, 0.95, 0.9);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.6, 0.7, 0.8);
+  cairo_set_line_width(cr, 1);
+  for (int i = 0; i < 4; ++i) {
+    cairo_move_to(cr, 0, 6 + 8 * i);
+    cairo_line_to(cr, kWidth, 30 - 7 * i);
+  }
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 24);
+  cairo_set_source_rgb(cr, 0.15, 0.25, 0.5);
+  cairo_move_to(cr, 22, 27);
+  cairo_show_text(cr, code.c_str());
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(surface, &appendModulePng, &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
 HttpReply refused() {
   return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
 }
@@ -74,7 +107,7 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
       session = "captcha-" + std::to_string(routes->captchaSessions_.size() + 1);
       routes->captchaSessions_.push_back(session);
     }
-    HttpReply reply = HttpReply::bytes(std::string("captcha ") + kCaptchaCode, "image/png");
+    HttpReply reply = HttpReply::bytes(moduleCaptchaPicture(kCaptchaCode), "image/png");
     reply.headers.emplace_back("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/");
     return reply;
   });

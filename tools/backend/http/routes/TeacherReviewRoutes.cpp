@@ -166,22 +166,22 @@ HttpReply TeacherReviewRoutes::markReading(const HttpCall& call) {
   std::vector<std::string> marked;
   Observer observer;
   {
-  std::lock_guard lock(mutex_);
-  if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
-  observer = observer_;
-  for (const auto& entry : *body) {
-    for (const auto& item : rt::valueForKey(entry, "detIdArr")) {
-      const std::string detId = idOf(rt::valueForKey(item, "detId"));
-      marked.push_back(detId);
-      for (auto& work : reading_[account->userId]) {
-        if (idOf(rt::valueForKey(work, "detId")) == detId) work["status"] = 1;
-      }
-      for (auto& pupil : pupils_[detId]) {
-        if (rt::longLongValue(rt::valueForKey(pupil, "addTime")) != 0) pupil["isMark"] = 1;
+    std::lock_guard lock(mutex_);
+    if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
+    observer = observer_;
+    for (const auto& entry : *body) {
+      for (const auto& item : rt::valueForKey(entry, "detIdArr")) {
+        const std::string detId = idOf(rt::valueForKey(item, "detId"));
+        marked.push_back(detId);
+        for (auto& work : reading_[account->userId]) {
+          if (idOf(rt::valueForKey(work, "detId")) == detId) work["status"] = 1;
+        }
+        for (auto& pupil : pupils_[detId]) {
+          if (rt::longLongValue(rt::valueForKey(pupil, "addTime")) != 0) pupil["isMark"] = 1;
+        }
       }
     }
-  }
-  updateCounts(account->userId);
+    updateCounts(account->userId);
   }
   if (observer.readingMarked) observer.readingMarked(marked);
   return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
@@ -196,16 +196,16 @@ HttpReply TeacherReviewRoutes::markMockExam(const HttpCall& call) {
   std::vector<std::string> marked;
   Observer observer;
   {
-  std::lock_guard lock(mutex_);
-  if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
-  observer = observer_;
-  for (const auto& id : rt::valueForKey(*body, "publishIds")) {
-    marked.push_back(idOf(id));
-    for (auto& work : mockExam_[account->userId]) {
-      if (idOf(rt::valueForKey(work, "publishId")) == idOf(id)) work["status"] = 1;
+    std::lock_guard lock(mutex_);
+    if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
+    observer = observer_;
+    for (const auto& id : rt::valueForKey(*body, "publishIds")) {
+      marked.push_back(idOf(id));
+      for (auto& work : mockExam_[account->userId]) {
+        if (idOf(rt::valueForKey(work, "publishId")) == idOf(id)) work["status"] = 1;
+      }
     }
-  }
-  updateCounts(account->userId);
+    updateCounts(account->userId);
   }
   if (observer.mockExamMarked) observer.mockExamMarked(marked);
   return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
@@ -223,16 +223,16 @@ HttpReply TeacherReviewRoutes::comment(const HttpCall& call) {
   bool found = false;
   Observer observer;
   {
-  std::lock_guard lock(mutex_);
-  observer = observer_;
-  for (auto& [detId, pupils] : pupils_) {
-    for (auto& pupil : pupils) {
-      if (idOf(rt::valueForKey(pupil, "swId")) != swId) continue;
-      pupil["msgType"] = type;
-      pupil["msgcont"] = *text;
-      found = true;
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+    for (auto& [detId, pupils] : pupils_) {
+      for (auto& pupil : pupils) {
+        if (idOf(rt::valueForKey(pupil, "swId")) != swId) continue;
+        pupil["msgType"] = type;
+        pupil["msgcont"] = *text;
+        found = true;
+      }
     }
-  }
   }
   if (found && observer.commented) observer.commented(swId, type, *text);
   return HttpReply::json(
