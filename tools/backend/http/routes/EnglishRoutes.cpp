@@ -57,25 +57,25 @@ cairo_status_t appendModulePng(void* closure, const unsigned char* data, unsigne
   return CAIRO_STATUS_SUCCESS;
 }
 
-// The captcha's characters drawn on a light ground, as the feedback form's
-// picture button shows them (a real PNG, so the client can decode it).
+// The captcha's characters drawn on a light ground, as a PNG small enough
+// to sit beside the form's "看不清" on the captcha button.
 std::string moduleCaptchaPicture(const std::string& code) {
-  constexpr int kWidth = 124, kHeight = 36;
+  constexpr int kWidth = 30, kHeight = 20;
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 0.93, 0.95, 0.9);
   cairo_paint(cr);
   cairo_set_source_rgb(cr, 0.6, 0.7, 0.8);
-  cairo_set_line_width(cr, 1);
-  for (int i = 0; i < 4; ++i) {
-    cairo_move_to(cr, 0, 6 + 8 * i);
-    cairo_line_to(cr, kWidth, 30 - 7 * i);
+  cairo_set_line_width(cr, 0.5);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, 0, 4 + 6 * i);
+    cairo_line_to(cr, kWidth, 16 - 5 * i);
   }
   cairo_stroke(cr);
   cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-  cairo_set_font_size(cr, 24);
+  cairo_set_font_size(cr, 11);
   cairo_set_source_rgb(cr, 0.15, 0.25, 0.5);
-  cairo_move_to(cr, 22, 27);
+  cairo_move_to(cr, 2, 14);
   cairo_show_text(cr, code.c_str());
   cairo_destroy(cr);
   std::string png;
