@@ -1,11 +1,16 @@
 #include "platform/media/AudioInput.h"
 
+#include <deque>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 #include "platform/media/ClockedAudioInput.h"
 #include "platform/media/DeviceAudioInput.h"
+#include "platform/media/Resampling.h"
 #include "platform/media/SoundDevice.h"
 #include "platform/media/ToneSource.h"
+#include "platform/media/WavFileSource.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
@@ -20,11 +25,13 @@ struct AudioInputDevices {
           std::lock_guard lock(mutex);
           present = true;
           maker = nullptr;
+          fed.clear();
         }) {}
 
-  std::mutex mutex;  // guards present and maker
+  std::mutex mutex;  // guards present, maker and fed
   bool present = true;
   AudioInput::SourceMaker maker;
+  std::deque<std::pair<std::vector<int16_t>, double>> fed;
   rt::ResetHook resetHook;
 };
 
@@ -54,6 +61,18 @@ void AudioInput::setSourceMaker(SourceMaker maker) {
   devices.maker = std::move(maker);
 }
 
+void AudioInput::feedNextRecording(std::vector<int16_t> samples, double sampleRate) {
+  auto& devices = audioInputDevices();
+  std::lock_guard lock(devices.mutex);
+  devices.fed.emplace_back(std::move(samples), sampleRate);
+}
+
+std::size_t AudioInput::fedRecordingCount() {
+  auto& devices = audioInputDevices();
+  std::lock_guard lock(devices.mutex);
+  return devices.fed.size();
+}
+
 std::unique_ptr<AudioSource> AudioInput::defaultSource(const PcmFormat& format) {
   return std::make_unique<ToneSource>(440.0, 0.1, format.sampleRate);
 }
@@ -67,10 +86,21 @@ rt::Result<std::shared_ptr<AudioInput>> AudioInput::newInput(const PcmFormat& fo
     return rt::Status::Error(kErrorDomain, 3, "a buffer must hold at least one frame");
   }
   SourceMaker maker;
+  std::optional<std::pair<std::vector<int16_t>, double>> fed;
   {
     auto& devices = audioInputDevices();
     std::lock_guard lock(devices.mutex);
     maker = devices.maker;
+    if (!devices.fed.empty()) {
+      fed = std::move(devices.fed.front());
+      devices.fed.pop_front();
+    }
+  }
+  if (fed) {
+    auto source = std::make_unique<WavFileSource>(resampled(fed->first, fed->second, format.sampleRate),
+                                                  format.sampleRate);
+    return std::shared_ptr<AudioInput>(
+        std::make_shared<ClockedAudioInput>(format, bufferBytes, std::move(source), std::move(callback)));
   }
   // A sound a test chose wins; otherwise the machine's microphone when it has one.
   if (!maker && SoundDevice::hasInput()) {

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "platform/media/AudioSource.h"
 #include "platform/media/PcmFormat.h"
@@ -62,6 +63,13 @@ class AudioInput {
   // Tests: whether there is a microphone, and what it hears from now on.
   static void setHasAudioInput(bool present);
   static void setSourceMaker(SourceMaker maker);
+  // A recording fed to the microphone: the next input made records these
+  // samples (mono, at `sampleRate` Hz, resampled to the input's rate), then
+  // silence; several are taken in the order fed. A fed recording wins over a
+  // test's source and over the machine's microphone.
+  static void feedNextRecording(std::vector<int16_t> samples, double sampleRate);
+  // How many fed recordings no input has taken yet.
+  static std::size_t fedRecordingCount();
   // The default sound: a 440 Hz tone at a tenth of full scale.
   static std::unique_ptr<AudioSource> defaultSource(const PcmFormat& format);
 };

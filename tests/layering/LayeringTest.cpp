@@ -120,6 +120,7 @@ std::map<std::string, FloorSet> layeringTable() {
   // read-aloud adapter and screens use it, and the run command may choose it.
   t["platform/speech"] = {"platform/runtime", "platform/media"};
   for (const char* floor : {"english", "english/screens", "tools/run"}) t[floor].insert("platform/speech");
+  t["tools/run"].insert("platform/audio");  // the run command reads the sound files it feeds the microphone
   return t;
 }
 

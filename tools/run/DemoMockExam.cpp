@@ -15,7 +15,7 @@
 namespace demo_mock_exam {
 
 // The in-time homework of DemoHomework: its id, book and paper.
-constexpr int kDoWorkId = 11;
+constexpr int kDoWorkId = DemoMockExam::kHomeworkId;
 
 // `seconds` of a soft tone as MP3, through the client's own writer.
 std::string examTone(double seconds, double hertz) {

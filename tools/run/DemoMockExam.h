@@ -18,8 +18,10 @@ class MockExamRoutes;
 
 class DemoMockExam {
  public:
-  // The paper routes it installs, which the route table holds only weakly:
-  // the caller keeps them (the answered paper of the review is set on them too).
+  // The in-time homework whose paper it puts.
+  static constexpr int kHomeworkId = 11;
+  // The paper routes it installs (the answered paper of the review and the
+  // published homework's papers are set on them too).
   static std::shared_ptr<backend::MockExamRoutes> seed(backend::HttpBackend& http,
                                                        const std::shared_ptr<backend::EnglishRoutes>& english,
                                                        std::int64_t pupil);

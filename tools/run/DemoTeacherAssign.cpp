@@ -24,8 +24,8 @@ rt::Json papers(const std::string& prefix, int count, int firstId) {
 
 }  // namespace
 
-void DemoTeacherAssign::seed(backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english,
-                             std::int64_t teacherId) {
+std::shared_ptr<backend::TeacherAssignRoutes> DemoTeacherAssign::seed(
+    backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english, std::int64_t teacherId) {
   auto assign = backend::TeacherAssignRoutes::install(http, english);
   for (long long book = kFirstReadAlongBook; book < kFirstReadAlongBook + kReadAlongBooks; ++book) {
     const long long first = book * 10 + 1;
@@ -63,7 +63,8 @@ void DemoTeacherAssign::seed(backend::HttpBackend& http, const std::shared_ptr<b
                                                                   {{"m_Item1", 3012}, {"m_Item2", "第二组"}}})}},
                                     {{"m_Item1", 302},
                                      {"m_Item2", "三年级二班"},
-                                     {"m_Item3", rt::Json::array({{{"m_Item1", 3021}, {"m_Item2", "第一组"}}})}}}));
+                                     {"m_Item3", rt::Json::array({{{"m_Item1", kPupilGroup}, {"m_Item2", "第一组"}}})}}}));
+  return assign;
 }
 
 }  // namespace run

@@ -10,14 +10,19 @@
 namespace backend {
 class EnglishRoutes;
 class HttpBackend;
+class TeacherAssignRoutes;
 }  // namespace backend
 
 namespace run {
 
 class DemoTeacherAssign {
  public:
-  static void seed(backend::HttpBackend& http, const std::shared_ptr<backend::EnglishRoutes>& english,
-                   std::int64_t teacherId);
+  // The routes it installs (the school's homework reads the units' words).
+  static std::shared_ptr<backend::TeacherAssignRoutes> seed(backend::HttpBackend& http,
+                                                            const std::shared_ptr<backend::EnglishRoutes>& english,
+                                                            std::int64_t teacherId);
+  // The class group the demo pupil is in (of the class "三年级二班").
+  static constexpr long long kPupilGroup = 3021;
 };
 
 }  // namespace run

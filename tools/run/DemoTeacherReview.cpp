@@ -51,7 +51,7 @@ rt::Json mockExam(int publishId, const char* chapter, int done, int status) {
 
 }  // namespace
 
-void DemoTeacherReview::seed(backend::HttpBackend& http,
+std::shared_ptr<backend::TeacherReviewRoutes> DemoTeacherReview::seed(backend::HttpBackend& http,
                              std::shared_ptr<backend::EnglishRoutes> english,
                              std::int64_t teacherId, const std::string& pupilName) {
   auto review = backend::TeacherReviewRoutes::install(http, std::move(english));
@@ -97,6 +97,7 @@ void DemoTeacherReview::seed(backend::HttpBackend& http,
                      rt::Json::array({{{"types", 2}, {"id", 701}, {"fileUrl", "demo-answer-1"}},
                                       {{"types", 3}, {"id", 702}, {"fileUrl", "demo-answer-2"}},
                                       {{"types", 4}, {"id", 703}, {"fileUrl", "demo-answer-3"}}}));
+  return review;
 }
 
 }  // namespace run

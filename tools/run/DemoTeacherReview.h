@@ -12,14 +12,17 @@
 namespace backend {
 class EnglishRoutes;
 class HttpBackend;
+class TeacherReviewRoutes;
 }  // namespace backend
 
 namespace run {
 
 class DemoTeacherReview {
  public:
-  static void seed(backend::HttpBackend& http, std::shared_ptr<backend::EnglishRoutes> english,
-                   std::int64_t teacherId, const std::string& pupilName);
+  // The review routes it installs (the school's homework adds to them).
+  static std::shared_ptr<backend::TeacherReviewRoutes> seed(backend::HttpBackend& http,
+                                                            std::shared_ptr<backend::EnglishRoutes> english,
+                                                            std::int64_t teacherId, const std::string& pupilName);
 };
 
 }  // namespace run

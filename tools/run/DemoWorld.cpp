@@ -11,6 +11,8 @@
 #include "tools/backend/http/routes/EnglishAccountRoutes.h"
 #include "tools/backend/http/routes/EnglishRoutes.h"
 #include "tools/backend/http/routes/MockExamRoutes.h"
+#include "tools/backend/http/routes/SchoolHomework.h"
+#include "tools/backend/http/routes/UploadedFileRoutes.h"
 #include "tools/backend/http/routes/TeacherRoutes.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
@@ -358,9 +360,14 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   // The teacher's books to assign from.
   DemoTeacherHomework::seed(http, *english, teacher.userId);
   // What the teacher assigns from: units, papers and classes.
-  DemoTeacherAssign::seed(http, english, teacher.userId);
+  auto assign = DemoTeacherAssign::seed(http, english, teacher.userId);
   // The teacher's published works to review and mark.
-  DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
+  auto review = DemoTeacherReview::seed(http, english, teacher.userId, people[3].name);
+  // What the teacher publishes reaches the pupil's group; what the pupil hands in, the teacher.
+  auto school = backend::SchoolHomework::install(
+      {english, review, assign, exams,
+       http.endpoints().imageBaseURL() + backend::UploadedFileRoutes::kPathPrefix, DemoMockExam::kHomeworkId});
+  school->addPupil(DemoTeacherAssign::kPupilGroup, pupil.userId);
   // The pupil's answered mock exam, to review from the mock-exam list.
   DemoPaperReview::seed(http, exams);
   return people;

@@ -14,7 +14,9 @@
 #include "chat/store/SVCHChatDbOperation.h"
 #include "foundation/session/UserSession.h"
 #include "im/session/SVKPManager.h"
+#include "platform/audio/RecordingFile.h"
 #include "platform/device/Application.h"
+#include "platform/media/AudioInput.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/driver/ScreenScript.h"
@@ -91,6 +93,26 @@ class InputLines {
   bool closed_ = false;
 };
 
+// "mic FILE": the microphone's next recording is the file's sound.
+ui::ScreenScript::Outcome feedMicrophone(std::string path) {
+  while (!path.empty() && path.front() == ' ') path.erase(path.begin());
+  while (!path.empty() && path.back() == ' ') path.pop_back();
+  if (auto fed = audio::RecordingFile::feedToMicrophone(path); !fed.ok()) return {false, "error: " + fed.message()};
+  return {true, "the microphone's next recording is " + path + " (" +
+                    std::to_string(media::AudioInput::fedRecordingCount()) + " waiting)"};
+}
+
+// "wait-bound SECONDS": how long "wait" and "gone" wait from now on (a
+// recording is scored after it ends, which takes longer than a tap's answer).
+ui::ScreenScript::Outcome setWaitBound(ui::ScreenScript& script, const std::string& seconds) {
+  char* end = nullptr;
+  const long value = std::strtol(seconds.c_str(), &end, 10);
+  if (seconds.empty() || *end != '\0' || value < 1 || value > 600)
+    return {false, "error: wait-bound takes whole seconds from 1 to 600"};
+  script.waitBound = std::chrono::seconds(value);
+  return {true, "waits last up to " + seconds + " s"};
+}
+
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
 int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
@@ -105,7 +127,14 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
     }
     if (!line) break;
     ++lineNumber;
-    const auto outcome = script.execute(*line);
+    ui::ScreenScript::Outcome outcome;
+    if (line->rfind("mic ", 0) == 0) {
+      outcome = feedMicrophone(line->substr(4));
+    } else if (line->rfind("wait-bound ", 0) == 0) {
+      outcome = setWaitBound(script, line->substr(11));
+    } else {
+      outcome = script.execute(*line);
+    }
     if (afterEach) afterEach();
     if (!outcome.ok) {
       if (stopOnError) {
@@ -190,6 +219,11 @@ int runInteractiveClient(const InteractiveOptions& options) {
     }
   }
   configureClientHosts(options.config);
+  for (const auto& file : options.microphoneFiles) {
+    const auto fed = feedMicrophone(file);
+    say(fed.text);
+    if (!fed.ok) return 2;
+  }
   // Web pages render with the real engine, started by the first page shown.
   ui::WpeEngine::installShared();
   if (options.track) geo::LocationManager::setTrack(*options.track);

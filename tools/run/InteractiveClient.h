@@ -6,7 +6,9 @@
 // with ui::ScreenScript commands (from a script file or typed line by line).
 // The window going to the background or coming back, and the terminal's
 // "background" and "foreground" commands, reach the application delegate's
-// lifecycle calls. At the end the chat store's queued writes are waited for
+// lifecycle calls. The command "mic FILE" (and the option's files) feed a
+// WAV or MP3 file to the microphone as its next recording; "wait-bound S"
+// lets "wait" and "gone" wait up to S seconds. At the end the chat store's queued writes are waited for
 // and the IM link is closed.
 //
 // Runs on the main thread, once per process (the client keeps one session
@@ -33,6 +35,8 @@ struct InteractiveOptions {
   std::optional<std::vector<geo::ScriptedFix>> track;
   // Whoever signs in shares the phone's position (PositionSharing).
   bool sharePosition = false;
+  // WAV or MP3 files the microphone hears as its next recordings, in order.
+  std::vector<std::string> microphoneFiles;
 };
 
 // 0 when the run ended normally (window closed, "quit", end of input), 1

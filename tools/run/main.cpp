@@ -44,6 +44,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "platform/runtime/dispatch/Shutdown.h"
@@ -66,7 +67,7 @@ const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "win
                                       "no-track", "walk"};
 const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script",  "repl",        "window",
                                                    "account", "fresh",  "rewrite", "rewrite-seed",
-                                                   "track",   "no-track"};
+                                                   "track",   "no-track", "mic"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
@@ -76,10 +77,10 @@ const std::set<std::string> kClientOptions = {"client",  "config",  "home",     
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
                                              "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
-                                             "track", "watch-child"};
+                                             "track", "watch-child", "mic"};
 
 constexpr const char* kUsage =
-    "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]\n"
+    "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh] [--mic FILE]...\n"
     "                 [--config hosts.json] [--work-dir DIR] [--rewrite ATTACKS [--rewrite-seed N]]\n"
     "                 [--track FILE | --no-track]\n"
     "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n"
@@ -109,6 +110,8 @@ constexpr const char* kHelp =
     "                      phone walks from home to school and out of its range\n"
     "                      (resources/map/demo-walk.track), other phones stay at school\n"
     "  --no-track          the phone has no position\n"
+    "  --mic FILE          the microphone's next recording is this WAV or MP3 file\n"
+    "                      (again for the one after; a script's \"mic FILE\" does the same)\n"
     "\n"
     "The phone keeps its data between runs, as a phone does, and its user signs in\n"
     "by itself: $XDG_DATA_HOME/kelpa/phones/<phone> (else ~/.local/share/kelpa/...;\n"
@@ -357,6 +360,10 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     run::say("The phone \"" + phone + "\" keeps its data in " + home + " (--fresh for a new one).");
   }
   options.scriptPath = values["script"];
+  if (values.count("mic")) {
+    std::istringstream files(values["mic"]);
+    for (std::string file; std::getline(files, file);) options.microphoneFiles.push_back(file);
+  }
   options.repl = flags.count("repl") > 0;
   options.window = flags.count("window") > 0 || (options.scriptPath.empty() && !options.repl && run::displayAvailable());
   return run::runInteractiveClient(options);
@@ -388,6 +395,11 @@ int main(int argc, char** argv) {
     if (!kValueOptions.count(name)) return usage("unknown option \"" + argument + "\"");
     if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) {
       return usage("option \"" + argument + "\" needs a value");
+    }
+    // --mic may be given more than once: its files are kept one a line.
+    if (name == "mic" && values.count("mic")) {
+      values[name] += "\n" + std::string(argv[++i]);
+      continue;
     }
     values[name] = argv[++i];
     given.insert(name);

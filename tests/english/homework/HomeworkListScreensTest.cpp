@@ -7,6 +7,7 @@
 #include "english/homework/HomeworkManager.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
 #include "english/screens/lists/SVKESCSReadingVC.h"
+#include "platform/ui/input/TouchSimulator.h"
 #include "english/session/EnglishHosts.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "tests/english/screens/EnglishScreenTest.h"
@@ -167,6 +168,50 @@ TEST_F(HomeworkListScreensTest, MockExamRowsShowBookAndPaperAndLoadWithTheirView
   EXPECT_EQ(cellAt(*list, 0, 1)->detailLabel()->text(), "87分");
   EXPECT_EQ(cellAt(*list, 0, 2)->detailLabel()->text(), "未完成");
   EXPECT_EQ(list->loadMoreCell()->titleLabel()->text(), "已经加载完全部");
+}
+
+// Both lists are dragged aside for the side menu; where the list settles
+// follows the drag's direction and how far the list went, never its speed.
+TEST_F(HomeworkListScreensTest, BothListsDragAsideByDirectionAndDistanceOnly) {
+  auto reading = show(ui::ViewController::make<SVKESCSReadingVC>());
+  ASSERT_NE(reading->panRecognizer(), nullptr);
+  auto exams = show(ui::ViewController::make<SVKESCSListeningVC>());
+  ASSERT_NE(exams->panRecognizer(), nullptr);
+  rt::RunLoop::main().drain();
+
+  ui::TouchSimulator fingers(window);
+  const auto drag = [&](double fromX, double toX, double seconds) {
+    fingers.touchDown({fromX, 40});
+    for (int step = 1; step <= 10; ++step) {
+      fingers.pause(seconds / 10);
+      fingers.moveTo({fromX + (toX - fromX) * step / 10, 40});
+    }
+    fingers.touchesUp();
+    rt::Clock::shared().advance(rt::seconds(0.5));
+    rt::RunLoop::main().drain();
+    return exams->view()->frame().origin.x;
+  };
+  // A quick flick to the right that moves the list 40 points (short of a
+  // fifth of 320) closes again; the same distance slowly too.
+  EXPECT_EQ(drag(100, 140, 0.05), 0);
+  EXPECT_EQ(drag(100, 140, 1.0), 0);
+  // Past a fifth it opens, and the list stops taking touches.
+  EXPECT_EQ(drag(100, 200, 1.0), 250);
+  EXPECT_FALSE(exams->tableView()->isUserInteractionEnabled());
+  EXPECT_FALSE(exams->flag());
+  // From open, a drag to the left that leaves the list past two thirds keeps it open, further closes it.
+  EXPECT_EQ(drag(300, 280, 1.0), 250);
+  EXPECT_EQ(drag(300, 200, 0.05), 0);
+  EXPECT_TRUE(exams->tableView()->isUserInteractionEnabled());
+  EXPECT_TRUE(exams->flag());
+
+  struct Case {
+    double startX, lastX, x;
+    bool open;
+  };
+  for (const Case& c : {Case{10, 60, 63, false}, Case{10, 60, 64, true}, Case{200, 150, 213, false},
+                        Case{200, 150, 214, true}, Case{100, 100, 100, false}})
+    EXPECT_EQ(EnglishListScreen::dragEndsOpen(c.startX, c.lastX, c.x, 320), c.open) << c.startX << "->" << c.lastX;
 }
 
 TEST(HomeworkAudioAddress, BareNamesUploadPathsAndFullAddresses) {

@@ -33,6 +33,9 @@ class SVKESuggestionVCTest : public EnglishScreenTest {
 
 TEST_F(SVKESuggestionVCTest, TheFormGoesOutOnceWithTheKindChosenAndTheCaptchasCookie) {
   auto form = open();
+  // The captcha is a picture the button shows (the stand-in's was not one).
+  rt::RunLoop::main().drain();
+  EXPECT_NE(form->checkCodeBtn()->imageForState(ui::ControlStateNormal), nullptr);
   EXPECT_EQ(form->selectedType(), "产品建议");
   EXPECT_TRUE(form->typeButton(0)->isSelected());
   form->pressProgramWrongBtn();

@@ -1,5 +1,7 @@
 #include "english/screens/lists/EnglishListScreen.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "common/base/ControlActions.h"
@@ -73,6 +75,13 @@ void EnglishListScreen::viewDidLoad() {
 
   tipsView_ = ui::View::make<ui::View>(body);
   tipsView_->setBackgroundColor(kGrey);
+
+  // The side menu is also uncovered by dragging the list aside.
+  pan_ = ui::GestureRecognizer::make<ui::PanGestureRecognizer>(
+      this, [weak = std::weak_ptr<EnglishListScreen>(self)](ui::GestureRecognizer& recognizer) {
+        if (auto alive = weak.lock()) alive->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
+      });
+  view()->addGestureRecognizer(pan_);
   tipsLabel_ = ui::Label::create(ui::RectMake(20, 40, screen.width - 40, 80));
   tipsLabel_->setNumberOfLines(0);
   tipsLabel_->setTextAlignment(ui::TextAlignment::Center);
@@ -323,6 +332,47 @@ void EnglishListScreen::showAlert(const std::string& title, const std::string& m
   ui::AlertView::create(title, message, std::static_pointer_cast<ui::AlertViewDelegate>(this->self<EnglishListScreen>()),
                         button)
       ->show();
+}
+
+bool EnglishListScreen::dragEndsOpen(double startX, double lastX, double x, double width) {
+  return startX < lastX ? x >= width / 5 : x >= width * 2 / 3;
+}
+
+void EnglishListScreen::handlePan(ui::PanGestureRecognizer& pan) {
+  constexpr double kOpenX = 250;
+  auto screenView = view();
+  switch (pan.state()) {
+    case ui::GestureRecognizerState::Began:
+      startLocation_ = pan.locationInView(screenView);
+      break;
+    case ui::GestureRecognizerState::Changed: {
+      lastLocation_ = pan.locationInView(screenView);
+      const double x = screenView->frame().origin.x;
+      if (x > kOpenX || x < 0) break;
+      // The view moves with the finger, so the point in it stays put: the
+      // distance from where the drag began is how far it moved this turn.
+      const double width = screenView->frame().size.width;
+      const double centerX =
+          std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2, width / 2 + kOpenX);
+      ui::View::performWithoutAnimation([&] { screenView->setCenter({centerX, screenView->center().y}); });
+      break;
+    }
+    case ui::GestureRecognizerState::Ended:
+    case ui::GestureRecognizerState::Cancelled: {
+      const bool open = dragEndsOpen(startLocation_.x, lastLocation_.x, screenView->frame().origin.x,
+                                     screenView->frame().size.width);
+      ui::View::animateWithDuration(0.25, [&] {
+        ui::Rect frame = screenView->frame();
+        frame.origin.x = open ? kOpenX : 0;
+        screenView->setFrame(frame);
+      });
+      flag_ = !open;
+      if (tableView_) tableView_->setUserInteractionEnabled(flag_);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void EnglishListScreen::toDo(SVKESCell& cell) {

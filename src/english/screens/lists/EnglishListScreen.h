@@ -20,6 +20,7 @@
 #include "english/screens/cell/SVKESCell.h"
 #include "english/screens/shell/MenuDelegates.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -103,6 +104,14 @@ class EnglishListScreen : public ui::ViewController,
   void toCheck(SVKESCell& cell) override;
   void toReDo(SVKESCell& cell) override;
 
+  // The side-menu drag's release: whether the list settles open (aside at
+  // x 250), from where the drag began and last was and the list's left
+  // edge. A drag to the right opens past a fifth of the width, any other
+  // past two thirds; the finger's speed plays no part.
+  static bool dragEndsOpen(double startX, double lastX, double x, double width);
+  void handlePan(ui::PanGestureRecognizer& pan);
+  const std::shared_ptr<ui::PanGestureRecognizer>& panRecognizer() const { return pan_; }
+
  protected:
   virtual std::string listTitle() const = 0;
   // Draws a work row of the current tab into a state-2 cell.
@@ -136,6 +145,9 @@ class EnglishListScreen : public ui::ViewController,
   HomeworkPagedList list_;
   HomeworkTab status_ = HomeworkTab::InTime;
   bool flag_ = true;
+  std::shared_ptr<ui::PanGestureRecognizer> pan_;
+  ui::Point startLocation_;
+  ui::Point lastLocation_;
   std::shared_ptr<EnglishTitleBar> titleView_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Button> unOverTimeBtn_;

@@ -1,5 +1,6 @@
 #include "tools/backend/http/routes/EnglishRoutes.h"
 
+#include <cairo.h>
 #include <unicode/ucnv.h>
 
 #include <cctype>
@@ -51,6 +52,38 @@ std::size_t characterCount(const std::string& text) {
   return count;
 }
 
+cairo_status_t appendModulePng(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// The captcha's characters drawn on a light ground, as a PNG small enough
+// to sit beside the form's "看不清" on the captcha button.
+std::string moduleCaptchaPicture(const std::string& code) {
+  constexpr int kWidth = 30, kHeight = 20;
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 0.93, 0.95, 0.9);
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.6, 0.7, 0.8);
+  cairo_set_line_width(cr, 0.5);
+  for (int i = 0; i < 3; ++i) {
+    cairo_move_to(cr, 0, 4 + 6 * i);
+    cairo_line_to(cr, kWidth, 16 - 5 * i);
+  }
+  cairo_stroke(cr);
+  cairo_select_font_face(cr, "DejaVu Sans Mono", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+  cairo_set_font_size(cr, 11);
+  cairo_set_source_rgb(cr, 0.15, 0.25, 0.5);
+  cairo_move_to(cr, 2, 14);
+  cairo_show_text(cr, code.c_str());
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(surface, &appendModulePng, &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
 HttpReply refused() {
   return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
 }
@@ -74,7 +107,7 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
       session = "captcha-" + std::to_string(routes->captchaSessions_.size() + 1);
       routes->captchaSessions_.push_back(session);
     }
-    HttpReply reply = HttpReply::bytes(std::string("captcha ") + kCaptchaCode, "image/png");
+    HttpReply reply = HttpReply::bytes(moduleCaptchaPicture(kCaptchaCode), "image/png");
     reply.headers.emplace_back("Set-Cookie", "ASP.NET_SessionId=" + session + "; path=/");
     return reply;
   });
@@ -87,16 +120,20 @@ std::shared_ptr<EnglishRoutes> EnglishRoutes::install(HttpBackend& backend) {
       if (!account) return refused();
       // The practice-time reply says "success" in its message.
       const char* msg = path == "/v2/common/get_usertimerank" ? "success" : "";
-      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", msg}, {"data", routes->dataFor(path, account->userId)}});
+      auto data = routes->homeworkData(path, *account, call);
+      if (!data) data = routes->dataFor(path, account->userId);
+      return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", msg}, {"data", std::move(*data)}});
     });
   }
   for (const char* path : kWritingPaths) {
     backend.api().route("POST", path, [routes, path = std::string(path)](const HttpCall& call) {
-      if (!routes->accountOf(call)) return refused();
+      auto account = routes->accountOf(call);
+      if (!account) return refused();
       auto body = rt::parseJson(call.body);
       if (!body || !body->is_object())
         return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
       routes->recordPost(path, *body);
+      routes->observePost(path, *account, *body);
       // A stored paragraph or word work is confirmed by "data" 1.
       if (path == "/v2/speeking/save_student_work_excerpt" || path == "/v2/speeking/save_work_word")
         return HttpReply::json({{"ret", "0"}, {"msg", "ok"}, {"data", 1}});
@@ -228,6 +265,31 @@ rt::Json EnglishRoutes::dataFor(const std::string& path, std::int64_t userId) co
   return it == data_.end() ? rt::Json::array() : it->second;
 }
 
+void EnglishRoutes::setHomeworkHooks(DataSource source, PostObserver observer) {
+  std::lock_guard lock(mutex_);
+  dataSource_ = std::move(source);
+  postObserver_ = std::move(observer);
+}
+
+std::optional<rt::Json> EnglishRoutes::homeworkData(const std::string& path, const Account& account,
+                                                    const HttpCall& call) const {
+  DataSource source;
+  {
+    std::lock_guard lock(mutex_);
+    source = dataSource_;
+  }
+  return source ? source(path, account, call) : std::nullopt;
+}
+
+void EnglishRoutes::observePost(const std::string& path, const Account& account, const rt::Json& body) const {
+  PostObserver observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = postObserver_;
+  }
+  if (observer) observer(path, account, body);
+}
+
 std::vector<EnglishRoutes::Account> EnglishRoutes::accounts() const {
   std::lock_guard lock(mutex_);
   return accounts_;
@@ -241,10 +303,22 @@ std::optional<EnglishRoutes::Account> EnglishRoutes::accountWithToken(const Http
       if (account.userId == userId && account.accessToken == token) return account;
     }
   }
-  // Or the token and open id the platform's login issued to that user.
-  auto account = platformAccount(call.queryValue("openid").value_or(""), token);
-  if (!account || account->userId != userId) return std::nullopt;
-  return account;
+  // Or the token and open id the platform's login issued to that user; a
+  // query without an open id (the comment's, which names the user) by the
+  // token alone.
+  if (auto openId = call.queryValue("openid")) {
+    auto account = platformAccount(*openId, token);
+    if (!account || account->userId != userId) return std::nullopt;
+    return account;
+  }
+  auto platform = platform_.lock();
+  auto user = platform && !token.empty() ? platform->userWithToken(token) : std::nullopt;
+  if (!user || user->userId != userId) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  for (const auto& account : accounts_) {
+    if (account.userId == userId) return account;
+  }
+  return std::nullopt;
 }
 
 }  // namespace backend

@@ -29,6 +29,7 @@
 // Thread-safe (routes run on server threads).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -78,11 +79,23 @@ class EnglishRoutes {
   rt::Json dataFor(const std::string& path, std::int64_t userId) const;
   std::string publicAddress() const;
   // The account of a user id whose own access token the call carries, or
-  // whose platform values (client id, open id, token) it carries; or nothing.
+  // whose platform values (client id, open id, token) it carries, or whose
+  // platform token it carries without an open id; or nothing.
   std::optional<Account> accountWithToken(const HttpCall& call, std::int64_t userId) const;
   void recordPost(const std::string& path, rt::Json body);
   // Every account, in the order added.
   std::vector<Account> accounts() const;
+
+  // What keeps the school's homework: asked first for a reading path's
+  // "data" (nothing: the data set for the path), and told of every writing
+  // path's accepted body. Called on server threads, never under this lock.
+  using DataSource =
+      std::function<std::optional<rt::Json>(const std::string& path, const Account&, const HttpCall&)>;
+  using PostObserver = std::function<void(const std::string& path, const Account&, const rt::Json& body)>;
+  void setHomeworkHooks(DataSource source, PostObserver observer);
+  // The hooks' halves, for the routes.
+  std::optional<rt::Json> homeworkData(const std::string& path, const Account& account, const HttpCall& call) const;
+  void observePost(const std::string& path, const Account& account, const rt::Json& body) const;
 
  private:
   // The account of the platform's user whose login issued this token and open id.
@@ -98,6 +111,8 @@ class EnglishRoutes {
   std::map<int, int> schoolStates_;
   std::vector<std::string> captchaSessions_;
   std::vector<rt::Json> feedbacks_;
+  DataSource dataSource_;
+  PostObserver postObserver_;
 };
 
 }  // namespace backend

@@ -15,9 +15,10 @@ HttpReply refused() { return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"ms
 std::shared_ptr<MockExamRoutes> MockExamRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english) {
   auto routes = std::make_shared<MockExamRoutes>();
   routes->english_ = english;
-  std::weak_ptr<MockExamRoutes> weak = routes;
-  backend.api().route("GET", kPaperPath, [weak](const HttpCall& call) {
-    auto self = weak.lock();
+  // The routes keep the papers for as long as the stand-in serves them.
+  std::shared_ptr<MockExamRoutes> kept = routes;
+  backend.api().route("GET", kPaperPath, [kept](const HttpCall& call) {
+    auto self = kept;
     auto english = self ? self->english_.lock() : nullptr;
     if (!english || !english->accountOf(call)) return refused();
     const int doWorkId = std::atoi(call.queryValue("doWorkId").value_or("0").c_str());
@@ -30,22 +31,28 @@ std::shared_ptr<MockExamRoutes> MockExamRoutes::install(HttpBackend& backend, st
     }
     return HttpReply::json({{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", std::move(data)}});
   });
-  backend.api().route("POST", kSubmitPath, [weak](const HttpCall& call) {
-    auto self = weak.lock();
+  backend.api().route("POST", kSubmitPath, [kept](const HttpCall& call) {
+    auto self = kept;
     auto english = self ? self->english_.lock() : nullptr;
-    if (!english || !english->accountOf(call)) return refused();
+    auto account = english ? english->accountOf(call) : std::nullopt;
+    if (!account) return refused();
     auto body = rt::parseJson(call.body);
     bool list = body && body->is_array();
     if (list) {
       for (const auto& record : *body) list = list && record.is_object();
     }
     if (!list) return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
-    std::lock_guard lock(self->mutex_);
-    if (self->refusals_ > 0) {
-      --self->refusals_;
-      return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "提交失败"}});
+    std::function<void(std::int64_t, const rt::Json&)> observer;
+    {
+      std::lock_guard lock(self->mutex_);
+      if (self->refusals_ > 0) {
+        --self->refusals_;
+        return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "提交失败"}});
+      }
+      self->submissions_.push_back(*body);
+      observer = self->observer_;
     }
-    self->submissions_.push_back(*body);
+    if (observer) observer(account->userId, *body);
     return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
   });
   return routes;
@@ -54,6 +61,17 @@ std::shared_ptr<MockExamRoutes> MockExamRoutes::install(HttpBackend& backend, st
 void MockExamRoutes::setPaper(int doWorkId, rt::Json paper) {
   std::lock_guard lock(mutex_);
   papers_[doWorkId] = std::move(paper);
+}
+
+rt::Json MockExamRoutes::paper(int doWorkId) const {
+  std::lock_guard lock(mutex_);
+  auto it = papers_.find(doWorkId);
+  return it == papers_.end() ? rt::Json() : it->second;
+}
+
+void MockExamRoutes::setSubmissionObserver(std::function<void(std::int64_t, const rt::Json&)> observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
 }
 
 void MockExamRoutes::refuseSubmissions(int count) {

@@ -13,6 +13,8 @@
 // Made by install() (after EnglishRoutes, whose routes of the same paths it
 // replaces); thread-safe.
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,11 @@ class MockExamRoutes {
   static std::shared_ptr<MockExamRoutes> install(HttpBackend& backend, std::shared_ptr<EnglishRoutes> english);
 
   void setPaper(int doWorkId, rt::Json paper);
+  // The paper put for a homework (null when none).
+  rt::Json paper(int doWorkId) const;
+  // Told of every answer list accepted, with the pupil's user id (on a
+  // server thread, never under the routes' lock).
+  void setSubmissionObserver(std::function<void(std::int64_t userId, const rt::Json& answers)> observer);
   void refuseSubmissions(int count);
   // The answer lists accepted, in order.
   std::vector<rt::Json> submissions() const;
@@ -47,6 +54,7 @@ class MockExamRoutes {
   std::vector<rt::Json> submissions_;
   std::vector<std::string> paperQueries_;
   int refusals_ = 0;
+  std::function<void(std::int64_t, const rt::Json&)> observer_;
 };
 
 }  // namespace backend

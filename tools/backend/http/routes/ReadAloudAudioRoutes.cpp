@@ -14,19 +14,19 @@ std::shared_ptr<ReadAloudAudioRoutes> ReadAloudAudioRoutes::install(HttpBackend&
   auto routes = std::make_shared<ReadAloudAudioRoutes>();
   routes->audioBaseURL_ = backend.endpoints().apiBaseURL() + "/redoziruziz/";
   routes->fileBaseURL_ = backend.endpoints().apiBaseURL() + "/kelpa";
-  std::weak_ptr<ReadAloudAudioRoutes> weak = routes;
+  // The routes keep the audio for as long as the stand-in serves them: a
+  // seeder that lets go of its handle must not take the files away.
+  std::shared_ptr<ReadAloudAudioRoutes> self = routes;
   backend.api().route(
       "GET", R"(^/redoziruziz/(.+)\.mp3$)",
-      [weak](const HttpCall& call) {
-        auto self = weak.lock();
+      [self](const HttpCall& call) {
         auto bytes = self ? self->audio(call.matches[0]) : std::nullopt;
         return bytes ? HttpReply::bytes(std::move(*bytes), "audio/mpeg") : notFound();
       },
       true);
   backend.api().route(
       "GET", R"(^/kelpa(/.+)$)",
-      [weak](const HttpCall& call) {
-        auto self = weak.lock();
+      [self](const HttpCall& call) {
         auto bytes = self ? self->uploadFile(call.matches[0]) : std::nullopt;
         return bytes ? HttpReply::bytes(std::move(*bytes), "audio/mpeg") : notFound();
       },

@@ -44,6 +44,10 @@ void TeacherAssignRoutes::setWords(long long bookId, long long unitId, rt::Json 
   set(keyOf(kWordsPath, bookId, unitId), std::move(words));
 }
 
+rt::Json TeacherAssignRoutes::words(long long bookId, long long unitId) const {
+  return dataFor(keyOf(kWordsPath, bookId, unitId));
+}
+
 void TeacherAssignRoutes::setParagraphs(long long bookId, long long unitId, rt::Json paragraphs) {
   set(keyOf(kParagraphsPath, bookId, unitId), std::move(paragraphs));
 }

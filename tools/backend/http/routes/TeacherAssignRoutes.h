@@ -41,6 +41,8 @@ class TeacherAssignRoutes {
   void setParagraphs(long long bookId, long long unitId, rt::Json paragraphs);
   // type 2 the test list, 1 the text list
   void setPapers(long long bookId, int type, rt::Json papers);
+  // The words set for a unit ([] when none).
+  rt::Json words(long long bookId, long long unitId) const;
 
  private:
   rt::Json dataFor(const std::string& key) const;

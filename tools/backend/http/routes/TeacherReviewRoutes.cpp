@@ -120,6 +120,27 @@ rt::Json TeacherReviewRoutes::work(std::int64_t teacherId, bool mockExam, size_t
   return it->second[index];
 }
 
+void TeacherReviewRoutes::putWork(std::int64_t teacherId, bool mockExam, rt::Json work) {
+  std::lock_guard lock(mutex_);
+  auto& works = (mockExam ? mockExam_ : reading_)[teacherId];
+  if (!works.is_array()) works = rt::Json::array();
+  const char* key = mockExam ? "publishId" : "detId";
+  const std::string id = idOf(rt::valueForKey(work, key));
+  auto same = std::find_if(works.begin(), works.end(),
+                           [&](const rt::Json& w) { return idOf(rt::valueForKey(w, key)) == id; });
+  if (same != works.end()) {
+    *same = std::move(work);
+  } else {
+    works.insert(works.begin(), std::move(work));
+  }
+  updateCounts(teacherId);
+}
+
+void TeacherReviewRoutes::setObserver(Observer observer) {
+  std::lock_guard lock(mutex_);
+  observer_ = std::move(observer);
+}
+
 HttpReply TeacherReviewRoutes::page(const HttpCall& call, const char* path) const {
   const auto account = english_->accountOf(call);
   const long long index = std::max(1LL, numberOf(call, "pageindex", 1));
@@ -142,20 +163,27 @@ HttpReply TeacherReviewRoutes::markReading(const HttpCall& call) {
   if (!body || !body->is_array())
     return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
   english_->recordPost(kReadingMarkPath, *body);
-  std::lock_guard lock(mutex_);
-  if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
-  for (const auto& entry : *body) {
-    for (const auto& item : rt::valueForKey(entry, "detIdArr")) {
-      const std::string detId = idOf(rt::valueForKey(item, "detId"));
-      for (auto& work : reading_[account->userId]) {
-        if (idOf(rt::valueForKey(work, "detId")) == detId) work["status"] = 1;
-      }
-      for (auto& pupil : pupils_[detId]) {
-        if (rt::longLongValue(rt::valueForKey(pupil, "addTime")) != 0) pupil["isMark"] = 1;
+  std::vector<std::string> marked;
+  Observer observer;
+  {
+    std::lock_guard lock(mutex_);
+    if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
+    observer = observer_;
+    for (const auto& entry : *body) {
+      for (const auto& item : rt::valueForKey(entry, "detIdArr")) {
+        const std::string detId = idOf(rt::valueForKey(item, "detId"));
+        marked.push_back(detId);
+        for (auto& work : reading_[account->userId]) {
+          if (idOf(rt::valueForKey(work, "detId")) == detId) work["status"] = 1;
+        }
+        for (auto& pupil : pupils_[detId]) {
+          if (rt::longLongValue(rt::valueForKey(pupil, "addTime")) != 0) pupil["isMark"] = 1;
+        }
       }
     }
+    updateCounts(account->userId);
   }
-  updateCounts(account->userId);
+  if (observer.readingMarked) observer.readingMarked(marked);
   return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
 }
 
@@ -165,14 +193,21 @@ HttpReply TeacherReviewRoutes::markMockExam(const HttpCall& call) {
   if (!body || !body->is_object())
     return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
   english_->recordPost(kMockExamMarkPath, *body);
-  std::lock_guard lock(mutex_);
-  if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
-  for (const auto& id : rt::valueForKey(*body, "publishIds")) {
-    for (auto& work : mockExam_[account->userId]) {
-      if (idOf(rt::valueForKey(work, "publishId")) == idOf(id)) work["status"] = 1;
+  std::vector<std::string> marked;
+  Observer observer;
+  {
+    std::lock_guard lock(mutex_);
+    if (refused_) return HttpReply::json({{"ret", "1"}, {"errcode", 500}, {"msg", "批阅失败"}});
+    observer = observer_;
+    for (const auto& id : rt::valueForKey(*body, "publishIds")) {
+      marked.push_back(idOf(id));
+      for (auto& work : mockExam_[account->userId]) {
+        if (idOf(rt::valueForKey(work, "publishId")) == idOf(id)) work["status"] = 1;
+      }
     }
+    updateCounts(account->userId);
   }
-  updateCounts(account->userId);
+  if (observer.mockExamMarked) observer.mockExamMarked(marked);
   return HttpReply::json({{"ret", "0"}, {"msg", "ok"}});
 }
 
@@ -184,16 +219,22 @@ HttpReply TeacherReviewRoutes::comment(const HttpCall& call) {
   for (int pass = 0; pass < 2 && text; ++pass) text = rt::percentUnescape(*text);
   if (!text) return HttpReply::json({{"ret", "1"}, {"errcode", 400}, {"msg", "请求格式错误"}});
   const std::string swId = call.queryValue("swid").value_or("");
-  std::lock_guard lock(mutex_);
+  const int type = static_cast<int>(numberOf(call, "type", 0));
   bool found = false;
-  for (auto& [detId, pupils] : pupils_) {
-    for (auto& pupil : pupils) {
-      if (idOf(rt::valueForKey(pupil, "swId")) != swId) continue;
-      pupil["msgType"] = numberOf(call, "type", 0);
-      pupil["msgcont"] = *text;
-      found = true;
+  Observer observer;
+  {
+    std::lock_guard lock(mutex_);
+    observer = observer_;
+    for (auto& [detId, pupils] : pupils_) {
+      for (auto& pupil : pupils) {
+        if (idOf(rt::valueForKey(pupil, "swId")) != swId) continue;
+        pupil["msgType"] = type;
+        pupil["msgcont"] = *text;
+        found = true;
+      }
     }
   }
+  if (found && observer.commented) observer.commented(swId, type, *text);
   return HttpReply::json(
       {{"ret", 0}, {"data", found ? 1 : 0}, {"msg", found ? "success" : "no such work"}});
 }

@@ -21,10 +21,12 @@
 // Bodies are kept in order (EnglishRoutes::posted). Thread-safe.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/core/Json.h"
 #include "tools/backend/http/HttpExchange.h"
@@ -61,6 +63,19 @@ class TeacherReviewRoutes {
   void setMarksRefused(bool refused);
   // A work of the teacher's lists, by kind and position.
   rt::Json work(std::int64_t teacherId, bool mockExam, size_t index) const;
+  // Puts a work first in the teacher's list of its kind, or replaces the one
+  // with its id ("detId", or "publishId" for a mock exam) where it stands.
+  void putWork(std::int64_t teacherId, bool mockExam, rt::Json work);
+
+  // Told after a comment or a mark was kept (never under the routes' lock),
+  // so that what the pupils are served follows: a comment by the pupil's
+  // work id ("swId"), its type and text; marks by the works' ids.
+  struct Observer {
+    std::function<void(const std::string& swId, int type, const std::string& text)> commented;
+    std::function<void(const std::vector<std::string>& detIds)> readingMarked;
+    std::function<void(const std::vector<std::string>& publishIds)> mockExamMarked;
+  };
+  void setObserver(Observer observer);
 
  private:
   HttpReply page(const HttpCall& call, const char* path) const;
@@ -78,6 +93,7 @@ class TeacherReviewRoutes {
   std::map<std::string, rt::Json> reports_;
   std::map<std::string, rt::Json> answers_;
   bool refused_ = false;
+  Observer observer_;
 };
 
 }  // namespace backend
