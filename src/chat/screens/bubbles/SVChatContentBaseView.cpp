@@ -184,7 +184,15 @@ ui::Rect SVChatContentBaseView::getTheViewRectWithMessage(const std::shared_ptr<
       }
       if (auto image = BubbleSupport::imageAtPath(file)) {
         const double scale = ui::Screen::mainScreen().scale();
-        size = {image->size().width * image->scale() / scale, image->size().height * image->scale() / scale};
+        double w = image->size().width * image->scale(), h = image->size().height * image->scale();
+        // A whole picture lying where its thumbnail belongs (a file service
+        // that sent the picture itself) is shown at a thumbnail's size, so
+        // the bubble stays on the screen.
+        if (w > kThumbnailPixels || h > kThumbnailPixels) {
+          const double r = std::min(kThumbnailPixels / w, kThumbnailPixels / h);
+          w = std::round(w * r), h = std::round(h * r);
+        }
+        size = {w / scale, h / scale};
       } else {
         size = ui::Image::named(kPicturePlaceholder)->size();
       }
