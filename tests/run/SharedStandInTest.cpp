@@ -47,7 +47,7 @@ TEST(SharedStandInTest, TheFirstRunStartsItLaterRunsJoinAndItStaysWhileAnyPhoneR
   auto second = run::SharedStandIn::joinOrStart(data.string(), refusing(starts));
   ASSERT_TRUE(second.ok()) << second.status().toString();
   EXPECT_FALSE((*second)->started());
-  EXPECT_EQ(starts, 0);
+  EXPECT_EQ(starts.load(), 0);
   EXPECT_EQ((*second)->config().toJson(), (*first)->config().toJson());
   ASSERT_EQ((*second)->people().size(), (*first)->people().size());
   EXPECT_EQ((*second)->people().front().password, (*first)->people().front().password);
@@ -56,7 +56,7 @@ TEST(SharedStandInTest, TheFirstRunStartsItLaterRunsJoinAndItStaysWhileAnyPhoneR
   std::atomic<bool> toldToWait{false};
   auto starterDone = std::async(std::launch::async, [&] { (*first)->phoneEnded([&] { toldToWait = true; }); });
   EXPECT_EQ(starterDone.wait_for(1500ms), std::future_status::timeout);
-  EXPECT_TRUE(toldToWait);
+  EXPECT_TRUE(toldToWait.load());
   EXPECT_TRUE(fs::exists(published));
   (*second)->phoneEnded({});
   ASSERT_EQ(starterDone.wait_for(30s), std::future_status::ready);
@@ -65,7 +65,7 @@ TEST(SharedStandInTest, TheFirstRunStartsItLaterRunsJoinAndItStaysWhileAnyPhoneR
   // Nothing published: the next run starts one itself.
   auto third = run::SharedStandIn::joinOrStart(data.string(), refusing(starts));
   EXPECT_FALSE(third.ok());
-  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(starts.load(), 1);
 }
 
 // A file left by a stand-in that is gone (its run was killed) is not joined.
@@ -82,7 +82,7 @@ TEST(SharedStandInTest, AFileOfAStandInThatIsGoneIsNotJoined) {
   std::atomic<int> starts{0};
   auto joined = run::SharedStandIn::joinOrStart(data.string(), refusing(starts));
   EXPECT_FALSE(joined.ok());
-  EXPECT_EQ(starts, 1) << "a new stand-in is started";
+  EXPECT_EQ(starts.load(), 1) << "a new stand-in is started";
 }
 
 }  // namespace
