@@ -57,6 +57,7 @@
 #include "tools/run/PhoneHome.h"
 #include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
+#include "tools/run/SharedStandIn.h"
 #include "tools/run/StandInProcess.h"
 #include "tools/run/TrackFile.h"
 
@@ -281,6 +282,7 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
                     const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
                     std::optional<std::vector<geo::ScriptedFix>> track) {
+  std::unique_ptr<run::SharedStandIn> shared;
   const bool scripted = values.count("script") > 0;
   // The client's application home: the kept phone, or for a script (and when
   // the user has no data folder) a new phone in the work folder.
@@ -319,17 +321,36 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
   } else {
     auto rewriting = rewritingOf(values);
     if (!rewriting.ok()) return usage(rewriting.status().message());
-    auto started = run::StandIn::start(program, workDir, *rewriting);
-    if (!started.ok()) {
-      run::say("FAILED: starting the back-end stand-in: " + started.status().message());
-      return 1;
+    const std::vector<run::DemoPerson>* people = nullptr;
+    if (!scripted && dataFolder && !*rewriting) {
+      // Phones run side by side share one stand-in, so that they talk.
+      auto joined = run::SharedStandIn::joinOrStart(
+          *dataFolder, [&] { return run::StandIn::start(program, workDir, std::nullopt); });
+      if (!joined.ok()) {
+        run::say("FAILED: starting or joining the back-end stand-in: " + joined.status().message());
+        return 1;
+      }
+      shared = std::move(*joined);
+      options.config = shared->config();
+      people = &shared->people();
+      run::say(shared->started()
+                   ? "Back-end stand-in started in its own process with the demo school 实验小学, class "
+                     "三年级二班; phones started meanwhile in other terminals (scripts/run --account NAME) share it."
+                   : "Joined the back-end stand-in that another phone's run started (the demo school 实验小学).");
+    } else {
+      auto started = run::StandIn::start(program, workDir, *rewriting);
+      if (!started.ok()) {
+        run::say("FAILED: starting the back-end stand-in: " + started.status().message());
+        return 1;
+      }
+      standIn = std::move(*started);
+      options.config = standIn->config();
+      people = &standIn->people();
+      run::say("Back-end stand-in started in its own process with the demo school 实验小学, class 三年级二班.");
     }
-    standIn = std::move(*started);
-    options.config = standIn->config();
-    run::say("Back-end stand-in started in its own process with the demo school 实验小学, class 三年级二班.");
     if (*rewriting) run::say("It rewrites its replies: " + (*rewriting)->describe() + ".");
     run::say("Demo accounts (log in on the login screen):");
-    for (const auto& person : standIn->people()) {
+    for (const auto& person : *people) {
       run::say("  " + person.account + std::string(10 - std::min<std::size_t>(person.account.size(), 9), ' ') +
                "password " + person.password + "   " + person.name + ", " + person.role);
       if (values.count("account") && person.account == values["account"]) {
@@ -366,7 +387,13 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
   }
   options.repl = flags.count("repl") > 0;
   options.window = flags.count("window") > 0 || (options.scriptPath.empty() && !options.repl && run::displayAvailable());
-  return run::runInteractiveClient(options);
+  const int result = run::runInteractiveClient(options);
+  if (shared) {
+    shared->phoneEnded([] {
+      run::say("Other phones still use this run's stand-in: it stays until they end (Ctrl-C stops it now).");
+    });
+  }
+  return result;
 }
 
 }  // namespace

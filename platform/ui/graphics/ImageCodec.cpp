@@ -361,7 +361,10 @@ rt::Result<std::string> ImageCodec::encodeJpeg(const Image& image, double qualit
   }
   TjPtr handle(tjInitCompress());
   if (!handle) return error(kEncodeFailed, "cannot start the JPEG encoder");
-  const int q = std::clamp(static_cast<int>(std::lround(quality * 100)), 1, 100);
+  // The lowest quality still keeps a picture's colours and shapes, as the
+  // phone's encoder does: below kLowestJpegQuality libjpeg drops the colour
+  // and leaves blocks (a picture sent at 0.0 arrived grey).
+  const int q = std::clamp(static_cast<int>(std::lround(quality * 100)), kLowestJpegQuality, 100);
   unsigned char* buffer = nullptr;
   unsigned long size = 0;
   // Premultiplied pixels read as XRGB are the image composited over black.

@@ -40,6 +40,8 @@ class ImageCodec {
 
   static rt::Result<std::string> encodePng(const Image& image);
   // quality 0..1 (clamped), 4:2:0; transparent pixels come out over black.
+  // Quality 0 to 1; libjpeg's scale from kLowestJpegQuality up.
+  static constexpr int kLowestJpegQuality = 30;
   static rt::Result<std::string> encodeJpeg(const Image& image, double quality);
 };
 

@@ -16,6 +16,7 @@
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
 
@@ -140,15 +141,40 @@ void SVIMGPhotoView::downFileWithMessageData(const std::shared_ptr<SVIMGPhoto>& 
   adjustFrame();
 }
 
-void SVIMGPhotoView::fileDownSuccessed(const Model& model) {
+bool SVIMGPhotoView::isOwnDownload(const Model& model) const {
   auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model);
-  // Only the download of this page's own picture.
-  if (!downBigImage_ || !media || !photo_ || media->mediaURL != photo_->reqImage) return;
+  return downBigImage_ && media && photo_ && media->mediaURL == photo_->reqImage;
+}
+
+void SVIMGPhotoView::fileDownSuccessed(const Model& model) {
+  if (!isOwnDownload(model)) return;
+  auto media = std::static_pointer_cast<SVMediaChatMessageModel>(model);
   const std::string path = rt::Home::shared().documents().string() + getMediaCachePath(media->mediaURL);
   auto image = showableImage(path);
   showOnPage(image ? image : photo_->lowImage);
   downBigImage_ = false;
+  // Too large to show is no failure; a file that does not decode is.
+  if (!image && !ui::Image::imageWithContentsOfFile(path).ok()) showLoadFailure();
   adjustFrame();
+}
+
+void SVIMGPhotoView::fileDownError(const Model& model, int32_t /*errorCode*/) {
+  if (!isOwnDownload(model)) return;
+  downBigImage_ = false;
+  showLoadFailure();
+}
+
+void SVIMGPhotoView::showLoadFailure() {
+  if (viewWithTag(kLoadFailedTag)) return;
+  const ui::Rect page = bounds();
+  auto note = ui::Label::create({0, page.size.height / 2 - 15, page.size.width, 30});
+  note->setTag(kLoadFailedTag);
+  note->setText(kLoadFailedText);
+  note->setTextColor(ui::Color::whiteColor());
+  note->setBackgroundColor(ui::Color::rgb255(0, 0, 0, 0.5));
+  note->setTextAlignment(ui::TextAlignment::Center);
+  note->setFont(ui::Font::systemFont(15));
+  addSubview(note);
 }
 
 void SVIMGPhotoView::SVPhotoViewChangeStatus(SVPhotoView& view, int status) {

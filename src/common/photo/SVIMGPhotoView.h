@@ -11,7 +11,8 @@
 //
 // A waiting page takes only the file-service download of its own picture;
 // a picture file of 5 MiB or more is never shown (the low-resolution one
-// stands in). Made with View::make<SVIMGPhotoView>(frame); owned by the
+// stands in). A chat picture whose download fails, or whose file cannot
+// be read, says so on the page. Made with View::make<SVIMGPhotoView>(frame); owned by the
 // browser; the delegate is held weakly. Main thread only.
 
 #include <memory>
@@ -40,6 +41,9 @@ class SVIMGPhotoView : public ui::ScrollView,
  public:
   static constexpr std::uintmax_t kLargestShownFile = 5 * 1024 * 1024;
   static constexpr const char* kChatAppPassword = "804172";
+  // Said on the page when its chat picture cannot be fetched or read.
+  static constexpr const char* kLoadFailedText = "图片加载失败";
+  static constexpr int kLoadFailedTag = 0x1F0AD;
 
   ~SVIMGPhotoView() override;
   void initWithFrame(const ui::Rect& frame) override;
@@ -68,6 +72,7 @@ class SVIMGPhotoView : public ui::ScrollView,
 
   void SVPhotoViewChangeStatus(SVPhotoView& view, int status) override;
   void fileDownSuccessed(const Model& model) override;
+  void fileDownError(const Model& model, int32_t errorCode) override;
   std::shared_ptr<ui::View> viewForZoomingInScrollView(ui::ScrollView& scrollView) override;
   void scrollViewDidZoom(ui::ScrollView& scrollView) override;
 
@@ -75,6 +80,11 @@ class SVIMGPhotoView : public ui::ScrollView,
   // The picture of a file when it decodes and is small enough to show.
   static std::shared_ptr<ui::Image> showableImage(const std::string& path);
   void showOnPage(const std::shared_ptr<ui::Image>& image);
+  // Whether a file-service report is about this page's own download.
+  bool isOwnDownload(const Model& model) const;
+  // A line over the page saying the picture did not load (the low-resolution
+  // picture, if any, stays under it).
+  void showLoadFailure();
 
   std::weak_ptr<SVIMGPhotoViewDelegate> delegate_;
   std::shared_ptr<SVIMGPhoto> photo_;

@@ -587,6 +587,7 @@ bool DrawingBoard::inRange(ui::Point p) const {
 void DrawingBoard::touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& /*event*/) {
   if (!bRecFlag_ || isStop_ || touches.empty()) return;
   rt::NotificationCenter::defaultCenter().postNotificationName(kTouchBeginNotification);
+  if (bPipMessage_) recording_->endOpenStroke();
   const auto segment = stroke_.begin(touchLocation(touches));
   addDrawNode(segment.to);
   drawLineFromPoint(segment.from, segment.to, segment.previous, drawType_);

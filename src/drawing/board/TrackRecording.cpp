@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "common/voice/QVAudioRecord.h"
+#include "drawing/board/SVBlankNode.h"
+#include "drawing/board/SVDrawNode.h"
 #include "drawing/board/TrackFileOperation.h"
 #include "drawing/board/TrackPackage.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -60,6 +62,18 @@ bool TrackRecording::withVoice() const {
 void TrackRecording::append(std::shared_ptr<SVBaseNode> node) {
   std::lock_guard lock(mutex_);
   if (withVoice_) nodes_.push_back(std::move(node));
+}
+
+void TrackRecording::endOpenStroke() {
+  std::lock_guard lock(mutex_);
+  if (!withVoice_) return;
+  // Time marks, photos and clears say nothing of the finger: look past them.
+  for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+    const auto* sample = dynamic_cast<const SVDrawNode*>(it->get());
+    if (!sample) continue;
+    if (sample->btnDown() != 0) nodes_.push_back(std::make_shared<SVBlankNode>());
+    return;
+  }
 }
 
 TrackRecording::NodeList TrackRecording::nodes() const {

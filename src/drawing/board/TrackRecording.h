@@ -42,6 +42,10 @@ class TrackRecording {
 
   // Appends a node (nothing for a doodle).
   void append(std::shared_ptr<SVBaseNode> node);
+  // Before a touch-down: when the last pen sample is still a finger-down one
+  // (the lift fell between two ticks), appends a pen-up node, so that a replay
+  // ends the earlier stroke there instead of joining it to the new one.
+  void endOpenStroke();
   NodeList nodes() const;
 
   // Pause and resume: the voice follows, the time paused is left out.

@@ -62,3 +62,9 @@ void GraffitiPreview::handlePan(ui::GestureRecognizer& recognizer) {
   setCenter({c.x + t.x, c.y + t.y});
   pan.setTranslation({0, 0}, parent);
 }
+
+// A drag on the photo moves it; it is no stroke of the board beneath.
+void GraffitiPreview::touchesBegan(const ui::TouchSet&, const std::shared_ptr<ui::Event>&) {}
+void GraffitiPreview::touchesMoved(const ui::TouchSet&, const std::shared_ptr<ui::Event>&) {}
+void GraffitiPreview::touchesEnded(const ui::TouchSet&, const std::shared_ptr<ui::Event>&) {}
+void GraffitiPreview::touchesCancelled(const ui::TouchSet&, const std::shared_ptr<ui::Event>&) {}

@@ -4,6 +4,8 @@
 // fixed into the drawing: one finger drags it, two scale it (at once, no
 // bounds, never rotated), and any gesture that starts on it tells the
 // delegate, which selects it. The selection frame is a subview tagged 101.
+// Its touches stay with its gestures: the board under it never draws a
+// stroke that started on a photo.
 //
 // Made with ui::View::make<GraffitiPreview>(frame) then setImage, or
 // GraffitiPreview::create(image). Main thread only.
@@ -33,6 +35,11 @@ class GraffitiPreview : public ui::ImageView, public ui::GestureRecognizerDelega
   bool gestureRecognizerShouldBegin(ui::GestureRecognizer& recognizer) override;
   bool gestureRecognizer(ui::GestureRecognizer& recognizer, ui::GestureRecognizer& other) override;
   using ui::GestureRecognizerDelegate::gestureRecognizer;
+
+  void touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
+  void touchesMoved(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
+  void touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
+  void touchesCancelled(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
 
  private:
   void initialize();

@@ -102,7 +102,7 @@ void SVGraffitiViewController::viewDidLoad() {
 
   auto& center = rt::NotificationCenter::defaultCenter();
   center.addObserver(this, DrawingBoard::kTouchBeginNotification, nullptr, [weak](const rt::Notification&) {
-    if (auto screen = weak.lock()) screen->hiddenColorPane();
+    if (auto screen = weak.lock()) screen->drawBegin();
   });
   center.addObserver(this, device::Application::kWillResignActiveNotification, nullptr,
                      [weak](const rt::Notification&) {
@@ -258,6 +258,16 @@ void SVGraffitiViewController::showColorPane() {
   pane->setOwnerController(self());
   view()->addSubview(pane);
   view()->bringSubviewToFront(pane);
+}
+
+void SVGraffitiViewController::drawBegin() {
+  hiddenColorPane();
+  // A stroke begun beside a placed photo goes over it: the photo is fixed
+  // into the drawing first, where it lies, as a tool button would fix it.
+  if (needSaveBackground_ && !viewDraw_->backgroundImageArr().empty()) {
+    renderImageToViewDraw();
+    needSaveBackground_ = false;
+  }
 }
 
 void SVGraffitiViewController::hiddenColorPane() {

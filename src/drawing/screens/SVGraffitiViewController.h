@@ -84,6 +84,8 @@ class SVGraffitiViewController : public ui::ViewController,
   // The pen picker.
   void showColorPane();
   void hiddenColorPane();
+  // A touch went down on the board: the pen picker goes, pending photos are fixed.
+  void drawBegin();
   void changeColor(int index);
   void changeSize(int index);
   int getCurrentColorIndex() const;

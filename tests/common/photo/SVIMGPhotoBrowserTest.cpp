@@ -207,6 +207,8 @@ TEST_F(SVIMGPhotoBrowserTest, AChatPageTakesOnlyItsOwnDownload) {
   ASSERT_NE(view->imageView()->imageView()->image(), low);
   EXPECT_TRUE(photo_test::isBlue(photo_test::middleOf(*view->imageView()->imageView()->image())));
 
+  EXPECT_FALSE(view->viewWithTag(SVIMGPhotoView::kLoadFailedTag));
+
   // A file of 5 MiB or more is never shown: the low picture stands in.
   auto big = std::make_shared<SVIMGPhoto>();
   big->requestType = true;
@@ -218,6 +220,48 @@ TEST_F(SVIMGPhotoBrowserTest, AChatPageTakesOnlyItsOwnDownload) {
   auto bigView = ui::View::make<SVIMGPhotoView>({0, 0, 320, 480});
   bigView->setPhoto(big);
   EXPECT_EQ(bigView->imageView()->imageView()->image(), low);
+}
+
+// A chat picture that cannot be fetched, or whose file does not decode, says
+// so on its page; the low-resolution picture stays under the line. Another
+// page's failure is not this page's.
+TEST_F(SVIMGPhotoBrowserTest, AChatPictureThatFailsToLoadSaysSo) {
+  auto low = ui::Image::imageWithColor(ui::Color::red(), {20, 20});
+  auto failureShown = [](const std::shared_ptr<SVIMGPhotoView>& view) {
+    auto note = std::dynamic_pointer_cast<ui::Label>(view->viewWithTag(SVIMGPhotoView::kLoadFailedTag));
+    return note && note->text() == SVIMGPhotoView::kLoadFailedText;
+  };
+  const auto cache = rt::Home::shared().documents() / "mediaCache" / "100";
+  std::filesystem::create_directories(cache);
+  ASSERT_TRUE(rt::Files::writeAtomically(cache / rt::md5Hex("chat/broken.jpg"), std::string("not a picture")).ok());
+  const struct {
+    const char* name;
+    std::string key;
+    bool failed;  // the download failed; else it came back with the file above
+  } cases[] = {{"download failed", "chat/gone.jpg", true}, {"file does not decode", "chat/broken.jpg", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto photo = std::make_shared<SVIMGPhoto>();
+    photo->requestType = true;
+    photo->reqImage = "127.0.0.1:1|" + c.key;
+    photo->lowImage = low;
+    auto view = ui::View::make<SVIMGPhotoView>({0, 0, 320, 480});
+    view->setPhoto(photo);
+    auto other = SVMediaChatMessageModel::create(1);
+    other->mediaURL = "127.0.0.1:1|chat/other.jpg";
+    view->fileDownError(other, 4);
+    EXPECT_FALSE(failureShown(view));
+    auto own = SVMediaChatMessageModel::create(1);
+    own->mediaURL = photo->reqImage;
+    if (c.failed) {
+      view->fileDownError(own, 4);
+    } else {
+      view->fileDownSuccessed(own);
+    }
+    EXPECT_TRUE(failureShown(view));
+    EXPECT_FALSE(view->downBigImage());
+    EXPECT_EQ(view->imageView()->imageView()->image(), low);
+  }
 }
 
 }  // namespace

@@ -277,6 +277,43 @@ TEST_F(DrawingBoardRecordingTest, ARecordedPackageReplaysOnAnotherBoard) {
   viewer->releaseCapturePointAndDrawLineThread();
 }
 
+// A finger lifted and put down again within one tick: no tick saw the lift,
+// so the lift itself is marked, and the replay draws two strokes, not one
+// joined across the gap.
+TEST_F(DrawingBoardRecordingTest, ALiftBetweenTwoTicksStillEndsTheStroke) {
+  board->setBPipMessage(true);
+  board->startRecord();
+  auto finger = touches();
+  finger.touchDown({50, 100});
+  finger.moveTo({100, 100});
+  tick();
+  finger.touchesUp();
+  finger.touchDown({200, 100});  // before the next tick
+  finger.moveTo({250, 100});
+  tick();
+  finger.touchesUp();
+  tick(60);
+  EXPECT_EQ(strokeKinds(board->recordedNodes()).substr(0, 7), "dddbddd");
+  board->endRecord();
+  const fs::path copy = rt::Home::shared().documents() / "received.svpk";
+  fs::copy_file(board->packagePath(), copy);
+
+  auto viewer = ui::View::make<DrawingBoard>({0, 0, 320, 456});
+  viewer->drawFromFile(copy.string());
+  for (int i = 0; i < 200 && !viewer->bPreviewFinish(); ++i) {
+    rt::Clock::shared().advance(20ms);
+    if (auto queue = viewer->workerQueue()) queue->sync([] {});
+    rt::RunLoop::main().drain();
+  }
+  EXPECT_TRUE(viewer->bPreviewFinish());
+  const auto drawn = viewer->drawLayerView()->image();
+  ASSERT_NE(drawn, nullptr);
+  EXPECT_EQ(drawn->pixelAt(150, 200), (ui::Rgba{255, 0, 0, 255}));  // the first stroke
+  EXPECT_EQ(drawn->pixelAt(450, 200), (ui::Rgba{255, 0, 0, 255}));  // the second
+  EXPECT_EQ(drawn->pixelAt(300, 200).a, 0) << "the strokes are joined across the lift";
+  viewer->releaseCapturePointAndDrawLineThread();
+}
+
 TEST_F(DrawingBoardRecordingTest, ADoodleKeepsNoNodeAndWritesNothing) {
   fs::remove(board->packagePath());
   board->startRecord();

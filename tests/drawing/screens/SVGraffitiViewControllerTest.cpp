@@ -12,6 +12,7 @@
 #include "drawing/screens/DrawingScreens.h"
 #include "drawing/screens/TskHuabiView.h"
 #include "drawing/screens/camera/CameraViewController.h"
+#include "platform/camera/PhotoLibrary.h"
 #include "platform/device/Application.h"
 #include "platform/media/AudioInput.h"
 #include "platform/media/ToneSource.h"
@@ -208,6 +209,61 @@ TEST_F(SVGraffitiViewControllerTest, PhotosArePlacedFittedAndCentredAndOneCarrie
   ASSERT_TRUE(mark->image());
   EXPECT_TRUE(mark->image()->isResizable()) << "the frame's line grows with the photo";
   EXPECT_EQ(mark->image()->capInsets(), (ui::EdgeInsets{6, 6, 6, 6}));
+}
+
+// A doodle over a library photo: a drag on the photo moves it and draws
+// nothing; a stroke begun beside it fixes it into the drawing where it lies
+// and goes over it; the still that is sent shows the photo under the stroke.
+TEST_F(SVGraffitiViewControllerTest, ADoodleOverALibraryPhotoMovesItThenDrawsOverIt) {
+  const auto file = rt::Home::shared().tmp() / "blue.png";
+  ASSERT_TRUE(photo(ui::Color::rgb(0, 0, 1), {640, 480})->writePng(file.string()).ok());
+  camera::PhotoLibrary::shared().scriptPick(file);
+  open(1);
+  press(tool(3));  // 相片
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return !screen->board().backgroundImageArr().empty(); }, 5s));
+  auto placed = screen->board().backgroundImageArr().front();
+  const ui::Rect before = placed->frame();
+  auto mark = std::dynamic_pointer_cast<ui::ImageView>(placed->viewWithTag(DrawingBoard::kSelectionMarkTag));
+  ASSERT_TRUE(mark && mark->image());
+  EXPECT_EQ(mark->image()->pixelAt(mark->image()->pixelWidth() / 2, mark->image()->pixelHeight() / 2).a, 0)
+      << "the selection frame is clear inside: the photo shows through it";
+
+  ui::TouchSimulator finger(window);
+  finger.touchDown(onBoard({before.midX(), before.midY()}));
+  for (int dy = 10; dy <= 40; dy += 10) {
+    finger.moveTo(onBoard({before.midX(), before.midY() + dy}));
+    tick();
+  }
+  finger.touchesUp();
+  tick(2);
+  EXPECT_GT(placed->frame().origin.y, before.origin.y + 20) << "the drag moved the photo";
+  ASSERT_EQ(screen->board().backgroundImageArr().size(), 1U) << "and did not fix it";
+  const auto strokes = screen->board().drawLayerView()->image();
+  const double s = ui::Screen::mainScreen().scale();
+  auto at = [&](const std::shared_ptr<ui::Image>& image, ui::Point p) {
+    return image ? image->pixelAt(static_cast<int>(p.x * s), static_cast<int>(p.y * s)) : ui::Rgba{};
+  };
+  EXPECT_EQ(at(strokes, {before.midX(), before.midY() + 20}).a, 0) << "the drag drew no stroke";
+
+  // Down from above the photo, across it.
+  screen->changeSize(3);
+  const ui::Rect moved = placed->frame();
+  const double x = moved.minX() + 40;
+  stroke({x, moved.minY() - 10}, {x, moved.maxY() - 20});
+  EXPECT_TRUE(screen->board().backgroundImageArr().empty()) << "the photo is fixed into the drawing";
+  const auto drawn = screen->board().drawLayerView()->image();
+  const ui::Rgba onStroke = at(drawn, {x, moved.midY()});
+  EXPECT_GT(onStroke.r, 200) << "the stroke lies over the photo";
+  EXPECT_LT(onStroke.b, 60);
+  const ui::Rgba onPhoto = at(drawn, {x + 80, moved.midY()});
+  EXPECT_GT(onPhoto.b, 200) << "the photo where it was dragged to";
+  EXPECT_LT(onPhoto.r, 60);
+
+  pressSend();
+  ASSERT_EQ(sent->stills, 1);
+  EXPECT_GT(pixelOf(sent->lastPath, {x, moved.midY()}).r, 200);
+  EXPECT_GT(pixelOf(sent->lastPath, {x + 80, moved.midY()}).b, 200);
+  EXPECT_LT(pixelOf(sent->lastPath, {x + 80, moved.midY()}).g, 60) << "the still shows the photo, not a white box";
 }
 
 TEST_F(SVGraffitiViewControllerTest, APinchedPhotoIsFixedIntoTheDrawingAtItsNewSize) {

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
+#include "platform/ui/graphics/Image.h"
 #include "tests/im/file/FileTransferTestSupport.h"
 #include "tests/support/OwnerOnly.h"
 
@@ -98,6 +99,44 @@ TEST_F(DownloadTest, ThumbnailIsWrittenAfresh) {
   EXPECT_EQ(readFile(path), "THUMBNAIL");
   EXPECT_EQ(files_->fileServer().receivedCount(wire::CommandId::DownloadThumbnail), 1u);
   EXPECT_EQ(files_->fileServer().receivedCount(wire::CommandId::DownloadFile), 0u);
+}
+
+// Without a stored thumbnail the file service makes one: a picture fitted
+// into 200 x 200 pixels with its shape kept; a small picture and bytes that
+// are no picture come as they are.
+TEST_F(DownloadTest, TheServiceFitsAPictureIntoItsThumbnail) {
+  const std::string small = ui::Image::imageWithColor(ui::Color::whiteColor(), {120, 90})->jpegData().value();
+  const struct {
+    const char* name;
+    std::string bytes;
+    int width, height;  // 0: the bytes come back unchanged
+  } cases[] = {
+      {"wide", ui::Image::imageWithColor(ui::Color::whiteColor(), {800, 600})->jpegData().value(), 200, 150},
+      {"tall", ui::Image::imageWithColor(ui::Color::whiteColor(), {300, 1200})->pngData().value(), 50, 200},
+      {"small", small, 0, 0},
+      {"no picture", pattern(5000), 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string key = std::string("kelpa/7/") + c.name;
+    files_->putFile(storedFile(key, c.bytes));
+    TransferOutcome outcome;
+    auto m = downloadModel(outcome, key, rt::Home::shared().documents() / c.name);
+    m->thumbnail1 = 1;
+    SVFileTransfer::sharedInstance()->downloadFile(m);
+    ASSERT_TRUE(pumpUntil([&] { return outcome.ended(); }));
+    ASSERT_TRUE(outcome.succeeded);
+    const auto got = readFile(rt::Home::shared().documents() / c.name);
+    ASSERT_TRUE(got);
+    if (c.width == 0) {
+      EXPECT_EQ(*got, c.bytes);
+      continue;
+    }
+    auto picture = ui::Image::imageWithData(*got);
+    ASSERT_TRUE(picture.ok());
+    EXPECT_EQ((*picture)->pixelWidth(), c.width);
+    EXPECT_EQ((*picture)->pixelHeight(), c.height);
+  }
 }
 
 // Unknown keys, cuts at each step and a silent server: a reported failure,

@@ -1,12 +1,14 @@
 #include "tools/backend/im/ImFileService.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "im/core/tcp/Adler32Util.h"
 #include "im/core/tcp/Arc4Util.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/ui/graphics/Image.h"
 #include "tools/backend/im/LoopbackConnection.h"
 #include "proto/FileUpload.pb.h"
 #include "proto/Filedownload.pb.h"
@@ -27,6 +29,22 @@ wire::UploadFileAck uploadAck(int32_t result) {
   wire::UploadFileAck ack;
   ack.set_dwresult(result);
   return ack;
+}
+
+// The file service's thumbnail of a picture: at most 200 pixels a side, the
+// picture's shape kept; a smaller picture as it is. Bytes that are no
+// picture are answered as they are.
+std::string thumbnailOf(const std::string& bytes) {
+  auto picture = ui::Image::imageWithData(bytes);
+  if (!picture.ok()) return bytes;
+  const double w = (*picture)->pixelWidth(), h = (*picture)->pixelHeight();
+  const double side = ImFileService::kThumbnailSide;
+  if (w <= side && h <= side) return bytes;
+  const double r = std::min(side / w, side / h);
+  auto small = (*picture)->scaledToSize({std::max(1.0, std::round(w * r)), std::max(1.0, std::round(h * r))});
+  if (!small) return bytes;
+  auto jpeg = small->jpegData();
+  return jpeg.ok() ? *jpeg : bytes;
 }
 
 }  // namespace
@@ -239,7 +257,12 @@ void ImFileService::onThumbnail(ImRequest& request) {
     reply.set_dwresult(kNoSuchFile);
   } else {
     reply.set_dwresult(0);
-    reply.set_bytesfilecontent(stored->thumbnail ? *stored->thumbnail : stored->bytes);
+    if (!stored->thumbnail) {
+      stored->thumbnail = thumbnailOf(stored->bytes);
+      std::lock_guard lock(mutex_);
+      if (auto it = filesByKey_.find(stored->key); it != filesByKey_.end()) it->second.thumbnail = stored->thumbnail;
+    }
+    reply.set_bytesfilecontent(*stored->thumbnail);
   }
   request.reply(wire::CommandId::DownloadThumbnailAck, reply);
 }

@@ -6,7 +6,8 @@
 // file server (session check required): uploads (100 -> 101: head, blocks,
 // finish, resuming from the bytes already held of the same file), downloads
 // (105 -> 106 then 107 blocks of 8,192 bytes from the asked index, the last
-// flagged) and thumbnails (111 -> 112 with the whole thumbnail). Files, and
+// flagged) and thumbnails (111 -> 112 with the whole thumbnail, a picture fitted into
+// 200 x 200 pixels). Files, and
 // the parts of unfinished uploads, are kept in memory.
 //
 // Fault switches: those of each ImFrameServer (entryServer(), fileServer()),
@@ -50,6 +51,8 @@ class ImFileService {
   static constexpr int32_t kNoUpload = 2;     // a block or finish without a head
   static constexpr int32_t kDataMismatch = 3;  // size or MD5 of the bytes differ
   static constexpr uint32_t kNoSuchFile = 4;
+  // A picture's thumbnail is at most this many pixels a side.
+  static constexpr double kThumbnailSide = 200;
 
   // Registers the query handler on the backend's file-entry service and
   // starts the entry point and the file server on ephemeral ports of its host.
@@ -61,7 +64,8 @@ class ImFileService {
   void setFileFaults(ImFileFaults faults);
 
   // Stores a file under the key (as an upload would); a thumbnail, when given,
-  // is what 111 answers, otherwise the file's own bytes.
+  // is what 111 answers, otherwise one made from the file (a picture scaled
+  // to fit 200 x 200 pixels; other bytes as they are).
   void putFile(ImStoredFile file);
   std::optional<ImStoredFile> file(const std::string& key) const;
   std::vector<ImStoredFile> files() const;

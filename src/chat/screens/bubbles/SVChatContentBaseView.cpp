@@ -184,7 +184,15 @@ ui::Rect SVChatContentBaseView::getTheViewRectWithMessage(const std::shared_ptr<
       }
       if (auto image = BubbleSupport::imageAtPath(file)) {
         const double scale = ui::Screen::mainScreen().scale();
-        size = {image->size().width * image->scale() / scale, image->size().height * image->scale() / scale};
+        double w = image->size().width * image->scale() / scale, h = image->size().height * image->scale() / scale;
+        // A whole picture lying where its thumbnail belongs (a file service
+        // that sent the picture itself) is shown no larger than a thumbnail
+        // is, so the bubble stays on the screen.
+        if (w > kLargestPicturePoints || h > kLargestPicturePoints) {
+          const double r = std::min(kLargestPicturePoints / w, kLargestPicturePoints / h);
+          w = std::round(w * r * scale) / scale, h = std::round(h * r * scale) / scale;
+        }
+        size = {w, h};
       } else {
         size = ui::Image::named(kPicturePlaceholder)->size();
       }

@@ -44,6 +44,9 @@ class SVChatContentBaseView : public ui::View {
   static constexpr const char* kResignKeyboardNotification = "inputKeyBoardResignFirstResponder";
   static constexpr const char* kAvatarPlaceholder = "svfz_icon_header";
   static constexpr const char* kPicturePlaceholder = "chat_image_default.png";
+  // A picture bubble shows its picture at most this many points a side (a
+  // thumbnail of 300 pixels at scale 2).
+  static constexpr double kLargestPicturePoints = 150;
   static constexpr const char* kProfilePageClass = InformationScreenInputs::kClassName;
   // Own bubbles: the avatar at (screen width - 50, 8); others' at (10, 8).
   static constexpr double kAvatarSide = 40;

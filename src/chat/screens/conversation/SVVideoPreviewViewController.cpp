@@ -91,7 +91,8 @@ void SVVideoPreviewViewController::loadview() {
   viewTop_ = ui::View::make<ui::View>({0, 20, 320, 44});
   viewTop_->setBackgroundColor(ui::Color::patternImage(ui::Image::named("mediatitle.png")));
   auto back = ui::Button::buttonWithType(ui::ButtonType::Custom);
-  back->setFrame({-2, 6, 50, 33});
+  // At the bar's left edge, not 2 points past it: the whole button on the screen.
+  back->setFrame({0, 6, 50, 33});
   back->setImage(ui::Image::named("base_fanhui_normal"), ui::ControlStateNormal);
   back->setImage(ui::Image::named("base_fanhui_push"), ui::ControlStateHighlighted);
   back->titleLabel()->setFont(ui::Font::systemFont(14));

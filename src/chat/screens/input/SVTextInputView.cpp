@@ -6,10 +6,12 @@
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
 #include "common/photo/SVIMGPhoto.h"
 #include "common/emotion/EmoticonTable.h"
+#include "common/navigation/AlbumPickerInputs.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/GraphicsContext.h"
@@ -515,12 +517,7 @@ void SVTextInputView::clickMoreButton(ui::Button& button) {
           ui::AlertView::create(kNoLibraryTitle, "", nullptr, "确定")->show();
           break;
         }
-        // The album's picker answers on the main queue: a picture, or none when cancelled.
-        std::weak_ptr<SVTextInputView> weak = self();
-        album.pickImage([weak](const std::shared_ptr<ui::Image>& picked) {
-          auto bar = weak.lock();
-          if (bar && picked) bar->imagePickerControllerDidFinishPickingImage(picked);
-        });
+        openAlbumPicker();
         break;
       }
       case 40002: {
@@ -556,6 +553,29 @@ void SVTextInputView::clickMoreButton(ui::Button& button) {
     }
   }
   if (auto d = delegate()) d->resetTableViewAndInputView();
+}
+
+void SVTextInputView::openAlbumPicker() {
+  // The albums, then a grid of the chosen one; one picture is taken. The
+  // picker closes itself on "完成" and answers on the main queue.
+  auto navigation = getNavigationCtl();
+  auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
+  auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
+  if (!navigation || !inputs) return;
+  inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
+  inputs->maximumNumberOfSelection = 1;
+  std::weak_ptr<SVTextInputView> weak = self();
+  inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
+    auto bar = weak.lock();
+    if (!bar || assets.empty()) return;
+    auto picked = ui::Image::imageWithContentsOfFile(assets.front().file.string());
+    if (!picked.ok()) {
+      rt::Log::warn("the album's picture cannot be read: {}", picked.status().message());
+      return;
+    }
+    bar->imagePickerControllerDidFinishPickingImage(*picked);
+  };
+  navigation->presentViewController(picker, true);
 }
 
 void SVTextInputView::tskButtonClicked(int chatType) {

@@ -140,6 +140,8 @@ class SVTextInputView : public ui::View,
   void returnToMenu();
   void keyboardWillShow(const rt::Notification& notification);
   void openGraffiti(int type, bool showCamera);
+  // 相册: the album picker, one picture, into the picture screen.
+  void openAlbumPicker();
   // Writes the picture and opens the picture screen on it; false when it could not be written.
   bool openPictureScreen(const std::shared_ptr<ui::Image>& image);
   void setButtonImages(const std::shared_ptr<ui::Button>& button, const char* normal, const char* highlighted);

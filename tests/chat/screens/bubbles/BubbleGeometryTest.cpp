@@ -207,6 +207,15 @@ TEST_F(BubbleGeometryTest, PictureSizeComesFromTheThumbnailOnDisk) {
   EXPECT_EQ(otherView->pictureView()->frame(), Rect({9, 2}, {100, 150}));
   EXPECT_EQ(otherView->bubble()->frame(), Rect({54, 8}, {111, 154}));
 
+  // A whole 1280 x 960 picture where the thumbnail belongs: shown no larger
+  // than a thumbnail (150 points a side at most), its bubble on the screen.
+  write("whole", 1280, 960);
+  auto whole = message(1, false);
+  whole->chatMsgMediaInfo = mediaModel("mediaCache/whole", "10.0.0.1:80|k2");
+  auto wholeView = build<SVChatPicture>(whole);
+  EXPECT_EQ(wholeView->pictureView()->frame(), Rect({9, 2}, {150, 112.5}));
+  EXPECT_LE(wholeView->bubble()->frame().maxX(), ui::Screen::mainScreen().bounds().size.width);
+
   // A web picture is 100 x 150 whatever was measured; a missing file gives the placeholder's size.
   auto web = message(1, false);
   web->chatMsgMediaInfo = mediaModel("mediaCache/nothing_bigImage", "http://pics/1.jpg");

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "chat/screens/preview/SVPhotoOperateViewController.h"
+#include "common/navigation/AlbumPickerInputs.h"
 #include "common/emotion/EmoticonTable.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/app/Home.h"
@@ -357,59 +358,74 @@ TEST_F(SVTextInputViewTest, MorePanelItemsOpenTheirScreensOrAskTheConversation) 
   EXPECT_EQ(conversation->calls.back(), "reset");
 }
 
-TEST_F(SVTextInputViewTest, TheAlbumItemPicksFromThePhotoLibraryIntoThePictureScreen) {
+// Views of a class, in tree order, and the buttons under a view.
+std::vector<std::shared_ptr<ui::View>> viewsOfClass(const std::shared_ptr<ui::View>& root, const std::string& name) {
+  std::vector<std::shared_ptr<ui::View>> out;
+  for (const auto& sub : root->subviews()) {
+    if (sub->className() == name) out.push_back(sub);
+    auto deeper = viewsOfClass(sub, name);
+    out.insert(out.end(), deeper.begin(), deeper.end());
+  }
+  return out;
+}
+std::shared_ptr<ui::Button> buttonTitled(const std::shared_ptr<ui::View>& root, const std::string& prefix) {
+  for (const auto& sub : root->subviews()) {
+    auto button = std::dynamic_pointer_cast<ui::Button>(sub);
+    if (button && button->titleForState(ui::ControlStateNormal).value_or("").rfind(prefix, 0) == 0) return button;
+    if (auto deeper = buttonTitled(sub, prefix)) return deeper;
+  }
+  return nullptr;
+}
+
+// 相册 opens the albums, then the chosen album's grid; the one picture ticked
+// there goes, scaled to the screen, into the picture screen.
+TEST_F(SVTextInputViewTest, TheAlbumItemOpensTheAlbumsAndTheGridAndTakesOnePicture) {
   open();
   auto panel = bar->moreOptionBackgroundView();
   auto& album = camera::PhotoLibrary::shared();
-  // A cancelled pick opens nothing.
-  album.scriptCancel();
+  int saved = 0;
+  for (double width : {80.0, 160.0})
+    album.writeImageToSavedPhotosAlbum(ui::Image::imageWithColor(ui::Color::blue(), {width, 100}),
+                                       [&](const rt::Status& status) { saved += status.ok(); });
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return saved == 2; }, std::chrono::seconds(5)));
+
+  // Closed without a pick: nothing opens.
   panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
   rt::RunLoop::main().drain();
-  EXPECT_EQ(album.pickerShownCount(), 1);
-  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  auto picker = std::dynamic_pointer_cast<AssetPickerInputs>(navigation->presentedViewController());
+  ASSERT_TRUE(picker) << "the album picker is presented";
+  EXPECT_EQ(picker->maximumNumberOfSelection, 1);
+  EXPECT_EQ(picker->assetsFilter, camera::AssetsFilter::AllPhotos);
+  navigation->dismissViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), host);
 
-  const auto file = rt::Home::shared().tmp() / "album.png";
-  ASSERT_TRUE(ui::Image::imageWithColor(ui::Color::red(), {160, 100})->writePng(file.string()).ok());
-  album.scriptPick(file);
-  // Taps 相册 and waits for the picture screen it opens (null when none comes).
-  auto pickFromAlbum = [&] {
-    panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
-    (void)rt::RunLoop::main().runUntil(
-        [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
-        std::chrono::seconds(5));
-    return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
-  };
-  auto picture = pickFromAlbum();
-  ASSERT_NE(picture, nullptr);
+  panel->clickMoreOptionButton(*panel->buttonWithTag(40001));
+  rt::RunLoop::main().drain();
+  auto stack = std::dynamic_pointer_cast<ui::NavigationController>(navigation->presentedViewController());
+  ASSERT_TRUE(stack);
+  auto albums = viewsOfClass(stack->topViewController()->view(), "TableView");
+  ASSERT_EQ(albums.size(), 1u) << "the albums first";
+  ASSERT_TRUE(std::static_pointer_cast<ui::TableView>(albums[0])->tapRow({0, 0}));
+  rt::RunLoop::main().drain();
+  auto items = viewsOfClass(stack->topViewController()->view(), "SVFZTapAssetView");
+  ASSERT_GE(items.size(), 2u) << "then the album's grid";
+  tap(items[1]);  // the 160-point picture (oldest first)
+  auto done = buttonTitled(stack->topViewController()->view(), "完成");
+  ASSERT_TRUE(done);
+  tap(done);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil(
+      [&] { return std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController()) != nullptr; },
+      std::chrono::seconds(5)));
+  EXPECT_FALSE(navigation->presentedViewController()) << "the picker went";
+  auto picture = std::dynamic_pointer_cast<SVPhotoOperateViewController>(navigation->topViewController());
   ASSERT_EQ(picture->photos().size(), 1u);
   auto written = ui::Image::imageWithContentsOfFile(picture->photos()[0]->localImg);
   ASSERT_TRUE(written.ok());
-  EXPECT_EQ((*written)->pixelWidth(), 640) << "scaled to the screen as an album pick is";
-  navigation->popToViewController(host, false);
-  rt::RunLoop::main().drain();
-
-  // Unscripted, an empty album offers its sample picture (640 by 480 points:
-  // 2 * 320 / 640 = 1 decides, 640 by 480 pixels)...
-  picture = pickFromAlbum();
-  ASSERT_NE(picture, nullptr);
-  written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
-  ASSERT_TRUE(written.ok());
-  EXPECT_EQ((*written)->pixelHeight(), 480);
-  navigation->popToViewController(host, false);
-  rt::RunLoop::main().drain();
-
-  // ... and once the album holds pictures, the user picks the newest.
-  bool saved = false;
-  album.writeImageToSavedPhotosAlbum(ui::Image::imageWithColor(ui::Color::blue(), {80, 100}),
-                                     [&](const rt::Status& status) { saved = status.ok(); });
-  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return saved; }, std::chrono::seconds(5)));
-  picture = pickFromAlbum();
-  ASSERT_NE(picture, nullptr);
-  written = ui::Image::imageWithContentsOfFile(picture->photos().at(0)->localImg);
-  ASSERT_TRUE(written.ok());
-  // 80 by 100 points: 2 * 320 / 80 = 8 decides, 640 by 800 pixels.
-  EXPECT_EQ((*written)->pixelHeight(), 800) << "the album's picture";
+  // 160 by 100 points: 2 * 320 / 160 = 4 decides, 640 by 400 pixels.
+  EXPECT_EQ((*written)->pixelWidth(), 640);
+  EXPECT_EQ((*written)->pixelHeight(), 400) << "the ticked picture, scaled to the screen";
+  EXPECT_EQ(album.pickerShownCount(), 0) << "no picture is taken without the user's tick";
 }
 
 TEST_F(SVTextInputViewTest, WithoutAHostingScreenItemsOpenNothingButTheConversationIsStillReset) {

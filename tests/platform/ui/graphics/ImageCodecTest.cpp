@@ -127,6 +127,12 @@ TEST(ImageCodecTest, JpegRoundTripKeepsSizeAndColoursAtItsQuality) {
   EXPECT_EQ((*back)->pixelHeight(), 16);
   EXPECT_TRUE(near((*back)->pixelAt(4, 8), Rgba{255, 0, 0, 255}, 12));
   EXPECT_TRUE(near((*back)->pixelAt(27, 8), Rgba{0, 0, 255, 255}, 12));
+
+  // The lowest quality, as chat pictures are written, keeps the colours.
+  auto lowest = Image::imageWithData(*image->jpegData(0.0));
+  ASSERT_TRUE(lowest.ok());
+  EXPECT_TRUE(near((*lowest)->pixelAt(4, 8), Rgba{255, 0, 0, 255}, 40));
+  EXPECT_TRUE(near((*lowest)->pixelAt(27, 8), Rgba{0, 0, 255, 255}, 40));
 }
 
 TEST(ImageCodecTest, GifFramesAreCompositedWithTheirDelays) {
