@@ -40,6 +40,9 @@ void SVCallOutView::initWithFrame(const ui::Rect& frame) {
 }
 
 bool SVCallOutView::pointInside(ui::Point point, const std::shared_ptr<ui::Event>&) const {
+  // The navigate button stands partly beyond the bubble's right edge; all of
+  // it takes touches.
+  if (rightButton_ && rightButton_->frame().containsPoint(point)) return true;
   return point.x >= 0 && point.x <= bubbleWidth() && point.y >= 0 && point.y <= 60;
 }
 

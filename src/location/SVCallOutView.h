@@ -10,7 +10,8 @@
 // ("name" and "description" only when both texts are there, "latitude" and
 // "longitude" always) as user info; for type 0 it shows "亲子定位_刷新" and does
 // nothing (the button takes no touches). Only the bubble and its triangle
-// (the top 60 pt) take touches: the empty rest lets taps reach the marker.
+// (the top 60 pt) and the button, which stands partly beyond the bubble,
+// take touches: the empty rest lets taps reach the marker.
 
 #include <memory>
 #include <string>

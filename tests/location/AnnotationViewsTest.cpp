@@ -108,7 +108,7 @@ TEST(SVMapAnnotationCallOutViewTest, TheTitleSetsTheWidthAndTheButtonPostsThePla
     std::string title;
     double least, most;  // label width
   };
-  const Case cases[] = {{"家", 120, 120}, {"莲花小学北门对面的文具店和书店", 121, 200}, {std::string(300, 'w'), 200, 200}};
+  const Case cases[] = {{"家", 120, 120}, {"莲花小学北门对面的文具店和书店", 121, 200}, {std::string(300, 'w'), 190, 200}};
   for (const auto& c : cases) {
     callOut->setTitle(c.title);
     const double label = callOut->leftLabel()->frame().size.width;

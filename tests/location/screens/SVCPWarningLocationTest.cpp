@@ -105,7 +105,8 @@ TEST_F(SVCPWarningLocationTest, TheMarkersCallOutLeadsToRoutePlanning) {
   EXPECT_EQ(callOut->superview(), screen->map()->myMapView());
   EXPECT_EQ(callOut->leftLabel(), "莲花小学");
   EXPECT_EQ(callOut->type(), SVPlace::kNavigable);
-  EXPECT_LT(callOut->frame().maxY(), marker->frame().maxY());
+  // The bubble (the call-out's top 60 pt) stands over the marker's point.
+  EXPECT_LE(callOut->frame().minY() + 60, map.convertCoordinate({22.544, 114.056}).y);
 
   touch->tapView(callOut->rightButton());
   rt::RunLoop::main().drain();

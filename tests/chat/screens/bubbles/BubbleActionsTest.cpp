@@ -295,7 +295,12 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
     auto place = message(6, c.own);
     place->userName = c.storedName;
     place->chatLocation = locationModel("北京", 39.9, 116.4);
-    tap(build<SVChatLocation>(place)->bubble());
+    auto bubble = build<SVChatLocation>(place);
+    // Each in the same place under the bar, within the window.
+    auto slot = bubble->superview();
+    slot->setFrame({{0, 100}, slot->frame().size});
+    tap(bubble->bubble());
+    slot->removeFromSuperview();
     auto position = topScreen<PlacePageInputs>();
     ASSERT_TRUE(position) << c.storedName;
     EXPECT_EQ(navigation->topViewController()->className(), "SVCPWarningLocation");
