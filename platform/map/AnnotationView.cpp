@@ -7,8 +7,32 @@
 
 namespace mapkit {
 
+namespace {
+
+// The default pin: a head above the point, a stem down to it.
+constexpr ui::Size kPinSize{28, 52};
+
+}  // namespace
+
 AnnotationView::AnnotationView(std::shared_ptr<Annotation> annotation, std::string reuseIdentifier)
     : annotation_(std::move(annotation)), reuseIdentifier_(std::move(reuseIdentifier)) {}
+
+void AnnotationView::setImage(std::shared_ptr<ui::Image> image) {
+  image_ = std::move(image);
+  setNeedsDisplay();
+}
+
+void AnnotationView::setSelected(bool selected) {
+  selected_ = selected;
+  setNeedsDisplay();
+}
+
+ui::Size AnnotationView::annotationSize() const { return image_ ? image_->size() : kPinSize; }
+
+void AnnotationView::drawContent(ui::GraphicsContext& context) const {
+  const ui::Size size = bounds().size;
+  draw(context, {size.width / 2 - centerOffset_.x, size.height / 2 - centerOffset_.y});
+}
 
 void AnnotationView::draw(ui::GraphicsContext& context, ui::Point at) const {
   const ui::Point c{at.x + centerOffset_.x, at.y + centerOffset_.y};
@@ -17,14 +41,17 @@ void AnnotationView::draw(ui::GraphicsContext& context, ui::Point at) const {
     context.drawImage(*image_, ui::Rect{{c.x - size.width / 2, c.y - size.height / 2}, size});
     return;
   }
-  // A pin: a head above the point, a stem down to it.
+  drawPin(context, c, annotation_.get(), selected_);
+}
+
+void AnnotationView::drawPin(ui::GraphicsContext& context, ui::Point c, const Annotation* annotation, bool selected) {
   context.setStrokeColor(ui::Color::rgb255(150, 20, 20));
   context.setLineWidth(2);
   context.strokeLine({c.x, c.y - 10}, c);
-  context.setFillColor(selected_ ? ui::Color::rgb255(250, 120, 0) : ui::Color::rgb255(220, 30, 30));
+  context.setFillColor(selected ? ui::Color::rgb255(250, 120, 0) : ui::Color::rgb255(220, 30, 30));
   context.fillEllipseInRect(ui::Rect{{c.x - 7, c.y - 24}, {14, 14}});
-  if (annotation_ && !annotation_->title().empty()) {
-    context.drawText(annotation_->title(), ui::Point{c.x + 9, c.y - 24}, ui::Font::boldSystemFont(11),
+  if (annotation && !annotation->title().empty()) {
+    context.drawText(annotation->title(), ui::Point{c.x + 9, c.y - 24}, ui::Font::boldSystemFont(11),
                      ui::Color::rgb255(120, 10, 10));
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/location/TownMap.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/style/Font.h"
 
 namespace mapkit {
@@ -34,7 +35,35 @@ void MapView::initWithFrame(const ui::Rect& frame) {
 void MapView::setRegion(const Region& region, bool /*animated*/) {
   if (region.span.latitudeDelta <= 0 || region.span.longitudeDelta <= 0) return;
   region_ = region;
+  setNeedsLayout();
+  layoutIfNeeded();
   setNeedsDisplay();
+}
+
+void MapView::layoutSubviews() {
+  ui::View::layoutSubviews();
+  for (const auto& [annotation, view] : views_) {
+    if (view) placeAnnotationView(view);
+  }
+}
+
+void MapView::placeAnnotationView(const std::shared_ptr<AnnotationView>& view) {
+  if (!view->annotation()) return;
+  const auto at = convertCoordinate(view->annotation()->coordinate());
+  const ui::Size size = view->annotationSize();
+  const ui::Point offset = view->centerOffset();
+  view->setFrame({{at.x + offset.x - size.width / 2, at.y + offset.y - size.height / 2}, size});
+  view->setNeedsDisplay();
+}
+
+void MapView::annotationViewTapped(const std::shared_ptr<AnnotationView>& view) {
+  const auto annotation = view->annotation();
+  if (!annotation || !view->selectsOnTap()) return;
+  if (std::find(selected_.begin(), selected_.end(), annotation) != selected_.end()) {
+    deselectAnnotation(annotation);
+  } else {
+    selectAnnotation(annotation);
+  }
 }
 
 void MapView::setCenterCoordinate(Coordinate center, bool animated) {
@@ -48,8 +77,23 @@ void MapView::addAnnotation(const std::shared_ptr<Annotation>& annotation) {
   annotations_.push_back(annotation);
   std::shared_ptr<AnnotationView> view;
   if (delegate_.viewForAnnotation) view = delegate_.viewForAnnotation(*this, annotation);
-  if (view) view->setAnnotation(annotation);
   views_[annotation.get()] = view;
+  if (view) {
+    view->setAnnotation(annotation);
+    if (!view->tapInstalled_) {
+      view->tapInstalled_ = true;
+      std::weak_ptr<MapView> map = std::static_pointer_cast<MapView>(shared_from_this());
+      std::weak_ptr<AnnotationView> tapped = view;
+      view->addGestureRecognizer(ui::GestureRecognizer::make<ui::TapGestureRecognizer>(
+          view.get(), [map, tapped](ui::GestureRecognizer&) {
+            auto self = map.lock();
+            auto shown = tapped.lock();
+            if (self && shown) self->annotationViewTapped(shown);
+          }));
+    }
+    addSubview(view);
+    placeAnnotationView(view);
+  }
   setNeedsDisplay();
 }
 
@@ -64,6 +108,7 @@ void MapView::removeAnnotation(const std::shared_ptr<Annotation>& annotation) {
   annotations_.erase(it);
   auto view = views_.find(annotation.get());
   if (view != views_.end()) {
+    if (view->second) view->second->removeFromSuperview();
     if (view->second && !view->second->reuseIdentifier().empty()) {
       reusable_.emplace(view->second->reuseIdentifier(), view->second);
     }
@@ -188,13 +233,6 @@ std::shared_ptr<ui::Image> MapView::snapshot() const {
 
 void MapView::drawTown(ui::GraphicsContext& context) const {
   const auto& town = geo::TownMap::shared();
-  // The parents' safe ranges, faint under everything else.
-  for (const auto& range : town.safeRanges()) {
-    const auto c = convertCoordinate(range.centre);
-    const double r = metresToPoints(range.radiusMetres);
-    context.setFillColor(ui::Color::rgb255(120, 200, 120, 0.15));
-    context.fillEllipseInRect(ui::Rect{{c.x - r, c.y - r}, {2 * r, 2 * r}});
-  }
   const auto streetFont = ui::Font::systemFont(10);
   for (const auto& street : town.streets()) {
     if (street.points.size() < 2) continue;
@@ -257,14 +295,12 @@ void MapView::drawContent(ui::GraphicsContext& context) const {
     context.setFillColor(ui::Color::rgb255(30, 120, 250));
     context.fillEllipseInRect(ui::Rect{{p.x - 6, p.y - 6}, {12, 12}});
   }
+  // Annotations with views of their own are subviews, drawn over this.
   for (const auto& annotation : annotations_) {
-    const auto at = convertCoordinate(annotation->coordinate());
     auto it = views_.find(annotation.get());
-    if (it != views_.end() && it->second) {
-      it->second->draw(context, at);
-    } else {
-      AnnotationView(annotation, {}).draw(context, at);
-    }
+    if (it != views_.end() && it->second) continue;
+    const bool selected = std::find(selected_.begin(), selected_.end(), annotation) != selected_.end();
+    AnnotationView::drawPin(context, convertCoordinate(annotation->coordinate()), annotation.get(), selected);
   }
 }
 

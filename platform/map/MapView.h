@@ -2,16 +2,18 @@
 
 // MapView: the stand-in of the map view. Its state lives in memory: the
 // region shown (centre and span), annotations
-// with their views (made by the owner's viewForAnnotation handler, kept for
+// with their views (made by the owner's viewForAnnotation handler, subviews
+// kept at their points, selected by a tap, kept for
 // reuse by identifier once their annotation leaves), overlays (circles and
 // polylines, drawn by the owner's style for them), selection, and user-location
 // tracking, fed by a LocationManager of its own with the map's distance
 // filter. Points of the view convert to coordinates and back, linearly over
 // the region.
 //
-// It draws the demo town (TownMap: streets, places, the safe ranges drawn on
-// it) under the overlays, the annotations and the user's position, in the
-// window and in snapshots (snapshot(), a picture of the view's size).
+// It draws the demo town (TownMap: streets and places) under the overlays,
+// the user's position and the annotations, in the window and in snapshots
+// (snapshot(), a picture of the view's size). Safe ranges are the owner's
+// overlays: each user sees the ranges that user saved.
 //
 // Main thread. Handlers are called synchronously from the operation that
 // causes them, user-location updates on the main queue.
@@ -98,8 +100,11 @@ class MapView : public ui::View {
   std::shared_ptr<ui::Image> snapshot() const;
 
   void drawContent(ui::GraphicsContext& context) const override;
+  void layoutSubviews() override;
 
  private:
+  void placeAnnotationView(const std::shared_ptr<AnnotationView>& view);
+  void annotationViewTapped(const std::shared_ptr<AnnotationView>& view);
   void userLocationArrived(const geo::Location& location);
   void drawTown(ui::GraphicsContext& context) const;
   void drawOverlay(ui::GraphicsContext& context, const std::shared_ptr<Overlay>& overlay) const;

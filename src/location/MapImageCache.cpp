@@ -1,6 +1,11 @@
 #include "location/MapImageCache.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "foundation/files/SafePathName.h"
+#include "foundation/session/CurrentUser.h"
 
 #include "location/SVUserInfoSingenton.h"
 #include "location/engine/SVCommontMapManager.h"
@@ -22,10 +27,44 @@ constexpr int kHttpOk = 200;
 
 std::filesystem::path MapImageCache::folder() { return rt::Home::shared().documents() / "MapImage"; }
 
+std::filesystem::path MapImageCache::accountFolder() {
+  const auto me = CurrentUser::currentUserId();
+  if (!me || !SafePathName::isSafeSegment(*me)) return {};
+  return rt::Home::shared().documents() / ("User" + *me) / "MapImage";
+}
+
 std::filesystem::path MapImageCache::mapPicturePath(const std::string& senderId, const std::string& messageId) {
   // Both come from the peer: a name that would leave the folder names no file.
   if (!SafePathName::isSafeSegment(senderId) || !SafePathName::isSafeSegment(messageId + ".png")) return {};
-  return folder() / senderId / (messageId + ".png");
+  const auto account = accountFolder();
+  if (account.empty()) return {};
+  return account / senderId / (messageId + ".png");
+}
+
+std::string MapImageCache::relativeMapPicturePath(const std::string& senderId, const std::string& messageId) {
+  const auto path = mapPicturePath(senderId, messageId);
+  if (path.empty()) return {};
+  return path.lexically_relative(rt::Home::shared().documents()).generic_string();
+}
+
+void MapImageCache::prune(std::size_t keep) {
+  const auto account = accountFolder();
+  std::error_code ec;
+  if (account.empty() || !std::filesystem::is_directory(account, ec)) return;
+  std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> pictures;
+  for (auto it = std::filesystem::recursive_directory_iterator(account, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".png") continue;
+    pictures.emplace_back(it->last_write_time(ec), it->path());
+  }
+  if (pictures.size() <= keep) return;
+  std::sort(pictures.begin(), pictures.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (std::size_t i = keep; i < pictures.size(); ++i) {
+    std::filesystem::remove(pictures[i].second, ec);
+    // A sender folder left empty goes too.
+    const auto sender = pictures[i].second.parent_path();
+    if (sender != account && std::filesystem::is_empty(sender, ec)) std::filesystem::remove(sender, ec);
+  }
 }
 
 std::filesystem::path MapImageCache::fetchedPicturePath(const std::string& url) {
@@ -96,6 +135,8 @@ void MapImageCache::setMapIMageWithInfo(const std::shared_ptr<ui::ImageView>& vi
           auto png = image->pngData();
           if (!png.ok() || !rt::Files::writeCacheFile(path, *png).ok())
             rt::Log::warn("a map picture was not kept: {}", path.string());
+          else
+            prune();
         }
       }
       if (drawn) drawn();

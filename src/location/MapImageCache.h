@@ -1,10 +1,13 @@
 #pragma once
 
 // MapImageCache: the picture files behind image views of the location
-// feature, all under Documents/MapImage: map pictures of location messages at
-// MapImage/<sender id>/<message id>.png, and pictures fetched from a URL at
-// MapImage/<MD5 of the URL, 32 upper-case hex digits>.png. A file once written
-// is what is shown from then on.
+// feature. Map pictures of location messages belong to the account that
+// received them: Documents/User<uid>/MapImage/<sender id>/<message id>.png,
+// so two accounts on one phone never share or see each other's pictures and
+// they go with the account's folder; each write prunes that account's
+// pictures to the newest kMaxMapPictures. Pictures fetched from a URL lie at
+// Documents/MapImage/<MD5 of the URL, 32 upper-case hex digits>.png. A file
+// once written is what is shown from then on.
 //
 // setImageWithPath() shows the hold image, then the cached file if there is
 // one; otherwise an "http" URL is fetched, and only a 200 reply whose body
@@ -32,9 +35,20 @@ class ImageView;
 
 class MapImageCache {
  public:
+  static constexpr std::size_t kMaxMapPictures = 300;
+
   static std::filesystem::path folder();
-  // Empty for an id that is no safe file name ("..", "/", empty...).
+  // The signed-in account's map pictures; empty with nobody signed in.
+  static std::filesystem::path accountFolder();
+  // Empty for an id that is no safe file name ("..", "/", empty...) and
+  // with nobody signed in.
   static std::filesystem::path mapPicturePath(const std::string& senderId, const std::string& messageId);
+  // The same file relative to Documents (the path a forwarded location
+  // message carries); empty when there is none.
+  static std::string relativeMapPicturePath(const std::string& senderId, const std::string& messageId);
+  // Removes the account's oldest map pictures (by write time) past `keep`,
+  // and the sender folders left empty.
+  static void prune(std::size_t keep = kMaxMapPictures);
   static std::filesystem::path fetchedPicturePath(const std::string& url);
 
   // `fetched`, when given, hears whether a fetch kept its picture, once it answered.

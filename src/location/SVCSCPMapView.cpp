@@ -270,7 +270,7 @@ std::shared_ptr<mapkit::AnnotationView> SVCSCPMapView::viewFor(mapkit::MapView& 
   }
   if (std::dynamic_pointer_cast<SVCallPlace>(annotation)) {
     auto view = std::dynamic_pointer_cast<SVCallOutView>(map.dequeueReusableAnnotationView(SVCallOutView::kReuseIdentifier));
-    if (!view) return std::make_shared<SVCallOutView>(annotation, SVCallOutView::kReuseIdentifier);
+    if (!view) return SVCallOutView::create(annotation);
     view->reuseFor(annotation);
     return view;
   }
@@ -290,9 +290,17 @@ void SVCSCPMapView::didSelect(mapkit::MapView& map, const std::shared_ptr<mapkit
   }
   // A call-out is never given a call-out of its own.
   if (std::dynamic_pointer_cast<SVCallOutView>(view) || !view->annotation()) return;
-  map.addAnnotation(std::make_shared<SVCallPlace>(*view->annotation()));
+  auto callOut = std::make_shared<SVCallPlace>(*view->annotation());
+  callOuts_[view.get()] = callOut;
+  map.addAnnotation(callOut);
 }
 
 void SVCSCPMapView::didDeselect(mapkit::MapView& map, const std::shared_ptr<mapkit::AnnotationView>& view) {
   if (auto person = std::dynamic_pointer_cast<SVMyAnnotationView>(view)) map.removeAnnotation(person->callPlace());
+  // The call-out of any other marker leaves with its selection too, so
+  // selecting it again shows one call-out, not one more each time.
+  auto callOut = callOuts_.find(view.get());
+  if (callOut == callOuts_.end()) return;
+  map.removeAnnotation(callOut->second);
+  callOuts_.erase(callOut);
 }

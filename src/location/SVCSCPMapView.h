@@ -13,12 +13,15 @@
 //   steps, redrawn only when it changes) and a route line from a text of
 //   "longitude,latitude" pairs separated by ";";
 // - the views of the feature's annotation types: route ends, person markers
-//   (SVMyAnnotationView) with their call-outs on selection, call-outs;
+//   (SVMyAnnotationView) with their call-outs on selection, call-outs; a
+//   tap on a marker selects it and shows its call-out, which leaves with
+//   the selection;
 // - reverse and forward geocoding with completion callbacks (a new request
 //   replaces the callbacks of one in flight; a failure reaches only them).
 // Main thread.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +33,7 @@
 #include "platform/runtime/core/Status.h"
 #include "platform/ui/views/View.h"
 
+class SVCallPlace;
 class SVPlace;
 
 namespace mapkit {
@@ -104,6 +108,8 @@ class SVCSCPMapView : public ui::View {
   std::shared_ptr<mapkit::CircleOverlay> circle_;
   std::shared_ptr<mapkit::PolylineOverlay> line_;
   std::vector<std::shared_ptr<mapkit::Annotation>> aFreindLocations_;
+  // The call-outs shown over selected markers other than persons.
+  std::map<const mapkit::AnnotationView*, std::shared_ptr<SVCallPlace>> callOuts_;
   std::optional<mapkit::Coordinate> centerPoint_;
   bool allowUserCreatAnnotation_ = false;
   bool requireExtension_ = false;

@@ -5,6 +5,7 @@
 #include "location/SVCallPlace.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Color.h"
 #include "platform/ui/style/Font.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -18,6 +19,41 @@ SVCallOutView::SVCallOutView(std::shared_ptr<mapkit::Annotation> annotation, std
   reuseFor(annotation);
 }
 
+std::shared_ptr<SVCallOutView> SVCallOutView::create(std::shared_ptr<mapkit::Annotation> annotation,
+                                                     std::string reuseIdentifier) {
+  auto view = std::make_shared<SVCallOutView>(std::move(annotation), std::move(reuseIdentifier));
+  view->initWithFrame({{0, 0}, view->size()});
+  return view;
+}
+
+void SVCallOutView::initWithFrame(const ui::Rect& frame) {
+  mapkit::AnnotationView::initWithFrame(frame);
+  rightButton_ = ui::Button::create();
+  rightButton_->addTarget(
+      this,
+      [](ui::Control& sender) {
+        if (auto callOut = std::dynamic_pointer_cast<SVCallOutView>(sender.superview())) callOut->pushDetailView();
+      },
+      ui::ControlEventTouchUpInside);
+  addSubview(rightButton_);
+  layoutRightButton();
+}
+
+bool SVCallOutView::pointInside(ui::Point point, const std::shared_ptr<ui::Event>&) const {
+  // The navigate button stands partly beyond the bubble's right edge; all of
+  // it takes touches.
+  if (rightButton_ && rightButton_->frame().containsPoint(point)) return true;
+  return point.x >= 0 && point.x <= bubbleWidth() && point.y >= 0 && point.y <= 60;
+}
+
+void SVCallOutView::layoutRightButton() {
+  if (!rightButton_) return;
+  const bool navigable = type_ != 0;
+  rightButton_->setImage(ui::Image::named(rightButtonImage()), ui::ControlStateNormal);
+  rightButton_->setFrame({{textWidth_ + 10, 5}, navigable ? ui::Size{35, 20} : ui::Size{20, 20}});
+  rightButton_->setUserInteractionEnabled(navigable);
+}
+
 void SVCallOutView::reuseFor(const std::shared_ptr<mapkit::Annotation>& annotation) {
   setAnnotation(annotation);
   if (!annotation) return;
@@ -29,6 +65,8 @@ void SVCallOutView::reuseFor(const std::shared_ptr<mapkit::Annotation>& annotati
     latitude_ = call->coordinate().latitude;
     longitude_ = call->coordinate().longitude;
   }
+  layoutRightButton();
+  setNeedsDisplay();
 }
 
 void SVCallOutView::pushDetailView() const {

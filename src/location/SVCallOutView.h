@@ -9,12 +9,15 @@
 // pushDetailView() posts "pushMapNavigationSelectController" with the place
 // ("name" and "description" only when both texts are there, "latitude" and
 // "longitude" always) as user info; for type 0 it shows "亲子定位_刷新" and does
-// nothing.
+// nothing (the button takes no touches). Only the bubble and its triangle
+// (the top 60 pt) and the button, which stands partly beyond the bubble,
+// take touches: the empty rest lets taps reach the marker.
 
 #include <memory>
 #include <string>
 
 #include "platform/map/AnnotationView.h"
+#include "platform/ui/views/Button.h"
 
 class SVCallOutView : public mapkit::AnnotationView {
  public:
@@ -24,7 +27,12 @@ class SVCallOutView : public mapkit::AnnotationView {
   static constexpr double kMaxTextWidth = 160;
   static constexpr double kViewHeight = 214;
 
+  // A call-out with its button, for the annotation.
+  static std::shared_ptr<SVCallOutView> create(std::shared_ptr<mapkit::Annotation> annotation,
+                                               std::string reuseIdentifier = kReuseIdentifier);
   SVCallOutView(std::shared_ptr<mapkit::Annotation> annotation, std::string reuseIdentifier);
+  void initWithFrame(const ui::Rect& frame) override;
+  std::string className() const override { return "SVCallOutView"; }
 
   const std::string& leftLabel() const { return leftLabel_; }
   void setLeftLabel(std::string text) { leftLabel_ = std::move(text); }
@@ -33,6 +41,10 @@ class SVCallOutView : public mapkit::AnnotationView {
   int type() const { return type_; }
   double bubbleWidth() const { return textWidth_ + 20; }
   ui::Size size() const { return {bubbleWidth(), kViewHeight}; }
+  ui::Size annotationSize() const override { return size(); }
+  bool selectsOnTap() const override { return false; }
+  bool pointInside(ui::Point point, const std::shared_ptr<ui::Event>& event = nullptr) const override;
+  const std::shared_ptr<ui::Button>& rightButton() const { return rightButton_; }
   // The image the right button shows.
   std::string rightButtonImage() const { return type_ != 0 ? "导航_03" : "亲子定位_刷新"; }
 
@@ -43,6 +55,9 @@ class SVCallOutView : public mapkit::AnnotationView {
   void draw(ui::GraphicsContext& context, ui::Point at) const override;
 
  private:
+  void layoutRightButton();
+
+  std::shared_ptr<ui::Button> rightButton_;
   std::string leftLabel_, downLabel_;
   double textWidth_ = kMinTextWidth;
   int type_ = 0;

@@ -18,12 +18,20 @@ class SVMyAnnotationView : public mapkit::AnnotationView {
   static constexpr ui::Size kPinSize{50, 94};
 
   SVMyAnnotationView(std::shared_ptr<mapkit::Annotation> annotation, std::string reuseIdentifier);
+  std::string className() const override { return "SVMyAnnotationView"; }
+  ui::Size annotationSize() const override { return kPinSize; }
 
   const std::shared_ptr<SVCallPlace>& callPlace() const { return callPlace_; }
   const std::string& headImageName() const { return headImageName_; }
-  void setHeadImageName(std::string name) { headImageName_ = std::move(name); }
+  void setHeadImageName(std::string name) {
+    headImageName_ = std::move(name);
+    setNeedsDisplay();
+  }
   const std::string& name() const { return name_; }
-  void setName(std::string name) { name_ = std::move(name); }
+  void setName(std::string name) {
+    name_ = std::move(name);
+    setNeedsDisplay();
+  }
 
   void draw(ui::GraphicsContext& context, ui::Point at) const override;
 

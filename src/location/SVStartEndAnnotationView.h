@@ -13,6 +13,8 @@ class SVStartEndAnnotationView : public mapkit::AnnotationView {
   static constexpr const char* kReuseIdentifier = "startAndEnd";
 
   using mapkit::AnnotationView::AnnotationView;
+  std::string className() const override { return "SVStartEndAnnotationView"; }
+  ui::Size annotationSize() const override { return {22, 60}; }
 
   const std::string& imageName() const { return imageName_; }
   void setImageName(std::string name) { imageName_ = std::move(name); }

@@ -2,7 +2,11 @@
 
 #include "location/SVCallOutView.h"
 #include "location/SVCallPlace.h"
+#include "location/SVMapAnnotationCallOutView.h"
+#include "location/SVMapOverLay.h"
 #include "location/SVMapScaleButtonView.h"
+#include "location/SVSEAnnotionView.h"
+#include "platform/ui/views/Label.h"
 #include "location/SVPlace.h"
 #include "platform/ui/views/Button.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -89,6 +93,81 @@ TEST(SVMapScaleButtonViewTest, TheHalvesAreTaggedAndZoomAroundTheCentre) {
   const mapkit::Region region{{22.5, 114.0}, {0.04, 0.03}};
   EXPECT_EQ(SVMapScaleButtonView::zoomedRegion(region, 300), (mapkit::Region{{22.5, 114.0}, {0.02, 0.015}}));
   EXPECT_EQ(SVMapScaleButtonView::zoomedRegion(region, 301), (mapkit::Region{{22.5, 114.0}, {0.08, 0.06}}));
+}
+
+}  // namespace
+
+namespace {
+
+// The picture call-out: the title sets the label between 120 and 200 pt and
+// the view 40 pt wider, the button 25 pt in from its right; its button shows
+// "skip@2x" for a non-zero type and posts the place with both texts always.
+TEST(SVMapAnnotationCallOutViewTest, TheTitleSetsTheWidthAndTheButtonPostsThePlace) {
+  auto callOut = SVMapAnnotationCallOutView::create();
+  struct Case {
+    std::string title;
+    double least, most;  // label width
+  };
+  const Case cases[] = {{"家", 120, 120}, {"莲花小学北门对面的文具店和书店", 121, 200}, {std::string(300, 'w'), 190, 200}};
+  for (const auto& c : cases) {
+    callOut->setTitle(c.title);
+    const double label = callOut->leftLabel()->frame().size.width;
+    EXPECT_GE(label, c.least) << c.title;
+    EXPECT_LE(label, c.most) << c.title;
+    EXPECT_EQ(callOut->frame().size.width, label + 40);
+    EXPECT_EQ(callOut->rightButton()->frame().minX(), callOut->frame().size.width - 25);
+  }
+  callOut->setTitle("莲花小学");
+  callOut->setType(0);
+  EXPECT_EQ(callOut->rightButton()->imageForState(ui::ControlStateNormal)->placeholderName(), "亲子定位_刷新");
+  callOut->setType(1);
+  EXPECT_EQ(callOut->rightButton()->imageForState(ui::ControlStateNormal)->placeholderName(), "skip@2x");
+  callOut->loc = {22.544f, 114.056f};
+  std::vector<rt::Json> posts;
+  int observer = 0;
+  rt::NotificationCenter::defaultCenter().addObserver(&observer, SVCallOutView::kNavigationNotification, nullptr,
+                                                      [&](const rt::Notification& n) { posts.push_back(n.userInfo); });
+  callOut->rightButton()->sendActionsForControlEvents(ui::ControlEventTouchUpInside);
+  rt::NotificationCenter::defaultCenter().removeObserver(&observer);
+  ASSERT_EQ(posts.size(), 1u);
+  EXPECT_EQ(posts[0], (rt::Json{{"name", "莲花小学"}, {"description", ""}, {"latitude", 22.544f}, {"longitude", 114.056f}}));
+}
+
+// The plain annotation view: 210 by 80 pt, 55 pt above its point, a clear
+// inner view inset 5 pt, not selected by a tap.
+TEST(SVSEAnnotionViewTest, ItStandsAboveItsPointWithAnInsetInnerView) {
+  auto view = SVSEAnnotionView::create(callPlace("x", "", 0), "se");
+  EXPECT_EQ(view->annotationSize(), (ui::Size{210, 80}));
+  EXPECT_EQ(view->centerOffset(), (ui::Point{0, -55}));
+  EXPECT_EQ(view->contentView()->frame(), (ui::Rect{{5, 5}, {195, 65}}));
+  EXPECT_FALSE(view->selectsOnTap());
+}
+
+// The circle overlay's bounding square: centred on the centre's map point,
+// the radius in map points per metre at that latitude on each side.
+TEST(SVMapOverLayTest, TheBoundingSquareSpansTheRadiusInMapPoints) {
+  struct Case {
+    mapkit::Coordinate centre;
+    double radius;
+    double halfSide;  // map points
+  };
+  // At the equator a map point is 0.1493 m; at 60 degrees half that.
+  const Case cases[] = {{{0, 0}, 1000, 1000 / 0.149291}, {{60, 10}, 500, 500 / (0.149291 / 2)}};
+  for (const auto& c : cases) {
+    SVMapOverLay overlay(c.centre, c.radius);
+    double x = 0, y = 0;
+    SVMapOverLay::mapPointForCoordinate(c.centre, x, y);
+    const auto rect = overlay.boundingMapRect();
+    EXPECT_NEAR(rect.width, 2 * c.halfSide, 2 * c.halfSide * 1e-4);
+    EXPECT_DOUBLE_EQ(rect.width, rect.height);
+    EXPECT_NEAR(rect.x + rect.width / 2, x, 1e-6);
+    EXPECT_NEAR(rect.y + rect.height / 2, y, 1e-6);
+    EXPECT_EQ(overlay.radius(), c.radius);
+  }
+  double x = 0, y = 0;
+  SVMapOverLay::mapPointForCoordinate({0, 0}, x, y);
+  EXPECT_DOUBLE_EQ(x, SVMapOverLay::kWorldMapPoints / 2);
+  EXPECT_DOUBLE_EQ(y, SVMapOverLay::kWorldMapPoints / 2);
 }
 
 }  // namespace

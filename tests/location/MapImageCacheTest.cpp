@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "foundation/session/CurrentUser.h"
 #include "location/SVUserInfoSingenton.h"
+#include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/graphics/Image.h"
@@ -24,6 +26,7 @@ std::string pngBytes() {
 class MapImageCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    CurrentUser::installProvider([] { return std::optional<std::string>("1001"); });
     server.route("GET", "/avatar.png", [png = pngBytes()](const backend::HttpCall&) {
       return backend::HttpReply::bytes(png, "image/png");
     });
@@ -78,15 +81,27 @@ TEST_F(MapImageCacheTest, OnlyAnOkReplyThatDecodesIsShownAndKept) {
   EXPECT_EQ(log->size(), fetched + 1);
 }
 
+// Map pictures lie in the signed-in account's folder, by sender and message
+// (none with nobody signed in); fetched pictures by the URL's digest.
 TEST_F(MapImageCacheTest, FilesAreNamedByTheUrlsDigestAndBySenderAndMessage) {
   EXPECT_EQ(MapImageCache::fetchedPicturePath("http://a/b.png"), MapImageCache::folder() / "7EF3A44149B1BE9298DF924C6E2B1705.png");
-  EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1"), MapImageCache::folder() / "7" / "m1.png");
+  const auto documents = rt::Home::shared().documents();
+  EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1"), documents / "User1001" / "MapImage" / "7" / "m1.png");
+  EXPECT_EQ(MapImageCache::relativeMapPicturePath("7", "m1"), "User1001/MapImage/7/m1.png");
   EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("7", "m2").parent_path());
   EXPECT_NE(MapImageCache::mapPicturePath("7", "m1").parent_path(), MapImageCache::mapPicturePath("8", "m1").parent_path());
   for (const auto& [sender, message] : std::vector<std::pair<std::string, std::string>>{
            {"..", "m1"}, {"7", "../../x"}, {"7/8", "m1"}, {"", "m1"}, {"7", "a/b"}}) {
     EXPECT_TRUE(MapImageCache::mapPicturePath(sender, message).empty()) << sender << " " << message;
   }
+  // Another account's picture of the same message is another file.
+  CurrentUser::installProvider([] { return std::optional<std::string>("1002"); });
+  EXPECT_EQ(MapImageCache::mapPicturePath("7", "m1"), documents / "User1002" / "MapImage" / "7" / "m1.png");
+  CurrentUser::installProvider([] { return std::optional<std::string>(); });
+  EXPECT_TRUE(MapImageCache::mapPicturePath("7", "m1").empty());
+  EXPECT_TRUE(MapImageCache::relativeMapPicturePath("7", "m1").empty());
+  CurrentUser::installProvider([] { return std::optional<std::string>("1001"); });
+
   // A text that is no http URL shows the hold image and keeps nothing.
   EXPECT_EQ(show("ftp://example/x.png"), hold);
   EXPECT_FALSE(rt::Files::exists(MapImageCache::fetchedPicturePath("ftp://example/x.png")));
@@ -127,6 +142,32 @@ TEST_F(MapImageCacheTest, AMessagesMapPictureIsRenderedOnceAndThenReadFromItsFil
   ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return unsafeDrawn; }, std::chrono::seconds(5)));
   EXPECT_FALSE(rt::Files::exists(MapImageCache::folder() / "x.png"));
   EXPECT_FALSE(rt::Files::exists(MapImageCache::folder().parent_path() / "x.png"));
+}
+
+// Pruning keeps the account's newest pictures, drops the older ones and
+// their emptied sender folders, and leaves other accounts alone.
+TEST_F(MapImageCacheTest, PruningKeepsTheAccountsNewestPictures) {
+  auto write = [](const std::string& sender, const std::string& message, int age) {
+    const auto path = MapImageCache::mapPicturePath(sender, message);
+    EXPECT_TRUE(rt::Files::createDirectories(path.parent_path()).ok());
+    EXPECT_TRUE(rt::Files::writeAtomically(path, "png").ok());
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(age));
+    return path;
+  };
+  CurrentUser::installProvider([] { return std::optional<std::string>("1002"); });
+  const auto other = write("7", "m0", 100);
+  CurrentUser::installProvider([] { return std::optional<std::string>("1001"); });
+  const auto oldest = write("7", "m1", 30);
+  const auto older = write("8", "m2", 20);
+  const auto newer = write("7", "m3", 10);
+  const auto newest = write("9", "m4", 1);
+  MapImageCache::prune(2);
+  EXPECT_FALSE(rt::Files::exists(oldest));
+  EXPECT_FALSE(rt::Files::exists(older));
+  EXPECT_FALSE(rt::Files::exists(older.parent_path())) << "the emptied sender folder goes";
+  EXPECT_TRUE(rt::Files::exists(newer));
+  EXPECT_TRUE(rt::Files::exists(newest));
+  EXPECT_TRUE(rt::Files::exists(other)) << "another account's picture stays";
 }
 
 }  // namespace

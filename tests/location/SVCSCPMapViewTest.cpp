@@ -143,6 +143,30 @@ TEST_F(SVCSCPMapViewTest, PlacesGetTheViewsOfTheirKind) {
   }
 }
 
+// Selecting any marker shows one call-out over it (a person's own call
+// place, or a new one for a route end); deselecting takes it away again, so
+// selecting the same marker twice never piles call-outs up.
+TEST_F(SVCSCPMapViewTest, ACallOutShowsWhileItsMarkerIsSelected) {
+  auto& mapView = *map->myMapView();
+  for (const int type : {SVPlace::kNavigable, SVPlace::kRouteEnd}) {
+    SCOPED_TRACE(type);
+    auto place = std::make_shared<SVPlace>(kSchool, "莲花小学", "福田区");
+    place->setRefreshType(type);
+    map->addAnnotation(place);
+    auto callOuts = [&] {
+      const auto all = mapView.annotations();
+      return std::count_if(all.begin(), all.end(), [](const auto& a) { return std::dynamic_pointer_cast<SVCallPlace>(a) != nullptr; });
+    };
+    for (int round = 0; round < 2; ++round) {
+      mapView.selectAnnotation(place);
+      EXPECT_EQ(callOuts(), 1);
+      mapView.deselectAnnotation(place);
+      EXPECT_EQ(callOuts(), 0);
+    }
+    mapView.removeAnnotation(place);
+  }
+}
+
 TEST_F(SVCSCPMapViewTest, AddAnnotationsReplacesTheLastListAndClearAnnotationsRemoves) {
   auto a = std::make_shared<SVPlace>(kSchool, "a", "");
   auto b = std::make_shared<SVPlace>(kSchool, "b", "");

@@ -1,7 +1,11 @@
 #include "location/screens/warned/SVCPWarningLocation.h"
 
 #include "location/SVCSCPMapView.h"
+#include "location/SVCallOutView.h"
+#include "location/SVMyAnnotationView.h"
 #include "location/SVPlace.h"
+#include "location/screens/route/SVCPTranficSelect.h"
+#include "platform/ui/views/Label.h"
 #include "platform/map/MapView.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "tests/location/screens/ChildLocationScreenTest.h"
@@ -84,6 +88,40 @@ TEST_F(SVCPWarningLocationTest, AHandedBackRouteIsDrawnOnEachReturn) {
     EXPECT_NEAR(map.region().center.latitude, (22.5475f + 22.5440f) / 2.0f, 1e-5);
     EXPECT_NEAR(map.region().center.longitude, (114.0510f + 114.0560f) / 2.0f, 1e-5);
   }
+}
+
+// A tap on the marker shows its call-out over it, with the navigate button;
+// the button opens the route planning towards the place, named by its text;
+// back on the map a second tap on the marker closes the call-out.
+TEST_F(SVCPWarningLocationTest, TheMarkersCallOutLeadsToRoutePlanning) {
+  auto screen = open("莲花小学", 1405949520);
+  auto& map = *screen->map()->myMapView();
+  auto marker = std::dynamic_pointer_cast<SVMyAnnotationView>(map.viewForAnnotation(screen->newPlace()));
+  ASSERT_NE(marker, nullptr);
+  touch->tapView(marker);
+  rt::RunLoop::main().drain();
+  auto callOut = std::dynamic_pointer_cast<SVCallOutView>(map.viewForAnnotation(marker->callPlace()));
+  ASSERT_NE(callOut, nullptr) << "the call-out shows while the marker is selected";
+  EXPECT_EQ(callOut->superview(), screen->map()->myMapView());
+  EXPECT_EQ(callOut->leftLabel(), "莲花小学");
+  EXPECT_EQ(callOut->type(), SVPlace::kNavigable);
+  // The bubble (the call-out's top 60 pt) stands over the marker's point.
+  EXPECT_LE(callOut->frame().minY() + 60, map.convertCoordinate({22.544, 114.056}).y);
+
+  touch->tapView(callOut->rightButton());
+  rt::RunLoop::main().drain();
+  auto route = std::dynamic_pointer_cast<SVCPTranficSelect>(topScreen());
+  ASSERT_NE(route, nullptr);
+  EXPECT_EQ(route->end()->text(), "莲花小学");
+  EXPECT_EQ(route->destancePoint, (FloatPoint{22.544f, 114.056f}));
+  EXPECT_EQ(route->waring.lock(), screen);
+
+  route->back();
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(topScreen(), screen);
+  touch->tapView(marker);
+  EXPECT_EQ(map.viewForAnnotation(marker->callPlace()), nullptr);
+  EXPECT_EQ(map.annotations().size(), 1u);
 }
 
 }  // namespace

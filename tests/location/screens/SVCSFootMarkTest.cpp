@@ -4,6 +4,7 @@
 #include "location/SVPlace.h"
 #include "location/screens/footprints/SVFootMarkTableViewCell.h"
 #include "platform/map/MapView.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/time/Calendar.h"
 #include "platform/runtime/time/TimeZone.h"
 #include "platform/ui/views/DatePicker.h"
@@ -72,8 +73,9 @@ class SVCSFootMarkTest : public ChildLocationScreenTest {
 };
 
 // The screen asks for today from local midnight and shows each stay as a row
-// (end of the stay above its start, the address unescaped) and as a marker;
-// only the first row has the current stay's look.
+// (end of the stay above its start, the address unescaped), newest first,
+// and as a marker; only the first row, the stay the child is in now, has the
+// current stay's look.
 TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
   stay(today, 1, 2, "%E5%AD%A6%E6%A0%A1%E8%B7%AF");
   stay(today, 3, 5, "公园");
@@ -95,7 +97,7 @@ TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
     const char* down;
     const char* content;
   };
-  const Row rows[] = {{1, "02:00:00", "01:00:00", "学校路[附近]"}, {0, "05:00:00", "03:00:00", "公园[附近]"}};
+  const Row rows[] = {{1, "05:00:00", "03:00:00", "公园[附近]"}, {0, "02:00:00", "01:00:00", "学校路[附近]"}};
   for (int i = 0; i < 2; ++i) {
     auto cell = row(*screen, i);
     ASSERT_NE(cell, nullptr);
@@ -106,8 +108,8 @@ TEST_F(SVCSFootMarkTest, TodaysStaysAreListedAndMarkedOnTheMap) {
     EXPECT_EQ(cell->addressType(), 2);
   }
   ASSERT_EQ(screen->arr().size(), 2u);
-  EXPECT_EQ(screen->arr()[0]->title(), "学校路");
-  EXPECT_EQ(screen->arr()[0]->subtitle(), "01:00:00-02:00:00");
+  EXPECT_EQ(screen->arr()[1]->title(), "学校路");
+  EXPECT_EQ(screen->arr()[1]->subtitle(), "01:00:00-02:00:00");
   EXPECT_EQ(screen->arr()[0]->userId(), std::to_string(kFootChild));
   const auto onMap = screen->mapView()->myMapView()->annotations();
   for (const auto& place : screen->arr())
@@ -169,6 +171,41 @@ TEST_F(SVCSFootMarkTest, APickedDayIsAskedFromItsStartAndReplacesTheStays) {
   screen->rightMapButtonClick();
   EXPECT_TRUE(picker->isHidden());
   EXPECT_FALSE(screen->table()->isHidden());
+}
+
+// The phone's uploads become stays: one near the last stay's place extends
+// it (no second stay at the same school), one elsewhere begins a new stay,
+// and every stay has its end; the list reads newest first.
+TEST_F(SVCSFootMarkTest, UploadsExtendTheStayTheyAreInAndBeginOneElsewhere) {
+  rt::Clock::shared().setManual(true);
+  rt::Clock::shared().setWallTime(rt::Clock::WallTime(
+      std::chrono::seconds(static_cast<std::int64_t>(today.timeIntervalSince1970()) + 8 * 3600)));
+  auto upload = [&](double latitude, double longitude, const char* address) {
+    routes->handle("upload", kFootChild,
+                   {{"latitude", std::to_string(latitude)}, {"longitude", std::to_string(longitude)},
+                    {"address", address}, {"type", "0"}});
+    rt::Clock::shared().advance(rt::seconds(1800));
+  };
+  upload(22.5475, 114.0510, "景田花园");   // 08:00
+  upload(22.5476, 114.0511, "景田花园");   // 08:30, the same stay
+  upload(22.5440, 114.0560, "莲花小学");   // 09:00
+  upload(22.5441, 114.0560, "莲花小学");   // 09:30
+  upload(22.5440, 114.0561, "莲花小学");   // 10:00
+  auto screen = open(true);
+  ASSERT_EQ(screen->tableData().size(), 2u);
+  struct Row {
+    const char* up;
+    const char* down;
+    const char* content;
+  };
+  const Row rows[] = {{"10:00:00", "09:00:00", "莲花小学[附近]"}, {"08:30:00", "08:00:00", "景田花园[附近]"}};
+  for (int i = 0; i < 2; ++i) {
+    auto cell = row(*screen, i);
+    ASSERT_NE(cell, nullptr);
+    EXPECT_EQ(cell->upTimeLabel()->text(), rows[i].up) << i;
+    EXPECT_EQ(cell->downTimeLabel()->text(), rows[i].down) << i;
+    EXPECT_EQ(cell->content()->text(), rows[i].content) << i;
+  }
 }
 
 }  // namespace

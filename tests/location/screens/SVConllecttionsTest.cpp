@@ -146,6 +146,51 @@ TEST_F(SVConllecttionsTest, ARePointedPlaceKeepsItsRemarkAddressAndRealPosition)
   EXPECT_EQ(cell(*places, 0)->titleLabel()->text(), "净欣别墅");
 }
 
+// "添加…" (edit mode only) picks a new place and names it by the remark: it
+// goes to the end of its kind's section, also a kind whose last place was
+// deleted, and "完成" writes it.
+TEST_F(SVConllecttionsTest, AnAddedPlaceJoinsTheEndOfItsKindAndIsWritten) {
+  geo::LocationManager::setTrack({{0, {22.5440, 114.0560}}});
+  auto places = open();
+  ASSERT_EQ(places->addButtons().size(), SavedPlaces::kSectionCount);
+  EXPECT_NE(places->table()->tableFooterView(), places->addButtons()[0]->superview()) << "browse mode: no add";
+  places->editToggle();
+  EXPECT_EQ(places->table()->tableFooterView(), places->addButtons()[0]->superview());
+  touch->tapView(cell(*places, 1)->deleteButton());
+  EXPECT_EQ(titles(*places), (std::vector<std::string>{"    家", "    公司", "    兴趣点"}));
+
+  struct Case {
+    std::size_t kind;
+    std::string name;
+    int section;  // where it shows
+    int row;
+  };
+  const Case cases[] = {{0, "外婆家", 0, 1}, {1, "莲花小学", 1, 0}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(places->addButtons()[c.kind]->titleLabel()->text(), "添加" + std::string(SavedPlaces::titles()[c.kind]));
+    touch->tapView(places->addButtons()[c.kind]);
+    auto picker = std::dynamic_pointer_cast<SVLocationViewController>(topScreen());
+    ASSERT_NE(picker, nullptr) << c.name;
+    EXPECT_EQ(picker->indexPath, ui::IndexPath::indexPathForRow(c.row, static_cast<int>(c.kind)));
+    settle();
+    picker->send();
+    settle();
+    ASSERT_NE(picker->remarkField(), nullptr);
+    picker->remarkField()->setText(c.name);
+    picker->confirmRemark();
+    EXPECT_EQ(topScreen(), places);
+    EXPECT_EQ(cell(*places, c.section, c.row)->titleLabel()->text(), c.name);
+  }
+  EXPECT_EQ(titles(*places), (std::vector<std::string>{"    家", "    学校", "    公司", "    兴趣点"}));
+  places->editToggle();
+  const auto stored = rt::PropertyList::readFile(SavedPlaces::path()).value();
+  ASSERT_EQ(stored[0].size(), 2u);
+  EXPECT_EQ(stored[0][1]["addressType"], "外婆家");
+  EXPECT_TRUE(stored[0][1]["latitude"].is_number());
+  ASSERT_EQ(stored[1].size(), 1u);
+  EXPECT_EQ(stored[1][0]["addressType"], "莲花小学");
+}
+
 // The list is the signed-in user's own; a file that does not read as
 // sections shows the samples and stays as it was until the next save.
 TEST_F(SVConllecttionsTest, EachUserKeepsAListAndAnUnreadableOneIsLeftAlone) {

@@ -2,13 +2,17 @@
 #include "location/SVPlace.h"
 #include "location/SVUserInfoSingenton.h"
 #include "location/screens/home/SVCPMainController.h"
+#include "location/screens/route/SVCPTranficSelect.h"
+#include "location/screens/route/SVSubLocationNavigation.h"
 #include "location/screens/standalone/CPAppDelegate.h"
 #include "location/screens/standalone/SVCutMapTestViewController.h"
 #include "location/screens/standalone/SVMapInfoViewController.h"
 #include "location/screens/standalone/SVSkipViewController.h"
 #include "platform/map/MapView.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "tests/location/screens/ChildLocationScreenTest.h"
 
 namespace {
@@ -68,6 +72,28 @@ TEST_F(StandaloneLocationScreensTest, TheStandaloneStartOpensTheHomeWithAutoSend
   EXPECT_EQ(SVUserInfoSingenton::shareUserInfo()->userId(), me());
   waitForRequests(path("get_bind_child"), 1);
   window->makeKeyAndVisible();
+}
+
+// The place detail shows its sample content; both of its buttons open a
+// plain route screen, and its rows do nothing.
+TEST_F(StandaloneLocationScreensTest, ThePlaceDetailsButtonsOpenAPlainRoute) {
+  auto screen = ui::ViewController::make<SVSubLocationNavigation>();
+  show(screen);
+  EXPECT_EQ(screen->navigationItem()->title(), "位置");
+  EXPECT_EQ(screen->table()->numberOfRowsInSection(0), SVSubLocationNavigation::kSampleRows);
+  touch->tapView(screen->table()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(0, 0)));
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(topScreen(), screen);
+  for (const auto& button : {screen->comeHereButton(), screen->startHereButton()}) {
+    touch->tapView(button);
+    rt::RunLoop::main().drain();
+    auto route = std::dynamic_pointer_cast<SVCPTranficSelect>(topScreen());
+    ASSERT_NE(route, nullptr);
+    EXPECT_EQ(route->end()->text(), "输入终点");
+    EXPECT_EQ(route->waring.lock(), nullptr);
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
 }
 
 }  // namespace

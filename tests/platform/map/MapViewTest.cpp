@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/TouchSimulator.h"
 
 namespace {
 
@@ -91,6 +94,63 @@ TEST(MapViewTest, AnnotationViewsAreMadeByTheOwnerAndReusedByIdentifierOnceTheir
   EXPECT_EQ(map->viewForAnnotation(c)->annotation(), c);
   EXPECT_FALSE(map->viewForAnnotation(c)->isSelected());
   EXPECT_EQ(map->annotations().size(), 1u);
+}
+
+// An annotation's view is a subview kept at its point as the region moves;
+// a tap selects it, a second tap deselects it; a view that does not select
+// on a tap (a call-out's bubble) stays as it is; a removed one leaves.
+TEST(MapViewTest, AnnotationViewsFollowTheirPointsAndATapSelectsThem) {
+  class Bubble : public mapkit::AnnotationView {
+   public:
+    using mapkit::AnnotationView::AnnotationView;
+    bool selectsOnTap() const override { return false; }
+  };
+  auto map = townMap();
+  mapkit::MapView::Delegate delegate;
+  delegate.viewForAnnotation = [](mapkit::MapView&, const std::shared_ptr<mapkit::Annotation>& a)
+      -> std::shared_ptr<mapkit::AnnotationView> {
+    if (a->title() == "bubble") return std::make_shared<Bubble>(a, "bubble");
+    return std::make_shared<mapkit::AnnotationView>(a, "pin");
+  };
+  int selections = 0;
+  delegate.didSelect = [&](mapkit::MapView&, const std::shared_ptr<mapkit::AnnotationView>&) { ++selections; };
+  map->setDelegate(delegate);
+  auto a = place(kCentre, "a");
+  auto bubble = place({22.548, 114.052}, "bubble");
+  map->addAnnotations({a, bubble});
+  auto view = map->viewForAnnotation(a);
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->superview(), map);
+  auto atItsPoint = [&] {
+    const auto point = map->convertCoordinate(kCentre);
+    return std::abs(view->center().x - point.x) < 1e-6 && std::abs(view->center().y - point.y) < 1e-6;
+  };
+  EXPECT_TRUE(atItsPoint());
+  map->setCenterCoordinate({22.545, 114.060});
+  EXPECT_TRUE(atItsPoint()) << "kept at its point as the region moves";
+
+  auto touch = ui::TouchSimulator::forView(map);
+  touch.tapView(view);
+  EXPECT_EQ(map->selectedAnnotations(), (std::vector<std::shared_ptr<mapkit::Annotation>>{a}));
+  EXPECT_TRUE(view->isSelected());
+  touch.tapView(view);
+  EXPECT_TRUE(map->selectedAnnotations().empty());
+  touch.tapView(map->viewForAnnotation(bubble));
+  EXPECT_TRUE(map->selectedAnnotations().empty());
+  EXPECT_EQ(selections, 1);
+
+  map->removeAnnotation(a);
+  EXPECT_EQ(view->superview(), nullptr);
+}
+
+// The town draws no safe range of its own: the ranges are the owner's
+// overlays, each user's own. A point 340 m from the school shows the plain
+// ground of the map.
+TEST(MapViewTest, TheTownDrawsNoSafeRangeOfItsOwn) {
+  auto map = townMap();
+  const auto inside = map->convertCoordinate({22.5460, 114.0585});
+  const auto ground = map->snapshot()->pixelAt(static_cast<int>(inside.x), static_cast<int>(inside.y));
+  EXPECT_EQ(ground, (ui::Rgba{242, 239, 233, 255}));
 }
 
 TEST(MapViewTest, TrackingTheUserFollowsTheScriptedTrackUntilTurnedOff) {

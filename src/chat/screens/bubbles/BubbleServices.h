@@ -42,16 +42,6 @@ class BubbleImageLoader {
                          const std::string& placeholder) = 0;
 };
 
-// Asks the location area for the map snapshot of a received place (made by
-// class name, "SVMapSnapshotLoader"; nothing happens while none is
-// registered).
-class MapSnapshotLoader {
- public:
-  virtual ~MapSnapshotLoader() = default;
-  virtual void loadSnapshot(const std::string& messageId, const std::string& userId, double latitude,
-                            double longitude) = 0;
-};
-
 class BubbleServices {
  public:
   static ChatFileService& fileService();

@@ -4,6 +4,7 @@
 #include "chat/screens/bubbles/BubbleSupport.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "common/navigation/PlacePageInputs.h"
+#include "location/MapImageCache.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Label.h"
 
@@ -41,12 +42,13 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
     strip->setFrame({{0, b.height - 24}, {b.width - 16, 20}});
   } else {
     mapView_->setFrame({{9, 1.5}, {b.width - 11, b.height - 4}});
-    // The location area draws the snapshot later; until then the placeholder.
-    mapView_->setImage(ui::Image::named("mapImage"));
-    auto loader = rt::ClassRegistry::shared().create(kSnapshotLoaderClass);
-    if (auto snapshots = std::dynamic_pointer_cast<MapSnapshotLoader>(loader)) {
-      snapshots->loadSnapshot(message->msgID, std::to_string(message->userId), place.dLatitude, place.dLongitude);
-    }
+    // The cached picture, or the placeholder until the engine has drawn it.
+    MapImageCache::setMapIMageWithInfo(mapView_,
+                                       {{"messageId", message->msgID},
+                                        {"userId", std::to_string(message->userId)},
+                                        {"latitude", place.dLatitude},
+                                        {"longitude", place.dLongitude}},
+                                       ui::Image::named("mapImage"));
     strip->setFrame({{0, b.height - 24}, {b.width - 12, 20}});
   }
   bubble_->addSubview(mapView_);
@@ -71,7 +73,9 @@ void SVChatLocation::setMessage(const std::shared_ptr<MessageData>& message) {
 }
 
 void SVChatLocation::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
-  if (!message_ || !infodic_) return;
+  // Every place opens, sent or received, stored or new: the position is in
+  // the message itself.
+  if (!message_) return;
   const std::string name = BubbleSupport::senderName(*message_);
   const SVChatLocationModel& place = message_->chatLocation;
   const auto& message = *message_;

@@ -12,6 +12,7 @@
 #include "common/navigation/ContactPickerInputs.h"
 #include "common/navigation/WebPageInputs.h"
 #include "foundation/session/CurrentUser.h"
+#include "location/MapImageCache.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -33,7 +34,7 @@ int32_t actionsMe() { return rt::intValue(rt::Json(CurrentUser::currentUserId().
 
 // A copy of the shown message made ready to go to another conversation: now,
 // from me, sending, without the server's id; a location without its map
-// snapshot path gets the one named by its sender and message id.
+// snapshot path gets the account's map picture of its sender and message id.
 std::shared_ptr<MessageData> forwardCopy(const MessageData& shown) {
   auto copy = shown.mutableCopy();
   copy->autoID = 0;
@@ -43,7 +44,7 @@ std::shared_ptr<MessageData> forwardCopy(const MessageData& shown) {
   copy->msgSendStatus = 3;
   copy->isRead = 0;
   if (copy->contentType == 6 && copy->chatLocation.strMapImagePath.empty() && !shown.msgID.empty()) {
-    copy->chatLocation.strMapImagePath = "MapImage/" + std::to_string(shown.userId) + "/" + shown.msgID + ".png";
+    copy->chatLocation.strMapImagePath = MapImageCache::relativeMapPicturePath(std::to_string(shown.userId), shown.msgID);
   }
   copy->msgID = "";
   return copy;

@@ -11,6 +11,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 
@@ -38,6 +39,22 @@ void SVConllecttions::viewDidLoad() {
   const ui::Rect bounds = view()->bounds();
   table_ = ui::TableView::create(ui::RectMake(0, 64, bounds.width(), bounds.height() - 64));
   table_->setTableFooterView(ui::View::create(ui::Rect{}));
+  addBar_ = ui::View::create(ui::RectMake(0, 0, bounds.width(), 50));
+  const double step = bounds.width() / SavedPlaces::kSectionCount;
+  for (std::size_t kind = 0; kind < SavedPlaces::kSectionCount; ++kind) {
+    auto button = ui::Button::create(ui::RectMake(step * static_cast<double>(kind) + 4, 10, step - 8, 30));
+    button->setTitle(fmt::format("添加{}", SavedPlaces::titles()[kind]), ui::ControlStateNormal);
+    button->setTitleColor(ui::Color::black(), ui::ControlStateNormal);
+    button->titleLabel()->setFont(ui::Font::systemFont(12));
+    button->layer().setCornerRadius(2);
+    button->layer().setBorderWidth(0.5);
+    button->layer().setBorderColor(ui::Color::lightGray());
+    button->addTarget(this, [weak, kind](ui::Control&) {
+      if (auto screen = weak.lock()) screen->addPlace(kind);
+    }, ui::ControlEventTouchUpInside);
+    addBar_->addSubview(button);
+    addButtons_.push_back(button);
+  }
   table_->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
   table_->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
   view()->addSubview(table_);
@@ -65,6 +82,7 @@ void SVConllecttions::editToggle() {
     if (auto screen = weak.lock()) screen->editToggle();
   }, isEdite_ ? "完成" : "编辑");
   if (!isEdite_) SavedPlaces::save(tableData_);
+  table_->setTableFooterView(isEdite_ ? addBar_ : ui::View::create(ui::Rect{}));
   reload();
 }
 
@@ -139,9 +157,19 @@ void SVConllecttions::cellButton(long tag, const ui::IndexPath& indexPath) {
     reload();
     return;
   }
-  if (tag != ClloctionCell::kChangeTag || !navigationController()) return;
-  // The picker answers with the place's kind and row in the list.
-  const ui::IndexPath stored = ui::IndexPath::indexPathForRow(indexPath.row, static_cast<int>(kind));
+  if (tag == ClloctionCell::kChangeTag) pickPlace(kind, indexPath.row);
+}
+
+void SVConllecttions::addPlace(std::size_t kind) {
+  if (!isEdite_ || kind >= tableData_.size()) return;
+  pickPlace(kind, static_cast<int>(tableData_[kind].size()));
+}
+
+void SVConllecttions::pickPlace(std::size_t kind, int row) {
+  if (!navigationController()) return;
+  // The picker answers with the place's kind and row in the list (one past
+  // the end for a new place).
+  const ui::IndexPath stored = ui::IndexPath::indexPathForRow(row, static_cast<int>(kind));
   auto picker = ui::makeScreen(LocationPageInputs::kScreen, [&](LocationPageInputs& in) {
     in.headTitle = fmt::format("选择{}位置", SavedPlaces::titles()[kind]);
     in.notifactionName = kSeletPointNotification;
@@ -157,9 +185,13 @@ void SVConllecttions::pointChosen(const rt::Json& reply) {
   const int row = rt::intValue(rt::valueForKey(where, "row"));
   if (section < 0 || static_cast<std::size_t>(section) >= tableData_.size()) return;
   rt::Json& places = tableData_[static_cast<std::size_t>(section)];
-  if (row < 0 || static_cast<std::size_t>(row) >= places.size()) return;
+  if (row < 0 || static_cast<std::size_t>(row) > places.size()) return;
   rt::Json place = reply;
   place.erase("indexPath");
-  places[static_cast<std::size_t>(row)] = std::move(place);
+  if (static_cast<std::size_t>(row) == places.size()) {
+    places.push_back(std::move(place));
+  } else {
+    places[static_cast<std::size_t>(row)] = std::move(place);
+  }
   reload();
 }

@@ -4,8 +4,10 @@
 // route screen. A section per kind (家, 学校, 公司, 兴趣点) that still holds
 // places, each titled and drawn by its own kind. Choosing a place hands it
 // to the route screen below and returns there. "编辑" shows each row's
-// "修改" (re-point the place through the place picker, with a remark) and
-// "删除"; "完成" writes the list, "返回" leaves without writing.
+// "修改" (re-point the place through the place picker, with a remark that
+// names it) and "删除", and under the list one "添加…" button per kind (a
+// new place picked and named the same way, added at its section's end);
+// "完成" writes the list, "返回" leaves without writing.
 //
 // The file is SavedPlaces'. Made with ui::ViewController::make (also by
 // class name, SavedPlacesInputs); owned by its navigation controller;
@@ -19,6 +21,10 @@
 #include "location/navigation/RoutePlanningScreenInputs.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/ui/scroll/TableView.h"
+
+namespace ui {
+class Button;
+}
 
 class SVConllecttions : public SVUIViewController,
                         public SavedPlacesInputs,
@@ -37,6 +43,8 @@ class SVConllecttions : public SVUIViewController,
   // A cell button: ClloctionCell::kChangeTag or kDeleteTag, for the place at
   // `indexPath` as the table shows it.
   void cellButton(long tag, const ui::IndexPath& indexPath);
+  // "添加…": picks a new place of the kind (0 家 .. 3 兴趣点).
+  void addPlace(std::size_t kind);
 
   int numberOfSectionsInTableView(ui::TableView& tableView) override;
   int numberOfRowsInSection(ui::TableView& tableView, int section) override;
@@ -56,10 +64,13 @@ class SVConllecttions : public SVUIViewController,
   bool isEdite() const { return isEdite_; }
   // The kinds of the sections shown, in order.
   const std::vector<std::size_t>& shownKinds() const { return shownKinds_; }
+  // The "添加…" buttons by kind; shown in edit mode only.
+  const std::vector<std::shared_ptr<ui::Button>>& addButtons() const { return addButtons_; }
 
  private:
   void reload();
   void pointChosen(const rt::Json& reply);
+  void pickPlace(std::size_t kind, int row);
   // The place shown at `indexPath`; null when there is none.
   const rt::Json* placeAt(const ui::IndexPath& indexPath) const;
 
@@ -68,4 +79,6 @@ class SVConllecttions : public SVUIViewController,
   bool isEdite_ = false;
   bool observing_ = false;
   std::shared_ptr<ui::TableView> table_;
+  std::shared_ptr<ui::View> addBar_;
+  std::vector<std::shared_ptr<ui::Button>> addButtons_;
 };

@@ -120,6 +120,9 @@ void SVCPTranficSelect::viewDidLoad() {
   for (const auto& label : {start_, end_}) {
     label->setFont(ui::Font::boldSystemFont(14));
     label->setBackgroundColor(ui::Color::clear());
+    // A place's full address (a call-out's title) shrinks to the row's width.
+    label->setAdjustsFontSizeToFitWidth(true);
+    label->setMinimumFontSize(9);
   }
   // Labels change rows on a swap; the rows' buttons stay where they are and
   // clip them.

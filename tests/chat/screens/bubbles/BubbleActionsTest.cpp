@@ -283,21 +283,35 @@ TEST_F(BubbleActionsTest, LinkWorkNoticeAndPlaceOpenTheirPages) {
     navigation->popViewControllerAnimated(false);
   }
 
-  // A stored place opens nothing; one just sent from here opens the position screen.
-  auto place = message(6, true);
-  place->chatLocation = locationModel("北京", 39.9, 116.4);
-  auto stored = build<SVChatLocation>(place);
-  tap(stored->bubble());
-  EXPECT_EQ(topScreen<ui::ViewController>(), host);
-  stored->setInfodic(rt::Json{{"toUserId", "8"}});
-  tap(stored->bubble());
-  auto position = topScreen<PlacePageInputs>();
-  ASSERT_TRUE(position);
-  EXPECT_EQ(navigation->topViewController()->className(), "SVCPWarningLocation");
-  EXPECT_EQ(position->address, "北京");
-  EXPECT_EQ(position->userId, own);
-  EXPECT_EQ(position->time, place->creatTime);
-  EXPECT_DOUBLE_EQ(position->latitude, 39.9);
+  // Every place opens the position screen, one stored from this account as
+  // well as one received: the sender's id, name, the label and the time.
+  struct PlaceCase {
+    bool own;
+    std::string storedName;  // the message's sender name
+    std::string shownName;
+  };
+  const PlaceCase places[] = {{true, "", std::to_string(own)}, {false, "李雷", "李雷"}, {false, "(nill)", "4242"}};
+  for (const auto& c : places) {
+    auto place = message(6, c.own);
+    place->userName = c.storedName;
+    place->chatLocation = locationModel("北京", 39.9, 116.4);
+    auto bubble = build<SVChatLocation>(place);
+    // Each in the same place under the bar, within the window.
+    auto slot = bubble->superview();
+    slot->setFrame({{0, 100}, slot->frame().size});
+    tap(bubble->bubble());
+    slot->removeFromSuperview();
+    auto position = topScreen<PlacePageInputs>();
+    ASSERT_TRUE(position) << c.storedName;
+    EXPECT_EQ(navigation->topViewController()->className(), "SVCPWarningLocation");
+    EXPECT_EQ(position->address, "北京");
+    EXPECT_EQ(position->userId, place->userId);
+    EXPECT_EQ(position->userName, c.shownName);
+    EXPECT_EQ(position->time, place->creatTime);
+    EXPECT_DOUBLE_EQ(position->latitude, 39.9);
+    EXPECT_DOUBLE_EQ(position->longitude, 116.4);
+    backToHost();
+  }
 }
 
 TEST_F(BubbleActionsTest, PicturePreviewListsThePicturesOfTheConversation) {

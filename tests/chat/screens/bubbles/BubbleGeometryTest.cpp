@@ -12,6 +12,7 @@
 #include "chat/screens/bubbles/SVChatCard.h"
 #include "chat/screens/bubbles/SVChatInfoView.h"
 #include "chat/screens/bubbles/SVChatLocation.h"
+#include "location/MapImageCache.h"
 #include "platform/ui/views/ActivityIndicatorView.h"
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
 #include "chat/screens/bubbles/SVChatNameCard.h"
@@ -276,6 +277,23 @@ TEST_F(BubbleGeometryTest, AReceivedPlaceShowsNoEndlessSpinner) {
   };
   EXPECT_EQ(spinners(place), 0);
   EXPECT_EQ(place->mapView()->image()->name(), "mapImage");
+}
+
+// A received place whose map picture this account keeps shows that picture;
+// another account's picture of the same message is not this one's.
+TEST_F(BubbleGeometryTest, AReceivedPlaceShowsTheAccountsMapPicture) {
+  auto m = message(6, false);
+  m->msgID = "m-place";
+  m->chatLocation = locationModel("北京", 39.9, 116.4);
+  const auto kept = MapImageCache::mapPicturePath(std::to_string(m->userId), m->msgID);
+  ASSERT_FALSE(kept.empty());
+  EXPECT_NE(kept.string().find("User" + std::to_string(own)), std::string::npos) << kept;
+  ASSERT_TRUE(rt::Files::createDirectories(kept.parent_path()).ok());
+  ASSERT_TRUE(ui::Image::imageWithColor(ui::Color::rgb255(20, 140, 60), {30, 20})->writePng(kept.string()).ok());
+  auto place = build<SVChatLocation>(m);
+  ASSERT_TRUE(place->mapView()->image());
+  EXPECT_NE(place->mapView()->image()->name(), "mapImage");
+  EXPECT_EQ(place->mapView()->image()->size(), (ui::Size{30, 20}));
 }
 
 TEST_F(BubbleGeometryTest, LinkTitleTooTallForOneLineShrinksAndPushesTheRestDown) {

@@ -189,7 +189,8 @@ TEST_F(SVChatViewControllerActionsTest, AForwardedLocationGetsItsMapPathBeforeIt
   EXPECT_EQ(navigation->topViewController(), screen) << "a class: back to the conversation";
   ASSERT_TRUE(pumpUntil([&] { return newestIn(900, 4) != nullptr; }));
   auto sent = newestIn(900, 4);
-  EXPECT_EQ(sent->chatLocation.strMapImagePath, "MapImage/88/loc1.png");
+  EXPECT_EQ(sent->chatLocation.strMapImagePath, "User" + std::to_string(own) + "/MapImage/88/loc1.png")
+      << "the forwarding account's map picture of the message";
   EXPECT_EQ(sent->userId, own);
   EXPECT_TRUE(shown->chatLocation.strMapImagePath.empty()) << "the shown row is untouched";
   EXPECT_EQ(shown->msgID, "loc1");

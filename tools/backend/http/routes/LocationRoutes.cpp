@@ -4,6 +4,7 @@
 #include <chrono>
 #include <sstream>
 
+#include "platform/location/Coordinate.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "proto/WireValues.h"
 #include "tools/backend/http/HttpBackend.h"
@@ -19,6 +20,8 @@ constexpr const char* kLocationRoutes[] = {"upload",           "footprint",     
                                    "location_set_config", "location_get_config", "set_location_auth",
                                    "get_location_auth",   "get_open_auth"};
 constexpr long kLocationForbidden = 403;
+// Uploads this close to the last stay's place belong to that stay.
+constexpr double kSameStayMetres = 150;
 
 std::int64_t locationNumber(const std::map<std::string, std::string>& query, const std::string& key) {
   auto it = query.find(key);
@@ -153,11 +156,21 @@ rt::Json LocationRoutes::handle(const std::string& route, std::int64_t userId,
       rt::Json record = rt::Json::object();
       for (const auto& [key, value] : query) record[key] = value;
       uploads_.push_back(record);
-      const rt::Json position = {{"latitude", locationReal(query, "latitude")},
-                                 {"longitude", locationReal(query, "longitude")},
-                                 {"address", locationText(query, "address")},
-                                 {"startTime", locationNow()}};
-      positions_[userId].push_back(position);
+      const geo::Coordinate at{locationReal(query, "latitude"), locationReal(query, "longitude")};
+      auto& stays = positions_[userId];
+      // A position near the last stay's place extends that stay; one
+      // elsewhere begins a new stay, which ends where it began until the
+      // next upload extends it.
+      if (!stays.empty() && geo::distanceMetres(at, {stays.back().value("latitude", 0.0),
+                                                     stays.back().value("longitude", 0.0)}) <= kSameStayMetres) {
+        stays.back()["endTime"] = locationNow();
+      } else {
+        stays.push_back({{"latitude", at.latitude},
+                         {"longitude", at.longitude},
+                         {"address", locationText(query, "address")},
+                         {"startTime", locationNow()},
+                         {"endTime", locationNow()}});
+      }
       const std::int64_t type = locationNumber(query, "type");
       if (type == 1 || type == 2) {
         const rt::Json push = {{"actionType", type},
@@ -176,9 +189,10 @@ rt::Json LocationRoutes::handle(const std::string& route, std::int64_t userId,
       if (query.count("startTime")) {
         data = rt::Json::array();
         const std::int64_t from = locationNumber(query, "startTime"), to = locationNumber(query, "endTime");
-        for (const auto& p : history) {
-          const std::int64_t at = p["startTime"].get<std::int64_t>();
-          if (at >= from && at < to) data.push_back(p);
+        // Newest first: the first row is where the child is now.
+        for (auto p = history.rbegin(); p != history.rend(); ++p) {
+          const std::int64_t at = p->value("startTime", std::int64_t{0});
+          if (at >= from && at < to) data.push_back(*p);
         }
       } else if (!history.empty()) {
         data = history.back();

@@ -7,13 +7,16 @@
 // "userId" that must be the token's user (errcode 403 otherwise):
 //   upload           userId, latitude, longitude, address (decoded once),
 //                    type (0 report, 1 back inside, 2 left), sendUserIds:
-//                    kept as the user's position and footprint; an alert
+//                    kept as the user's position and footprint (within 150 m
+//                    of the last stay's place it extends that stay's
+//                    "endTime", elsewhere it begins a stay); an alert
 //                    (type 1 or 2) becomes a location push (IM type 1006,
 //                    {"actionType","userId","time","latitude","longitude",
 //                    "phone"}) to each listed parent the child is bound to
 //   footprint        childUserId: the last position {"latitude","longitude",
-//                    "address","startTime"} ({} without one); with startTime
-//                    and endTime the positions of that period, oldest first
+//                    "address","startTime","endTime"} ({} without one);
+//                    with startTime and endTime the stays begun in that
+//                    period, newest first
 //   safe_scope       childUserId, latitude, longitude, distance: the range the
 //                    user draws around a bound child (one per parent and child)
 //   get_safe_scope   getType 1: the ranges drawn around the user, each
