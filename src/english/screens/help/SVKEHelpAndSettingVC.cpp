@@ -18,12 +18,6 @@ namespace {
 constexpr double kRowHeight = 45;
 constexpr double kDragVelocity = 300;
 
-void placeX(ui::View& view, double x) {
-  ui::Rect frame = view.frame();
-  frame.origin.x = x;
-  view.setFrame(frame);
-}
-
 }  // namespace
 
 void SVKEHelpAndSettingVC::initWithNibName(const std::string& nibName, const std::string& bundleName) {
@@ -102,37 +96,12 @@ bool SVKEHelpAndSettingVC::dragEndsOpen(double startX, double lastX, double velo
 }
 
 void SVKEHelpAndSettingVC::handlePan(ui::PanGestureRecognizer& pan) {
-  auto screenView = view();
-  switch (pan.state()) {
-    case ui::GestureRecognizerState::Began:
-      startLocation_ = pan.locationInView(screenView);
-      break;
-    case ui::GestureRecognizerState::Changed: {
-      lastLocation_ = pan.locationInView(screenView);
-      const double x = screenView->frame().origin.x;
-      if (x > kOpenX || x < 0) break;
-      // The view moves with the finger, so the point in it stays put: the
-      // distance from where the drag began is how far it moved this turn.
-      const double width = screenView->frame().size.width;
-      double centerX = screenView->center().x + (lastLocation_.x - startLocation_.x);
-      centerX = std::clamp(centerX, width / 2, width / 2 + kOpenX);
-      ui::View::performWithoutAnimation(
-          [&] { screenView->setCenter({centerX, screenView->center().y}); });
-      break;
-    }
-    case ui::GestureRecognizerState::Ended:
-    case ui::GestureRecognizerState::Cancelled: {
-      const double vx = pan.velocityInView(screenView).x;
-      const bool open = dragEndsOpen(startLocation_.x, lastLocation_.x, vx, screenView->frame().origin.x,
-                                     ui::Screen::mainScreen().bounds().size.width);
-      ui::View::animateWithDuration(0.25, [&] { placeX(*screenView, open ? kOpenX : 0); });
-      flag_ = !open;
-      setTouchesEnabled(!open);
-      break;
-    }
-    default:
-      break;
-  }
+  const auto open = menuDrag_.follow(pan, view(), [](double startX, double lastX, double velocityX, double x) {
+    return dragEndsOpen(startX, lastX, velocityX, x, ui::Screen::mainScreen().bounds().size.width);
+  });
+  if (!open) return;
+  flag_ = !*open;
+  setTouchesEnabled(!*open);
 }
 
 int SVKEHelpAndSettingVC::numberOfSectionsInTableView(ui::TableView&) { return 2; }

@@ -26,6 +26,7 @@
 #include "platform/ui/scroll/TableViewDataSource.h"
 #include "platform/ui/scroll/TableViewDelegate.h"
 #include "platform/ui/views/Button.h"
+#include "english/screens/shell/EnglishMenuDrag.h"
 
 namespace ui {
 class PanGestureRecognizer;
@@ -41,7 +42,6 @@ class SVKEHelpAndSettingVC : public ui::ViewController,
  public:
   static constexpr long kCallAlertTag = 10002;
   static constexpr long kLogoutSheetTag = 10001;
-  static constexpr double kOpenX = 250;
   static constexpr const char* kStudyDeskClass = "SVMDHonmeViewController";
 
   struct Row {
@@ -90,8 +90,7 @@ class SVKEHelpAndSettingVC : public ui::ViewController,
 
   std::vector<Row> settingArray_;
   std::vector<Row> helppingArray_;
-  ui::Point startLocation_;
-  ui::Point lastLocation_;
+  EnglishMenuDrag menuDrag_;
   bool flag_ = false;
   std::shared_ptr<ui::View> titleView_;
   std::shared_ptr<ui::Button> menuButton_;

@@ -339,40 +339,13 @@ bool EnglishListScreen::dragEndsOpen(double startX, double lastX, double x, doub
 }
 
 void EnglishListScreen::handlePan(ui::PanGestureRecognizer& pan) {
-  constexpr double kOpenX = 250;
   auto screenView = view();
-  switch (pan.state()) {
-    case ui::GestureRecognizerState::Began:
-      startLocation_ = pan.locationInView(screenView);
-      break;
-    case ui::GestureRecognizerState::Changed: {
-      lastLocation_ = pan.locationInView(screenView);
-      const double x = screenView->frame().origin.x;
-      if (x > kOpenX || x < 0) break;
-      // The view moves with the finger, so the point in it stays put: the
-      // distance from where the drag began is how far it moved this turn.
-      const double width = screenView->frame().size.width;
-      const double centerX =
-          std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2, width / 2 + kOpenX);
-      ui::View::performWithoutAnimation([&] { screenView->setCenter({centerX, screenView->center().y}); });
-      break;
-    }
-    case ui::GestureRecognizerState::Ended:
-    case ui::GestureRecognizerState::Cancelled: {
-      const bool open = dragEndsOpen(startLocation_.x, lastLocation_.x, screenView->frame().origin.x,
-                                     screenView->frame().size.width);
-      ui::View::animateWithDuration(0.25, [&] {
-        ui::Rect frame = screenView->frame();
-        frame.origin.x = open ? kOpenX : 0;
-        screenView->setFrame(frame);
-      });
-      flag_ = !open;
-      if (tableView_) tableView_->setUserInteractionEnabled(flag_);
-      break;
-    }
-    default:
-      break;
-  }
+  const auto open = menuDrag_.follow(pan, screenView, [&](double startX, double lastX, double, double x) {
+    return dragEndsOpen(startX, lastX, x, screenView->frame().size.width);
+  });
+  if (!open) return;
+  flag_ = !*open;
+  if (tableView_) tableView_->setUserInteractionEnabled(flag_);
 }
 
 void EnglishListScreen::toDo(SVKESCell& cell) {

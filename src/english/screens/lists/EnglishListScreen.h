@@ -28,6 +28,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "english/screens/shell/EnglishMenuDrag.h"
 
 class EnglishTitleBar;
 
@@ -146,8 +147,7 @@ class EnglishListScreen : public ui::ViewController,
   HomeworkTab status_ = HomeworkTab::InTime;
   bool flag_ = true;
   std::shared_ptr<ui::PanGestureRecognizer> pan_;
-  ui::Point startLocation_;
-  ui::Point lastLocation_;
+  EnglishMenuDrag menuDrag_;
   std::shared_ptr<EnglishTitleBar> titleView_;
   std::shared_ptr<ui::TableView> tableView_;
   std::shared_ptr<ui::Button> unOverTimeBtn_;

@@ -146,38 +146,13 @@ void SVKETCSChayue::pressMenuBtn() {
 }
 
 void SVKETCSChayue::handlePan(ui::PanGestureRecognizer& pan) {
-  constexpr double kOpenX = 250;
-  auto screenView = view();
-  switch (pan.state()) {
-    case ui::GestureRecognizerState::Began:
-      startLocation_ = pan.locationInView(screenView);
-      break;
-    case ui::GestureRecognizerState::Changed: {
-      lastLocation_ = pan.locationInView(screenView);
-      // The view moves with the finger, so the distance from the start point
-      // (in the view's own coordinates) is this turn's move.
-      const double width = screenView->frame().size.width;
-      const double centerX =
-          std::clamp(screenView->center().x + (lastLocation_.x - startLocation_.x), width / 2,
-                     width / 2 + kOpenX);
-      ui::View::performWithoutAnimation([&] {
-        screenView->setCenter({centerX, screenView->center().y});
-      });
-      break;
-    }
-    case ui::GestureRecognizerState::Ended:
-    case ui::GestureRecognizerState::Cancelled: {
-      const bool open = SVKEHelpAndSettingVC::dragEndsOpen(
-          startLocation_.x, lastLocation_.x, pan.velocityInView(screenView).x,
-          screenView->frame().origin.x, ui::Screen::mainScreen().bounds().size.width);
-      ui::View::animateWithDuration(0.25, [&] { englishPlaceX(*screenView, open ? kOpenX : 0); });
-      flag_ = !open;
-      mainTable_->setUserInteractionEnabled(!open);
-      break;
-    }
-    default:
-      break;
-  }
+  const auto open = menuDrag_.follow(pan, view(), [](double startX, double lastX, double velocityX, double x) {
+    return SVKEHelpAndSettingVC::dragEndsOpen(startX, lastX, velocityX, x,
+                                              ui::Screen::mainScreen().bounds().size.width);
+  });
+  if (!open) return;
+  flag_ = !*open;
+  mainTable_->setUserInteractionEnabled(!*open);
 }
 
 void SVKETCSChayue::updateTheCount() {

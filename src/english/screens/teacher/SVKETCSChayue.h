@@ -27,6 +27,7 @@
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
+#include "english/screens/shell/EnglishMenuDrag.h"
 
 class MyIndicatorView;
 namespace ui {
@@ -151,7 +152,6 @@ class SVKETCSChayue : public ui::ViewController,
   std::shared_ptr<SVKESCountView> label2_;
   std::weak_ptr<ui::View> overlay_;
   std::shared_ptr<ui::GestureRecognizer> pan_;
-  ui::Point startLocation_;
-  ui::Point lastLocation_;
+  EnglishMenuDrag menuDrag_;
   std::shared_ptr<ui::Label> tishi_;
 };
