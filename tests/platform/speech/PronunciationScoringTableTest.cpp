@@ -73,7 +73,7 @@ std::filesystem::path readingsFolder() {
 std::vector<int16_t> tableReading(const std::string& voice, const std::string& text) {
   auto source = media::WavFileSource::open(readingsFolder() / voice / fileName(text), 0);
   if (!source.ok()) return {};
-  return speech_testing::resample(source.value()->samples(), source.value()->sampleRate(), 16000);
+  return media::resampled(source.value()->samples(), source.value()->sampleRate(), 16000);
 }
 
 double tableScore(const std::vector<int16_t>& pcm, const std::string& text) {
