@@ -148,8 +148,9 @@ std::string SVFriendModel::stringForRole(int role) {
 }
 
 std::string SVFriendModel::stringForRelationRole(int relationRole) {
-  const int index = relationRole - 100;
-  return index >= 0 && index < static_cast<int>(kRelationRoleNames.size()) ? kRelationRoleNames[index] : "";
+  // Compared before subtracting: a role from a reply may be any int.
+  if (relationRole < 100 || relationRole - 100 >= static_cast<int>(kRelationRoleNames.size())) return "";
+  return kRelationRoleNames[relationRole - 100];
 }
 
 std::string SVFriendModel::stringForGroupRole(int groupRole) {

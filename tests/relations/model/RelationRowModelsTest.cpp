@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,7 +76,8 @@ TEST(RelationRowModelsTest, CodeTablesNameTheirCodesAndNothingOutside) {
   EXPECT_EQ(SVFriendModel::stringForRelationRole(121), "舅舅");
   for (int code : {8, -1}) EXPECT_EQ(SVFriendModel::stringForRole(code), "");
   for (int code : {0, 4}) EXPECT_EQ(SVFriendModel::stringForGroupRole(code), "");
-  for (int code : {99, 147}) EXPECT_EQ(SVFriendModel::stringForRelationRole(code), "");
+  for (int code : {99, 147, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+    EXPECT_EQ(SVFriendModel::stringForRelationRole(code), "");
 }
 
 TEST(RelationRowModelsTest, GroupCountIsReadAndWrittenUnderCount) {
