@@ -5,6 +5,7 @@
 
 #include "platform/runtime/crypto/Digest.h"
 #include "tools/backend/http/HttpBackend.h"
+#include "tools/backend/http/routes/SchoolSiteHomework.h"
 
 namespace backend {
 namespace {
@@ -66,12 +67,7 @@ std::shared_ptr<AppSystemRoutes> AppSystemRoutes::install(HttpBackend& backend) 
 
 void AppSystemRoutes::installPages(HttpBackend& backend) {
   // The school site's homework page and the children's portal, on the web host.
-  backend.web().route("GET", "/Mobile/AddWork", [](const HttpCall& call) {
-    const std::string html = "<html><head><meta charset=\"utf-8\"><title>布置作业</title></head><body>"
-                             "<h1>布置作业</h1><p>学校 " + call.queryValue("schoolId").value_or("") +
-                             "</p><textarea placeholder=\"作业内容\"></textarea></body></html>";
-    return HttpReply::bytes(html, "text/html; charset=utf-8");
-  });
+  (void)SchoolSiteHomework::install(backend);
   backend.web().route("GET", "/mobile", [](const HttpCall&) {
     const std::string html = "<html><head><meta charset=\"utf-8\"><title>青禾园</title></head><body>"
                              "<h1>青禾园</h1><p><a href=\"/upload/ios\">上传视频</a></p></body></html>";

@@ -29,8 +29,8 @@ class AppSystemRoutes {
   static constexpr const char* kSigningText = "kp-appsys-2014!";
   static constexpr const char* kHardwareAddress = "02:00:4c:4f:4f:50";
 
-  // Also serves, on the web host, the school site's "/Mobile/AddWork" and the
-  // portal's "/mobile" pages.
+  // Also serves, on the web host, the school site's "/Mobile/AddWork"
+  // (SchoolSiteHomework) and the portal's "/mobile" pages.
   static std::shared_ptr<AppSystemRoutes> install(HttpBackend& backend);
   static void installPages(HttpBackend& backend);
 
