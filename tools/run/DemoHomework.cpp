@@ -35,9 +35,11 @@ void DemoHomework::seed(backend::EnglishRoutes& english, std::int64_t pupil) {
                                    reading(3, kNextTerm, 2, -1, -1, "", 2, "Unit 2 My family")}));
   english.setData("/v2/speeking/get_list_student_history_work", pupil,
                   rt::Json::array({reading(4, kLastTerm, 3, 92, 0, "注意语调", 3, "Unit 0 Greetings"),
-                                   reading(5, kLastTerm, 3, -1, 0, "注意语调", 0, "Unit 0 单词")}));
+                                   reading(5, kLastTerm, 3, -1, 0, "注意语调", 0, "Unit 0 单词"),
+                                   reading(6, kLastTerm, 3, -1, 0, "注意语调", 1, "Unit 0 Say hello")}));
   english.setData("/v2/simulation/get_list_work", pupil,
                   rt::Json::array({exam(11, kNextTerm, 0, 0, 0, "限时完成，不要暂停", "模拟试卷一")}));
   english.setData("/v2/simulation/get_list_endwork", pupil,
-                  rt::Json::array({exam(12, kLastTerm, 1, 78.5, -1, "", "模拟试卷零")}));
+                  rt::Json::array({exam(12, kLastTerm, 1, 78.5, -1, "", "模拟试卷零"),
+                                   exam(13, kLastTerm, 0, 0, -1, "", "模拟试卷二")}));
 }

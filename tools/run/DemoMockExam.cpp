@@ -102,6 +102,7 @@ std::shared_ptr<backend::MockExamRoutes> DemoMockExam::seed(backend::HttpBackend
                     audio("g3", 4, 349), "", "My name is Li Lei. I get up at six every day."),
             demo_mock_exam::examSection(4, "看图说话：请根据你的生活，谈谈你的周末", rt::Json::array({demo_mock_exam::examQuestion(7, "", 0)}))})}};
   auto exams = backend::MockExamRoutes::install(http, english);
+  exams->setPaper(DemoMockExam::kOverdueHomeworkId, paper);
   exams->setPaper(demo_mock_exam::kDoWorkId, std::move(paper));
   return exams;
 }

@@ -20,6 +20,8 @@ class DemoMockExam {
  public:
   // The in-time homework whose paper it puts.
   static constexpr int kHomeworkId = 11;
+  // The overdue homework not done ("补做"), on the same paper.
+  static constexpr int kOverdueHomeworkId = 13;
   // The paper routes it installs (the answered paper of the review and the
   // published homework's papers are set on them too).
   static std::shared_ptr<backend::MockExamRoutes> seed(backend::HttpBackend& http,

@@ -389,9 +389,13 @@ TEST_F(SVKESCSTestPaperTest, TheListOpensTheExamForARowNotDoneAndReloadsWhenAFin
   EXPECT_FALSE(cellAt(1)->doBtn()->isHidden());
   list->tableView()->tapRow(ui::IndexPath::indexPathForRow(1, 0));
   EXPECT_EQ(topClass(), "SVKESCSListeningVC") << "an overdue row expands";
-  list->toDo(*cellAt(1));
+  list->tableView()->layoutIfNeeded();
+  touch->tapView(cellAt(1)->doBtn());
   auto* made = topInputs<MockExamInputs>();
-  ASSERT_TRUE(made);
+  ASSERT_TRUE(made) << topClass();
+  EXPECT_TRUE(made->isexam);
+  EXPECT_EQ(made->paperName, "Paper 3");
+  EXPECT_EQ(made->bookId, kBook);
   EXPECT_EQ(made->doWorkId, 43);
   EXPECT_EQ(made->chapterId, 9);
 }

@@ -153,6 +153,71 @@ TEST_F(HomeworkListScreensTest, EmptyRefusedAndFailedTabsShowTheirNoticeAndAFail
   EXPECT_LE(ui::AlertView::visibleAlerts().size(), 1u);
 }
 
+// An overdue work not done expands to "补做", which opens its practice
+// screen to make it up: a paragraph with its whole-number score, a word work,
+// both marked as making up; a done row offers no "补做".
+TEST_F(HomeworkListScreensTest, OverdueMakeUpOpensThePracticeScreenWithTheMakeUpHandOver) {
+  rt::Json paragraph = work(7, kMarch1, 5, -1);
+  paragraph["ntype"] = 3;
+  paragraph["worknum"] = 80;
+  rt::Json words = work(8, kMarch1, 5, -1);
+  words["ntype"] = 0;
+  words["worknum"] = 2;
+  routes->setData(kOverdue, modulePupil.userId, rt::Json::array({paragraph, words, work(9, kMarch1, 5, 72.5)}));
+  auto list = show(ui::ViewController::make<SVKESCSReadingVC>());
+  touch->tapView(list->overTimeBtn());
+  waitForList(*list, kOverdue, 1);
+  ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 5);
+  // A collapsed row's "补做" lies below its 60 points: it must not be drawn
+  // over the next row, where a finger reaches that row instead.
+  for (int row = 0; row <= 3; ++row) EXPECT_TRUE(cellAt(*list, 0, row)->clipsToBounds()) << row;
+
+  // Expands the row and taps its "补做" with a finger.
+  const auto makeUp = [&](int row) {
+    list->tableView()->layoutIfNeeded();
+    list->tableView()->tapRow(ui::IndexPath::indexPathForRow(row, 0));
+    EXPECT_EQ(topScreen(), list) << "an overdue row only expands";
+    auto cell = cellAt(*list, 0, row);
+    EXPECT_EQ(cell->frame().size.height, 100.0);
+    EXPECT_FALSE(cell->doBtn()->isHidden());
+    EXPECT_EQ(cell->doBtn()->currentTitle(), "补做");
+    touch->tapView(cell->doBtn());
+    rt::RunLoop::main().drain();
+  };
+  makeUp(1);
+  auto* made = topInputs<ParagraphReadAloudInputs>();
+  ASSERT_TRUE(made) << topScreen()->className();
+  EXPECT_EQ(made->type, 3);
+  EXPECT_EQ(made->homeworkId, 7);
+  EXPECT_EQ(made->workId, 70);
+  EXPECT_EQ(made->homeworkName, "Work 7");
+  EXPECT_EQ(made->count, 80);
+  EXPECT_EQ(made->maxScore, -1);
+  EXPECT_EQ(made->endTimeStr, "2015-03-01 16:00:00");
+  EXPECT_FALSE(made->isDoAgain);
+  EXPECT_TRUE(made->isUncompleteParag);
+  EXPECT_EQ(made->previewController.lock().get(), static_cast<ReadAloudListPreview*>(list.get()));
+  navigation->popViewControllerAnimated(false);
+  ASSERT_EQ(topScreen(), list);
+
+  makeUp(2);
+  auto* word = topInputs<WordReadAloudInputs>();
+  ASSERT_TRUE(word) << topScreen()->className();
+  EXPECT_EQ(word->homeworkId, 8);
+  EXPECT_EQ(word->workId, 80);
+  EXPECT_EQ(word->titleStr, "Work 8");
+  EXPECT_EQ(word->readCount, 2);
+  EXPECT_EQ(word->endTimeStr, "2015-03-01 16:00:00");
+  EXPECT_FALSE(word->isDoAgain);
+  EXPECT_TRUE(word->isUncompleteWord);
+  navigation->popViewControllerAnimated(false);
+  ASSERT_EQ(topScreen(), list);
+
+  list->tableView()->tapRow(ui::IndexPath::indexPathForRow(3, 0));
+  EXPECT_TRUE(cellAt(*list, 0, 3)->doBtn()->isHidden()) << "a done work is not made up";
+  EXPECT_FALSE(cellAt(*list, 0, 3)->reDoBtn()->isHidden());
+}
+
 TEST_F(HomeworkListScreensTest, MockExamRowsShowBookAndPaperAndLoadWithTheirView) {
   routes->setData(kExamsInTime, modulePupil.userId,
                   rt::Json::array({{{"id", 4}, {"bookName", "Book"}, {"chapterName", "Paper 1"}, {"endTime", kMarch1},

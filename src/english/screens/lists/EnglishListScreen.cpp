@@ -263,6 +263,7 @@ std::shared_ptr<ui::TableViewCell> EnglishListScreen::cellForRowAtIndexPath(ui::
     auto cell = std::static_pointer_cast<SVKESCell>(tableView.dequeueReusableCellWithIdentifier("subCell"));
     cell->setState(1);
     cell->layoutTheSubviews();
+    cell->setClipsToBounds(true);
     cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     cell->delegate = std::static_pointer_cast<OpenVideoDelegate>(self);
     const rt::Json& first = group[0];
@@ -279,6 +280,9 @@ std::shared_ptr<ui::TableViewCell> EnglishListScreen::cellForRowAtIndexPath(ui::
   auto cell = std::static_pointer_cast<SVKESCell>(tableView.dequeueReusableCellWithIdentifier("mainCell"));
   cell->setState(2);
   cell->layoutTheSubviews();
+  // The buttons below the first 60 points show (and take taps) only on an
+  // expanded row; unclipped they would cover the next row.
+  cell->setClipsToBounds(true);
   cell->setBackgroundColor(ui::Color::white(1));
   cell->remarkLabel()->setHidden(true);
   cell->doHomeWorkDelegate = std::static_pointer_cast<DoHomeWorkDelegate>(self);
