@@ -10,6 +10,7 @@
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "tests/support/ScreenTest.h"
+#include "tools/backend/http/routes/SchoolSiteHomework.h"
 
 namespace {
 
@@ -109,6 +110,39 @@ TEST_F(WebAppPagesTest, TheHomeworkPageNamesTheUserAndSchool) {
     EXPECT_TRUE(page->action()->isAnimating() || page->action()->isHidden());
     rt::RunLoop::main().drain();
     EXPECT_TRUE(page->action()->isHidden());
+    navigation->popViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
+// The address the page builds reaches the school site as the signed-in user
+// of the chosen school: the stand-in's site gives a teacher the form and
+// anyone else the word that only teachers assign.
+TEST_F(WebAppPagesTest, TheSchoolSiteGivesATeacherTheFormAndOthersItsRefusal) {
+  (void)backend::SchoolSiteHomework::install(*server);
+  WebAppHosts::configure({server->endpoints().webBaseURL(), "http://jump.test", "http://portal.test"});
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "301"}});
+  struct Case {
+    int role;
+    int status;
+    const char* shows;
+  };
+  for (const Case& c : {Case{2, 200, "<form method='post' action='/Mobile/AddWork'>"},
+                        Case{4, 403, "布置作业只对老师开放"}, Case{1, 403, "布置作业只对老师开放"}}) {
+    SCOPED_TRACE(c.role);
+    ASSERT_TRUE(server->data().setSchools(
+        pupil.userId, rt::Json::array({{{"schoolId", "301"},
+                                        {"schoolName", "实验小学"},
+                                        {"classList", rt::Json::array({{{"classId", "8101"},
+                                                                        {"className", "三年级二班"},
+                                                                        {"userRole", c.role}}})}}})));
+    auto page = show(ui::ViewController::make<SVAssignHomeWork>());
+    auto fetch = net::HttpRequest::requestWithURL(page->urlStr());
+    fetch->startAsynchronous();
+    ASSERT_TRUE(pumpUntil([&] { return fetch->isFinished(); }));
+    EXPECT_EQ(fetch->responseStatusCode(), c.status);
+    const std::string body(fetch->responseData().begin(), fetch->responseData().end());
+    EXPECT_NE(body.find(c.shows), std::string::npos) << body;
     navigation->popViewControllerAnimated(false);
     rt::RunLoop::main().drain();
   }

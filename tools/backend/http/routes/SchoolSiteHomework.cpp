@@ -74,7 +74,7 @@ constexpr const char* kHead =
     "h2{font-size:17px;margin:4px 0 10px}.school{color:#888;font-size:13px;margin-bottom:8px}"
     "label{display:block;margin:8px 0 3px;color:#555;font-size:13px}"
     "input,select,textarea{width:100%;box-sizing:border-box;font-size:15px;padding:6px;border:1px solid #ccc;"
-    "border-radius:4px;background:#fff}textarea{height:80px}"
+    "border-radius:4px;background:#fff}textarea{height:64px}"
     "button{width:100%;margin-top:12px;padding:9px;font-size:16px;color:#fff;background:#4b92ee;border:0;"
     "border-radius:4px}.error{color:#c33;margin:6px 0}.done{color:#2a7d2a;margin:6px 0}"
     ".work{background:#fff;border-radius:4px;padding:8px;margin:6px 0}.meta{color:#888;font-size:12px}"
@@ -86,7 +86,7 @@ HttpReply htmlPage(const std::string& body, int status = 200) {
 }
 
 HttpReply refusal(const std::string& message, int status) {
-  return htmlPage("<h2>布置作业</h2><div class='refusal'>" + escapeHtml(message) + "</div>", status);
+  return htmlPage("<div class='refusal'>" + escapeHtml(message) + "</div>", status);
 }
 
 }  // namespace
@@ -188,7 +188,8 @@ HttpReply SchoolSiteHomework::assign(const HttpCall& call) {
 
 std::string SchoolSiteHomework::formPage(const Visitor& teacher, const Form& form, const std::string& notice,
                                          bool done) const {
-  std::string html = "<h2>布置作业</h2><div class='school'>" + escapeHtml(teacher.schoolName) + " · " +
+  // The screen's bar already says "布置作业".
+  std::string html = "<div class='school'>" + escapeHtml(teacher.schoolName) + " · " +
                      escapeHtml(teacher.name) + "</div>";
   if (!notice.empty()) html += fmt::format("<div class='{}'>{}</div>", done ? "done" : "error", escapeHtml(notice));
   html += fmt::format("<form method='post' action='{}'>", kPath);
@@ -211,7 +212,7 @@ std::string SchoolSiteHomework::formPage(const Visitor& teacher, const Form& for
   html += "<button type='submit'>布置</button></form>";
 
   const auto works = worksOf(teacher.userId, teacher.schoolId);
-  html += "<h2 style='margin-top:16px'>已布置的作业</h2>";
+  html += "<h2 style='margin-top:14px'>已布置的作业</h2>";
   if (works.empty()) html += "<div class='meta'>还没有布置过作业</div>";
   for (const auto& work : works) {
     html += "<div class='work'><b>" + escapeHtml(work.title) + "</b><div class='meta'>" + escapeHtml(work.className) +
