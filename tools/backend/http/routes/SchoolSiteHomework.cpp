@@ -128,7 +128,7 @@ std::variant<SchoolSiteHomework::Visitor, HttpReply> SchoolSiteHomework::visitor
   }
   if (!member) return refusal("您还没有加入这所学校，无法布置作业。", 403);
   if (visitor.classes.empty())
-    return refusal(visitor.name + "，布置作业只对老师开放。学生和家长可以在班级群里查看老师布置的作业。", 403);
+    return refusal(visitor.name + "，布置作业只对老师开放。", 403);
   return visitor;
 }
 
