@@ -385,11 +385,15 @@ TEST_F(SVKESCSTestPaperTest, TheListOpensTheExamForARowNotDoneAndReloadsWhenAFin
         list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
   };
   ASSERT_TRUE(cellAt(1) && cellAt(2));
+  EXPECT_TRUE(cellAt(1)->doBtn()->isHidden()) << "a collapsed row shows no buttons";
+  list->tableView()->tapRow(ui::IndexPath::indexPathForRow(2, 0));
+  list->tableView()->layoutIfNeeded();
   EXPECT_TRUE(cellAt(2)->doBtn()->isHidden());
-  EXPECT_FALSE(cellAt(1)->doBtn()->isHidden());
+  EXPECT_FALSE(cellAt(2)->checkBtn()->isHidden());
   list->tableView()->tapRow(ui::IndexPath::indexPathForRow(1, 0));
   EXPECT_EQ(topClass(), "SVKESCSListeningVC") << "an overdue row expands";
   list->tableView()->layoutIfNeeded();
+  EXPECT_FALSE(cellAt(1)->doBtn()->isHidden());
   touch->tapView(cellAt(1)->doBtn());
   auto* made = topInputs<MockExamInputs>();
   ASSERT_TRUE(made) << topClass();

@@ -290,13 +290,16 @@ TEST_F(SVKESCSPaperHistoryTest, ADoneRowOfTheMockExamListOpensItsReview) {
                                            std::chrono::seconds(5)));
   rt::RunLoop::main().drain();
   list->tableView()->layoutIfNeeded();
+  // A done row shows its "查看详情" once expanded.
+  list->tableView()->tapRow(ui::IndexPath::indexPathForRow(1, 0));
+  list->tableView()->layoutIfNeeded();
   auto done = std::dynamic_pointer_cast<SVKESCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(1, 0)));
   auto open = std::dynamic_pointer_cast<SVKESCell>(list->tableView()->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(2, 0)));
   ASSERT_TRUE(done && open);
   EXPECT_FALSE(done->checkBtn()->isHidden());
   EXPECT_EQ(done->checkBtn()->frame(), ui::RectMake(0, 60, 320, 40));
   EXPECT_TRUE(open->checkBtn()->isHidden());
-  list->toCheck(*done);
+  touch->tapView(done->checkBtn());
   auto inputs = topInputs<PaperHistoryInputs>();
   ASSERT_TRUE(inputs);
   EXPECT_EQ(inputs->doWorkId, kWork);

@@ -168,9 +168,14 @@ TEST_F(HomeworkListScreensTest, OverdueMakeUpOpensThePracticeScreenWithTheMakeUp
   touch->tapView(list->overTimeBtn());
   waitForList(*list, kOverdue, 1);
   ASSERT_EQ(list->tableView()->numberOfRowsInSection(0), 5);
-  // A collapsed row's "补做" lies below its 60 points: it must not be drawn
-  // over the next row, where a finger reaches that row instead.
-  for (int row = 0; row <= 3; ++row) EXPECT_TRUE(cellAt(*list, 0, row)->clipsToBounds()) << row;
+  // A collapsed row's buttons lie below its 60 points: drawn, they would
+  // cover the next row, where a finger reaches that row instead.
+  for (int row = 1; row <= 3; ++row) {
+    auto cell = cellAt(*list, 0, row);
+    EXPECT_TRUE(cell->clipsToBounds()) << row;
+    for (const auto& button : {cell->doBtn(), cell->checkBtn(), cell->reDoBtn()})
+      EXPECT_TRUE(button->isHidden()) << row << " " << button->currentTitle();
+  }
 
   // Expands the row and taps its "补做" with a finger.
   const auto makeUp = [&](int row) {

@@ -280,13 +280,16 @@ std::shared_ptr<ui::TableViewCell> EnglishListScreen::cellForRowAtIndexPath(ui::
   auto cell = std::static_pointer_cast<SVKESCell>(tableView.dequeueReusableCellWithIdentifier("mainCell"));
   cell->setState(2);
   cell->layoutTheSubviews();
-  // The buttons below the first 60 points show (and take taps) only on an
-  // expanded row; unclipped they would cover the next row.
+  // The buttons below the first 60 points belong to an expanded row only;
+  // drawn on a collapsed one they would cover the next row.
   cell->setClipsToBounds(true);
   cell->setBackgroundColor(ui::Color::white(1));
   cell->remarkLabel()->setHidden(true);
   cell->doHomeWorkDelegate = std::static_pointer_cast<DoHomeWorkDelegate>(self);
-  drawWorkRow(*cell, group[static_cast<std::size_t>(path.row - 1)]);
+  const rt::Json& row = group[static_cast<std::size_t>(path.row - 1)];
+  drawWorkRow(*cell, row);
+  if (!list_.isShown(status_, list_.rowId(row)))
+    for (const auto& button : {cell->doBtn(), cell->checkBtn(), cell->reDoBtn()}) button->setHidden(true);
   return cell;
 }
 
