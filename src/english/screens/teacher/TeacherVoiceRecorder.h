@@ -48,6 +48,8 @@ class TeacherVoiceRecorder : public std::enable_shared_from_this<TeacherVoiceRec
 
   bool cancelRecord() const { return cancelRecord_; }
   bool recording() const { return recorder_ != nullptr; }
+  // The recorder of the press under way; null otherwise.
+  const std::shared_ptr<QVAudioRecord>& recorder() const { return recorder_; }
   const std::shared_ptr<ui::View>& overlay() const { return overlay_; }
   const std::shared_ptr<ui::Label>& timeLabel() const { return timeLabel_; }
   const std::shared_ptr<ui::ImageView>& levelImage() const { return levelImage_; }
