@@ -145,6 +145,9 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   double recordingRing = 0;
   std::pair<int, int> tapped{-1, -1};
   onStep = [&] {
+    // An answer's upload runs on real sockets, whose time-outs run on this
+    // clock: it is let finish before the clock goes on.
+    if (exam->uploadsPending() > 0) EXPECT_TRUE(pumpUntil([&] { return exam->uploadsPending() == 0; }));
     if (exam->isRecording() && exam->ring() && exam->ring()->superview()) {
       recordingRing = std::max(recordingRing, exam->ring()->progress());
     }
