@@ -251,6 +251,16 @@ TEST_F(HomeworkResultScreenTest, AHeldRemarkIsUploadedAndPublishedAsItsFileKey) 
   const std::string file = record(2);
   finger.touchesUp();
   EXPECT_NE(file.find("/liuyan/" + std::to_string(moduleTeacher.userId) + "/"), std::string::npos) << file;
+  // Publishing waits for the upload: nothing is sent while it runs.
+  ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() != nullptr; }));
+  ASSERT_EQ(result->voiceNote()->state(), TeacherVoiceNote::State::Uploading);
+  EXPECT_EQ(result->remarkLabel()->text(), SVKETDisposeHomeWorkResultVC::kUploading);
+  result->commitBtn()->tap();
+  EXPECT_EQ(alertText(), SVKETDisposeHomeWorkResultVC::kUploadingAlert);
+  closeAlerts();
+  EXPECT_TRUE(result->commitBtn()->isEnabled());
+  EXPECT_FALSE(result->ableClick());
+  EXPECT_TRUE(routes->posted(TeacherAssignRoutes::kPublishReadAlongPath).empty());
   ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() && result->voiceNote()->state() != TeacherVoiceNote::State::Uploading; }));
   rt::RunLoop::main().drain();
   ASSERT_EQ(result->voiceNote()->state(), TeacherVoiceNote::State::Uploaded) << result->voiceNote()->error();
