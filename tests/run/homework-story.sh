@@ -1,9 +1,12 @@
 #!/bin/sh
 # The homework story across phones, on one stand-in: the teacher publishes
-# read-aloud work; the pupil sees it, reads both sentences from fed
-# recordings (one right, one wrong), sees two different scores and hands the
-# work in; the teacher's review lists the pupil with that score and takes a
-# comment and the mark; the pupil finds the score and the comment. Each
+# read-aloud work with a voice remark; the pupil plays the remark, reads
+# both sentences from fed recordings (one right, one wrong), sees two
+# different scores and hands the work in; the teacher's review lists the
+# pupil with that score and takes a voice comment and the mark; the pupil
+# finds the score and plays the comment. The voices are recorded from fed
+# files too, uploaded to the stand-in's file server and played from there
+# (a script's "wait-view SVKECSmyCircle" waits for the playing ring). Each
 # phone is a client of its own (kelpa_run --config ... --script ...).
 #
 #   homework-story.sh KELPA_RUN SCRIPTS_DIR WORK_DIR
@@ -17,6 +20,8 @@ chmod 700 "$work"
 cd "$work"
 espeak-ng -v en-us -s 140 -w right.wav "This is my school."
 espeak-ng -v en-us -s 140 -w wrong.wav "Yellow bananas."
+espeak-ng -v en-us -s 140 -w remark.wav "Please read every sentence twice before you record."
+espeak-ng -v en-us -s 140 -w comment.wav "Well read. Mind the second sentence."
 
 mkdir -m 700 stand-in
 "$run" --stand-in --work-dir "$work/stand-in" > stand-in.out 2>&1 &
@@ -60,4 +65,10 @@ if ! grep -a -q "\"$total分\"" pupil-sees-comment.out; then
   echo "FAILED: the pupil's list does not show $total分"
   exit 1
 fi
-echo "the homework story ended with the teacher's comment on the pupil's phone"
+for step in pupil-reads pupil-sees-comment; do
+  if ! grep -a -q 'SVKECSmyCircle shows' $step.out; then
+    echo "FAILED: $step did not play the teacher's voice"
+    exit 1
+  fi
+done
+echo "the homework story ended with the teacher's voice comment played on the pupil's phone"

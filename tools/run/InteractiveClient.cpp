@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/account/SVUserLoginViewController.h"
 #include "app/shell/SVAppDelegate.h"
@@ -113,6 +114,31 @@ ui::ScreenScript::Outcome setWaitBound(ui::ScreenScript& script, const std::stri
   return {true, "waits last up to " + seconds + " s"};
 }
 
+// Whether a view of the class shows under `view` (hidden and transparent
+// views and what they hold are not shown).
+bool showsViewOfClass(const std::shared_ptr<ui::View>& view, const std::string& name) {
+  if (!view || view->isHidden() || view->alpha() <= 0) return false;
+  if (view->className() == name) return true;
+  for (const auto& child : view->subviews())
+    if (showsViewOfClass(child, name)) return true;
+  return false;
+}
+
+// "wait-view CLASS": waits, as "wait" does, until a view of the class shows
+// (such as the progress ring over a button whose sound plays).
+ui::ScreenScript::Outcome waitForView(const ui::ScreenScript& script, std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  if (name.empty()) return {false, "error: wait-view takes a class name"};
+  const auto deadline = std::chrono::steady_clock::now() + script.waitBound;
+  for (;;) {
+    rt::RunLoop::main().drain();
+    if (showsViewOfClass(ui::Window::keyWindow(), name)) return {true, name + " shows"};
+    if (std::chrono::steady_clock::now() >= deadline)
+      return {false, "error: no " + name + " showed after " + std::to_string(script.waitBound.count()) + " ms"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
 int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
@@ -132,6 +158,8 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
       outcome = feedMicrophone(line->substr(4));
     } else if (line->rfind("wait-bound ", 0) == 0) {
       outcome = setWaitBound(script, line->substr(11));
+    } else if (line->rfind("wait-view ", 0) == 0) {
+      outcome = waitForView(script, line->substr(10));
     } else {
       outcome = script.execute(*line);
     }

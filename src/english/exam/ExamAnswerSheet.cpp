@@ -1,6 +1,8 @@
 #include "english/exam/ExamAnswerSheet.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "platform/runtime/values/JsonValue.h"
 
@@ -40,6 +42,27 @@ bool ExamAnswerSheet::choose(std::size_t position, int row, const rt::Json& ques
     record["isCorrect"] = "false";
   }
   return true;
+}
+
+bool ExamAnswerSheet::setFileUrl(std::size_t position, const std::string& fileKey) {
+  if (position >= records_.size()) return false;
+  records_[position]["fileUrl"] = fileKey;
+  return true;
+}
+
+std::optional<std::pair<int, int>> ExamAnswerSheet::recordingOf(const std::string& path) {
+  const std::string name = std::filesystem::path(path).filename().string();
+  const auto bar = name.find('_');
+  const auto dot = name.rfind(".mp3");
+  if (bar == std::string::npos || dot == std::string::npos || dot + 4 != name.size() || bar == 0 || dot <= bar + 1)
+    return std::nullopt;
+  const std::string group = name.substr(0, bar);
+  const std::string question = name.substr(bar + 1, dot - bar - 1);
+  const auto digits = [](const std::string& text) {
+    return text.size() <= 4 && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  if (!digits(group) || !digits(question)) return std::nullopt;
+  return std::make_pair(std::stoi(group), std::stoi(question));
 }
 
 void ExamAnswerSheet::completeForSubmission(int doWorkId) {

@@ -9,7 +9,9 @@
 // nothing. Plain data; one thread at a time.
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "english/exam/ListeningQuestionGroup.h"
@@ -27,7 +29,12 @@ class ExamAnswerSheet {
   // Only choice groups (types 1) are scored; returns whether a record changed.
   bool choose(std::size_t position, int row, const rt::Json& question, int groupTypes);
 
-  // Fills absent answers, scores and marks, and stamps file type and homework.
+  // The uploaded recording of the answer at `position`: its file key goes as
+  // the record's "fileUrl". False for a position out of range.
+  bool setFileUrl(std::size_t position, const std::string& fileKey);
+
+  // Fills absent answers, scores and marks, and stamps file type and homework
+  // ("fileUrl" "" for an answer whose recording was not uploaded).
   void completeForSubmission(int doWorkId);
 
   // The JSON text of the whole list, as posted.
@@ -39,6 +46,9 @@ class ExamAnswerSheet {
   // The number a recording is uploaded under: group and question digits in
   // front of the first ".mp3" ("…/2_3.mp3" gives 23); -1 when there are none.
   static int recordingNumber(const std::string& path);
+  // The group and question of a recording named "<group>_<question>.mp3";
+  // nothing for another name.
+  static std::optional<std::pair<int, int>> recordingOf(const std::string& path);
 
  private:
   rt::Json records_ = rt::Json::array();

@@ -79,7 +79,8 @@ class SchoolHomeworkTest : public ::testing::Test {
     return call("GET", path, as, std::move(params))["data"];
   }
 
-  void publishReadAlong(const std::string& endTime) {
+  void publishReadAlong(const std::string& endTime, const std::string& remark = "读三遍",
+                        const std::string& type = "0") {
     const std::string course =
         "1,3※3,80☆Lesson 2 At school☆1☆u1p2s1|u1p2s2☆This is my school.|It is big.";
     const rt::Json body = {{"bookId", "101"},
@@ -87,8 +88,8 @@ class SchoolHomeworkTest : public ::testing::Test {
                            {"endTime", endTime},
                            {"classList", rt::Json::array({{{"302", "三年级二班|3021"}}}).dump()},
                            {"strCourse", rt::Json::array({{{"1012", course}}}).dump()},
-                           {"remark", "读三遍"},
-                           {"type", "0"},
+                           {"remark", remark},
+                           {"type", type},
                            {"isWord", "1"},
                            {"wordNum", "2"},
                            {"strWord", "1,3"},
@@ -233,6 +234,76 @@ TEST_F(SchoolHomeworkTest, SubmissionReachesTheReviewAndTheCommentReachesThePupi
   EXPECT_EQ(rt::intValue(after[0]["isMark"]), 1);
   EXPECT_EQ(rt::stringValue(after[0]["msgcont"]), "读得好");
   EXPECT_EQ(rt::intValue(after[0]["score"]), 73);
+}
+
+// A voice (a remark published with a homework, a comment on a pupil's work)
+// comes as the file key of its upload and reaches the rows as its address on
+// the file server; a voice without a key is no remark.
+TEST_F(SchoolHomeworkTest, VoiceRemarksAndCommentsReachTheRowsAsFileServerAddresses) {
+  publishReadAlong(deadline(2), "remark-key", "1");
+  rt::Json row = data(kInTime, pupil)[0];  // the newest: the words
+  EXPECT_EQ(rt::intValue(row["msgType"]), 1);
+  EXPECT_EQ(rt::stringValue(row["msgcont"]), "http://files.test/kelpa/remark-key");
+  const std::string swId = rt::stringValue(row["detId"]);
+
+  httplib::Client api("127.0.0.1", server->endpoints().apiPort);
+  auto commented = api.Get(httplib::append_query_params(backend::TeacherReviewRoutes::kCommentPath,
+                                                        {{"access_token", teacher.accessToken},
+                                                         {"uid", std::to_string(kTeacher)},
+                                                         {"swid", swId},
+                                                         {"type", "1"},
+                                                         {"msgcont", "comment-key"}}));
+  ASSERT_TRUE(commented);
+  EXPECT_EQ(rt::intValue(rt::Json::parse(commented->body)["data"]), 1) << commented->body;
+  for (auto mine : data(kInTime, pupil)) {
+    if (rt::stringValue(mine["detId"]) != swId) continue;
+    EXPECT_EQ(rt::intValue(mine["remarkType"]), 1);
+    EXPECT_EQ(rt::stringValue(mine["remark"]), "http://files.test/kelpa/comment-key");
+  }
+  // The teacher's review plays the comment from the same address.
+  rt::Json reviewed;
+  for (int i = 0; review->work(kTeacher, false, i).is_object(); ++i) {
+    const rt::Json work = review->work(kTeacher, false, i);
+    for (auto one : data(backend::TeacherReviewRoutes::kWorkPupilsPath, teacher,
+                         {{"detailid", rt::stringValue(work["detId"])}})) {
+      if (rt::stringValue(one["swId"]) == swId) reviewed = one;
+    }
+  }
+  EXPECT_EQ(rt::intValue(reviewed["msgType"]), 1) << reviewed.dump();
+  EXPECT_EQ(rt::stringValue(reviewed["msgcont"]), "http://files.test/kelpa/comment-key");
+
+  struct Case {
+    const char* note;
+    int noteType;
+    int listed;
+    const char* shown;
+  };
+  const Case cases[] = {{"note-key", 2, 1, "http://files.test/kelpa/note-key"},
+                        {"", 2, -1, ""},
+                        {"无留言", 1, -1, ""},
+                        {"按时完成", 1, 0, "按时完成"}};
+  for (const Case& c : cases) {
+    const rt::Json body = {
+        {"bookID", 201},
+        {"userId", kTeacher},
+        {"endTime", deadline(3)},
+        {"selClass", rt::Json::array({{{"m_Item1", "302"}, {"m_Item2", "三年级二班"}, {"m_Item3", "3021"}}}).dump()},
+        {"content", rt::Json::array({{{"m_Item1", "201"}, {"m_Item2", "听说模考"}, {"m_Item3", "20101"}, {"m_Item4", c.note}}})
+                        .dump()},
+        {"note", c.note},
+        {"noteType", c.noteType},
+        {"publishKind", 2},
+        {"bookName", "听说模考"}};
+    ASSERT_EQ(call("POST", backend::TeacherAssignRoutes::kPublishMockExamPath, teacher, {}, body)["ret"], "0");
+    int found = 0;
+    for (auto listed : data("/v2/simulation/get_list_work", pupil)) {
+      if (rt::stringValue(listed["chapterName"]) != c.note) continue;
+      ++found;
+      EXPECT_EQ(rt::intValue(listed["noteType"]), c.listed) << c.note;
+      EXPECT_EQ(rt::stringValue(listed["note"]), c.shown) << c.note;
+    }
+    EXPECT_EQ(found, 1) << c.note;
+  }
 }
 
 // A mock-exam publication gives the group's pupil a homework with the

@@ -12,11 +12,13 @@
 #include "english/readaloud/ReadAloudSettings.h"
 #include "english/screens/lists/SVKESCSListeningVC.h"
 #include "english/session/SVKECSmyCircle.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "tests/english/screens/EnglishScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/routes/MockExamRoutes.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
+#include "tools/backend/im/ImFileService.h"
 
 namespace mock_exam_test {
 
@@ -143,6 +145,9 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   double recordingRing = 0;
   std::pair<int, int> tapped{-1, -1};
   onStep = [&] {
+    // An answer's upload runs on real sockets, whose time-outs run on this
+    // clock: it is let finish before the clock goes on.
+    if (exam->uploadsPending() > 0) EXPECT_TRUE(pumpUntil([&] { return exam->uploadsPending() == 0; }));
     if (exam->isRecording() && exam->ring() && exam->ring()->superview()) {
       recordingRing = std::max(recordingRing, exam->ring()->progress());
     }
@@ -189,8 +194,19 @@ TEST_F(SVKESCSTestPaperTest, AWholeExamRunsItsFivePartsAndItsScoredAnswersArrive
   }
   for (const auto& record : sent) {
     EXPECT_EQ(record["fileType"], 3);
-    EXPECT_EQ(record["fileUrl"], "");
     EXPECT_EQ(record["workRecordID"], kWork);
+  }
+  // A spoken answer goes as the file key of its uploaded recording; a choice has none.
+  const std::vector<const char*> recordings = {"", "", "", "2_0.mp3", "3_0.mp3", "3_1.mp3", "4_0.mp3"};
+  for (std::size_t i = 0; i < recordings.size(); ++i) {
+    const std::string key = sent[i]["fileUrl"].get<std::string>();
+    if (!*recordings[i]) {
+      EXPECT_EQ(key, "") << i;
+      continue;
+    }
+    auto stored = im->fileService().file(key);
+    ASSERT_TRUE(stored) << i << " " << key;
+    EXPECT_EQ(stored->bytes, rt::Files::readAll(answerFolder() / recordings[i]).value()) << recordings[i];
   }
   EXPECT_EQ(sent[6]["publishQuestionID"], 7);
   EXPECT_EQ(sent[6]["summaryId"], 700);

@@ -23,21 +23,28 @@ TEST(HomeworkPublishing, ClassesAreGroupedInOrderOfTheirFirstChosenGroup) {
                                 {"m_Item1":"302","m_Item2":"三年级2班","m_Item3":"21"}])"));
 }
 
-TEST(HomeworkPublishing, OnlyTypedTextIsSentAsTheRemark) {
+TEST(HomeworkPublishing, TypedTextOrAnUploadedVoiceIsSentAsTheRemark) {
   struct Case {
     HomeworkRemark remark;
     std::string sent;
+    bool voice;
   };
-  const Case cases[] = {{{"2", "读三遍"}, "读三遍"},
-                        {{"2", "  "}, "  "},
-                        {{"2", ""}, HomeworkPublishing::kNoRemark},
-                        {{"1", "text left in the hidden view"}, HomeworkPublishing::kNoRemark}};
+  const Case cases[] = {{{"2", "读三遍", ""}, "读三遍", false},
+                        {{"2", "  ", ""}, "  ", false},
+                        {{"2", "", ""}, HomeworkPublishing::kNoRemark, false},
+                        {{"2", "", "k-left-over"}, HomeworkPublishing::kNoRemark, false},
+                        {{"1", "text left in the hidden view", ""}, HomeworkPublishing::kNoRemark, false},
+                        {{"1", "text left in the hidden view", "70a1f3"}, "70a1f3", true}};
   for (const Case& c : cases) {
     EXPECT_EQ(HomeworkPublishing::remarkText(c.remark), c.sent) << c.remark.mode << c.remark.text;
     MockExamHomework exam;
     exam.remark = c.remark;
     EXPECT_EQ(HomeworkPublishing::mockExamBody(exam)["note"], c.sent);
-    EXPECT_EQ(HomeworkPublishing::mockExamBody(exam)["noteType"], 1);
+    EXPECT_EQ(HomeworkPublishing::mockExamBody(exam)["noteType"], c.voice ? 2 : 1);
+    ReadAlongHomework reading;
+    reading.remark = c.remark;
+    EXPECT_EQ(HomeworkPublishing::readAlongBody(reading)["remark"], c.sent);
+    EXPECT_EQ(HomeworkPublishing::readAlongBody(reading)["type"], c.voice ? "1" : "0");
   }
 }
 

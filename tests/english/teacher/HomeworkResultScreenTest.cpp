@@ -4,6 +4,12 @@
 #include "english/screens/teacher/SVKETCell.h"
 #include "english/screens/teacher/SVKETDisposeHomeWorkResultVC.h"
 #include "english/screens/teacher/SVKETTestVC.h"
+#include "english/screens/teacher/TeacherVoiceRecorder.h"
+#include "english/teacher/TeacherVoiceNote.h"
+#include "common/voice/QVAudioRecord.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "tools/backend/im/ImFileService.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/ui/input/Keyboard.h"
@@ -72,6 +78,11 @@ TEST_F(HomeworkResultScreenTest, AReadAlongHomeworkIsPublishedAndTheWizardReturn
   choose(*result, 0, 1);
   EXPECT_EQ(result->countView()->countLabel()->text(), "3");
   EXPECT_TRUE(result->headViewArray()[0]->isSelectAll) << "every group of the class is chosen";
+  EXPECT_EQ(result->remarkType(), "1") << "the remark is a voice at first";
+  EXPECT_TRUE(result->reMarkTextView()->isHidden());
+  result->remarkBtn()->tap();
+  EXPECT_EQ(result->remarkType(), "2");
+  EXPECT_FALSE(result->reMarkTextView()->isHidden());
   result->reMarkTextView()->setText("请按时完成 ");
 
   const size_t countsBefore = server->log().entriesFor(backend::TeacherRoutes::kReadingNotMarkedPath).size();
@@ -182,6 +193,7 @@ TEST_F(HomeworkResultScreenTest, TheDeadlineStartsAtElevenTheNextNightAndTheRema
   EXPECT_EQ(result->numberOfSectionsInTableView(*result->tableView()), 0);
   closeAlerts();
 
+  result->remarkBtn()->tap();
   auto remark = result->reMarkTextView();
   ASSERT_TRUE(remark->becomeFirstResponder());
   rt::RunLoop::main().drain();
@@ -202,6 +214,70 @@ TEST_F(HomeworkResultScreenTest, TheDeadlineStartsAtElevenTheNextNightAndTheRema
   remark->resignFirstResponder();
   rt::RunLoop::main().drain();
   EXPECT_DOUBLE_EQ(panelBottom(), screenHeight);
+}
+
+// Holding the remark area records a voice, which is uploaded at once; it
+// plays, can be discarded, and goes as its file key with "type" "1".
+TEST_F(HomeworkResultScreenTest, AHeldRemarkIsUploadedAndPublishedAsItsFileKey) {
+  auto result = openFromReadAlong();
+  ASSERT_NE(result, nullptr);
+  choose(*result, 1, 0);
+  EXPECT_EQ(result->remarkLabel()->text(), SVKETDisposeHomeWorkResultVC::kVoiceHint);
+  ui::TouchSimulator finger(window);
+  // Records for `seconds` from a fresh press; the recorder of the press.
+  auto record = [&](double seconds) {
+    finger.touchDown(ui::TouchSimulator::centerOf(result->remarkView()));
+    finger.pause(0.6);
+    auto recorder = result->voiceRecorder();
+    EXPECT_TRUE(recorder && recorder->recording());
+    if (!recorder || !recorder->recorder()) return std::string();
+    for (double done = 0; done < seconds; done += 0.5) {
+      const auto before = recorder->recorder()->countOfFrames();
+      finger.pause(0.5);
+      EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
+    }
+    return recorder->recorder()->filePath();
+  };
+  const std::string discarded = record(1);
+  finger.touchesUp();
+  ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() && result->voiceNote()->state() != TeacherVoiceNote::State::Uploading; }));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(result->cancelBtn()->isHidden());
+  result->cancelBtn()->tap();
+  EXPECT_EQ(result->voiceNote(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(discarded)) << "a discarded remark's file goes";
+  EXPECT_FALSE(result->remarkLabel()->isHidden());
+
+  const std::string file = record(2);
+  finger.touchesUp();
+  EXPECT_NE(file.find("/liuyan/" + std::to_string(moduleTeacher.userId) + "/"), std::string::npos) << file;
+  // Publishing waits for the upload: nothing is sent while it runs.
+  ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() != nullptr; }));
+  ASSERT_EQ(result->voiceNote()->state(), TeacherVoiceNote::State::Uploading);
+  EXPECT_EQ(result->remarkLabel()->text(), SVKETDisposeHomeWorkResultVC::kUploading);
+  result->commitBtn()->tap();
+  EXPECT_EQ(alertText(), SVKETDisposeHomeWorkResultVC::kUploadingAlert);
+  closeAlerts();
+  EXPECT_TRUE(result->commitBtn()->isEnabled());
+  EXPECT_FALSE(result->ableClick());
+  EXPECT_TRUE(routes->posted(TeacherAssignRoutes::kPublishReadAlongPath).empty());
+  ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() && result->voiceNote()->state() != TeacherVoiceNote::State::Uploading; }));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(result->voiceNote()->state(), TeacherVoiceNote::State::Uploaded) << result->voiceNote()->error();
+  EXPECT_EQ(result->duration()->text(), "3秒");
+  EXPECT_TRUE(result->remarkLabel()->isHidden());
+  result->soundBtn()->tap();
+  EXPECT_EQ(SVKECSXYY::shareSingleton()->playButton(), result->soundBtn()) << "the recorded remark plays";
+  result->soundBtn()->tap();
+  EXPECT_EQ(SVKECSXYY::shareSingleton()->playButton(), nullptr);
+
+  const std::string key = result->voiceNote()->fileKey();
+  auto stored = im->fileService().file(key);
+  ASSERT_TRUE(stored) << key;
+  EXPECT_EQ(stored->bytes, rt::Files::readAll(file).value());
+  const rt::Json body = publish(*result, TeacherAssignRoutes::kPublishReadAlongPath);
+  EXPECT_EQ(body["remark"], key);
+  EXPECT_EQ(body["type"], "1");
 }
 
 }  // namespace teacher_assign_test

@@ -6,6 +6,13 @@
 #include "english/screens/teacher/SVKETCSKPCell.h"
 #include "english/screens/teacher/SVKETCSSimulationCell.h"
 #include "english/screens/teacher/SVKETCSTaskCell.h"
+#include "english/screens/teacher/TeacherVoiceRecorder.h"
+#include "english/teacher/TeacherVoiceNote.h"
+#include "common/voice/QVAudioRecord.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/text/PercentEscape.h"
+#include "platform/ui/input/TouchSimulator.h"
+#include "tools/backend/im/ImFileService.h"
 #include "tests/english/teacher/TeacherReviewScreenTest.h"
 #include "tests/platform/audio/Mp3Fixture.h"
 #include "tools/backend/http/routes/ReadAloudAudioRoutes.h"
@@ -65,6 +72,16 @@ class SVKETCSChayueDetailTest : public TeacherReviewScreenTest {
     auto cell = std::dynamic_pointer_cast<SVKETCSKPCell>(list->cellForRowAtIndexPath(
         *list->mainTable(), ui::IndexPath::indexPathForRow(row, section)));
     return cell->leftLabel()->textColor() == ui::Color::black() ? "black" : "grey";
+  }
+  // Holds the finger down `seconds` more (the clock in half seconds), each
+  // step until the recorder has taken the sound that fell due.
+  void holdFor(ui::TouchSimulator& finger, const std::shared_ptr<TeacherVoiceRecorder>& recorder, double seconds) {
+    for (double done = 0; done + 1e-9 < seconds; done += 0.5) {
+      const auto before = recorder && recorder->recorder() ? recorder->recorder()->countOfFrames() : 0;
+      finger.pause(0.5);
+      if (!recorder || !recorder->recorder() || !recorder->recorder()->isRecording()) continue;
+      EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
+    }
   }
   std::string headerText(SVKETCSChayueDetail& detail, int section, int tag) {
     auto label = std::dynamic_pointer_cast<ui::Label>(detail.headView(section)->viewWithTag(tag));
@@ -324,6 +341,105 @@ TEST_F(SVKETCSChayueDetailTest, APupilsRecordingPlaysItsSegmentsInTurnAndAFailur
   playButton(2)->tap();
   EXPECT_EQ(takeAlert(), "提示/该音频文件地址不存在");
   EXPECT_EQ(detail->playingSection(), -1);
+}
+
+TEST_F(SVKETCSChayueDetailTest, AHeldCommentIsRecordedUploadedSentAsAVoiceAndPlaysFromItsRow) {
+  auto audio = backend::ReadAloudAudioRoutes::install(*server);
+  ReadAloudSettings::setAudioHosts(audio->fileBaseURL(), audio->audioBaseURL());
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setReadingWork("11", {{"detailId", 11}},
+                         rt::Json::array({readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
+  auto detail = openWork(false);
+  ASSERT_NE(detail, nullptr);
+  detail->headView(0)->tap();
+  auto row = detail->taskCell(0);
+  EXPECT_EQ(row->dianpingLabel()->text(), SVKETCSTaskCell::kVoiceHint);
+  ASSERT_TRUE(row->pressArmed());
+
+  ui::TouchSimulator finger(window);
+  const ui::Point start = ui::TouchSimulator::centerOf(row->dianpingLabel());
+  finger.touchDown(start);
+  finger.pause(0.6);
+  auto recorder = detail->voiceRecorder();
+  ASSERT_NE(recorder, nullptr);
+  ASSERT_TRUE(recorder->recording());
+  ASSERT_NE(detail->view()->viewWithTag(TeacherVoiceRecorder::kOverlayTag), nullptr);
+  EXPECT_FALSE(detail->table()->isUserInteractionEnabled()) << "nothing else is touched while recording";
+  EXPECT_FALSE(detail->markButton()->isUserInteractionEnabled());
+  holdFor(finger, recorder, 1.5);
+  EXPECT_EQ(recorder->timeLabel()->text(), "00:02");
+  // Into the cancel zone and back out: the recording is kept.
+  finger.moveTo({start.x, start.y - 30});
+  EXPECT_TRUE(detail->cancelRecord());
+  finger.moveTo({start.x, start.y - 29});
+  EXPECT_FALSE(detail->cancelRecord());
+  holdFor(finger, recorder, 1.0);
+  const std::string file = recorder->recorder()->filePath();
+  finger.touchesUp();
+  EXPECT_EQ(detail->view()->viewWithTag(TeacherVoiceRecorder::kOverlayTag), nullptr);
+  EXPECT_TRUE(detail->table()->isUserInteractionEnabled());
+  EXPECT_FALSE(row->pressArmed()) << "a kept recording takes the long press away";
+  EXPECT_NE(file.find("/dianping/" + std::to_string(moduleTeacher.userId) + "/"), std::string::npos) << file;
+
+  settle([&] { return asked(TeacherReviewRoutes::kCommentPath) == 1 && !detail->review()->loading(); });
+  auto call = server->log().entriesFor(TeacherReviewRoutes::kCommentPath).back();
+  EXPECT_EQ(call.queryValue("type"), "1");
+  EXPECT_EQ(call.queryValue("swid"), "123");
+  // The key travels encoded as a written comment does (two passes left after the query's).
+  std::optional<std::string> key = call.queryValue("msgcont").value_or("");
+  for (int pass = 0; pass < 2 && key; ++pass) key = rt::percentUnescape(*key);
+  ASSERT_TRUE(key);
+  auto stored = im->fileService().file(*key);
+  ASSERT_TRUE(stored) << "the comment names the uploaded recording: " << *key;
+  auto kept = rt::Files::readAll(file);
+  ASSERT_TRUE(kept.ok());
+  EXPECT_EQ(stored->bytes, kept.value());
+  EXPECT_GT(kept.value().size(), 1000u);
+  EXPECT_EQ(takeAlert(), "提示/点评成功");
+
+  // The reloaded row holds a voice comment: a play button, no long press.
+  audio->putUploadFile("/UploadFile/dianping/c1.mp3", mp3_fixture::toneMp3(1));
+  review->setReadingWork("11", {{"detailId", 11}}, rt::Json::array({[] {
+                           rt::Json pupil = readingPupil("王明", 23, 1, 75, 0, 1690000001000LL);
+                           pupil["msgType"] = 1;
+                           pupil["msgcont"] = "/UploadFile/dianping/c1.mp3";
+                           return pupil;
+                         }()}));
+  detail->review()->loadWorkDetailData();
+  settleDetail(*detail);
+  row = detail->taskCell(0);
+  ASSERT_NE(row->playBtn(), nullptr);
+  EXPECT_FALSE(row->pressArmed());
+  row->playBtn()->tap();
+  ASSERT_TRUE(pumpUntil([&] { return net::HttpRequest::inFlightCount() == 0 && detail->recordingPlayer()->playing(); }));
+  EXPECT_TRUE(takeAlert().empty());
+  row->playBtn()->tap();
+  EXPECT_FALSE(detail->recordingPlayer()->playing()) << "a second tap stops it";
+}
+
+TEST_F(SVKETCSChayueDetailTest, ACommentSlidIntoTheCancelZoneIsDeletedAndNothingIsSent) {
+  review->setWorks(moduleTeacher.userId, rt::Json::array({readingWork(11, 7, "A")}), rt::Json::array());
+  review->setReadingWork("11", {{"detailId", 11}},
+                         rt::Json::array({readingPupil("王明", 23, 1, 75, 0, 1690000001000LL)}));
+  auto detail = openWork(false);
+  ASSERT_NE(detail, nullptr);
+  detail->headView(0)->tap();
+  auto row = detail->taskCell(0);
+  ui::TouchSimulator finger(window);
+  const ui::Point start = ui::TouchSimulator::centerOf(row->dianpingLabel());
+  finger.touchDown(start);
+  finger.pause(0.6);
+  auto recorder = detail->voiceRecorder();
+  ASSERT_TRUE(recorder && recorder->recording());
+  holdFor(finger, recorder, 1.0);
+  const std::string file = recorder->recorder()->filePath();
+  finger.moveTo({start.x, start.y - 40});
+  finger.touchesUp();
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(std::filesystem::exists(file)) << file;
+  EXPECT_TRUE(row->pressArmed()) << "the row takes another press";
+  EXPECT_EQ(detail->voiceNote(), nullptr);
+  EXPECT_EQ(asked(TeacherReviewRoutes::kCommentPath), 0u);
 }
 
 }  // namespace review_detail_screen_test

@@ -6,8 +6,10 @@
 // start, each part and the end; group and question audio play by themselves;
 // reading and answer times count down in `tips`; choices are tapped in the
 // options table and scored on the device (ExamAnswerSheet); spoken answers
-// are recorded to MP3 in the answer folder. After the closing prompt the
-// answers are saved and submitted; leaving is refused while the exam runs.
+// are recorded to MP3 in the answer folder and, in an exam, uploaded (their
+// file keys go as the answers' "fileUrl"). After the closing prompt the
+// answers are saved and submitted, once every upload has answered; leaving
+// is refused while the exam runs.
 //
 // Every wait has an exit: a paper that cannot be had, audio that never
 // arrives, is missing or cannot be decoded each end in an alert after which
@@ -94,6 +96,10 @@ class SVKESCSTestPaper : public ui::ViewController,
   void upLoad();
   void upLoadBefore();
   void upLoadAudioAtPath(const std::string& path);
+  // Uploads an answer's recording; its file key becomes the answer's "fileUrl".
+  void sendVidioFilePath(const std::string& path);
+  // Recordings handed to the upload that have not answered yet.
+  int uploadsPending() const { return uploadsPending_; }
 
   void tipsViewClickedButtonAtIndex(SVCSSelfTipsView& tipsView, long index) override;
   // The end of what the player played.
@@ -204,6 +210,8 @@ class SVKESCSTestPaper : public ui::ViewController,
   std::string recordingPath_;
   std::string lastUploadPath_;
   int lastUploadNumber_ = -1;
+  int uploadsPending_ = 0;
+  bool submitWhenUploaded_ = false;
   // The question the options table shows: group and position.
   int tableGroup_ = -1;
   int tableQuestion_ = -1;

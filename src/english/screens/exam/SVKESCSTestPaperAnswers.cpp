@@ -1,8 +1,9 @@
 // SVKESCSTestPaper: the answers (the options table and its taps, the store,
-// the submission with its retry, the recordings handed over).
+// the submission with its retry, the recordings uploaded).
 
 #include <cmath>
 
+#include "english/audio/SVKEUploadAudioFile.h"
 #include "english/exam/ExamAnswerSheet.h"
 #include "english/exam/MockExamManager.h"
 #include "english/screens/exam/SVKESCSTestPaper.h"
@@ -46,6 +47,13 @@ bool SVKESCSTestPaper::readData() {
 void SVKESCSTestPaper::saveData() { manager_->save(answers_.records(), needSave_ ? &questionDatas_ : nullptr); }
 
 void SVKESCSTestPaper::upLoad() {
+  // Each upload answers once, by its time-out at the latest: the answers go
+  // when the last recording handed over has its key (or has failed).
+  if (uploadsPending_ > 0) {
+    submitWhenUploaded_ = true;
+    return;
+  }
+  submitWhenUploaded_ = false;
   answers_.completeForSubmission(doWorkId);
   if (!isexam) {
     // Practice: nothing goes to the server.
@@ -77,10 +85,33 @@ void SVKESCSTestPaper::upLoadBefore() {
 }
 
 void SVKESCSTestPaper::upLoadAudioAtPath(const std::string& path) {
-  // The recording stays in the answer folder, where the review plays it; the
-  // submitted records carry no address of it.
   lastUploadPath_ = path;
   lastUploadNumber_ = ExamAnswerSheet::recordingNumber(path);
+  // The recording also stays in the answer folder, where the pupil's review
+  // plays it; the teacher's review plays the uploaded one.
+  if (isexam) sendVidioFilePath(path);
+}
+
+void SVKESCSTestPaper::sendVidioFilePath(const std::string& path) {
+  const auto recording = ExamAnswerSheet::recordingOf(path);
+  if (!recording) return;
+  // The answer's place in the paper: the questions of the groups before it, then its own.
+  std::size_t position = 0;
+  for (int g = 0; g < recording->first; ++g) position += static_cast<std::size_t>(std::max(questionCount(g), 0));
+  position += static_cast<std::size_t>(recording->second);
+  ++uploadsPending_;
+  std::weak_ptr<SVKESCSTestPaper> weak = this->self<SVKESCSTestPaper>();
+  const auto answered = [weak](std::optional<std::pair<std::size_t, std::string>> key) {
+    auto self = weak.lock();
+    if (!self) return;
+    --self->uploadsPending_;
+    if (key) self->answers_.setFileUrl(key->first, key->second);
+    if (self->uploadsPending_ == 0 && self->submitWhenUploaded_ && !self->left_) self->upLoad();
+  };
+  SVKEUploadAudioFile::shareUploader()->sendVidioFilePath(
+      path, {{"answer", position}},
+      [answered, position](const std::string& key) { answered(std::make_pair(position, key)); },
+      [answered](const rt::Status&) { answered(std::nullopt); });
 }
 
 void SVKESCSTestPaper::showOptions() {

@@ -2,8 +2,12 @@
 
 #include <cmath>
 
+#include "common/base/ControlActions.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/input/TextView.h"
+#include "platform/ui/style/Font.h"
 
 std::string SVKESCSReadingVC::scoreText(const rt::Json& score) {
   const double value = rt::doubleValue(score);
@@ -104,10 +108,84 @@ void SVKESCSReadingVC::deselectSelectedRow() {
   if (auto path = tableView()->indexPathForSelectedRow()) tableView()->deselectRowAtIndexPath(*path, true);
 }
 
-void SVKESCSReadingVC::checkRow(SVKESCell& cell, const rt::Json& row) {
+void SVKESCSReadingVC::checkRow(SVKESCell&, const rt::Json& row) {
   const int type = rt::intValue(rt::valueForKey(row, "remarkType"));
   const std::string remark = rt::stringValue(rt::valueForKey(row, "remark"));
-  if (type == 0) return showAlert("点评", remark, "关闭");
-  // A voice comment plays on the button itself; a second press stops it.
-  if (type == 1 && !remark.empty()) playVoice(cell.checkBtn(), english::HomeworkManager::validateVideoFile(remark));
+  currentRemark_ = remark.empty() ? std::string() : english::HomeworkManager::validateVideoFile(remark);
+  if (type == -1) return;
+  auto self = this->self<SVKESCSReadingVC>();
+  if (panRecognizer()) view()->removeGestureRecognizer(panRecognizer());
+  const ui::Rect bounds = view()->bounds();
+  // A touch beside the panel closes it.
+  auto control = ui::Button::create(bounds);
+  control->setBackgroundColor(ui::Color::rgb(0.16, 0.17, 0.21, 0.5));
+  onTouchUpInside(control, self, &SVKESCSReadingVC::removeTheRemark);
+  control_ = control;
+  remarkView_ = ui::View::create(ui::RectMake(0, 0, 280, 150));
+  remarkView_->setCenter(ui::Point(bounds.size.width / 2, bounds.size.height / 2));
+  remarkView_->setBackgroundColor(ui::Color::white(1));
+  remarkView_->layer().setCornerRadius(20);
+  remarkView_->setClipsToBounds(true);
+  auto title = ui::Label::create(ui::RectMake(0, 0, 280, 50));
+  title->setText("点评");
+  title->setFont(ui::Font::systemFont(18));
+  title->setTextAlignment(ui::TextAlignment::Center);
+  remarkView_->addSubview(title);
+  auto line = ui::View::create(ui::RectMake(0, 50, 280, 1));
+  line->setBackgroundColor(ui::Color::rgb255(220, 220, 220));
+  remarkView_->addSubview(line);
+  auto close = ui::Button::create(ui::RectMake(0, 107, 280, 43));
+  close->setTitle("关闭", ui::ControlStateNormal);
+  close->setTitleColor(ui::Color::white(1), ui::ControlStateNormal);
+  close->setBackgroundColor(ui::Color::rgb255(75, 146, 238));
+  onTouchUpInside(close, self, &SVKESCSReadingVC::removeTheRemark);
+  remarkView_->addSubview(close);
+  remarkBtn_.reset();
+  if (type == 1) {
+    remarkBtn_ = ui::Button::create(ui::RectMake(0, 0, 27, 27));
+    remarkBtn_->setCenter(ui::Point(140, 75));
+    remarkBtn_->setImage(ui::Image::named(kRestingImage), ui::ControlStateNormal);
+    onTouchUpInside(remarkBtn_, self, &SVKESCSReadingVC::playRemark);
+    remarkView_->addSubview(remarkBtn_);
+  } else if (type == 0) {
+    auto text = ui::TextView::create(ui::RectMake(5, 51, 270, 56));
+    text->setEditable(false);
+    text->setFont(ui::Font::systemFont(15));
+    text->setText(remark);
+    remarkView_->addSubview(text);
+  }
+  control_->addSubview(remarkView_);
+  view()->addSubview(control_);
+  control_->setAlpha(0);
+  auto panel = remarkView_;
+  ui::View::animateWithDuration(
+      0.25,
+      [control, panel] {
+        control->setAlpha(0.5);
+        panel->setTransform(ui::AffineTransform::makeScale(1.2, 1.1));
+      },
+      [control, panel](bool) {
+        ui::View::animateWithDuration(0.25, [control, panel] {
+          control->setAlpha(1);
+          panel->setTransform(ui::AffineTransform());
+        });
+      });
+}
+
+void SVKESCSReadingVC::playRemark() {
+  // The same button again stops it; otherwise the comment's file plays on it.
+  if (!remarkBtn_ || currentRemark_.empty()) return;
+  playVoice(remarkBtn_, currentRemark_);
+}
+
+void SVKESCSReadingVC::removeTheRemark() {
+  stopTheVideo();
+  if (panRecognizer()) view()->addGestureRecognizer(panRecognizer());
+  auto control = control_;
+  control_.reset();
+  remarkView_.reset();
+  remarkBtn_.reset();
+  if (!control) return;
+  ui::View::animateWithDuration(0.25, [control] { control->setAlpha(0); },
+                                [control](bool) { control->removeFromSuperview(); });
 }

@@ -8,7 +8,8 @@
 // buttons, an overdue row not done to "补做". A paragraph work (its "ntype"
 // 1 to 3) opens the paragraph practice screen: an in-time row not done by a
 // tap, an overdue one by "补做", a done one by "再次学习" (practice only on
-// the overdue tab).
+// the overdue tab). "查看点评" opens the comment panel over the list: the
+// teacher's text, or a play button for a voice comment.
 // Made with ui::ViewController::make<SVKESCSReadingVC>(); main thread only.
 
 #include "english/navigation/ReadAloudScreenInputs.h"
@@ -28,6 +29,14 @@ class SVKESCSReadingVC : public EnglishListScreen, public ReadAloudListPreview {
   void requestAgain() override { EnglishListScreen::requestAgain(); }
   void deselectSelectedRow() override;
 
+  // The comment panel's play button (plays the voice comment, or stops it)
+  // and its close button (or a touch beside the panel).
+  void playRemark();
+  void removeTheRemark();
+  // The comment panel while it shows; null otherwise.
+  const std::shared_ptr<ui::View>& remarkView() const { return remarkView_; }
+  const std::shared_ptr<ui::Button>& remarkBtn() const { return remarkBtn_; }
+
  protected:
   std::string listTitle() const override { return "同步跟读作业"; }
   void drawWorkRow(SVKESCell& cell, const rt::Json& row) override;
@@ -45,4 +54,9 @@ class SVKESCSReadingVC : public EnglishListScreen, public ReadAloudListPreview {
   static bool isWord(const rt::Json& row);
   void openWord(const rt::Json& row, bool isDoAgain, bool isUncompleteWord);
   void openParagraph(const rt::Json& row, bool isDoAgain, bool isUncompleteParag, bool wholeScore);
+
+  std::string currentRemark_;
+  std::shared_ptr<ui::View> control_;
+  std::shared_ptr<ui::View> remarkView_;
+  std::shared_ptr<ui::Button> remarkBtn_;
 };

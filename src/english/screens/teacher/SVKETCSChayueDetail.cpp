@@ -9,9 +9,13 @@
 #include "english/screens/teacher/SVKETCSTaskCell.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETMenuVC.h"
+#include "english/screens/teacher/TeacherVoiceRecorder.h"
+#include "english/session/SVKECSXYY.h"
+#include "english/teacher/TeacherVoiceNote.h"
 #include "english/teacher/review/MockExamAverages.h"
 #include "english/teacher/review/ReviewListPages.h"
 #include "english/teacher/review/TeacherComment.h"
+#include "platform/runtime/time/Date.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
@@ -77,11 +81,18 @@ void SVKETCSChayueDetail::showPlaying(int section, bool playing) {
                      ui::ControlStateNormal);
 }
 
+void SVKETCSChayueDetail::stopPlaying() {
+  recordingPlayer_->stop();
+  showPlaying(playingSection_, false);
+  playingSection_ = -1;
+  if (auto cell = playingCell_.lock(); cell && cell->playBtn())
+    cell->playBtn()->setImage(ui::Image::named("KEicon_sound-03"), ui::ControlStateNormal);
+  playingCell_.reset();
+}
+
 void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
   const int before = playingSection_;
-  recordingPlayer_->stop();
-  showPlaying(before, false);
-  playingSection_ = -1;
+  stopPlaying();
   if (before == section) return;
   if (section < 0 || static_cast<size_t>(section) >= groups_.size()) return;
   playingSection_ = section;
@@ -92,14 +103,82 @@ void SVKETCSChayueDetail::playSpeakingHeadView(int section) {
 
 void SVKETCSChayueDetail::playAnswer(const std::string& fileUrl) {
   // One recording at a time: an answer stops whatever played before.
-  showPlaying(playingSection_, false);
-  playingSection_ = -1;
+  stopPlaying();
   recordingPlayer_->play(fileUrl);
+}
+
+void SVKETCSChayueDetail::playTaskCellDianping(SVKETCSTaskCell& cell) {
+  const bool again = playingCell_.lock().get() == &cell;
+  stopPlaying();
+  if (again || !cell.playBtn()) return;
+  playingCell_ = std::static_pointer_cast<SVKETCSTaskCell>(cell.shared_from_this());
+  cell.playBtn()->setImage(ui::Image::named(kPlayingSound), ui::ControlStateNormal);
+  recordingPlayer_->play(chayue_detail_screen::textOf(cell.studentDic, "msgcont"));
+}
+
+void SVKETCSChayueDetail::longPressBegin(ui::GestureRecognizer& press, int section) {
+  // As before a written comment: whatever plays stops.
+  stopPlaying();
+  SVKECSXYY::shareSingleton()->audio_stop();
+  markButton_->setUserInteractionEnabled(false);
+  table_->setUserInteractionEnabled(false);
+  backButton_->setUserInteractionEnabled(false);
+  if (!voiceRecorder_) voiceRecorder_ = TeacherVoiceRecorder::create();
+  const auto seconds = static_cast<long long>(rt::Date::now().timeIntervalSince1970());
+  const auto file = TeacherVoiceNote::commentFile(SVKECSXYY::shareSingleton()->userId, seconds);
+  (void)section;
+  // The title bar ends where the header panel (117 points) above the table begins.
+  const double titleBottom = table_->frame().origin.y - 117;
+  voiceRecorder_->begin(view(), file, press.locationInView(view()), titleBottom);
+  voiceFile_ = file;
+}
+
+void SVKETCSChayueDetail::longPressChanged(ui::GestureRecognizer& press) {
+  if (voiceRecorder_) voiceRecorder_->moved(press.locationInView(view()));
+}
+
+bool SVKETCSChayueDetail::cancelRecord() const { return voiceRecorder_ && voiceRecorder_->cancelRecord(); }
+
+void SVKETCSChayueDetail::longPressEnd(long long swId, bool success) {
+  markButton_->setUserInteractionEnabled(true);
+  table_->setUserInteractionEnabled(true);
+  backButton_->setUserInteractionEnabled(true);
+  if (!voiceRecorder_) return;
+  std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
+  const auto file = voiceFile_;
+  voiceRecorder_->end(success, [weak, swId, file](bool kept, int seconds) {
+    auto screen = weak.lock();
+    if (!screen) return;
+    if (!kept) {
+      // Nothing recorded (no microphone): the row takes a press again.
+      if (!screen->cancelRecord()) screen->review_->loadWorkDetailData();
+      return;
+    }
+    screen->showSendingTip();
+    screen->voiceNote_ = TeacherVoiceNote::upload(file, seconds, [weak, swId](const TeacherVoiceNote& note) {
+      if (auto screen = weak.lock()) screen->voiceUploaded(swId, note);
+    });
+  });
+}
+
+void SVKETCSChayueDetail::voiceUploaded(long long swId, const TeacherVoiceNote& note) {
+  const std::string key = note.fileKey();
+  const bool uploaded = note.state() == TeacherVoiceNote::State::Uploaded;
+  voiceNote_.reset();
+  if (uploaded) return review_->sendComment(swId, key, 1);
+  if (tipsView_) tipsView_->removeFromSuperview();
+  alert(TeacherComment::kFailedText);
+  // The row gets its long press back from the pupils' records.
+  indicator_->startAnimating();
+  review_->loadWorkDetailData();
 }
 
 void SVKETCSChayueDetail::recordingEnded(ReviewRecordingPlayer::Outcome outcome) {
   showPlaying(playingSection_, false);
   playingSection_ = -1;
+  if (auto cell = playingCell_.lock(); cell && cell->playBtn())
+    cell->playBtn()->setImage(ui::Image::named("KEicon_sound-03"), ui::ControlStateNormal);
+  playingCell_.reset();
   if (outcome == ReviewRecordingPlayer::Outcome::NoAddress)
     alert(ReviewRecordingPlayer::kNoAddressText);
   if (outcome == ReviewRecordingPlayer::Outcome::Failed) alert(ReviewRecordingPlayer::kFailedText);
@@ -281,7 +360,12 @@ std::shared_ptr<ui::Button> SVKETCSChayueDetail::makeHeader(int section) {
   return header;
 }
 
-void SVKETCSChayueDetail::sendComment(long long swId, const std::string& text) {
+void SVKETCSChayueDetail::sendComment(long long swId, const std::string& text, int kind) {
+  showSendingTip();
+  review_->sendComment(swId, text, kind);
+}
+
+void SVKETCSChayueDetail::showSendingTip() {
   if (!tipsView_) {
     tipsView_ = ui::View::create(ui::RectMake(60, 200, 200, 60));
     tipsView_->setBackgroundColor(ui::Color::rgb(0, 0, 0, 0.7));
@@ -292,7 +376,6 @@ void SVKETCSChayueDetail::sendComment(long long swId, const std::string& text) {
     tipsView_->addSubview(message);
   }
   view()->addSubview(tipsView_);
-  review_->sendComment(swId, text);
 }
 
 std::shared_ptr<SVKETCSTaskCell> SVKETCSChayueDetail::taskCell(int section) const {
@@ -302,8 +385,7 @@ std::shared_ptr<SVKETCSTaskCell> SVKETCSChayueDetail::taskCell(int section) cons
 
 void SVKETCSChayueDetail::buildReadingSections() {
   // The headers are made anew: a recording playing from the old ones ends.
-  recordingPlayer_->stop();
-  playingSection_ = -1;
+  stopPlaying();
   groups_.clear();
   headViewArray_.clear();
   cellArray_.clear();
@@ -346,6 +428,22 @@ void SVKETCSChayueDetail::buildReadingSections() {
     row->studentDic = pupil;
     row->onSend = [weak](long long swId, const std::string& text) {
       if (auto screen = weak.lock()) screen->sendComment(swId, text);
+    };
+    const int section = static_cast<int>(i);
+    row->onPress = [weak, section](ui::GestureRecognizerState state, ui::GestureRecognizer& press, long long swId,
+                                   bool success) {
+      auto screen = weak.lock();
+      if (!screen) return;
+      if (state == ui::GestureRecognizerState::Began) return screen->longPressBegin(press, section);
+      if (state == ui::GestureRecognizerState::Changed) return screen->longPressChanged(press);
+      screen->longPressEnd(swId, success);
+    };
+    row->cancelRecord = [weak] {
+      auto screen = weak.lock();
+      return screen && screen->cancelRecord();
+    };
+    row->onPlay = [weak](SVKETCSTaskCell& cell) {
+      if (auto screen = weak.lock()) screen->playTaskCellDianping(cell);
     };
     row->reloadSubView();
     cellArray_.push_back(row);
@@ -413,7 +511,7 @@ void SVKETCSChayueDetail::piyue() {
 void SVKETCSChayueDetail::backTo() {
   auto navigation = navigationController();
   if (!navigation) return;
-  recordingPlayer_->stop();
+  stopPlaying();
   // The list reloads and deselects its row as it appears again.
   navigation->popViewControllerAnimated(true);
 }

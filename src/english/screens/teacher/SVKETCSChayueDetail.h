@@ -8,11 +8,16 @@
 // a mock exam pupil's objective and subjective scores with the spoken
 // answers grouped by question when expanded. The mark bar at the bottom
 // marks the work ("点击批阅"); once marked it reads "已批阅" and the review
-// list greys its row. The requests are TeacherWorkReview's.
+// list greys its row. The requests are TeacherWorkReview's. A pupil's
+// comment row records a voice comment while its label is held
+// (TeacherVoiceRecorder, into Documents/dianping/<teacher>/<seconds>.mp3);
+// the kept recording is uploaded (TeacherVoiceNote) and its file key sent
+// as a comment of kind 1; a voice comment plays from its row.
 //
 // Made by name (TeacherReviewDetailInputs::kDetail) by the review list, its
 // inputs set before it is pushed. Main thread only.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +26,7 @@
 #include "english/teacher/review/ReviewRecordingPlayer.h"
 #include "english/teacher/review/TeacherWorkReview.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/scroll/IndexPath.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -30,6 +36,8 @@
 
 class MyIndicatorView;
 class SVKETCSTaskCell;
+class TeacherVoiceNote;
+class TeacherVoiceRecorder;
 
 // A pupil's section: the pupil's record, the answers grouped by question
 // (mock exam) and whether it is open.
@@ -64,6 +72,16 @@ class SVKETCSChayueDetail : public ui::ViewController,
   void playSpeakingHeadView(int section);
   // A mock exam answer's play button: plays the answer's recording.
   void playAnswer(const std::string& fileUrl);
+  // A comment row's voice comment: plays it, or stops it.
+  void playTaskCellDianping(SVKETCSTaskCell& cell);
+  // The long press on a comment row's label: records a voice comment.
+  void longPressBegin(ui::GestureRecognizer& press, int section);
+  void longPressChanged(ui::GestureRecognizer& press);
+  void longPressEnd(long long swId, bool success);
+  bool cancelRecord() const;
+  const std::shared_ptr<TeacherVoiceRecorder>& voiceRecorder() const { return voiceRecorder_; }
+  // The voice comment being uploaded; null otherwise.
+  const std::shared_ptr<TeacherVoiceNote>& voiceNote() const { return voiceNote_; }
   // The section whose recording plays; -1 when none.
   int playingSection() const { return playingSection_; }
   const std::shared_ptr<ReviewRecordingPlayer>& recordingPlayer() const { return recordingPlayer_; }
@@ -102,7 +120,10 @@ class SVKETCSChayueDetail : public ui::ViewController,
   void buildMockExamSections();
   std::shared_ptr<ui::Button> makeHeader(int section);
   void alert(const std::string& message);
-  void sendComment(long long swId, const std::string& text);
+  void sendComment(long long swId, const std::string& text, int kind = 0);
+  void showSendingTip();
+  void voiceUploaded(long long swId, const TeacherVoiceNote& note);
+  void stopPlaying();
   void recordingEnded(ReviewRecordingPlayer::Outcome outcome);
   void showPlaying(int section, bool playing);
 
@@ -125,4 +146,9 @@ class SVKETCSChayueDetail : public ui::ViewController,
   std::shared_ptr<MyIndicatorView> indicator_;
   std::shared_ptr<ReviewRecordingPlayer> recordingPlayer_;
   int playingSection_ = -1;
+  // The row whose voice comment plays; null when none.
+  std::weak_ptr<SVKETCSTaskCell> playingCell_;
+  std::shared_ptr<TeacherVoiceRecorder> voiceRecorder_;
+  std::shared_ptr<TeacherVoiceNote> voiceNote_;
+  std::filesystem::path voiceFile_;  // the recording of the press under way
 };

@@ -1,7 +1,10 @@
 #include "english/screens/teacher/SVKETCSTaskCell.h"
 
+#include <algorithm>
+
 #include "english/teacher/review/TeacherComment.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/style/Font.h"
@@ -43,24 +46,64 @@ void SVKETCSTaskCell::initWithStyle(ui::TableViewCellStyle style,
   dianpingLabel_->setTextAlignment(ui::TextAlignment::Center);
   dianpingLabel_->setFont(ui::Font::systemFont(14));
   dianpingLabel_->setTextColor(task_cell_detail::kBlue);
+  dianpingLabel_->setUserInteractionEnabled(true);
   contentView()->addSubview(dianpingLabel_);
+  longPress_ = ui::GestureRecognizer::make<ui::LongPressGestureRecognizer>(
+      this, [weak](ui::GestureRecognizer& press) {
+        if (auto cell = weak.lock()) cell->pressed(press);
+      });
+}
+
+bool SVKETCSTaskCell::pressArmed() const {
+  const auto& attached = dianpingLabel_->gestureRecognizers();
+  return std::find(attached.begin(), attached.end(), longPress_) != attached.end();
+}
+
+void SVKETCSTaskCell::pressed(ui::GestureRecognizer& press) {
+  using State = ui::GestureRecognizerState;
+  const State state = press.state();
+  if (state == State::Began || state == State::Changed) {
+    if (onPress) onPress(state, press, swId_, true);
+    return;
+  }
+  if (state != State::Ended) return;
+  swId_ = rt::longLongValue(rt::valueForKey(studentDic, "swId"));
+  const bool success = !(cancelRecord && cancelRecord());
+  auto keep = std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
+  if (success) dianpingLabel_->removeGestureRecognizer(longPress_);
+  if (onPress) onPress(state, press, swId_, success);
 }
 
 void SVKETCSTaskCell::reloadSubView() {
   swId_ = rt::longLongValue(rt::valueForKey(studentDic, "swId"));
+  if (playBtn_) playBtn_->removeFromSuperview();
+  playBtn_.reset();
   if (box_) box_->removeFromSuperview();
   const rt::Json& type = rt::valueForKey(studentDic, "msgType");
   isRemarked_ = !(type.is_null() || rt::longLongValue(type) == -1);
   if (!isRemarked_) {
+    if (!pressArmed()) dianpingLabel_->addGestureRecognizer(longPress_);
     commentButton_->setImage(ui::Image::named("KEcomment_word_press"), ui::ControlStateNormal);
     commentButton_->setTitle("", ui::ControlStateNormal);
-    dianpingLabel_->setText(kWriteHint);
+    dianpingLabel_->setText(kVoiceHint);
     return;
   }
+  dianpingLabel_->removeGestureRecognizer(longPress_);
   commentButton_->setImage(nullptr, ui::ControlStateNormal);
   commentButton_->setTitle("点评", ui::ControlStateNormal);
   const std::string text = rt::stringValue(rt::valueForKey(studentDic, "msgcont"));
   dianpingLabel_->setText(rt::longLongValue(type) == 0 && text != "(null)" ? text : "");
+  if (rt::longLongValue(type) != 1) return;
+  playBtn_ = ui::Button::create(ui::RectMake(20, 10, 17, 25));
+  playBtn_->setImage(ui::Image::named("KEicon_sound-03"), ui::ControlStateNormal);
+  std::weak_ptr<SVKETCSTaskCell> weak = std::static_pointer_cast<SVKETCSTaskCell>(shared_from_this());
+  playBtn_->addTarget(
+      this,
+      [weak](ui::Control&) {
+        if (auto cell = weak.lock(); cell && cell->onPlay) cell->onPlay(*cell);
+      },
+      ui::ControlEventTouchUpInside);
+  dianpingLabel_->addSubview(playBtn_);
 }
 
 void SVKETCSTaskCell::makeBox() {

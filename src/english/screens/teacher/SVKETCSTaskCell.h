@@ -1,16 +1,18 @@
 #pragma once
 
 // SVKETCSTaskCell: the comment row of a read-along pupil in the review
-// detail: the teacher's text comment when there is one, otherwise a button
-// that opens a text box with a send button. Each row opens and closes its
-// own box. The row only reports: the detail sends the comment
-// (`onSend`) and answers for it. Voice comments are not recorded here:
-// the teacher comments in writing. Main thread only.
+// detail: the teacher's text comment, or a play button for a voice comment,
+// when there is one; otherwise a button that opens a text box with a send
+// button, and the label, which records a voice comment while it is pressed
+// and held. Each row opens and closes its own box. The row only reports:
+// the detail sends the comment (`onSend`), records and sends the voice
+// (`onPress`) and plays it (`onPlay`). Main thread only.
 
 #include <functional>
 #include <memory>
 
 #include "platform/runtime/core/Json.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
@@ -19,7 +21,7 @@
 class SVKETCSTaskCell : public ui::TableViewCell {
  public:
   static constexpr const char* kReuseIdentifier = "tongbu";
-  static constexpr const char* kWriteHint = "点击左侧按钮发表文字点评";
+  static constexpr const char* kVoiceHint = "长按发表语音点评";
 
   std::string className() const override { return "SVKETCSTaskCell"; }
   void initWithStyle(ui::TableViewCellStyle style, const std::string& reuseIdentifier) override;
@@ -34,6 +36,16 @@ class SVKETCSTaskCell : public ui::TableViewCell {
   rt::Json studentDic = rt::Json::object();
   // Told the pupil's work id and the trimmed text to send.
   std::function<void(long long swId, const std::string& text)> onSend;
+  // Told the label's long press as it begins, moves and ends, with the
+  // pupil's work id; at the end `success` is false when `cancelRecord`
+  // answers true (the finger slid into the cancel zone). A kept press takes
+  // the long press off the label.
+  std::function<void(ui::GestureRecognizerState state, ui::GestureRecognizer& press, long long swId,
+                     bool success)>
+      onPress;
+  std::function<bool()> cancelRecord;
+  // The voice comment's play button.
+  std::function<void(SVKETCSTaskCell& cell)> onPlay;
 
   bool isRemarked() const { return isRemarked_; }
   long long swId() const { return swId_; }
@@ -42,9 +54,14 @@ class SVKETCSTaskCell : public ui::TableViewCell {
   const std::shared_ptr<ui::Label>& dianpingLabel() const { return dianpingLabel_; }
   const std::shared_ptr<ui::TextField>& field() const { return field_; }
   const std::shared_ptr<ui::Button>& sendButton() const { return sendButton_; }
+  // The voice comment's play button; null unless the comment is a voice.
+  const std::shared_ptr<ui::Button>& playBtn() const { return playBtn_; }
+  // Whether the label records a voice comment on a long press.
+  bool pressArmed() const;
 
  private:
   void makeBox();
+  void pressed(ui::GestureRecognizer& press);
 
   bool isRemarked_ = false;
   long long swId_ = 0;
@@ -53,4 +70,6 @@ class SVKETCSTaskCell : public ui::TableViewCell {
   std::shared_ptr<ui::View> box_;
   std::shared_ptr<ui::TextField> field_;
   std::shared_ptr<ui::Button> sendButton_;
+  std::shared_ptr<ui::Button> playBtn_;
+  std::shared_ptr<ui::GestureRecognizer> longPress_;
 };

@@ -11,15 +11,20 @@
 #include "english/screens/teacher/SVKETCell.h"
 #include "english/screens/teacher/SVKETMainVC.h"
 #include "english/screens/teacher/SVKETMenuVC.h"
+#include "english/screens/teacher/TeacherVoiceRecorder.h"
 #include "english/screens/teacher/TeacherWizardSupport.h"
 #include "english/session/SVKECSXYY.h"
+#include "english/teacher/TeacherVoiceNote.h"
 #include "english/teacher/assign/HomeworkPublishing.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/text/Utf16.h"
+#include "platform/runtime/time/Date.h"
 #include "platform/runtime/time/DateFormatter.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/graphics/Image.h"
@@ -85,13 +90,44 @@ void SVKETDisposeHomeWorkResultVC::viewDidLoad() {
 
   disposeView_ = ui::View::create(ui::RectMake(0, height - hrd::kPanelHeight, width, hrd::kPanelHeight));
   disposeView_->setBackgroundColor(ui::Color::white(1));
-  reMarkTextView_ = ui::TextView::create(ui::RectMake(10, 8, width - 20, 40));
+  // The remark area: a voice is recorded by holding it; the text view lies over it in text mode.
+  remarkView_ = ui::View::create(ui::RectMake(10, 8, width - 60, 40));
+  remarkView_->setBackgroundColor(ui::Color::rgb255(245, 245, 245));
+  remarkView_->layer().setCornerRadius(3);
+  remarkLabel_ = ui::Label::create(ui::RectMake(0, 0, width - 60, 40));
+  remarkLabel_->setText(kVoiceHint);
+  remarkLabel_->setFont(ui::Font::systemFont(14));
+  remarkLabel_->setTextColor(ui::Color::rgb255(120, 120, 120));
+  remarkLabel_->setTextAlignment(ui::TextAlignment::Center);
+  remarkView_->addSubview(remarkLabel_);
+  soundBtn_ = ui::Button::create(ui::RectMake(8, 5, 30, 30));
+  soundBtn_->setImage(ui::Image::named("KEsound_status_press"), ui::ControlStateNormal);
+  onTouchUpInside(soundBtn_, self, &SVKETDisposeHomeWorkResultVC::playRemark);
+  remarkView_->addSubview(soundBtn_);
+  duration_ = ui::Label::create(ui::RectMake(46, 5, 120, 30));
+  duration_->setFont(ui::Font::systemFont(14));
+  remarkView_->addSubview(duration_);
+  cancelBtn_ = ui::Button::create(ui::RectMake(width - 120, 5, 50, 30));
+  cancelBtn_->setTitle(kDiscardTitle, ui::ControlStateNormal);
+  cancelBtn_->setTitleColor(ui::Color::rgb255(28, 128, 255), ui::ControlStateNormal);
+  onTouchUpInside(cancelBtn_, self, &SVKETDisposeHomeWorkResultVC::discardRemark);
+  remarkView_->addSubview(cancelBtn_);
+  for (const auto& part : {std::static_pointer_cast<ui::View>(soundBtn_), std::static_pointer_cast<ui::View>(duration_),
+                           std::static_pointer_cast<ui::View>(cancelBtn_)})
+    part->setHidden(true);
+  disposeView_->addSubview(remarkView_);
+  reMarkTextView_ = ui::TextView::create(ui::RectMake(10, 8, width - 60, 40));
   reMarkTextView_->setFont(ui::Font::systemFont(15));
   reMarkTextView_->layer().setBorderWidth(1);
   reMarkTextView_->layer().setBorderColor(ui::Color::rgb255(186, 186, 186));
   reMarkTextView_->layer().setCornerRadius(3);
   reMarkTextView_->setDelegate(std::static_pointer_cast<ui::TextViewDelegate>(self));
+  reMarkTextView_->setHidden(true);
   disposeView_->addSubview(reMarkTextView_);
+  remarkBtn_ = ui::Button::create(ui::RectMake(width - 45, 10, 36, 36));
+  remarkBtn_->setImage(ui::Image::named("KEcomment_word_press"), ui::ControlStateNormal);
+  onTouchUpInside(remarkBtn_, self, &SVKETDisposeHomeWorkResultVC::remark);
+  disposeView_->addSubview(remarkBtn_);
   tipLabel_ = ui::Label::create(ui::RectMake(10, 55, 150, 38));
   tipLabel_->setText("已选班级");
   tipLabel_->setFont(ui::Font::systemFont(14));
@@ -109,6 +145,11 @@ void SVKETDisposeHomeWorkResultVC::viewDidLoad() {
   disposeView_->addSubview(countView_);
   view()->addSubview(disposeView_);
   disposeHome_ = disposeView_->frame().origin.y;
+  std::weak_ptr<SVKETDisposeHomeWorkResultVC> weakScreen = self;
+  longPress_ = ui::GestureRecognizer::make<ui::LongPressGestureRecognizer>(this, [weakScreen](ui::GestureRecognizer& press) {
+    if (auto screen = weakScreen.lock()) screen->handleLongPress(press);
+  });
+  remarkView_->addGestureRecognizer(longPress_);
 
   datePicker_ = ui::DatePicker::create(ui::RectMake(0, height - hrd::kPickerHeight, width, hrd::kPickerHeight));
   datePicker_->setDatePickerMode(ui::DatePickerMode::DateAndTime);
@@ -366,7 +407,8 @@ rt::Json SVKETDisposeHomeWorkResultVC::body() const {
   }
   auto session = SVKECSXYY::shareSingleton();
   const std::string endTime = HomeworkPublishing::deadlineText(datePicker_->date());
-  const HomeworkRemark remark{"2", reMarkTextView_->text()};
+  HomeworkRemark remark{remarkType_, reMarkTextView_->text(), ""};
+  if (voiceNote_ && voiceNote_->state() == TeacherVoiceNote::State::Uploaded) remark.fileKey = voiceNote_->fileKey();
   if (state == 1) {
     ReadAlongHomework homework{session->bookId, session->userId, endTime, HomeworkPublishing::clazzesOf(chosen),
                                selection,       remark,          unitTitle, unitId};
@@ -383,6 +425,12 @@ void SVKETDisposeHomeWorkResultVC::disposeHomeWork() {
   view()->setUserInteractionEnabled(false);
   if (selectedCellArray_.empty()) {
     teacherAlert(HomeworkPublishing::kNoClass, "OK");
+    commitBtn_->setEnabled(true);
+    view()->setUserInteractionEnabled(true);
+    return;
+  }
+  if (remarkType_ == "1" && voiceNote_ && voiceNote_->state() == TeacherVoiceNote::State::Uploading) {
+    teacherAlert(kUploadingAlert, "确定");
     commitBtn_->setEnabled(true);
     view()->setUserInteractionEnabled(true);
     return;
@@ -438,5 +486,100 @@ void SVKETDisposeHomeWorkResultVC::disposeHomeWorkSuccess() {
 }
 
 void SVKETDisposeHomeWorkResultVC::goBack() {
+  SVKECSXYY::shareSingleton()->audio_stop();
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
+}
+
+void SVKETDisposeHomeWorkResultVC::remark() {
+  reMarkTextView_->resignFirstResponder();
+  if (remarkType_ == "1") {
+    SVKECSXYY::shareSingleton()->audio_stop();
+    for (const auto& part : {std::static_pointer_cast<ui::View>(soundBtn_), std::static_pointer_cast<ui::View>(cancelBtn_),
+                             std::static_pointer_cast<ui::View>(duration_), std::static_pointer_cast<ui::View>(remarkLabel_)})
+      part->setHidden(true);
+    reMarkTextView_->setHidden(false);
+    remarkBtn_->setImage(ui::Image::named("KEicon-record"), ui::ControlStateNormal);
+    remarkType_ = "2";
+    remarkView_->removeGestureRecognizer(longPress_);
+    return;
+  }
+  reMarkTextView_->setHidden(true);
+  ui::Rect frame = disposeView_->frame();
+  frame.origin.y = disposeHome_;
+  disposeView_->setFrame(frame);
+  remarkBtn_->setImage(ui::Image::named("KEcomment_word_press"), ui::ControlStateNormal);
+  remarkType_ = "1";
+  showVoiceControls();
+}
+
+void SVKETDisposeHomeWorkResultVC::showVoiceControls() {
+  // A kept voice shows its play and discard buttons and its length; otherwise the hint, and holding records.
+  const bool kept = voiceNote_ && voiceNote_->state() == TeacherVoiceNote::State::Uploaded;
+  const bool uploading = voiceNote_ && voiceNote_->state() == TeacherVoiceNote::State::Uploading;
+  soundBtn_->setHidden(!kept);
+  cancelBtn_->setHidden(!kept);
+  duration_->setHidden(!kept);
+  if (kept) duration_->setText(std::to_string(voiceNote_->seconds()) + "秒");
+  remarkLabel_->setHidden(kept);
+  remarkLabel_->setText(uploading ? kUploading : kVoiceHint);
+  const auto& attached = remarkView_->gestureRecognizers();
+  const bool armed = std::find(attached.begin(), attached.end(), longPress_) != attached.end();
+  if (!voiceNote_ && !armed) remarkView_->addGestureRecognizer(longPress_);
+  if (voiceNote_ && armed) remarkView_->removeGestureRecognizer(longPress_);
+}
+
+void SVKETDisposeHomeWorkResultVC::handleLongPress(ui::GestureRecognizer& press) {
+  hidePickerAtOnce();
+  using State = ui::GestureRecognizerState;
+  if (remarkType_ != "1" || voiceNote_) return;
+  if (press.state() == State::Began) {
+    SVKECSXYY::shareSingleton()->audio_stop();
+    if (!voiceRecorder_) voiceRecorder_ = TeacherVoiceRecorder::create();
+    const auto seconds = static_cast<long long>(rt::Date::now().timeIntervalSince1970());
+    voiceFile_ = TeacherVoiceNote::remarkFile(SVKECSXYY::shareSingleton()->userId, seconds);
+    commitBtn_->setUserInteractionEnabled(false);
+    voiceRecorder_->begin(view(), voiceFile_, press.locationInView(view()), dateView_->frame().origin.y);
+    return;
+  }
+  if (!voiceRecorder_ || !voiceRecorder_->recording()) return;
+  if (press.state() == State::Changed) return voiceRecorder_->moved(press.locationInView(view()));
+  if (press.state() != State::Ended && press.state() != State::Cancelled) return;
+  commitBtn_->setUserInteractionEnabled(true);
+  std::weak_ptr<SVKETDisposeHomeWorkResultVC> weak = this->self<SVKETDisposeHomeWorkResultVC>();
+  const auto file = voiceFile_;
+  voiceRecorder_->end(press.state() == State::Ended, [weak, file](bool kept, int seconds) {
+    auto screen = weak.lock();
+    if (!screen || !kept) return;
+    screen->voiceNote_ = TeacherVoiceNote::upload(file, seconds, [weak](const TeacherVoiceNote& note) {
+      if (auto screen = weak.lock()) screen->voiceUploaded(note);
+    });
+    screen->showVoiceControls();
+  });
+}
+
+void SVKETDisposeHomeWorkResultVC::voiceUploaded(const TeacherVoiceNote& note) {
+  if (note.state() == TeacherVoiceNote::State::Failed) {
+    voiceNote_->discard();
+    voiceNote_.reset();
+    teacherAlert(kUploadFailed, "确定");
+  }
+  if (remarkType_ == "1") showVoiceControls();
+}
+
+void SVKETDisposeHomeWorkResultVC::playRemark() {
+  auto session = SVKECSXYY::shareSingleton();
+  if (!voiceNote_) return;
+  if (session->playButton() == soundBtn_) {
+    session->audio_stop();
+    return;
+  }
+  auto bytes = rt::Files::readAll(voiceNote_->file());
+  if (bytes.ok()) session->audio_Play(soundBtn_, ui::Image::named("KEsound_status_normal"), bytes.value());
+}
+
+void SVKETDisposeHomeWorkResultVC::discardRemark() {
+  SVKECSXYY::shareSingleton()->audio_stop();
+  if (voiceNote_) voiceNote_->discard();
+  voiceNote_.reset();
+  showVoiceControls();
 }

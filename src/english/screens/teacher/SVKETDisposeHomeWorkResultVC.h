@@ -5,13 +5,18 @@
 // collapsible header with a select-all button (one class open at a time);
 // the chosen groups are kept in choosing order and counted on the badge.
 // The deadline row opens a date picker (23:00 of the next day at first; any
-// date is taken). The remark is typed text of at most 100 characters: no
-// recorder exists for a voice remark, so the screen offers text only. The
-// publish button builds the body (HomeworkPublishing) and sends it once;
+// date is taken). The remark is a voice at first: holding the remark area
+// records it (TeacherVoiceRecorder, into Documents/liuyan/<teacher>/
+// <seconds>.mp3), the kept recording is uploaded at once (TeacherVoiceNote)
+// and can be played or discarded; the mode button switches to typed text of
+// at most 100 characters and back. The publish button builds the body
+// (HomeworkPublishing: a voice goes as its file key) and sends it once,
+// never while the voice is still uploading;
 // success shows "作业发布成功" for a second and returns to the teacher
 // container, whose menu reloads its counts; a failure or a refusal alerts
 // and leaves the button disabled. Main thread only.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +25,7 @@
 #include "english/screens/teacher/TeacherAssignInputs.h"
 #include "english/teacher/assign/HomeworkPublisher.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/input/TextView.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewDataSource.h"
@@ -30,6 +36,8 @@
 
 class MyIndicatorView;
 class SVKESCountView;
+class TeacherVoiceNote;
+class TeacherVoiceRecorder;
 
 class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
                                      public HomeworkResultInputs,
@@ -41,6 +49,11 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   static constexpr size_t kRemarkLimit = 100;
   static constexpr const char* kRemarkTooLong = "反馈内容长度都不能超过100";
   static constexpr double kGroupRowHeight = 43;
+  static constexpr const char* kVoiceHint = "按住此处录制语音留言";
+  static constexpr const char* kUploading = "留言上传中";
+  static constexpr const char* kUploadingAlert = "留言上传中，请稍等";
+  static constexpr const char* kUploadFailed = "语音留言上传失败，请重新录制";
+  static constexpr const char* kDiscardTitle = "删除";
 
   std::string className() const override { return "SVKETDisposeHomeWorkResultVC"; }
   void viewDidLoad() override;
@@ -52,6 +65,12 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   void selectDate();
   void disposeHomeWork();
   void goBack();
+  // The remark mode button: voice ("1") and typed text ("2") in turn.
+  void remark();
+  // The recorded remark's play button (plays it, or stops it) and discard button.
+  void playRemark();
+  void discardRemark();
+  void handleLongPress(ui::GestureRecognizer& press);
   // 23:00 of the day after `now`, local time.
   static rt::Date defaultDeadline(rt::Date now);
 
@@ -66,6 +85,16 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   const std::shared_ptr<ui::TableView>& tableView() const { return tableView_; }
   const std::shared_ptr<ui::Label>& tipLabel() const { return tipLabel_; }
   const std::shared_ptr<ui::TextView>& reMarkTextView() const { return reMarkTextView_; }
+  const std::string& remarkType() const { return remarkType_; }
+  const std::shared_ptr<ui::View>& remarkView() const { return remarkView_; }
+  const std::shared_ptr<ui::Label>& remarkLabel() const { return remarkLabel_; }
+  const std::shared_ptr<ui::Button>& remarkBtn() const { return remarkBtn_; }
+  const std::shared_ptr<ui::Button>& soundBtn() const { return soundBtn_; }
+  const std::shared_ptr<ui::Button>& cancelBtn() const { return cancelBtn_; }
+  const std::shared_ptr<ui::Label>& duration() const { return duration_; }
+  const std::shared_ptr<TeacherVoiceRecorder>& voiceRecorder() const { return voiceRecorder_; }
+  // The recorded remark (uploading, uploaded or failed); null when none.
+  const std::shared_ptr<TeacherVoiceNote>& voiceNote() const { return voiceNote_; }
   const std::shared_ptr<ui::View>& disposeView() const { return disposeView_; }
   const std::shared_ptr<ui::Button>& commitBtn() const { return commitBtn_; }
   const std::shared_ptr<SVKESCountView>& countView() const { return countView_; }
@@ -102,6 +131,8 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   void published();
   void disposeHomeWorkSuccess();
   void stopIndicator();
+  void showVoiceControls();
+  void voiceUploaded(const TeacherVoiceNote& note);
 
   std::shared_ptr<HomeworkPublisher> publisher_;
   std::vector<HomeworkPublisher::TeacherClass> classes_;
@@ -122,4 +153,15 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   std::shared_ptr<SVKESCountView> countView_;
   std::shared_ptr<MyIndicatorView> myIndicatorView_;
   std::shared_ptr<ui::View> successView_;
+  std::string remarkType_ = "1";
+  std::shared_ptr<ui::View> remarkView_;
+  std::shared_ptr<ui::Label> remarkLabel_;
+  std::shared_ptr<ui::Button> remarkBtn_;
+  std::shared_ptr<ui::Button> soundBtn_;
+  std::shared_ptr<ui::Button> cancelBtn_;
+  std::shared_ptr<ui::Label> duration_;
+  std::shared_ptr<ui::GestureRecognizer> longPress_;
+  std::shared_ptr<TeacherVoiceRecorder> voiceRecorder_;
+  std::shared_ptr<TeacherVoiceNote> voiceNote_;
+  std::filesystem::path voiceFile_;  // the recording of the press under way
 };

@@ -65,8 +65,13 @@ rt::Json HomeworkPublishing::getTheSelectedClassMsgByTest(const std::vector<SVKE
   return list;
 }
 
+bool HomeworkPublishing::isVoice(const HomeworkRemark& remark) {
+  return remark.mode == "1" && !remark.fileKey.empty();
+}
+
 std::string HomeworkPublishing::remarkText(const HomeworkRemark& remark) {
   if (remark.mode == "2" && !remark.text.empty()) return remark.text;
+  if (isVoice(remark)) return remark.fileKey;
   return kNoRemark;
 }
 
@@ -82,7 +87,7 @@ rt::Json HomeworkPublishing::readAlongBody(const ReadAlongHomework& homework) {
   body["classList"] = publishing_detail::jsonText(getTheSelectedClassMsgByHomeWork(homework.classes));
   body["strCourse"] = publishing_detail::jsonText(homework.selection.strCourse);
   body["remark"] = remarkText(homework.remark);
-  body["type"] = "0";
+  body["type"] = isVoice(homework.remark) ? "1" : "0";
   body["isWord"] = homework.selection.isWord;
   body["wordNum"] = homework.selection.wordNum;
   body["strWord"] = homework.selection.strWord;
@@ -99,7 +104,7 @@ rt::Json HomeworkPublishing::mockExamBody(const MockExamHomework& homework) {
   body["selClass"] = publishing_detail::jsonText(getTheSelectedClassMsgByTest(homework.classes));
   body["content"] = publishing_detail::jsonText(homework.testArray);
   body["note"] = remarkText(homework.remark);
-  body["noteType"] = 1;
+  body["noteType"] = isVoice(homework.remark) ? 2 : 1;
   body["publishKind"] = 2;
   body["bookName"] = homework.bookName;
   return body;

@@ -5,9 +5,10 @@
 // chosen group; read-along homework sends them as one object keyed by class
 // id ("name|group,group"), mock-exam homework as one {"m_Item1", "m_Item2",
 // "m_Item3"} object per class. The class lists, the course list and the paper
-// list travel as JSON text inside the JSON body. A voice remark cannot be
-// sent, so every remark other than typed text goes as "无留言". Pure
-// functions; no state, no thread.
+// list travel as JSON text inside the JSON body. A voice remark goes as the
+// file key of its uploaded recording (read-along "type" "1", mock exam
+// "noteType" 2); a remark with neither typed text nor an uploaded voice
+// goes as "无留言". Pure functions; no state, no thread.
 
 #include <string>
 #include <vector>
@@ -25,10 +26,12 @@ struct ChosenGroup {
   rt::Json groupId;
 };
 
-// The remark as the last step holds it: mode "2" typed text, "1" voice.
+// The remark as the last step holds it: mode "2" typed text, "1" voice
+// (`fileKey` the uploaded recording's key, empty when none).
 struct HomeworkRemark {
   std::string mode = "2";
   std::string text;
+  std::string fileKey;
 };
 
 struct ReadAlongHomework {
@@ -68,8 +71,11 @@ class HomeworkPublishing {
   static rt::Json getTheSelectedClassMsgByHomeWork(const std::vector<SVKETClazz>& classes);
   // [{"m_Item1": id, "m_Item2": name, "m_Item3": "<group ids>"}, ...]
   static rt::Json getTheSelectedClassMsgByTest(const std::vector<SVKETClazz>& classes);
-  // The remark text sent: typed text as typed (not trimmed), else "无留言".
+  // The remark text sent: typed text as typed (not trimmed), a voice's file
+  // key, else "无留言".
   static std::string remarkText(const HomeworkRemark& remark);
+  // Whether the remark goes as a voice.
+  static bool isVoice(const HomeworkRemark& remark);
   // The deadline as "yyyy-MM-dd HH:mm:ss" in the device's time zone.
   static std::string deadlineText(rt::Date date);
 

@@ -22,7 +22,8 @@ class TeacherComment {
   // The text with white space and line ends trimmed at both ends.
   static std::string trimmed(const std::string& text);
   static std::string encode(const std::string& text);
-  // The query after the API host: token, kind (0 text), encoded text, teacher, pupil work.
+  // The query after the API host: token, kind (0 text, 1 a voice's file key),
+  // encoded text, teacher, pupil work.
   static std::string pathAndQuery(const std::string& accessToken, int type, const std::string& text,
                                   int userId, long long swId);
   // A reply whose "ret" reads "0": whether it confirms the comment ("data"

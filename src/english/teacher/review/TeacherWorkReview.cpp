@@ -45,11 +45,11 @@ void TeacherWorkReview::getPaperAnswer(const rt::Json& pupilId) {
   get(34, {{"doworkid", pupilId}}, kPaperAnswerTag);
 }
 
-void TeacherWorkReview::sendComment(long long swId, const std::string& text) {
+void TeacherWorkReview::sendComment(long long swId, const std::string& text, int kind) {
   auto session = SVKECSXYY::shareSingleton();
   const std::string url =
       EnglishHosts::current().apiBaseURL +
-      TeacherComment::pathAndQuery(session->access_token, 0, text, session->userId, swId);
+      TeacherComment::pathAndQuery(session->access_token, kind, text, session->userId, swId);
   auto request = net::HttpRequest::requestWithURL(url);
   std::weak_ptr<TeacherWorkReview> weak = shared_from_this();
   request->setCompletionBlock([weak](net::HttpRequest& r) {

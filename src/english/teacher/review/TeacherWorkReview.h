@@ -48,10 +48,11 @@ class TeacherWorkReview : public SVRequestControllerDelegate,
   void loadWorkDetailData();
   // A mock exam pupil's answers (type 34), by the pupil's "id".
   void getPaperAnswer(const rt::Json& pupilId);
-  // Sends a written comment on a pupil's work (by its "swId"). Reports
+  // Sends a comment on a pupil's work (by its "swId"): kind 0 a written
+  // text, 1 a voice (the text is its recording's file key). Reports
   // Commented or CommentRefused when the server answers with "ret" "0", then
   // CommentEnded whatever the outcome; the pupils are asked for again.
-  void sendComment(long long swId, const std::string& text);
+  void sendComment(long long swId, const std::string& text, int kind = 0);
   // Sends the mark request, or gives the alert text when there is nothing to mark.
   std::string mark();
 

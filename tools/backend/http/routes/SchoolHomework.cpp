@@ -264,7 +264,7 @@ void SchoolHomework::publishReadAlong(const EnglishRoutes::Account& teacher, con
   }
   const long long now = BackendClock::nowMillis();
   const long long deadline = deadlineOf(field(body, "endTime"));
-  const auto [msgType, msgcont] = remarkOf(field(body, "remark"), field(body, "type") == "1");
+  const auto [msgType, msgcont] = voiceAddressed(remarkOf(field(body, "remark"), field(body, "type") == "1"));
   std::vector<std::int64_t> published;
   {
     std::lock_guard lock(mutex_);
@@ -305,7 +305,7 @@ void SchoolHomework::publishMockExam(const EnglishRoutes::Account& teacher, cons
   const long long deadline = deadlineOf(field(body, "endTime"));
   // Publishing's note kinds (1 text, 2 voice) as the pupils' rows carry them.
   const int noteKind = rt::intValue(rt::valueForKey(body, "noteType"));
-  const auto [noteType, note] = remarkOf(field(body, "note"), noteKind == 2);
+  const auto [noteType, note] = voiceAddressed(remarkOf(field(body, "note"), noteKind == 2));
   std::vector<std::int64_t> homeworks;
   std::vector<std::int64_t> published;
   {
@@ -391,11 +391,26 @@ void SchoolHomework::submitAnswers(std::int64_t pupilId, const rt::Json& answers
 }
 
 void SchoolHomework::commented(const std::string& swId, int type, const std::string& text) {
-  std::lock_guard lock(mutex_);
-  auto it = pupilWorks_.find(std::strtoll(swId.c_str(), nullptr, 10));
-  if (it == pupilWorks_.end()) return;
-  it->second.remarkType = type == 1 ? 1 : 0;
-  it->second.remark = text;
+  std::int64_t detId = 0;
+  {
+    std::lock_guard lock(mutex_);
+    auto it = pupilWorks_.find(std::strtoll(swId.c_str(), nullptr, 10));
+    if (it == pupilWorks_.end()) return;
+    const auto [kind, remark] = voiceAddressed({type == 1 ? 1 : 0, text});
+    it->second.remarkType = kind;
+    it->second.remark = remark;
+    detId = it->second.detId;
+  }
+  // The review shows a voice comment at the address the pupil plays it from.
+  publishToReview(detId);
+}
+
+std::pair<int, std::string> SchoolHomework::voiceAddressed(std::pair<int, std::string> remark) const {
+  if (remark.first != 1) return remark;
+  // A voice is the file key of its upload; without one there is no remark.
+  const std::string address = recordingAddresses(remark.second);
+  if (address.empty()) return {-1, ""};
+  return {1, address};
 }
 
 void SchoolHomework::readingMarked(const std::vector<std::string>& detIds) {

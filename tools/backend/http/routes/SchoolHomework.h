@@ -12,6 +12,9 @@
 // count and recordings (addressed on the file server that took the upload);
 // the work's completed count and average follow. A teacher's comment reaches
 // the pupil's row ("remark", "remarkType"); a mark sets the pupils' "isMark".
+// A voice remark (read-along "type" "1", mock exam "noteType" 2) and a voice
+// comment (kind 1) come as the file key of their upload and reach the rows as
+// its address on the file server ("msgType"/"noteType"/"remarkType" 1).
 // Seeded rows set on the routes stay, after the published ones.
 //
 // It answers through the hooks of EnglishRoutes, TeacherReviewRoutes and
@@ -25,6 +28,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/runtime/core/Json.h"
@@ -129,6 +133,8 @@ class SchoolHomework {
   // The pupils of the groups, each once (mutex_ held).
   std::vector<std::int64_t> pupilsOf(const std::set<std::int64_t>& groups) const;
   std::string recordingAddresses(const std::string& keys) const;
+  // A remark of kind 1 (voice) with its key turned into an address.
+  std::pair<int, std::string> voiceAddressed(std::pair<int, std::string> remark) const;
   rt::Json pupilRow(const PupilWork& work) const;  // mutex_ held
   rt::Json mockRow(const MockPupil& pupil) const;  // mutex_ held
   std::string nameOf(std::int64_t userId) const;
