@@ -1,5 +1,6 @@
 #include "platform/media/WavFileSource.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>

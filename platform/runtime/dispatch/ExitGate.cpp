@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <thread>
@@ -25,10 +26,11 @@ ExitGateState& exitGateState() { return rt::untilExit<ExitGateState>(); }
 // Pieces of work this thread is inside of (work may run work: sync, nested run loops).
 thread_local int tExitGateDepth = 0;
 
-// Installed during static initialisation, before any handler that main() installs.
+// Installed during static initialisation, before any handler that main() installs;
+// on_exit hands it the status the process is ending with.
 const bool kExitGateInstalled = [] {
   exitGateState();
-  return std::atexit([] { ExitGate::close(); }) == 0;
+  return on_exit([](int status, void*) { ExitGate::close(status); }, nullptr) == 0;
 }();
 
 }  // namespace
@@ -61,15 +63,26 @@ void ExitGate::leave() {
   }
 }
 
-void ExitGate::close() {
+void ExitGate::close(int status) {
   ExitGateState& state = exitGateState();
   if (state.closed.load()) return;
   state.exiting = std::this_thread::get_id();
   state.closed.store(true);
   // The exiting thread may itself be inside work (exit called from queued work).
   const int own = tExitGateDepth;
-  std::unique_lock lock(state.mutex);
-  state.changed.wait_for(lock, kDrainBound, [&] { return state.running.load() <= own; });
+  bool drained = false;
+  {
+    std::unique_lock lock(state.mutex);
+    drained = state.changed.wait_for(lock, kDrainBound, [&] { return state.running.load() <= own; });
+  }
+  if (drained) return;
+  // The statics and the libraries' finalisers would free what that work
+  // still reads (a store's statement options, a lock): it ends with the process.
+  // Plain stdio: the log's own statics may be gone already.
+  std::fprintf(stderr, "exit: queued work still running after %lld s; the process ends without its finalisers\n",
+               static_cast<long long>(kDrainBound.count()));
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 bool ExitGate::closed() { return exitGateState().closed.load(); }

@@ -12,7 +12,10 @@
 // gate: work already running on other threads is waited for (up to
 // kDrainBound), and work about to start on another thread after that is held
 // (up to kHoldBound, then dropped unrun), so that nothing it holds is destroyed
-// while the libraries go. The exiting thread itself is never held, and waits
+// while the libraries go. Work still running when the drain bound has passed
+// would read what the statics' destructors and the finalisers free: the
+// process then ends at once, with the status it was ending with, and runs
+// neither (C streams are flushed first). The exiting thread itself is never held, and waits
 // for no held thread: a sync() onto another thread drops its work at once and a
 // serial queue let go lets its thread be. Process-wide, thread-safe.
 
@@ -32,7 +35,8 @@ class ExitGate {
   static void leave();
 
   // What the exit handler does; the calling thread becomes the exiting one.
-  static void close();
+  // Ends the process with `status` when work outlives the drain bound.
+  static void close(int status = 0);
   static bool closed();
   // How many threads the closed gate holds at the moment.
   static int held();

@@ -46,7 +46,7 @@ int Shutdown::beforeExit(int exitCode) {
   }
   Singletons::resetAll();
   loop.drain();
-  ExitGate::close();
+  ExitGate::close(exitCode);
   return exitCode;
 }
 

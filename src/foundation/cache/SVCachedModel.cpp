@@ -30,8 +30,10 @@ void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, con
   }
   auto asModel = std::dynamic_pointer_cast<SVModel>(model);
   if (!asModel) return;
-  // The dictionary is made on the file queue, for the user signed in now.
-  queueStore(currentBinding(), key, [asModel]() -> std::optional<rt::Json> { return asModel->toDictionary(); });
+  // The model stays its caller's, who may change it as soon as this returns
+  // (a feed appends its next page, a praise changes a post): its dictionary is
+  // taken now, on the caller's thread; only the file write is queued.
+  storeValue(currentBinding(), asModel->toDictionary(), key);
 }
 
 void SVCachedModel::delCacheForKey(const std::string& key) { SObject()->deleteForKey(key); }

@@ -7,8 +7,9 @@
 // calls clearCacheAll at sign-out.
 //
 // Shared instance (SObject), separate from SVModelManager's. Thread-safe; a
-// model is turned into its dictionary on the cache's file queue, and a read of
-// its key right after setModelCache waits for that. Failures give nothing.
+// model is turned into its dictionary by setModelCache on the caller's thread
+// (the model stays the caller's to change), so a read of its key right after
+// finds it; only the file write is queued. Failures give nothing.
 
 #include <memory>
 #include <string>

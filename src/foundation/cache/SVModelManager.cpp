@@ -93,7 +93,6 @@ struct SVModelManager::Binding {
   }
   void put(const std::string& key, Value value) {
     std::lock_guard<std::mutex> guard(mutex);
-    queued.erase(key);
     putLocked(key, std::move(value));
   }
   void putLocked(const std::string& key, Value value) {
@@ -105,7 +104,6 @@ struct SVModelManager::Binding {
   }
   void erase(const std::string& key) {
     std::lock_guard<std::mutex> guard(mutex);
-    queued.erase(key);
     auto found = index.find(key);
     if (found == index.end()) return;
     order.erase(found->second);
@@ -113,30 +111,8 @@ struct SVModelManager::Binding {
   }
   void clear() {
     std::lock_guard<std::mutex> guard(mutex);
-    queued.clear();
     order.clear();
     index.clear();
-  }
-  // A put whose value is made on the file queue: until it lands, memory may
-  // hold an older value of the key, so reads of the key go behind it.
-  std::uint64_t queuePut(const std::string& key) {
-    std::lock_guard<std::mutex> guard(mutex);
-    return queued[key] = ++lastTicket;
-  }
-  // The value in memory, unless a put of the key is still queued (memory
-  // may then hold an older value).
-  Value findLanded(const std::string& key) {
-    std::lock_guard<std::mutex> guard(mutex);
-    return queued.count(key) != 0 ? nullptr : findLocked(key);
-  }
-  // Into memory (when there is a value) unless a later put or delete of the
-  // key came meanwhile.
-  void landQueuedPut(const std::string& key, std::uint64_t ticket, Value value) {
-    std::lock_guard<std::mutex> guard(mutex);
-    auto found = queued.find(key);
-    if (found == queued.end() || found->second != ticket) return;
-    queued.erase(found);
-    if (value) putLocked(key, std::move(value));
   }
   void setCapacity(size_t entries) {
     std::lock_guard<std::mutex> guard(mutex);
@@ -154,8 +130,6 @@ struct SVModelManager::Binding {
   size_t capacity = kDefaultMemoryCapacity;
   std::list<Entry> order;
   std::unordered_map<std::string, std::list<Entry>::iterator> index;
-  std::unordered_map<std::string, std::uint64_t> queued;  // key -> ticket of its latest queued put
-  std::uint64_t lastTicket = 0;
 };
 
 struct SVModelManager::Pending {
@@ -216,10 +190,9 @@ std::optional<rt::Json> SVModelManager::valueForKey(const std::string& key) {
 
 std::shared_ptr<const rt::Json> SVModelManager::sharedValueForKey(const std::string& key) {
   auto binding = currentBinding();
-  if (auto hit = binding->findLanded(key)) return hit;
+  if (auto hit = binding->find(key)) return hit;
   // The file is read behind the writes and deletes already queued, so a value
-  // just deleted from memory is not read back from a file not yet updated,
-  // and a put still queued has landed in memory: memory is asked again first.
+  // just deleted from memory is not read back from a file not yet updated.
   std::shared_ptr<const rt::Json> stored;
   fileQueue_->sync([&] {
     stored = binding->find(key);
@@ -232,7 +205,7 @@ void SVModelManager::valueForKey(const std::string& key,
                                  std::function<void(std::optional<rt::Json>)> completed) {
   if (!completed) return;
   auto binding = currentBinding();
-  if (auto hit = binding->findLanded(key)) {
+  if (auto hit = binding->find(key)) {
     completed(*hit);
     return;
   }
@@ -256,23 +229,6 @@ void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, rt::Jso
   auto shared = std::make_shared<const rt::Json>(std::move(value));
   binding->put(key, shared);
   enqueue([path = binding->dbPath, value = std::move(shared), key] { writeToFile(path, *value, key); });
-}
-
-void SVModelManager::queueStore(const std::shared_ptr<Binding>& binding, const std::string& key,
-                                std::function<std::optional<rt::Json>()> makeValue) {
-  const std::uint64_t ticket = binding->queuePut(key);
-  // Memory and file in one job: a delete or put of the key issued after this
-  // call is queued behind it and wins.
-  enqueue([binding, key, ticket, makeValue = std::move(makeValue)] {
-    std::optional<rt::Json> made = makeValue();
-    if (!made) {
-      binding->landQueuedPut(key, ticket, nullptr);
-      return;
-    }
-    auto shared = std::make_shared<const rt::Json>(std::move(*made));
-    binding->landQueuedPut(key, ticket, shared);
-    writeToFile(binding->dbPath, *shared, key);
-  });
 }
 
 void SVModelManager::setValue(const std::optional<rt::Json>& value, const std::string& key) {

@@ -79,11 +79,6 @@ class SVModelManager : public SVShare {
   void storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
                   const std::string& key);
   void storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key);
-  // Queues a put whose value is made on the file queue (nothing stored when
-  // makeValue gives nothing); reads of the key wait for it, so a read after
-  // the call never gives the older value.
-  void queueStore(const std::shared_ptr<Binding>& binding, const std::string& key,
-                  std::function<std::optional<rt::Json>()> makeValue);
   // Runs `job` on the file queue, counted for waitForFileWork.
   void enqueue(std::function<void()> job);
 

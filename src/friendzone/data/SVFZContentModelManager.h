@@ -6,8 +6,8 @@
 // them; rows are addressed by one index: 0 ..< pending count the pending
 // posts, then the cached posts (less `hidenCount` leading ones).
 //
-// Main thread only; save() hands the list to the model cache, which writes it
-// off the main thread. A cache entry of another class reads as an empty list.
+// Main thread only; save() hands the list to the model cache, which takes its
+// dictionary at once and writes the file off the main thread. A cache entry of another class reads as an empty list.
 // load() shares the cache's stored value with the posts, which make each
 // child's model when it is first asked for (see FriendZoneChildren).
 

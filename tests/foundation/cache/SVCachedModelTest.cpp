@@ -143,6 +143,30 @@ TEST_F(SVCachedModelTest, TheLastOfPutsAndDeletesIssuedTogetherWins) {
   }
 }
 
+// The model stays its owner's: the owner goes on changing it as soon as it
+// is handed over (the feed appends the next page, a praise renames a post),
+// while the cache's file queue still works. The cache keeps the model as it
+// was when handed over, and nothing reads it on another thread meanwhile.
+TEST_F(SVCachedModelTest, AModelChangedRightAfterItIsHandedOverIsKeptAsItWas) {
+  auto users = SVModelUsers::create();
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    // Long texts, so that each copy is a block of its own on the heap.
+    users->addObject(user(std::string(200, 'a') + std::to_string(round)));
+    const rt::Json handedOver = users->toDictionary();
+    cache_->setModelCache(users, "feed");
+    for (auto& item : users->items()) {
+      std::static_pointer_cast<SVModelUser>(item)->userName = rt::Json(std::string(300, 'b') + std::to_string(round));
+    }
+    for (int more = 0; more < 8; ++more) users->addObject(user(std::string(200, 'c')));
+    users->items().resize(static_cast<std::size_t>(round) + 1);
+    settle();
+    const auto kept = cache_->sharedValueForKey("feed");
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(*kept, handedOver);
+  }
+}
+
 TEST_F(SVCachedModelTest, WhatCannotBeRecreatedIsNotReadBack) {
   cache_->setModelCache(SVModelUserInfo::create(), "profile");  // writes no "__className"
   cache_->setModelCache(SVModelMember::createWithDictionary({{"userId", 1}}), "member");

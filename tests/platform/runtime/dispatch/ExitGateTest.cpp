@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/dispatch/Shutdown.h"
 
 namespace {
 
@@ -107,6 +108,42 @@ TEST(ExitGateTest, QueuesLeftToTheFinalDestructorsDoNotHoldTheExit) {
       ::testing::ExitedWithCode(0), "");
   // A bound on the hang only: the child ends well inside it.
   EXPECT_LT(std::chrono::steady_clock::now() - start, kHungExit);
+}
+
+// Work still running when the gate's drain bound has passed: the process
+// ends with the status it was ending with, before the statics' destructors
+// and the libraries' finalisers could free what the work reads.
+std::atomic<bool> gOutlivingCheckArmed{false};
+std::atomic<bool> gOutlivingWorkFinished{false};
+
+__attribute__((destructor)) void exitGateOutlivingWorkCheck() {
+  if (!gOutlivingCheckArmed.load()) return;
+  std::_Exit(gOutlivingWorkFinished.load() ? 4 : 3);  // 3: the finalisers ran under the work
+}
+
+TEST(ExitGateTest, WorkOutlivingTheDrainEndsTheProcessBeforeTheFinalisers) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    bool shutdownFirst;  // rt::Shutdown::beforeExit, as a program ending in order
+  };
+  for (const Case& test : {Case{"exit", false}, Case{"shutdown, then exit", true}}) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EXIT(
+        {
+          static auto* queue = new std::shared_ptr<rt::Queue>(rt::SerialQueue::create("exitgate-long"));
+          std::atomic<bool> started{false};
+          (*queue)->async([&started] {
+            started = true;
+            std::this_thread::sleep_for(rt::ExitGate::kDrainBound + std::chrono::seconds(3));
+            gOutlivingWorkFinished = true;
+          });
+          if (!exitGateSpinUntil([&] { return started.load(); }, std::chrono::seconds(5))) std::_Exit(5);
+          gOutlivingCheckArmed = true;
+          std::exit(test.shutdownFirst ? rt::Shutdown::beforeExit(7) : 7);
+        },
+        ::testing::ExitedWithCode(7), "");
+  }
 }
 
 }  // namespace
