@@ -1,12 +1,16 @@
 #include "chat/store/IncomingBatch.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "chat/store/ChatMessageTables.h"
 #include "chat/store/ChatSessionRows.h"
 #include "foundation/sqlite/SQLiteConnection.h"
+#include "foundation/sqlite/SQLiteResultSet.h"
 #include "foundation/sqlite/SQLiteStatement.h"
 
 namespace {
@@ -15,6 +19,37 @@ constexpr int32_t kChatInfoLine = -1;
 constexpr int32_t kChatSentStatus = 1;
 // The message tables whose statements one batch keeps prepared at a time.
 constexpr size_t kKeptMessageTables = 256;
+// A batch making this many tables or more raises the page cache while it runs.
+constexpr size_t kManyNewTables = 64;
+// The raised cache: the file's pages and three for each new table, at most this.
+constexpr int64_t kRaisedCacheLimitKiB = 64 * 1024;
+
+int64_t pragmaValue(SQLiteConnection& db, const std::string& name) {
+  auto rows = db.executeQuery("PRAGMA " + name);
+  return rows && rows->next() ? rows->longLongIntForColumn(name) : 0;
+}
+
+// The cache size set before (as PRAGMA cache_size gives it), or none when the
+// cache is left as it is.
+std::optional<int> raiseCacheFor(SQLiteConnection& db, size_t newTables) {
+  const int64_t before = pragmaValue(db, "cache_size");
+  const int64_t pageKiB = std::max<int64_t>(1, pragmaValue(db, "page_size") / 1024);
+  const int64_t wantedKiB = std::min<int64_t>(
+      kRaisedCacheLimitKiB, (pragmaValue(db, "page_count") + 3 * static_cast<int64_t>(newTables)) * pageKiB);
+  const int64_t beforeKiB = before < 0 ? -before : before * pageKiB;
+  if (wantedKiB <= beforeKiB) return std::nullopt;
+  if (!db.executeUpdate("PRAGMA cache_size=-" + std::to_string(wantedKiB))) return std::nullopt;
+  return static_cast<int>(before);
+}
+
+// Sets the cache size back when the batch ends, written or not.
+struct CacheRestore {
+  SQLiteConnection& db;
+  std::optional<int> before;
+  ~CacheRestore() {
+    if (before) (void)db.executeUpdate("PRAGMA cache_size=" + std::to_string(*before));
+  }
+};
 
 }  // namespace
 
@@ -55,6 +90,13 @@ bool IncomingBatch::write(SQLiteConnection& db, const std::vector<SVChatDB::Inco
     }
     sessionOf[i] = session;
   }
+  // Every CREATE makes SQLite read the schema table whole (it has no index),
+  // so a batch of many new tables reads it once per table; with the default
+  // page cache (2 MB) that table no longer stays in memory beside the new
+  // tables' pages and each read goes to the file. The batch raises the cache
+  // for as long as it writes (memory only while it lasts).
+  const CacheRestore cache{db,
+                           madeSessions.size() >= kManyNewTables ? raiseCacheFor(db, madeSessions.size()) : std::nullopt};
   for (int32_t id : madeSessions) {
     if (!ChatMessageTables::make(db, id)) return false;
   }
