@@ -66,7 +66,7 @@ void BM_NewConversationsInOneBatch(benchmark::State& state) {
 void BM_RawSqliteNewConversationTables(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool raisedCache = state.range(1) != 0;
-  int round = 0;
+  static int round = 0;  // on across repetitions and arguments: every run a new file
   for (auto _ : state) {
     state.PauseTiming();
     const auto path = SVDB::storeFolder("raw") / ("tables_" + std::to_string(++round) + ".sqlite");
