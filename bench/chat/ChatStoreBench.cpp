@@ -177,56 +177,6 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-// `count` new conversations in one batch, one message each: a table and an
-// index per conversation, besides its row and message.
-void BM_NewConversationsInOneBatch(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto db = freshStore();
-    std::vector<SVChatDB::Incoming> batch;
-    for (int i = 0; i < count; ++i) {
-      auto m = std::make_shared<MessageData>();
-      m->msgID = "n-" + std::to_string(i);
-      m->contentType = 0;
-      m->msgContent = "first message of conversation " + std::to_string(i);
-      m->creatTime = 1700000000 + i;
-      batch.push_back({m, 1, 1000 + i, std::nullopt});
-    }
-    state.ResumeTiming();
-    if (!db->storeIncoming(batch).committed) state.SkipWithError("the batch was not stored");
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-
-// Its floor: the same tables and indexes made in one transaction with the same
-// journal settings, and nothing else.
-void BM_RawSqliteNewConversationTables(benchmark::State& state) {
-  const int count = static_cast<int>(state.range(0));
-  int round = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const auto path = SVDB::storeFolder("raw") / ("tables_" + std::to_string(++round) + ".sqlite");
-    std::filesystem::create_directories(path.parent_path());
-    sqlite3* db = nullptr;
-    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    state.ResumeTiming();
-    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
-    for (int c = 1; c <= count; ++c) {
-      const std::string table = "t_message_data_" + std::to_string(c);
-      sqlite3_exec(db, MessageData::createTableSqlForSession(c).c_str(), nullptr, nullptr, nullptr);
-      sqlite3_exec(db, ("CREATE INDEX IF NOT EXISTS " + table + "_msgID ON " + table + "(msgID)").c_str(), nullptr,
-                   nullptr, nullptr);
-    }
-    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
-    state.PauseTiming();
-    sqlite3_close(db);
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * count);
-}
-
 // 10,000 conversations, each with one message, some unread.
 std::shared_ptr<SVChatDB> manyConversations() {
   static std::shared_ptr<SVChatDB> db;
@@ -286,8 +236,6 @@ void BM_Latest20Of100000(benchmark::State& state) {
 
 BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_RawSqliteThousandInsertsOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_NewConversationsInOneBatch)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-BENCHMARK(BM_RawSqliteNewConversationTables)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_RecentListTop50Of10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnreadTotalOf10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond);

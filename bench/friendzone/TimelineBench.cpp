@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // A home of its own: nothing the rows write lands in a real one.
-  std::string home = "/tmp/kelpa-timeline-bench-XXXXXX";
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-timeline-bench-XXXXXX").string();
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
   installFriendZoneServices();

@@ -1,8 +1,11 @@
 // Frames per second of the IM frame codec at 100 B, 1 KiB and 8 KiB payloads,
-// and the floor every frame pays whatever the codec does, measured in the same
-// run: its 16 header bytes XORed with the key stream of its type (computed
-// once per type, as the codec does) and the Adler-32 of its payload, once to
-// encode and once to decode.
+// and two floors measured in the same run: the arithmetic every frame pays
+// whatever the codec does (its 16 header bytes XORed with the key stream of
+// its type, computed once per type as the codec does, and the Adler-32 of its
+// payload, once to encode and once to decode), and that arithmetic with the
+// two buffers the work itself needs (the frame, which outlives the encode in
+// the socket's queue, and the received payload's bytes, which outlive the
+// receive buffer they are cut from).
 
 #include <benchmark/benchmark.h>
 
@@ -95,9 +98,44 @@ void BM_FairFloorEncodeDecode(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The fair floor with its buffers: the frame made as one new buffer of head
+// and payload, and decoded into a new buffer holding the payload, with the
+// header cipher and the checksums as above.
+void BM_FairFloorWithBuffersEncodeDecode(benchmark::State& state) {
+  const std::string payload(static_cast<size_t>(state.range(0)), 'k');
+  const std::string keyStream = Arc4Util::encodeArc4_data(std::string(16, '\0'), 0);
+  const auto adler = [](const char* data, size_t size) {
+    return static_cast<uint32_t>(
+        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+  };
+  for (auto _ : state) {
+    std::string frame(SVCoreParser::kFrameHeadLength + payload.size(), '\0');
+    std::memcpy(frame.data() + SVCoreParser::kFrameHeadLength, payload.data(), payload.size());
+    char* header = frame.data() + 5;
+    const uint32_t sum = adler(payload.data(), payload.size());
+    std::memcpy(header + 12, &sum, sizeof sum);
+    for (size_t i = 0; i < 16; ++i) header[i] ^= keyStream[i];
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+    char received[16];
+    std::memcpy(received, frame.data() + 5, sizeof received);
+    for (size_t i = 0; i < 16; ++i) received[i] ^= keyStream[i];
+    uint32_t stated = 0;
+    std::memcpy(&stated, received + 12, sizeof stated);
+    const char* body = frame.data() + SVCoreParser::kFrameHeadLength;
+    const size_t bodySize = frame.size() - SVCoreParser::kFrameHeadLength;
+    if (adler(body, bodySize) != stated) std::abort();
+    std::string bytes(body, bodySize);
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK(BM_FrameEncode)->Arg(100)->Arg(1024)->Arg(8192);
 BENCHMARK(BM_FrameDecode)->Arg(100)->Arg(1024)->Arg(8192);
 BENCHMARK(BM_FrameEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
 BENCHMARK(BM_FairFloorEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FairFloorWithBuffersEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);

@@ -25,9 +25,10 @@
 
 namespace bench {
 
-// KELPA_HOME set to a new folder under /tmp named after the program.
+// KELPA_HOME set to a new folder named after the program in the system's
+// temporary folder (TMPDIR, else /tmp).
 inline std::filesystem::path freshHome(const std::string& name) {
-  std::string pattern = "/tmp/kelpa-" + name + "-bench-XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / ("kelpa-" + name + "-bench-XXXXXX")).string();
   if (!mkdtemp(pattern.data())) std::abort();
   setenv("KELPA_HOME", pattern.c_str(), 1);
   return pattern;

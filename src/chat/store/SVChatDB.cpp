@@ -3,6 +3,9 @@
 #include <chrono>
 #include <map>
 
+#include "chat/store/ChatMessageTables.h"
+#include "chat/store/ChatSessionRows.h"
+#include "chat/store/IncomingBatch.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "chat/store/SVMediaMessage.h"
 #include "foundation/files/SafePathName.h"
@@ -14,12 +17,8 @@
 namespace {
 
 constexpr int kDefaultPageCount = 10;
-constexpr int32_t kChatInfoLine = -1;
 constexpr int32_t kArticlesContent = 5;
-constexpr int32_t kChatSentStatus = 1;
 constexpr size_t kChatStatementCache = 128;
-// The message tables whose statements one batch keeps prepared at a time.
-constexpr size_t kKeptMessageTables = 256;
 
 // A conversation renamed from the relation lists: the recent list, perhaps
 // shown before the lists arrived, reads it again.
@@ -47,28 +46,7 @@ constexpr const char* kChatIndexes[] = {
     "CREATE INDEX IF NOT EXISTS t_mediaMessage_super ON t_mediaMessage(superAutoID)",
 };
 
-constexpr const char* kSessionInsertSql =
-    "insert into t_session_history(userId,userName,avatar ,sessionType ,msgType,contentType,msgContent,creatTime,"
-    "modifyTime,unreadMsg ,institutionName,institutionId,reserve,isHidden) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-constexpr const char* kSessionUpdateSql =
-    "update t_session_history set userId=?,userName=?,avatar=? ,sessionType=? ,msgType=?,contentType=?,"
-    "msgContent=?,creatTime=?,modifyTime=?,unreadMsg =?,institutionName=?,institutionId=?,reserve=?,isHidden=? "
-    "where autoID=?";
-
-std::string messageTable(int sessionId) { return "t_message_data_" + std::to_string(sessionId); }
-
-// A message's insert into its conversation's table (21 values, see
-// MessageData::insertValues) and the lookup of a message id there.
-std::string messageInsertSql(int sessionId) {
-  return "insert into " + messageTable(sessionId) +
-         "(msgID,sessionID,userId,userName,avatar,msgType,contentType,msgContent,mediaUrl,mediaPath,creatTime,"
-         "mediaDuration ,msgSendStatus,reserve,msgRect,msgViewRect,receiveName, machineRoom,fromappid,toappid,"
-         "msgContentData) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?);";
-}
-
-std::string messageLookupSql(int sessionId) {
-  return "select 1 from " + messageTable(sessionId) + " where msgID=? limit 1";
-}
+std::string messageTable(int sessionId) { return ChatMessageTables::name(sessionId); }
 
 std::shared_ptr<MessageData> asMessage(const SVChatDB::Row& row) { return std::dynamic_pointer_cast<MessageData>(row); }
 
@@ -101,34 +79,13 @@ bool SVChatDB::createUser(const std::string& userId) {
     createTableAndAlterWithObject(&svRowClass<SVMediaMessage>);
     if (db->beginTransaction()) {
       for (const char* sql : kChatIndexes) (void)db->executeUpdate(sql);
-      for (int id : messageTableIds(*db)) (void)makeMessageTable(*db, id);
+      for (int id : ChatMessageTables::ids(*db)) (void)ChatMessageTables::make(*db, id);
       if (!db->commit()) (void)db->rollback();
     }
   }
   // Outside the store's lock: the pipeline takes its own lock, then the store's.
   SVCHChatDbOperation::sharedOperation()->storeWaitingMessages();
   return true;
-}
-
-std::vector<int> SVChatDB::messageTableIds(SQLiteConnection& db) {
-  std::vector<int> ids;
-  auto rows = db.executeQuery("select name from sqlite_master where type='table' and name like 't_message_data_%'");
-  while (rows && rows->next()) {
-    const std::string name = rows->stringForColumn("name").value_or("");
-    const std::string digits = name.substr(std::string("t_message_data_").size());
-    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-    try {
-      ids.push_back(std::stoi(digits));
-    } catch (...) {
-    }
-  }
-  return ids;
-}
-
-bool SVChatDB::makeMessageTable(SQLiteConnection& db, int32_t sessionId) {
-  const std::string table = messageTable(sessionId);
-  return db.executeUpdate(MessageData::createTableSqlForSession(sessionId)) &&
-         db.executeUpdate("CREATE INDEX IF NOT EXISTS " + table + "_msgID ON " + table + "(msgID)");
 }
 
 bool SVChatDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body) {
@@ -283,10 +240,10 @@ int SVChatDB::insertIntoDatabaseOfMediaTypeWithMessageData(MessageData& message)
           std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
     }
     if (!message.msgID.empty()) {
-      auto existing = db.executeQuery(messageLookupSql(message.sessionID), {message.msgID});
+      auto existing = db.executeQuery(ChatMessageTables::lookupSql(message.sessionID), {message.msgID});
       if (!existing || existing->next()) return;  // a duplicate, or no such table
     }
-    if (!db.executeUpdate(messageInsertSql(message.sessionID), message.insertValues())) return;
+    if (!db.executeUpdate(ChatMessageTables::insertSql(message.sessionID), message.insertValues())) return;
     // Under the lock on one connection: the row just inserted.
     result = static_cast<int>(db.lastInsertRowId());
     if (!message.subMessage) return;
@@ -401,7 +358,7 @@ bool SVChatDB::dropAllMessageHistory() {
   // Every message table of the file, hidden conversations and those beyond
   // the recent list's 50 included.
   return inTransaction([&](SQLiteConnection& db) {
-    for (int id : messageTableIds(db)) {
+    for (int id : ChatMessageTables::ids(db)) {
       if (!db.executeUpdate("drop table " + messageTable(id))) return false;
     }
     return db.executeUpdate("delete  from t_session_history ") && db.executeUpdate("delete from t_mediaMessage");
@@ -490,53 +447,20 @@ bool SVChatDB::dropLowerVersionDatabase() { return executeUpdata("drop table t_m
 
 // --- received messages, send results, totals ----------------------------------
 
-namespace {
-
-std::shared_ptr<SessionHistory> chatFindSession(SQLiteConnection& db, int32_t userId, int32_t kind) {
-  std::shared_ptr<SessionHistory> found;
-  auto rows = db.executeQuery("select * from t_session_history where userId=? and sessionType=?", {userId, kind});
-  while (rows && rows->next()) {
-    found = std::make_shared<SessionHistory>();
-    found->getDataFromFMResultSet(*rows);
-  }
-  return found;
-}
-
-std::vector<rt::Json> chatSessionUpdateValues(const SessionHistory& session) {
-  auto args = session.columnValues();
-  args.emplace_back(session.autoID);
-  return args;
-}
-
-}  // namespace
-
 int32_t SVChatDB::insertSession(SessionHistory& session) {
   int32_t id = 0;
   const bool done = inTransaction([&](SQLiteConnection& db) {
-    if (!db.executeUpdate(kSessionInsertSql, session.columnValues())) return false;
-    id = static_cast<int32_t>(db.lastInsertRowId());
-    return makeMessageTable(db, id);
+    id = ChatSessionRows::insert(db, session);
+    return id != 0 && ChatMessageTables::make(db, id);
   });
   session.autoID = done ? id : 0;
   return session.autoID;
 }
 
 bool SVChatDB::updateSessionRow(const SessionHistory& session) {
-  return executeChange(kSessionUpdateSql, chatSessionUpdateValues(session));
-}
-
-// A conversation row stored without its table (the statements do not
-// prepare) gets its table here, so its messages are kept rather than refused.
-bool SVChatDB::prepareMessageStatements(SQLiteConnection& db, int32_t sessionId,
-                                        std::unique_ptr<SQLiteStatement>& lookup,
-                                        std::unique_ptr<SQLiteStatement>& insert) {
-  const std::string lookupSql = messageLookupSql(sessionId);
-  const std::string insertSql = messageInsertSql(sessionId);
-  lookup = db.prepareStatement(lookupSql);
-  if (!lookup && !makeMessageTable(db, sessionId)) return false;
-  if (!lookup) lookup = db.prepareStatement(lookupSql);
-  insert = db.prepareStatement(insertSql);
-  return lookup && insert;
+  bool changed = false;
+  (void)executeOperate([&](SQLiteConnection& db) { changed = ChatSessionRows::update(db, session) && db.changes() > 0; });
+  return changed;
 }
 
 SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& batch) {
@@ -547,91 +471,7 @@ SVChatDB::IncomingResult SVChatDB::storeIncoming(const std::vector<Incoming>& ba
   }
   const int64_t now = chatNowSeconds();
   result.committed = inTransaction([&](SQLiteConnection& db) {
-    result.stored.assign(batch.size(), false);
-    result.sessions.clear();
-    // Three passes, so that no statement is kept across a schema change:
-    // SQLite walks every statement the connection holds at each CREATE and
-    // prepares a kept one again after it, which made a batch of n new
-    // conversations (a table and an index each) cost n times the statements
-    // of the n before it. First every message's conversation is found or
-    // made, then the new conversations' tables are made, and only then are
-    // the messages' statements prepared and run.
-    std::map<std::pair<int32_t, int32_t>, std::shared_ptr<SessionHistory>> byPair;
-    std::vector<std::shared_ptr<SessionHistory>> sessionOf(batch.size());
-    std::vector<int32_t> madeSessions;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      const Incoming& in = batch[i];
-      auto& session = byPair[{in.counterpart, in.kind}];
-      if (!session) {
-        session = chatFindSession(db, in.counterpart, in.kind);
-        if (!session) {
-          session = std::make_shared<SessionHistory>();
-          if (in.kind == 8 || in.kind == 9) session->userName = in.kind == 8 ? "移动广播" : "校园公告";
-          if (in.party) {
-            session->userName = in.party->userName;
-            session->avatar = in.party->avatar;
-          }
-          session->userId = in.counterpart;
-          session->sessionType = in.kind;
-          session->creatTime = now;
-          if (!db.executeUpdate(kSessionInsertSql, session->columnValues())) return false;
-          session->autoID = static_cast<int32_t>(db.lastInsertRowId());
-          madeSessions.push_back(session->autoID);
-        }
-        result.sessions.push_back(session);
-      }
-      sessionOf[i] = session;
-    }
-    for (int32_t id : madeSessions) {
-      if (!makeMessageTable(db, id)) return false;
-    }
-    // The two statements of each message table, prepared once per batch.
-    struct TableStatements {
-      std::unique_ptr<SQLiteStatement> lookup, insert;
-    };
-    std::map<int32_t, TableStatements> byTable;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-      const Incoming& in = batch[i];
-      MessageData& message = *in.message;
-      SessionHistory& session = *sessionOf[i];
-      message.sessionID = session.autoID;
-      message.msgSendStatus = kChatSentStatus;
-      message.autoID = 0;
-      if (message.creatTime == 0) message.creatTime = now;
-      // A batch over thousands of conversations keeps the statements of a
-      // few hundred at a time (each costs some kilobytes while kept).
-      if (byTable.size() >= kKeptMessageTables && !byTable.count(session.autoID)) byTable.clear();
-      auto& statements = byTable[session.autoID];
-      if (!statements.insert && !prepareMessageStatements(db, session.autoID, statements.lookup, statements.insert)) {
-        return false;
-      }
-      bool duplicate = false;
-      if (!message.msgID.empty()) {
-        if (!statements.lookup->bind(1, message.msgID)) return false;
-        const auto found = statements.lookup->step();
-        statements.lookup->reset();
-        if (found == SQLiteStatement::Step::kError) return false;
-        duplicate = found == SQLiteStatement::Step::kRow;
-      }
-      // A duplicate still gives the conversation its preview and time.
-      session.msgType = message.msgType;
-      session.contentType = message.contentType;
-      session.msgContent = message.msgContent;
-      session.modifyTime = message.creatTime;
-      session.userId = in.counterpart;
-      if (duplicate) continue;
-      if (!message.bindInsertValues(*statements.insert) || !statements.insert->execute()) return false;
-      message.autoID = static_cast<int32_t>(db.lastInsertRowId());
-      result.stored[i] = true;
-      if (message.contentType != kChatInfoLine) session.unreadMsg += 1;
-    }
-    byTable.clear();
-    for (const auto& session : result.sessions) {
-      if (session->modifyTime == 0) session->modifyTime = now;
-      session->isHidden = 0;
-      if (!db.executeUpdate(kSessionUpdateSql, chatSessionUpdateValues(*session))) return false;
-    }
-    return true;
+    return IncomingBatch::write(db, batch, now, result);
   });
   if (!result.committed) {
     for (const auto& in : batch) in.message->autoID = 0;

@@ -156,13 +156,6 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   // Runs `body` in one transaction on the open file under the store's lock;
   // rolled back when it answers false or the commit fails.
   bool inTransaction(const std::function<bool(SQLiteConnection&)>& body);
-  static bool makeMessageTable(SQLiteConnection& db, int32_t sessionId);
-  // The de-duplication lookup and the insert of a conversation's message
-  // table, the table made first when it is missing; false when they fail.
-  static bool prepareMessageStatements(SQLiteConnection& db, int32_t sessionId,
-                                       std::unique_ptr<SQLiteStatement>& lookup,
-                                       std::unique_ptr<SQLiteStatement>& insert);
-  static std::vector<int> messageTableIds(SQLiteConnection& db);
 
   std::function<void(bool)> mergeCompleteBlock_;  // kept during one migration
 };

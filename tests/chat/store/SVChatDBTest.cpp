@@ -249,10 +249,22 @@ TEST_F(SVChatDBTest, ABatchOfManyNewConversationsMakesTheTablesOneConversationGe
     }
     return batch;
   };
+  // The batch raises the store's page cache while it makes the tables and
+  // gives it back after.
+  auto cacheSize = [&] {
+    int64_t size = 0;
+    db_->executeQuery("PRAGMA cache_size", [&](bool hasRow, const SQLiteResultSet* row) {
+      if (hasRow) size = row->longLongIntForColumn("cache_size");
+    });
+    return size;
+  };
+  const int64_t cacheBefore = cacheSize();
+  ASSERT_NE(cacheBefore, 0);
   auto result = db_->storeIncoming(batchOf("m"));
   ASSERT_TRUE(result.committed);
   EXPECT_EQ(result.stored, std::vector<bool>(kConversations, true));
   EXPECT_EQ(scalar("select count(*) from t_session_history"), kConversations + 1);
+  EXPECT_EQ(cacheSize(), cacheBefore);
 
   // Each table's and index's definition, its number replaced, is the single one's.
   SQLiteConnection raw(file());

@@ -135,9 +135,52 @@ TEST(SVCoreParserCodecTest, DecodesEachReplyIdIntoItsClass) {
     auto message = SVCoreParser::replyMessageFor(wire::value(command));
     ASSERT_NE(message, nullptr) << wire::value(command);
     EXPECT_EQ(message->GetTypeName(), typeName) << wire::value(command);
+    // A received frame of the id: its packet holds a message of the same class.
+    SVCoreParser::Frame frame;
+    frame.mainType = wire::value(command);
+    const std::string payload = message->IsInitialized() ? message->SerializeAsString() : std::string();
+    frame.payload = payload;
+    auto received = SVCoreParser::packetFromFrame(frame);
+    if (message->IsInitialized()) {
+      ASSERT_NE(received->dataModel(), nullptr) << wire::value(command);
+      EXPECT_EQ(received->dataModel()->GetTypeName(), typeName) << wire::value(command);
+    }
   }
   for (CommandId none : {CommandId::KeepAliveAck, CommandId::ApnsMsgNoReader, CommandId::SaveMessage})
     EXPECT_EQ(SVCoreParser::replyMessageFor(wire::value(none)), nullptr);
+}
+
+// A received packet's message lives in the packet's own allocation: a pointer
+// to it keeps the packet alive, and a message set later replaces it.
+TEST(SVCoreParserCodecTest, AReceivedMessageOutlivesItsPacketsOtherOwners) {
+  const std::string frameBytes = frameOf(wire::value(CommandId::SessionCheckAck), ackWithResult(42));
+  size_t consumed = 0;
+  std::shared_ptr<SVCorePacket> packet;
+  ASSERT_TRUE(SVCoreParser::cutFrames(frameBytes, SVCoreParser::kDefaultMaxFrameLength, consumed,
+                                      [&](const SVCoreParser::Frame& f) { packet = SVCoreParser::packetFromFrame(f); })
+                  .ok());
+  ASSERT_NE(packet, nullptr);
+  auto ack = packet->dataModelAs<wire::sessionCheckAck>();
+  ASSERT_NE(ack, nullptr);
+  EXPECT_EQ(packet->dataModelPointer(), ack.get());
+  std::weak_ptr<SVCorePacket> weakPacket = packet;
+  packet.reset();
+  EXPECT_FALSE(weakPacket.expired());  // held by the message pointer
+  EXPECT_EQ(ack->dwresult(), 42u);
+  ack.reset();
+  EXPECT_TRUE(weakPacket.expired());
+
+  auto again = SVCoreParser::packetFromFrame([&] {
+    SVCoreParser::Frame f;
+    f.mainType = wire::value(CommandId::SessionCheckAck);
+    f.payload = std::string_view(frameBytes).substr(SVCoreParser::kFrameHeadLength);
+    return f;
+  }());
+  again->setDataModel(ackWithResult(7));
+  EXPECT_EQ(again->dataModelAs<wire::sessionCheckAck>()->dwresult(), 7u);
+  again->setDataModel(nullptr);
+  EXPECT_EQ(again->dataModel(), nullptr);
+  EXPECT_EQ(again->dataModelPointer(), nullptr);
 }
 
 class SVCoreParserTest : public ::testing::Test {

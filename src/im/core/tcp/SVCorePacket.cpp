@@ -16,6 +16,12 @@ void SVCorePacket::initWithType(uint32_t mainType) {
   sessionID_ = 0;
   autoNumber_ = static_cast<uint16_t>(rt::randomUInt32() & 0xFFFF);
   dataModel_.reset();
+  inline_ = nullptr;
+}
+
+std::shared_ptr<google::protobuf::Message> SVCorePacket::dataModel() const {
+  if (inline_) return std::shared_ptr<google::protobuf::Message>(shared_from_this(), inline_);
+  return dataModel_;
 }
 
 std::string SVCorePacket::description() const {

@@ -7,6 +7,8 @@
 // Made by whoever sends (a module, the socket's session check) or by the frame
 // parser for what arrives, and handed on by shared_ptr. Not synchronised: a
 // packet is filled on one queue before it is handed over and only read after.
+// A received packet is made by the frame parser with its message in the same
+// allocation (see setInlineDataModel), so it must be owned by a shared_ptr.
 
 #include <cstdint>
 #include <memory>
@@ -34,18 +36,32 @@ class SVCorePacket : public rt::Object {
   uint16_t autoNumber() const { return autoNumber_; }
   void setAutoNumber(uint16_t autoNumber) { autoNumber_ = autoNumber; }
 
-  const std::shared_ptr<google::protobuf::Message>& dataModel() const { return dataModel_; }
-  void setDataModel(std::shared_ptr<google::protobuf::Message> dataModel) { dataModel_ = std::move(dataModel); }
+  // The payload; one held inline is handed out sharing the packet.
+  std::shared_ptr<google::protobuf::Message> dataModel() const;
+  // The same without taking a reference; valid while the packet lives.
+  const google::protobuf::Message* dataModelPointer() const { return inline_ ? inline_ : dataModel_.get(); }
+  void setDataModel(std::shared_ptr<google::protobuf::Message> dataModel) {
+    dataModel_ = std::move(dataModel);
+    inline_ = nullptr;
+  }
   // The payload as the given class, or nullptr when there is none or it is of
   // another class.
   template <typename T>
   std::shared_ptr<T> dataModelAs() const {
-    return std::dynamic_pointer_cast<T>(dataModel_);
+    return std::dynamic_pointer_cast<T>(dataModel());
   }
 
   std::string className() const override { return "SVCorePacket"; }
   // "{SVCorePacket {...}}" with the five header numbers; for log lines.
   std::string description() const override;
+
+ protected:
+  // A message that is a member of the packet's own subclass (one allocation
+  // for both per received frame); null for none.
+  void setInlineDataModel(google::protobuf::Message* message) {
+    dataModel_.reset();
+    inline_ = message;
+  }
 
  private:
   uint32_t mainType_ = 0;
@@ -54,4 +70,5 @@ class SVCorePacket : public rt::Object {
   uint16_t sessionID_ = 0;
   uint16_t autoNumber_ = 0;
   std::shared_ptr<google::protobuf::Message> dataModel_;
+  google::protobuf::Message* inline_ = nullptr;
 };

@@ -51,10 +51,58 @@ rt::Status parserError(SVCoreParser::ErrorCode code, std::string message) {
   return rt::Status::Error(std::string(SVCoreParser::kErrorDomain), code, std::move(message));
 }
 
-template <typename T>
-std::shared_ptr<google::protobuf::Message> make() {
-  return std::make_shared<T>();
+// Calls make.operator()<T>() with the reply class T of the command id, or
+// returns null when the id carries none.
+template <typename Make>
+auto withReplyClass(uint32_t mainType, Make&& make) -> decltype(make.template operator()<wire::loginAck>()) {
+  switch (static_cast<CommandId>(mainType)) {
+    case CommandId::LoginAck: return make.template operator()<wire::loginAck>();
+    case CommandId::RefreshTokenAck: return make.template operator()<wire::refreshTokenAck>();
+    case CommandId::ServerPush: return make.template operator()<wire::pushMessageReq>();
+    case CommandId::QueryStatusAck: return make.template operator()<wire::queryStatusAck>();
+    case CommandId::SessionCheckAck: return make.template operator()<wire::sessionCheckAck>();
+    case CommandId::SaveMessageAck: return make.template operator()<wire::saveMessageAck>();
+    case CommandId::ChangeMessageStatusAck:
+    case CommandId::ChangeGroupMessageStatusAck: return make.template operator()<wire::changeMessageStatusAck>();
+    case CommandId::GetMessageAck:
+    case CommandId::GetGroupMessageAck: return make.template operator()<wire::getMessageAck>();
+    case CommandId::SaveMessageAckAlt: return make.template operator()<wire::saveMessageAck>();
+    case CommandId::UploadFileAck: return make.template operator()<wire::UploadFileAck>();
+    case CommandId::DownloadFileAck:
+    case CommandId::DownloadThumbnailAck: return make.template operator()<wire::FileTaskDownLoadResponse>();
+    case CommandId::DownloadFileBlock: return make.template operator()<wire::FileTaskDownLoadTrans>();
+    case CommandId::ChangeStatusAck: return make.template operator()<wire::changeStatusAck>();
+    case CommandId::FileServerEnterAck:
+    case CommandId::FileServiceQueryAck: return make.template operator()<wire::ServiceEnterAck>();
+    case CommandId::ServerListAck: return make.template operator()<wire::getServerListAck>();
+    case CommandId::ReportDeviceTokenAck: return make.template operator()<wire::AppleUserReportDeviceTokenAck>();
+    case CommandId::ApnsMsgSelfAck: return make.template operator()<wire::ApnsMsgSelfAck>();
+    case CommandId::SelectMsgSelfAck: return make.template operator()<wire::SelectMsgSelfAck>();
+    default: return nullptr;
+  }
 }
+
+// Sets the message from the payload; false (logged, message cleared) when the
+// payload does not decode.
+bool decodePayload(std::string_view payload, uint32_t mainType, google::protobuf::Message& message) {
+  const rt::Status status = wire::WireMessage::decodeInto(payload, message);
+  if (status.ok()) return true;
+  rt::Log::error("[{}] {} of command {}", kLogContext, status.toString(), mainType);
+  return false;
+}
+
+// A received packet with its reply message in the same allocation: one
+// allocation per frame instead of two (and one reference count).
+template <typename T>
+class ReceivedPacket final : public SVCorePacket {
+ public:
+  void decode(std::string_view payload) {
+    if (decodePayload(payload, mainType(), message_)) setInlineDataModel(&message_);
+  }
+
+ private:
+  T message_;
+};
 
 }  // namespace
 
@@ -150,8 +198,9 @@ rt::Result<std::string> SVCoreParser::parsePacket(const std::shared_ptr<SVCorePa
 }
 
 rt::Result<std::string> SVCoreParser::parsePacketData(const SVCorePacket& packet) {
-  if (!packet.dataModel()) return std::string();
-  return wire::WireMessage::encode(*packet.dataModel());
+  const google::protobuf::Message* message = packet.dataModelPointer();
+  if (!message) return std::string();
+  return wire::WireMessage::encode(*message);
 }
 
 void SVCoreParser::cipherHeader(uint8_t encryptType, char* header16) {
@@ -162,7 +211,7 @@ void SVCoreParser::cipherHeader(uint8_t encryptType, char* header16) {
 
 rt::Result<std::string> SVCoreParser::encodeFrame(const SVCorePacket& packet) {
   // The payload is encoded in place behind the frame head: one buffer per frame.
-  const google::protobuf::Message* message = packet.dataModel().get();
+  const google::protobuf::Message* message = packet.dataModelPointer();
   if (message && !message->IsInitialized()) return wire::WireMessage::uninitialized();
   const size_t payloadSize = message ? message->ByteSizeLong() : 0;
   if (payloadSize > static_cast<size_t>(INT_MAX)) return wire::WireMessage::invalid();
@@ -252,50 +301,33 @@ bool SVCoreParser::refuseFrameAtFront() {
 std::shared_ptr<SVCorePacket> SVCoreParser::packetFromFrame(const Frame& frame) {
   // A packet made plainly rather than by packetWithType(): its random sequence
   // number would be overwritten here anyway.
-  auto packet = std::make_shared<SVCorePacket>();
-  packet->setMainType(frame.mainType);
-  packet->setVersion(frame.version);
-  packet->setSessionID(frame.sessionID);
-  packet->setAutoNumber(frame.autoNumber);
-  parseBufferData(frame.payload, *packet);
+  const auto withHeader = [&frame](SVCorePacket& packet) {
+    packet.setMainType(frame.mainType);
+    packet.setVersion(frame.version);
+    packet.setSessionID(frame.sessionID);
+    packet.setAutoNumber(frame.autoNumber);
+  };
+  auto packet = withReplyClass(frame.mainType, [&]<typename T>() -> std::shared_ptr<SVCorePacket> {
+    auto received = std::make_shared<ReceivedPacket<T>>();
+    withHeader(*received);
+    received->decode(frame.payload);
+    return received;
+  });
+  if (!packet) {
+    packet = std::make_shared<SVCorePacket>();
+    withHeader(*packet);
+  }
   return packet;
 }
 
 std::shared_ptr<google::protobuf::Message> SVCoreParser::replyMessageFor(uint32_t mainType) {
-  switch (static_cast<CommandId>(mainType)) {
-    case CommandId::LoginAck: return make<wire::loginAck>();
-    case CommandId::RefreshTokenAck: return make<wire::refreshTokenAck>();
-    case CommandId::ServerPush: return make<wire::pushMessageReq>();
-    case CommandId::QueryStatusAck: return make<wire::queryStatusAck>();
-    case CommandId::SessionCheckAck: return make<wire::sessionCheckAck>();
-    case CommandId::SaveMessageAck: return make<wire::saveMessageAck>();
-    case CommandId::ChangeMessageStatusAck:
-    case CommandId::ChangeGroupMessageStatusAck: return make<wire::changeMessageStatusAck>();
-    case CommandId::GetMessageAck:
-    case CommandId::GetGroupMessageAck: return make<wire::getMessageAck>();
-    case CommandId::SaveMessageAckAlt: return make<wire::saveMessageAck>();
-    case CommandId::UploadFileAck: return make<wire::UploadFileAck>();
-    case CommandId::DownloadFileAck:
-    case CommandId::DownloadThumbnailAck: return make<wire::FileTaskDownLoadResponse>();
-    case CommandId::DownloadFileBlock: return make<wire::FileTaskDownLoadTrans>();
-    case CommandId::ChangeStatusAck: return make<wire::changeStatusAck>();
-    case CommandId::FileServerEnterAck:
-    case CommandId::FileServiceQueryAck: return make<wire::ServiceEnterAck>();
-    case CommandId::ServerListAck: return make<wire::getServerListAck>();
-    case CommandId::ReportDeviceTokenAck: return make<wire::AppleUserReportDeviceTokenAck>();
-    case CommandId::ApnsMsgSelfAck: return make<wire::ApnsMsgSelfAck>();
-    case CommandId::SelectMsgSelfAck: return make<wire::SelectMsgSelfAck>();
-    default: return nullptr;
-  }
+  return withReplyClass(mainType, []<typename T>() -> std::shared_ptr<google::protobuf::Message> {
+    return std::make_shared<T>();
+  });
 }
 
 void SVCoreParser::parseBufferData(std::string_view payload, SVCorePacket& packet) {
   auto message = replyMessageFor(packet.mainType());
-  if (!message) return;
-  const rt::Status status = wire::WireMessage::decodeInto(payload, *message);
-  if (!status.ok()) {
-    rt::Log::error("[{}] {} of command {}", kLogContext, status.toString(), packet.mainType());
-    return;
-  }
+  if (!message || !decodePayload(payload, packet.mainType(), *message)) return;
   packet.setDataModel(std::move(message));
 }

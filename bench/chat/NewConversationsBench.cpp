@@ -1,0 +1,121 @@
+// New conversations in one batch: `count` received messages, each from a
+// counterpart the store has never seen, stored by the chat store in one
+// transaction (a conversation row, a message table with its index and the
+// message each), against the floor of creating the same tables and indexes
+// alone in one transaction with the same journal settings and, in one of its
+// forms, the same page cache. A program of its own: at 10,000 a run takes
+// minutes, and it needs nothing but the chat store.
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat/ChatServices.h"
+#include "chat/store/SVChatDB.h"
+#include "foundation/session/CurrentUser.h"
+#include "foundation/store/SVDB.h"
+
+namespace {
+
+std::string gUser = "1";
+int gNextUser = 1;
+
+// Binds the chat store to a new user (a new, empty file).
+std::shared_ptr<SVChatDB> freshStore() {
+  gUser = std::to_string(++gNextUser);
+  auto db = SVChatDB::shareChatDB();
+  db->releaseUser();
+  if (!db->createUser(gUser)) std::abort();
+  return db;
+}
+
+// `count` new conversations in one batch, one message each: a table and an
+// index per conversation, besides its row and message.
+void BM_NewConversationsInOneBatch(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto db = freshStore();
+    std::vector<SVChatDB::Incoming> batch;
+    for (int i = 0; i < count; ++i) {
+      auto m = std::make_shared<MessageData>();
+      m->msgID = "n-" + std::to_string(i);
+      m->contentType = 0;
+      m->msgContent = "first message of conversation " + std::to_string(i);
+      m->creatTime = 1700000000 + i;
+      batch.push_back({m, 1, 1000 + i, std::nullopt});
+    }
+    state.ResumeTiming();
+    if (!db->storeIncoming(batch).committed) state.SkipWithError("the batch was not stored");
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+// Its floor: the same tables and indexes made in one transaction with the same
+// journal settings, and nothing else; with the second argument 1, with the
+// page cache the store's batch raises for them (the file's pages and three
+// for each new table, at most 64 MiB), else with SQLite's default cache.
+void BM_RawSqliteNewConversationTables(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const bool raisedCache = state.range(1) != 0;
+  static int round = 0;  // on across repetitions and arguments: every run a new file
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto path = SVDB::storeFolder("raw") / ("tables_" + std::to_string(++round) + ".sqlite");
+    std::filesystem::create_directories(path.parent_path());
+    sqlite3* db = nullptr;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    if (raisedCache) {
+      const long kib = std::min(64L * 1024, (2L + 3L * count) * 4);
+      sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
+    }
+    state.ResumeTiming();
+    sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    for (int c = 1; c <= count; ++c) {
+      const std::string table = "t_message_data_" + std::to_string(c);
+      sqlite3_exec(db, MessageData::createTableSqlForSession(c).c_str(), nullptr, nullptr, nullptr);
+      sqlite3_exec(db, ("CREATE INDEX IF NOT EXISTS " + table + "_msgID ON " + table + "(msgID)").c_str(), nullptr,
+                   nullptr, nullptr);
+    }
+    sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    state.PauseTiming();
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_NewConversationsInOneBatch)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_RawSqliteNewConversationTables)
+    ->ArgsProduct({{1000, 10000}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // A home of its own in the system's temporary folder.
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-chat-tables-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("KELPA_HOME", home.c_str(), 1);
+  CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+  installChatStore();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  SVChatDB::shareChatDB()->releaseUser();
+  std::error_code ignored;
+  std::filesystem::remove_all(home, ignored);
+  return 0;
+}
