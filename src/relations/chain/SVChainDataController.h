@@ -136,6 +136,14 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   void succeed();
   void fail(const rt::Status& error);
 
+  // Completion flags of the full road (keys of sucessStateDict).
+  static constexpr const char* kFriendFlag = "ServiceRequestFriend";
+  static constexpr const char* kFamilyFlag = "ServiceRequestFamily";
+  static constexpr const char* kClassFlag = "ServiceRequestClassList";
+  static constexpr const char* kGroupFlag = "ServiceRequestGroupList";
+  static constexpr const char* kDiscussFlag = "ServiceRequestDiscussList";
+  static constexpr const char* kPublicFlag = "ServiceRequestPublicList";
+
   std::shared_ptr<rt::Queue> queue_;  // replies, flags and count live here
   std::weak_ptr<SVChainDataControllerDelegate> chainDelegate_;
   mutable std::mutex listMutex_;       // guards listDB_
