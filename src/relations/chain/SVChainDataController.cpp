@@ -156,6 +156,11 @@ void SVChainDataController::requestAllRelationWithTime() {
 
 void SVChainDataController::send(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
                                  const rt::Json& passedOn) {
+  if (queue_->isCurrent() && batching_) {
+    // A follow-up of a list not yet committed goes once its list is.
+    afterCommit([this, type, params, anClass, passedOn] { send(type, params, anClass, passedOn); });
+    return;
+  }
   auto work = [type, params, anClass, passedOn](SVChainDataController& controller) {
     const rt::Json userInfo{{kChainGenerationKey, controller.generation_}, {kChainValueKey, passedOn}};
     (void)controller.doGetRequest(params, anClass, type, userInfo);
@@ -241,12 +246,14 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
     }
     if (setFlag) setFlag();
   }
-  const std::int32_t type = request->type();
-  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, result] {
+  Arrival arrival;
+  arrival.type = request->type();
+  arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  arrival.result = result;
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), arrival = std::move(arrival)]() mutable {
     auto controller = weak.lock();
     if (!controller) return;
-    controller->handleReply(type, passedOn, result);
+    controller->arrive(std::move(arrival));
     releaseOnMain(std::move(controller));
   });
 }
@@ -260,14 +267,91 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
     return;
   }
   if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
-  const std::int32_t type = request->type();
-  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, failure] {
+  Arrival arrival;
+  arrival.type = request->type();
+  arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  arrival.failure = failure;
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), arrival = std::move(arrival)]() mutable {
     auto controller = weak.lock();
     if (!controller) return;
-    controller->handleFailure(type, passedOn, failure);
+    controller->arrive(std::move(arrival));
     releaseOnMain(std::move(controller));
   });
+}
+
+// ---- arrivals (controller queue)
+
+void SVChainDataController::arrive(Arrival arrival) {
+  arrivals_.push_back(std::move(arrival));
+  if (arrivalsQueued_) return;
+  arrivalsQueued_ = true;
+  // Queued behind the arrivals already on the queue, so the pass finds them.
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self())] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleArrivals();
+    releaseOnMain(std::move(controller));
+  });
+}
+
+void SVChainDataController::handleArrivals() {
+  arrivalsQueued_ = false;
+  std::vector<Arrival> arrived = std::move(arrivals_);
+  arrivals_.clear();
+  // In arrival order: runs of list replies stored together; failures and
+  // notice pages (which write the notice store too) alone.
+  std::vector<Arrival> run;
+  auto storeRun = [&] {
+    if (run.size() == 1) handleArrival(run.front());
+    if (run.size() > 1) storeTogether(run);
+    run.clear();
+  };
+  for (auto& arrival : arrived) {
+    if (!arrival.result || arrival.type == kNoticeListType) {
+      storeRun();
+      handleArrival(arrival);
+      continue;
+    }
+    run.push_back(std::move(arrival));
+    if (run.size() == kRepliesPerCommit) storeRun();
+  }
+  storeRun();
+}
+
+void SVChainDataController::handleArrival(const Arrival& arrival) {
+  if (arrival.result) {
+    handleReply(arrival.type, arrival.passedOn, *arrival.result);
+  } else {
+    handleFailure(arrival.type, arrival.passedOn, arrival.failure);
+  }
+}
+
+void SVChainDataController::storeTogether(const std::vector<Arrival>& replies) {
+  const rt::Json flags = sucessStateDict_;
+  const int publicKinds = publicKinds_;
+  batching_ = true;
+  const bool committed = listDB()->performBatch([&] {
+    for (const auto& reply : replies) handleArrival(reply);
+  });
+  batching_ = false;
+  std::vector<std::function<void()>> actions = std::move(afterCommit_);
+  afterCommit_.clear();
+  if (committed) {
+    for (auto& action : actions) action();
+    return;
+  }
+  // Nothing of the batch was stored: each reply as if it had come alone.
+  sucessStateDict_ = flags;
+  publicKinds_ = publicKinds;
+  for (const auto& reply : replies) handleArrival(reply);
+}
+
+void SVChainDataController::afterCommit(std::function<void()> action) {
+  if (batching_) {
+    afterCommit_.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 void SVChainDataController::handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error) {
@@ -327,6 +411,10 @@ void SVChainDataController::checkout() {
 }
 
 void SVChainDataController::succeed() {
+  if (queue_->isCurrent() && batching_) {
+    afterCommit([this] { succeed(); });
+    return;
+  }
   rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self())] {
     auto controller = weak.lock();
     if (!controller) return;
@@ -335,6 +423,10 @@ void SVChainDataController::succeed() {
 }
 
 void SVChainDataController::fail(const rt::Status& error) {
+  if (queue_->isCurrent() && batching_) {
+    afterCommit([this, error] { fail(error); });
+    return;
+  }
   rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self()), error] {
     auto controller = weak.lock();
     if (!controller) return;
