@@ -250,12 +250,7 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
   arrival.type = request->type();
   arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
   arrival.result = result;
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), arrival = std::move(arrival)]() mutable {
-    auto controller = weak.lock();
-    if (!controller) return;
-    controller->arrive(std::move(arrival));
-    releaseOnMain(std::move(controller));
-  });
+  postArrival(std::move(arrival));
 }
 
 void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
@@ -271,6 +266,12 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
   arrival.type = request->type();
   arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
   arrival.failure = failure;
+  postArrival(std::move(arrival));
+}
+
+// ---- arrivals (controller queue)
+
+void SVChainDataController::postArrival(Arrival arrival) {
   queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), arrival = std::move(arrival)]() mutable {
     auto controller = weak.lock();
     if (!controller) return;
@@ -278,8 +279,6 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
     releaseOnMain(std::move(controller));
   });
 }
-
-// ---- arrivals (controller queue)
 
 void SVChainDataController::arrive(Arrival arrival) {
   arrivals_.push_back(std::move(arrival));

@@ -151,6 +151,8 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
     std::optional<RequestResult> result;  // else the failure
     rt::Status failure;
   };
+  // Main queue: hands an arrival to the controller queue.
+  void postArrival(Arrival arrival);
   // Controller queue: queues an arrival and, unless one is queued, the pass
   // that handles what has arrived.
   void arrive(Arrival arrival);

@@ -348,7 +348,12 @@ TEST_F(SVChainDataControllerTest, AListRepeatingItsRowsAsksForEachRowsMembersAnd
   routes->setPublics(1, accounts);
   controller->requestClassList(true);
   controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
-  waitFor([&] { return store->queryFriendsByGroupId("801", 4) && store->queryPublicWithPublicId("7", 1) && quiet(); });
+  // The follow-up requests leave once their lists are committed: wait for
+  // them, then for every request to be answered.
+  waitFor([&] {
+    return !callsTo("/v2/publicnum/menu/get").empty() && !callsTo("/v2/classes/members").empty() &&
+           store->queryFriendsByGroupId("801", 4) && quiet();
+  });
   EXPECT_EQ(callsTo("/v2/publicnum/menu/get").size(), 1u);
   EXPECT_EQ(callsTo("/v2/classes/members").size(), 1u);
   EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"701", "702"}));
