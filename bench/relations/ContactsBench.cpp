@@ -14,8 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/relations/RelationBenchRuns.h"
 #include "bench/support/BenchSupport.h"
 
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -189,13 +191,15 @@ void BM_SpellTenThousandNames(benchmark::State& state) {
 }
 BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond);
 
-// Friend models of `count` names (22,911 distinct ones at 100,000), spelled
-// once before the clock as a load after the first does.
+// Friend models of `count` names (22,911 distinct ones at 100,000), each
+// model's sort key (its name's spelling and index letter) made once before
+// the clock, as a load after the first finds it.
 std::shared_ptr<SVFriendModels> friendModels(int count) {
   auto friends = SVModel::make<SVFriendModels>();
   for (const auto& name : contactNames(count)) {
-    friends->addObject(SVFriendModel::createWithDictionary({{"userName", name}}));
-    (void)relations::cachedPinyin(name);
+    auto person = SVFriendModel::createWithDictionary({{"userName", name}});
+    (void)person->sortTextsOfKey("userName");
+    friends->addObject(person);
   }
   return friends;
 }
@@ -209,42 +213,55 @@ void BM_SortFriendModelsByKey(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortFriendModelsByKey)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortFriendModelsByKey)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond));
+});
 
-// The floor: each name's spelling taken once from the same cache, one stable
-// sort over section and spelling, and the sections cut in one pass.
+// The floor: std::stable_sort of the same models on keys made before the
+// clock (each model's section and spelling, as the store's sort takes
+// them), "#" last, then the sections cut in one pass into lists of the
+// models. Inside the clock only references to the keys are moved.
 void BM_SortFriendModelsFloor(benchmark::State& state) {
   auto friends = friendModels(static_cast<int>(state.range(0)));
-  struct Entry {
+  struct Key {
+    bool hash;
     std::string section;
     std::string spelling;
+  };
+  std::vector<Key> keys;
+  keys.reserve(friends->count());
+  for (const auto& item : friends->items()) {
+    auto texts = static_cast<const SVFriendModel&>(*item).sortTextsOfKey("userName");
+    const std::string section = texts->section.value_or("#");
+    keys.push_back(Key{section == "#", section, std::move(texts->ordering)});
+  }
+  struct Entry {
+    const Key* key;
     const std::shared_ptr<ModelObject>* item;
   };
   for (auto _ : state) {
     std::vector<Entry> entries;
-    entries.reserve(friends->count());
-    for (const auto& item : friends->items()) {
-      auto spelling = relations::cachedPinyin(static_cast<const SVFriendModel&>(*item).displayName());
-      auto section = relations::indexLetterOf(spelling);
-      entries.push_back(Entry{std::move(section), std::move(spelling), &item});
-    }
+    entries.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) entries.push_back(Entry{&keys[i], &friends->items()[i]});
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-      const bool hashA = a.section == "#";
-      const bool hashB = b.section == "#";
-      if (hashA != hashB) return hashB;
-      if (a.section != b.section) return a.section < b.section;
-      return a.spelling < b.spelling;
+      if (a.key->hash != b.key->hash) return b.key->hash;
+      if (a.key->section != b.key->section) return a.key->section < b.key->section;
+      return a.key->spelling < b.key->spelling;
     });
-    std::vector<std::pair<std::string, std::vector<std::shared_ptr<ModelObject>>>> sections;
+    std::vector<std::pair<const std::string*, std::vector<std::shared_ptr<ModelObject>>>> sections;
     for (const Entry& entry : entries) {
-      if (sections.empty() || sections.back().first != entry.section) sections.push_back({entry.section, {}});
+      if (sections.empty() || *sections.back().first != entry.key->section) {
+        sections.push_back({&entry.key->section, {}});
+      }
       sections.back().second.push_back(*entry.item);
     }
     benchmark::DoNotOptimize(sections);
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortFriendModelsFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortFriendModelsFloor)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond));
+});
 
 std::shared_ptr<SVURContactViewController> makeTab() {
   auto screen = std::dynamic_pointer_cast<SVURContactViewController>(
@@ -274,9 +291,16 @@ void popTab() {
 // The first open after start-up, in a process of its own (nothing spelled,
 // read or kept yet): the child binds the relation store as a sign-in does,
 // then at once makes the tab and waits for its friends in the laid-out
-// table, wall time from the binding's return. Returns the milliseconds, or
-// a negative number when the friends never showed.
-double firstOpenInChild() {
+// table, wall time from the binding's return. Returns the milliseconds
+// (and the process's CPU milliseconds in `cpuMs`), or a negative number when
+// the friends never showed.
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double firstOpenInChild(double& cpuMs) {
   auto& s = setup();
   (void)s;
   // Start-up has drawn a first screen: the text engine and its fonts are up.
@@ -289,6 +313,7 @@ double firstOpenInChild() {
   if (std::string(std::getenv(kChildVariable)) == "settled") {
     (void)UserSession::current()->component<relations::ContactsData>().searchLists();
   }
+  const double cpuBefore = processCpuMs();
   const auto start = std::chrono::steady_clock::now();
   auto screen = makeTab();
   auto& nav = *setup().navigation;
@@ -298,14 +323,15 @@ double firstOpenInChild() {
   setup().window->layoutIfNeeded();
   screen->tableView()->layoutIfNeeded();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  cpuMs = processCpuMs() - cpuBefore;
   // The session's work ends before the process does (its queue still reads
   // the search's lists ahead).
   UserSession::endCurrent();
   return screen->loadsApplied() >= 1 && screen->keys().size() >= 10 ? ms : -1;
 }
 
-// Runs this program again as the child and reads the time it reports.
-double runFirstOpenChild(const char* mode) {
+// Runs this program again as the child and reads the times it reports.
+double runFirstOpenChild(const char* mode, double& cpuMs) {
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return -1;
@@ -314,7 +340,7 @@ double runFirstOpenChild(const char* mode) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   double ms = -1;
-  if (std::fscanf(pipe, "%lf", &ms) != 1) ms = -1;
+  if (std::fscanf(pipe, "%lf %lf", &ms, &cpuMs) != 2) ms = -1;
   pclose(pipe);
   return ms;
 }
@@ -323,16 +349,23 @@ double runFirstOpenChild(const char* mode) {
 // ahead); Arg(1): made once that reading is done.
 void BM_ContactsTabFirstOpenAfterStartUp(benchmark::State& state) {
   setup();
+  double cpu = 0;
   for (auto _ : state) {
-    const double ms = runFirstOpenChild(state.range(0) == 0 ? "at-once" : "settled");
+    double cpuMs = 0;
+    const double ms = runFirstOpenChild(state.range(0) == 0 ? "at-once" : "settled", cpuMs);
     if (ms < 0) {
       state.SkipWithError("the child did not show the friends");
       return;
     }
     state.SetIterationTime(ms / 1000);
+    cpu += cpuMs;
   }
+  // The child's CPU time (every thread) over the same span as the wall time.
+  state.counters["child_cpu_ms"] = benchmark::Counter(cpu / static_cast<double>(state.iterations()));
 }
-BENCHMARK(BM_ContactsTabFirstOpenAfterStartUp)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ContactsTabFirstOpenAfterStartUp)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
+});
 
 // A later open (the friends read and bucketed before, the store unchanged),
 // wall time: the load runs on the contacts data's queue.
@@ -413,7 +446,9 @@ BENCHMARK(BM_SearchKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->U
 
 int main(int argc, char** argv) {
   if (std::getenv(kChildVariable) != nullptr) {
-    std::printf("%.3f\n", firstOpenInChild());
+    double cpuMs = 0;
+    const double ms = firstOpenInChild(cpuMs);
+    std::printf("%.3f %.3f\n", ms, cpuMs);
     return 0;
   }
   return bench::runBenchmarks(argc, argv, [] { setup(); });

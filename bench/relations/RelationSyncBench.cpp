@@ -5,16 +5,26 @@
 // (people and classes) in one transaction in the same run. Then 1,000
 // relation notices (friend acceptances and group joins) through the notice
 // centre: stored, de-duplicated and applied to the relation store.
+//
+// Each benchmark runs five times (repetitions) and gives the mean, median,
+// minimum and maximum of its wall time ("Time") and of the process's CPU
+// time ("CPU"; the stand-in runs in this process too, so the
+// synchronisation's CPU includes the server's). The last lines give the
+// synchronisation against the floor over the repetitions. The home is a new
+// folder under TMPDIR.
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bench/relations/RelationBenchRuns.h"
 #include "bench/support/BenchSupport.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -120,8 +130,9 @@ Setup& setup() {
   return shared;
 }
 
-double gSyncSeconds = 0;
-double gRawSeconds = 0;
+// Wall seconds of each repetition's mean run.
+std::vector<double> gSyncSeconds;
+std::vector<double> gRawSeconds;
 
 void BM_FullSynchronisation(benchmark::State& state) {
   auto& s = setup();
@@ -142,7 +153,7 @@ void BM_FullSynchronisation(benchmark::State& state) {
     total += std::chrono::duration<double>(end - start).count();
     rt::RunLoop::main().drain();
   }
-  gSyncSeconds = total / static_cast<double>(state.iterations());
+  gSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
   (void)s;
 }
 
@@ -210,7 +221,7 @@ void BM_RawSQLiteInserts(benchmark::State& state) {
     sqlite3_close(db);
     state.ResumeTiming();
   }
-  gRawSeconds = total / static_cast<double>(state.iterations());
+  gRawSeconds.push_back(total / static_cast<double>(state.iterations()));
 }
 
 void BM_ApplyNotices(benchmark::State& state) {
@@ -248,9 +259,15 @@ void BM_ApplyNotices(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_FullSynchronisation)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_RawSQLiteInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ApplyNotices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FullSynchronisation)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
+});
+BENCHMARK(BM_RawSQLiteInserts)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
+});
+BENCHMARK(BM_ApplyNotices)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
+});
 
 }  // namespace
 
@@ -260,9 +277,12 @@ int main(int argc, char** argv) {
   setup();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gSyncSeconds > 0 && gRawSeconds > 0) {
-    std::printf("10,000 relations: synchronisation %.1f ms, raw SQLite %.1f ms, ratio %.1f\n", gSyncSeconds * 1000,
-                gRawSeconds * 1000, gSyncSeconds / gRawSeconds);
+  if (!gSyncSeconds.empty() && !gRawSeconds.empty()) {
+    std::printf("10,000 relations, wall ms min/median/max of %zu and %zu runs: synchronisation %.1f/%.1f/%.1f, "
+                "raw SQLite %.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                gSyncSeconds.size(), gRawSeconds.size(), bench::lowest(gSyncSeconds) * 1000, bench::middle(gSyncSeconds) * 1000,
+                bench::highest(gSyncSeconds) * 1000, bench::lowest(gRawSeconds) * 1000, bench::middle(gRawSeconds) * 1000,
+                bench::highest(gRawSeconds) * 1000, bench::middle(gSyncSeconds) / bench::middle(gRawSeconds));
   }
   return 0;
 }

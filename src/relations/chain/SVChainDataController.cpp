@@ -23,14 +23,7 @@
 
 namespace {
 
-constexpr const char* kChainFriendFlag = "ServiceRequestFriend";
-constexpr const char* kChainFamilyFlag = "ServiceRequestFamily";
-constexpr const char* kChainClassFlag = "ServiceRequestClassList";
-constexpr const char* kChainGroupFlag = "ServiceRequestGroupList";
-constexpr const char* kChainDiscussFlag = "ServiceRequestDiscussList";
-constexpr const char* kChainPublicFlag = "ServiceRequestPublicList";
 constexpr long kChainNoUserCode = 401;
-constexpr long kChainStoreErrorCode = 99998;
 
 // The wrapper of a passed-on value: the generation it was sent in.
 constexpr const char* kChainGenerationKey = "generation";
@@ -46,50 +39,10 @@ std::function<void()>& chainFlagHook() {
   return hook;
 }
 
-rt::Status chainStoreError() {
-  return SVNetWorkError::networkErrorWithMessage("本地保存失败", kChainStoreErrorCode);
-}
-
 // The controller belongs to the main queue (its request queue does): a
 // reference taken on the controller queue is let go there.
 void releaseOnMain(std::shared_ptr<SVChainDataController> controller) {
   rt::mainQueue()->async([controller = std::move(controller)] {});
-}
-
-template <typename T>
-std::shared_ptr<T> chainReplyOf(const RequestResult& result) {
-  return result.objectAs<T>();
-}
-
-// A list reply of rows the store can keep, one per id. A list read from a
-// server's array makes an empty row of each element that is no dictionary (a
-// number, a text, a list); such a row, and any other without its id, is left
-// out, so that one stray element does not fail the whole list's store step.
-// Of rows sharing an id the last is kept, as the store's replacing writes
-// would keep it, so a list repeating a row asks for its members or menus once.
-template <typename List, typename Element, typename Id>
-std::shared_ptr<List> chainListOf(const RequestResult& result, Id id) {
-  auto list = result.objectAs<List>();
-  if (!list) return nullptr;
-  std::unordered_set<std::string> seen;
-  SVModels::Items kept;
-  for (auto item = list->items().rbegin(); item != list->items().rend(); ++item) {
-    auto element = std::dynamic_pointer_cast<Element>(*item);
-    if (!element) continue;
-    const std::string key = relations::textOf((*element).*id);
-    if (!key.empty() && seen.insert(key).second) kept.push_back(*item);
-  }
-  std::reverse(kept.begin(), kept.end());
-  list->items() = std::move(kept);
-  return list;
-}
-
-// The menus request's kind for an account (its type + 240), or the list's
-// own kind when the account's type is no number that fits.
-int menuKindOf(const SVModelPublic& account, int listKind) {
-  const long long type = rt::longLongValue(account.type.value_or(listKind - 240));
-  if (type < INT_MIN + 240 || type > INT_MAX - 240) return listKind;
-  return static_cast<int>(type) + 240;
 }
 
 }  // namespace
@@ -203,6 +156,11 @@ void SVChainDataController::requestAllRelationWithTime() {
 
 void SVChainDataController::send(std::int32_t type, const rt::Json& params, const AnswerClass& anClass,
                                  const rt::Json& passedOn) {
+  if (queue_->isCurrent() && batching_) {
+    // A follow-up of a list not yet committed goes once its list is.
+    afterCommit([this, type, params, anClass, passedOn] { send(type, params, anClass, passedOn); });
+    return;
+  }
   auto work = [type, params, anClass, passedOn](SVChainDataController& controller) {
     const rt::Json userInfo{{kChainGenerationKey, controller.generation_}, {kChainValueKey, passedOn}};
     (void)controller.doGetRequest(params, anClass, type, userInfo);
@@ -288,14 +246,11 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
     }
     if (setFlag) setFlag();
   }
-  const std::int32_t type = request->type();
-  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, result] {
-    auto controller = weak.lock();
-    if (!controller) return;
-    controller->handleReply(type, passedOn, result);
-    releaseOnMain(std::move(controller));
-  });
+  Arrival arrival;
+  arrival.type = request->type();
+  arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  arrival.result = result;
+  postArrival(std::move(arrival));
 }
 
 void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
@@ -307,14 +262,95 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
     return;
   }
   if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
-  const std::int32_t type = request->type();
-  const rt::Json passedOn = rt::valueForKey(userInfo, kChainValueKey);
-  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), type, passedOn, failure] {
+  Arrival arrival;
+  arrival.type = request->type();
+  arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
+  arrival.failure = failure;
+  postArrival(std::move(arrival));
+}
+
+// ---- arrivals (controller queue)
+
+void SVChainDataController::postArrival(Arrival arrival) {
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self()), arrival = std::move(arrival)]() mutable {
     auto controller = weak.lock();
     if (!controller) return;
-    controller->handleFailure(type, passedOn, failure);
+    controller->arrive(std::move(arrival));
     releaseOnMain(std::move(controller));
   });
+}
+
+void SVChainDataController::arrive(Arrival arrival) {
+  arrivals_.push_back(std::move(arrival));
+  if (arrivalsQueued_) return;
+  arrivalsQueued_ = true;
+  // Queued behind the arrivals already on the queue, so the pass finds them.
+  queue_->async([weak = std::weak_ptr<SVChainDataController>(self())] {
+    auto controller = weak.lock();
+    if (!controller) return;
+    controller->handleArrivals();
+    releaseOnMain(std::move(controller));
+  });
+}
+
+void SVChainDataController::handleArrivals() {
+  arrivalsQueued_ = false;
+  std::vector<Arrival> arrived = std::move(arrivals_);
+  arrivals_.clear();
+  // In arrival order: runs of list replies stored together; failures and
+  // notice pages (which write the notice store too) alone.
+  std::vector<Arrival> run;
+  auto storeRun = [&] {
+    if (run.size() == 1) handleArrival(run.front());
+    if (run.size() > 1) storeTogether(run);
+    run.clear();
+  };
+  for (auto& arrival : arrived) {
+    if (!arrival.result || arrival.type == kNoticeListType) {
+      storeRun();
+      handleArrival(arrival);
+      continue;
+    }
+    run.push_back(std::move(arrival));
+    if (run.size() == kRepliesPerCommit) storeRun();
+  }
+  storeRun();
+}
+
+void SVChainDataController::handleArrival(const Arrival& arrival) {
+  if (arrival.result) {
+    handleReply(arrival.type, arrival.passedOn, *arrival.result);
+  } else {
+    handleFailure(arrival.type, arrival.passedOn, arrival.failure);
+  }
+}
+
+void SVChainDataController::storeTogether(const std::vector<Arrival>& replies) {
+  const rt::Json flags = sucessStateDict_;
+  const int publicKinds = publicKinds_;
+  batching_ = true;
+  const bool committed = listDB()->performBatch([&] {
+    for (const auto& reply : replies) handleArrival(reply);
+  });
+  batching_ = false;
+  std::vector<std::function<void()>> actions = std::move(afterCommit_);
+  afterCommit_.clear();
+  if (committed) {
+    for (auto& action : actions) action();
+    return;
+  }
+  // Nothing of the batch was stored: each reply as if it had come alone.
+  sucessStateDict_ = flags;
+  publicKinds_ = publicKinds;
+  for (const auto& reply : replies) handleArrival(reply);
+}
+
+void SVChainDataController::afterCommit(std::function<void()> action) {
+  if (batching_) {
+    afterCommit_.push_back(std::move(action));
+  } else {
+    action();
+  }
 }
 
 void SVChainDataController::handleFailure(std::int32_t type, const rt::Json& passedOn, const rt::Status& error) {
@@ -365,7 +401,7 @@ void SVChainDataController::setFlag(const char* flag) {
 
 void SVChainDataController::checkout() {
   for (const char* flag :
-       {kChainFriendFlag, kChainFamilyFlag, kChainClassFlag, kChainGroupFlag, kChainDiscussFlag, kChainPublicFlag}) {
+       {kFriendFlag, kFamilyFlag, kClassFlag, kGroupFlag, kDiscussFlag, kPublicFlag}) {
     if (!sucessStateDict_.contains(flag)) return;
   }
   sucessStateDict_ = rt::Json::object();
@@ -374,6 +410,10 @@ void SVChainDataController::checkout() {
 }
 
 void SVChainDataController::succeed() {
+  if (queue_->isCurrent() && batching_) {
+    afterCommit([this] { succeed(); });
+    return;
+  }
   rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self())] {
     auto controller = weak.lock();
     if (!controller) return;
@@ -382,292 +422,13 @@ void SVChainDataController::succeed() {
 }
 
 void SVChainDataController::fail(const rt::Status& error) {
+  if (queue_->isCurrent() && batching_) {
+    afterCommit([this, error] { fail(error); });
+    return;
+  }
   rt::mainQueue()->async([weak = std::weak_ptr<SVChainDataController>(self()), error] {
     auto controller = weak.lock();
     if (!controller) return;
     if (auto delegate = controller->chainDelegate()) delegate->refreshUserListOperationRefreshFailue(controller, error);
   });
-}
-
-// ---- reply handlers (controller queue)
-
-void SVChainDataController::handleFriends(const RequestResult& result) {
-  auto friends = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
-  if (!friends) return;
-  for (const auto& item : friends->items()) {
-    auto person = std::static_pointer_cast<SVFriendModel>(item);
-    person->groupId = rt::Json(SVFriendModel::kFriendsList);
-    person->groupOrClassType = 0;
-    updateSessionListWithModel(person, 0);
-  }
-  if (!listDB()->replaceListWithFriends(SVFriendModel::kFriendsList, friends)) {
-    fail(chainStoreError());
-    return;
-  }
-  setFlag(kChainFriendFlag);
-  succeed();
-}
-
-void SVChainDataController::handleFamily(const RequestResult& result) {
-  auto family = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
-  if (!family) {
-    fail(chainStoreError());
-    return;
-  }
-  for (const auto& item : family->items()) {
-    auto person = std::static_pointer_cast<SVFriendModel>(item);
-    person->groupId = rt::Json(SVFriendModel::kFamilyList);
-    person->groupOrClassType = 0;
-  }
-  if (!listDB()->replaceListWithFriends(SVFriendModel::kFamilyList, family)) {
-    fail(chainStoreError());
-    return;
-  }
-  // Family members who are not friends: their one-to-one conversations,
-  // begun before the lists arrived, get their names here. After the store,
-  // so a conversation begun meanwhile finds the names in the lists.
-  nameConversationsOf(family);
-  setFlag(kChainFamilyFlag);
-  succeed();
-}
-
-void SVChainDataController::handleClasses(const rt::Json& passedOn, const RequestResult& result) {
-  auto classes = chainListOf<SVModelClassInfos, SVModelClassInfo>(result, &SVModelClassInfo::classId);
-  if (!classes) {
-    fail(chainStoreError());
-    return;
-  }
-  for (const auto& item : classes->items()) updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), 4);
-  auto store = listDB();
-  if (!store->deleteOldClassInfoWithNewClassInfo(classes) || !store->insertClassInfosWithClassInfos(classes)) {
-    fail(chainStoreError());
-    return;
-  }
-  setFlag(kChainClassFlag);
-  if (rt::boolValue(passedOn)) {
-    for (const auto& item : classes->items()) {
-      requestClassMembersWithClassId(relations::textOf(std::static_pointer_cast<SVModelClassInfo>(item)->classId));
-    }
-  }
-  succeed();
-}
-
-void SVChainDataController::handleClassMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
-  if (!members) {
-    fail(chainStoreError());
-    return;
-  }
-  const std::string classId = rt::stringValue(passedOn);
-  for (const auto& item : members->items()) {
-    auto person = std::static_pointer_cast<SVFriendModel>(item);
-    person->groupId = rt::Json(classId);
-    person->groupOrClassType = 4;
-  }
-  if (!listDB()->replaceMembersOfList(classId, 4, members)) {
-    fail(chainStoreError());
-    return;
-  }
-  nameConversationsOf(members);
-  succeed();
-}
-
-void SVChainDataController::handleGroups(const rt::Json& passedOn, const RequestResult& result) {
-  auto groups = chainListOf<SVModelGroupInfos, SVModelGroupInfo>(result, &SVModelGroupInfo::groupId);
-  if (!groups) return;
-  for (const auto& item : groups->items()) updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), 1);
-  setFlag(kChainGroupFlag);
-  if (groups->count() == 0) {
-    // An empty reply keeps the stored groups.
-    succeed();
-    return;
-  }
-  auto store = listDB();
-  if (!store->deleteOldGroupInfoWithNewGroupInfo(groups) || !store->insertGroupInfosWithGroupInfos(groups)) {
-    fail(chainStoreError());
-    return;
-  }
-  if (rt::boolValue(passedOn)) {
-    for (const auto& item : groups->items()) {
-      requestGroupMembersWithGroupId(relations::textOf(std::static_pointer_cast<SVModelGroupInfo>(item)->groupId));
-    }
-  }
-  succeed();
-}
-
-void SVChainDataController::handleGroupMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainListOf<SVFriendModels, SVFriendModel>(result, &SVFriendModel::userId);
-  if (!members) {
-    fail(chainStoreError());
-    return;
-  }
-  const std::string groupId = rt::stringValue(passedOn);
-  for (const auto& item : members->items()) {
-    auto person = std::static_pointer_cast<SVFriendModel>(item);
-    person->groupId = rt::Json(groupId);
-    person->groupOrClassType = 1;
-  }
-  if (!listDB()->replaceMembersOfList(groupId, 1, members)) {
-    fail(chainStoreError());
-    return;
-  }
-  succeed();
-}
-
-void SVChainDataController::handleGroup(const RequestResult& result) {
-  auto group = chainReplyOf<SVModelGroupInfo>(result);
-  if (!group || !group->groupId) return;
-  if (listDB()->insertGroupInfoWithGroupInfo(group)) requestGroupMembersWithGroupId(relations::textOf(group->groupId));
-}
-
-void SVChainDataController::handleDiscussions(const RequestResult& result) {
-  auto discussions = chainListOf<SVModelDiscussInfos, SVModelDiscussInfo>(result, &SVModelDiscussInfo::groupId);
-  if (!discussions) return;
-  for (const auto& item : discussions->items()) {
-    if (auto model = std::dynamic_pointer_cast<SVTableModel>(item)) updateSessionListWithModel(model, 2);
-  }
-  setFlag(kChainDiscussFlag);
-  auto store = listDB();
-  // Discussions the user has left are gone from the reply: drop them with their members.
-  if (!store->deleteOldDiscussionsWithNewDiscussions(discussions)) return;
-  if (discussions->count() == 0 || !store->insertDiscussionsWithDiscussions(discussions)) return;
-  for (const auto& item : discussions->items()) {
-    if (auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(item)) {
-      requestDiscussionMembersWithDiscussId(relations::textOf(discussion->groupId));
-    }
-  }
-}
-
-void SVChainDataController::handleDiscussionMembers(const rt::Json& passedOn, const RequestResult& result) {
-  auto members = chainListOf<SVDiscussionMembers, SVDiscussionMember>(result, &SVDiscussionMember::userId);
-  if (!members) return;
-  const std::string groupId = rt::stringValue(passedOn);
-  for (const auto& item : members->items()) std::static_pointer_cast<SVDiscussionMember>(item)->groupId = rt::Json(groupId);
-  (void)listDB()->replaceDiscussionMembers(groupId, members);
-}
-
-void SVChainDataController::handleDiscussion(const RequestResult& result) {
-  auto discussion = chainReplyOf<SVModelDiscussInfo>(result);
-  if (!discussion || !discussion->groupId) return;
-  if (listDB()->insertDiscussionWithDiscussion(discussion)) {
-    requestDiscussionMembersWithDiscussId(relations::textOf(discussion->groupId));
-  }
-}
-
-void SVChainDataController::handlePublics(const rt::Json& passedOn, const RequestResult& result) {
-  auto publics = chainListOf<SVModelPublics, SVModelPublic>(result, &SVModelPublic::publicId);
-  if (!publics) return;
-  const int kind = rt::intValue(passedOn);
-  publicKinds_ |= kind == kServiceAccounts ? 1 : 2;
-  if (publicKinds_ == 3) setFlag(kChainPublicFlag);
-  const int type = kind - 240;
-  for (const auto& item : publics->items()) {
-    updateSessionListWithModel(std::static_pointer_cast<SVTableModel>(item), kind == kServiceAccounts ? 6 : 7);
-  }
-  auto store = listDB();
-  auto stale = SVModel::make<SVModelPublics>();
-  auto matched = SVModel::make<SVModelPublics>();
-  std::vector<bool> isMatched(publics->count(), false);
-  if (auto stored = store->getAllPublicsWithType(type)) {
-    for (const auto& storedItem : stored->items()) {
-      auto account = std::static_pointer_cast<SVModelPublic>(storedItem);
-      const long long id = rt::longLongValue(account->publicId.value_or(nullptr));
-      bool found = false;
-      for (size_t i = 0; i < publics->count(); ++i) {
-        auto entry = publics->objectAtIndexAs<SVModelPublic>(i);
-        if (rt::longLongValue(entry->publicId.value_or(nullptr)) != id) continue;
-        if (!isMatched[i]) matched->items().push_back(entry);
-        isMatched[i] = true;
-        entry->isCancern = account->isCancern;
-        found = true;
-        break;
-      }
-      if (!found) stale->items().push_back(account);
-    }
-  }
-  auto fresh = SVModel::make<SVModelPublics>();
-  for (size_t i = 0; i < publics->count(); ++i) {
-    if (!isMatched[i]) fresh->items().push_back(publics->objectAtIndex(i));
-  }
-  const bool ok = (stale->count() == 0 || store->deletePublicsWithPublics(stale)) &&
-                  (matched->count() == 0 || store->updatePublicWithModels(matched)) &&
-                  store->insertPublicsWithPublics(fresh);
-  if (!ok) {
-    fail(chainStoreError());
-    return;
-  }
-  succeed();
-  for (const auto& item : publics->items()) {
-    auto account = std::static_pointer_cast<SVModelPublic>(item);
-    requestPublicMenusWithPublicId(relations::textOf(account->publicId), menuKindOf(*account, kind));
-  }
-}
-
-void SVChainDataController::handleMenus(const rt::Json& passedOn, const RequestResult& result) {
-  const rt::Json& reply = result.dictionary();
-  if (!reply.is_object()) return;
-  const rt::Json& menus = rt::valueForKey(reply, "data");
-  const std::string publicId = rt::stringValue(rt::valueForKey(passedOn, "publicId"));
-  const int type = rt::intValue(rt::valueForKey(passedOn, "type")) - 240;
-  auto store = listDB();
-  auto account = store->queryPublicWithPublicId(publicId, type);
-  if (!account) return;
-  account->menus = menus.is_null() ? SVField() : SVField(menus);
-  (void)store->insertPublicWithPublic(account);
-}
-
-void SVChainDataController::handleNotices(const rt::Json& passedOn, const RequestResult& result) {
-  auto page = chainReplyOf<SVNoticeDataModel>(result);
-  if (page && page->noticeLits) SVNotificationCenter::sharedInstance()->recevieNotifications(page->noticeLits);
-  const std::int64_t nextTime = page && page->next_time ? rt::longLongValue(*page->next_time) : 0;
-  auto userDB = SVUserDB::sharedInstance();
-  if (auto record = userDB->getUserInfo()) {
-    record->next_time = static_cast<double>(nextTime);
-    (void)userDB->insertUserInfo(record);
-  }
-  const bool more = page && page->total && rt::longLongValue(*page->total) != 0;
-  if (more) {
-    getNoticeList(rt::intValue(rt::valueForKey(passedOn, "type")), nextTime,
-                  rt::intValue(rt::valueForKey(passedOn, "count")), passedOn);
-    return;
-  }
-  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFinishedNotification); });
-}
-
-// ---- conversations
-
-void SVChainDataController::updateSessionListWithModel(const std::shared_ptr<SVTableModel>& model, int sessionType) {
-  if (!model) return;
-  SVField id;
-  SVField name;
-  SVField avatar;
-  if (auto person = std::dynamic_pointer_cast<SVFriendModel>(model); person && sessionType == 0) {
-    id = person->userId, name = rt::Json(person->displayName()), avatar = person->avatar;
-  } else if (auto group = std::dynamic_pointer_cast<SVModelGroupInfo>(model); group && sessionType == 1) {
-    id = group->groupId, name = group->groupName, avatar = group->groupAvatar;
-  } else if (auto discussion = std::dynamic_pointer_cast<SVModelDiscussInfo>(model); discussion && sessionType == 2) {
-    id = discussion->groupId, name = discussion->groupName, avatar = discussion->groupAvatar;
-  } else if (auto info = std::dynamic_pointer_cast<SVModelClassInfo>(model); info && sessionType == 4) {
-    id = info->classId, name = info->className_, avatar = info->classAvatar;
-  } else if (auto account = std::dynamic_pointer_cast<SVModelPublic>(model);
-             account && (sessionType == 6 || sessionType == 7)) {
-    id = account->publicId, name = account->publicName, avatar = account->avatar;
-  } else {
-    return;
-  }
-  // A relation without a name never takes the conversation's name away.
-  if (relations::textOf(name).empty()) return;
-  const int peerId = rt::intValue(id.value_or(nullptr));
-  (void)SVSqliteMgr::sharedInstance()->chatStore()->updateSessionNameAndAvatar(
-      peerId, sessionType, relations::textOf(name), relations::textOf(avatar));
-}
-
-void SVChainDataController::nameConversationsOf(const std::shared_ptr<SVFriendModels>& people) {
-  if (!people) return;
-  auto chat = SVSqliteMgr::sharedInstance()->chatStore();
-  for (const auto& item : people->items()) {
-    auto person = std::static_pointer_cast<SVFriendModel>(item);
-    (void)chat->nameUnnamedSession(rt::intValue(person->userId.value_or(nullptr)), 0, person->displayName(),
-                                   relations::textOf(person->avatar));
-  }
 }

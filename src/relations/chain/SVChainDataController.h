@@ -24,12 +24,21 @@
 // of the controller, which serialises the completion flags, so the final
 // notice request goes exactly once per completed full road. The delegate is
 // held weakly and told on the main queue.
+//
+// List replies that have queued up meanwhile are stored in one transaction
+// of the store (up to kRepliesPerCommit), each reply's store step a savepoint
+// of it, so a failed step still leaves nothing of its list half-written. What
+// such a reply reports and the requests it sends wait for the commit; when the
+// commit fails, the replies are handled again one by one, each in its own
+// transaction, as if they had come alone. Notice pages, which also write the
+// notice store, are handled alone.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/runtime/dispatch/Queue.h"
 #include "relations/list/SVListDB.h"
@@ -57,6 +66,9 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   static constexpr long kResyncCode = 405;
   static constexpr const char* kFailureNotification = "SVFriendListFaiure_Notification";
   static constexpr const char* kFinishedNotification = "USER_LOGIN";
+  // The most list replies stored in one transaction (it holds the store's
+  // lock while they are handled).
+  static constexpr std::size_t kRepliesPerCommit = 16;
 
   static std::shared_ptr<SVChainDataController> shareInstance();
   static std::shared_ptr<SVChainDataController> create();
@@ -132,9 +144,35 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   void handlePublics(const rt::Json& passedOn, const RequestResult& result);
   void handleMenus(const rt::Json& passedOn, const RequestResult& result);
   void handleNotices(const rt::Json& passedOn, const RequestResult& result);
+  // A reply or a failure waiting on the controller queue.
+  struct Arrival {
+    std::int32_t type = 0;
+    rt::Json passedOn;
+    std::optional<RequestResult> result;  // else the failure
+    rt::Status failure;
+  };
+  // Main queue: hands an arrival to the controller queue.
+  void postArrival(Arrival arrival);
+  // Controller queue: queues an arrival and, unless one is queued, the pass
+  // that handles what has arrived.
+  void arrive(Arrival arrival);
+  void handleArrivals();
+  void handleArrival(const Arrival& arrival);
+  // Controller queue: list replies in one transaction of the store.
+  void storeTogether(const std::vector<Arrival>& replies);
+  // Runs `action` now, or after the commit of the batch being stored.
+  void afterCommit(std::function<void()> action);
   void setFlag(const char* flag);
   void succeed();
   void fail(const rt::Status& error);
+
+  // Completion flags of the full road (keys of sucessStateDict).
+  static constexpr const char* kFriendFlag = "ServiceRequestFriend";
+  static constexpr const char* kFamilyFlag = "ServiceRequestFamily";
+  static constexpr const char* kClassFlag = "ServiceRequestClassList";
+  static constexpr const char* kGroupFlag = "ServiceRequestGroupList";
+  static constexpr const char* kDiscussFlag = "ServiceRequestDiscussList";
+  static constexpr const char* kPublicFlag = "ServiceRequestPublicList";
 
   std::shared_ptr<rt::Queue> queue_;  // replies, flags and count live here
   std::weak_ptr<SVChainDataControllerDelegate> chainDelegate_;
@@ -143,5 +181,9 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   rt::Json sucessStateDict_ = rt::Json::object();  // controller queue
   std::int32_t count_ = 0;                          // controller queue
   int publicKinds_ = 0;  // controller queue: account kinds in since the road began (1 service, 2 subscription)
+  std::vector<Arrival> arrivals_;       // controller queue
+  bool arrivalsQueued_ = false;         // controller queue: a handling pass is queued
+  bool batching_ = false;               // controller queue: a batch's store steps run
+  std::vector<std::function<void()>> afterCommit_;  // controller queue: of the batch
   std::int64_t generation_ = 0;  // main queue; one per stop, so late replies are dropped
 };

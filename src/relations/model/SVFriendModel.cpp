@@ -125,20 +125,38 @@ std::string SVFriendModel::displayName() const {
   return "";
 }
 
+SVURKeyModelDelegate::SortTexts SVFriendModel::sortTexts() const {
+  // The name as displayName() gives it, read in place when it is text.
+  const SVField& field = userName_ ? userName_ : realName;
+  std::string converted;
+  const std::string* name = &converted;
+  if (field && field->is_string()) {
+    name = &field->get_ref<const std::string&>();
+  } else {
+    converted = displayName();
+  }
+  std::lock_guard lock(sortKey_.mutex);
+  if (!sortKey_.texts || sortKey_.name != *name) {
+    std::string spelling = relations::cachedPinyin(*name);
+    std::string section = relations::indexLetterOf(spelling);
+    sortKey_.texts = SortTexts{std::move(section), std::move(spelling)};
+    sortKey_.name = *name;
+  }
+  return *sortKey_.texts;
+}
+
 std::optional<std::string> SVFriendModel::sortStringOfKey(const std::string& /*key*/) const {
-  return relations::indexLetterOf(relations::cachedPinyin(displayName()));
+  return sortTexts().section;
 }
 
 std::optional<SVURKeyModelDelegate::SortTexts> SVFriendModel::sortTextsOfKey(const std::string& /*key*/) const {
-  std::string spelling = relations::cachedPinyin(displayName());
-  std::string section = relations::indexLetterOf(spelling);
-  return SortTexts{std::move(section), std::move(spelling)};
+  return sortTexts();
 }
 
 std::weak_ordering SVFriendModel::compare(const SVURKeyModelDelegate& other, const std::string& /*key*/) const {
   const auto* peer = dynamic_cast<const SVFriendModel*>(&other);
-  const std::string mine = relations::cachedPinyin(displayName());
-  const std::string theirs = peer ? relations::cachedPinyin(peer->displayName()) : std::string();
+  const std::string mine = sortTexts().ordering;
+  const std::string theirs = peer ? peer->sortTexts().ordering : std::string();
   const int order = mine.compare(theirs);
   return order < 0 ? std::weak_ordering::less : order > 0 ? std::weak_ordering::greater : std::weak_ordering::equivalent;
 }

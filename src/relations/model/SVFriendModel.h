@@ -10,9 +10,13 @@
 // row. Also the names of user roles, group roles and family relations.
 //
 // SVFriendModels is its list. Plain models; one thread at a time (the pinyin
-// cache they share is thread-safe).
+// cache they share is thread-safe), except the sort texts: a model keeps the
+// spelling and section of its name from its first sort, under a lock of its
+// own (the contacts data's queue and a search read the same kept models), and
+// spells again only when the name changed.
 
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -80,6 +84,23 @@ class SVFriendModel : public RelationRowModel, public SVURKeyModelDelegate {
   SVField verifyMsg;
   int32_t isMember = 0;
   int32_t isSelect = 0;
+
+ private:
+  // The sort texts of a name, with the name they were made from. A copy of
+  // the model starts without them.
+  struct SortKeyMemo {
+    SortKeyMemo() = default;
+    SortKeyMemo(const SortKeyMemo&) {}
+    SortKeyMemo& operator=(const SortKeyMemo&) { return *this; }
+    std::mutex mutex;
+    std::string name;  // guarded by mutex, as texts
+    std::optional<SortTexts> texts;
+  };
+
+  // The display name's spelling (ordering) and index letter (section).
+  SortTexts sortTexts() const;
+
+  mutable SortKeyMemo sortKey_;
 };
 
 class SVFriendModels : public SVModels {

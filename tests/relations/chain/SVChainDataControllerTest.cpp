@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 
+#include "foundation/sqlite/SQLiteConnection.h"
 #include "foundation/store/SVNotificationDB.h"
 #include "platform/net/http/HttpRequestQueue.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -345,12 +348,67 @@ TEST_F(SVChainDataControllerTest, AListRepeatingItsRowsAsksForEachRowsMembersAnd
   routes->setPublics(1, accounts);
   controller->requestClassList(true);
   controller->requestPublicListWith(SVChainDataController::kServiceAccounts);
-  waitFor([&] { return store->queryFriendsByGroupId("801", 4) && store->queryPublicWithPublicId("7", 1) && quiet(); });
+  // The follow-up requests leave once their lists are committed: wait for
+  // them, then for every request to be answered.
+  waitFor([&] {
+    return !callsTo("/v2/publicnum/menu/get").empty() && !callsTo("/v2/classes/members").empty() &&
+           store->queryFriendsByGroupId("801", 4) && quiet();
+  });
   EXPECT_EQ(callsTo("/v2/publicnum/menu/get").size(), 1u);
   EXPECT_EQ(callsTo("/v2/classes/members").size(), 1u);
   EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"701", "702"}));
   EXPECT_EQ(store->queryClassInfoByClassId("801")->className_, rt::Json("一班 299"));
   EXPECT_EQ(store->queryPublicWithPublicId("7", 1)->publicName, rt::Json("学校 299"));
+}
+
+// Member lists that queue up while the store is busy are stored together; the
+// list whose store step fails among them keeps its stored rows whole, the
+// others are stored, and each reply is reported.
+TEST_F(SVChainDataControllerTest, ListsStoredTogetherKeepAFailedListWhole) {
+  routes->setClassMembers("801", rt::Json::array({person(501, "韩梅梅"), person(999, "无名")}));
+  routes->setClassMembers("802", rt::Json::array({person(702, "Ann")}));
+  routes->setClassMembers("803", rt::Json::array({person(703, "Bob")}));
+  auto stored = SVModel::make<SVFriendModels>();
+  auto tom = SVFriendModel::createWithDictionary(person(701, "Tom"));
+  tom->groupId = rt::Json("801");
+  tom->groupOrClassType = 4;
+  stored->addObject(tom);
+  ASSERT_TRUE(store->replaceMembersOfList("801", 4, stored));
+  // The store refuses one person's row, so 801's step fails after its delete.
+  ASSERT_TRUE(store->inTransaction([](SQLiteConnection& connection) {
+    return connection.executeUpdate(
+        "CREATE TEMP TRIGGER refuse_999 BEFORE INSERT ON main.t_user_info WHEN NEW.userId = '999' "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+  }));
+
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> holding{false};
+  std::thread holder([&] {
+    (void)store->performBatch([&] {
+      holding = true;
+      released.wait();
+    });
+  });
+  while (!holding) std::this_thread::yield();
+  controller->requestClassMembersWithClassId("803");
+  controller->requestClassMembersWithClassId("801");
+  controller->requestClassMembersWithClassId("802");
+  const bool answered = pumpUntil([&] { return quiet(); });
+  release.set_value();
+  holder.join();
+  ASSERT_TRUE(answered);
+  waitFor([&] { return delegate->succeeded + static_cast<int>(delegate->errors.size()) >= 3; });
+
+  EXPECT_EQ(delegate->succeeded, 2);
+  ASSERT_EQ(delegate->errors.size(), 1u);
+  EXPECT_EQ(delegate->errors[0].domain(), "本地保存失败");
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("801", 4)), (std::vector<std::string>{"701"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("802", 4)), (std::vector<std::string>{"702"}));
+  EXPECT_EQ(rowIds(store->queryFriendsByGroupId("803", 4)), (std::vector<std::string>{"703"}));
+  EXPECT_TRUE(store->inTransaction([](SQLiteConnection& connection) {
+    return connection.executeUpdate("DROP TRIGGER temp.refuse_999");
+  }));
 }
 
 TEST_F(SVChainDataControllerTest, AGroupReplyWithoutGroupsKeepsTheStoredOnes) {

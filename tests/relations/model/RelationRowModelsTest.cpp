@@ -196,6 +196,27 @@ TEST(RelationRowModelsTest, SpellingsAreUpperCaseReadingsSeparatedByBlanks) {
   }
 }
 
+// A friend keeps its sort texts from its first sort; a name changed since
+// (userName set, or only a realName, or a number) is spelled again, and a
+// copy of the model sorts by its own name.
+TEST(RelationRowModelsTest, AFriendsKeptSortTextsFollowItsName) {
+  auto person = SVFriendModel::createWithDictionary({{"userName", "张三"}});
+  EXPECT_EQ(person->sortTextsOfKey("")->ordering, "ZHANG SAN");
+  person->userName_ = rt::Json("李四");
+  EXPECT_EQ(person->sortTextsOfKey("")->ordering, "LI SI");
+  EXPECT_EQ(*person->sortStringOfKey(""), "L");
+  person->userName_.reset();
+  person->realName = rt::Json("王五");
+  EXPECT_EQ(person->sortTextsOfKey("")->ordering, "WANG WU");
+  person->userName_ = rt::Json(42);
+  EXPECT_EQ(person->sortTextsOfKey("")->ordering, "42");
+  EXPECT_EQ(*person->sortStringOfKey(""), "#");
+  SVFriendModel copy = *person;
+  copy.userName_ = rt::Json("Ann");
+  EXPECT_EQ(copy.sortTextsOfKey("")->ordering, "Ann");
+  EXPECT_EQ(person->sortTextsOfKey("")->ordering, "42");
+}
+
 TEST(RelationRowModelsTest, SectionsAreInTheOrderCompareGives) {
   expectSectionsInCompareOrder<SVFriendModels, SVFriendModel>("userName");
   expectSectionsInCompareOrder<SVDiscussionMembers, SVDiscussionMember>("userName");

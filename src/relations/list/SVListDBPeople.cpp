@@ -1,0 +1,188 @@
+// The relation store's people: friends, family and member rows (t_user_info).
+
+#include "relations/list/SVListDB.h"
+
+#include <algorithm>
+#include <set>
+
+#include "foundation/model/me/SVModelDiscussInfos.h"
+#include "foundation/sqlite/SQLiteResultSet.h"
+#include "platform/runtime/values/JsonValue.h"
+#include "relations/list/PersonRowWriter.h"
+#include "relations/list/SVListDBRows.h"
+#include "relations/model/RelationValues.h"
+
+using namespace listrows;
+
+// ---- t_user_info
+
+bool SVListDB::isFriendWithUserID(const std::string& userId) {
+  if (userId.empty()) return false;
+  auto rows = select(kListFriendClass, {{"userId", userId}, {"groupId", SVFriendModel::kFriendsList}});
+  return rows && !rows->empty();
+}
+
+bool SVListDB::isFamilyWithUserID(const std::string& userId) {
+  if (userId.empty()) return false;
+  auto rows = select(kListFriendClass, {{"userId", userId}, {"groupId", SVFriendModel::kFamilyList}});
+  return rows && !rows->empty();
+}
+
+std::shared_ptr<SVFriendModel> SVListDB::queryFriendWithFriendId(const std::string& userId) {
+  if (userId.empty()) return nullptr;
+  for (const char* list : {SVFriendModel::kFriendsList, SVFriendModel::kFamilyList}) {
+    if (auto row = firstOf<SVFriendModel>(select(kListFriendClass, {{"userId", userId}, {"groupId", list}}))) return row;
+  }
+  return firstOf<SVFriendModel>(select(kListFriendClass, {{"userId", userId}}));
+}
+
+std::shared_ptr<SVFriendModels> SVListDB::queryFriendsWithFriendId(const std::string& userId) {
+  if (userId.empty()) return nullptr;
+  auto rows = select(kListFriendClass, {{"userId", userId}});
+  return listOf<SVFriendModels>(rows.value_or(TableModels{}));
+}
+
+std::shared_ptr<SVFriendModel> SVListDB::queryFriendWithFriendId(const std::string& userId, const std::string& groupId,
+                                                                 int groupOrClassType) {
+  if (userId.empty() || groupId.empty()) return nullptr;
+  return lastOf<SVFriendModel>(select(
+      kListFriendClass, {{"userId", userId}, {"groupId", groupId}, {"groupOrClassType", std::to_string(groupOrClassType)}}));
+}
+
+std::shared_ptr<SVFriendModels> SVListDB::queryFriendsByGroupId(const std::string& groupId, int type) {
+  if (groupId.empty()) return nullptr;
+  auto rows = select(kListFriendClass, {{"groupId", groupId}, {"groupOrClassType", type}});
+  if (!rows || rows->empty()) return nullptr;
+  return listOf<SVFriendModels>(*rows);
+}
+
+std::shared_ptr<SVFriendModels> SVListDB::queryUserWithTypes(const std::vector<int>& listIds) {
+  auto list = SVModel::make<SVFriendModels>();
+  for (int id : listIds) {
+    if (id == 0) break;
+    if (auto rows = queryFriendsByGroupId(std::to_string(id), 0)) {
+      for (const auto& item : rows->items()) list->items().push_back(item);
+    }
+  }
+  return list;
+}
+
+std::shared_ptr<SVFriendModels> SVListDB::queryParentOrSon(int type) {
+  std::vector<int> roles;
+  if (type == 1) roles = {103, 104};
+  else if (type == 2) roles = {105, 106};
+  else return nullptr;
+  auto list = SVModel::make<SVFriendModels>();
+  for (int role : roles) {
+    auto rows = select(kListFriendClass, {{"groupId", SVFriendModel::kFamilyList}, {"relationRole", role}});
+    if (rows) list->items().insert(list->items().end(), rows->begin(), rows->end());
+  }
+  return list;
+}
+
+std::shared_ptr<SVFriendModels> SVListDB::getAllUserInfo() {
+  auto rows = select(kListFriendClass, rt::Json::object());
+  if (!rows || rows->empty()) return nullptr;
+  return listOf<SVFriendModels>(*rows);
+}
+
+bool SVListDB::insertFriendWithFriend(const std::shared_ptr<SVFriendModel>& model) {
+  return model && update(kListFriendClass, kQueryInsert, model->storageDictionary());
+}
+
+bool SVListDB::insertFriendsWithFriends(const std::shared_ptr<SVFriendModels>& models) {
+  return listIsEmpty(models) || operatorObjectsWithObjeccts(models, kQueryInsert);
+}
+
+bool SVListDB::deleteFriendsWithFriends(const std::shared_ptr<SVFriendModels>& models) {
+  return listIsEmpty(models) || operatorObjectsWithObjeccts(models, kQueryDelete);
+}
+
+bool SVListDB::deleteUser(const std::shared_ptr<SVFriendModel>& model) {
+  return model && deleteUserWithUserId(relations::textOf(model->userId), relations::textOf(model->groupId));
+}
+
+bool SVListDB::deleteUserWithUserId(const std::string& userId, const std::string& groupId) {
+  if (userId.empty() || groupId.empty()) return false;
+  return update(kListFriendClass, kQueryDelete, {{"userId", userId}, {"groupId", groupId}});
+}
+
+bool SVListDB::deleteFriendWithFriendId(const std::string& userId) {
+  return deleteUserWithUserId(userId, SVFriendModel::kFriendsList);
+}
+
+bool SVListDB::deleteAllFriend() { return update(kListFriendClass, kQueryDelete, {{"groupId", SVFriendModel::kFriendsList}}); }
+
+bool SVListDB::deleteAllFamily() { return update(kListFriendClass, kQueryDelete, {{"groupId", SVFriendModel::kFamilyList}}); }
+
+bool SVListDB::deleteUserWithClassId(const std::string& classId) {
+  if (classId.empty()) return false;
+  return update(kListFriendClass, kQueryDelete, {{"groupId", classId}, {"groupOrClassType", 4}});
+}
+
+bool SVListDB::deleteUserWithGroupId(const std::string& groupId) {
+  if (groupId.empty()) return false;
+  return update(kListFriendClass, kQueryDelete, {{"groupId", groupId}, {"groupOrClassType", 1}});
+}
+
+bool SVListDB::bindFriendWithFriendId(const std::string& userId) {
+  auto row = queryFriendWithFriendId(userId, SVFriendModel::kFamilyList, 0);
+  if (!row) return false;
+  return bindFriendWithFriend(row);
+}
+
+bool SVListDB::bindFriendWithFriend(const std::shared_ptr<SVFriendModel>& model) {
+  if (!model) return false;
+  model->groupOrClassType = kBoundFamilyType;
+  return insertFriendWithFriend(model);
+}
+
+bool SVListDB::unBindFriendWithFriendId(const std::string& userId) {
+  if (userId.empty()) return false;
+  return update(kListFriendClass, kQueryDelete, {{"userId", userId}, {"groupOrClassType", kBoundFamilyType}});
+}
+
+bool SVListDB::insertGroupMembersWithMembers(const std::shared_ptr<SVFriendModels>& models) {
+  return insertFriendsWithFriends(models);
+}
+
+bool SVListDB::insertClassMembersWithMembers(const std::shared_ptr<SVFriendModels>& models) {
+  return insertFriendsWithFriends(models);
+}
+
+bool SVListDB::replaceListWithFriends(const std::string& listId, const std::shared_ptr<SVFriendModels>& models) {
+  if (listId.empty()) return false;
+  return inTransaction([&](SQLiteConnection& connection) {
+    std::set<std::string> bound;
+    auto rows = connection.executeQuery("SELECT userId FROM t_user_info where groupId = ? and groupOrClassType = ?",
+                                        {listId, kBoundFamilyType});
+    if (!rows) return false;
+    while (rows->next()) bound.insert(rows->stringForColumn("userId").value_or(""));
+    if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}}).boolValue()) return false;
+    if (!models) return true;
+    PersonRowWriter writer(connection);
+    for (const auto& item : models->items()) {
+      auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
+      if (!row) return false;
+      if (!bound.empty() && bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
+      if (!writer.write(*row)) return false;
+    }
+    return true;
+  });
+}
+
+bool SVListDB::replaceMembersOfList(const std::string& listId, int type, const std::shared_ptr<SVFriendModels>& models) {
+  if (listId.empty()) return false;
+  return inTransaction([&](SQLiteConnection& connection) {
+    if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}, {"groupOrClassType", type}}).boolValue()) {
+      return false;
+    }
+    if (!models) return true;
+    PersonRowWriter writer(connection);
+    for (const auto& item : models->items()) {
+      auto row = std::dynamic_pointer_cast<SVFriendModel>(item);
+      if (!row || !writer.write(*row)) return false;
+    }
+    return true;
+  });
+}
