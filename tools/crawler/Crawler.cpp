@@ -13,6 +13,7 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/modal/ProgressHUD.h"
+#include "platform/ui/controllers/AppearanceObserver.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarController.h"
@@ -115,6 +116,27 @@ void addControllersInView(const std::shared_ptr<ui::View>& view, std::vector<std
   for (const auto& child : view->subviews()) addControllersInView(child, classes);
 }
 
+// Adds to `shown` the controllers in the window now and those that appeared
+// meanwhile, however briefly.
+void addShown(const std::shared_ptr<ui::Window>& window, std::vector<std::string>& shown,
+              const std::vector<std::string>& appeared) {
+  if (window) addControllersInView(window, shown);
+  for (const auto& name : appeared) {
+    if (std::find(shown.begin(), shown.end(), name) == shown.end()) shown.push_back(name);
+  }
+}
+
+// Of the controllers that appeared during an action, those gone again.
+std::vector<std::string> goneAgain(const std::shared_ptr<ui::Window>& window, const std::vector<std::string>& appeared) {
+  std::vector<std::string> inView;
+  if (window) addControllersInView(window, inView);
+  std::vector<std::string> gone;
+  for (const auto& name : appeared) {
+    if (std::find(inView.begin(), inView.end(), name) == inView.end()) gone.push_back(name);
+  }
+  return gone;
+}
+
 std::string fileNameFor(std::size_t index, const std::string& className) {
   return fmt::format("screens/{:03}-{}.png", index, className);
 }
@@ -122,7 +144,25 @@ std::string fileNameFor(std::size_t index, const std::string& className) {
 }  // namespace
 
 Crawler::Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options)
-    : window_(std::move(window)), probe_(std::move(probe)), gaps_(gaps), options_(std::move(options)) {}
+    : window_(std::move(window)), probe_(std::move(probe)), gaps_(gaps), options_(std::move(options)) {
+  // Screens are recorded as they appear, not only as the crawler finds them
+  // after an action: one may open and close within it.
+  ui::setAppearanceObserver([this](const ui::ViewController& shown) {
+    appearing_.push_back(shown.className());
+    appeared_.insert(shown.className());
+  });
+}
+
+Crawler::~Crawler() { ui::setAppearanceObserver({}); }
+
+std::vector<std::string> Crawler::takeAppearing() {
+  std::vector<std::string> taken;
+  for (auto& name : appearing_) {
+    if (std::find(taken.begin(), taken.end(), name) == taken.end()) taken.push_back(std::move(name));
+  }
+  appearing_.clear();
+  return taken;
+}
 
 std::size_t Crawler::faultCount() const {
   std::size_t count = 0;
@@ -583,8 +623,8 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   }
 }
 
-std::string Crawler::effectOf(const AppState& before, const AppState& after,
-                              const std::vector<std::string>& missed) const {
+std::string Crawler::effectOf(const AppState& before, const AppState& after, const std::vector<std::string>& missed,
+                              const std::vector<std::string>& inPassing) const {
   std::vector<std::string> parts;
   for (const auto& name : missed) parts.push_back("asked for the unregistered screen " + name);
   const auto was = before.screen();
@@ -609,6 +649,11 @@ std::string Crawler::effectOf(const AppState& before, const AppState& after,
     for (std::size_t i = 0; i < calls.size() && i < 4; ++i) text += (i ? ", " : "") + calls[i];
     if (calls.size() > 4) text += fmt::format(" and {} more", calls.size() - 4);
     parts.push_back("sent " + text);
+  }
+  if (!inPassing.empty()) {
+    std::string names;
+    for (const auto& name : inPassing) names += (names.empty() ? "" : ", ") + name;
+    parts.push_back("showed in passing " + names);
   }
   if (after.im > before.im) parts.push_back(fmt::format("sent {} IM frame(s)", after.im - before.im));
   if (after.stores != before.stores) parts.push_back("wrote a store");
@@ -638,20 +683,25 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   const AppState before = readAppState(window_, probe_);
   glimpsed_.clear();
   if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
+  (void)takeAppearing();
   performElement(window_, element);
   const bool settled = settle();
   auto missed = rt::takeMissedClassNames();
   AppState after = readAppState(window_, probe_);
-  std::string effect = effectOf(before, after, missed);
+  auto appeared = takeAppearing();
+  std::string effect = effectOf(before, after, missed, goneAgain(window_, appeared));
   if (effect == "nothing" && settled) {
     // Work handed to another queue may answer late on a loaded machine: a
     // longer wait before a tap is taken for one that does nothing.
     settle(kPatientQuiet);
     missed = rt::takeMissedClassNames();
     after = readAppState(window_, probe_);
-    effect = effectOf(before, after, missed);
+    for (auto& name : takeAppearing()) {
+      if (std::find(appeared.begin(), appeared.end(), name) == appeared.end()) appeared.push_back(std::move(name));
+    }
+    effect = effectOf(before, after, missed, goneAgain(window_, appeared));
   }
-  if (window_) addControllersInView(window_, screens_[index].shownWith);
+  addShown(window_, screens_[index].shownWith, appeared);
 
   noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);
@@ -704,14 +754,17 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
     const AppState before = readAppState(window_, probe_);
     const ModalView modal = topModal();
     glimpsed_.clear();
+    (void)takeAppearing();
     crawl::answerModal(button);
     const bool settled = settle();
     noteFlaws(index, {});
     const auto missed = rt::takeMissedClassNames();
     const AppState after = readAppState(window_, probe_);
+    const auto appeared = takeAppearing();
+    addShown(window_, screens_[index].shownWith, appeared);
     ActionRecord record = recordOf(fmt::format("{}, then \"{}\" [{}] \"{}\"", element.label, modal.title, button,
                                                modal.buttons[button]),
-                                   effectOf(before, after, missed));
+                                   effectOf(before, after, missed, goneAgain(window_, appeared)));
     judge(record, screenClass, false, missed);
     const std::size_t at = keep(index, record, settled);
     closeModals();

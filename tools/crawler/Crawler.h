@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ struct ScreenRecord {
 class Crawler {
  public:
   Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options);
+  ~Crawler();
+  Crawler(const Crawler&) = delete;
+  Crawler& operator=(const Crawler&) = delete;
 
   void crawl();
 
@@ -105,6 +109,9 @@ class Crawler {
   const std::string& stoppedEarly() const { return stoppedEarly_; }
   // Why the start steps could not be done, or empty.
   const std::string& startFailure() const { return startFailure_; }
+  // The classes of every controller that began to appear during the crawl,
+  // however briefly it stayed (a picker that picks and closes at once).
+  const std::set<std::string>& appearedClasses() const { return appeared_; }
 
  private:
   struct Step {
@@ -144,8 +151,10 @@ class Crawler {
   // the index of its record, or -1 when it is not explored.
   int enter(const Route& given, int depth);
 
-  std::string effectOf(const AppState& before, const AppState& after,
-                       const std::vector<std::string>& missed) const;
+  // The classes that began to appear since the last call, in order, once each.
+  std::vector<std::string> takeAppearing();
+  std::string effectOf(const AppState& before, const AppState& after, const std::vector<std::string>& missed,
+                       const std::vector<std::string>& inPassing = {}) const;
   void judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
              const std::vector<std::string>& missed);
   // Notes a hang on the record, prints it and keeps it among the screen's
@@ -172,6 +181,8 @@ class Crawler {
   std::string stoppedEarly_;
   std::string startFailure_;
   std::vector<ScreenFlaw> glimpsed_;
+  std::vector<std::string> appearing_;  // since the last takeAppearing()
+  std::set<std::string> appeared_;
   double checkSeconds_ = 0;
   // The device's clock when the crawl first typed (made a post, a message).
   std::optional<std::chrono::system_clock::time_point> typedSince_;

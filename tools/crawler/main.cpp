@@ -86,6 +86,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
+#include "tools/crawler/SanitizerReports.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/EveryKindReceipt.h"
@@ -319,6 +320,16 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
     std::cout << "FAILED: the second client "
               << (ended ? "ended with " + std::to_string(*ended) : "did not end within " + std::to_string(kPeerExitBound.count()) + " s")
               << "\n" << clientSaid();
+    return false;
+  }
+  // A report printed as it exited may have left its exit code 0.
+  crawl::SanitizerReports reports;
+  std::ifstream errors(folder / "client.err");
+  reports.feed(std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
+  reports.finish();
+  if (reports.found()) {
+    std::cout << "FAILED: the second client printed a sanitizer report (\"" << reports.first() << "\"), in "
+              << (folder / "client.err").string() << "\n" << clientSaid();
     return false;
   }
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
