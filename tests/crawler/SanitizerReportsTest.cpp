@@ -82,22 +82,28 @@ TEST(SanitizerWatch, FailsARunWhoseReportTheExitCodeLost) {
   struct Case {
     const char* arguments;
     const char* report;  // what the report says, or nothing
-    int bare;            // the fixture's own exit code
-    int watched;         // the watch's
+    bool exitCodeLost;   // the fixture ends with 0 all the same
+    int code;            // the fixture's exit code when it is known
   };
+  // A leak is reported by the exiting thread itself, which then ends with
+  // the sanitizers' code (or aborts, as CI asks).
   const std::vector<Case> cases = {
-      {"--fault use-after-free", "ERROR: AddressSanitizer: heap-use-after-free", 0, 1},
-      {"--fault overflow", "runtime error: signed integer overflow", 0, 1},
-      {"--fault leak", "ERROR: LeakSanitizer: detected memory leaks", 1, 1},
-      {"--fault none", nullptr, 0, 0},
-      {"--fault none --exit 3", nullptr, 3, 3},
+      {"--fault use-after-free", "ERROR: AddressSanitizer: heap-use-after-free", true, 0},
+      {"--fault overflow", "runtime error: signed integer overflow", true, 0},
+      {"--fault leak", "ERROR: LeakSanitizer: detected memory leaks", false, -1},
+      {"--fault none", nullptr, false, 0},
+      {"--fault none --exit 3", nullptr, false, 3},
   };
   for (const auto& entry : cases) {
     SCOPED_TRACE(entry.arguments);
     const Ran bare = run(fixture + " " + entry.arguments);
-    EXPECT_EQ(bare.code, entry.bare) << bare.output;
+    if (entry.code >= 0) {
+      EXPECT_EQ(bare.code, entry.code) << bare.output;
+    } else {
+      EXPECT_NE(bare.code, 0) << bare.output;
+    }
     const Ran watched = run(watch + " " + fixture + " " + entry.arguments);
-    EXPECT_EQ(watched.code, entry.watched) << watched.output;
+    EXPECT_EQ(watched.code, entry.exitCodeLost ? 1 : bare.code) << watched.output;
     EXPECT_NE(watched.output.find("fixture: main returns"), std::string::npos) << "the output passes through";
     if (entry.report) {
       EXPECT_NE(bare.output.find(entry.report), std::string::npos) << bare.output;

@@ -489,7 +489,9 @@ int Crawler::enter(const Route& given, int depth) {
   glimpsed_.clear();
   screens_.push_back(std::move(record));
   screenIndex_[name] = index;
-  std::cout << fmt::format("screen {}: {} (route: {} steps)\n", index, name, route.steps.size()) << std::flush;
+  std::cout << fmt::format("screen {}: {} (route: {} steps) at {:.1f} s\n", index, name, route.steps.size(),
+                           std::chrono::duration<double>(SteadyClock::now() - started_).count())
+            << std::flush;
   const auto judging = SteadyClock::now();
   const auto flaws = screenFlaws(window_, look);
   checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - judging).count();
