@@ -66,6 +66,9 @@
 #include "foundation/store/SVSqliteMgr.h"
 #include "me/manager/MeManager.h"
 #include "app/shell/SVAppDelegate.h"
+#include "app/shell/SVRootViewController.h"
+#include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/app/Bundle.h"
@@ -153,9 +156,19 @@ bool signIn(const run::DemoPerson& person) {
               << "\n";
     return false;
   }
-  // The relations and the offline messages arrive after the login screen goes.
+  // The relations and the offline messages arrive after the login screen
+  // goes; the login ends ("USER_LOGIN") once the relations' notices are in,
+  // and then the discover tab's new-item poll goes out: a person looks at
+  // the tabs once they have settled.
   auto app = SVAppDelegate::sharedAppDelegate();
-  loop.runUntil([&] { return app->hasFetchRelation(); }, kSettleBound);
+  bool loginEnded = false;
+  auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(&loginEnded, SVRootViewController::kUserLogin, nullptr,
+                     [&loginEnded](const rt::Notification&) { loginEnded = true; });
+  loop.runUntil([&] { return app->hasFetchRelation() && loginEnded; }, kSettleBound);
+  center.removeObserver(&loginEnded);
+  if (!loginEnded) std::cout << "warning: the login's relations did not end within " << kSettleBound.count() << " s\n";
+  loop.runUntil([] { return net::HttpRequest::inFlightCount() == 0; }, kSettleBound);
   loop.runUntil([] { return false; }, 500ms);
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
   loop.drain();
