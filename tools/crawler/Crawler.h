@@ -32,6 +32,7 @@
 
 #include "tools/crawler/AppState.h"
 #include "tools/crawler/KnownGaps.h"
+#include "tools/crawler/Navigator.h"
 #include "tools/crawler/ScreenChecks.h"
 #include "tools/crawler/ScreenElements.h"
 #include "tools/crawler/Vocabulary.h"
@@ -114,16 +115,6 @@ class Crawler {
   const std::set<std::string>& appearedClasses() const { return appeared_; }
 
  private:
-  struct Step {
-    std::string key;
-    std::string label;
-    std::optional<std::size_t> answer;  // the modal's button answered after the element
-  };
-  struct Route {
-    int tab = 0;
-    std::vector<Step> steps;
-  };
-
   bool outOfBounds();
   // Whether a route's screen belongs to this crawl: a tab's first screen only
   // when the crawl starts from that tab itself.
@@ -131,17 +122,6 @@ class Crawler {
   // Does the start steps from the route's tab, adding them to the route and
   // counting the screens they opened into `depth`; false with startFailure_.
   bool walkToStart(Route& route, int& depth);
-  // Runs the main queue until it is quiet and no request is in flight, with
-  // the clock advanced meanwhile; false when that did not happen in time.
-  bool settle(std::chrono::milliseconds quietFor = std::chrono::milliseconds(20));
-  // Back to the tab's first screen with nothing over it.
-  void resetToTab(int tab);
-  // Replays the route from its tab; the screen it ends on, or nullptr.
-  std::shared_ptr<ui::ViewController> replay(const Route& route);
-  // Brings `screen` back on top (pop, dismiss, or replay); the screen then
-  // shown for the route, or nullptr.
-  std::shared_ptr<ui::ViewController> returnTo(const std::shared_ptr<ui::ViewController>& screen, const Route& route);
-
   void explore(const Route& route, int depth, std::size_t index);
   // Does the element and records what it did; true when the screen stayed
   // and only what it shows changed (a pop-up, a swipe menu, typed text).
@@ -169,10 +149,10 @@ class Crawler {
   void noteFlaws(std::size_t index, const std::vector<ScreenFlaw>& flaws);
 
   std::shared_ptr<ui::Window> window_;
-  std::weak_ptr<ui::ViewController> launchScreen_;  // the top screen when the crawl began
   WorldProbe probe_;
   const KnownGaps& gaps_;
   CrawlOptions options_;
+  Navigator navigator_;  // after options_: made with its tabs
   std::vector<ScreenRecord> screens_;
   std::map<std::string, std::size_t> screenIndex_;          // by name
   std::map<std::string, int> titlesExplored_;               // by class
