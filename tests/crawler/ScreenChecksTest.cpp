@@ -192,6 +192,19 @@ const Case kCases[] = {
        w->addSubview(frame);
      },
      "covered", false},
+    // A screen presented over the window hides the presenter's avatar, and
+    // its rows lie over where the avatar was: the avatar is not shown at all.
+    {"PhotoOfTheScreenUnderAPresentedOne",
+     [](const std::shared_ptr<ui::Window>& w) {
+       w->addSubview(photoView({{10, 100}, {40, 40}}));
+       auto presented = ui::View::create(w->bounds());
+       presented->setBackgroundColor(ui::Color::whiteColor());
+       auto row = ui::View::create({{0, 90}, {320, 60}});
+       row->setBackgroundColor(ui::Color::whiteColor());
+       presented->addSubview(row);
+       w->addSubview(presented);
+     },
+     "covered", false},
     {"PhotoUnderASmallOpaqueBadge",
      [](const std::shared_ptr<ui::Window>& w) {
        w->addSubview(photoView({{20, 100}, {200, 200}}));

@@ -36,6 +36,7 @@ rt::Status writeScreenClasses(const std::filesystem::path& path, const Crawler& 
     classes.insert(screen.className);
     classes.insert(screen.shownWith.begin(), screen.shownWith.end());
   }
+  classes.insert(crawler.appearedClasses().begin(), crawler.appearedClasses().end());
   std::ofstream out(path);
   for (const auto& name : classes) out << name << '\n';
   out.close();

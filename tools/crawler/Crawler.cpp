@@ -7,54 +7,31 @@
 
 #include <fmt/format.h>
 
-#include "chat/store/SVCHChatDbOperation.h"
-#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/modal/ProgressHUD.h"
+#include "platform/ui/controllers/AppearanceObserver.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/ViewController.h"
-#include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/driver/VisiblePages.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
-#include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
-#include "platform/ui/web/WebView.h"
 
 namespace crawl {
 
 namespace {
 
-// Whether a web view in the window is loading its page.
-bool webPageLoading(const std::shared_ptr<ui::View>& view) {
-  if (!view || view->isHidden()) return false;
-  if (auto* web = dynamic_cast<ui::WebView*>(view.get()); web && (web->isLoading() || web->hasLoadAsked())) return true;
-  for (const auto& child : view->subviews()) {
-    if (webPageLoading(child)) return true;
-  }
-  return false;
-}
-
 using namespace std::chrono_literals;
 using SteadyClock = std::chrono::steady_clock;
 
-// A main queue busy this long after an action is a hang.
-constexpr auto kHangBound = 10s;
 // A queue idle this long after a tap that seemed to do nothing is quiet (the
 // usual bound, 20 ms, is the settle default: replies from loopback arrive
 // well within it).
 constexpr auto kPatientQuiet = 300ms;
-// Delayed work of an action (a note that fades, the wait for a second tap)
-// comes due within this much clock time.
-constexpr double kClockStepSeconds = 1.5;
-// How long a settle waits, at most, for a web page shown to finish loading,
-// so that its links are there to tap; a slower page is judged as it stands.
-constexpr auto kPageLoadBound = 5s;
 constexpr std::size_t kButtonsAnswered = 4;
 constexpr int kFreshLooks = 8;
 // Waits for a wait panel to go, or for a screen with nothing to touch to
@@ -71,31 +48,8 @@ bool contains(const std::vector<std::shared_ptr<ui::ViewController>>& chain,
   return std::find(chain.begin(), chain.end(), controller) != chain.end();
 }
 
-std::shared_ptr<ui::TabBarController> tabsOf(const std::shared_ptr<ui::Window>& window) {
-  for (const auto& controller : visibleChain(window)) {
-    if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(controller)) return tabs;
-  }
-  return nullptr;
-}
-
 // A wait panel shown in the window: what it covers cannot be touched yet.
 bool waitPanelShown(const std::shared_ptr<ui::View>& view) { return !ui::ProgressHUD::shownHUDsWithin(view).empty(); }
-
-bool insideTabBar(std::shared_ptr<ui::View> view) {
-  for (; view; view = view->superview()) {
-    if (dynamic_cast<ui::TabBar*>(view.get()) || view->className() == "WTabbar") return true;
-  }
-  return false;
-}
-
-// The visible view of the tab bar that shows `title`.
-std::shared_ptr<ui::View> tabTitleView(const std::shared_ptr<ui::View>& view, const std::string& title) {
-  if (view->isHidden() || view->alpha() <= 0.01) return nullptr;
-  for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) {
-    if (auto found = tabTitleView(*it, title)) return found;
-  }
-  return ui::visibleTextOf(*view) == title && insideTabBar(view) ? view : nullptr;
-}
 
 ActionRecord recordOf(std::string label, std::string effect) {
   ActionRecord record;
@@ -115,6 +69,27 @@ void addControllersInView(const std::shared_ptr<ui::View>& view, std::vector<std
   for (const auto& child : view->subviews()) addControllersInView(child, classes);
 }
 
+// Adds to `shown` the controllers in the window now and those that appeared
+// meanwhile, however briefly.
+void addShown(const std::shared_ptr<ui::Window>& window, std::vector<std::string>& shown,
+              const std::vector<std::string>& appeared) {
+  if (window) addControllersInView(window, shown);
+  for (const auto& name : appeared) {
+    if (std::find(shown.begin(), shown.end(), name) == shown.end()) shown.push_back(name);
+  }
+}
+
+// Of the controllers that appeared during an action, those gone again.
+std::vector<std::string> goneAgain(const std::shared_ptr<ui::Window>& window, const std::vector<std::string>& appeared) {
+  std::vector<std::string> inView;
+  if (window) addControllersInView(window, inView);
+  std::vector<std::string> gone;
+  for (const auto& name : appeared) {
+    if (std::find(inView.begin(), inView.end(), name) == inView.end()) gone.push_back(name);
+  }
+  return gone;
+}
+
 std::string fileNameFor(std::size_t index, const std::string& className) {
   return fmt::format("screens/{:03}-{}.png", index, className);
 }
@@ -122,7 +97,29 @@ std::string fileNameFor(std::size_t index, const std::string& className) {
 }  // namespace
 
 Crawler::Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options)
-    : window_(std::move(window)), probe_(std::move(probe)), gaps_(gaps), options_(std::move(options)) {}
+    : window_(std::move(window)),
+      probe_(std::move(probe)),
+      gaps_(gaps),
+      options_(std::move(options)),
+      navigator_(window_, options_.tabs, [this] { glimpse(); }) {
+  // Screens are recorded as they appear, not only as the crawler finds them
+  // after an action: one may open and close within it.
+  ui::setAppearanceObserver([this](const ui::ViewController& shown) {
+    appearing_.push_back(shown.className());
+    appeared_.insert(shown.className());
+  });
+}
+
+Crawler::~Crawler() { ui::setAppearanceObserver({}); }
+
+std::vector<std::string> Crawler::takeAppearing() {
+  std::vector<std::string> taken;
+  for (auto& name : appearing_) {
+    if (std::find(taken.begin(), taken.end(), name) == taken.end()) taken.push_back(std::move(name));
+  }
+  appearing_.clear();
+  return taken;
+}
 
 std::size_t Crawler::faultCount() const {
   std::size_t count = 0;
@@ -136,7 +133,7 @@ std::size_t Crawler::faultCount() const {
 void Crawler::crawl() {
   started_ = SteadyClock::now();
   (void)rt::takeMissedClassNames();
-  if (const auto chain = visibleChain(window_); !chain.empty()) launchScreen_ = chain.back();
+  navigator_.rememberLaunchScreen();
   std::vector<int> tabs = options_.startTabs;
   if (tabs.empty()) {
     for (int tab = 0; tab < static_cast<int>(options_.tabs.size()); ++tab) tabs.push_back(tab);
@@ -147,7 +144,7 @@ void Crawler::crawl() {
       startFailure_ = fmt::format("there is no tab {} (the client shows {})", tab, options_.tabs.size());
       return;
     }
-    resetToTab(tab);
+    navigator_.resetToTab(tab);
     Route route;
     route.tab = tab;
     int depth = 0;
@@ -172,7 +169,7 @@ bool Crawler::walkToStart(Route& route, int& depth) {
     auto found = std::find_if(elements.begin(), elements.end(), matches);
     // A list still loading on a busy machine shows its row later: a person
     // waits for it, as long as a hang takes.
-    const auto deadline = SteadyClock::now() + kHangBound;
+    const auto deadline = SteadyClock::now() + Navigator::kHangBound;
     while (found == elements.end() && SteadyClock::now() < deadline) {
       rt::RunLoop::main().drain();
       std::this_thread::sleep_for(20ms);
@@ -187,8 +184,8 @@ bool Crawler::walkToStart(Route& route, int& depth) {
     }
     const AppState before = readAppState(window_, probe_);
     performElement(window_, *found);
-    if (!settle()) {
-      startFailure_ = fmt::format("the client was still busy {} s after the start step \"{}\"", kHangBound.count(),
+    if (!navigator_.settle()) {
+      startFailure_ = fmt::format("the client was still busy {} s after the start step \"{}\"", Navigator::kHangBound.count(),
                                   found->label);
       return false;
     }
@@ -212,148 +209,11 @@ bool Crawler::outOfBounds() {
   return !stoppedEarly_.empty();
 }
 
-bool Crawler::settle(std::chrono::milliseconds quietFor) {
-  auto& loop = rt::RunLoop::main();
-  const auto began = SteadyClock::now();
-  const auto deadline = began + kHangBound;
-  auto quiet = [&] {
-    auto quietSince = SteadyClock::now();
-    for (;;) {
-      const auto now = SteadyClock::now();
-      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0) {
-        quietSince = now;
-      } else if (now - began < kPageLoadBound && webPageLoading(window_)) {
-        quietSince = now;
-      } else if (now - quietSince >= quietFor) {
-        return true;
-      }
-      if (now >= deadline) return false;
-      std::this_thread::sleep_for(2ms);
-    }
-  };
-  bool settled = quiet();
-  glimpse();
-  if (settled && rt::Clock::shared().isManual()) rt::Clock::shared().advance(rt::seconds(kClockStepSeconds));
-  // What the chat store was handed is written before the stores are compared.
-  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
-  return quiet() && settled;
-}
-
-void Crawler::resetToTab(int tab) {
-  closeModals();
-  if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
-  for (int bound = 0; bound < 8; ++bound) {
-    bool dismissed = false;
-    for (const auto& controller : visibleChain(window_)) {
-      if (controller->presentedViewController()) {
-        controller->dismissViewControllerAnimated(false);
-        dismissed = true;
-        break;
-      }
-    }
-    if (!dismissed) break;
-    settle();
-  }
-  // Views a screen laid over the window (pop-ups, browsers) go with it.
-  if (auto root = window_->rootViewController()) {
-    const auto rootView = root->view();
-    const auto subviews = window_->subviews();
-    for (const auto& view : subviews) {
-      if (view != rootView) view->removeFromSuperview();
-    }
-  }
-  if (auto tabs = tabsOf(window_)) {
-    if (auto outer = tabs->navigationController()) outer->popToViewController(tabs, false);
-    for (const auto& controller : tabs->viewControllers()) {
-      if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(controller))
-        navigation->popToRootViewControllerAnimated(false);
-    }
-  }
-  settle();
-  const std::string& title = options_.tabs.at(static_cast<std::size_t>(tab));
-  if (title.empty()) {
-    // Signed out: back to the screen shown at launch.
-    if (auto launch = launchScreen_.lock()) {
-      if (auto navigation = launch->navigationController(); navigation && navigation->topViewController() != launch)
-        navigation->popToViewController(launch, false);
-    }
-    settle();
-    return;
-  }
-  if (auto item = tabTitleView(window_, title)) {
-    ui::TouchSimulator(window_).tap(ui::TouchSimulator::centerOf(item));
-  } else if (auto tabs = tabsOf(window_)) {
-    tabs->setSelectedIndex(tab);
-  }
-  settle();
-}
-
-std::shared_ptr<ui::ViewController> Crawler::replay(const Route& route) {
-  resetToTab(route.tab);
-  for (const auto& step : route.steps) {
-    const auto elements = screenElements(window_);
-    // By place and text; then by text alone, so that a row that moved (a
-    // conversation that got a message goes to the top) is followed; then by
-    // place alone (a row whose text changed: a badge, a preview).
-    auto found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
-      return element.key == step.key && element.label == step.label;
-    });
-    if (found == elements.end()) {
-      found = std::find_if(elements.begin(), elements.end(), [&](const Element& element) {
-        return element.label == step.label && element.gesture == Gesture::Tap && !element.row.empty();
-      });
-    }
-    if (found == elements.end()) {
-      found = std::find_if(elements.begin(), elements.end(),
-                           [&](const Element& element) { return element.key == step.key; });
-    }
-    if (found == elements.end()) return nullptr;
-    performElement(window_, *found);
-    settle();
-    if (step.answer) {
-      if (!crawl::answerModal(*step.answer)) return nullptr;
-      settle();
-    }
-  }
-  (void)rt::takeMissedClassNames();
-  const auto chain = visibleChain(window_);
-  return chain.empty() ? nullptr : chain.back();
-}
-
-std::shared_ptr<ui::ViewController> Crawler::returnTo(const std::shared_ptr<ui::ViewController>& screen,
-                                                      const Route& route) {
-  closeModals();
-  if (auto responder = ui::Responder::currentFirstResponder()) responder->resignFirstResponder();
-  auto top = [this] {
-    const auto chain = visibleChain(window_);
-    return chain.empty() ? nullptr : chain.back();
-  };
-  for (int attempt = 0; attempt < 2 && top() != screen; ++attempt) {
-    for (const auto& controller : visibleChain(window_)) {
-      if (controller->presentedViewController()) {
-        controller->dismissViewControllerAnimated(false);
-        settle();
-        break;
-      }
-    }
-    if (auto navigation = screen->navigationController()) {
-      if (contains(navigation->viewControllers(), screen) && navigation->topViewController() != screen) {
-        navigation->popToViewController(screen, false);
-        settle();
-      }
-    }
-  }
-  if (top() == screen) return screen;
-  auto again = replay(route);
-  if (!again || screenName(*again) != screenName(*screen)) return nullptr;
-  return again;
-}
-
 
 std::size_t Crawler::keep(std::size_t index, ActionRecord record, bool settled) {
   if (!settled) {
     record.fault += (record.fault.empty() ? "" : "; ") +
-                    fmt::format("hang: the client was still busy {} s after it", kHangBound.count());
+                    fmt::format("hang: the client was still busy {} s after it", Navigator::kHangBound.count());
   }
   std::cout << fmt::format("  {} -> {}{}\n", record.label, record.effect,
                            record.fault.empty() ? "" : "  FAULT: " + record.fault)
@@ -449,7 +309,9 @@ int Crawler::enter(const Route& given, int depth) {
   glimpsed_.clear();
   screens_.push_back(std::move(record));
   screenIndex_[name] = index;
-  std::cout << fmt::format("screen {}: {} (route: {} steps)\n", index, name, route.steps.size()) << std::flush;
+  std::cout << fmt::format("screen {}: {} (route: {} steps) at {:.1f} s\n", index, name, route.steps.size(),
+                           std::chrono::duration<double>(SteadyClock::now() - started_).count())
+            << std::flush;
   const auto judging = SteadyClock::now();
   const auto flaws = screenFlaws(window_, look);
   checkSeconds_ += std::chrono::duration<double>(SteadyClock::now() - judging).count();
@@ -499,7 +361,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   while (!outOfBounds()) {
     const auto chain = visibleChain(window_);
     if (chain.empty() || chain.back() != screen || !topModal().buttons.empty()) {
-      screen = returnTo(screen, route);
+      screen = navigator_.returnTo(screen, route);
       shownBy.clear();
       beforeSwipe.reset();
       if (!screen) break;
@@ -520,7 +382,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       beforeSwipe.reset();
       if (auto table = swipedTable.lock(); table && table->isEditing()) {
         table->setEditing(false, false);
-        settle();
+        navigator_.settle();
       }
       continue;
     }
@@ -532,15 +394,15 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       if ((waitPanelShown(window_) || elements.empty()) && panelWaits < kPanelWaits) {
         ++panelWaits;
         // Each settle lets the clock step on, for work that ends after a delay.
-        const auto deadline = SteadyClock::now() + kHangBound;
-        while (busy() && SteadyClock::now() < deadline) settle();
+        const auto deadline = SteadyClock::now() + Navigator::kHangBound;
+        while (busy() && SteadyClock::now() < deadline) navigator_.settle();
         continue;
       }
       // The keyboard may cover the rest (a form's lower buttons): a person
       // puts it away and looks again.
       if (auto responder = ui::Responder::currentFirstResponder()) {
         responder->resignFirstResponder();
-        settle();
+        navigator_.settle();
         continue;
       }
       // Elements seen in another state of the screen: that state again, by
@@ -550,7 +412,7 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       const auto [key, steps] = *pending.begin();
       Route again = route;
       again.steps.insert(again.steps.end(), steps.begin(), steps.end());
-      screen = replay(again);
+      screen = navigator_.replay(again);
       shownBy = steps;
       if (!screen || screenName(*screen) != screens_[index].name) break;
       const auto now = screenElements(window_);
@@ -583,8 +445,8 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
   }
 }
 
-std::string Crawler::effectOf(const AppState& before, const AppState& after,
-                              const std::vector<std::string>& missed) const {
+std::string Crawler::effectOf(const AppState& before, const AppState& after, const std::vector<std::string>& missed,
+                              const std::vector<std::string>& inPassing) const {
   std::vector<std::string> parts;
   for (const auto& name : missed) parts.push_back("asked for the unregistered screen " + name);
   const auto was = before.screen();
@@ -609,6 +471,11 @@ std::string Crawler::effectOf(const AppState& before, const AppState& after,
     for (std::size_t i = 0; i < calls.size() && i < 4; ++i) text += (i ? ", " : "") + calls[i];
     if (calls.size() > 4) text += fmt::format(" and {} more", calls.size() - 4);
     parts.push_back("sent " + text);
+  }
+  if (!inPassing.empty()) {
+    std::string names;
+    for (const auto& name : inPassing) names += (names.empty() ? "" : ", ") + name;
+    parts.push_back("showed in passing " + names);
   }
   if (after.im > before.im) parts.push_back(fmt::format("sent {} IM frame(s)", after.im - before.im));
   if (after.stores != before.stores) parts.push_back("wrote a store");
@@ -638,20 +505,25 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   const AppState before = readAppState(window_, probe_);
   glimpsed_.clear();
   if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
+  (void)takeAppearing();
   performElement(window_, element);
-  const bool settled = settle();
+  const bool settled = navigator_.settle();
   auto missed = rt::takeMissedClassNames();
   AppState after = readAppState(window_, probe_);
-  std::string effect = effectOf(before, after, missed);
+  auto appeared = takeAppearing();
+  std::string effect = effectOf(before, after, missed, goneAgain(window_, appeared));
   if (effect == "nothing" && settled) {
     // Work handed to another queue may answer late on a loaded machine: a
     // longer wait before a tap is taken for one that does nothing.
-    settle(kPatientQuiet);
+    navigator_.settle(kPatientQuiet);
     missed = rt::takeMissedClassNames();
     after = readAppState(window_, probe_);
-    effect = effectOf(before, after, missed);
+    for (auto& name : takeAppearing()) {
+      if (std::find(appeared.begin(), appeared.end(), name) == appeared.end()) appeared.push_back(std::move(name));
+    }
+    effect = effectOf(before, after, missed, goneAgain(window_, appeared));
   }
-  if (window_) addControllersInView(window_, screens_[index].shownWith);
+  addShown(window_, screens_[index].shownWith, appeared);
 
   noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);
@@ -659,7 +531,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   judge(record, screenClass, tapLike, missed);
   const std::size_t at = keep(index, record, settled);
   if (!settled) {
-    resetToTab(route.tab);
+    navigator_.resetToTab(route.tab);
     return false;
   }
   if (!after.modal.empty() && after.modal != before.modal) {
@@ -690,13 +562,13 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
   for (std::size_t button = 0; button < count && !outOfBounds(); ++button) {
     if (button > 0) {
       // The same element again, for the modal's next button.
-      if (!returnTo(screen, route)) break;
+      if (!navigator_.returnTo(screen, route)) break;
       const auto elements = screenElements(window_);
       const auto again = std::find_if(elements.begin(), elements.end(),
                                       [&](const Element& e) { return e.key == element.key; });
       if (again == elements.end()) break;
       performElement(window_, *again);
-      settle();
+      navigator_.settle();
       (void)rt::takeMissedClassNames();
       if (topModal().buttons.size() <= button) break;
     }
@@ -704,19 +576,22 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
     const AppState before = readAppState(window_, probe_);
     const ModalView modal = topModal();
     glimpsed_.clear();
+    (void)takeAppearing();
     crawl::answerModal(button);
-    const bool settled = settle();
+    const bool settled = navigator_.settle();
     noteFlaws(index, {});
     const auto missed = rt::takeMissedClassNames();
     const AppState after = readAppState(window_, probe_);
+    const auto appeared = takeAppearing();
+    addShown(window_, screens_[index].shownWith, appeared);
     ActionRecord record = recordOf(fmt::format("{}, then \"{}\" [{}] \"{}\"", element.label, modal.title, button,
                                                modal.buttons[button]),
-                                   effectOf(before, after, missed));
+                                   effectOf(before, after, missed, goneAgain(window_, appeared)));
     judge(record, screenClass, false, missed);
     const std::size_t at = keep(index, record, settled);
     closeModals();
     if (!settled) {
-      resetToTab(route.tab);
+      navigator_.resetToTab(route.tab);
       return;
     }
     const auto now = after.screen();

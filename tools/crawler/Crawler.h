@@ -26,11 +26,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "tools/crawler/AppState.h"
 #include "tools/crawler/KnownGaps.h"
+#include "tools/crawler/Navigator.h"
 #include "tools/crawler/ScreenChecks.h"
 #include "tools/crawler/ScreenElements.h"
 #include "tools/crawler/Vocabulary.h"
@@ -93,6 +95,9 @@ struct ScreenRecord {
 class Crawler {
  public:
   Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const KnownGaps& gaps, CrawlOptions options);
+  ~Crawler();
+  Crawler(const Crawler&) = delete;
+  Crawler& operator=(const Crawler&) = delete;
 
   void crawl();
 
@@ -105,18 +110,11 @@ class Crawler {
   const std::string& stoppedEarly() const { return stoppedEarly_; }
   // Why the start steps could not be done, or empty.
   const std::string& startFailure() const { return startFailure_; }
+  // The classes of every controller that began to appear during the crawl,
+  // however briefly it stayed (a picker that picks and closes at once).
+  const std::set<std::string>& appearedClasses() const { return appeared_; }
 
  private:
-  struct Step {
-    std::string key;
-    std::string label;
-    std::optional<std::size_t> answer;  // the modal's button answered after the element
-  };
-  struct Route {
-    int tab = 0;
-    std::vector<Step> steps;
-  };
-
   bool outOfBounds();
   // Whether a route's screen belongs to this crawl: a tab's first screen only
   // when the crawl starts from that tab itself.
@@ -124,17 +122,6 @@ class Crawler {
   // Does the start steps from the route's tab, adding them to the route and
   // counting the screens they opened into `depth`; false with startFailure_.
   bool walkToStart(Route& route, int& depth);
-  // Runs the main queue until it is quiet and no request is in flight, with
-  // the clock advanced meanwhile; false when that did not happen in time.
-  bool settle(std::chrono::milliseconds quietFor = std::chrono::milliseconds(20));
-  // Back to the tab's first screen with nothing over it.
-  void resetToTab(int tab);
-  // Replays the route from its tab; the screen it ends on, or nullptr.
-  std::shared_ptr<ui::ViewController> replay(const Route& route);
-  // Brings `screen` back on top (pop, dismiss, or replay); the screen then
-  // shown for the route, or nullptr.
-  std::shared_ptr<ui::ViewController> returnTo(const std::shared_ptr<ui::ViewController>& screen, const Route& route);
-
   void explore(const Route& route, int depth, std::size_t index);
   // Does the element and records what it did; true when the screen stayed
   // and only what it shows changed (a pop-up, a swipe menu, typed text).
@@ -144,8 +131,10 @@ class Crawler {
   // the index of its record, or -1 when it is not explored.
   int enter(const Route& given, int depth);
 
-  std::string effectOf(const AppState& before, const AppState& after,
-                       const std::vector<std::string>& missed) const;
+  // The classes that began to appear since the last call, in order, once each.
+  std::vector<std::string> takeAppearing();
+  std::string effectOf(const AppState& before, const AppState& after, const std::vector<std::string>& missed,
+                       const std::vector<std::string>& inPassing = {}) const;
   void judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
              const std::vector<std::string>& missed);
   // Notes a hang on the record, prints it and keeps it among the screen's
@@ -160,10 +149,10 @@ class Crawler {
   void noteFlaws(std::size_t index, const std::vector<ScreenFlaw>& flaws);
 
   std::shared_ptr<ui::Window> window_;
-  std::weak_ptr<ui::ViewController> launchScreen_;  // the top screen when the crawl began
   WorldProbe probe_;
   const KnownGaps& gaps_;
   CrawlOptions options_;
+  Navigator navigator_;  // after options_: made with its tabs
   std::vector<ScreenRecord> screens_;
   std::map<std::string, std::size_t> screenIndex_;          // by name
   std::map<std::string, int> titlesExplored_;               // by class
@@ -172,6 +161,8 @@ class Crawler {
   std::string stoppedEarly_;
   std::string startFailure_;
   std::vector<ScreenFlaw> glimpsed_;
+  std::vector<std::string> appearing_;  // since the last takeAppearing()
+  std::set<std::string> appeared_;
   double checkSeconds_ = 0;
   // The device's clock when the crawl first typed (made a post, a message).
   std::optional<std::chrono::system_clock::time_point> typedSince_;

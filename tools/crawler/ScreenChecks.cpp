@@ -389,9 +389,10 @@ class FlawWalk {
     for (std::size_t i = content.end; i < drawn_.size(); ++i) {
       const Drawn& cover = drawn_[i];
       const ui::Rect covered = meet(meet(cover.frame, cover.clip), shown);
-      if (area(covered) < kCoveredShare * area(shown) || area(cover.frame) >= kScreenShare * screen ||
-          !opaque(*cover.view))
-        continue;
+      if (area(covered) < kCoveredShare * area(shown) || !opaque(*cover.view)) continue;
+      // Under a view over (nearly) the whole window, a screen presented over
+      // this one, the picture is not shown at all: nothing to judge.
+      if (area(cover.frame) >= kScreenShare * screen) return;
       add(fmt::format("covered {} by {} \"{}\"", content.view->className(), cover.view->className(),
                       naming(*cover.view)),
           fmt::format("a picture of {:.0f} x {:.0f} points is {:.0f}% hidden under an opaque {}", shown.size.width,

@@ -7,7 +7,7 @@
 //   kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE]
 //                 [--tabs N,N...] [--start STEP>STEP...]
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
-//                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT]
+//                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT]
 //                 [--session signed-in|signed-out] [--school with-english|without-english]
 //   kelpa_crawler --write-words FILE
 //
@@ -33,6 +33,12 @@
 // every kind the chat shows to the crawled person and to the class group
 // once the crawler has signed in; the crawl starts when its client has stored
 // them all, so their bubbles are drawn, checked and tapped.
+//
+// --poster has a second client, signed in as that demo person in a process
+// of its own (its phone under DIR/poster), post a text to the friend zone
+// and one to the class circle before this client signs in; the new-item poll
+// after this client's login finds them (the discover tab's dots and the
+// newest posters' avatars).
 //
 // --session signed-out crawls the client as it starts on a new phone, not
 // signed in: from the sign-in screen (registration, the service terms); the
@@ -66,6 +72,9 @@
 #include "foundation/store/SVSqliteMgr.h"
 #include "me/manager/MeManager.h"
 #include "app/shell/SVAppDelegate.h"
+#include "app/shell/SVRootViewController.h"
+#include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/app/Bundle.h"
@@ -86,6 +95,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
+#include "tools/crawler/SanitizerReports.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/EveryKindReceipt.h"
@@ -114,7 +124,7 @@ constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_
 constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
-    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--session signed-in|signed-out] "
+    "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT] [--session signed-in|signed-out] "
     "[--school with-english|without-english]\n"
     "       kelpa_crawler --write-words FILE\n";
 
@@ -152,9 +162,19 @@ bool signIn(const run::DemoPerson& person) {
               << "\n";
     return false;
   }
-  // The relations and the offline messages arrive after the login screen goes.
+  // The relations and the offline messages arrive after the login screen
+  // goes; the login ends ("USER_LOGIN") once the relations' notices are in,
+  // and then the discover tab's new-item poll goes out: a person looks at
+  // the tabs once they have settled.
   auto app = SVAppDelegate::sharedAppDelegate();
-  loop.runUntil([&] { return app->hasFetchRelation(); }, kSettleBound);
+  bool loginEnded = false;
+  auto& center = rt::NotificationCenter::defaultCenter();
+  center.addObserver(&loginEnded, SVRootViewController::kUserLogin, nullptr,
+                     [&loginEnded](const rt::Notification&) { loginEnded = true; });
+  loop.runUntil([&] { return app->hasFetchRelation() && loginEnded; }, kSettleBound);
+  center.removeObserver(&loginEnded);
+  if (!loginEnded) std::cout << "warning: the login's relations did not end within " << kSettleBound.count() << " s\n";
+  loop.runUntil([] { return net::HttpRequest::inFlightCount() == 0; }, kSettleBound);
   loop.runUntil([] { return false; }, 500ms);
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
   loop.drain();
@@ -216,6 +236,86 @@ std::string runProgram() {
   return (self.parent_path().parent_path() / "run" / "kelpa_run").string();
 }
 
+// The end of what a second client wrote on its standard error.
+std::string secondClientSaid(const std::filesystem::path& folder) {
+  std::ifstream errors(folder / "client.err");
+  const std::string all{std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()};
+  return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
+}
+
+// A sanitizer's report in a second client's error output, which its exit
+// code may have lost (a report printed while it exited); empty when none.
+std::string secondClientReport(const std::filesystem::path& folder) {
+  crawl::SanitizerReports reports;
+  std::ifstream errors(folder / "client.err");
+  reports.feed(std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
+  reports.finish();
+  return reports.first();
+}
+
+// Starts the run program's client as `who`, signed in on a phone of its own
+// under `folder` (owner-only: the configuration names the password), with
+// the task's arguments; the process, or null with the reason printed.
+std::unique_ptr<run::ChildProcess> startSecondClient(run::DemoBackend& backend, const run::DemoPerson& who,
+                                                     const std::filesystem::path& folder,
+                                                     const std::vector<std::string>& task) {
+  const auto configFile = folder / "hosts.json";
+  auto made = run::makePrivateFolder(folder.string());
+  if (made.ok()) made = run::makePrivateFolder((folder / "phone").string());
+  if (!made.ok()) {
+    std::cout << "FAILED: the second client's phone: " << made.message() << "\n";
+    return nullptr;
+  }
+  if (auto written = run::writePrivateFile(configFile.string(), backend.config().toJson().dump(2)); !written.ok()) {
+    std::cout << "FAILED: the second client's hosts: " << written.message() << "\n";
+    return nullptr;
+  }
+  std::vector<std::string> arguments = {"--client", "--config", configFile.string(), "--home",
+                                        (folder / "phone").string(), "--account", who.account, "--password",
+                                        who.password, "--parent", std::to_string(getpid())};
+  arguments.insert(arguments.end(), task.begin(), task.end());
+  const std::string program = runProgram();
+  auto started = run::ChildProcess::start(program, arguments, {}, (folder / "client.err").string());
+  if (!started.ok()) {
+    std::cout << "FAILED: starting the second client (" << program << "): " << started.status().message() << "\n";
+    return nullptr;
+  }
+  return std::move(*started);
+}
+
+// Before this client signs in, `poster` posts to the friend zone and the
+// class circle from a phone of its own and ends, so that this client's
+// new-item poll after its login finds the posts; false with the reason printed.
+bool postersPosts(run::DemoBackend& backend, const run::DemoPerson& poster, const std::filesystem::path& atlas) {
+  auto& loop = rt::RunLoop::main();
+  const auto folder = atlas / "poster";
+  auto client = startSecondClient(backend, poster, folder, {"--post-zones"});
+  if (!client) return false;
+  std::cout << "the second client signs in as " << poster.account << " (" << poster.name
+            << ") and posts to the friend zone and the class circle\n";
+  std::optional<int> ended;
+  loop.runUntil(
+      [&] {
+        while (auto line = client->readLine(2ms)) std::cout << "    " << poster.account << ": " << *line << "\n";
+        ended = client->wait(0ms);
+        return ended.has_value();
+      },
+      kPeerBound);
+  while (auto line = client->readLine(2ms)) std::cout << "    " << poster.account << ": " << *line << "\n";
+  if (!ended || *ended != 0) {
+    std::cout << "FAILED: the second client "
+              << (ended ? "ended with " + std::to_string(*ended) : "did not end within " + std::to_string(kPeerBound.count()) + " s")
+              << "\n" << secondClientSaid(folder);
+    return false;
+  }
+  if (const auto report = secondClientReport(folder); !report.empty()) {
+    std::cout << "FAILED: the second client printed a sanitizer report (\"" << report << "\"), in "
+              << (folder / "client.err").string() << "\n" << secondClientSaid(folder);
+    return false;
+  }
+  return true;
+}
+
 // Starts the second client as `peer`, sending every kind to `person` and the
 // class group, and runs this client until it has stored them all and the
 // second client has ended; false with the reason printed. The second
@@ -224,18 +324,6 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
                      const std::filesystem::path& atlas, std::unique_ptr<run::ChildProcess>& client) {
   auto& loop = rt::RunLoop::main();
   const auto folder = atlas / "peer";
-  const auto configFile = folder / "hosts.json";
-  // The folder and the configuration name the peer's password: owner-only.
-  auto made = run::makePrivateFolder(folder.string());
-  if (made.ok()) made = run::makePrivateFolder((folder / "phone").string());
-  if (!made.ok()) {
-    std::cout << "FAILED: the second client's phone: " << made.message() << "\n";
-    return false;
-  }
-  if (auto written = run::writePrivateFile(configFile.string(), backend.config().toJson().dump(2)); !written.ok()) {
-    std::cout << "FAILED: the second client's hosts: " << written.message() << "\n";
-    return false;
-  }
   // The name card's person: the same in every crawl (the other parent) when
   // neither side is that person, so that a table entry can name it.
   const run::DemoPerson* card = nullptr;
@@ -243,19 +331,11 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
     if (someone.userId == person.userId || someone.userId == peer.userId) continue;
     if (!card || someone.account == "parent2") card = &someone;
   }
-  const std::string program = runProgram();
-  auto started = run::ChildProcess::start(
-      program,
-      {"--client", "--config", configFile.string(), "--home", (folder / "phone").string(), "--account", peer.account,
-       "--password", peer.password, "--every-kind", "--to", std::to_string(person.userId), "--group",
-       std::to_string(run::DemoWorld::kClassGroupId), "--card", std::to_string(card ? card->userId : 0), "--parent",
-       std::to_string(getpid())},
-      {}, (folder / "client.err").string());
-  if (!started.ok()) {
-    std::cout << "FAILED: starting the second client (" << program << "): " << started.status().message() << "\n";
-    return false;
-  }
-  client = std::move(*started);
+  client = startSecondClient(backend, peer, folder,
+                             {"--every-kind", "--to", std::to_string(person.userId), "--group",
+                              std::to_string(run::DemoWorld::kClassGroupId), "--card",
+                              std::to_string(card ? card->userId : 0)});
+  if (!client) return false;
   std::cout << "the second client signs in as " << peer.account << " (" << peer.name
             << ") and sends every kind of message\n";
 
@@ -284,12 +364,7 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
         return run::missingKinds(received).empty();
       },
       kPeerBound);
-  // The end of what the second client wrote on its standard error.
-  const auto clientSaid = [&] {
-    std::ifstream errors(folder / "client.err");
-    const std::string all{std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()};
-    return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
-  };
+  const auto clientSaid = [&folder] { return secondClientSaid(folder); };
   if (!failure.empty() || !allSent) {
     const auto ended = client->wait(0ms);
     std::cout << "FAILED: the second client did not send every kind"
@@ -321,6 +396,12 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
               << "\n" << clientSaid();
     return false;
   }
+  // A report printed as it exited may have left its exit code 0.
+  if (const auto report = secondClientReport(folder); !report.empty()) {
+    std::cout << "FAILED: the second client printed a sanitizer report (\"" << report << "\"), in "
+              << (folder / "client.err").string() << "\n" << clientSaid();
+    return false;
+  }
   (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
   loop.drain();
   std::cout << fmt::format("every kind received from {} in {:.1f} s\n", peer.account,
@@ -331,6 +412,7 @@ bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, c
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             const std::string& wordsPath, crawl::CrawlOptions options,
             const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount,
+            const std::string& posterAccount,
             bool signedOut, run::DemoBackend::Data school) {
   auto gaps = crawl::KnownGaps::read(tablePath);
   if (!gaps.ok()) return usage(gaps.status().message());
@@ -350,6 +432,11 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     if (!peerAccount.empty() && someone.account == peerAccount && &someone != person) peer = &someone;
   }
   if (!peerAccount.empty() && !peer) return usage("--peer takes another demo person than --role");
+  const run::DemoPerson* poster = nullptr;
+  for (const auto& someone : backend->people()) {
+    if (!posterAccount.empty() && someone.account == posterAccount && &someone != person) poster = &someone;
+  }
+  if (!posterAccount.empty() && !poster) return usage("--poster takes another demo person than --role");
   if (rewriting) {
     auto plan = *rewriting;
     plan.sparedPaths.insert(plan.sparedPaths.end(), std::begin(kSignInPaths), std::end(kSignInPaths));
@@ -371,6 +458,7 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     std::cout << "crawling signed out, from the screen shown at launch\n";
     options.tabs = {""};
   } else {
+    if (poster && !postersPosts(*backend, *poster, atlas)) return 1;
     std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
     if (!signIn(*person)) return 1;
     std::unique_ptr<run::ChildProcess> peerClient;
@@ -473,6 +561,12 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
               << " is open to others\n";
     if (!rewriting) result = std::max(result, 1);
   }
+  if (poster) {
+    for (const auto& open : run::openToOthers(atlas / "poster")) {
+      std::cout << "FAULT in the second client's folder: " << open << " is open to others\n";
+      result = std::max(result, 1);
+    }
+  }
   if (peer) {
     for (const auto& open : run::openToOthers(atlas / "peer")) {
       std::cout << "FAULT in the second client's folder: " << open << " is open to others\n";
@@ -509,7 +603,7 @@ int main(int argc, char** argv) {
   for (const auto& [name, value] : values) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
-        name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" &&
+        name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" && name != "poster" &&
         name != "session" && name != "school")
       return usage("unknown option --" + name);
   }
@@ -560,15 +654,16 @@ int main(int argc, char** argv) {
     return usage("cannot fill the photo album: " + album.message());
   if (auto albums = run::DemoPhotoAlbums::fillIfMissing((atlas / "phone").string(), values["role"]); !albums.ok())
     return usage("cannot fill the photo albums: " + albums.message());
-  if (values.count("peer") && rewriting) return usage("--peer does not go with --rewrite");
+  if ((values.count("peer") || values.count("poster")) && rewriting)
+    return usage("--peer and --poster do not go with --rewrite");
   const std::string session = values.count("session") ? values["session"] : "signed-in";
   if (session != "signed-in" && session != "signed-out") return usage("--session is signed-in or signed-out");
-  if (session == "signed-out" && (values.count("peer") || !options.startSteps.empty()))
-    return usage("a signed-out crawl takes neither --peer nor --start");
+  if (session == "signed-out" && (values.count("peer") || values.count("poster") || !options.startSteps.empty()))
+    return usage("a signed-out crawl takes neither --peer, --poster nor --start");
   const std::string school = values.count("school") ? values["school"] : "with-english";
   if (school != "with-english" && school != "without-english")
     return usage("--school is with-english or without-english");
-  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"],
+  return crawlAs(values["role"], atlas, table, values["words"], options, rewriting, values["peer"], values["poster"],
                  session == "signed-out",
                  school == "with-english" ? run::DemoBackend::Data::School
                                           : run::DemoBackend::Data::SchoolWithoutEnglish);

@@ -34,6 +34,7 @@
 #include "platform/ui/views/Button.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/EveryKindReceipt.h"
+#include "tools/run/ZonePoster.h"
 #include "tools/run/LocationWalk.h"
 #include "tools/run/Say.h"
 
@@ -252,6 +253,8 @@ int runDemoClient(const ClientTask& task) {
     result = walkTrack(*task.track);
   } else if (task.watchChild != 0) {
     result = watchChild(task.watchChild, task.screensDir);
+  } else if (task.postToZones) {
+    result = run::postToZones();
   } else if (task.everyKind && task.everyKindReceived) {
     result = receiveEveryKind(*task.everyKind);
   } else if (task.everyKind) {

@@ -37,6 +37,9 @@ struct ClientTask {
   // text and expected unused).
   std::optional<EveryKindTask> everyKind;
   bool everyKindReceived = false;
+  // When set, a post to the friend zone and one to the class circle
+  // (ZonePoster; the other tasks unused).
+  bool postToZones = false;
   // When set, the login, registration and root screens are written there as
   // PNG files (login.png, register.png, root.png).
   std::string screensDir;

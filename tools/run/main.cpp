@@ -16,7 +16,8 @@
 //   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
 //   kelpa_run --client --config F --home DIR --account A --password P
 //             (--send TEXT --to USERID | --receive COUNT |
-//              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID)
+//              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID |
+//              --post-zones)
 //             [--screens DIR] [--login-timeout S] [--parent PID]
 //   kelpa_run --client ... --track FILE (--walk | --watch-child USERID)
 //       --walk shares the phone's position and plays the track until its
@@ -26,7 +27,8 @@
 //       --every-kind sends one message of every kind the chat shows to the
 //       user and the group (EveryKindSender; --card names the person of the
 //       name card), or with --from waits
-//       until they are stored (EveryKindReceipt); --parent PID ends the
+//       until they are stored (EveryKindReceipt); --post-zones posts to
+//       the friend zone and the class circle (ZonePoster); --parent PID ends the
 //       client when the process PID that started it ends.
 //
 // Everything the run command writes is owner-only (umask 077): the work
@@ -65,7 +67,7 @@ namespace {
 
 // Options without a value, and the options with one, of each way to start.
 const std::set<std::string> kFlags = {"client", "demo", "stand-in", "repl", "window", "fresh", "help", "every-kind",
-                                      "no-track", "walk"};
+                                      "no-track", "walk", "post-zones"};
 const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script",  "repl",        "window",
                                                    "account", "fresh",  "rewrite", "rewrite-seed",
                                                    "track",   "no-track", "mic"};
@@ -74,7 +76,7 @@ const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite"
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
                                               "send",    "to",      "receive",       "screens",    "login-timeout",
                                               "every-kind", "from",  "group",         "parent",     "card",
-                                              "track",   "walk",    "watch-child"};
+                                              "track",   "walk",    "watch-child", "post-zones"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",
                                              "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
@@ -219,6 +221,8 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
       return usage("--walk (with --track) or --watch-child with the child's user id");
     task.walk = flags.count("walk") > 0;
     task.watchChild = static_cast<std::int32_t>(*child);
+  } else if (flags.count("post-zones")) {
+    task.postToZones = true;
   } else if (flags.count("every-kind")) {
     task.everyKindReceived = values.count("from") > 0;
     const auto peer = wholeNumber(values[task.everyKindReceived ? "from" : "to"]);

@@ -4,6 +4,7 @@
 
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
+#include "platform/ui/controllers/AppearanceObserver.h"
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
@@ -222,6 +223,7 @@ void ViewController::beginAppearanceTransition(bool isAppearing, bool animated) 
     appearanceState_ = AppearanceState::Appearing;
     appearanceAnimated_ = animated;
     viewWillAppear(animated);
+    announceAppearing(*this);
   } else {
     if (!isOnScreen()) return;
     appearanceState_ = AppearanceState::Disappearing;

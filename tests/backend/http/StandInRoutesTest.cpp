@@ -130,4 +130,27 @@ TEST_F(StandInRoutesTest, ClassCirclePostsCarryTheirAuthorsProfile) {
   }
 }
 
+// The discover tab's poll leaves "time" out until the class circle was
+// loaded once: every post by another is new then, and none of the asker's.
+TEST_F(StandInRoutesTest, TheNewestClassPostNeedsNoTime) {
+  auto circle = backend::ClassCircleRoutes::install(*server);
+  auto newest = [&](const backend::BackendUser& asker, httplib::Params params) {
+    httplib::Client api("127.0.0.1", server->endpoints().apiPort);
+    const httplib::Params oauth = {{"client_id", "100018"}, {"access_token", asker.accessToken}, {"termtype", "2"},
+                                   {"scope", "all"},        {"oauth_version", "2.0"},          {"openid", asker.openId}};
+    params.insert({{"filter", "class"}, {"fid", "0"}});
+    auto reply = api.Post(httplib::append_query_params("/v2/t/new", oauth), params);
+    EXPECT_TRUE(reply);
+    const rt::Json envelope = reply ? rt::Json::parse(reply->body, nullptr, false) : rt::Json();
+    EXPECT_EQ(rt::intValue(rt::valueForKey(envelope, "errcode")), 0) << envelope.dump();
+    return rt::valueForKey(envelope, "data");
+  };
+  (void)circle->addPost(parent.userId, parent.realName, "值日表");
+  const rt::Json forTeacher = newest(teacher, {});
+  EXPECT_EQ(rt::stringValue(rt::valueForKey(forTeacher, "txt")), "值日表") << forTeacher.dump();
+  EXPECT_FALSE(rt::stringValue(rt::valueForKey(forTeacher, "createDate")).empty());
+  EXPECT_TRUE(rt::valueForKey(newest(parent, {}), "uid").is_null()) << "the asker's own post is not new to her";
+  EXPECT_TRUE(rt::valueForKey(newest(teacher, {{"time", std::to_string(machineMillis() + 60000)}}), "uid").is_null());
+}
+
 }  // namespace

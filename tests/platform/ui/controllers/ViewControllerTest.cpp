@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/AppearanceObserver.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/controllers/TabBarItem.h"
@@ -155,6 +156,28 @@ TEST_F(ModalFixture, OnePresentationAtATimeFromTheRootOfTheChain) {
   EXPECT_EQ(*journal, (Lines{"Sheet willDisappear", "A willAppear", "Sheet didDisappear", "A didAppear"}));
   EXPECT_EQ(a->presentedViewController(), nullptr);
   EXPECT_EQ(sheet->presentingViewController(), nullptr);
+}
+
+// Each controller is announced as it begins to appear, also one pushed and
+// popped, or presented and dismissed, before the queue ran.
+TEST_F(ModalFixture, TheAppearanceObserverSeesEveryScreenShownHoweverBriefly) {
+  std::vector<std::string> appeared;
+  setAppearanceObserver([&](const ViewController& shown) { appeared.push_back(shown.title()); });
+  auto inner = RecordingController::make("Inner", journal);
+  auto nav = NavigationController::create(inner);
+  a->presentViewController(nav, false);
+  rt::RunLoop::main().drain();
+  nav->pushViewController(RecordingController::make("Pushed", journal), false);
+  nav->popViewControllerAnimated(false);
+  inner->presentViewController(b, true);
+  b->dismissViewControllerAnimated(true);
+  rt::RunLoop::main().drain();
+  setAppearanceObserver({});
+  a->dismissViewControllerAnimated(false);
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(appeared, (Lines{"", "Inner", "Pushed", "Inner", "B", "", "Inner"}))
+      << "the navigation controller (untitled) with its screen, each screen pushed or presented, and each back on "
+         "top; none after the reset";
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ std::shared_ptr<ClassCircleRoutes> ClassCircleRoutes::install(HttpBackend& backe
     const std::int64_t fid = rt::longLongValue(rt::Json(param(call, "fid")));
     return ApiReply::ok(r.page(call.user->userId, param(call, "filter"), fid, "", param(call, "time")));
   });
-  add("POST", "/v2/t/new", {"time", "filter"}, [param](ClassCircleRoutes& r, ApiCall& call) {
+  // A phone that never loaded the class circle has no time to send: every post is new.
+  add("POST", "/v2/t/new", {"filter"}, [param](ClassCircleRoutes& r, ApiCall& call) {
     return ApiReply::ok(r.newest(call.user->userId, param(call, "time")));
   });
   add("POST", "/v2/t/add", {"content"}, [](ClassCircleRoutes& r, ApiCall& call) {

@@ -8,8 +8,9 @@
 // "origintid" and "Origint" of a forward); pages are newest first.
 //   POST "/v2/t/list"          "filter" ("class" or "user" with "fid"),
 //                              "time" (older than it): 10 posts
-//   POST "/v2/t/new"           "time", "filter": the newest post by another
-//                              user at or after the time, or {}
+//   POST "/v2/t/new"           "filter", "time" (none: from the first):
+//                              the newest post by another user at or after
+//                              the time, or {}
 //   POST "/v2/t/add"           "content"; "/v2/t/add_pic_url" "content",
 //        "pic_url" (","-joined); "/v2/t/add_audio_url" "content",
 //        "audio_url": the new post
