@@ -25,9 +25,10 @@
 
 namespace bench {
 
-// KELPA_HOME set to a new folder under /tmp named after the program.
+// KELPA_HOME set to a new folder under TMPDIR (else /tmp) named after the program.
 inline std::filesystem::path freshHome(const std::string& name) {
-  std::string pattern = "/tmp/kelpa-" + name + "-bench-XXXXXX";
+  const char* temporary = std::getenv("TMPDIR");
+  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/kelpa-" + name + "-bench-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   setenv("KELPA_HOME", pattern.c_str(), 1);
   return pattern;
