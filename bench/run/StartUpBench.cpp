@@ -163,7 +163,23 @@ struct Sample {
   double cpuMs = 0;
   double rssMb = 0;
   double peakMb = 0;
+  int libraries = 0;           // shared objects mapped
+  bool webEngineMapped = false;  // WPE WebKit among them
 };
+
+// The shared objects the process has mapped, and whether WPE WebKit is one.
+void countLibraries(pid_t pid, Sample& sample) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::vector<std::string> seen;
+  for (std::string line; std::getline(maps, line);) {
+    const auto slash = line.find('/');
+    if (slash == std::string::npos || line.find(".so", slash) == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    if (std::find(seen.begin(), seen.end(), path) == seen.end()) seen.push_back(path);
+    if (path.find("libWPEWebKit") != std::string::npos) sample.webEngineMapped = true;
+  }
+  sample.libraries = static_cast<int>(seen.size());
+}
 
 std::string range(std::vector<double> values, const char* format) {
   std::sort(values.begin(), values.end());
@@ -184,7 +200,9 @@ void report(const std::string& what, const std::vector<Sample>& samples) {
             << "  wall        " << range(wall, "%.0f") << " ms\n"
             << "  CPU         " << range(cpu, "%.0f") << " ms\n"
             << "  RSS         " << range(rss, "%.1f") << " MB\n"
-            << "  peak RSS    " << range(peak, "%.1f") << " MB\n";
+            << "  peak RSS    " << range(peak, "%.1f") << " MB\n"
+            << "  libraries   " << samples.front().libraries << " mapped; WPE WebKit "
+            << (samples.front().webEngineMapped ? "among them" : "not loaded") << "\n";
 }
 
 Sample measure(Child& client) {
@@ -193,6 +211,7 @@ Sample measure(Child& client) {
   sample.cpuMs = cpuMilliseconds(client.pid());
   sample.rssMb = statusMegabytes(client.pid(), "VmRSS");
   sample.peakMb = statusMegabytes(client.pid(), "VmHWM");
+  countLibraries(client.pid(), sample);
   return sample;
 }
 
