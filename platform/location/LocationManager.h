@@ -18,6 +18,7 @@
 
 #include "platform/location/Coordinate.h"
 #include "platform/runtime/core/Status.h"
+#include "platform/runtime/dispatch/Clock.h"
 
 namespace geo {
 
@@ -64,12 +65,17 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
 
  private:
   LocationManager() = default;
+  void scheduleNext();
   void deliver(const ScriptedFix& fix);
 
   Delegate delegate_;
   double distanceFilter_ = kDistanceFilterNone;
   bool updating_ = false;
   std::optional<Location> last_;
+  // The track as it was at the start, the next fix to schedule, and when the manager started.
+  std::vector<ScriptedFix> script_;
+  std::size_t next_ = 0;
+  rt::Clock::TimePoint startedAt_{};
 };
 
 }  // namespace geo
