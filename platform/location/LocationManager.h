@@ -7,7 +7,8 @@
 // runtime's clock (rt::Clock, manual in tests) and hands each fix to its
 // delegate on the main queue, unless it lies closer than the distance filter
 // to the last fix handed over; a failure goes to the delegate's failure
-// handler and the track goes on. Stopping drops what is still due.
+// handler and the track goes on. A manager plays the track as it was when it
+// started, one fix scheduled at a time. Stopping drops what is still due.
 //
 // Owned by its user (create()); a manager that goes away stops. Main thread.
 
