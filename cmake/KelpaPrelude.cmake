@@ -39,6 +39,12 @@ function(kelpa_use_prelude)
     if(NOT sources MATCHES "\\.(cpp|cc|cxx)(;|$)")
       continue()
     endif()
+    # A loadable module compiles as position-independent code, which clang
+    # will not mix with the prelude's.
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "MODULE_LIBRARY")
+      continue()
+    endif()
     get_target_property(options ${target} COMPILE_OPTIONS)
     if(NOT options)
       set(options "")

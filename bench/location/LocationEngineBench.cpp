@@ -1,11 +1,12 @@
 // The location engine on a scripted track of 10,000 fixes, 150 m apart and a
 // minute apart, on the manual clock, with the safe-range test on for two
-// ranges and auto-send every 600 s: the whole track per iteration (the
-// engine, its reverse geocoding from the demo town and the clock's timers;
-// uploads are counted instead of sent, and reported as counters: an upload
-// whenever a tick finds the user 3,000 m from the last one, an alert at each
-// range crossing). The floor is the same track through the location manager
-// alone, handing fixes to nobody.
+// ranges and auto-send every 600 s: the whole track per iteration, from the
+// engine's start (its off-screen map view, whose user tracking feeds it) to
+// the last fix (the engine, its reverse geocoding from the demo town and the
+// clock's timers; uploads are counted instead of sent, and reported as
+// counters: an upload whenever a tick finds the user 3,000 m from the last
+// one, an alert at each range crossing). The floor is the same track through
+// the location manager alone, handing fixes to nobody.
 //
 // cp.db with 10,000 location messages: the home's new-message mark (0), the
 // message list's first screen of 20 rows (1) and every row (2).
@@ -14,6 +15,7 @@
 
 #include "bench/support/BenchSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -82,8 +84,16 @@ void runTrack(benchmark::State& state, bool withEngine) {
 
 void BM_EngineOnTrack(benchmark::State& state) { runTrack(state, true); }
 void BM_TrackFloor(benchmark::State& state) { runTrack(state, false); }
-BENCHMARK(BM_EngineOnTrack)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TrackFloor)->Unit(benchmark::kMillisecond);
+// Wall ("Time") and CPU of five runs each: their min, median and max.
+void fiveRuns(benchmark::internal::Benchmark* bench) {
+  bench->Unit(benchmark::kMillisecond)
+      ->Repetitions(5)
+      ->ReportAggregatesOnly(true)
+      ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+      ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
+}
+BENCHMARK(BM_EngineOnTrack)->Apply(fiveRuns);
+BENCHMARK(BM_TrackFloor)->Apply(fiveRuns);
 
 void BM_StoreOf10000Messages(benchmark::State& state) {
   SVPlacesManager store;

@@ -1,5 +1,6 @@
 #include "platform/location/LocationManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <mutex>
 
@@ -58,22 +59,37 @@ void LocationManager::setDistanceFilter(double metres) { distanceFilter_ = metre
 void LocationManager::startUpdatingLocation() {
   if (updating_) return;
   updating_ = true;
+  // One fix is scheduled at a time, each when the one before is handed over,
+  // at its time after the start: a long track costs one timer, not one per fix.
+  script_ = track();
+  next_ = 0;
+  startedAt_ = rt::Clock::shared().now();
+  scheduleNext();
+}
+
+void LocationManager::scheduleNext() {
+  if (next_ >= script_.size()) return;
   std::weak_ptr<LocationManager> weak = weak_from_this();
-  for (const auto& fix : track()) {
-    if (fix.atSeconds <= 0) {
-      rt::mainQueue()->async([weak, fix] {
-        if (auto self = weak.lock()) self->deliver(fix);
-      });
-      continue;
-    }
-    rt::performAfterDelay(weak, rt::seconds(fix.atSeconds), [weak, fix] {
-      if (auto self = weak.lock()) self->deliver(fix);
-    });
+  auto handOver = [weak] {
+    auto self = weak.lock();
+    if (!self || !self->updating_ || self->next_ >= self->script_.size()) return;
+    const ScriptedFix fix = self->script_[self->next_++];
+    self->scheduleNext();
+    self->deliver(fix);
+  };
+  const double at = script_[next_].atSeconds;
+  if (at <= 0) {
+    rt::mainQueue()->async(std::move(handOver));
+    return;
   }
+  const auto due = startedAt_ + rt::seconds(at);
+  rt::performAfterDelay(weak, std::max(due - rt::Clock::shared().now(), rt::Clock::Duration::zero()),
+                        std::move(handOver));
 }
 
 void LocationManager::stopUpdatingLocation() {
   updating_ = false;
+  script_.clear();
   rt::cancelPreviousPerformRequests(this);
 }
 

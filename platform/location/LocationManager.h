@@ -7,7 +7,8 @@
 // runtime's clock (rt::Clock, manual in tests) and hands each fix to its
 // delegate on the main queue, unless it lies closer than the distance filter
 // to the last fix handed over; a failure goes to the delegate's failure
-// handler and the track goes on. Stopping drops what is still due.
+// handler and the track goes on. A manager plays the track as it was when it
+// started, one fix scheduled at a time. Stopping drops what is still due.
 //
 // Owned by its user (create()); a manager that goes away stops. Main thread.
 
@@ -18,6 +19,7 @@
 
 #include "platform/location/Coordinate.h"
 #include "platform/runtime/core/Status.h"
+#include "platform/runtime/dispatch/Clock.h"
 
 namespace geo {
 
@@ -64,12 +66,17 @@ class LocationManager : public std::enable_shared_from_this<LocationManager> {
 
  private:
   LocationManager() = default;
+  void scheduleNext();
   void deliver(const ScriptedFix& fix);
 
   Delegate delegate_;
   double distanceFilter_ = kDistanceFilterNone;
   bool updating_ = false;
   std::optional<Location> last_;
+  // The track as it was at the start, the next fix to schedule, and when the manager started.
+  std::vector<ScriptedFix> script_;
+  std::size_t next_ = 0;
+  rt::Clock::TimePoint startedAt_{};
 };
 
 }  // namespace geo

@@ -13,16 +13,16 @@
 // The result is the evaluator's result JSON (see SpeechEvaluator.h),
 // silences as "sil" words.
 //
-// Decoders load on first use and are kept for the process. Thread-safe: up
-// to kDecoders recordings are scored at once, each with its own decoder. Failures are Status values whose domain is one of the
-// evaluator's error domains: an empty text, a text too long, a word the
-// dictionary lacks, a recording too long, a model that cannot be loaded.
+// pocketsphinx lives in a module of its own (ScoringModule.h, SphinxScorer),
+// loaded with dlopen for the first recording scored and kept for the process,
+// as are its decoders. Thread-safe: up to kDecoders recordings are scored at
+// once, each with its own decoder. Failures are Status values whose domain is
+// one of the evaluator's error domains: an empty text, a text too long, a
+// word the dictionary lacks, a recording too long, a model (or the module)
+// that cannot be loaded.
 
-#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -46,28 +46,15 @@ class PronunciationScorer {
   // punctuation trimmed from either end (an apostrophe inside stays).
   static std::vector<std::string> referenceWords(const std::string& text);
 
-  // Whether the model is present on this machine.
+  // The US English model's folder, and whether the model is present on this machine.
+  static std::filesystem::path modelRoot();
   static bool modelInstalled();
 
   rt::Result<rt::Json> score(const std::vector<int16_t>& pcm, const std::string& text);
 
-  ~PronunciationScorer();
-
  private:
   friend PronunciationScorer& rt::untilExit<PronunciationScorer>();
-  struct Decoder;
-  PronunciationScorer();
-
-  // An idle decoder, made when fewer than kDecoders exist; waits for one
-  // otherwise.
-  rt::Result<std::unique_ptr<Decoder>> takeDecoder();
-  void giveBack(std::unique_ptr<Decoder> decoder);
-  static rt::Result<std::unique_ptr<Decoder>> makeDecoder();
-
-  std::mutex mutex_;  // guards idle_ and made_
-  std::condition_variable returned_;
-  std::vector<std::unique_ptr<Decoder>> idle_;
-  std::size_t made_ = 0;
+  PronunciationScorer() = default;
 };
 
 }  // namespace speech

@@ -26,7 +26,7 @@ class PerformRequests {
   std::uint64_t add(const void* target, std::string selector) {
     std::lock_guard lock(mutex_);
     std::uint64_t id = nextId_++;
-    pending_[target].push_back(Request{id, std::move(selector), nullptr});
+    pending_[target].emplace(id, Request{std::move(selector), nullptr});
     return id;
   }
 
@@ -46,7 +46,7 @@ class PerformRequests {
     std::lock_guard lock(mutex_);
     auto found = pending_.find(target);
     if (found == pending_.end()) return false;
-    auto removed = std::erase_if(found->second, [id](const Request& r) { return r.id == id; });
+    const auto removed = found->second.erase(id);
     if (found->second.empty()) pending_.erase(found);
     return removed > 0;
   }
@@ -58,11 +58,15 @@ class PerformRequests {
       std::lock_guard lock(mutex_);
       auto found = pending_.find(target);
       if (found == pending_.end()) return;
-      std::erase_if(found->second, [&](Request& r) {
-        if (selector && r.selector != *selector) return false;
-        if (r.timer) cancelled.push_back(std::move(r.timer));
-        return true;
-      });
+      auto& requests = found->second;
+      for (auto it = requests.begin(); it != requests.end();) {
+        if (selector && it->second.selector != *selector) {
+          ++it;
+          continue;
+        }
+        if (it->second.timer) cancelled.push_back(std::move(it->second.timer));
+        it = requests.erase(it);
+      }
       if (found->second.empty()) pending_.erase(found);
     }
     for (auto& timer : cancelled) timer->invalidate();
@@ -71,7 +75,6 @@ class PerformRequests {
 
  private:
   struct Request {
-    std::uint64_t id;
     std::string selector;
     std::shared_ptr<Timer> timer;  // null until attached
   };
@@ -79,30 +82,30 @@ class PerformRequests {
   Request* find(const void* target, std::uint64_t id) {
     auto found = pending_.find(target);
     if (found == pending_.end()) return nullptr;
-    for (auto& request : found->second) {
-      if (request.id == id) return &request;
-    }
-    return nullptr;
+    auto request = found->second.find(id);
+    return request == found->second.end() ? nullptr : &request->second;
   }
 
   friend PerformRequests& rt::untilExit<PerformRequests>();
   PerformRequests() : resetHook_([this] { clear(); }) {}
 
   void clear() {
-    std::map<const void*, std::vector<Request>> dropped;
+    std::map<const void*, std::map<std::uint64_t, Request>> dropped;
     {
       std::lock_guard lock(mutex_);
       dropped.swap(pending_);
     }
     for (auto& [target, requests] : dropped) {
-      for (auto& request : requests) {
+      for (auto& [id, request] : requests) {
         if (request.timer) request.timer->invalidate();
       }
     }
   }
 
   std::mutex mutex_;  // guards pending_ and nextId_
-  std::map<const void*, std::vector<Request>> pending_;
+  // By target, then by id: a target may have thousands pending (a location
+  // track's fixes), each removed as it fires.
+  std::map<const void*, std::map<std::uint64_t, Request>> pending_;
   std::uint64_t nextId_ = 1;
   ResetHook resetHook_;
 };

@@ -14,7 +14,10 @@ TimerService& TimerService::shared() {
     auto* made = new TimerService();  // lives for the whole process, as does its thread
     Clock::shared().addAdvanceListener([made](Clock::TimePoint now) {
       made->fireDue(now);
-      made->wakeThread();  // the clock may have changed mode: recompute the wait
+      // Back on real time the thread recomputes its wait; on the manual clock
+      // it waits for that change of mode, not for time, so an advance (a
+      // test's or a bench's, thousands of them) need not wake it.
+      if (!Clock::shared().isManual()) made->wakeThread();
     });
     std::thread thread([made] { made->loop(); });
     ::pthread_setname_np(thread.native_handle(), "timers");
@@ -40,7 +43,8 @@ void TimerService::schedule(std::shared_ptr<Timer> timer, Clock::TimePoint deadl
     Slot slot{deadline, nextSeq_++};
     slotOf_[timer.get()] = slot;
     slots_.emplace(slot, std::move(timer));
-    if (slots_.begin()->first == slot) changed_.notify_all();
+    // A new earliest deadline shortens the thread's wait (on real time only).
+    if (slots_.begin()->first == slot && !Clock::shared().isManual()) changed_.notify_all();
   }
   auto now = Clock::shared().now();
   if (deadline <= now) fireDue(now);

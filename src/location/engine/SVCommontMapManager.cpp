@@ -43,17 +43,14 @@ void SVCommontMapManager::init() {
   delegate.viewForAnnotation = [](mapkit::MapView&, const std::shared_ptr<mapkit::Annotation>&) {
     return std::shared_ptr<mapkit::AnnotationView>();  // the default marker
   };
+  // The engine follows the device through its off-screen map's user tracking.
+  delegate.didUpdateUserLocation = [weak](mapkit::MapView&, const geo::Location& location, bool updating) {
+    auto self = weak.lock();
+    if (self && updating) self->didUpdateLocation(location);
+  };
   map_->setDelegate(std::move(delegate));
-  locationManager_ = geo::LocationManager::create();
-  locationManager_->setDistanceFilter(kDistanceFilter);
-  locationManager_->setDelegate({[weak](const std::vector<geo::Location>& locations) {
-                                   auto self = weak.lock();
-                                   if (self && !locations.empty()) self->didUpdateLocation(locations.back());
-                                 },
-                                 [weak](const rt::Status& error) {
-                                   if (auto self = weak.lock()) self->didFailLocation(error);
-                                 }});
-  locationManager_->startUpdatingLocation();
+  map_->setDistanceFilter(kDistanceFilter);
+  map_->setShowsUserLocation(true);
   transport_ = [](const std::string& url) {
     // A started request keeps itself until its end; the reply is not read.
     net::HttpRequest::requestWithURL(url)->startAsynchronous();
@@ -197,10 +194,6 @@ void SVCommontMapManager::didUpdateLocation(const geo::Location& location) {
   }
   ++updates_;
   if (canSendMessage_) getSafeRegionByUserId(SVUserInfoSingenton::shareUserInfo()->userId());
-}
-
-void SVCommontMapManager::didFailLocation(const rt::Status&) {
-  // Pictures do not wait for a position; nothing is held here.
 }
 
 void SVCommontMapManager::setSafeRegionSetByParents(const rt::Json& ranges) {

@@ -1,8 +1,8 @@
 #pragma once
 
 // SVCommontMapManager: the location engine, one per process (the location
-// singleton makes it and keeps it). It follows the device's position (its own
-// location manager, filtering at 100 m) and from it
+// singleton makes it and keeps it). It follows the device's position (its
+// off-screen map's user tracking, filtering at 100 m) and from it
 // - uploads the position every `sendTime` seconds once the user is at least
 //   the threshold (3000 m at the 600 s interval) from the last upload, with the
 //   address found for it (no address, no upload);
@@ -103,9 +103,8 @@ class SVCommontMapManager : public std::enable_shared_from_this<SVCommontMapMana
   // time in the order asked; each callback runs once, on the main queue.
   void regionForLatitude(double latitude, double longitude, const std::string& userId, ImageBlock completeBlock);
 
-  // What the location manager hands over.
+  // What the map's user tracking hands over.
   void didUpdateLocation(const geo::Location& location);
-  void didFailLocation(const rt::Status& error);
   std::optional<geo::Location> userLoc() const { return userLoc_; }
 
   void setTransport(Transport transport) { transport_ = std::move(transport); }
@@ -126,7 +125,6 @@ class SVCommontMapManager : public std::enable_shared_from_this<SVCommontMapMana
   void takeImage();
 
   std::shared_ptr<mapkit::MapView> map_;
-  std::shared_ptr<geo::LocationManager> locationManager_;
   std::optional<geo::Location> userLoc_;
   std::optional<mapkit::Coordinate> preUpLoc_;
   bool autoSendPositon_ = false;

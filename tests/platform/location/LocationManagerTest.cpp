@@ -73,6 +73,21 @@ TEST_F(LocationManagerTest, StoppingOrDroppingTheManagerEndsTheTrack) {
   EXPECT_TRUE(seen.empty());
 }
 
+// Fixes are scheduled one at a time: a started manager still plays the track
+// it started with, in order, also when one advance of the clock passes many.
+TEST_F(LocationManagerTest, AStartedManagerPlaysItsOwnTrackWhateverIsScriptedLater) {
+  std::vector<geo::ScriptedFix> track;
+  for (int i = 1; i <= 50; ++i) track.push_back({i * 10.0, north(i * 200.0)});
+  geo::LocationManager::setTrack(track);
+  auto manager = startedManager(geo::LocationManager::kDistanceFilterNone);
+  geo::LocationManager::setTrack({{5, north(-1000)}});
+  advance(15);
+  ASSERT_EQ(seen.size(), 1u);
+  advance(485);
+  ASSERT_EQ(seen.size(), 50u);
+  for (int i = 1; i <= 50; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i - 1)], north(i * 200.0));
+}
+
 TEST(GeocoderTest, NamesTheNearestTownPlaceNothingFarAwayAndFailsOnCue) {
   struct Case {
     geo::Coordinate at;

@@ -1,20 +1,20 @@
 #pragma once
 
-// WpeEngine: WPE WebKit behind the web views. The engine runs on a thread of
-// its own with its own GLib main context, where every engine object is made,
-// used and released; pages (WpePage) reach it by posting work there, and it
-// reports to the views on the main queue. Frames come from the freedesktop
-// backend's shared-memory export, so nothing needs a display or a GPU.
+// WpeEngine: WPE WebKit behind the web views, loaded when first needed. The
+// engine itself lives in a module of its own (WpeModule.h, WpeModuleEngine):
+// the first page asked for, or start(), loads it with dlopen and starts it,
+// so a run that shows no page never loads WPE WebKit and the hundred-odd
+// libraries it needs. Until then stop(), clearWebsiteData() and post() have
+// nothing to act on, and isRunning() is false.
 //
-// One per process (shared()), made on first use and started with the first
-// page; installShared() makes the web views made from then on render with it.
-// stop() closes every page, ends the engine's processes (waiting, bounded,
-// until none is left) and its thread; it runs at exit too. The engine does not
-// start again in a process once stopped (the web engine keeps the first
-// thread it ran on).
+// One per process (shared()); installShared() makes the web views made from
+// then on render with it. The module, once loaded, stays for the process; its
+// engine runs on a thread of its own, is stopped at exit, and does not start
+// again in a process once stopped.
 //
-// Thread-safe. A page asked for when the engine cannot start is nullptr (the
-// view then records, as without an engine).
+// Thread-safe. A page asked for when the module cannot be loaded or the
+// engine cannot start is nullptr (the view then records, as without an
+// engine); a module that cannot be loaded is logged once.
 
 #include <functional>
 #include <memory>
@@ -24,7 +24,9 @@
 
 namespace ui {
 
-class WpeEngine : public WebEngine, public std::enable_shared_from_this<WpeEngine> {
+class WpeModule;
+
+class WpeEngine : public WebEngine {
  public:
   static std::shared_ptr<WpeEngine> shared();
   // Installs shared() as the engine of the web views (WebEngine::install).
@@ -33,7 +35,7 @@ class WpeEngine : public WebEngine, public std::enable_shared_from_this<WpeEngin
   std::unique_ptr<WebPage> createPage(const std::weak_ptr<WebPageClient>& client, Size size) override;
   void clearWebsiteData() override;
 
-  // Starts the engine's thread once; true while it runs.
+  // Loads the module and starts the engine's thread once; true while it runs.
   bool start();
   void stop();
   bool isRunning() const;
@@ -46,14 +48,13 @@ class WpeEngine : public WebEngine, public std::enable_shared_from_this<WpeEngin
   // process and still running.
   static std::vector<int> childProcesses();
 
-  struct State;
-  WpeEngine();
-  ~WpeEngine() override;
+  // Whether this process has loaded the module.
+  static bool moduleLoaded();
 
  private:
-  void run();
-
-  std::unique_ptr<State> state_;
+  // The module's engine, loaded now when `load` (once per process); null
+  // when it is not loaded.
+  static WpeModule* module(bool load);
 };
 
 }  // namespace ui

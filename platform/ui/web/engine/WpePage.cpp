@@ -15,7 +15,7 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/web/WebView.h"
-#include "platform/ui/web/engine/WpeEngine.h"
+#include "platform/ui/web/engine/WpeModuleEngine.h"
 
 namespace ui {
 namespace {
@@ -139,7 +139,7 @@ gboolean onDecidePolicy(WebKitWebView* view, WebKitPolicyDecision* decision, Web
   const WebViewNavigationType navigation = navigationTypeOf(webkit_navigation_action_get_navigation_type(action));
   // The client answers on the main queue; the decision waits for it.
   g_object_ref(decision);
-  auto engine = WpeEngine::shared();
+  auto engine = WpeModuleEngine::shared();
   std::weak_ptr<WebPageClient> client = core.client;
   rt::mainQueue()->async([engine, client, asked, navigation, decision] {
     bool allowed = false;
@@ -293,7 +293,7 @@ void WpePage::Core::close(bool endProcess) {
 
 // --- WpePage -------------------------------------------------------------------------
 
-WpePage::WpePage(std::shared_ptr<WpeEngine> engine, std::shared_ptr<Core> core)
+WpePage::WpePage(std::shared_ptr<WpeModuleEngine> engine, std::shared_ptr<Core> core)
     : engine_(std::move(engine)), core_(std::move(core)) {}
 
 WpePage::~WpePage() {

@@ -19,7 +19,7 @@ struct wpe_view_backend_exportable_fdo;
 
 namespace ui {
 
-class WpeEngine;
+class WpeModuleEngine;
 
 class WpePage : public WebPage {
  public:
@@ -46,7 +46,7 @@ class WpePage : public WebPage {
     void close(bool endProcess);
   };
 
-  WpePage(std::shared_ptr<WpeEngine> engine, std::shared_ptr<Core> core);
+  WpePage(std::shared_ptr<WpeModuleEngine> engine, std::shared_ptr<Core> core);
   ~WpePage() override;
 
   void load(const URLRequest& request) override;
@@ -71,7 +71,7 @@ class WpePage : public WebPage {
   // Runs `work` with the engine's view on the engine's thread, if it is open.
   void withView(std::function<void(Core& core)> work);
 
-  std::shared_ptr<WpeEngine> engine_;
+  std::shared_ptr<WpeModuleEngine> engine_;
   std::shared_ptr<Core> core_;
 };
 
