@@ -13,7 +13,7 @@
 #include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/manager/FriendZoneManager.h"
 #include "friendzone/screens/attach/SVFZResourceView.h"
-#include "friendzone/screens/composer/JpegSizeWindow.h"
+#include "common/photo/JpegSizeWindow.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
