@@ -4,15 +4,15 @@
 #include <chrono>
 
 #include "chat/manager/ChatManager.h"
-#include "chat/screens/broadcast/BroadcastMessage.h"
 #include "chat/screens/OpenedScreenInputs.h"
+#include "chat/screens/broadcast/BroadcastMessage.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
 #include "common/base/ControlActions.h"
 #include "common/emotion/EmoticonTable.h"
 #include "common/emotion/FaceCodeCaret.h"
 #include "common/helpers/SVFDNoteView.h"
-#include "common/helpers/SVFDUtil.h"
+#include "common/navigation/ComposerPhotoPicker.h"
 #include "common/photo/JpegSizeWindow.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
@@ -25,7 +25,6 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/GraphicsContext.h"
@@ -254,37 +253,19 @@ void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
-    // The picker is a navigation controller of its own, presented as it is.
-    auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
-    auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker);
-    if (!inputs || !stack) return;
-    inputs->count = static_cast<int>(imageArray_->size());
-    inputs->maximumNumberOfSelection = kMaxPhotos;
-    inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
-    inputs->showEmptyGroups = false;
-    inputs->selectionFilter = &SVMoveBrowViewController::admitsAsset;
-    inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
-      if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
-    };
-    auto bar = stack->navigationBar();
-    bar->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
-    ui::TitleTextAttributes title;
-    title.textColor = ui::Color::rgb255(76, 76, 75);
-    bar->setTitleTextAttributes(title);
-    presentViewController(stack, true);
+    ComposerPhotoPicker::presentAlbumPicker(
+        *this, static_cast<int>(imageArray_->size()), kMaxPhotos,
+        &SVMoveBrowViewController::admitsAsset, [weak](const std::vector<AlbumAsset>& assets) {
+          if (auto screen = weak.lock())
+            screen->assetPickerControllerDidFinishPickingAssets(assets);
+        });
     return;
   }
-  auto browser = ui::makeScreen(PickImageBrowserInputs::kScreen);
-  auto* inputs = dynamic_cast<PickImageBrowserInputs*>(browser.get());
-  auto navigation = navigationController();
-  if (!inputs || !navigation || button.tag() < 0) return;
-  inputs->arrayImage = imageArray_;
-  inputs->index = static_cast<std::size_t>(button.tag());
-  inputs->onDelete = [weak](std::size_t index) {
-    if (auto screen = weak.lock()) screen->onDelete(index);
-  };
-  navigation->pushViewController(browser, true);
+  if (button.tag() < 0) return;
+  ComposerPhotoPicker::pushBrowser(*this, imageArray_, static_cast<std::size_t>(button.tag()),
+                                   [weak](std::size_t index) {
+                                     if (auto screen = weak.lock()) screen->onDelete(index);
+                                   });
 }
 
 void SVMoveBrowViewController::assetPickerControllerDidFinishPickingAssets(const std::vector<AlbumAsset>& assets) {
@@ -367,14 +348,18 @@ void SVMoveBrowViewController::clickFaceDeleteButton() {
   decriTextView_->setText(EmoticonTable::deleteBackward(decriTextView_->text()));
 }
 
-void SVMoveBrowViewController::textViewDidBeginEditing(ui::TextView& view) { caret_.didBeginEditing(view); }
+void SVMoveBrowViewController::textViewDidBeginEditing(ui::TextView& view) {
+  caret_.didBeginEditing(view);
+}
 
 bool SVMoveBrowViewController::textView(ui::TextView&, rt::Range range, const std::string&) {
   caret_.willChangeText(range);
   return true;
 }
 
-void SVMoveBrowViewController::textViewDidChangeSelection(ui::TextView& view) { caret_.didChangeSelection(view); }
+void SVMoveBrowViewController::textViewDidChangeSelection(ui::TextView& view) {
+  caret_.didChangeSelection(view);
+}
 
 // --- Receivers ----------------------------------------------------------------
 
@@ -481,8 +466,8 @@ void SVMoveBrowViewController::sendMessage() {
   broadcast.receivers = arrayId_;
   broadcast.sendType = sendType_;
   broadcast.pictures = imgModel_;
-  broadcast.senderId =
-      static_cast<int32_t>(std::strtoll(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
+  broadcast.senderId = static_cast<int32_t>(
+      std::strtoll(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
   broadcast.senderName = UserSession::currentUserName();
   broadcast.createTime = broadcastNow();
   auto row = broadcast.storedRow();
