@@ -7,6 +7,8 @@
 #include <numbers>
 
 #include "platform/ui/graphics/CairoHandles.h"
+#include "platform/ui/graphics/CairoImageSurface.h"
+#include "platform/ui/graphics/NinePatch.h"
 #include "platform/ui/text/LineBreaker.h"
 #include "platform/ui/text/TextLayout.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -18,40 +20,6 @@ namespace {
 
 using SurfacePtr = CairoSurfacePtr;
 using PatternPtr = CairoPatternPtr;
-
-// The source halved along each axis whose pixels would still shrink to less
-// than half: a bilinear sample at exactly half scale falls between four
-// pixels and takes their mean. `width` and `height` (in pixels of `source`)
-// become the same extent in pixels of the result.
-SurfacePtr halvedWhileBelowHalf(SurfacePtr source, double& width, double& height, double targetWidth,
-                                double targetHeight) {
-  for (;;) {
-    const bool halveX = targetWidth < width / 2;
-    const bool halveY = targetHeight < height / 2;
-    if (!halveX && !halveY) return source;
-    const double kx = halveX ? 0.5 : 1, ky = halveY ? 0.5 : 1;
-    SurfacePtr half(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(std::ceil(width * kx)),
-                                               static_cast<int>(std::ceil(height * ky))));
-    CairoContextPtr cr(cairo_create(half.get()));
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_scale(cr.get(), kx, ky);
-    cairo_set_source_surface(cr.get(), source.get(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(cr.get()), CAIRO_EXTEND_PAD);
-    cairo_paint(cr.get());
-    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) return source;
-    source = std::move(half);
-    width *= kx;
-    height *= ky;
-  }
-}
-
-// A read-only Cairo view of an image's pixels; cairo never writes a source.
-SurfacePtr surfaceOf(const Image& image) {
-  auto* data = reinterpret_cast<unsigned char*>(const_cast<std::uint32_t*>(image.argb32().data()));
-  return SurfacePtr(cairo_image_surface_create_for_data(
-      data, CAIRO_FORMAT_ARGB32, image.pixelWidth(), image.pixelHeight(), image.pixelWidth() * 4));
-}
 
 cairo_operator_t toCairo(BlendMode mode) {
   switch (mode) {
@@ -457,27 +425,9 @@ void GraphicsContext::drawImage(const Image& image, const Rect& rect) {
     drawImagePart(image, Rect{{0, 0}, s}, dst, false);
     return;
   }
-  // Nine-patch: caps keep their size (shrunk alike when the target is smaller
-  // than both caps together), the edges and the middle stretch or tile.
-  const EdgeInsets c = image.capInsets();
-  const double kx = (c.left + c.right > dst.width()) ? dst.width() / (c.left + c.right) : 1;
-  const double ky = (c.top + c.bottom > dst.height()) ? dst.height() / (c.top + c.bottom) : 1;
-  const double srcX[4] = {0, c.left, s.width - c.right, s.width};
-  const double srcY[4] = {0, c.top, s.height - c.bottom, s.height};
-  const double dstX[4] = {dst.minX(), dst.minX() + c.left * kx, dst.maxX() - c.right * kx,
-                          dst.maxX()};
-  const double dstY[4] = {dst.minY(), dst.minY() + c.top * ky, dst.maxY() - c.bottom * ky,
-                          dst.maxY()};
   const bool tile = image.resizingMode() == ImageResizingMode::Tile;
-  for (int row = 0; row < 3; ++row) {
-    for (int col = 0; col < 3; ++col) {
-      const Rect src{{srcX[col], srcY[row]},
-                     {srcX[col + 1] - srcX[col], srcY[row + 1] - srcY[row]}};
-      const Rect to{{dstX[col], dstY[row]}, {dstX[col + 1] - dstX[col], dstY[row + 1] - dstY[row]}};
-      const bool stretched = col == 1 || row == 1;
-      drawImagePart(image, src, to, tile && stretched);
-    }
-  }
+  for (const NinePatchPart& part : ninePatchParts(s, image.capInsets(), dst))
+    drawImagePart(image, part.source, part.destination, tile && part.stretched);
 }
 
 void GraphicsContext::drawImage(const Image& image, Point at) {

@@ -146,11 +146,7 @@ void TableView::reloadData() {
     return;
   }
   auto guard = shared_from_this();
-  if (deleteConfirmation_) {
-    if (auto cell = confirmingCell_.lock()) cell->setDeleteConfirmation(false);
-    if (deleteConfirmation_->bySwipe) editing_ = false;
-    deleteConfirmation_.reset();
-  }
+  rowEditing_.dropConfirmation();
   visibleCells_.recycleAll(recycler());
   sectionViews_.clear();
   selected_.clear();
@@ -312,14 +308,7 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const 
     cell->setIndentationLevel(d->indentationLevelForRowAtIndexPath(*this, path));
     cell->setShouldIndentWhileEditing(d->shouldIndentWhileEditingRowAtIndexPath(*this, path));
   }
-  const bool swiping = deleteConfirmation_ && deleteConfirmation_->bySwipe;
-  if (editing_ && !swiping) {
-    cell->setEditingStyle(d ? d->editingStyleForRowAtIndexPath(*this, path)
-                            : TableViewCellEditingStyle::Delete);
-    cell->setEditing(canEditRow(path));
-  } else {
-    cell->setEditing(false);
-  }
+  rowEditing_.applyEditing(*this, *cell, path);
   std::weak_ptr<TableView> weakTable = selfPtr();
   std::weak_ptr<TableViewCell> weakCell = cell;
   cell->setAccessoryButtonHandler([weakTable, weakCell] {
@@ -328,14 +317,7 @@ void TableView::configureCell(const std::shared_ptr<TableViewCell>& cell, const 
     if (!table || !shown) return;
     if (auto p = table->indexPathForCell(shown)) table->tapAccessoryButton(*p);
   });
-  if (deleteConfirmation_ && deleteConfirmation_->path == path) {
-    cell->setDeleteConfirmation(true, deleteConfirmation_->title, [weakTable] {
-      if (auto table = weakTable.lock()) table->tapDeleteConfirmation();
-    });
-    confirmingCell_ = cell;
-  } else {
-    cell->setDeleteConfirmation(false);
-  }
+  rowEditing_.applyConfirmation(*this, cell, path);
 }
 
 VisibleElements<IndexPath, TableViewCell>::Recycle TableView::recycler() {
@@ -548,8 +530,7 @@ void TableView::applyUpdates() {
   // Cells follow their rows; cells of deleted and reloaded rows are queued.
   visibleCells_.remap([&mapping](const IndexPath& p) { return mapping->newIndexPath(p); }, recycler());
   selected_ = mapping->newIndexPaths(selected_);
-  if (deleteConfirmation_)
-    if (auto moved = mapping->newIndexPath(deleteConfirmation_->path)) deleteConfirmation_->path = *moved;
+  rowEditing_.followRows([&mapping](const IndexPath& p) { return mapping->newIndexPath(p); });
 
   sectionViews_.clear();
   applyContentSize();
@@ -598,11 +579,12 @@ void TableView::deselectRowAtIndexPath(const IndexPath& path, bool) { deselectRo
 bool TableView::tapRow(const IndexPath& path) {
   ensureLoaded();
   if (!layout_.contains(path)) return false;
-  if (deleteConfirmation_) {
+  if (rowEditing_.isConfirming()) {
     cancelDeleteConfirmation();
     return false;
   }
-  if (!allowsSelection_ || (editing_ && !allowsSelectionDuringEditing_)) return false;
+  if (!allowsSelection_ || (rowEditing_.isEditing() && !allowsSelectionDuringEditing_))
+    return false;
   auto guard = shared_from_this();
   auto d = delegate();
   if (d && !d->shouldHighlightRowAtIndexPath(*this, path)) return false;
@@ -669,118 +651,38 @@ bool TableView::tapAccessoryButton(const IndexPath& path) {
   return true;
 }
 
-// --- Editing ---------------------------------------------------------------------------------
-
-bool TableView::canEditRow(const IndexPath& path) {
-  auto ds = dataSource();
-  return ds && ds->canEditRowAtIndexPath(*this, path);
-}
+// --- Editing (TableRowEditing) ---------------------------------------------------------------
 
 void TableView::setEditing(bool editing, bool animated) {
-  if (deleteConfirmation_) endDeleteConfirmation(false);
-  if (editing == editing_) return;
-  editing_ = editing;
-  auto d = delegate();
-  for (const auto& [path, cell] : visibleCells_.entries()) {
-    if (editing)
-      cell->setEditingStyle(d ? d->editingStyleForRowAtIndexPath(*this, path)
-                              : TableViewCellEditingStyle::Delete);
-    cell->setEditing(editing && canEditRow(path), animated);
-  }
+  rowEditing_.setEditing(*this, editing, animated);
 }
 
 bool TableView::canSwipeToDelete(const IndexPath& path) {
-  if (!layout_.contains(path) || editing_ || deleteConfirmation_ || !canEditRow(path)) return false;
-  auto d = delegate();
-  return !d || d->editingStyleForRowAtIndexPath(*this, path) == TableViewCellEditingStyle::Delete;
+  return rowEditing_.canSwipeToDelete(*this, path);
 }
 
 bool TableView::simulateSwipeToDelete(const IndexPath& path) {
-  ensureLoaded();
-  if (!layout_.contains(path) || editing_ || deleteConfirmation_ || !canEditRow(path)) return false;
-  auto guard = shared_from_this();
-  auto d = delegate();
-  const auto style = d ? d->editingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
-  if (style != TableViewCellEditingStyle::Delete) return false;
-  if (d) d->willBeginEditingRowAtIndexPath(*this, path);
-  editing_ = true;
-  showDeleteConfirmation(path, true);
-  return true;
+  return rowEditing_.simulateSwipeToDelete(*this, path);
 }
 
 bool TableView::tapEditingControl(const IndexPath& path) {
-  ensureLoaded();
-  if (!editing_ || deleteConfirmation_ || !layout_.contains(path) || !canEditRow(path)) return false;
-  auto guard = shared_from_this();
-  auto d = delegate();
-  const auto style = d ? d->editingStyleForRowAtIndexPath(*this, path) : TableViewCellEditingStyle::Delete;
-  if (style == TableViewCellEditingStyle::Delete) {
-    showDeleteConfirmation(path, false);
-    return true;
-  }
-  if (style == TableViewCellEditingStyle::Insert) {
-    if (auto ds = dataSource()) ds->commitEditingStyle(*this, style, path);
-    return true;
-  }
-  return false;
+  return rowEditing_.tapEditingControl(*this, path);
 }
 
-void TableView::showDeleteConfirmation(const IndexPath& path, bool bySwipe) {
-  auto d = delegate();
-  const std::string title =
-      d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "Delete";
-  deleteConfirmation_ = DeleteConfirmation{path, title, bySwipe};
-  if (auto cell = cellForRowAtIndexPath(path)) configureCell(cell, path);
-}
+bool TableView::tapDeleteConfirmation() { return rowEditing_.tapDeleteConfirmation(*this); }
 
-bool TableView::tapDeleteConfirmation() {
-  if (!deleteConfirmation_) return false;
-  auto guard = shared_from_this();
-  const IndexPath path = deleteConfirmation_->path;
-  if (auto ds = dataSource()) ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
-  endDeleteConfirmation(true);
-  return true;
-}
-
-bool TableView::cancelDeleteConfirmation() {
-  if (!deleteConfirmation_) return false;
-  endDeleteConfirmation(false);
-  return true;
-}
-
-void TableView::endDeleteConfirmation(bool) {
-  if (!deleteConfirmation_) return;
-  auto guard = shared_from_this();
-  const DeleteConfirmation ended = *deleteConfirmation_;
-  deleteConfirmation_.reset();
-  if (auto cell = confirmingCell_.lock()) cell->setDeleteConfirmation(false);
-  confirmingCell_.reset();
-  if (!ended.bySwipe) return;
-  editing_ = false;
-  if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, ended.path);
-}
+bool TableView::cancelDeleteConfirmation() { return rowEditing_.cancelDeleteConfirmation(*this); }
 
 std::optional<IndexPath> TableView::deleteConfirmationIndexPath() const {
-  if (!deleteConfirmation_) return std::nullopt;
-  return deleteConfirmation_->path;
+  return rowEditing_.deleteConfirmationIndexPath();
 }
 
 std::string TableView::deleteConfirmationTitle() const {
-  return deleteConfirmation_ ? deleteConfirmation_->title : std::string();
+  return rowEditing_.deleteConfirmationTitle();
 }
 
 bool TableView::simulateMoveRow(const IndexPath& from, const IndexPath& to) {
-  ensureLoaded();
-  auto ds = dataSource();
-  if (!editing_ || !ds || !layout_.contains(from) || !ds->canMoveRowAtIndexPath(*this, from))
-    return false;
-  if (to.section < 0 || to.section >= layout_.numberOfSections()) return false;
-  const int room = layout_.numberOfRows(to.section) - (to.section == from.section ? 1 : 0);
-  if (to.row < 0 || to.row > room) return false;
-  auto guard = shared_from_this();
-  ds->moveRowAtIndexPath(*this, from, to);
-  moveRowAtIndexPath(from, to);
-  return true;
+  return rowEditing_.simulateMoveRow(*this, from, to);
 }
 
 bool TableView::tapSectionIndexTitle(int index) {

@@ -33,7 +33,8 @@
 // animation kind is recorded).
 //
 // Test drivers (tapRow, simulateSwipeToDelete, tapDeleteConfirmation, ...)
-// call the delegate and data source as a user's touches would. A finger
+// call the delegate and data source as a user's touches would; editing mode
+// and the delete confirmation are kept by TableRowEditing. A finger
 // that goes down and lifts on the same row (touches the cell passes on, not
 // taken over by a pan) taps it as tapRow does, and a leftward swipe across
 // a row the data source lets be deleted swipes it as simulateSwipeToDelete
@@ -55,6 +56,7 @@
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/SectionUpdate.h"
 #include "platform/ui/scroll/TableLayout.h"
+#include "platform/ui/scroll/TableRowEditing.h"
 #include "platform/ui/scroll/TableRowMeasurer.h"
 #include "platform/ui/scroll/TableSectionViews.h"
 #include "platform/ui/scroll/TableViewCell.h"
@@ -224,7 +226,7 @@ class TableView : public ScrollView {
   void deselectRowAtIndexPath(const IndexPath& path, bool animated);
 
   // --- Editing -----------------------------------------------------------------------------
-  bool isEditing() const { return editing_; }
+  bool isEditing() const { return rowEditing_.isEditing(); }
   virtual void setEditing(bool editing, bool animated = false);
 
   // --- Test drivers -------------------------------------------------------------------------
@@ -272,12 +274,9 @@ class TableView : public ScrollView {
  private:
   // Measures rows through the layout and the table's scrolling and tiling.
   friend class TableRowMeasurer;
+  // Edits rows through the layout, the cells shown and the configuring of cells.
+  friend class TableRowEditing;
 
-  struct DeleteConfirmation {
-    IndexPath path;
-    std::string title;
-    bool bySwipe = false;
-  };
   struct UpdateBatch {
     SectionUpdate changes{"row", "ui.TableView"};
     int depth = 0;
@@ -303,9 +302,6 @@ class TableView : public ScrollView {
   void recycle(const IndexPath& path, const std::shared_ptr<TableViewCell>& cell);
   VisibleElements<IndexPath, TableViewCell>::Recycle recycler();
   void applyUpdates();
-  bool canEditRow(const IndexPath& path);
-  void showDeleteConfirmation(const IndexPath& path, bool bySwipe);
-  void endDeleteConfirmation(bool commit);
   void selectRow(const IndexPath& path);
   void deselectRow(const IndexPath& path);
   double widthForContent() const { return bounds().size.width; }
@@ -348,9 +344,7 @@ class TableView : public ScrollView {
   bool allowsMultipleSelection_ = false;
   bool allowsSelectionDuringEditing_ = false;
   std::set<IndexPath> selected_;
-  bool editing_ = false;
-  std::optional<DeleteConfirmation> deleteConfirmation_;
-  std::weak_ptr<TableViewCell> confirmingCell_;
+  TableRowEditing rowEditing_;
 };
 
 }  // namespace ui

@@ -101,98 +101,11 @@ void View::resizeSubviewsWithOldSize(Size oldSize) {
   setNeedsDisplay();
 }
 
-namespace {
-
-// Shares `delta` among the flexible parts of one axis in proportion to their
-// current lengths (evenly when those are all zero), as the platform does.
-void distribute(double delta, bool flexLead, bool flexSize, bool flexTrail, double& lead,
-                double& size, double trail) {
-  double parts[3] = {lead, size, trail};
-  bool flex[3] = {flexLead, flexSize, flexTrail};
-  double total = 0;
-  int count = 0;
-  for (int i = 0; i < 3; ++i) {
-    if (!flex[i]) continue;
-    total += parts[i];
-    ++count;
-  }
-  if (count == 0) return;
-  for (int i = 0; i < 2; ++i) {
-    if (!flex[i]) continue;
-    double share = total > 0 ? delta * parts[i] / total : delta / count;
-    parts[i] += share;
-  }
-  lead = parts[0];
-  size = std::max(0.0, parts[1]);
-}
-
-}  // namespace
-
 void View::autoresizeWithOldSuperviewSize(Size oldSize, Size newSize) {
-  AutoresizingMask m = autoresizingMask_;
-  if (m == ViewAutoresizingNone) return;
-  Rect f = frame();
-  double x = f.origin.x, w = f.size.width;
-  double y = f.origin.y, h = f.size.height;
-  distribute(newSize.width - oldSize.width, m & ViewAutoresizingFlexibleLeftMargin,
-             m & ViewAutoresizingFlexibleWidth, m & ViewAutoresizingFlexibleRightMargin, x, w,
-             oldSize.width - f.maxX());
-  distribute(newSize.height - oldSize.height, m & ViewAutoresizingFlexibleTopMargin,
-             m & ViewAutoresizingFlexibleHeight, m & ViewAutoresizingFlexibleBottomMargin, y, h,
-             oldSize.height - f.maxY());
-  Rect nf = RectMake(x, y, w, h);
-  if (nf != f) setFrame(nf);
-}
-
-Rect rectForContentMode(ContentMode mode, Size content, const Rect& bounds) {
-  if (content.width <= 0 || content.height <= 0) return bounds;
-  double bw = bounds.size.width, bh = bounds.size.height;
-  double w = content.width, h = content.height;
-  switch (mode) {
-    case ContentMode::ScaleToFill:
-    case ContentMode::Redraw:
-      return bounds;
-    case ContentMode::ScaleAspectFit:
-    case ContentMode::ScaleAspectFill: {
-      double sx = bw / w, sy = bh / h;
-      double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
-      w *= s;
-      h *= s;
-      return RectMake(bounds.midX() - w / 2, bounds.midY() - h / 2, w, h);
-    }
-    default:
-      break;
-  }
-  double x = bounds.midX() - w / 2, y = bounds.midY() - h / 2;
-  switch (mode) {
-    case ContentMode::Left:
-    case ContentMode::TopLeft:
-    case ContentMode::BottomLeft:
-      x = bounds.minX();
-      break;
-    case ContentMode::Right:
-    case ContentMode::TopRight:
-    case ContentMode::BottomRight:
-      x = bounds.maxX() - w;
-      break;
-    default:
-      break;
-  }
-  switch (mode) {
-    case ContentMode::Top:
-    case ContentMode::TopLeft:
-    case ContentMode::TopRight:
-      y = bounds.minY();
-      break;
-    case ContentMode::Bottom:
-    case ContentMode::BottomLeft:
-    case ContentMode::BottomRight:
-      y = bounds.maxY() - h;
-      break;
-    default:
-      break;
-  }
-  return RectMake(x, y, w, h);
+  if (autoresizingMask_ == ViewAutoresizingNone) return;
+  const Rect f = frame();
+  const Rect resized = autoresizedFrame(autoresizingMask_, f, oldSize, newSize);
+  if (resized != f) setFrame(resized);
 }
 
 // --- Appearance ---------------------------------------------------------------

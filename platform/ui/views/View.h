@@ -31,6 +31,8 @@
 #include "platform/ui/geometry/Geometry.h"
 #include "platform/ui/style/Color.h"
 #include "platform/ui/views/AnimationRecorder.h"
+#include "platform/ui/views/Autoresizing.h"
+#include "platform/ui/views/ContentMode.h"
 #include "platform/ui/views/Layer.h"
 #include "platform/ui/views/Responder.h"
 
@@ -39,37 +41,6 @@ namespace ui {
 class Window;
 class GraphicsContext;
 class GestureRecognizer;
-
-// How a view's content (an image view's image, a redrawn view) fits its bounds.
-enum class ContentMode {
-  ScaleToFill = 0,
-  ScaleAspectFit = 1,
-  ScaleAspectFill = 2,
-  Redraw = 3,
-  Center = 4,
-  Top = 5,
-  Bottom = 6,
-  Left = 7,
-  Right = 8,
-  TopLeft = 9,
-  TopRight = 10,
-  BottomLeft = 11,
-  BottomRight = 12,
-};
-
-// Where content of `contentSize` goes in `bounds` under `mode` (Redraw fills
-// like ScaleToFill; an empty content size fills the bounds).
-Rect rectForContentMode(ContentMode mode, Size contentSize, const Rect& bounds);
-
-// Which parts of a subview's frame follow a change of its superview's size.
-using AutoresizingMask = unsigned;
-inline constexpr AutoresizingMask ViewAutoresizingNone = 0;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleLeftMargin = 1 << 0;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleWidth = 1 << 1;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleRightMargin = 1 << 2;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleTopMargin = 1 << 3;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleHeight = 1 << 4;
-inline constexpr AutoresizingMask ViewAutoresizingFlexibleBottomMargin = 1 << 5;
 
 class View : public Responder {
  public:

@@ -14,7 +14,6 @@
 #include "drawing/board/SVEraseNode.h"
 #include "drawing/board/SVPhotoNode.h"
 #include "drawing/board/SVTimeStampNode.h"
-#include "drawing/board/TrackFileOperation.h"
 #include "drawing/board/TrackPackage.h"
 #include "drawing/board/TrackRecording.h"
 #include "platform/runtime/app/Home.h"
@@ -34,11 +33,6 @@
 #include "platform/ui/views/Screen.h"
 
 namespace {
-
-// The point that marks "no point": it ends a stroke.
-constexpr ui::Point kNoPoint{-1000, -1000};
-
-bool isNoPoint(ui::Point p) { return p.x == kNoPoint.x && p.y == kNoPoint.y; }
 
 ui::Point midpoint(ui::Point a, ui::Point b) { return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; }
 
@@ -211,15 +205,11 @@ void DrawingBoard::drawFromFile(const std::string& path) {
   snapshotDeferred_ = false;
   stopWorker();
   const std::string package = path.empty() ? packagePath() : path;
-  previousPoint_ = kNoPoint;
-  fromPoint_ = toPoint_ = kNoPoint;
-  lastPointTag_ = 0;
-  arrNode_.clear();
+  replayStroke_.reset();
   createBitmapContext();
   clearBitmapContext();
   bPreview_ = true;
   bPreviewFinish_ = false;
-  endFalg_ = 0;
 
   TrackPackage::removeSvdtTmpDir();
   TrackPackage::removeSvdtTmpPreviewDir();
@@ -227,10 +217,7 @@ void DrawingBoard::drawFromFile(const std::string& path) {
     rt::Log::warn("drawing package not unpacked: {}", status.toString());
   trackFolder_ = TrackPackage::unpackedTrackFolder();
 
-  trackFileOperation_ = std::make_unique<TrackFileOperation>();
-  trackFileOperation_->openFile((trackFolder_ / "Track.svdt").string(), true);
-  drawTrackHead_ = trackFileOperation_->isOpen() ? trackFileOperation_->getHeadFromFile() : TrackFileHead{};
-  readBatch();
+  drawTrackHead_ = nodes_.open((trackFolder_ / "Track.svdt").string());
   fitTrack();
   startPlayer(trackFolder_ / "Track.mp3");
 
@@ -238,7 +225,6 @@ void DrawingBoard::drawFromFile(const std::string& path) {
   if (auto label = labDuration_.lock()) label->setText(secondFormat(truncatedSeconds(drawTrackHead_.rec_time)));
   if (auto label = labCurrentTime_.lock()) label->setText(secondFormat(0));
 
-  redrawStep_ = 0;
   addPointTag_ = true;
   beginRedrawThread();
 }
@@ -342,26 +328,6 @@ void DrawingBoard::stopWorker() {
 
 // --- The replay thread --------------------------------------------------------
 
-void DrawingBoard::readBatch() {
-  while (trackFileOperation_ && arrNode_.size() < kBatchNodes) {
-    auto node = trackFileOperation_->getSvNodeFromFile();
-    if (!node) {
-      endFalg_ = -10;
-      trackFileOperation_.reset();  // closes the file
-      break;
-    }
-    arrNode_.push_back(std::move(node));
-  }
-  if (!trackFileOperation_) endFalg_ = -10;
-}
-
-void DrawingBoard::readNodeFromFile() {
-  if (endFalg_ == -10 || redrawStep_ < arrNode_.size()) return;
-  arrNode_.clear();
-  redrawStep_ = 0;
-  readBatch();
-}
-
 void DrawingBoard::scheduleRedraw() {
   if (!addPointTag_) return;
   auto player = mp3Player();
@@ -377,19 +343,18 @@ void DrawingBoard::scheduleRedraw() {
     if (mp3Player_ == player) mp3Player_.reset();
   }
   for (;;) {
-    readNodeFromFile();
-    if (redrawStep_ >= arrNode_.size()) {
+    // Held here: handling may insert fillers into the queue or read the next batch.
+    const auto node = nodes_.current();
+    if (!node) {
       endTest();  // no node left: a track without (more) nodes ends here
       return;
     }
-    // A copy: handling may insert fillers into the list or read the next batch.
-    const auto node = arrNode_[redrawStep_];
     switch (handleNode(node)) {
       case Step::TakesNoTime:
-        ++redrawStep_;
+        nodes_.advance();
         continue;
       case Step::EndsTick:
-        ++redrawStep_;
+        nodes_.advance();
         endTest();
         return;
       case Step::Finished:
@@ -400,8 +365,7 @@ void DrawingBoard::scheduleRedraw() {
 
 DrawingBoard::Step DrawingBoard::handleNode(const std::shared_ptr<SVBaseNode>& node) {
   if (dynamic_cast<const SVBlankNode*>(node.get())) {
-    lastPointTag_ = 0;
-    previousPoint_ = kNoPoint;
+    replayStroke_.penUp();
     return Step::EndsTick;
   }
   if (const auto* time = dynamic_cast<const SVTimeStampNode*>(node.get())) return handleTimeStamp(*time);
@@ -426,18 +390,10 @@ DrawingBoard::Step DrawingBoard::handleNode(const std::shared_ptr<SVBaseNode>& n
 
 void DrawingBoard::handleStroke(const SVBaseNode& base, int mode) {
   const auto& node = static_cast<const SVDrawNode&>(base);
-  lastPointTag_ = mode;
   svPointWidthIndex_ = static_cast<int>(truncatedSeconds(node.width()));
   if (mode == 1) svColorIndex_ = node.color();
-  const ui::Point location{node.location().x, node.location().y};
-  if (isNoPoint(previousPoint_)) {
-    previousPoint_ = fromPoint_ = toPoint_ = location;
-  } else {
-    previousPoint_ = fromPoint_;
-    fromPoint_ = toPoint_;
-    toPoint_ = location;
-  }
-  drawLineFromPoint(fromPoint_, toPoint_, previousPoint_, mode);
+  const auto segment = replayStroke_.moveTo({node.location().x, node.location().y}, mode);
+  drawLineFromPoint(segment.from, segment.to, segment.previous, mode);
 }
 
 DrawingBoard::Step DrawingBoard::handleTimeStamp(const SVTimeStampNode& node) {
@@ -467,28 +423,14 @@ DrawingBoard::Step DrawingBoard::handleTimeStamp(const SVTimeStampNode& node) {
     const std::int64_t fillers = std::min((track - voice) / 20, left / 20 + 1);
     std::vector<std::shared_ptr<SVBaseNode>> inserted;
     inserted.reserve(static_cast<std::size_t>(fillers));
-    for (std::int64_t i = 0; i < fillers; ++i) {
-      if (isNoPoint(previousPoint_)) {
-        inserted.push_back(std::make_shared<SVBlankNode>());
-        continue;
-      }
-      std::shared_ptr<SVDrawNode> filler;
-      if (lastPointTag_ == 0) {
-        filler = std::make_shared<SVEraseNode>();
-      } else {
-        filler = std::make_shared<SVDrawNode>();
-      }
-      filler->setWidth(static_cast<float>(svPointWidthIndex_));
-      filler->setColor(static_cast<std::uint8_t>(svColorIndex_ & 0xFF));
-      filler->setLocation({static_cast<float>(toPoint_.x), static_cast<float>(toPoint_.y)});
-      inserted.push_back(std::move(filler));
-    }
-    arrNode_.insert(arrNode_.begin() + static_cast<std::ptrdiff_t>(redrawStep_ + 1), inserted.begin(), inserted.end());
+    for (std::int64_t i = 0; i < fillers; ++i)
+      inserted.push_back(replayStroke_.filler(svPointWidthIndex_, svColorIndex_));
+    nodes_.insertAfterCurrent(inserted);
     return Step::EndsTick;
   }
   if (voice - track >= 21) {
     const std::int64_t owed = (voice - track) / 20;
-    ++redrawStep_;
+    nodes_.advance();
     isReadMore_ = true;
     for (std::int64_t i = 0; i < owed && addPointTag_; ++i) scheduleRedraw();
     isReadMore_ = false;
@@ -533,7 +475,7 @@ void DrawingBoard::handleClear() {
 }
 
 void DrawingBoard::endTest() {
-  if (redrawStep_ >= arrNode_.size() && endFalg_ == -10 && addPointTag_) finishReplay();
+  if (nodes_.finished() && addPointTag_) finishReplay();
 }
 
 void DrawingBoard::finishReplay() {
@@ -556,7 +498,7 @@ void DrawingBoard::finishReplay() {
   }
   addPointTag_ = false;
   bPreviewFinish_ = true;
-  ++redrawStep_;
+  nodes_.advance();
   invalidateTimer();
 }
 

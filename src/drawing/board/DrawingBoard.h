@@ -20,7 +20,8 @@
 // finish writes Track.svdt and packs the package; a doodle keeps nothing.
 //
 // Replay (drawFromFile) unpacks the package into the preview folder, reads
-// the track file's header and its nodes in batches of 30, plays "Track.mp3"
+// the track file's header and its nodes in batches of 30 (TrackNodeQueue;
+// the stroke drawn is a ReplayStroke), plays "Track.mp3"
 // through audio::AudioPlayer and draws one node per 20 ms tick on the same
 // kind of worker thread. Timestamp nodes keep the drawing in step with the
 // voice: a track ahead by 21 ms or more gets filler nodes, a voice ahead gets
@@ -53,9 +54,11 @@
 
 #include "common/navigation/DrawingBoardInputs.h"
 #include "drawing/board/BoardLayers.h"
+#include "drawing/board/ReplayStroke.h"
 #include "drawing/board/StrokeCapture.h"
 #include "drawing/board/SVBaseNode.h"
 #include "drawing/board/TrackFileHead.h"
+#include "drawing/board/TrackNodeQueue.h"
 #include "platform/audio/AudioPlayer.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/views/View.h"
@@ -70,7 +73,6 @@ class GraphicsContext;
 class Image;
 }  // namespace ui
 
-class TrackFileOperation;
 class TrackRecording;
 class RecordVoicePanel;
 class SVPhotoNode;
@@ -91,7 +93,7 @@ class DrawingBoard : public ui::View,
  public:
   // Tick, batch and the width of the progress bar at the end.
   static constexpr double kTickSeconds = 0.02;
-  static constexpr std::size_t kBatchNodes = 30;
+  static constexpr std::size_t kBatchNodes = TrackNodeQueue::kBatchNodes;
   static constexpr double kIndicatorWidth = 320;
   // Posted on the main thread when a finger goes down during a recording.
   static constexpr const char* kTouchBeginNotification = "TSKTouchBegin";
@@ -249,8 +251,6 @@ class DrawingBoard : public ui::View,
   Step handleTimeStamp(const SVTimeStampNode& node);
   void handlePhoto(const SVPhotoNode& node);
   void handleClear();
-  void readNodeFromFile();
-  void readBatch();
   void endTest();
   void finishReplay();
   void showStrokeBitmap();
@@ -302,17 +302,10 @@ class DrawingBoard : public ui::View,
 
   // Replay state: set up by drawFromFile on the main thread while no replay
   // thread runs, then used by the replay thread only.
-  std::unique_ptr<TrackFileOperation> trackFileOperation_;
-  std::vector<std::shared_ptr<SVBaseNode>> arrNode_;
-  std::size_t redrawStep_ = 0;
-  int endFalg_ = 0;
+  TrackNodeQueue nodes_;
   bool isReadMore_ = false;
   bool snapshotDeferred_ = false;  // segments drawn during a catch-up, shown at its end
-  int lastPointTag_ = 0;
-  // The replayed stroke's points, on the replay thread alone.
-  ui::Point previousPoint_;
-  ui::Point fromPoint_;
-  ui::Point toPoint_;
+  ReplayStroke replayStroke_;
   TrackFileHead drawTrackHead_;
   float ratio_ = 1;
   float adjustX_ = 0;

@@ -5,13 +5,15 @@
 
 #include "chat/manager/ChatManager.h"
 #include "chat/screens/OpenedScreenInputs.h"
+#include "chat/screens/broadcast/BroadcastMessage.h"
 #include "chat/store/MessageData.h"
 #include "chat/store/SessionHistory.h"
-#include "chat/store/content/SVArticleModel.h"
 #include "common/base/ControlActions.h"
 #include "common/emotion/EmoticonTable.h"
+#include "common/emotion/FaceCodeCaret.h"
 #include "common/helpers/SVFDNoteView.h"
-#include "common/helpers/SVFDUtil.h"
+#include "common/navigation/ComposerPhotoPicker.h"
+#include "common/photo/JpegSizeWindow.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
 #include "im/center/SVChatMessageCenter.h"
@@ -22,13 +24,10 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/log/Log.h"
-#include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/GraphicsContext.h"
-#include "platform/ui/graphics/ImageCodec.h"
 #include "platform/ui/input/Keyboard.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/views/Screen.h"
@@ -52,42 +51,6 @@ void SVMoveBrowViewController::init() {
   SVUIViewController::init();
   upload_ = SVBroadUploadImage::create();
   upload_->setDelegate(self());
-}
-
-int SVMoveBrowViewController::CompareMaxSize(int64_t bytes) {
-  const int64_t d = bytes - kTargetBytes;
-  if (d > kToleranceBytes) return 1;
-  if (d < -kToleranceBytes) return -1;
-  return 0;
-}
-
-std::string SVMoveBrowViewController::getImageData(const ui::Image& image, double max, double min,
-                                                   const JpegEncoder& encoder) {
-  auto encode = [&](double q) {
-    if (encoder) return encoder(image, q);
-    auto data = ui::ImageCodec::encodeJpeg(image, q);
-    return data.ok() ? *data : std::string();
-  };
-  std::string data = encode(max);
-  if (CompareMaxSize(static_cast<int64_t>(data.size())) <= 0) return data;
-  data = encode(min);
-  if (CompareMaxSize(static_cast<int64_t>(data.size())) > 0) return data;
-  // Halving between the qualities; capped, keeping the last JPEG that is not
-  // too big (the minimum's, else the last too-small one).
-  std::string best = data;
-  for (int step = 0; step < kMaxQualitySteps; ++step) {
-    const double q = (max + min) * 0.5;
-    std::string mid = encode(q);
-    const int c = CompareMaxSize(static_cast<int64_t>(mid.size()));
-    if (c == 0) return mid;
-    if (c > 0) {
-      max = q;
-    } else {
-      min = q;
-      best = std::move(mid);
-    }
-  }
-  return best;
 }
 
 std::shared_ptr<ui::Image> SVMoveBrowViewController::scaleImage(const std::shared_ptr<ui::Image>& image,
@@ -290,37 +253,19 @@ void SVMoveBrowViewController::onPickImageBtnTouch(ui::Button& button) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
-    // The picker is a navigation controller of its own, presented as it is.
-    auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
-    auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker);
-    if (!inputs || !stack) return;
-    inputs->count = static_cast<int>(imageArray_->size());
-    inputs->maximumNumberOfSelection = kMaxPhotos;
-    inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
-    inputs->showEmptyGroups = false;
-    inputs->selectionFilter = &SVMoveBrowViewController::admitsAsset;
-    inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
-      if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
-    };
-    auto bar = stack->navigationBar();
-    bar->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
-    ui::TitleTextAttributes title;
-    title.textColor = ui::Color::rgb255(76, 76, 75);
-    bar->setTitleTextAttributes(title);
-    presentViewController(stack, true);
+    ComposerPhotoPicker::presentAlbumPicker(
+        *this, static_cast<int>(imageArray_->size()), kMaxPhotos,
+        &SVMoveBrowViewController::admitsAsset, [weak](const std::vector<AlbumAsset>& assets) {
+          if (auto screen = weak.lock())
+            screen->assetPickerControllerDidFinishPickingAssets(assets);
+        });
     return;
   }
-  auto browser = ui::makeScreen(PickImageBrowserInputs::kScreen);
-  auto* inputs = dynamic_cast<PickImageBrowserInputs*>(browser.get());
-  auto navigation = navigationController();
-  if (!inputs || !navigation || button.tag() < 0) return;
-  inputs->arrayImage = imageArray_;
-  inputs->index = static_cast<std::size_t>(button.tag());
-  inputs->onDelete = [weak](std::size_t index) {
-    if (auto screen = weak.lock()) screen->onDelete(index);
-  };
-  navigation->pushViewController(browser, true);
+  if (button.tag() < 0) return;
+  ComposerPhotoPicker::pushBrowser(*this, imageArray_, static_cast<std::size_t>(button.tag()),
+                                   [weak](std::size_t index) {
+                                     if (auto screen = weak.lock()) screen->onDelete(index);
+                                   });
 }
 
 void SVMoveBrowViewController::assetPickerControllerDidFinishPickingAssets(const std::vector<AlbumAsset>& assets) {
@@ -396,15 +341,7 @@ void SVMoveBrowViewController::clickFaceSendButton() {
 
 void SVMoveBrowViewController::intputFaceCodeStr(const std::string& code) {
   if (!decriLabel_->text().empty()) decriLabel_->setText("");
-  if (locationIndex_ == 0) locationIndex_ = decriTextView_->selectedRange().location;
-  std::u16string text = rt::toUtf16(decriTextView_->text());
-  const std::u16string inserted = rt::toUtf16(code);
-  const std::size_t at = std::min(locationIndex_, text.size());
-  text.insert(at, inserted);
-  willChange_ = true;
-  decriTextView_->setText(rt::fromUtf16(text));
-  willChange_ = false;
-  locationIndex_ = at + inserted.size();
+  caret_.insert(*decriTextView_, code);
 }
 
 void SVMoveBrowViewController::clickFaceDeleteButton() {
@@ -412,18 +349,16 @@ void SVMoveBrowViewController::clickFaceDeleteButton() {
 }
 
 void SVMoveBrowViewController::textViewDidBeginEditing(ui::TextView& view) {
-  locationIndex_ = view.selectedRange().location;
+  caret_.didBeginEditing(view);
 }
 
 bool SVMoveBrowViewController::textView(ui::TextView&, rt::Range range, const std::string&) {
-  locationIndex_ = range.location;
+  caret_.willChangeText(range);
   return true;
 }
 
 void SVMoveBrowViewController::textViewDidChangeSelection(ui::TextView& view) {
-  if (willChange_) return;
-  locationIndex_ = view.selectedRange().location;
-  view.scrollRangeToVisible({rt::toUtf16(view.text()).size(), 0});
+  caret_.didChangeSelection(view);
 }
 
 // --- Receivers ----------------------------------------------------------------
@@ -487,7 +422,7 @@ void SVMoveBrowViewController::sendbtn() {
   std::vector<std::string> datas;
   std::vector<std::string> exts;
   for (const auto& photo : *imageArray_) {
-    datas.push_back(getImageData(*photo, 1.0, 0.0));
+    datas.push_back(JpegSizeWindow::getImageData(*photo, 1.0, 0.0));
     exts.push_back("jpg");
   }
   imgModel_ = SVDownImageModel::ImageUploadWithData(datas, exts);
@@ -522,71 +457,22 @@ void SVMoveBrowViewController::alertViewClickedButtonAtIndex(ui::AlertView& aler
   }
 }
 
-std::vector<SVArticle> SVMoveBrowViewController::getArticeArray() const {
-  std::vector<SVArticle> out;
-  const std::string title = titleField_->text();
-  const std::string text = decriTextView_->text();
-  if (imgModel_ && !imgModel_->mapUrls.empty()) {
-    for (const auto& entry : imgModel_->mapUrls.items()) {
-      SVArticle article;
-      if (out.empty()) {
-        article.title = title;
-        article.description = text;
-      }
-      article.pictureURL = entry.value().is_string() ? entry.value().get<std::string>() : "";
-      out.push_back(article);
-    }
-  } else {
-    out.push_back({title, text, "", ""});
-  }
-  return out;
-}
-
 void SVMoveBrowViewController::sendMessage() {
   sendMessageArray_.clear();
   sendMessageArray_.reserve(arrayId_.size());
-  const std::string title = titleField_->text();
-  const std::string text = decriTextView_->text();
-  const int32_t me = static_cast<int32_t>(std::strtoll(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
-
-  auto row = std::make_shared<MessageData>();
-  row->msgSendStatus = 3;
-  row->msgType = kMessageType;
-  row->contentType = kContentType;
-  row->msgContent = title;
-  row->userName = UserSession::currentUserName();
-  row->creatTime = broadcastNow();
-  row->userId = me;
-  auto addArticle = [&](const std::string& pic) {
-    auto article = std::make_shared<SVArticleModel>();
-    article->strTitle = title;
-    article->strDescription = text;
-    article->strPicUrl = pic;
-    row->chatArticles.arrArticlesArray.push_back(article);
-  };
-  if (imgModel_ && !imgModel_->mapUrls.empty())
-    for (const auto& entry : imgModel_->mapUrls.items()) addArticle(entry.key());
-  else
-    addArticle("");
+  BroadcastMessage broadcast;
+  broadcast.title = titleField_->text();
+  broadcast.text = decriTextView_->text();
+  broadcast.receivers = arrayId_;
+  broadcast.sendType = sendType_;
+  broadcast.pictures = imgModel_;
+  broadcast.senderId = static_cast<int32_t>(
+      std::strtoll(CurrentUser::currentUserId().value_or("0").c_str(), nullptr, 10));
+  broadcast.senderName = UserSession::currentUserName();
+  broadcast.createTime = broadcastNow();
+  auto row = broadcast.storedRow();
   sentRow_ = row;
-
-  auto model = SVArticlesChatMessageModel::create(kContentType);
-  model->articles = getArticeArray();
-  if (sendType_ == 1) {
-    model->groupID = 0;
-    model->groupType = 0;
-  } else {
-    model->groupID = static_cast<int32_t>(arrayId_.front());
-    model->groupType = 4;
-  }
-  for (int64_t id : arrayId_) model->acceptors.push_back(static_cast<uint32_t>(id));
-  model->fromAppID = model->toAppID = 2001;
-  model->appID = 2001;
-  model->appPWD = "804172";
-  model->fromUserID = me;
-  model->fromTerminalType = 2;
-  model->messageType = row->msgType;
-  model->setCreateTime(static_cast<double>(row->creatTime));
+  auto model = broadcast.message(*row);
   sendMessageArray_.push_back(model);
   // The row is stored first, so the message carries its id; the screen goes
   // before either ends, and the result is recorded on the stored row.
@@ -595,7 +481,8 @@ void SVMoveBrowViewController::sendMessage() {
     closeOnce();
     return;
   }
-  manager->storeOwnMessage(row, kBroadcastPeer, kBroadcastPeer, [row, model](const chat::ChatResult& stored) {
+  constexpr int32_t peer = BroadcastMessage::kBroadcastPeer;
+  manager->storeOwnMessage(row, peer, peer, [row, model](const chat::ChatResult& stored) {
     if (!stored.ok) {
       rt::Log::warn("broadcast composer: the broadcast was not stored, so it is not sent");
       return;

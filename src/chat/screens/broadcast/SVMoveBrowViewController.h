@@ -4,11 +4,10 @@
 // title, a text with emoticon codes, up to nine photos and the receivers
 // (chosen users, or one whole class, from the contacts picker opened by
 // class name in mode 8). "发送" checks that title, text and receivers are
-// there, then encodes each photo as a JPEG inside the size window (20 MiB
-// +- 300 KiB, found by halving the quality at most kMaxQualitySteps times),
-// uploads the photos one after another through SVBroadUploadImage, stores
-// the broadcast as sending in the broadcast conversation (peer 8, type 8)
-// and hands an articles message (content type 13, message type 1009) to the
+// there, then encodes each photo as a JPEG inside the size window
+// (JpegSizeWindow), uploads the photos one after another through
+// SVBroadUploadImage, stores the broadcast as sending in the broadcast
+// conversation and hands its articles message (BroadcastMessage) to the
 // chat message centre, then closes. The first valid "发送" is the only one.
 //
 // Photos come from the album picker ("SVFZAssetPickerController", by class
@@ -23,7 +22,6 @@
 // Made with ui::ViewController::make<SVMoveBrowViewController>() and pushed;
 // main thread only (the upload answers on the main queue).
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +29,7 @@
 #include "common/photo/SVBroadUploadImage.h"
 #include "common/photo/SVDownImageModel.h"
 #include "common/base/SVUIViewController.h"
+#include "common/emotion/FaceCodeCaret.h"
 #include "common/emotion/SVFaceDisPlayView.h"
 #include "common/navigation/AlbumPickerInputs.h"
 #include "common/navigation/BroadcastComposerInputs.h"
@@ -54,17 +53,8 @@ class SVMoveBrowViewController : public SVUIViewController,
  public:
   static constexpr int kMaxPhotos = 9;
   static constexpr long kAddButtonTag = 1000;
-  static constexpr int64_t kTargetBytes = 20971520;
-  static constexpr int64_t kToleranceBytes = 307200;
-  // The halving search stops after this many encodings and keeps the last.
-  static constexpr int kMaxQualitySteps = 12;
-  static constexpr int32_t kMessageType = 1009;
-  static constexpr int32_t kContentType = 13;
-  static constexpr int32_t kBroadcastPeer = 8;
   static constexpr const char* kResultNotification = "moveBroadNotifier";
   static constexpr const char* kEmptyFieldsMessage = "标题和详情以及接收者均不能为空!";
-
-  using JpegEncoder = std::function<std::string(const ui::Image& image, double quality)>;
 
   std::string className() const override { return "SVMoveBrowViewController"; }
   void init() override;
@@ -72,11 +62,6 @@ class SVMoveBrowViewController : public SVUIViewController,
   void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
-  // -1 too small, 0 inside the window, 1 too big.
-  static int CompareMaxSize(int64_t bytes);
-  // The JPEG of the photo inside the size window, as the encoder makes it.
-  static std::string getImageData(const ui::Image& image, double max, double min,
-                                  const JpegEncoder& encoder = {});
   // The photo fitted into `size`, aspect kept.
   static std::shared_ptr<ui::Image> scaleImage(const std::shared_ptr<ui::Image>& image, ui::Size size);
 
@@ -100,7 +85,7 @@ class SVMoveBrowViewController : public SVUIViewController,
   // The stored row of the send, once stored.
   const std::shared_ptr<MessageData>& sentRow() const { return sentRow_; }
   const std::vector<std::shared_ptr<SVChatMessaegModel>>& sendMessageArray() const { return sendMessageArray_; }
-  std::size_t locationIndex() const { return locationIndex_; }
+  std::size_t locationIndex() const { return caret_.location(); }
 
   // Adds a photo as the camera does: fitted to the screen, with its button.
   void addPhoto(const std::shared_ptr<ui::Image>& photo);
@@ -141,7 +126,6 @@ class SVMoveBrowViewController : public SVUIViewController,
   void createEmptyBtn();
   void showMessage(const std::string& text);
   void sendMessage();
-  std::vector<SVArticle> getArticeArray() const;
   void clearMarkView(const rt::Notification& notification);
   void closeOnce();
 
@@ -168,8 +152,7 @@ class SVMoveBrowViewController : public SVUIViewController,
   std::vector<std::shared_ptr<SVChatMessaegModel>> sendMessageArray_;
   std::shared_ptr<ui::AlertView> abandonAlert_;
   std::shared_ptr<ui::AlertView> failAlert_;
-  std::size_t locationIndex_ = 0;
-  bool willChange_ = false;
+  FaceCodeCaret caret_;
   bool isUploadImage_ = false;
   bool blo_ = false;
   bool closed_ = false;

@@ -9,6 +9,7 @@
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/screens/bubbles/SVChatTableViewCell.h"
 #include "chat/screens/bubbles/VoiceSingle.h"
+#include "chat/screens/conversation/ConversationTarget.h"
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/InformationScreenInputs.h"
 #include "foundation/helpers/NSStringValidateNSString.h"
@@ -25,39 +26,12 @@
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/Window.h"
-#include "relations/manager/RelationReads.h"
-#include "relations/model/SVDiscussionMember.h"
-#include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelPublic.h"
 
 namespace {
 
 int64_t conversationNow() {
   return std::chrono::duration_cast<std::chrono::seconds>(rt::Clock::shared().wallNow().time_since_epoch()).count();
-}
-
-rt::Json conversationDict(const std::shared_ptr<ModelObject>& record) {
-  return record ? record->toDictionary() : rt::Json::object();
-}
-
-std::string conversationText(const std::shared_ptr<ModelObject>& record, const char* key) {
-  return rt::stringValue(rt::valueForKey(conversationDict(record), key));
-}
-
-// The name when usable, else the id.
-std::string conversationTitle(const std::shared_ptr<ModelObject>& record, const char* name, const char* id) {
-  const rt::Json dict = conversationDict(record);
-  const rt::Json& value = rt::valueForKey(dict, name);
-  if (NSStringValidateNSString::isAvailableNSString(value)) return rt::stringValue(value);
-  return rt::stringValue(rt::valueForKey(dict, id));
-}
-
-// The record as the detail page takes it: the relation model itself, or one
-// made from its fields when the opener handed a plain model.
-std::shared_ptr<SVModel> asRecord(const std::shared_ptr<ModelObject>& record) {
-  if (!record) return nullptr;
-  if (auto model = std::dynamic_pointer_cast<SVModel>(record)) return model;
-  return SVModel::createWithDictionary(record->toDictionary());
 }
 
 }  // namespace
@@ -94,21 +68,7 @@ double SVChatViewController::inputTextHeight() const {
 }
 
 std::shared_ptr<ModelObject> SVChatViewController::target() const {
-  switch (chatType) {
-    case ConversationKind::Person:
-      return toUserInfo;
-    case ConversationKind::Group:
-      return toGroupInfo;
-    case ConversationKind::Discussion:
-      return toDiscussInfo;
-    case ConversationKind::Class:
-      return toClassInfo;
-    case ConversationKind::ServiceAccount:
-    case ConversationKind::SubscriptionAccount:
-      return publicModel;
-    default:
-      return nullptr;
-  }
+  return ConversationTarget(*this).record();
 }
 
 std::shared_ptr<SVModelPublic> SVChatViewController::publicAccount() const {
@@ -156,44 +116,14 @@ void SVChatViewController::loadChatView() {
     if (auto screen = weak.lock()) screen->clickRightButton();
   };
   const bool readOnly = chatModel == kTargetFromId;
-  const char* personNormal = "gerenliaotian_icon@2x";
-  const char* personPush = "gerenliaotian2_icon@2x";
-  const char* groupNormal = "qunzuliaotian_icon@2x";
-  const char* groupPush = "qunzuliaotian2_icon@2x";
-  auto rightButton = [&](const char* normal, const char* push) {
-    if (!readOnly) CustomBarButtonItem::setBarRightCustomTarget(*item, right, normal, push);
-  };
-  switch (chatType) {
-    case ConversationKind::Person:
-      setBarTitle(conversationTitle(toUserInfo, "userName", "userId"));
-      rightButton(personNormal, personPush);
-      break;
-    case ConversationKind::Group:
-      setBarTitle(conversationTitle(toGroupInfo, "groupName", "groupId"));
-      rightButton(groupNormal, groupPush);
-      break;
-    case ConversationKind::Discussion:
-      changeDiscussionName();
-      rightButton(groupNormal, groupPush);
-      break;
-    case ConversationKind::Class:
-      setBarTitle(conversationTitle(toClassInfo, "className", "classId"));
-      rightButton(groupNormal, groupPush);
-      break;
-    case ConversationKind::ServiceAccount:
-    case ConversationKind::SubscriptionAccount:
-      setBarTitle(conversationTitle(publicModel, "publicName", "publicId"));
-      rightButton(personNormal, personPush);
-      break;
-    case ConversationKind::MobileBroadcast:
-      setBarTitle("移动广播");
-      break;
-    case ConversationKind::CampusNotice:
-      setBarTitle("校园公告");
-      break;
-    default:
-      break;
+  const ConversationTarget conversation(*this);
+  if (chatType == ConversationKind::Discussion) {
+    changeDiscussionName();  // the name comes from the store
+  } else if (auto title = conversation.title()) {
+    setBarTitle(*title);
   }
+  if (auto icons = conversation.rightButtonIcons(); icons && !readOnly)
+    CustomBarButtonItem::setBarRightCustomTarget(*item, right, icons->normal, icons->pressed);
 
   // Without a title the back button reads the title of the screen below.
   setBarLeftTarget(self(), &SVChatViewController::clickLeftButton);
@@ -217,7 +147,8 @@ void SVChatViewController::loadChatView() {
 }
 
 void SVChatViewController::changeDiscussionName() {
-  const int32_t id = rt::intValue(rt::valueForKey(conversationDict(toDiscussInfo), "groupId"));
+  const int32_t id = rt::intValue(rt::valueForKey(
+      toDiscussInfo ? toDiscussInfo->toDictionary() : rt::Json::object(), "groupId"));
   auto row = chat::ChatManager::readConversation(ConversationKind::Discussion, id);
   if (row && NSStringValidateNSString::isAvailableNSString(rt::Json(row->userName))) {
     setBarTitle(row->userName);
@@ -238,44 +169,7 @@ void SVChatViewController::loadChatData() {
     chatDataArray->clear();
     rowHeights_.clear();
     dataOperation_->delegate = std::static_pointer_cast<SVChatDataOperationDelegate>(self());
-    dataOperation_->type = 0;
-    dataOperation_->m_type = 0;
-    switch (chatType) {
-      case ConversationKind::Person:
-        dataOperation_->toUserInfo = toUserInfo;
-        dataOperation_->m_type = 1001;
-        break;
-      case ConversationKind::Group:
-        dataOperation_->toGroupInfo = toGroupInfo;
-        dataOperation_->m_type = 1001;
-        break;
-      case ConversationKind::Discussion:
-        dataOperation_->toDiscussInfo = toDiscussInfo;
-        dataOperation_->m_type = 1001;
-        break;
-      case ConversationKind::Class:
-        dataOperation_->toClassInfo = toClassInfo;
-        dataOperation_->m_type = 1001;
-        break;
-      case ConversationKind::ServiceAccount:
-        dataOperation_->toPublicInfo = publicModel;
-        dataOperation_->m_type = 1004;
-        break;
-      case ConversationKind::SubscriptionAccount:
-        dataOperation_->toPublicInfo = publicModel;
-        dataOperation_->m_type = 1005;
-        break;
-      case ConversationKind::MobileBroadcast:
-        dataOperation_->m_type = 1009;
-        break;
-      case ConversationKind::CampusNotice:
-        dataOperation_->m_type = 1008;
-        break;
-      default:
-        dataOperation_->type = -1;  // no kind: nothing is loaded
-        break;
-    }
-    if (dataOperation_->type == 0) dataOperation_->type = toWire(chatType);
+    ConversationTarget(*this).configure(*dataOperation_);
     page = dataOperation_->type >= 0 ? dataOperation_->getChatHistoryDataWithCnt(kFirstPageCount) : std::nullopt;
     const std::size_t count = page ? page->size() : 0;
     if (count < static_cast<std::size_t>(kFirstPageCount) && loadingView_) loadingView_->setFrame({});
@@ -564,54 +458,8 @@ void SVChatViewController::clickLeftButton() {
 }
 
 void SVChatViewController::clickRightButton() {
-  std::function<void(InformationScreenInputs&)> fill;
-  std::string title;
-  switch (chatType) {
-    case ConversationKind::Person:
-      fill = [user = asRecord(toUserInfo)](InformationScreenInputs& page) {
-        page.type = InformationScreenInputs::kFriendChatPage;
-        page.model = user;
-      };
-      break;
-    case ConversationKind::Group: {
-      auto members = relations::RelationReads::listMembers(conversationText(toGroupInfo, "groupId"), 1);
-      fill = [group = asRecord(toGroupInfo), members](InformationScreenInputs& page) {
-        page.type = InformationScreenInputs::kGroupChatPage;
-        page.groupInfo = group;
-        page.friends = members;
-      };
-      break;
-    }
-    case ConversationKind::Discussion: {
-      auto members = relations::RelationReads::discussionMembers(conversationText(toDiscussInfo, "groupId"));
-      fill = [discussion = asRecord(toDiscussInfo), members](InformationScreenInputs& page) {
-        page.type = InformationScreenInputs::kDiscussionChatPage;
-        page.discussion = discussion;
-        page.members = members;
-      };
-      break;
-    }
-    case ConversationKind::Class: {
-      auto members = relations::RelationReads::listMembers(conversationText(toClassInfo, "classId"), 4);
-      fill = [schoolClass = asRecord(toClassInfo), members](InformationScreenInputs& page) {
-        page.type = InformationScreenInputs::kClassChatPage;
-        page.classInfo = schoolClass;
-        page.friends = members;
-      };
-      break;
-    }
-    case ConversationKind::ServiceAccount:
-    case ConversationKind::SubscriptionAccount:
-      title = conversationText(publicModel, "publicName");
-      fill = [account = asRecord(publicModel)](InformationScreenInputs& page) {
-        page.type = InformationScreenInputs::kPublicAccountPage;
-        page.model = account;
-      };
-      break;
-    default:
-      return;
-  }
-  InformationScreenInputs::push(navigationController(), fill, title);
+  auto page = ConversationTarget(*this).detailsPage();
+  if (page) InformationScreenInputs::push(navigationController(), page->fill, page->title);
 }
 
 void SVChatViewController::stopPlayVoiceWhenTapOther() {

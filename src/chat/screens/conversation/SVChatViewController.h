@@ -25,7 +25,8 @@
 // The file is split by concern: SVChatViewController.cpp (creation, layout,
 // loading, paging, rows, leaving), SVChatViewControllerTraffic.cpp (sending
 // and live updates), SVChatViewControllerActions.cpp (delete, forward, paste,
-// public-account menus).
+// public-account menus). What differs by conversation kind (title, right
+// button, data operation, details page) is ConversationTarget's.
 //
 // Store writes (send statuses, deletions, stale sends) and the reads of older
 // pages go through the chat manager (chat::ChatManager), whose answers come

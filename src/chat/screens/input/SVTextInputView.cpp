@@ -2,22 +2,14 @@
 
 #include <algorithm>
 
-#include "chat/media/SVChatHelper.h"
-#include "chat/screens/preview/SVPhotoOperateViewController.h"
-#include "common/photo/SVIMGPhoto.h"
+#include "chat/screens/input/InputBarScreens.h"
+
 #include "common/emotion/EmoticonTable.h"
-#include "common/navigation/AlbumPickerInputs.h"
-#include "platform/camera/PhotoLibrary.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
-#include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/NavigationController.h"
-#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/input/Keyboard.h"
-#include "platform/ui/modal/AlertView.h"
-#include "platform/ui/views/ActivityIndicatorView.h"
 #include "platform/ui/views/Screen.h"
 
 namespace {
@@ -119,6 +111,7 @@ void SVTextInputView::build(int chatType, const std::shared_ptr<ui::ViewControll
   faceView_->setHidden(true);
   addSubview(faceView_);
 
+  screens_ = InputBarScreens::attach(me);
   clickAddFlag_ = clickFaceFlag_ = clickLuyinFlag_ = -1;
   keyboardHeight_ = 0;
   selfHeight_ = kInitialHeight;
@@ -480,10 +473,7 @@ void SVTextInputView::clickFaceSendButton() { controlMessageCount(); }
 // --- Opening other screens ----------------------------------------------------
 
 std::shared_ptr<ui::ViewController> SVTextInputView::getController() const {
-  for (auto view = superview(); view; view = view->superview())
-    if (auto controller = std::dynamic_pointer_cast<ui::ViewController>(view->nextResponder()))
-      return controller;
-  return nullptr;
+  return screens_->controller();
 }
 
 std::shared_ptr<ui::NavigationController> SVTextInputView::getNavigationCtl() const {
@@ -491,97 +481,16 @@ std::shared_ptr<ui::NavigationController> SVTextInputView::getNavigationCtl() co
   return controller ? controller->navigationController() : nullptr;
 }
 
-void SVTextInputView::openGraffiti(int type, bool showCamera) {
-  auto controller = getController();
-  if (!controller) return;
-  auto navigation = controller->navigationController();
-  auto screen = ui::makeScreen(GraffitiScreenInputs::kScreen);
-  auto* inputs = dynamic_cast<GraffitiScreenInputs*>(screen.get());
-  if (!inputs || !navigation) return;
-  inputs->type = type;
-  inputs->showCamera = showCamera;
-  inputs->delegate = self();
-  navigation->pushViewController(screen, true);
-}
-
 void SVTextInputView::clickMoreButton(ui::Button& button) {
   auto keep = self();
-  if (auto controller = getController()) {
-    switch (button.tag()) {
-      case 40000:
-        openGraffiti(0, true);
-        break;
-      case 40001: {
-        auto& album = camera::PhotoLibrary::shared();
-        if (!album.isAvailable()) {
-          ui::AlertView::create(kNoLibraryTitle, "", nullptr, "确定")->show();
-          break;
-        }
-        openAlbumPicker();
-        break;
-      }
-      case 40002: {
-        auto delegate = self();
-        if (auto camera = ui::makeScreen(CameraScreenInputs::kScreen,
-                                         [&](CameraScreenInputs& inputs) { inputs.delegate = delegate; })) {
-          camera->setTitle("泰思科");
-          controller->presentViewController(camera, true);
-        }
-        break;
-      }
-      case 40003:
-        openGraffiti(1, false);
-        break;
-      case 40004:
-        if (auto d = delegate()) d->clickLocationView(button);
-        break;
-      case 40005:
-        if (auto d = delegate()) d->clickNameCard(button);
-        break;
-      case 40006: {
-        if (growingTextView_->isEditingText()) growingTextView_->resignFirstResponder();
-        auto store = ui::makeScreen(FavoritesScreenInputs::kScreen);
-        auto* inputs = dynamic_cast<FavoritesScreenInputs*>(store.get());
-        if (inputs && controller->navigationController()) {
-          inputs->type = 0;
-          controller->navigationController()->pushViewController(store, true);
-        }
-        break;
-      }
-      default:
-        break;
-    }
-  }
+  screens_->openFromMorePanel(button);
   if (auto d = delegate()) d->resetTableViewAndInputView();
-}
-
-void SVTextInputView::openAlbumPicker() {
-  // The albums, then a grid of the chosen one; one picture is taken. The
-  // picker closes itself on "完成" and answers on the main queue.
-  auto navigation = getNavigationCtl();
-  auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
-  auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-  if (!navigation || !inputs) return;
-  inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
-  inputs->maximumNumberOfSelection = 1;
-  std::weak_ptr<SVTextInputView> weak = self();
-  inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
-    auto bar = weak.lock();
-    if (!bar || assets.empty()) return;
-    auto picked = ui::Image::imageWithContentsOfFile(assets.front().file.string());
-    if (!picked.ok()) {
-      rt::Log::warn("the album's picture cannot be read: {}", picked.status().message());
-      return;
-    }
-    bar->imagePickerControllerDidFinishPickingImage(*picked);
-  };
-  navigation->presentViewController(picker, true);
 }
 
 void SVTextInputView::tskButtonClicked(int chatType) {
   if (chatType == 1) {
     if (getController()) {
-      openGraffiti(0, true);
+      screens_->openGraffiti(0, true);
       growTextViewresignFirstResponder();
     }
   } else if (chatType == 2) {
@@ -600,22 +509,6 @@ void SVTextInputView::toSendGraffiti(ui::ViewController& screen, const std::stri
   if (auto d = delegate()) d->sendMessageWithFilePath(imageFilePath, 0, 1, {});
 }
 
-bool SVTextInputView::openPictureScreen(const std::shared_ptr<ui::Image>& image) {
-  const std::string path = SVChatHelper::getDocumentImageFilePath();
-  if (!SVChatHelper::writeImage(image, path)) return false;
-  auto controller = getController();
-  auto navigation = controller ? controller->navigationController() : nullptr;
-  if (!navigation) return true;
-  auto screen = ui::ViewController::make<SVPhotoOperateViewController>();
-  auto photo = std::make_shared<SVIMGPhoto>();
-  photo->localImg = path;
-  screen->setPhotos({photo});
-  screen->setCurrentPhotoIndex(0);
-  navigation->setNavigationBarHidden(false);
-  navigation->pushViewController(screen, true);
-  return true;
-}
-
 void SVTextInputView::captureFinish(ui::ViewController& camera, const std::shared_ptr<ui::Image>& image, int) {
   didFinishedPickUpWithCameraViewController(camera, image);
 }
@@ -623,44 +516,12 @@ void SVTextInputView::captureFinish(ui::ViewController& camera, const std::share
 void SVTextInputView::didFinishedPickUpWithCameraViewController(ui::ViewController& camera,
                                                                 const std::shared_ptr<ui::Image>& image) {
   auto keep = self();
-  openPictureScreen(image);
+  screens_->openPictureScreen(image);
   camera.dismissViewControllerAnimated(true);
 }
 
 void SVTextInputView::imagePickerControllerDidFinishPickingImage(const std::shared_ptr<ui::Image>& image) {
-  auto controller = getController();
-  std::shared_ptr<ui::Image> scaled;
-  if (image && image->size().width > 0 && image->size().height > 0) {
-    const double S = ui::Screen::mainScreen().scale();
-    const double w = image->size().width, h = image->size().height, s = image->scale();
-    const double f = std::min(S * screenWidth() / w * s, S * screenHeight() / h * s);
-    scaled = image->scaledToSize({f * w, f * h});
-  }
-  if (controller) {
-    auto view = controller->view();
-    albumCover_ = ui::View::make<ui::ImageView>(view->bounds());
-    albumCover_->setBackgroundColor(ui::Color::black());
-    albumCover_->setContentMode(ui::ContentMode::ScaleAspectFit);
-    albumCover_->setExclusiveTouch(true);
-    albumCover_->setUserInteractionEnabled(true);
-    albumCover_->setImage(scaled);
-    auto spinner = ui::View::make<ui::ActivityIndicatorView>(
-        {view->bounds().size.width / 2 - 15, view->bounds().size.height / 2 - 15, 30, 30});
-    spinner->startAnimating();
-    albumCover_->addSubview(spinner);
-    view->addSubview(albumCover_);
-    if (auto navigation = controller->navigationController()) navigation->setNavigationBarHidden(true, false);
-  }
-  std::weak_ptr<SVTextInputView> weak = self();
-  rt::globalQueue(rt::QueuePriority::Default)->async([weak, scaled] {
-    rt::mainQueue()->async([weak, scaled] {
-      auto bar = weak.lock();
-      if (!bar) return;
-      if (bar->albumCover_) bar->albumCover_->removeFromSuperview();
-      bar->albumCover_.reset();
-      if (scaled) bar->openPictureScreen(scaled);
-    });
-  });
+  screens_->showAlbumPicture(image);
 }
 
 // --- Public-account menu bar ---------------------------------------------------

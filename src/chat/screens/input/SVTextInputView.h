@@ -19,9 +19,10 @@
 //
 // Made with create(frame, chatType, parent, account); the conversation
 // screen keeps it in its view, gives it its delegate and table and calls
-// addObserver / removeObserver as it appears and goes. Screens of later
-// areas (drawing, camera, favourites) are opened by class name. Main thread
-// only; the delegate is held weakly.
+// addObserver / removeObserver as it appears and goes. The screens it opens
+// (drawing, camera, favourites by class name; the album picker, the picture
+// screen) are InputBarScreens' job. Main thread only; the delegate is held
+// weakly.
 
 #include <memory>
 #include <string>
@@ -38,6 +39,8 @@
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/scroll/TableView.h"
+
+class InputBarScreens;
 
 class SVTextInputView : public ui::View,
                         public SVTextInputControlViewDelegate,
@@ -139,11 +142,6 @@ class SVTextInputView : public ui::View,
   void showText();
   void returnToMenu();
   void keyboardWillShow(const rt::Notification& notification);
-  void openGraffiti(int type, bool showCamera);
-  // 相册: the album picker, one picture, into the picture screen.
-  void openAlbumPicker();
-  // Writes the picture and opens the picture screen on it; false when it could not be written.
-  bool openPictureScreen(const std::shared_ptr<ui::Image>& image);
   void setButtonImages(const std::shared_ptr<ui::Button>& button, const char* normal, const char* highlighted);
 
   std::weak_ptr<SVTextInputViewDelegate> delegate_;
@@ -154,7 +152,7 @@ class SVTextInputView : public ui::View,
   std::shared_ptr<SVPulicNumberTextView> publicNumberTextView_;
   std::shared_ptr<SVChatAddMoreView> moreView_;
   std::shared_ptr<SVFaceDisPlayView> faceView_;
-  std::shared_ptr<ui::ImageView> albumCover_;
+  std::shared_ptr<InputBarScreens> screens_;  // the screens it opens
   int chatType_ = 1;
   int clickType_ = 0;
   int clickAddFlag_ = -1;

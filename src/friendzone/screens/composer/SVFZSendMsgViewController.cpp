@@ -7,13 +7,14 @@
 #include "common/base/ControlActions.h"
 #include "common/emotion/EmoticonTable.h"
 #include "common/helpers/SVFDNoteView.h"
-#include "common/helpers/SVFDUtil.h"
+#include "common/navigation/ComposerPhotoPicker.h"
+#include "common/photo/JpegSizeWindow.h"
 #include "friendzone/crosspost/SVFZSendMsgToClass.h"
 #include "friendzone/data/SVFZImageUploadModel.h"
 #include "friendzone/data/SVFZSendMsgModel.h"
 #include "friendzone/manager/FriendZoneManager.h"
 #include "friendzone/screens/attach/SVFZResourceView.h"
-#include "friendzone/screens/composer/JpegSizeWindow.h"
+#include "friendzone/screens/composer/ComposedPost.h"
 #include "platform/camera/CaptureSession.h"
 #include "platform/camera/PhotoLibrary.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
@@ -25,7 +26,6 @@
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/text/Utf16.h"
 #include "platform/ui/controllers/BarButtonItem.h"
-#include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/input/Keyboard.h"
@@ -38,10 +38,6 @@ constexpr double kFaceSlide = 0.314;
 constexpr double kCellSide = 60;
 constexpr double kCellPitch = 80;
 constexpr double kCellInset = 10;
-
-bool isBlank(const std::string& text) {
-  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\n' || c == '\r'; });
-}
 
 }  // namespace
 
@@ -273,31 +269,21 @@ void SVFZSendMsgViewController::onTextChanged() {
 }
 
 void SVFZSendMsgViewController::textViewDidBeginEditing(ui::TextView& view) {
-  locationIndex_ = view.selectedRange().location;
+  caret_.didBeginEditing(view);
 }
 
 bool SVFZSendMsgViewController::textView(ui::TextView&, rt::Range range, const std::string&) {
-  locationIndex_ = range.location;
+  caret_.willChangeText(range);
   return true;
 }
 
 void SVFZSendMsgViewController::textViewDidChangeSelection(ui::TextView& view) {
-  if (willChange_) return;
-  locationIndex_ = view.selectedRange().location;
-  view.scrollRangeToVisible({rt::utf16Length(view.text()), 0});
+  caret_.didChangeSelection(view);
 }
 
 void SVFZSendMsgViewController::intputFaceCodeStr(const std::string& code) {
   bgTextView_->setHidden(true);
-  if (locationIndex_ == 0) locationIndex_ = frontTextView_->selectedRange().location;
-  std::u16string text = rt::toUtf16(frontTextView_->text());
-  const std::u16string inserted = rt::toUtf16(code);
-  const std::size_t at = std::min(locationIndex_, text.size());
-  text.insert(at, inserted);
-  willChange_ = true;
-  frontTextView_->setText(rt::fromUtf16(text));
-  willChange_ = false;
-  locationIndex_ = at + inserted.size();
+  caret_.insert(*frontTextView_, code);
 }
 
 void SVFZSendMsgViewController::clickFaceDeleteButton() {
@@ -381,37 +367,21 @@ void SVFZSendMsgViewController::onPickImageBtnTouch(ui::Button& cell) {
       showMessage("最多选择" + std::to_string(kMaxPhotos) + "张图片");
       return;
     }
-    // The picker is a navigation controller of its own, presented as it is.
-    auto picker = ui::makeScreen(AssetPickerInputs::kScreen);
-    auto* inputs = dynamic_cast<AssetPickerInputs*>(picker.get());
-    auto stack = std::dynamic_pointer_cast<ui::NavigationController>(picker);
-    if (!inputs || !stack) return;
-    inputs->count = static_cast<int>(selectImages_->size());
-    inputs->maximumNumberOfSelection = kMaxPhotos;
-    inputs->assetsFilter = camera::AssetsFilter::AllPhotos;
-    inputs->showEmptyGroups = false;
-    inputs->selectionFilter = [](const AlbumAsset& asset) { return !asset.isVideo; };
-    inputs->didFinishPickingAssets = [weak](const std::vector<AlbumAsset>& assets) {
-      if (auto screen = weak.lock()) screen->assetPickerControllerDidFinishPickingAssets(assets);
-    };
-    stack->navigationBar()->setBackgroundImage(SVFDUtil::getImageByColor(ui::Color::rgb255(248, 248, 248)));
-    ui::TitleTextAttributes title;
-    title.textColor = ui::Color::rgb255(76, 76, 75);
-    stack->navigationBar()->setTitleTextAttributes(title);
-    presentViewController(stack, true);
+    ComposerPhotoPicker::presentAlbumPicker(
+        *this, static_cast<int>(selectImages_->size()), kMaxPhotos,
+        [](const AlbumAsset& asset) { return !asset.isVideo; },
+        [weak](const std::vector<AlbumAsset>& assets) {
+          if (auto screen = weak.lock())
+            screen->assetPickerControllerDidFinishPickingAssets(assets);
+        });
     return;
   }
   frontTextView_->resignFirstResponder();
-  auto browser = ui::makeScreen(PickImageBrowserInputs::kScreen);
-  auto* inputs = dynamic_cast<PickImageBrowserInputs*>(browser.get());
-  auto navigation = navigationController();
-  if (!inputs || !navigation || cell.tag() < 0) return;
-  inputs->arrayImage = selectImages_;
-  inputs->index = static_cast<std::size_t>(cell.tag());
-  inputs->onDelete = [weak](std::size_t index) {
-    if (auto screen = weak.lock()) screen->onDelete(index);
-  };
-  navigation->pushViewController(browser, true);
+  if (cell.tag() < 0) return;
+  ComposerPhotoPicker::pushBrowser(*this, selectImages_, static_cast<std::size_t>(cell.tag()),
+                                   [weak](std::size_t index) {
+                                     if (auto screen = weak.lock()) screen->onDelete(index);
+                                   });
 }
 
 void SVFZSendMsgViewController::assetPickerControllerDidFinishPickingAssets(const std::vector<AlbumAsset>& assets) {
@@ -562,7 +532,8 @@ void SVFZSendMsgViewController::commitSendMsg() {
     return;
   }
   sendContent_ = text;
-  if (isBlank(text) && selectImages_->empty() && !forwardModel && selectAudios_.empty()) {
+  if (ComposedPost::isBlank(text) && selectImages_->empty() && !forwardModel &&
+      selectAudios_.empty()) {
     showMessage("不能发表空说说");
     return;
   }
@@ -584,30 +555,12 @@ const std::vector<std::string>& SVFZSendMsgViewController::encodedPhotos() {
 }
 
 std::shared_ptr<SVFZSendMsgModel> SVFZSendMsgViewController::sendModel(const std::string& content) const {
-  auto post = std::make_shared<SVFZSendMsgModel>();
-  const bool blank = isBlank(content);
-  if (!selectAudios_.empty()) {
-    post->content = blank ? std::string("语音分享") : content;
-    post->resourceType = SVFZResModel::kVoice;
-    post->resourcePlayTime = static_cast<long long>(audioSeconds_);
-  } else if (!selectImages_->empty()) {
-    post->content = blank ? std::string("图片分享") : content;
-    post->resourceType = SVFZResModel::kPictures;
-  } else if (forwardModel) {
-    post->content = blank ? std::string("分享链接") : content;
-    post->resourceType = SVFZResModel::kLink;
-    post->resourceTitle = forwardModel->titile.value_or("");
-    if (forwardModel->urlList && forwardModel->urlList->count() > 0) {
-      auto first = std::dynamic_pointer_cast<SVFZResourceModel>(forwardModel->urlList->objectAtIndex(0));
-      if (first) {
-        post->resourceUrl = first->url.value_or("");
-        post->thumbnail = first->thumbnail().value_or("");
-      }
-    }
-  } else {
-    post->content = content;
-  }
-  return post;
+  ComposedPost post;
+  post.voiceNote = !selectAudios_.empty();
+  post.voiceSeconds = audioSeconds_;
+  post.pictures = !selectImages_->empty();
+  post.link = forwardModel;
+  return post.model(content);
 }
 
 void SVFZSendMsgViewController::sendMsg() {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "common/base/SVUIViewController.h"
+#include "common/emotion/FaceCodeCaret.h"
 #include "common/emotion/SVFaceDisPlayView.h"
 #include "common/navigation/AlbumPickerInputs.h"
 #include "common/navigation/FriendZoneComposerInputs.h"
@@ -187,8 +188,7 @@ class SVFZSendMsgViewController : public SVUIViewController,
   std::shared_ptr<SVFZImageUploadModel> postPictures_;
   std::string classContent_;
   std::string sendContent_;
-  std::size_t locationIndex_ = 0;
-  bool willChange_ = false;
+  FaceCodeCaret caret_;
   bool isSending_ = false;
   bool reload_ = false;
   bool handedOver_ = false;

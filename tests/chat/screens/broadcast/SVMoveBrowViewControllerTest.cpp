@@ -323,37 +323,6 @@ TEST_F(SVMoveBrowViewControllerTest, PhotosGoUpOneByOneAndTheArticlesPairThem) {
   }
 }
 
-TEST_F(SVMoveBrowViewControllerTest, TheJpegSizeWindowAndItsCappedSearch) {
-  auto image = ui::Image::imageWithColor(ui::Color::red(), {4, 4});
-  struct Case {
-    const char* label;
-    std::function<int64_t(double)> size;
-    int64_t expected;
-    int maxEncodings;
-  };
-  const int64_t edge = 21278720;
-  const Case cases[] = {
-      {"full quality at the window's top edge", [&](double) { return edge; }, edge, 1},
-      {"one byte over: the minimum quality, then the search", [&](double q) { return q == 1.0 ? edge + 1 : 21000000; }, 21000000, 3},
-      {"minimum still too big", [&](double) { return 30000000; }, 30000000, 2},
-      // 0.5, 0.75, 0.625, 0.5625, then 0.53125 gives 21,250,000.
-      {"halving finds the window", [&](double q) { return static_cast<int64_t>(q * 40000000); }, 21250000, 7},
-      {"a search that never lands stops", [&](double q) { return q >= 0.5 ? 25000000 : 1000; }, 1000, 14},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    int encodings = 0;
-    const std::string data = SVMoveBrowViewController::getImageData(*image, 1.0, 0.0, [&](const ui::Image&, double q) {
-      ++encodings;
-      return std::string(static_cast<std::size_t>(c.size(q)), 'j');
-    });
-    EXPECT_EQ(static_cast<int64_t>(data.size()), c.expected);
-    EXPECT_LE(encodings, c.maxEncodings);
-  }
-  EXPECT_EQ(SVMoveBrowViewController::CompareMaxSize(20971520 - 307200), 0);
-  EXPECT_EQ(SVMoveBrowViewController::CompareMaxSize(20971520 - 307201), -1);
-}
-
 TEST_F(SVMoveBrowViewControllerTest, EmoticonsInsertAtTheCaretAndDeleteWholeAtTheEnd) {
   composer->decriTextView()->setText("ab");
   composer->decriTextView()->setSelectedRange({0, 0});

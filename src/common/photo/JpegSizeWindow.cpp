@@ -1,4 +1,4 @@
-#include "friendzone/screens/composer/JpegSizeWindow.h"
+#include "common/photo/JpegSizeWindow.h"
 
 #include <utility>
 

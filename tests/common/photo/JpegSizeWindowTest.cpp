@@ -1,4 +1,4 @@
-#include "friendzone/screens/composer/JpegSizeWindow.h"
+#include "common/photo/JpegSizeWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +42,9 @@ TEST(JpegSizeWindowTest, TheQualityIsChosenWithABoundedNumberOfEncodings) {
   };
   const Case cases[] = {
       {"small at the top quality", [](double) { return 5 * kMiB; }, 5 * kMiB, 1},
+      {"the window's top edge at the top quality", [](double) { return int64_t{21278720}; }, 21278720, 1},
+      {"one byte over at the top: the lowest, then the search",
+       [](double q) { return q == 1.0 ? int64_t{21278721} : int64_t{21000000}; }, 21000000, 3},
       {"too big even at the lowest", [](double q) { return static_cast<int64_t>(30 * kMiB + q * kMiB); },
        30 * kMiB, 2},
       // 40 MiB at 1.0 down to 0 at 0.0: the window is found by halving.
