@@ -4,24 +4,22 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <iterator>
-#include <optional>
 #include <sstream>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/NextTimerDeadline.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/TabBar.h"
 #include "platform/ui/controllers/TabBarItem.h"
-#include "platform/ui/controllers/TabBarController.h"
+#include "platform/ui/driver/MainQueueWaits.h"
+#include "platform/ui/driver/ScreenQueries.h"
+#include "platform/ui/driver/ScriptCommands.h"
 #include "platform/ui/driver/ViewTreeText.h"
 #include "platform/ui/driver/VisiblePages.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
@@ -39,159 +37,11 @@ namespace ui {
 
 namespace {
 
-// idle also waits for the timers due this soon after it is asked.
-constexpr auto kIdleTimerWindow = std::chrono::milliseconds(500);
-
 using Outcome = ScreenScript::Outcome;
+using script::splitCommand;
+using script::wholeNumber;
 
 Outcome failure(const std::string& why) { return {false, "error: " + why}; }
-
-// Every command and how it is written, in the order "help" lists them.
-constexpr std::pair<const char*, const char*> kCommandUsages[] = {
-    {"tree", "tree"},
-    {"tap", "tap <tag, text or class>"},
-    {"tap-at", "tap-at <x> <y>"},
-    {"longpress", "longpress <tag, text or class>"},
-    {"hold", "hold <seconds> <tag, text or class>"},
-    {"field", "field <n>"},
-    {"type", "type <text>"},
-    {"backspace", "backspace [n]"},
-    {"clear", "clear"},
-    {"return", "return"},
-    {"swipe", "swipe left|right|up|down"},
-    {"back", "back"},
-    {"button", "button <n>"},
-    {"idle", "idle [ms]"},
-    {"wait", "wait <text>"},
-    {"gone", "gone <text>"},
-    {"pages", "pages [ms]"},
-    {"tabs", "tabs"},
-    {"open-tabs", "open-tabs <prefix> [titles]"},
-    {"png", "png <file>"},
-    {"background", "background"},
-    {"foreground", "foreground"},
-    {"help", "help"},
-    {"quit", "quit"},
-};
-
-// The command word and the rest of the line, without surrounding blanks.
-std::pair<std::string, std::string> splitCommand(const std::string& line) {
-  const auto begin = line.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  const auto end = line.find_first_of(" \t", begin);
-  std::string word = line.substr(begin, end == std::string::npos ? std::string::npos : end - begin);
-  std::string rest;
-  if (end != std::string::npos) {
-    const auto restBegin = line.find_first_not_of(" \t", end);
-    if (restBegin != std::string::npos) {
-      rest = line.substr(restBegin);
-      rest.erase(rest.find_last_not_of(" \t\r\n") + 1);
-    }
-  }
-  return {word, rest};
-}
-
-std::optional<long> wholeNumber(const std::string& text) {
-  if (text.empty()) return std::nullopt;
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (*end != '\0') return std::nullopt;
-  return value;
-}
-
-// The last visible view in drawing order that `matches`: the one on top.
-std::shared_ptr<View> findOnTop(const std::shared_ptr<View>& view, const std::function<bool(const View&)>& matches) {
-  if (view->isHidden() || view->alpha() <= 0) return nullptr;
-  for (auto it = view->subviews().rbegin(); it != view->subviews().rend(); ++it) {
-    if (auto found = findOnTop(*it, matches)) return found;
-  }
-  return matches(*view) ? view : nullptr;
-}
-
-// The navigation stack a person sees: through presented screens and the
-// selected tab, the innermost one.
-std::shared_ptr<NavigationController> visibleNavigation(std::shared_ptr<ViewController> controller) {
-  std::shared_ptr<NavigationController> found;
-  while (controller) {
-    if (auto presented = controller->presentedViewController()) {
-      controller = presented;
-      continue;
-    }
-    if (auto tabs = std::dynamic_pointer_cast<TabBarController>(controller)) {
-      controller = tabs->selectedViewController();
-      continue;
-    }
-    if (auto navigation = std::dynamic_pointer_cast<NavigationController>(controller)) {
-      found = navigation;
-      controller = navigation->topViewController();
-      continue;
-    }
-    break;
-  }
-  return found;
-}
-
-// Runs the main queue until 50 ms of real time bring no work (replies from
-// loopback arrive within that) or the deadline passes; true when it went quiet.
-bool runUntilQuiet(std::chrono::steady_clock::time_point deadline) {
-  constexpr auto kQuiet = std::chrono::milliseconds(50);
-  auto& loop = rt::RunLoop::main();
-  auto quietSince = std::chrono::steady_clock::now();
-  for (;;) {
-    const auto now = std::chrono::steady_clock::now();
-    if (loop.drain() > 0) {
-      quietSince = now;
-    } else if (now - quietSince >= kQuiet) {
-      return true;
-    }
-    if (now >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
-
-// The texts visible views show, top first, for a failed wait to say what the
-// screen showed instead.
-std::string shownTexts(const std::shared_ptr<Window>& window) {
-  constexpr std::size_t kMostTexts = 24;
-  std::vector<std::string> texts;
-  findOnTop(window, [&](const View& v) {
-    if (auto text = visibleTextOf(v); !text.empty() && texts.size() < kMostTexts) texts.push_back(std::move(text));
-    return false;
-  });
-  std::string joined;
-  for (const auto& text : texts) joined += fmt::format("{}\"{}\"", joined.empty() ? "" : ", ", text);
-  return joined;
-}
-
-// Whether a visible view, alert or sheet shows the text.
-bool textShown(const std::shared_ptr<Window>& window, const std::string& text) {
-  if (findOnTop(window, [&](const View& v) { return visibleTextOf(v) == text; })) return true;
-  for (const auto& alert : AlertView::visibleAlerts()) {
-    if (alert->title() == text || alert->message() == text) return true;
-  }
-  return false;
-}
-
-std::shared_ptr<TabBar> visibleTabBar(const std::shared_ptr<Window>& window) {
-  return std::static_pointer_cast<TabBar>(
-      findOnTop(window, [](const View& v) { return dynamic_cast<const TabBar*>(&v) != nullptr; }));
-}
-
-// The title a person reads for a tab: its item's, or, for an item left
-// untitled (a tab bar whose own item views a screen covers with its own),
-// the title of the screen the tab holds, a navigation stack's first screen.
-std::string tabTitle(const TabBar& bar, std::size_t index) {
-  const auto& item = bar.items()[index];
-  if (!item->title().empty()) return item->title();
-  auto tabs = std::dynamic_pointer_cast<TabBarController>(bar.delegate());
-  if (!tabs || index >= tabs->viewControllers().size()) return {};
-  auto screen = tabs->viewControllers()[index];
-  if (!screen->title().empty()) return screen->title();
-  if (auto navigation = std::dynamic_pointer_cast<NavigationController>(screen);
-      navigation && !navigation->viewControllers().empty())
-    return navigation->viewControllers().front()->title();
-  return {};
-}
 
 }  // namespace
 
@@ -211,26 +61,7 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   auto window = window_.lock();
   if (!window) return failure("the window is gone");
   if (command == "tree") {
-    std::string text = viewTreeText(window);
-    for (const auto& alert : AlertView::visibleAlerts()) {
-      text += fmt::format("AlertView \"{}\" \"{}\"", alert->title(), alert->message());
-      for (std::size_t i = 0; i < alert->buttonTitles().size(); ++i)
-        text += fmt::format(" [{}] \"{}\"", i, alert->buttonTitles()[i]);
-      text += '\n';
-    }
-    for (const auto& sheet : ActionSheet::visibleSheets()) {
-      text += fmt::format("ActionSheet \"{}\"", sheet->title());
-      for (std::size_t i = 0; i < sheet->buttonTitles().size(); ++i)
-        text += fmt::format(" [{}] \"{}\"", i, sheet->buttonTitles()[i]);
-      text += '\n';
-    }
-    if (const auto& menu = MenuController::sharedMenuController(); menu.isMenuVisible()) {
-      text += "EditMenu";
-      for (std::size_t i = 0; i < menu.visibleActions().size(); ++i)
-        text += fmt::format(" [{}] \"{}\"", i, menu.titleForAction(menu.visibleActions()[i]));
-      text += '\n';
-    }
-    return {true, text};
+    return {true, viewTreeText(window) + modalViewsText()};
   }
   if (command == "tap") return tap(rest);
   if (command == "tap-at") return tapAt(rest);
@@ -250,28 +81,10 @@ ScreenScript::Outcome ScreenScript::execute(const std::string& line) {
   if (command == "swipe") return swipe(rest);
   if (command == "back") return back();
   if (command == "png") return png(rest);
-  std::string names;
-  for (const auto& [name, usage] : kCommandUsages) names += fmt::format("{}{}", names.empty() ? "" : ", ", name);
-  return failure(fmt::format("unknown command \"{}\" ({})", command, names));
+  return failure(fmt::format("unknown command \"{}\" ({})", command, script::commandNames()));
 }
 
-ScreenScript::Outcome ScreenScript::help() {
-  constexpr std::size_t kLineWidth = 96;
-  constexpr std::size_t kIndent = 9;  // under the first command
-  std::string text = "commands:";
-  std::size_t width = text.size();
-  for (std::size_t i = 0; i < std::size(kCommandUsages); ++i) {
-    const std::string entry =
-        fmt::format(" {}{}", kCommandUsages[i].second, i + 1 < std::size(kCommandUsages) ? " |" : "");
-    if (width + entry.size() > kLineWidth) {
-      text += '\n' + std::string(kIndent, ' ');
-      width = kIndent;
-    }
-    text += entry;
-    width += entry.size();
-  }
-  return {true, text};
-}
+ScreenScript::Outcome ScreenScript::help() { return {true, script::commandHelpText()}; }
 
 std::shared_ptr<View> ScreenScript::findTarget(const std::string& target) const {
   auto window = window_.lock();
@@ -469,20 +282,9 @@ ScreenScript::Outcome ScreenScript::idle(const std::string& limit) {
     if (!number || *number < 0) return failure("idle takes a number of milliseconds");
     milliseconds = *number;
   }
-  // Timers coming due soon are waited for too: a button that acts a moment
-  // after the finger lifts has not acted yet when the queue first goes quiet.
-  // On the manual clock no time passes by waiting: its test moves it.
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-  auto& clock = rt::Clock::shared();
-  const auto soon = clock.now() + kIdleTimerWindow;
-  for (;;) {
-    if (!runUntilQuiet(until)) return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
-    const auto next = rt::nextTimerDeadline();
-    if (clock.isManual() || !next || *next > soon) return {};
-    const auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(*next - clock.now());
-    if (std::chrono::steady_clock::now() + wait > until) return {};
-    if (wait.count() > 0) std::this_thread::sleep_for(wait);
-  }
+  if (!runUntilIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)))
+    return failure(fmt::format("the main queue was still busy after {} ms", milliseconds));
+  return {};
 }
 
 ScreenScript::Outcome ScreenScript::pages(const std::string& limit) {

@@ -1,39 +1,26 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "apps/competition/CompetitionRecords.h"
 #include "apps/desk/DeskEntries.h"
-#include "apps/desk/SVMainApps.h"
-#include "apps/screens/appcentre/SVAddAPPViewController.h"
-#include "apps/screens/appcentre/SVAssignHomeWork.h"
-#include "apps/screens/appcentre/SVMDTavrinViewController.h"
-#include "apps/screens/appcentre/SVOpenAppViewController.h"
-#include "apps/screens/competition/CompetitionScreenInputs.h"
+#include "apps/screens/DeskEntryScreens.h"
+#include "apps/screens/DeskTileGrid.h"
 #include "apps/screens/desk/SVMDAppCustrom.h"
-#include "common/navigation/GraffitiScreenInputs.h"
-#include "platform/ui/modal/AlertView.h"
 #include "common/base/ControlActions.h"
-#include "common/navigation/BroadcastComposerInputs.h"
 #include "common/navigation/ContactPickerInputs.h"
-#include "common/photo/SVPhotoView.h"
-#include "english/manager/EnglishManager.h"
-#include "english/navigation/EnglishScreenInputs.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/helpers/NSStringExtension.h"
 #include "foundation/session/CurrentUser.h"
-#include "location/navigation/ChildLocationScreenInputs.h"
-#include "relations/navigation/PublicSearchInputs.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
-#include "platform/runtime/text/PercentEscape.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/gestures/LongPressGestureRecognizer.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/modal/AlertView.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Screen.h"
@@ -261,8 +248,7 @@ void SVMDHonmeViewController::addContentWithScrollView(const std::shared_ptr<ui:
   if (!grid) return;
   for (auto subviews = grid->subviews(); const auto& subview : subviews) subview->removeFromSuperview();
   const double width = ui::Screen::mainScreen().bounds().size.width;
-  const double a = (width - 25) / 4;
-  const double needed = (a + 30) * std::ceil(static_cast<double>(data.size()) / 4) + 10;
+  const double needed = desk::gridHeight(data.size(), width);
   if (needed >= selectScrollView_->frame().size.height) {
     auto paged = selectScrollView_->frame();
     paged.size.height = needed;
@@ -271,29 +257,7 @@ void SVMDHonmeViewController::addContentWithScrollView(const std::shared_ptr<ui:
     own.size.height = needed;
     grid->setFrame(own);
   }
-  for (size_t i = 0; i < data.size(); ++i) {
-    const auto& entry = *data[i];
-    auto tile = ui::View::make<SVMDAppCustrom>(
-        ui::RectMake(5 + (a + 5) * static_cast<double>(i % 4), 10 + (a + 30) * std::floor(static_cast<double>(i / 4)), a, a + 20));
-    tile->canEidt = entry.usable;
-    tile->deleteButton()->setHidden(true);
-    tile->setTag(static_cast<long>(i));
-    tile->appTitle()->setText(entry.appName);
-    tile->appIcon()->setClipsToBounds(true);
-    tile->appIcon()->layer().setCornerRadius(0);
-    if (!entry.normalImage.empty()) {
-      tile->appIcon()->setImage(ui::Image::named(entry.normalImage));
-    } else {
-      tile->appIcon()->setImage(ui::Image::named("appCenter_defaultIcon.png"));
-      if (!entry.icon.empty()) {
-        auto picture = ui::View::make<SVPhotoView>(tile->appIcon()->bounds());
-        picture->setUserInteractionEnabled(false);
-        picture->getImageWithURL(rt::percentEscape(entry.icon, rt::kUrlLegalCharacters));
-        tile->appIcon()->addSubview(picture);
-      }
-    }
-    grid->addSubview(tile);
-  }
+  for (size_t i = 0; i < data.size(); ++i) grid->addSubview(desk::makeTile(*data[i], i, width));
   backScrollView_->setContentSize({width, selectScrollView_->frame().size.height + 170.5});
   if (grid == schoolContentScrollView_ && data.empty()) {
     auto nothing = ui::View::make<ui::ImageView>(ui::RectMake(width / 2 - 103.5, 10, 207, 156));
@@ -397,22 +361,11 @@ void SVMDHonmeViewController::clickPersonAppWithIndex(size_t index) {
   }
 }
 
-void SVMDHonmeViewController::indicte_yidongguangbo() { pushFromDesk(ui::makeScreen(BroadcastComposerInputs::kScreen)); }
+void SVMDHonmeViewController::indicte_yidongguangbo() { pushFromDesk(desk::broadcastComposer()); }
 
-void SVMDHonmeViewController::indicte_gongzhongaho() {
-  auto search = ui::makeScreen(PublicSearchInputs::kScreen, [](PublicSearchInputs& in) {
-    in.searchType = PublicSearchInputs::kSearchAccounts;
-    in.pubType = PublicSearchInputs::kAnyAccount;
-  });
-  if (search) search->setTitle("查找公众号");
-  pushFromDesk(search);
-}
+void SVMDHonmeViewController::indicte_gongzhongaho() { pushFromDesk(desk::publicAccountSearch()); }
 
-void SVMDHonmeViewController::openAppCentre() {
-  auto list = ui::ViewController::make<SVAddAPPViewController>();
-  list->userId = CurrentUser::currentUserId().value_or("");
-  pushFromDesk(list);
-}
+void SVMDHonmeViewController::openAppCentre() { pushFromDesk(desk::appCentre()); }
 
 void SVMDHonmeViewController::clickSchoolAppWithIndex(size_t index) {
   if (index >= schoolAppArray_.size()) return;
@@ -420,27 +373,11 @@ void SVMDHonmeViewController::clickSchoolAppWithIndex(size_t index) {
   if (!entry->appId.empty()) openWebApp(*entry);
 }
 
-void SVMDHonmeViewController::openWebApp(const People& entry) {
-  if (entry.type != "Web") return;
-  // The address and name of the row stored last; empty when the store has none.
-  std::string url;
-  std::string name;
-  if (auto rows = SVMainApps::DbObject()->isAppExistsWithAppId(entry.appId)) {
-    url = rows->back()->url;
-    name = rows->back()->appName;
-  }
-  auto page = ui::ViewController::make<SVOpenAppViewController>();
-  page->url = url;
-  page->appName = name;
-  pushFromDesk(page);
-}
+void SVMDHonmeViewController::openWebApp(const People& entry) { pushFromDesk(desk::webAppPage(entry)); }
 
-void SVMDHonmeViewController::indicte_buzhizuoye() { pushFromDesk(ui::ViewController::make<SVAssignHomeWork>()); }
+void SVMDHonmeViewController::indicte_buzhizuoye() { pushFromDesk(desk::homeworkAssigner()); }
 
-void SVMDHonmeViewController::indicte_taolunzu() {
-  pushFromDesk(ui::makeScreen(ContactPickerInputs::kScreen,
-                              [](ContactPickerInputs& in) { in.type = ContactPickerInputs::kStartDiscussion; }));
-}
+void SVMDHonmeViewController::indicte_taolunzu() { pushFromDesk(desk::discussionStarter()); }
 
 void SVMDHonmeViewController::buttonClick(int tag) {
   switch (tag) {
@@ -453,20 +390,17 @@ void SVMDHonmeViewController::buttonClick(int tag) {
       return;
     }
     case kGraffitiButtonTag:
-      pushFromDesk(ui::makeScreen(GraffitiScreenInputs::kGraffitiScreen, [this](GraffitiScreenInputs& in) {
-        in.showCamera = true;
-        in.delegate = std::static_pointer_cast<GraffitiViewDelegate>(self<SVMDHonmeViewController>());
-      }));
+      pushFromDesk(desk::drawingScreen(std::static_pointer_cast<GraffitiViewDelegate>(self<SVMDHonmeViewController>())));
       return;
     case kPortalButtonTag:
-      pushFromDesk(ui::ViewController::make<SVMDTavrinViewController>());
+      pushFromDesk(desk::portalPage());
       return;
     default:
       return;
   }
 }
 
-void SVMDHonmeViewController::openCompetitionHall() { pushFromDesk(ui::makeScreen(CompetitionHallInputs::kScreen)); }
+void SVMDHonmeViewController::openCompetitionHall() { pushFromDesk(desk::competitionHall()); }
 
 void SVMDHonmeViewController::addNewAppFormAppCenter(const rt::Json& userInfo) {
   const rt::Json& model = rt::valueForKey(userInfo, "model");
@@ -489,28 +423,9 @@ void SVMDHonmeViewController::pushFromDesk(const std::shared_ptr<ui::ViewControl
   navigation->pushViewController(screen, true);
 }
 
-void SVMDHonmeViewController::indicate_kelpaEnglish() {
-  std::shared_ptr<ui::ViewController> screen;
-  const english::DeskEntry entry = english::EnglishManager::prepareFromStudyDesk();
-  switch (entry) {
-    case english::DeskEntry::None:
-      return;
-    case english::DeskEntry::Entry:
-      screen = ui::makeScreen(EnglishEntryInputs::kEntry, [](EnglishEntryInputs& in) {
-        in.themeColor = ui::Color::rgb(0.1, 0.6, 0.8, 1.0);
-      });
-      break;
-    case english::DeskEntry::Student:
-    case english::DeskEntry::Teacher:
-      screen = ui::makeScreen(
-          entry == english::DeskEntry::Student ? EnglishContainerInputs::kStudent : EnglishContainerInputs::kTeacher,
-          [](EnglishContainerInputs& in) { in.needGetUserSchool = true; });
-      break;
-  }
-  pushFromDesk(screen);
-}
+void SVMDHonmeViewController::indicate_kelpaEnglish() { pushFromDesk(desk::englishModule()); }
 
-void SVMDHonmeViewController::indicate_voravoz() { pushFromDesk(ui::makeScreen(ChildLocationHomeInputs::kScreen)); }
+void SVMDHonmeViewController::indicate_voravoz() { pushFromDesk(desk::childLocationHome()); }
 
 // --- Editing the personal grid ----------------------------------------------------
 
@@ -566,16 +481,7 @@ void SVMDHonmeViewController::clickAppDeleteButton(const std::shared_ptr<ui::Vie
   auto tiles = tilesOf(personContentScrollView_);
   for (size_t i = 0; i < tiles.size(); ++i) tiles[i]->setTag(static_cast<long>(i));
   // Each tile from the removed place on takes the place of the one before it.
-  ui::Rect previous = removedFrame;
-  for (const auto& moving : tiles) {
-    if (static_cast<size_t>(moving->tag()) < index) continue;
-    const ui::Rect own = moving->frame();
-    std::weak_ptr<ui::View> weakTile = moving;
-    ui::View::animateWithDuration(0.25, [weakTile, previous] {
-      if (auto alive = weakTile.lock()) alive->setFrame(previous);
-    });
-    previous = own;
-  }
+  desk::slideTilesBack(tiles, index, removedFrame);
 
   const auto entry = personAppArray_[index];
   manager_->deleteApp(*entry);
@@ -589,10 +495,8 @@ void SVMDHonmeViewController::clickAppDeleteButton(const std::shared_ptr<ui::Vie
 
 void SVMDHonmeViewController::fitPagedAreaToPersonalGrid() {
   const double width = ui::Screen::mainScreen().bounds().size.width;
-  const double row = (width - 25) / 4 + 30;
-  auto heightOf = [row](size_t count) { return row * std::ceil(static_cast<double>(count) / 4) + 10; };
-  const double personal = heightOf(personAppArray_.size());
-  if (personal < heightOf(schoolAppArray_.size())) return;
+  const double personal = desk::gridHeight(personAppArray_.size(), width);
+  if (personal < desk::gridHeight(schoolAppArray_.size(), width)) return;
   std::weak_ptr<SVMDHonmeViewController> weak = self<SVMDHonmeViewController>();
   ui::View::animateWithDuration(0.25, [weak, personal, width] {
     auto desk = weak.lock();
