@@ -9,6 +9,7 @@
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
 //                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT]
 //                 [--session signed-in|signed-out] [--school with-english|without-english]
+//                 [--type-text SCREEN=TEXT]
 //   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
@@ -43,6 +44,9 @@
 // --session signed-out crawls the client as it starts on a new phone, not
 // signed in: from the sign-in screen (registration, the service terms); the
 // role only names whose phone it is.
+//
+// --type-text types TEXT, in place of "crawl 测试", into the fields of the
+// screens of class SCREEN: the id that a search by id finds.
 //
 // --school without-english serves the demo school as it was before it
 // opened the English module: the module's entry shows its guide.
@@ -125,7 +129,7 @@ constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
     "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT] [--session signed-in|signed-out] "
-    "[--school with-english|without-english]\n"
+    "[--school with-english|without-english] [--type-text SCREEN=TEXT]\n"
     "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
@@ -604,7 +608,7 @@ int main(int argc, char** argv) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
         name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" && name != "poster" &&
-        name != "session" && name != "school")
+        name != "session" && name != "school" && name != "type-text")
       return usage("unknown option --" + name);
   }
   if (values.count("write-words")) {
@@ -637,6 +641,13 @@ int main(int argc, char** argv) {
     rewriting = *plan;
   } else if (values.count("rewrite-seed")) {
     return usage("--rewrite-seed goes with --rewrite");
+  }
+  if (values.count("type-text")) {
+    const std::string& pair = values["type-text"];
+    const auto equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size())
+      return usage("--type-text takes SCREEN=TEXT");
+    options.typedTexts[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   options.startSteps = split(values["start"], '>');
   if (!options.startSteps.empty() && options.startTabs.size() != 1)
