@@ -435,7 +435,14 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       // A table editing already is not swiped open, and is left as it is.
       if (table && table->isEditing()) table.reset();
     }
-    const bool changed = act(element, route, depth, index);
+    // What was typed on the screen stays part of the way to what it showed
+    // (a search's result row and the screens it opens): only typing again
+    // shows it again.
+    Route here = route;
+    for (const auto& step : shownBy) {
+      if (step.key.starts_with("type:")) here.steps.push_back(step);
+    }
+    const bool changed = act(element, here, depth, index);
     if (changed && element.gesture == Gesture::SwipeLeft) {
       beforeSwipe = std::move(keysBefore);
       swipedTable = table;
