@@ -101,7 +101,7 @@ Crawler::Crawler(std::shared_ptr<ui::Window> window, WorldProbe probe, const Kno
       probe_(std::move(probe)),
       gaps_(gaps),
       options_(std::move(options)),
-      navigator_(window_, options_.tabs, [this] { glimpse(); }) {
+      navigator_(window_, options_.tabs, options_.typedTexts, [this] { glimpse(); }) {
   // Screens are recorded as they appear, not only as the crawler finds them
   // after an action: one may open and close within it.
   ui::setAppearanceObserver([this](const ui::ViewController& shown) {
@@ -183,7 +183,7 @@ bool Crawler::walkToStart(Route& route, int& depth) {
       return false;
     }
     const AppState before = readAppState(window_, probe_);
-    performElement(window_, *found);
+    performElement(window_, *found, options_.typedTexts);
     if (!navigator_.settle()) {
       startFailure_ = fmt::format("the client was still busy {} s after the start step \"{}\"", Navigator::kHangBound.count(),
                                   found->label);
@@ -435,7 +435,14 @@ void Crawler::explore(const Route& route, int depth, std::size_t index) {
       // A table editing already is not swiped open, and is left as it is.
       if (table && table->isEditing()) table.reset();
     }
-    const bool changed = act(element, route, depth, index);
+    // What was typed on the screen stays part of the way to what it showed
+    // (a search's result row and the screens it opens): only typing again
+    // shows it again.
+    Route here = route;
+    for (const auto& step : shownBy) {
+      if (step.key.starts_with("type:")) here.steps.push_back(step);
+    }
+    const bool changed = act(element, here, depth, index);
     if (changed && element.gesture == Gesture::SwipeLeft) {
       beforeSwipe = std::move(keysBefore);
       swipedTable = table;
@@ -506,7 +513,7 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   glimpsed_.clear();
   if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
   (void)takeAppearing();
-  performElement(window_, element);
+  performElement(window_, element, options_.typedTexts);
   const bool settled = navigator_.settle();
   auto missed = rt::takeMissedClassNames();
   AppState after = readAppState(window_, probe_);
@@ -567,7 +574,7 @@ void Crawler::answerEachButton(const Element& element, const Route& route, int d
       const auto again = std::find_if(elements.begin(), elements.end(),
                                       [&](const Element& e) { return e.key == element.key; });
       if (again == elements.end()) break;
-      performElement(window_, *again);
+      performElement(window_, *again, options_.typedTexts);
       navigator_.settle();
       (void)rt::takeMissedClassNames();
       if (topModal().buttons.size() <= button) break;

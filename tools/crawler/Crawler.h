@@ -58,6 +58,9 @@ struct CrawlOptions {
   // the tab's first, is the crawl's start: its route holds these steps, and
   // no tab's first screen is explored.
   std::vector<std::string> startSteps;
+  // What is typed into the fields of the named screens in place of
+  // kTypedText (the id a search by id finds).
+  TypedTexts typedTexts;
   std::filesystem::path atlasFolder;    // PNGs go to <folder>/screens/
   int maxDepth = 4;                     // screens below a tab's own
   std::size_t maxActions = 700;

@@ -77,8 +77,9 @@ std::shared_ptr<ui::TabBarController> tabsOf(const std::shared_ptr<ui::Window>& 
 }
 
 
-Navigator::Navigator(std::shared_ptr<ui::Window> window, std::vector<std::string> tabs, std::function<void()> glimpse)
-    : window_(std::move(window)), tabs_(std::move(tabs)), glimpse_(std::move(glimpse)) {}
+Navigator::Navigator(std::shared_ptr<ui::Window> window, std::vector<std::string> tabs, TypedTexts typed,
+                     std::function<void()> glimpse)
+    : window_(std::move(window)), tabs_(std::move(tabs)), typed_(std::move(typed)), glimpse_(std::move(glimpse)) {}
 
 void Navigator::rememberLaunchScreen() {
   if (const auto chain = visibleChain(window_); !chain.empty()) launchScreen_ = chain.back();
@@ -180,7 +181,7 @@ std::shared_ptr<ui::ViewController> Navigator::replay(const Route& route) {
                            [&](const Element& element) { return element.key == step.key; });
     }
     if (found == elements.end()) return nullptr;
-    performElement(window_, *found);
+    performElement(window_, *found, typed_);
     settle();
     if (step.answer) {
       if (!crawl::answerModal(*step.answer)) return nullptr;

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/crawler/ScreenElements.h"
+
 namespace ui {
 class TabBarController;
 class ViewController;
@@ -53,8 +55,10 @@ class Navigator {
   static constexpr std::chrono::seconds kHangBound{10};
 
   // `tabs` are the tab titles in order (one empty title: the screen shown at
-  // launch of a client signed out).
-  Navigator(std::shared_ptr<ui::Window> window, std::vector<std::string> tabs, std::function<void()> glimpse);
+  // launch of a client signed out); `typed` is what a replayed step types on
+  // the screens it names.
+  Navigator(std::shared_ptr<ui::Window> window, std::vector<std::string> tabs, TypedTexts typed,
+            std::function<void()> glimpse);
 
   // Remembers the screen on top now as the one shown at launch.
   void rememberLaunchScreen();
@@ -73,6 +77,7 @@ class Navigator {
  private:
   std::shared_ptr<ui::Window> window_;
   std::vector<std::string> tabs_;
+  TypedTexts typed_;
   std::function<void()> glimpse_;
   std::weak_ptr<ui::ViewController> launchScreen_;  // the top screen when the crawl began
 };

@@ -118,18 +118,20 @@ long pageOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Win
   return 0;
 }
 
+// The class of the controller whose view holds the view; "-" for none.
+std::string ownerClassOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
+  for (auto at = view; at && at != window; at = at->superview()) {
+    if (auto controller = at->ownerController()) return controller->className();
+  }
+  return "-";
+}
+
 // A key's place: where the view is, and under which controller's view and on
 // which page of a pager. Two screens of one container (a side menu's pages)
 // or two pages of one pager (the study desk's personal and school grids) lay
 // out alike, and their look-alike controls are not one element.
 std::string keyPlaceOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
-  std::string owner = "-";
-  for (auto at = view; at && at != window; at = at->superview()) {
-    if (auto controller = at->ownerController()) {
-      owner = controller->className();
-      break;
-    }
-  }
+  const std::string owner = ownerClassOf(view, window);
   const long page = pageOf(view, window);
   return owner + "@" + placeOf(view, window) + (page == 0 ? "" : fmt::format("/page {}", page));
 }
@@ -403,7 +405,7 @@ std::vector<Element> screenElements(const std::shared_ptr<ui::Window>& window) {
   return ElementWalk(window).run();
 }
 
-bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element) {
+bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element, const TypedTexts& typed) {
   auto view = element.view.lock();
   if (!view || !window) return false;
   auto& loop = rt::RunLoop::main();
@@ -433,7 +435,8 @@ bool performElement(const std::shared_ptr<ui::Window>& window, const Element& el
       loop.drain();
       ui::KeyboardInput* input = ui::focusedKeyboardInput();
       if (!input) break;
-      (void)input->typeText(kTypedText);
+      const auto text = typed.find(ownerClassOf(view, window));
+      (void)input->typeText(text == typed.end() ? std::string(kTypedText) : text->second);
       loop.drain();
       if (auto field = std::dynamic_pointer_cast<ui::TextField>(ui::Responder::currentFirstResponder())) {
         field->tapReturn();

@@ -16,6 +16,7 @@
 //
 // Main thread only; elements hold their views weakly.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -35,6 +36,10 @@ enum class Gesture { Tap, LongPress, SwipeLeft, Type, ScrollDown };
 // What the crawler types into each field: rows showing it show what the
 // crawl made (a post, a message).
 inline constexpr const char* kTypedText = "crawl 测试";
+
+// What is typed instead on screens of the named classes (an id that a search
+// by id finds), by the class of the controller whose view holds the field.
+using TypedTexts = std::map<std::string, std::string>;
 
 // Rows of one kind (Element::group) done per screen: enough to see the kind,
 // few enough to keep a long list from taking the whole crawl.
@@ -64,9 +69,9 @@ struct Element {
 std::vector<Element> screenElements(const std::shared_ptr<ui::Window>& window);
 
 // Does what the element says, as a finger and a keyboard would; false when
-// its view is gone. Typing puts "crawl 测试" into the field and presses its
-// return key.
-bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element);
+// its view is gone. Typing puts "crawl 测试" (or the screen's text in
+// `typed`) into the field and presses its return key.
+bool performElement(const std::shared_ptr<ui::Window>& window, const Element& element, const TypedTexts& typed = {});
 
 // The text a person reads on a view or, for a view without text, on its
 // first descendant that has some (cut to 24 characters).

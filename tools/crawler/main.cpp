@@ -9,6 +9,7 @@
 //                 [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE]
 //                 [--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT]
 //                 [--session signed-in|signed-out] [--school with-english|without-english]
+//                 [--type-text SCREEN=TEXT]
 //   kelpa_crawler --write-words FILE
 //
 // --tabs crawls from those tabs only (0 is the first); --start does the
@@ -43,6 +44,9 @@
 // --session signed-out crawls the client as it starts on a new phone, not
 // signed in: from the sign-in screen (registration, the service terms); the
 // role only names whose phone it is.
+//
+// --type-text types TEXT, in place of "crawl 测试", into the fields of the
+// screens of class SCREEN: the id that a search by id finds.
 //
 // --school without-english serves the demo school as it was before it
 // opened the English module: the module's entry shows its guide.
@@ -95,11 +99,9 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
-#include "tools/crawler/SanitizerReports.h"
+#include "tools/crawler/SecondClient.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
-#include "tools/run/EveryKindReceipt.h"
-#include "tools/run/PrivateFiles.h"
 #include "tools/run/DemoAlbum.h"
 #include "tools/run/OpenToOthers.h"
 #include "tools/run/DemoPhotoAlbums.h"
@@ -112,11 +114,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kSignInBound = 20s;
-// The second client's start, sign-in and sends (three uploads, a voice
-// recorded for two seconds) under the sanitizers on a loaded machine; then
-// its logout.
-constexpr auto kPeerBound = 120s;
-constexpr auto kPeerExitBound = 30s;
 constexpr auto kSettleBound = 10s;
 // The replies the sign-in waits for, left as they are by a rewriting crawl.
 constexpr const char* kSignInPaths[] = {"/v2/user/get_info", "/v2/user/get_info_base"};
@@ -125,7 +122,7 @@ constexpr const char* kUsage =
     "usage: kelpa_crawler --role teacher|parent|pupil --atlas DIR [--table FILE] [--tabs N,N...] "
     "[--start STEP>STEP...] [--depth N] [--actions N] [--seconds N] [--faults N] [--words FILE] "
     "[--rewrite ATTACKS [--rewrite-seed N]] [--peer ACCOUNT] [--poster ACCOUNT] [--session signed-in|signed-out] "
-    "[--school with-english|without-english]\n"
+    "[--school with-english|without-english] [--type-text SCREEN=TEXT]\n"
     "       kelpa_crawler --write-words FILE\n";
 
 int usage(const std::string& why) {
@@ -229,186 +226,6 @@ crawl::Vocabulary clientWords(const std::string& listPath) {
 }
 
 // The run program that plays the second client.
-std::string runProgram() {
-  if (const char* named = std::getenv("KELPA_RUN_PROGRAM"); named && *named) return named;
-  std::error_code error;
-  const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (self.parent_path().parent_path() / "run" / "kelpa_run").string();
-}
-
-// The end of what a second client wrote on its standard error.
-std::string secondClientSaid(const std::filesystem::path& folder) {
-  std::ifstream errors(folder / "client.err");
-  const std::string all{std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()};
-  return all.size() > 4000 ? all.substr(all.size() - 4000) : all;
-}
-
-// A sanitizer's report in a second client's error output, which its exit
-// code may have lost (a report printed while it exited); empty when none.
-std::string secondClientReport(const std::filesystem::path& folder) {
-  crawl::SanitizerReports reports;
-  std::ifstream errors(folder / "client.err");
-  reports.feed(std::string(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>()));
-  reports.finish();
-  return reports.first();
-}
-
-// Starts the run program's client as `who`, signed in on a phone of its own
-// under `folder` (owner-only: the configuration names the password), with
-// the task's arguments; the process, or null with the reason printed.
-std::unique_ptr<run::ChildProcess> startSecondClient(run::DemoBackend& backend, const run::DemoPerson& who,
-                                                     const std::filesystem::path& folder,
-                                                     const std::vector<std::string>& task) {
-  const auto configFile = folder / "hosts.json";
-  auto made = run::makePrivateFolder(folder.string());
-  if (made.ok()) made = run::makePrivateFolder((folder / "phone").string());
-  if (!made.ok()) {
-    std::cout << "FAILED: the second client's phone: " << made.message() << "\n";
-    return nullptr;
-  }
-  if (auto written = run::writePrivateFile(configFile.string(), backend.config().toJson().dump(2)); !written.ok()) {
-    std::cout << "FAILED: the second client's hosts: " << written.message() << "\n";
-    return nullptr;
-  }
-  std::vector<std::string> arguments = {"--client", "--config", configFile.string(), "--home",
-                                        (folder / "phone").string(), "--account", who.account, "--password",
-                                        who.password, "--parent", std::to_string(getpid())};
-  arguments.insert(arguments.end(), task.begin(), task.end());
-  const std::string program = runProgram();
-  auto started = run::ChildProcess::start(program, arguments, {}, (folder / "client.err").string());
-  if (!started.ok()) {
-    std::cout << "FAILED: starting the second client (" << program << "): " << started.status().message() << "\n";
-    return nullptr;
-  }
-  return std::move(*started);
-}
-
-// Before this client signs in, `poster` posts to the friend zone and the
-// class circle from a phone of its own and ends, so that this client's
-// new-item poll after its login finds the posts; false with the reason printed.
-bool postersPosts(run::DemoBackend& backend, const run::DemoPerson& poster, const std::filesystem::path& atlas) {
-  auto& loop = rt::RunLoop::main();
-  const auto folder = atlas / "poster";
-  auto client = startSecondClient(backend, poster, folder, {"--post-zones"});
-  if (!client) return false;
-  std::cout << "the second client signs in as " << poster.account << " (" << poster.name
-            << ") and posts to the friend zone and the class circle\n";
-  std::optional<int> ended;
-  loop.runUntil(
-      [&] {
-        while (auto line = client->readLine(2ms)) std::cout << "    " << poster.account << ": " << *line << "\n";
-        ended = client->wait(0ms);
-        return ended.has_value();
-      },
-      kPeerBound);
-  while (auto line = client->readLine(2ms)) std::cout << "    " << poster.account << ": " << *line << "\n";
-  if (!ended || *ended != 0) {
-    std::cout << "FAILED: the second client "
-              << (ended ? "ended with " + std::to_string(*ended) : "did not end within " + std::to_string(kPeerBound.count()) + " s")
-              << "\n" << secondClientSaid(folder);
-    return false;
-  }
-  if (const auto report = secondClientReport(folder); !report.empty()) {
-    std::cout << "FAILED: the second client printed a sanitizer report (\"" << report << "\"), in "
-              << (folder / "client.err").string() << "\n" << secondClientSaid(folder);
-    return false;
-  }
-  return true;
-}
-
-// Starts the second client as `peer`, sending every kind to `person` and the
-// class group, and runs this client until it has stored them all and the
-// second client has ended; false with the reason printed. The second
-// client's process is left in `client` (killed and reaped when that goes).
-bool receiveFromPeer(run::DemoBackend& backend, const run::DemoPerson& person, const run::DemoPerson& peer,
-                     const std::filesystem::path& atlas, std::unique_ptr<run::ChildProcess>& client) {
-  auto& loop = rt::RunLoop::main();
-  const auto folder = atlas / "peer";
-  // The name card's person: the same in every crawl (the other parent) when
-  // neither side is that person, so that a table entry can name it.
-  const run::DemoPerson* card = nullptr;
-  for (const auto& someone : backend.people()) {
-    if (someone.userId == person.userId || someone.userId == peer.userId) continue;
-    if (!card || someone.account == "parent2") card = &someone;
-  }
-  client = startSecondClient(backend, peer, folder,
-                             {"--every-kind", "--to", std::to_string(person.userId), "--group",
-                              std::to_string(run::DemoWorld::kClassGroupId), "--card",
-                              std::to_string(card ? card->userId : 0)});
-  if (!client) return false;
-  std::cout << "the second client signs in as " << peer.account << " (" << peer.name
-            << ") and sends every kind of message\n";
-
-  const auto began = std::chrono::steady_clock::now();
-  bool allSent = false;
-  std::string failure;
-  std::vector<run::ReceivedKind> received;
-  auto looked = std::chrono::steady_clock::time_point();
-  const bool stored = loop.runUntil(
-      [&] {
-        while (auto line = client->readLine(2ms)) {
-          std::cout << "    " << peer.account << ": " << *line << "\n";
-          if (line->starts_with("failed: ")) failure = line->substr(8);
-          if (line->starts_with("sent every kind")) allSent = true;
-        }
-        if (!failure.empty()) return true;
-        // A client that ended without sending everything has no more to say.
-        if (!allSent && client->wait(0ms)) {
-          while (auto line = client->readLine(2ms)) std::cout << "    " << peer.account << ": " << *line << "\n";
-          return true;
-        }
-        // The store is read a few times a second, not at every turn of the loop.
-        if (!allSent || std::chrono::steady_clock::now() - looked < 250ms) return false;
-        looked = std::chrono::steady_clock::now();
-        received = run::receivedKinds(static_cast<std::uint32_t>(peer.userId), run::DemoWorld::kClassGroupId);
-        return run::missingKinds(received).empty();
-      },
-      kPeerBound);
-  const auto clientSaid = [&folder] { return secondClientSaid(folder); };
-  if (!failure.empty() || !allSent) {
-    const auto ended = client->wait(0ms);
-    std::cout << "FAILED: the second client did not send every kind"
-              << (ended ? " (it ended with " + std::to_string(*ended) + ")"
-                        : " within " + std::to_string(kPeerBound.count()) + " s")
-              << ": " << (failure.empty() ? "it said nothing more" : failure) << "\n"
-              << clientSaid();
-    return false;
-  }
-  if (!stored) {
-    std::cout << "FAILED: this client did not store every kind the second client sent within " << kPeerBound.count()
-              << " s: missing " << run::missingKinds(received) << "\n";
-    return false;
-  }
-  for (const auto& entry : received)
-    std::cout << "received the " << entry.kind.name << ": " << entry.detail << "\n";
-  // The second client logs out and ends; this one's writes finish.
-  std::optional<int> ended;
-  loop.runUntil(
-      [&] {
-        while (auto line = client->readLine(2ms)) std::cout << "    " << peer.account << ": " << *line << "\n";
-        ended = client->wait(0ms);
-        return ended.has_value();
-      },
-      kPeerExitBound);
-  if (!ended || *ended != 0) {
-    std::cout << "FAILED: the second client "
-              << (ended ? "ended with " + std::to_string(*ended) : "did not end within " + std::to_string(kPeerExitBound.count()) + " s")
-              << "\n" << clientSaid();
-    return false;
-  }
-  // A report printed as it exited may have left its exit code 0.
-  if (const auto report = secondClientReport(folder); !report.empty()) {
-    std::cout << "FAILED: the second client printed a sanitizer report (\"" << report << "\"), in "
-              << (folder / "client.err").string() << "\n" << clientSaid();
-    return false;
-  }
-  (void)SVCHChatDbOperation::sharedOperation()->waitUntilIdle(2000ms);
-  loop.drain();
-  std::cout << fmt::format("every kind received from {} in {:.1f} s\n", peer.account,
-                           std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count());
-  return true;
-}
-
 int crawlAs(const std::string& role, const std::filesystem::path& atlas, const std::string& tablePath,
             const std::string& wordsPath, crawl::CrawlOptions options,
             const std::optional<backend::ReplyRewritePlan>& rewriting, const std::string& peerAccount,
@@ -458,11 +275,11 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     std::cout << "crawling signed out, from the screen shown at launch\n";
     options.tabs = {""};
   } else {
-    if (poster && !postersPosts(*backend, *poster, atlas)) return 1;
+    if (poster && !crawl::SecondClient::postBefore(*backend, *poster, atlas)) return 1;
     std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
     if (!signIn(*person)) return 1;
     std::unique_ptr<run::ChildProcess> peerClient;
-    if (peer && !receiveFromPeer(*backend, *person, *peer, atlas, peerClient)) return 1;
+    if (peer && !crawl::SecondClient::sendEveryKind(*backend, *person, *peer, atlas, peerClient)) return 1;
     peerClient.reset();
     options.tabs = tabTitles(app->window());
   }
@@ -604,7 +421,7 @@ int main(int argc, char** argv) {
     if (name != "role" && name != "atlas" && name != "table" && name != "tabs" && name != "start" &&
         name != "depth" && name != "actions" && name != "seconds" && name != "faults" && name != "words" &&
         name != "write-words" && name != "rewrite" && name != "rewrite-seed" && name != "peer" && name != "poster" &&
-        name != "session" && name != "school")
+        name != "session" && name != "school" && name != "type-text")
       return usage("unknown option --" + name);
   }
   if (values.count("write-words")) {
@@ -637,6 +454,13 @@ int main(int argc, char** argv) {
     rewriting = *plan;
   } else if (values.count("rewrite-seed")) {
     return usage("--rewrite-seed goes with --rewrite");
+  }
+  if (values.count("type-text")) {
+    const std::string& pair = values["type-text"];
+    const auto equals = pair.find('=');
+    if (equals == std::string::npos || equals == 0 || equals + 1 == pair.size())
+      return usage("--type-text takes SCREEN=TEXT");
+    options.typedTexts[pair.substr(0, equals)] = pair.substr(equals + 1);
   }
   options.startSteps = split(values["start"], '>');
   if (!options.startSteps.empty() && options.startTabs.size() != 1)

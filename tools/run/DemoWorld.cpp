@@ -294,6 +294,8 @@ std::vector<DemoPerson> DemoWorld::seed(backend::HttpBackend& http, backend::ImB
   search->addSchool({{"schoolId", kSchoolId}, {"schoolName", kSchoolName}, {"periodID", 1}});
   search->addClass(
       {{"classId", std::stoll(kClassId)}, {"className", kClassName}, {"schoolId", kSchoolId}});
+  // A class of the school that none of the demo people is in, found by its id to ask to join.
+  search->addClass({{"classId", 8102}, {"className", "三年级一班"}, {"schoolId", kSchoolId}});
 
   // Conversations, oldest first, a minute apart, ending an hour ago.
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
