@@ -21,6 +21,7 @@
 #include "chat/ChatServices.h"
 #include "chat/screens/RelationNamesFromLists.h"
 #include "chat/store/SVCHChatDbOperation.h"
+#include "bench/chat/FreshChatStore.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/SVChatMessaegModel.h"
@@ -33,25 +34,13 @@ namespace {
 
 constexpr int kMessages = 1000;
 constexpr int kConversations = 10;
-std::string gUser = "1";
-int gNextUser = 1;
-
-// Binds the chat store to a new user (a new, empty file).
-std::shared_ptr<SVChatDB> freshStore() {
-  gUser = std::to_string(++gNextUser);
-  auto db = SVChatDB::shareChatDB();
-  db->releaseUser();
-  if (!db->createUser(gUser)) std::abort();
-  return db;
-}
-
 std::vector<std::shared_ptr<SVChatMessaegModel>> receivedMessages(int round) {
   std::vector<std::shared_ptr<SVChatMessaegModel>> models;
   for (int i = 0; i < kMessages; ++i) {
     auto m = SVTextChatMessaegModel::create();
     m->setMessageID("m-" + std::to_string(round) + "-" + std::to_string(i));
     m->fromUserID = 100 + i % kConversations;
-    m->setToUserID(std::stoi(gUser));
+    m->setToUserID(std::stoi(bench::chatUser()));
     m->content = "a received message of ordinary length, number " + std::to_string(i);
     m->setCreateTime(1700000000 + i);
     models.push_back(m);
@@ -63,7 +52,7 @@ std::vector<std::shared_ptr<SVChatMessaegModel>> receivedMessages(int round) {
 void relationsWithTheSenders() {
   auto lists = SVListDB::shareListDB();
   lists->releaseUser();
-  if (!lists->createDatabaseWithUserId(gUser)) std::abort();
+  if (!lists->createDatabaseWithUserId(bench::chatUser())) std::abort();
   for (int c = 0; c < kConversations; ++c) {
     auto friendModel = SVFriendModel::createWithDictionary({{"userId", std::to_string(100 + c)},
                                                             {"groupId", SVFriendModel::kFriendsList},
@@ -82,7 +71,7 @@ void BM_PipelineThousandReceivedOnDisk(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    freshStore();
+    bench::freshChatStore();
     if (withNames) relationsWithTheSenders();
     // The conversations exist already (one message each).
     for (int c = 0; c < kConversations; ++c) {
@@ -181,9 +170,9 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
 std::shared_ptr<SVChatDB> manyConversations() {
   static std::shared_ptr<SVChatDB> db;
   static std::string user;
-  if (db && user == gUser) return db;
-  db = freshStore();
-  user = gUser;
+  if (db && user == bench::chatUser()) return db;
+  db = bench::freshChatStore();
+  user = bench::chatUser();
   std::vector<SVChatDB::Incoming> batch;
   for (int i = 0; i < 10000; ++i) {
     auto m = std::make_shared<MessageData>();
@@ -213,7 +202,7 @@ void BM_UnreadTotalOf10000(benchmark::State& state) {
 }
 
 void BM_Latest20Of100000(benchmark::State& state) {
-  auto db = freshStore();
+  auto db = bench::freshChatStore();
   std::vector<SVChatDB::Incoming> batch;
   for (int i = 0; i < 100000; ++i) {
     auto m = std::make_shared<MessageData>();
@@ -245,7 +234,7 @@ BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv) {
   return bench::runBenchmarks(argc, argv, [] {
     bench::freshHome("chat");
-    CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+    CurrentUser::installProvider([] { return std::optional<std::string>(bench::chatUser()); });
     registerRelationsClasses();
     installChatStore();
   });

@@ -19,23 +19,12 @@
 #include <vector>
 
 #include "chat/ChatServices.h"
+#include "bench/chat/FreshChatStore.h"
 #include "chat/store/SVChatDB.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVDB.h"
 
 namespace {
-
-std::string gUser = "1";
-int gNextUser = 1;
-
-// Binds the chat store to a new user (a new, empty file).
-std::shared_ptr<SVChatDB> freshStore() {
-  gUser = std::to_string(++gNextUser);
-  auto db = SVChatDB::shareChatDB();
-  db->releaseUser();
-  if (!db->createUser(gUser)) std::abort();
-  return db;
-}
 
 // `count` new conversations in one batch, one message each: a table and an
 // index per conversation, besides its row and message.
@@ -43,7 +32,7 @@ void BM_NewConversationsInOneBatch(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto db = freshStore();
+    auto db = bench::freshChatStore();
     std::vector<SVChatDB::Incoming> batch;
     for (int i = 0; i < count; ++i) {
       auto m = std::make_shared<MessageData>();
@@ -110,7 +99,7 @@ int main(int argc, char** argv) {
   std::string home = (std::filesystem::temp_directory_path() / "kelpa-chat-tables-bench-XXXXXX").string();
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
-  CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
+  CurrentUser::installProvider([] { return std::optional<std::string>(bench::chatUser()); });
   installChatStore();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
