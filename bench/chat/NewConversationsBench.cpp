@@ -100,6 +100,10 @@ void BM_NewConversationsInOneBatch(benchmark::State& state) {
 // journal settings, and nothing else; with the second argument 1, with the
 // page cache the store's batch raises for them (the file's pages and three
 // for each new table, at most 64 MiB), else with SQLite's default cache.
+// Its time depends on what ran before it in the process: its first run in a
+// process of its own takes up to 2.5 times its later ones, and behind the
+// store's batch it moves with what that batch left behind; the instruction
+// counts (callgrind) are the steadier comparison.
 void BM_RawSqliteNewConversationTables(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool raisedCache = state.range(1) != 0;
