@@ -5,14 +5,21 @@
 // alone in one transaction with the same journal settings and, in one of its
 // forms, the same page cache. A program of its own: at 10,000 a run takes
 // minutes, and it needs nothing but the chat store.
+//
+// Beside wall and CPU, each run splits its wall time by the thread's schedule
+// statistics: "run ms" on a core, "queued ms" runnable but waiting for a core
+// (another process had it), and "blocked ms" the rest (disk syncs, reads the
+// page cache missed, locks).
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,10 +33,48 @@
 
 namespace {
 
+// The calling thread's time on a core and waiting for one, in ms, from
+// /proc/thread-self/schedstat (zeros where there is none).
+struct ScheduleTimes {
+  double runMs = 0;
+  double queuedMs = 0;
+};
+
+ScheduleTimes scheduleTimes() {
+  std::ifstream in("/proc/thread-self/schedstat");
+  long long run = 0, queued = 0;
+  in >> run >> queued;
+  return {static_cast<double>(run) / 1e6, static_cast<double>(queued) / 1e6};
+}
+
+// Adds up where the wall time of the timed parts went.
+struct WallSplit {
+  double wallMs = 0, runMs = 0, queuedMs = 0;
+  ScheduleTimes start;
+  std::chrono::steady_clock::time_point started;
+  void begin() {
+    start = scheduleTimes();
+    started = std::chrono::steady_clock::now();
+  }
+  void end() {
+    wallMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const ScheduleTimes now = scheduleTimes();
+    runMs += now.runMs - start.runMs;
+    queuedMs += now.queuedMs - start.queuedMs;
+  }
+  void report(benchmark::State& state) const {
+    const double runs = static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["run ms"] = runMs / runs;
+    state.counters["queued ms"] = queuedMs / runs;
+    state.counters["blocked ms"] = std::max(0.0, wallMs - runMs - queuedMs) / runs;
+  }
+};
+
 // `count` new conversations in one batch, one message each: a table and an
 // index per conversation, besides its row and message.
 void BM_NewConversationsInOneBatch(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
+  WallSplit split;
   for (auto _ : state) {
     state.PauseTiming();
     auto db = bench::freshChatStore();
@@ -43,8 +88,11 @@ void BM_NewConversationsInOneBatch(benchmark::State& state) {
       batch.push_back({m, 1, 1000 + i, std::nullopt});
     }
     state.ResumeTiming();
+    split.begin();
     if (!db->storeIncoming(batch).committed) state.SkipWithError("the batch was not stored");
+    split.end();
   }
+  split.report(state);
   state.SetItemsProcessed(state.iterations() * count);
 }
 
@@ -52,10 +100,15 @@ void BM_NewConversationsInOneBatch(benchmark::State& state) {
 // journal settings, and nothing else; with the second argument 1, with the
 // page cache the store's batch raises for them (the file's pages and three
 // for each new table, at most 64 MiB), else with SQLite's default cache.
+// Its time depends on what ran before it in the process: its first run in a
+// process of its own takes up to 2.5 times its later ones, and behind the
+// store's batch it moves with what that batch left behind; the instruction
+// counts (callgrind) are the steadier comparison.
 void BM_RawSqliteNewConversationTables(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   const bool raisedCache = state.range(1) != 0;
   static int round = 0;  // on across repetitions and arguments: every run a new file
+  WallSplit split;
   for (auto _ : state) {
     state.PauseTiming();
     const auto path = SVDB::storeFolder("raw") / ("tables_" + std::to_string(++round) + ".sqlite");
@@ -68,6 +121,7 @@ void BM_RawSqliteNewConversationTables(benchmark::State& state) {
       sqlite3_exec(db, ("PRAGMA cache_size=-" + std::to_string(kib)).c_str(), nullptr, nullptr, nullptr);
     }
     state.ResumeTiming();
+    split.begin();
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
     for (int c = 1; c <= count; ++c) {
       const std::string table = "t_message_data_" + std::to_string(c);
@@ -76,10 +130,12 @@ void BM_RawSqliteNewConversationTables(benchmark::State& state) {
                    nullptr, nullptr);
     }
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
+    split.end();
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();
   }
+  split.report(state);
   state.SetItemsProcessed(state.iterations() * count);
 }
 

@@ -11,6 +11,7 @@
 
 #include <zlib.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -36,6 +37,18 @@ std::shared_ptr<SVCorePacket> blockPacket(size_t payloadSize) {
   packet->setDataModel(block);
   if (static_cast<size_t>(block->ByteSizeLong()) != payloadSize || !SVCoreParser::encodeFrame(*packet).ok()) std::abort();
   return packet;
+}
+
+// The floors' header cipher: the 16 bytes XORed with the key stream as two
+// 64-bit words, as the codec does (byte by byte through memory the arithmetic
+// alone ran at 2.5x its time here, stalled on the stack stores).
+void xorHeader(char* header, const std::string& keyStream) {
+  uint64_t words[2], key[2];
+  std::memcpy(words, header, sizeof words);
+  std::memcpy(key, keyStream.data(), sizeof key);
+  words[0] ^= key[0];
+  words[1] ^= key[1];
+  std::memcpy(header, words, sizeof words);
 }
 
 void BM_FrameEncode(benchmark::State& state) {
@@ -87,7 +100,7 @@ void BM_FairFloorEncodeDecode(benchmark::State& state) {
   std::memset(header, 0x5a, sizeof header);
   for (auto _ : state) {
     for (int side = 0; side < 2; ++side) {
-      for (size_t i = 0; i < sizeof header; ++i) header[i] ^= keyStream[i];
+      xorHeader(header, keyStream);
       benchmark::DoNotOptimize(header);
       auto sum = adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(payload.data()),
                          static_cast<uInt>(payload.size()));
@@ -114,12 +127,12 @@ void BM_FairFloorWithBuffersEncodeDecode(benchmark::State& state) {
     char* header = frame.data() + 5;
     const uint32_t sum = adler(payload.data(), payload.size());
     std::memcpy(header + 12, &sum, sizeof sum);
-    for (size_t i = 0; i < 16; ++i) header[i] ^= keyStream[i];
+    xorHeader(header, keyStream);
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
     char received[16];
     std::memcpy(received, frame.data() + 5, sizeof received);
-    for (size_t i = 0; i < 16; ++i) received[i] ^= keyStream[i];
+    xorHeader(received, keyStream);
     uint32_t stated = 0;
     std::memcpy(&stated, received + 12, sizeof stated);
     const char* body = frame.data() + SVCoreParser::kFrameHeadLength;

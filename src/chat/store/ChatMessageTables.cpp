@@ -19,9 +19,13 @@ std::string ChatMessageTables::lookupSql(int sessionId) {
 }
 
 bool ChatMessageTables::make(SQLiteConnection& db, int32_t sessionId) {
+  // Run once and finalized, not kept in the connection's statement cache: a
+  // kept CREATE is never used again, yet SQLite walks every statement the
+  // connection holds at each later schema change, and a batch making many
+  // tables would fill the cache with them.
   const std::string table = name(sessionId);
-  return db.executeUpdate(MessageData::createTableSqlForSession(sessionId)) &&
-         db.executeUpdate("CREATE INDEX IF NOT EXISTS " + table + "_msgID ON " + table + "(msgID)");
+  return db.executeStatements(MessageData::createTableSqlForSession(sessionId) + ";CREATE INDEX IF NOT EXISTS " +
+                              table + "_msgID ON " + table + "(msgID)");
 }
 
 std::vector<int> ChatMessageTables::ids(SQLiteConnection& db) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -105,6 +106,10 @@ bool IncomingBatch::write(SQLiteConnection& db, const std::vector<SVChatDB::Inco
     std::unique_ptr<SQLiteStatement> lookup, insert;
   };
   std::map<int32_t, TableStatements> byTable;
+  // A table made above holds no row until its first message goes in, so that
+  // message has no duplicate to look up; its lookup is prepared only when a
+  // second message of the batch comes for it.
+  std::set<int32_t> emptyTables(madeSessions.begin(), madeSessions.end());
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const SVChatDB::Incoming& in = batch[i];
     MessageData& message = *in.message;
@@ -117,11 +122,15 @@ bool IncomingBatch::write(SQLiteConnection& db, const std::vector<SVChatDB::Inco
     // few hundred at a time (each costs some kilobytes while kept).
     if (byTable.size() >= kKeptMessageTables && !byTable.count(session.autoID)) byTable.clear();
     auto& statements = byTable[session.autoID];
-    if (!statements.insert && !ChatMessageTables::prepareStatements(db, session.autoID, statements.lookup, statements.insert)) {
-      return false;
+    const bool tableEmpty = emptyTables.erase(session.autoID) > 0;
+    if (tableEmpty) {
+      statements.insert = db.prepareStatement(ChatMessageTables::insertSql(session.autoID));
+      if (!statements.insert) return false;
+    } else if (!statements.insert || !statements.lookup) {
+      if (!ChatMessageTables::prepareStatements(db, session.autoID, statements.lookup, statements.insert)) return false;
     }
     bool duplicate = false;
-    if (!message.msgID.empty()) {
+    if (!tableEmpty && !message.msgID.empty()) {
       if (!statements.lookup->bind(1, message.msgID)) return false;
       const auto found = statements.lookup->step();
       statements.lookup->reset();

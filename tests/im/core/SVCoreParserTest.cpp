@@ -82,22 +82,38 @@ TEST(SVCoreParserCodecTest, WritesTheFrameLayoutByteForByte) {
   EXPECT_EQ(*SVCoreParser::encodeFrame(*packet),
             bytes({0, 0, 0, 0x15, 0x10, 0, 0, 0, 1, 0, 0, 0, 1, 0x01, 0x02, 0xA0, 0xB0, 0, 0, 0, 1}));
 
-  // Type 0: the same header run through the cipher from the start of its key
-  // stream; length, type byte and payload travel plain.
+  // Types 0, 1 and 2: the same header run through the cipher from the start
+  // of its type's key stream; length, type byte and payload travel plain. Cut
+  // back, the frame gives the same numbers.
   auto login = std::make_shared<wire::loginAck>();
   login->set_dwresult(0);
   packet->setMainType(wire::value(CommandId::LoginAck));
-  packet->setEncryptType(0);
+  packet->setVersion(0x01020304);
   packet->setDataModel(login);
-  const std::string frame = *SVCoreParser::encodeFrame(*packet);
   const std::string payload = login->SerializeAsString();
-  ASSERT_EQ(frame.size(), 21 + payload.size());
-  EXPECT_EQ(frame.substr(0, 5), bytes({0, 0, 0, static_cast<int>(21 + payload.size()), 0}));
   const uint32_t sum = Adler32Util::encodeAdler32(payload);
-  const std::string plainHeader = bytes({0, 0, 0x03, 0xE9, 0, 0, 0, 1, 0x01, 0x02, 0xA0, 0xB0, int(sum >> 24),
+  const std::string plainHeader = bytes({0, 0, 0x03, 0xE9, 1, 2, 3, 4, 0x01, 0x02, 0xA0, 0xB0, int(sum >> 24),
                                          int(sum >> 16 & 0xFF), int(sum >> 8 & 0xFF), int(sum & 0xFF)});
-  EXPECT_EQ(frame.substr(5, 16), Arc4Util::encodeArc4_data(plainHeader, 0));
-  EXPECT_EQ(frame.substr(21), payload);
+  for (uint8_t type : {0, 1, 2}) {
+    packet->setEncryptType(type);
+    const std::string frame = *SVCoreParser::encodeFrame(*packet);
+    ASSERT_EQ(frame.size(), 21 + payload.size());
+    EXPECT_EQ(frame.substr(0, 5), bytes({0, 0, 0, static_cast<int>(21 + payload.size()), type}));
+    EXPECT_EQ(frame.substr(5, 16), Arc4Util::encodeArc4_data(plainHeader, type)) << int(type);
+    EXPECT_EQ(frame.substr(21), payload);
+    size_t consumed = 0;
+    std::vector<SVCoreParser::Frame> cut;
+    ASSERT_TRUE(SVCoreParser::cutFrames(frame, SVCoreParser::kDefaultMaxFrameLength, consumed,
+                                        [&](const SVCoreParser::Frame& f) { cut.push_back(f); })
+                    .ok());
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_EQ(cut[0].encryptType, type);
+    EXPECT_EQ(cut[0].mainType, 1001u);
+    EXPECT_EQ(cut[0].version, 0x01020304u);
+    EXPECT_EQ(cut[0].sessionID, 0x0102);
+    EXPECT_EQ(cut[0].autoNumber, 0xA0B0);
+    EXPECT_EQ(cut[0].checksum, sum);
+  }
 }
 
 TEST(SVCoreParserCodecTest, ReportsAMessageThatDoesNotEncode) {

@@ -9,15 +9,10 @@
 
 namespace {
 
+// 1 is the sum of no bytes (what adler32(0, Z_NULL, 0) returns); adler32_z
+// takes a size_t length, so no input needs cutting into chunks.
 uint32_t adler32Of(std::string_view data) {
-  uLong sum = adler32(0L, Z_NULL, 0);
-  // zlib takes lengths as uInt; feed large inputs in chunks.
-  while (!data.empty()) {
-    const size_t chunk = std::min<size_t>(data.size(), 1u << 30);
-    sum = adler32(sum, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(chunk));
-    data.remove_prefix(chunk);
-  }
-  return static_cast<uint32_t>(sum);
+  return static_cast<uint32_t>(adler32_z(1L, reinterpret_cast<const Bytef*>(data.data()), data.size()));
 }
 
 }  // namespace

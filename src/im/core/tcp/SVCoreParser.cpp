@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -32,8 +33,10 @@ using wire::CommandId;
 constexpr int kLogContext = 5222;
 
 // The cipher restarts for every header, so each header is XORed with the first
-// 16 bytes of its type's key stream; those are computed once per keyed type.
-using KeyStream = std::array<char, SVCoreParser::kHeaderLength>;
+// 16 bytes of its type's key stream; those are computed once per keyed type and
+// kept as two 64-bit words in memory order, so a header is enciphered with two
+// XORs rather than sixteen byte stores.
+using KeyStream = std::array<uint64_t, 2>;
 
 const KeyStream* keyStreamFor(uint8_t type) {
   static const std::array<KeyStream, 3> streams = [] {
@@ -45,6 +48,24 @@ const KeyStream* keyStreamFor(uint8_t type) {
     return all;
   }();
   return type < streams.size() ? &streams[type] : nullptr;
+}
+
+// The plain header as two words in memory order, the first holding its bytes 0
+// to 7 (command id, version), the second bytes 8 to 15 (session id, sequence
+// number, checksum): built and read in registers, so the frame's 16 header
+// bytes are written with two stores and read with two loads.
+using HeaderWords = std::array<uint64_t, 2>;
+
+uint64_t bigEndianWord(uint64_t value) {
+  if constexpr (std::endian::native == std::endian::little) return __builtin_bswap64(value);
+  return value;
+}
+
+void cipherWords(uint8_t encryptType, HeaderWords& words) {
+  if (const KeyStream* stream = keyStreamFor(encryptType)) {
+    words[0] ^= (*stream)[0];
+    words[1] ^= (*stream)[1];
+  }
 }
 
 rt::Status parserError(SVCoreParser::ErrorCode code, std::string message) {
@@ -204,9 +225,10 @@ rt::Result<std::string> SVCoreParser::parsePacketData(const SVCorePacket& packet
 }
 
 void SVCoreParser::cipherHeader(uint8_t encryptType, char* header16) {
-  const KeyStream* stream = keyStreamFor(encryptType);
-  if (!stream) return;
-  for (size_t i = 0; i < kHeaderLength; ++i) header16[i] ^= (*stream)[i];
+  HeaderWords words;
+  std::memcpy(words.data(), header16, kHeaderLength);
+  cipherWords(encryptType, words);
+  std::memcpy(header16, words.data(), kHeaderLength);
 }
 
 rt::Result<std::string> SVCoreParser::encodeFrame(const SVCorePacket& packet) {
@@ -234,13 +256,12 @@ void SVCoreParser::writeFrameHead(const SVCorePacket& packet, std::string& frame
   const std::string_view payload(p + kFrameHeadLength, frame.size() - kFrameHeadLength);
   im::putBigEndian(p, frame.size(), 4);
   p[4] = static_cast<char>(packet.encryptType());
-  char* header = p + 5;
-  im::putBigEndian(header, packet.mainType(), 4);
-  im::putBigEndian(header + 4, packet.version(), 4);
-  im::putBigEndian(header + 8, packet.sessionID(), 2);
-  im::putBigEndian(header + 10, packet.autoNumber(), 2);
-  im::putBigEndian(header + 12, Adler32Util::encodeAdler32(payload), 4);
-  cipherHeader(packet.encryptType(), header);
+  HeaderWords header{
+      bigEndianWord(uint64_t{packet.mainType()} << 32 | packet.version()),
+      bigEndianWord(uint64_t{packet.sessionID()} << 48 | uint64_t{packet.autoNumber()} << 32 |
+                    Adler32Util::encodeAdler32(payload))};
+  cipherWords(packet.encryptType(), header);
+  std::memcpy(p + 5, header.data(), kHeaderLength);
 }
 
 rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLength, size_t& consumed,
@@ -257,14 +278,16 @@ rt::Status SVCoreParser::cutFrames(std::string_view buffer, uint32_t maxFrameLen
     if (buffer.size() - consumed < total) break;
     Frame frame;
     frame.encryptType = static_cast<uint8_t>(p[4]);
-    std::array<char, kHeaderLength> header{};
+    HeaderWords header;
     std::memcpy(header.data(), p + 5, kHeaderLength);
-    cipherHeader(frame.encryptType, header.data());
-    frame.mainType = im::readBigEndian(header.data(), 4);
-    frame.version = im::readBigEndian(header.data() + 4, 4);
-    frame.sessionID = static_cast<uint16_t>(im::readBigEndian(header.data() + 8, 2));
-    frame.autoNumber = static_cast<uint16_t>(im::readBigEndian(header.data() + 10, 2));
-    frame.checksum = im::readBigEndian(header.data() + 12, 4);
+    cipherWords(frame.encryptType, header);
+    const uint64_t first = bigEndianWord(header[0]);
+    const uint64_t second = bigEndianWord(header[1]);
+    frame.mainType = static_cast<uint32_t>(first >> 32);
+    frame.version = static_cast<uint32_t>(first);
+    frame.sessionID = static_cast<uint16_t>(second >> 48);
+    frame.autoNumber = static_cast<uint16_t>(second >> 32);
+    frame.checksum = static_cast<uint32_t>(second);
     frame.payload = buffer.substr(consumed + kFrameHeadLength, total - kFrameHeadLength);
     if (frame.mainType != wire::value(CommandId::KeepAliveAck) && rt::Log::enabled(rt::Log::Level::Info))
       rt::Log::plain("cmd_mainType:" + std::to_string(frame.mainType));
