@@ -45,6 +45,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/list/SVListDB.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -255,6 +256,7 @@ Setup& setup() {
 // Wall seconds of each repetition's mean run.
 std::vector<double> gSyncSeconds;
 std::vector<double> gRawSeconds;
+std::vector<double> gFirstSyncSeconds;
 
 void BM_FullSynchronisation(benchmark::State& state) {
   auto& s = setup();
@@ -277,6 +279,46 @@ void BM_FullSynchronisation(benchmark::State& state) {
   }
   gSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
   (void)s;
+}
+
+// The same synchronisation into a store whose people and classes were
+// deleted before the clock (through a connection of its own), as on a phone
+// syncing for the first time: every row is written, as in the floor. The
+// benchmark above replaces lists the last run stored, which are unchanged.
+void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
+  auto& s = setup();
+  auto controller = SVChainDataController::shareInstance();
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(s.home)) {
+    if (entry.path().filename() == SVListDB::fileNameWithUserId(s.userId)) file = entry.path();
+  }
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    if (file.empty() || sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "DELETE FROM t_user_info; DELETE FROM t_class_info;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("the store could not be emptied");
+    }
+    sqlite3_close(db);
+    auto delegate = std::make_shared<CountingChainDelegate>();
+    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+    auto record = SVUserDB::sharedInstance()->getUserInfo();
+    record->next_time = 0;
+    (void)SVUserDB::sharedInstance()->insertUserInfo(record);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    controller->startRequest();
+    const bool done = rt::RunLoop::main().runUntil(
+        [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
+    const auto end = std::chrono::steady_clock::now();
+    if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
+    total += std::chrono::duration<double>(end - start).count();
+    state.PauseTiming();
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+  }
+  gFirstSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
 }
 
 // The floor: the same rows inserted raw into the store's own tables (every
@@ -384,6 +426,9 @@ void BM_ApplyNotices(benchmark::State& state) {
 BENCHMARK(BM_FullSynchronisation)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
 });
+BENCHMARK(BM_FullSynchronisationIntoEmptyStore)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
+});
 BENCHMARK(BM_RawSQLiteInserts)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
 });
@@ -404,7 +449,6 @@ int main(int argc, char** argv) {
   std::printf("the stand-in runs in process %d on cores %s\n", static_cast<int>(standIn().pid), standIn().cores.c_str());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  standIn().stop();
   if (!gSyncSeconds.empty() && !gRawSeconds.empty()) {
     std::printf("10,000 relations, wall ms min/median/max of %zu and %zu runs: synchronisation %.1f/%.1f/%.1f, "
                 "raw SQLite %.1f/%.1f/%.1f, ratio of medians %.2f\n",
@@ -412,5 +456,11 @@ int main(int argc, char** argv) {
                 bench::highest(gSyncSeconds) * 1000, bench::lowest(gRawSeconds) * 1000, bench::middle(gRawSeconds) * 1000,
                 bench::highest(gRawSeconds) * 1000, bench::middle(gSyncSeconds) / bench::middle(gRawSeconds));
   }
+  if (!gFirstSyncSeconds.empty() && !gRawSeconds.empty()) {
+    std::printf("the same into an emptied store, wall ms min/median/max of %zu runs: %.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                gFirstSyncSeconds.size(), bench::lowest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) * 1000,
+                bench::highest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) / bench::middle(gRawSeconds));
+  }
+  standIn().stop();
   return 0;
 }
