@@ -6,17 +6,28 @@
 // relation notices (friend acceptances and group joins) through the notice
 // centre: stored, de-duplicated and applied to the relation store.
 //
+// The stand-in plays the real service, which runs on another machine: it
+// runs in a child process forked before anything else, on the cores this
+// program may not use (all of them but those it is pinned to; the same cores
+// when there are no others), so making and serialising its replies neither
+// takes the measured cores nor counts in the CPU time. Everything the client
+// does (HTTP, JSON decoding, models, store writes) runs in this process.
+//
 // Each benchmark runs five times (repetitions) and gives the mean, median,
-// minimum and maximum of its wall time ("Time") and of the process's CPU
-// time ("CPU"; the stand-in runs in this process too, so the
-// synchronisation's CPU includes the server's). The last lines give the
-// synchronisation against the floor over the repetitions. The home is a new
-// folder under TMPDIR.
+// minimum and maximum of its wall time ("Time") and of this process's CPU
+// time ("CPU"). The last lines give the synchronisation against the floor
+// over the repetitions. The home is a new folder under TMPDIR.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sqlite3.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -34,6 +45,7 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/chain/SVChainDataController.h"
+#include "relations/list/SVListDB.h"
 #include "relations/notice/SVNotificationCenter.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -71,44 +83,156 @@ class CountingChainDelegate : public SVChainDataControllerDelegate {
   int failed = 0;
 };
 
+rt::Json benchClassRow(int c) {
+  const std::string classId = std::to_string(5000 + c);
+  return {{"classId", classId}, {"className", "班级" + classId}, {"classType", "1"}};
+}
+
+// The stand-in in a child process with the user's lists; the parent learns
+// its port and the user's tokens through a pipe, and the child stops when the
+// parent closes the other pipe or dies.
+struct StandInChild {
+  pid_t pid = -1;
+  int stopFd = -1;
+  std::string host;
+  int apiPort = 0;
+  std::string userId;
+  std::string accessToken;
+  std::string openId;
+  std::string cores;  // the cores the child may run on, as "2,3,4"
+
+  void stop() {
+    if (pid <= 0) return;
+    close(stopFd);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid = -1;
+  }
+};
+
+// The cores of the machine this process may not run on; empty when it may
+// run on all of them.
+cpu_set_t otherCores() {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  cpu_set_t others;
+  CPU_ZERO(&others);
+  if (sched_getaffinity(0, sizeof mine, &mine) != 0) return others;
+  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+  for (long core = 0; core < cores && core < CPU_SETSIZE; ++core) {
+    if (!CPU_ISSET(core, &mine)) CPU_SET(core, &others);
+  }
+  return others;
+}
+
+void serveRelations(int infoFd, int stopFd) {
+  const cpu_set_t others = otherCores();
+  if (CPU_COUNT(&others) > 0) (void)sched_setaffinity(0, sizeof others, &others);
+  cpu_set_t used;
+  CPU_ZERO(&used);
+  (void)sched_getaffinity(0, sizeof used, &used);
+  std::string cores;
+  for (int core = 0; core < CPU_SETSIZE; ++core) {
+    if (CPU_ISSET(core, &used)) cores += (cores.empty() ? "" : ",") + std::to_string(core);
+  }
+
+  auto started = backend::HttpBackend::start();
+  if (!started.ok()) _exit(1);
+  auto server = std::move(started.value());
+  backend::BackendUser seed;
+  seed.realName = "李雷";
+  const backend::BackendUser user = server->data().addUser(seed);
+  auto routes = backend::RelationRoutes::install(*server);
+  for (int i = 0; i < kFriends; ++i) routes->addFriend(user.userId, benchPerson(100000 + i), 1);
+  rt::Json family = rt::Json::array();
+  for (int i = 0; i < kFamily; ++i) family.push_back(benchPerson(200000 + i));
+  routes->setFamily(user.userId, family);
+  rt::Json classRows = rt::Json::array();
+  for (int c = 0; c < kClasses; ++c) {
+    classRows.push_back(benchClassRow(c));
+    rt::Json members = rt::Json::array();
+    for (int m = 0; m < kMembersPerClass; ++m) members.push_back(benchPerson(300000 + c * 1000 + m));
+    routes->setClassMembers(classRows.back()["classId"], members);
+  }
+  routes->setClasses(user.userId, classRows);
+
+  dprintf(infoFd, "%s %d %lld %s %s %s\n", server->endpoints().host.c_str(), server->endpoints().apiPort,
+          static_cast<long long>(user.userId), user.accessToken.c_str(), user.openId.c_str(), cores.c_str());
+  close(infoFd);
+  char byte;
+  while (read(stopFd, &byte, 1) < 0 && errno == EINTR) {
+  }
+  server->stop();
+  _exit(0);
+}
+
+StandInChild forkStandIn() {
+  int info[2];
+  int stop[2];
+  if (pipe(info) != 0 || pipe(stop) != 0) std::abort();
+  const pid_t parent = getpid();
+  const pid_t pid = fork();
+  if (pid < 0) std::abort();
+  if (pid == 0) {
+    close(info[0]);
+    close(stop[1]);
+    (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(1);
+    serveRelations(info[1], stop[0]);
+  }
+  close(info[1]);
+  close(stop[0]);
+  std::string line;
+  char c;
+  while (read(info[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+  close(info[0]);
+  StandInChild child;
+  child.pid = pid;
+  child.stopFd = stop[1];
+  char host[64];
+  long long userId = 0;
+  char token[256];
+  char openId[256];
+  char cores[1024];
+  if (std::sscanf(line.c_str(), "%63s %d %lld %255s %255s %1023s", host, &child.apiPort, &userId, token, openId,
+                  cores) != 6) {
+    std::abort();
+  }
+  child.host = host;
+  child.userId = std::to_string(userId);
+  child.accessToken = token;
+  child.openId = openId;
+  child.cores = cores;
+  return child;
+}
+
+// Made before the first thread of the program, so the child forks a process
+// of one thread.
+StandInChild& standIn() {
+  static StandInChild child = forkStandIn();
+  return child;
+}
+
 struct Setup {
-  std::unique_ptr<backend::HttpBackend> server;
-  std::shared_ptr<backend::RelationRoutes> routes;
   std::filesystem::path home;
   std::string userId;
   rt::Json classRows = rt::Json::array();
 
   Setup() {
     home = bench::freshHome("relations");
-    auto started = backend::HttpBackend::start();
-    if (!started.ok()) std::abort();
-    server = std::move(started.value());
-    backend::BackendUser seed;
-    seed.realName = "李雷";
-    const backend::BackendUser user = server->data().addUser(seed);
-    userId = std::to_string(user.userId);
-    routes = backend::RelationRoutes::install(*server);
-    for (int i = 0; i < kFriends; ++i) routes->addFriend(user.userId, benchPerson(100000 + i), 1);
-    rt::Json family = rt::Json::array();
-    for (int i = 0; i < kFamily; ++i) family.push_back(benchPerson(200000 + i));
-    routes->setFamily(user.userId, family);
-    for (int c = 0; c < kClasses; ++c) {
-      const std::string classId = std::to_string(5000 + c);
-      classRows.push_back({{"classId", classId}, {"className", "班级" + classId}, {"classType", "1"}});
-      rt::Json members = rt::Json::array();
-      for (int m = 0; m < kMembersPerClass; ++m) members.push_back(benchPerson(300000 + c * 1000 + m));
-      routes->setClassMembers(classId, members);
-    }
-    routes->setClasses(user.userId, classRows);
+    const StandInChild& server = standIn();
+    userId = server.userId;
+    for (int c = 0; c < kClasses; ++c) classRows.push_back(benchClassRow(c));
 
     RequestHosts::Hosts hosts;
-    hosts.apiHost = server->endpoints().host;
-    hosts.apiPort = static_cast<std::uint16_t>(server->endpoints().apiPort);
+    hosts.apiHost = server.host;
+    hosts.apiPort = static_cast<std::uint16_t>(server.apiPort);
     RequestHosts::configure(hosts);
     auto manager = SVKPManager::sharedInstance();
     manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setAccessToken(user.accessToken);
-    manager->setOpenID(user.openId);
+    manager->setAccessToken(server.accessToken);
+    manager->setOpenID(server.openId);
 
     registerRelationsClasses();
     installRelationNoticeCenter();
@@ -119,7 +243,6 @@ struct Setup {
         SVModelUserInfo::createWithDictionary({{"userId", userId}, {"next_time", 0}}));
   }
   ~Setup() {
-    server->stop();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }
@@ -133,6 +256,7 @@ Setup& setup() {
 // Wall seconds of each repetition's mean run.
 std::vector<double> gSyncSeconds;
 std::vector<double> gRawSeconds;
+std::vector<double> gFirstSyncSeconds;
 
 void BM_FullSynchronisation(benchmark::State& state) {
   auto& s = setup();
@@ -155,6 +279,46 @@ void BM_FullSynchronisation(benchmark::State& state) {
   }
   gSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
   (void)s;
+}
+
+// The same synchronisation into a store whose people and classes were
+// deleted before the clock (through a connection of its own), as on a phone
+// syncing for the first time: every row is written, as in the floor. The
+// benchmark above replaces lists the last run stored, which are unchanged.
+void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
+  auto& s = setup();
+  auto controller = SVChainDataController::shareInstance();
+  std::filesystem::path file;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(s.home)) {
+    if (entry.path().filename() == SVListDB::fileNameWithUserId(s.userId)) file = entry.path();
+  }
+  double total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sqlite3* db = nullptr;
+    if (file.empty() || sqlite3_open(file.c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "DELETE FROM t_user_info; DELETE FROM t_class_info;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("the store could not be emptied");
+    }
+    sqlite3_close(db);
+    auto delegate = std::make_shared<CountingChainDelegate>();
+    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+    auto record = SVUserDB::sharedInstance()->getUserInfo();
+    record->next_time = 0;
+    (void)SVUserDB::sharedInstance()->insertUserInfo(record);
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    controller->startRequest();
+    const bool done = rt::RunLoop::main().runUntil(
+        [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
+    const auto end = std::chrono::steady_clock::now();
+    if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
+    total += std::chrono::duration<double>(end - start).count();
+    state.PauseTiming();
+    rt::RunLoop::main().drain();
+    state.ResumeTiming();
+  }
+  gFirstSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
 }
 
 // The floor: the same rows inserted raw into the store's own tables (every
@@ -262,6 +426,9 @@ void BM_ApplyNotices(benchmark::State& state) {
 BENCHMARK(BM_FullSynchronisation)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
 });
+BENCHMARK(BM_FullSynchronisationIntoEmptyStore)->Apply([](benchmark::internal::Benchmark* b) {
+  bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
+});
 BENCHMARK(BM_RawSQLiteInserts)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(3));
 });
@@ -272,9 +439,14 @@ BENCHMARK(BM_ApplyNotices)->Apply([](benchmark::internal::Benchmark* b) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  standIn();
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    standIn().stop();
+    return 1;
+  }
   setup();
+  std::printf("the stand-in runs in process %d on cores %s\n", static_cast<int>(standIn().pid), standIn().cores.c_str());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!gSyncSeconds.empty() && !gRawSeconds.empty()) {
@@ -284,5 +456,11 @@ int main(int argc, char** argv) {
                 bench::highest(gSyncSeconds) * 1000, bench::lowest(gRawSeconds) * 1000, bench::middle(gRawSeconds) * 1000,
                 bench::highest(gRawSeconds) * 1000, bench::middle(gSyncSeconds) / bench::middle(gRawSeconds));
   }
+  if (!gFirstSyncSeconds.empty() && !gRawSeconds.empty()) {
+    std::printf("the same into an emptied store, wall ms min/median/max of %zu runs: %.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                gFirstSyncSeconds.size(), bench::lowest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) * 1000,
+                bench::highest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) / bench::middle(gRawSeconds));
+  }
+  standIn().stop();
   return 0;
 }

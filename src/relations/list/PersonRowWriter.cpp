@@ -14,6 +14,16 @@ constexpr const char* kPersonInsertSql =
     "nameCard,sex,birthdayType,birthday,nowAddress,myselfIntroduce,relationRole,userRole,duties,role) "
     "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)";
 
+// The same values by number, set on the row of (userId, groupId) only where
+// one of them differs.
+constexpr const char* kPersonRewriteSql =
+    "UPDATE t_user_info SET groupOrClassType=?3,realName=?4,avatar=?5,nickName=?6,userName=?7,nameCard=?8,sex=?9,"
+    "birthdayType=?10,birthday=?11,nowAddress=?12,myselfIntroduce=?13,relationRole=?14,userRole=?15,duties=?16,"
+    "role=?17 WHERE userId=?1 AND groupId=?2 AND (groupOrClassType IS NOT ?3 OR realName IS NOT ?4 OR avatar IS NOT ?5 "
+    "OR nickName IS NOT ?6 OR userName IS NOT ?7 OR nameCard IS NOT ?8 OR sex IS NOT ?9 OR birthdayType IS NOT ?10 "
+    "OR birthday IS NOT ?11 OR nowAddress IS NOT ?12 OR myselfIntroduce IS NOT ?13 OR relationRole IS NOT ?14 "
+    "OR userRole IS NOT ?15 OR duties IS NOT ?16 OR role IS NOT ?17)";
+
 // Binds one field as the dictionary road binds it; a container's text goes to
 // `scratch`, which must outlive the statement's run.
 bool bindField(SQLiteStatement& statement, int index, const SVField& field, std::string& scratch) {
@@ -48,13 +58,18 @@ bool bindField(SQLiteStatement& statement, int index, const SVField& field, std:
 }  // namespace
 
 PersonRowWriter::PersonRowWriter(SQLiteConnection& connection)
-    : insert_(connection.prepareStatement(kPersonInsertSql)) {}
+    : connection_(connection), insert_(connection.prepareStatement(kPersonInsertSql)) {}
 
 PersonRowWriter::~PersonRowWriter() = default;
 
-bool PersonRowWriter::write(const SVFriendModel& person) {
-  if (!insert_) return false;
-  SQLiteStatement& s = *insert_;
+bool PersonRowWriter::write(const SVFriendModel& person) { return insert_ && run(*insert_, person); }
+
+bool PersonRowWriter::rewrite(const SVFriendModel& person) {
+  if (!update_) update_ = connection_.prepareStatement(kPersonRewriteSql);
+  return update_ && run(*update_, person);
+}
+
+bool PersonRowWriter::run(SQLiteStatement& s, const SVFriendModel& person) {
   // One scratch text per field that may hold a container, alive until the run.
   std::string scratch[15];
   const std::string name = person.displayName();

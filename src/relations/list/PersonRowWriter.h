@@ -9,6 +9,11 @@
 // no defaults). What a synchronisation of thousands of people needs: no
 // dictionary and no statement text per row.
 //
+// rewrite() brings a stored row (same userId and groupId) to the same values
+// in place, keeping its place in the table, and writes nothing when they are
+// already equal as stored (SQLite's comparison under the columns' affinity):
+// for a list stored again as it was.
+//
 // Used under the store's lock on its open connection, inside the caller's
 // transaction; lives no longer than that transaction. Failures are false.
 
@@ -28,7 +33,14 @@ class PersonRowWriter {
   // False when the statement did not prepare.
   bool ready() const { return insert_ != nullptr; }
   bool write(const SVFriendModel& person);
+  // False when the statement fails (a row that is not stored is no failure:
+  // nothing changes).
+  bool rewrite(const SVFriendModel& person);
 
  private:
+  bool run(SQLiteStatement& statement, const SVFriendModel& person);
+
+  SQLiteConnection& connection_;
   std::unique_ptr<SQLiteStatement> insert_;
+  std::unique_ptr<SQLiteStatement> update_;
 };

@@ -12,7 +12,9 @@
 // Batches and replacements run in one transaction: every statement must
 // succeed, or the whole batch rolls back and answers NO. Replacing the
 // friends or family list keeps the child-location binding (type 10) of
-// family members still on the list.
+// family members still on the list. A list replaced by the same people in
+// the same order is updated in place, unchanged rows left unwritten; the rows
+// then read as a new write would leave them.
 //
 // The file is kept in write-ahead-log mode with normal syncing. While the
 // store is bound its working connection stays open, with its statements

@@ -14,6 +14,36 @@
 
 using namespace listrows;
 
+namespace {
+
+// The userIds of a list's rows in the order they are stored (the order its
+// readers get them in), or nothing when the query fails.
+std::optional<std::vector<std::string>> storedOrder(SQLiteConnection& connection, std::string_view sql,
+                                                    const std::vector<rt::Json>& args) {
+  auto rows = connection.executeQuery(sql, args);
+  if (!rows) return std::nullopt;
+  std::vector<std::string> ids;
+  while (rows->next()) ids.push_back(rows->stringForColumn("userId").value_or(""));
+  return ids;
+}
+
+// The people of `models` when they are the stored rows, one for one in the
+// same order; else nothing (and then the list is written anew).
+std::optional<std::vector<SVFriendModel*>> samePeopleInOrder(const std::vector<std::string>& stored,
+                                                             const std::shared_ptr<SVFriendModels>& models) {
+  if (!models || models->items().empty() || models->items().size() != stored.size()) return std::nullopt;
+  std::vector<SVFriendModel*> people;
+  people.reserve(stored.size());
+  for (size_t i = 0; i < stored.size(); ++i) {
+    auto* person = dynamic_cast<SVFriendModel*>(models->items()[i].get());
+    if (!person || relations::textOf(person->userId) != stored[i]) return std::nullopt;
+    people.push_back(person);
+  }
+  return people;
+}
+
+}  // namespace
+
 // ---- t_user_info
 
 bool SVListDB::isFriendWithUserID(const std::string& userId) {
@@ -158,6 +188,18 @@ bool SVListDB::replaceListWithFriends(const std::string& listId, const std::shar
                                         {listId, kBoundFamilyType});
     if (!rows) return false;
     while (rows->next()) bound.insert(rows->stringForColumn("userId").value_or(""));
+    rows.reset();
+    // The same people in the same order: each row brought up to date in place.
+    auto stored = storedOrder(connection, "SELECT userId FROM t_user_info where groupId = ? ORDER BY rowid", {listId});
+    if (!stored) return false;
+    if (auto people = samePeopleInOrder(*stored, models)) {
+      PersonRowWriter writer(connection);
+      for (SVFriendModel* row : *people) {
+        if (!bound.empty() && bound.count(relations::textOf(row->userId))) row->groupOrClassType = kBoundFamilyType;
+        if (!writer.rewrite(*row)) return false;
+      }
+      return true;
+    }
     if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}}).boolValue()) return false;
     if (!models) return true;
     PersonRowWriter writer(connection);
@@ -174,6 +216,18 @@ bool SVListDB::replaceListWithFriends(const std::string& listId, const std::shar
 bool SVListDB::replaceMembersOfList(const std::string& listId, int type, const std::shared_ptr<SVFriendModels>& models) {
   if (listId.empty()) return false;
   return inTransaction([&](SQLiteConnection& connection) {
+    // The same people in the same order: each row brought up to date in place.
+    auto stored = storedOrder(
+        connection, "SELECT userId FROM t_user_info where groupId = ? and groupOrClassType = ? ORDER BY rowid",
+        {listId, type});
+    if (!stored) return false;
+    if (auto people = samePeopleInOrder(*stored, models)) {
+      PersonRowWriter writer(connection);
+      for (SVFriendModel* row : *people) {
+        if (!writer.rewrite(*row)) return false;
+      }
+      return true;
+    }
     if (!runOnOpen(connection, kListFriendClass, kQueryDelete, {{"groupId", listId}, {"groupOrClassType", type}}).boolValue()) {
       return false;
     }

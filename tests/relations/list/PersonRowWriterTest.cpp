@@ -9,6 +9,7 @@
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "relations/RelationsRegistry.h"
 #include "relations/list/SVListDB.h"
+#include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
 
 namespace person_row_writer_test {
@@ -95,6 +96,61 @@ TEST_F(PersonRowWriterTest, ARowTheTableRefusesFailsTheWholeReplacement) {
   auto kept = store->queryFriendsByGroupId("5001", 4);
   ASSERT_TRUE(kept);
   ASSERT_EQ(kept->count(), 1u);
+}
+
+// A list stored again with the same people in the same order is brought up to
+// date in place; its rows must still be the rows the dictionary road writes,
+// storage classes included, whatever changed in between.
+TEST_F(PersonRowWriterTest, AListStoredAgainInItsOrderEndsWithTheRowsANewWriteLeaves) {
+  const rt::Json before[] = {
+      {{"userId", "7"}, {"userName", "张伟"}, {"avatar", "http://a/7"}, {"sex", "1"}, {"userRole", 1}},
+      {{"userId", "8"}, {"realName", "李雷"}, {"relationRole", "104"}, {"duties", rt::Json::array({"班主任"})}},
+      {{"userId", "9"}, {"nameCard", "x"}, {"role", 2}},
+      {{"userId", "10"}, {"userName", "同"}, {"sex", "2"}},
+  };
+  const rt::Json after[] = {
+      {{"userId", "7"}, {"userName", "张伟"}, {"avatar", "http://a/7"}, {"sex", "1"}, {"userRole", 1}},  // unchanged
+      {{"userId", "8"}, {"realName", "李雷"}, {"relationRole", 104}, {"duties", rt::Json::array({"班主任", 2})}},
+      {{"userId", "9"}, {"role", "2"}, {"birthday", 1.5}, {"nowAddress", {{"city", "北京"}}}},  // a value gone, others new
+      {{"userId", "10"}, {"userName", "同学"}, {"sex", 2}, {"nickName", nullptr}},
+  };
+  auto listOf = [](const rt::Json* people, size_t count, const char* listId) {
+    auto list = SVModel::make<SVFriendModels>();
+    for (size_t i = 0; i < count; ++i) {
+      auto one = SVFriendModel::createWithDictionary(people[i]);
+      one->groupId = rt::Json(listId);
+      one->groupOrClassType = 4;
+      list->addObject(one);
+    }
+    return list;
+  };
+  ASSERT_TRUE(store->replaceMembersOfList("5002", 4, listOf(before, std::size(before), "5002")));
+  ASSERT_TRUE(store->replaceMembersOfList("5002", 4, listOf(after, std::size(after), "5002")));
+  for (const auto& person : after) {
+    auto one = SVFriendModel::createWithDictionary(person);
+    one->groupId = rt::Json("5001");
+    one->groupOrClassType = 4;
+    ASSERT_TRUE(store->insertFriendWithFriend(one));
+  }
+
+  auto connection = SQLiteConnection::connectionWithPath(store->databasePath());
+  ASSERT_TRUE(connection->open());
+  for (const auto& person : after) {
+    const std::string id = person["userId"];
+    auto expected = rowOf(*connection, id, "5001");
+    auto written = rowOf(*connection, id, "5002");
+    ASSERT_EQ(expected.size(), 17u) << id;
+    expected[1] = written[1];
+    EXPECT_EQ(written, expected) << id;
+  }
+  connection->close();
+  std::vector<std::string> order;
+  auto stored = store->queryFriendsByGroupId("5002", 4);
+  ASSERT_TRUE(stored);
+  for (const auto& item : stored->items()) {
+    order.push_back(relations::textOf(std::static_pointer_cast<SVFriendModel>(item)->userId));
+  }
+  EXPECT_EQ(order, (std::vector<std::string>{"7", "8", "9", "10"}));
 }
 
 }  // namespace person_row_writer_test

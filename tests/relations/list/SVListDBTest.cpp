@@ -269,6 +269,44 @@ TEST_F(SVListDBTest, UnboundStoresAndMissingIdsAnswerFailure) {
 
 // A reader may keep what it read while the stamp stays the same: it must
 // move with every kind of change, and only then.
+// Lists stored again: read back in the new reply's order whatever the
+// stored one was, bindings kept, and a list stored again unchanged changes
+// nothing the change stamp sees.
+TEST_F(SVListDBTest, AListStoredAgainReadsInTheNewOrderAndUnchangedChangesNothing) {
+  using Ids = std::vector<std::string>;
+  auto members = [](const Ids& ids) {
+    auto list = SVModel::make<SVFriendModels>();
+    for (const auto& id : ids) list->items().push_back(person(id, "700", 4));
+    return list;
+  };
+  const Ids first{"7", "8", "9"};
+  const std::vector<std::pair<const char*, Ids>> cases = {
+      {"the same order", first}, {"reordered", {"9", "7", "8"}}, {"one gone", {"7", "9"}},
+      {"one added", {"7", "8", "9", "10"}}, {"one replaced", {"7", "11", "9"}},
+  };
+  for (const auto& [what, ids] : cases) {
+    ASSERT_TRUE(store->replaceMembersOfList("700", 4, members(first))) << what;
+    ASSERT_TRUE(store->replaceMembersOfList("700", 4, members(ids))) << what;
+    EXPECT_EQ(idsOf(store->queryFriendsByGroupId("700", 4)), ids) << what;
+  }
+
+  ASSERT_TRUE(store->replaceMembersOfList("700", 4, members(first)));
+  auto stamp = store->changeStamp();
+  ASSERT_TRUE(store->replaceMembersOfList("700", 4, members(first)));
+  EXPECT_EQ(store->changeStamp(), stamp) << "the same list again";
+  auto renamed = members(first);
+  std::static_pointer_cast<SVFriendModel>(renamed->items()[1])->userName_ = rt::Json("Bo");
+  ASSERT_TRUE(store->replaceMembersOfList("700", 4, renamed));
+  EXPECT_NE(store->changeStamp(), stamp) << "a renamed member";
+  EXPECT_EQ(store->queryFriendWithFriendId("8", "700", 4)->userName(), "Bo");
+
+  // The family stored again as it was: the bound member stays bound.
+  ASSERT_TRUE(store->insertFriendsWithFriends(listOf<SVFriendModels>(person("1", "-1", 10), person("2", "-1"))));
+  ASSERT_TRUE(store->replaceListWithFriends("-1", listOf<SVFriendModels>(person("1", "-1"), person("2", "-1"))));
+  EXPECT_EQ(idsOf(store->queryFriendsByGroupId("-1", 10)), Ids{"1"});
+  EXPECT_EQ(idsOf(store->queryFriendsByGroupId("-1", 0)), Ids{"2"});
+}
+
 TEST_F(SVListDBTest, TheChangeStampMovesWithEveryChangeOfTheFileAndOnlyThen) {
   ASSERT_TRUE(store->insertFriendWithFriend(person("7", SVFriendModel::kFriendsList)));
   auto stamp = store->changeStamp();
