@@ -392,7 +392,9 @@ void BM_ApplyNotices(benchmark::State& state) {
   auto& s = setup();
   (void)s;
   auto center = SVNotificationCenter::sharedInstance();
-  int round = 0;
+  // Counted across repetitions: each repetition calls this function again,
+  // and a notice id met before is not new.
+  static int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto list = SVModel::make<SVNotificationModels>();
@@ -416,7 +418,10 @@ void BM_ApplyNotices(benchmark::State& state) {
     }
     state.ResumeTiming();
     const auto fresh = center->recevieNotifications(list);
-    if (fresh.size() != kNotices) state.SkipWithError("notices were not all new");
+    if (fresh.size() != kNotices) {
+      state.SkipWithError("notices were not all new");
+      break;
+    }
     state.PauseTiming();
     rt::RunLoop::main().drain();
     state.ResumeTiming();
