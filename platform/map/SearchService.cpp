@@ -77,6 +77,7 @@ void SearchService::respond(rt::Json logged, std::function<void(SearchService&)>
   auto& slot = scriptSlot();
   {
     std::lock_guard<std::mutex> guard(slot.mutex);
+    if (slot.log.size() >= kLogLimit) slot.log.erase(slot.log.begin());
     slot.log.push_back(std::move(logged));
   }
   const bool failing = slot.failing;

@@ -9,10 +9,12 @@
 // a route runs along the streets' grid, first east-west, then north-south.
 // Answers go to the delegate on the main queue, unless the service has gone
 // away. Test hooks: setFailing() makes every search fail; requestLog() lists
-// the searches started since the last reset, each as a JSON object.
+// the searches started since the last reset, each as a JSON object, the
+// latest kLogLimit only (a long run keeps searching).
 //
 // Owned by its user; main thread.
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -29,6 +31,7 @@ class SearchService : public std::enable_shared_from_this<SearchService> {
   static constexpr long kServiceFailure = 1;
   static constexpr double kWalkingSpeed = 1.2;  // metres per second
   static constexpr double kTransitSpeed = 6;
+  static constexpr std::size_t kLogLimit = 64;
 
   struct Delegate {
     std::function<void(const PlaceSearchRequest&, const PlaceSearchResponse&)> didPlaceSearch;

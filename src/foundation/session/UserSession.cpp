@@ -72,12 +72,22 @@ void UserSession::endWhileCurrent(const std::shared_ptr<UserSession>& session) {
 
 std::shared_ptr<UserSession> UserSession::begin(const std::string& userId, const std::string& userName) {
   std::shared_ptr<UserSession> previous;
+  bool held = false;
   {
     auto& s = sessionSlot();
     std::lock_guard<std::mutex> guard(s.mutex);
     if (s.session && s.session->userId() != userId) previous = s.session;
+    held = s.session && s.session->userId() == userId;
   }
   endWhileCurrent(previous);
+  // A new session gets its first component before it is published and
+  // outside the slot's lock: making a component takes the session's lock,
+  // and components made under it ask for current() (the slot's lock).
+  std::shared_ptr<UserSession> fresh;
+  if (!held && SafePathName::isSafeSegment(userId)) {
+    fresh = std::make_shared<UserSession>(userId);
+    fresh->component<PerUserStores>();
+  }
   std::shared_ptr<UserSession> ended;  // ends outside the lock
   std::shared_ptr<UserSession> result;
   {
@@ -85,13 +95,17 @@ std::shared_ptr<UserSession> UserSession::begin(const std::string& userId, const
     std::lock_guard<std::mutex> guard(s.mutex);
     registerSessionReset(s);
     if (s.session && s.session->userId() != userId) ended = std::move(s.session);
-    if (SafePathName::isSafeSegment(userId) && !s.session) {
-      s.session = std::make_shared<UserSession>(userId);
-      s.session->component<PerUserStores>();
-    }
+    if (fresh && !s.session) s.session = std::move(fresh);
     result = s.session;
   }
   ended.reset();
+  if (fresh) {
+    // Another begin of the user came first: this one lets go of nothing.
+    PerUserStores::ReleaseSkipped skip;
+    fresh.reset();
+  }
+  // The held session ended meanwhile (a logout on another thread): begin anew.
+  if (!result && held) return begin(userId, userName);
   if (result && !userName.empty()) result->setUserName(userName);
   return result;
 }

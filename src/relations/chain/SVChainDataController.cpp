@@ -225,8 +225,11 @@ void SVChainDataController::requestPublicMenusWithPublicId(const std::string& pu
 }
 
 void SVChainDataController::getNoticeList(int type, std::int64_t time, int count, const rt::Json& userInfo) {
+  // The time asked travels with the page, to see whether the reply moves on.
+  rt::Json passedOn = userInfo.is_object() ? userInfo : rt::Json::object();
+  passedOn[kNoticeTimeKey] = time;
   send(kNoticeListType, {{"type", type}, {"time", time}, {"count", count}}, AnswerClass::of<SVNoticeDataModel>(),
-       userInfo);
+       passedOn);
 }
 
 // ---- replies (main queue in, controller queue after)

@@ -3,7 +3,9 @@
 // SVChainDataController: keeps the relation store (SVListDB) in step with the
 // server. startRequest takes the notice road when the signed-in user's
 // profile has a next_time (notice pages from that time, type 0, 500 a page,
-// handed to the notice centre; "USER_LOGIN" when the last page is in), else
+// handed to the notice centre; "USER_LOGIN" when the last page is in: total
+// 0, or a page that brings no notice or whose next_time does not pass the
+// time asked, which would only be asked again), else
 // the full road: the friends, family, classes, groups, discussions and the
 // two kinds of public accounts are fetched and stored, with the members of
 // every class, group and discussion and the menus of every account; once all
@@ -173,6 +175,8 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   static constexpr const char* kGroupFlag = "ServiceRequestGroupList";
   static constexpr const char* kDiscussFlag = "ServiceRequestDiscussList";
   static constexpr const char* kPublicFlag = "ServiceRequestPublicList";
+  // The time a notice page was asked from, among its passed-on values.
+  static constexpr const char* kNoticeTimeKey = "time";
 
   std::shared_ptr<rt::Queue> queue_;  // replies, flags and count live here
   std::weak_ptr<SVChainDataControllerDelegate> chainDelegate_;

@@ -16,6 +16,7 @@
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/model/RelationValues.h"
 #include "relations/notice/SVNoticeDataModel.h"
@@ -308,9 +309,18 @@ void SVChainDataController::handleNotices(const rt::Json& passedOn, const Reques
   }
   const bool more = page && page->total && rt::longLongValue(*page->total) != 0;
   if (more) {
-    getNoticeList(rt::intValue(rt::valueForKey(passedOn, "type")), nextTime,
-                  rt::intValue(rt::valueForKey(passedOn, "count")), passedOn);
-    return;
+    // Another page only when this one moved on: the same time (or an empty
+    // page) would be asked for again and again by a server that never says 0.
+    const std::int64_t asked = rt::longLongValue(rt::valueForKey(passedOn, kNoticeTimeKey));
+    const size_t brought = page->noticeLits ? page->noticeLits->count() : 0;
+    if (nextTime > asked && brought > 0) {
+      getNoticeList(rt::intValue(rt::valueForKey(passedOn, "type")), nextTime,
+                    rt::intValue(rt::valueForKey(passedOn, "count")), passedOn);
+      return;
+    }
+    rt::Log::warn("relation sync: notice paging ends on a page that does not move on ({} notices, next_time {} "
+                  "after {}, total {})",
+                  brought, nextTime, asked, rt::longLongValue(*page->total));
   }
   rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFinishedNotification); });
 }

@@ -16,17 +16,22 @@ thread_local bool onTaskThread = false;
 }  // namespace
 
 std::shared_ptr<SVBackGroundTaskManger> SVBackGroundTaskManger::getInstance() {
-  return SharedInstance<SVBackGroundTaskManger>::get([] {
+  if (auto runner = SharedInstance<SVBackGroundTaskManger>::existing()) return runner;
+  // The table controller asks for the signed-in user (the session's locks):
+  // made before the instance lock, never under it. A runner made meanwhile
+  // on another thread wins and this controller goes unused.
+  auto dbController = SVBgTaskDBController::create();
+  return SharedInstance<SVBackGroundTaskManger>::get([&dbController] {
     auto runner = std::make_shared<SVBackGroundTaskManger>(Key{});
-    runner->init();
+    runner->init(std::move(dbController));
     return runner;
   });
 }
 
 SVBackGroundTaskManger::SVBackGroundTaskManger(Key) {}
 
-void SVBackGroundTaskManger::init() {
-  dbController_ = SVBgTaskDBController::create();
+void SVBackGroundTaskManger::init(std::shared_ptr<SVBgTaskDBController> dbController) {
+  dbController_ = std::move(dbController);
   std::weak_ptr<SVBackGroundTaskManger> weak = std::static_pointer_cast<SVBackGroundTaskManger>(shared_from_this());
   rt::NotificationCenter::defaultCenter().addObserver(this, kLogoutNotification, nullptr,
                                                       [weak](const rt::Notification&) {

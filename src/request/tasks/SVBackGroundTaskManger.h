@@ -13,7 +13,10 @@
 // A task is waiting or running at most once: adding, listing and restarting
 // never queue a uuid that is waiting or running already.
 //
-// Made on first use by getInstance(); a reset (rt::Singletons) stops the
+// Made on first use by getInstance(), its table controller before the
+// instance lock is taken (making it asks for the signed-in user, whose
+// session may be making a component that asks for this runner); a reset
+// (rt::Singletons) stops the
 // worker once its current pass is over. The notification "USER_LOGOUT"
 // empties it.
 // Thread-safe: every operation takes the runner's lock (taskLock_), so a
@@ -84,7 +87,7 @@ class SVBackGroundTaskManger : public rt::Object {
   const std::shared_ptr<SVBgTaskDBController>& dbController() const { return dbController_; }
 
  private:
-  void init();
+  void init(std::shared_ptr<SVBgTaskDBController> dbController);
   void removTaskUnLock(const std::string& uuid);
   void observe(const std::shared_ptr<SVBackGroundTask>& task);
   void taskStateChanged(SVBackGroundTask& task, int state);

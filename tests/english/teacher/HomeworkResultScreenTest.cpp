@@ -49,6 +49,21 @@ class HomeworkResultScreenTest : public TeacherAssignTest {
     ASSERT_TRUE(pumpUntil([&] { return !result.myIndicatorView()->isAnimating(); }));
     rt::RunLoop::main().drain();
   }
+  // Holds the remark area from a fresh press and records `seconds` more (the
+  // finger stays down); the file of the press.
+  std::string holdRemark(SVKETDisposeHomeWorkResultVC& result, ui::TouchSimulator& finger, double seconds) {
+    finger.touchDown(ui::TouchSimulator::centerOf(result.remarkView()));
+    finger.pause(0.6);
+    auto recorder = result.voiceRecorder();
+    EXPECT_TRUE(recorder && recorder->recording());
+    if (!recorder || !recorder->recorder()) return std::string();
+    for (double done = 0; done < seconds; done += 0.5) {
+      const auto before = recorder->recorder()->countOfFrames();
+      finger.pause(0.5);
+      EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
+    }
+    return recorder->recorder()->filePath();
+  }
   void choose(SVKETDisposeHomeWorkResultVC& result, int section, int row) {
     result.didSelectRowAtIndexPath(*result.tableView(), ui::IndexPath::indexPathForRow(row, section));
   }
@@ -224,21 +239,8 @@ TEST_F(HomeworkResultScreenTest, AHeldRemarkIsUploadedAndPublishedAsItsFileKey) 
   choose(*result, 1, 0);
   EXPECT_EQ(result->remarkLabel()->text(), SVKETDisposeHomeWorkResultVC::kVoiceHint);
   ui::TouchSimulator finger(window);
-  // Records for `seconds` from a fresh press; the recorder of the press.
-  auto record = [&](double seconds) {
-    finger.touchDown(ui::TouchSimulator::centerOf(result->remarkView()));
-    finger.pause(0.6);
-    auto recorder = result->voiceRecorder();
-    EXPECT_TRUE(recorder && recorder->recording());
-    if (!recorder || !recorder->recorder()) return std::string();
-    for (double done = 0; done < seconds; done += 0.5) {
-      const auto before = recorder->recorder()->countOfFrames();
-      finger.pause(0.5);
-      EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
-    }
-    return recorder->recorder()->filePath();
-  };
-  const std::string discarded = record(1);
+  auto record = [&](double seconds) { return holdRemark(*result, finger, seconds); };
+  const std::string discarded = record(1.5);
   finger.touchesUp();
   ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() && result->voiceNote()->state() != TeacherVoiceNote::State::Uploading; }));
   rt::RunLoop::main().drain();
@@ -278,6 +280,41 @@ TEST_F(HomeworkResultScreenTest, AHeldRemarkIsUploadedAndPublishedAsItsFileKey) 
   const rt::Json body = publish(*result, TeacherAssignRoutes::kPublishReadAlongPath);
   EXPECT_EQ(body["remark"], key);
   EXPECT_EQ(body["type"], "1");
+}
+
+// A press too short for a recording is refused and keeps nothing; a kept
+// remark whose file no longer plays says so rather than showing nothing.
+TEST_F(HomeworkResultScreenTest, ARemarkTooShortIsRefusedAndOneThatDoesNotPlaySaysSo) {
+  auto result = openFromReadAlong();
+  ASSERT_NE(result, nullptr);
+  ui::TouchSimulator finger(window);
+  const std::string tooShort = holdRemark(*result, finger, 0);
+  ASSERT_FALSE(tooShort.empty());
+  finger.touchesUp();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(alertText(), TeacherVoiceRecorder::kTooShort);
+  closeAlerts();
+  EXPECT_EQ(result->voiceNote(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(tooShort)) << tooShort;
+  EXPECT_TRUE(result->soundBtn()->isHidden());
+  EXPECT_EQ(result->remarkLabel()->text(), SVKETDisposeHomeWorkResultVC::kVoiceHint);
+  EXPECT_TRUE(im->fileService().files().empty()) << "nothing was uploaded";
+
+  // The area records again; the kept remark's file is then spoilt.
+  const std::string file = holdRemark(*result, finger, 1.5);
+  finger.touchesUp();
+  ASSERT_TRUE(pumpUntil([&] { return result->voiceNote() && result->voiceNote()->state() != TeacherVoiceNote::State::Uploading; }));
+  rt::RunLoop::main().drain();
+  ASSERT_EQ(result->voiceNote()->state(), TeacherVoiceNote::State::Uploaded) << result->voiceNote()->error();
+  EXPECT_TRUE(alertText().empty());
+  ASSERT_TRUE(rt::Files::writeAtomically(file, std::string(64, 'x')).ok());
+  result->soundBtn()->tap();
+  EXPECT_EQ(alertText(), SVKETDisposeHomeWorkResultVC::kPlayFailed);
+  closeAlerts();
+  EXPECT_EQ(SVKECSXYY::shareSingleton()->playButton(), nullptr);
+  std::filesystem::remove(file);
+  result->soundBtn()->tap();
+  EXPECT_EQ(alertText(), SVKETDisposeHomeWorkResultVC::kPlayFailed) << "a missing file says so too";
 }
 
 }  // namespace teacher_assign_test

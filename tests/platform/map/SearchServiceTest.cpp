@@ -88,4 +88,15 @@ TEST(SearchServiceTest, AnswersOnTheMainQueueFailsOnCueAndForgetsAServiceGone) {
   EXPECT_EQ(log[0]["keywords"], "医院");
 }
 
+TEST(SearchServiceTest, TheRequestLogKeepsOnlyTheLatestSearches) {
+  auto service = SearchService::create();
+  const size_t searches = SearchService::kLogLimit + 5;
+  for (size_t i = 0; i < searches; ++i) service->inputTips({9, "医院" + std::to_string(i), {}});
+  rt::RunLoop::main().drain();
+  const auto log = SearchService::requestLog();
+  ASSERT_EQ(log.size(), SearchService::kLogLimit);
+  EXPECT_EQ(log.front()["keywords"], "医院5");
+  EXPECT_EQ(log.back()["keywords"], "医院" + std::to_string(searches - 1));
+}
+
 }  // namespace

@@ -235,6 +235,53 @@ TEST_F(SVChainDataControllerTest, TheNoticeRoadPagesFromTheStoredTimeUntilTotalI
   EXPECT_TRUE(callsTo("/v2/friends/get_my_friends").empty());
 }
 
+// A server whose "total" never reaches 0: the paging goes on while pages
+// bring notices and move next_time past the time asked, then ends as if
+// total were 0.
+TEST_F(SVChainDataControllerTest, NoticePagingEndsOnAPageThatDoesNotMoveOnWhateverTheTotal) {
+  routes->setNoticePageLimit(2);
+  for (int i = 1; i <= 3; ++i) {
+    routes->addNotice(user.userId, notice("p-" + std::to_string(i), 502, 100 + i, rt::Json::array({person(600 + i, "x")})));
+  }
+  struct Case {
+    const char* name;
+    backend::RelationRoutes::NoticePageEdit edit;
+    std::vector<std::string> askedTimes;
+    double storedNextTime;
+  };
+  const std::vector<Case> cases = {
+      // Every page is fetched; the empty one after the last notice ends it.
+      {"total never 0", [](rt::Json& page, std::int64_t) { page["total"] = 1; }, {"100", "102", "103"}, 103},
+      {"next_time stays at the time asked",
+       [](rt::Json& page, std::int64_t time) { page["total"] = 7, page["next_time"] = time; }, {"100"}, 100},
+      {"next_time goes back", [](rt::Json& page, std::int64_t) { page["total"] = 7, page["next_time"] = 5; }, {"100"}, 5},
+      {"an empty page that moves next_time on",
+       [](rt::Json& page, std::int64_t time) {
+         page["total"] = 7, page["next_time"] = time + 1, page["noticeLits"] = rt::Json::array();
+       },
+       {"100"}, 101},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storeNextTime(100.7);
+    routes->setNoticePageEdit(c.edit);
+    const size_t before = callsTo("/v3/notice/get_my_notice").size();
+    request_test::NotificationRecorder finished({SVChainDataController::kFinishedNotification});
+    controller->startRequest();
+    waitFor([&] { return finished.posted.size() == 1; });
+    waitFor([&] { return quiet(); });
+    const auto pages = callsTo("/v3/notice/get_my_notice");
+    std::vector<std::string> asked;
+    for (size_t i = before; i < pages.size(); ++i) asked.push_back(pages[i].queryValue("time").value_or("?"));
+    EXPECT_EQ(asked, c.askedTimes);
+    EXPECT_EQ(finished.posted.size(), 1u);
+    EXPECT_EQ(SVUserDB::sharedInstance()->getUserInfo()->next_time, c.storedNextTime);
+    if (c.askedTimes.size() == 3) {
+      EXPECT_EQ(rowIds(store->queryFriendsByGroupId("-2", 0)), (std::vector<std::string>{"601", "602", "603"}));
+    }
+  }
+}
+
 TEST_F(SVChainDataControllerTest, AnExpiredNoticeTimeStartsTheFullRoad) {
   storeNextTime(100);
   routes->setNoticeResync(true);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/views/Label.h"
+#include "relations/manager/RelationsManager.h"
 #include "request/session/SVUserController.h"
 #include "tests/support/ScreenTest.h"
 
@@ -26,10 +27,14 @@ TEST_F(SVAddressBookViewControllerTest, ShowsItsTitleForTheSignedInUser) {
 // there reaches the panel, not the screen, until the panel is hidden.
 TEST_F(SVAddressBookViewControllerTest, TheWaitPanelTakesTheTouchesBelowTheBarsUntilHidden) {
   auto screen = show(ui::ViewController::make<SVAddressBookViewController>());
-  // The screen's own lookup holds the panel first; it ends with the reply,
-  // and the panel is gone once its hiding has run (on a loaded machine a tap
-  // or a new panel could otherwise meet the panel still going).
-  ASSERT_TRUE(pumpUntil([&] { return !screen->isRequest() && screen->progress() == nullptr; }));
+  // The screen's own lookup holds the panel first; it starts once the phone
+  // book's access answer has come back (from another thread), ends with the
+  // reply, and the panel is gone once its hiding has run. Waiting for less
+  // lets a late lookup put its panel over the test's.
+  ASSERT_TRUE(pumpUntil([&] {
+    return !server->log().entriesFor(relations::RelationsManager::kPhoneLookupPath).empty() && !screen->isRequest() &&
+           screen->progress() == nullptr;
+  }));
   rt::RunLoop::main().drain();
   const ui::Point belowTheBars{160, 300};
   auto onScreen = [&](const std::shared_ptr<ui::View>& touched) {

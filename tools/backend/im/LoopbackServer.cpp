@@ -18,6 +18,10 @@ struct LoopbackServer::Io {
   asio::io_context context;
   asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(context);
   std::optional<asio::ip::tcp::acceptor> acceptor;
+  // While connections are refused: a socket bound to the port and not
+  // listening, so that connects are refused and no other program takes the
+  // port meanwhile (it would answer our clients in our place).
+  std::optional<asio::ip::tcp::socket> reserve;
 };
 
 namespace {
@@ -25,6 +29,9 @@ namespace {
 rt::Status asioError(const std::string& what, const asio::error_code& ec) {
   return rt::Status::Error("LoopbackServer", ec.value(), what + ": " + ec.message());
 }
+
+// The listening socket and the reserve share the port while one replaces the other.
+using ReusePort = asio::detail::socket_option::boolean<SOL_SOCKET, SO_REUSEPORT>;
 
 }  // namespace
 
@@ -45,6 +52,10 @@ void LoopbackServer::stop() {
     if (io_->acceptor) {
       asio::error_code ignored;
       io_->acceptor->close(ignored);
+    }
+    if (io_->reserve) {
+      asio::error_code ignored;
+      io_->reserve->close(ignored);
     }
     for (auto& [id, connection] : connections_) {
       asio::error_code ignored;
@@ -77,6 +88,7 @@ rt::Status LoopbackServer::openAcceptor() {
   const asio::ip::tcp::endpoint endpoint(address, port_);
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(asio::ip::tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.set_option(ReusePort(true), ec);
   if (!ec) acceptor.bind(endpoint, ec);
   if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) return asioError(name_ + " cannot listen on port " + std::to_string(port_), ec);
@@ -175,11 +187,27 @@ void LoopbackServer::setRefuseConnections(bool refuse) {
   std::promise<void> done;
   post([&] {
     if (refuse && io_->acceptor) {
-      asio::error_code ignored;
-      io_->acceptor->close(ignored);
+      // The reserve binds first: the port is never free.
+      asio::error_code ec;
+      asio::ip::tcp::socket reserve(io_->context);
+      const auto endpoint = io_->acceptor->local_endpoint(ec);
+      if (!ec) reserve.open(endpoint.protocol(), ec);
+      if (!ec) reserve.set_option(ReusePort(true), ec);
+      if (!ec) reserve.bind(endpoint, ec);
+      if (ec) {
+        rt::Log::warn("{}: port {} not held while refusing: {}", name_, port_, ec.message());
+      } else {
+        io_->reserve.emplace(std::move(reserve));
+      }
+      io_->acceptor->close(ec);
       io_->acceptor.reset();
     } else if (!refuse && !io_->acceptor) {
-      static_cast<void>(openAcceptor());
+      if (const auto status = openAcceptor(); !status.ok()) rt::Log::warn("{}", status.toString());
+      if (io_->reserve) {
+        asio::error_code ignored;
+        io_->reserve->close(ignored);
+        io_->reserve.reset();
+      }
     }
     done.set_value();
   });

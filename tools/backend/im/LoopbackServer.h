@@ -12,7 +12,8 @@
 // connection past a limit is closed and counted (limitedCount). Fault
 // switches: refuse connections (the listening socket
 // is closed, so connects are refused by the system, and reopened on the same
-// port when switched back) and cut every connection after a number of bytes
+// port when switched back; the port stays bound meanwhile, so no other
+// program's server takes it) and cut every connection after a number of bytes
 // written.
 //
 // Owned by its user (unique ownership); thread-safe. Handlers run on the I/O

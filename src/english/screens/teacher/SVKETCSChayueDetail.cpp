@@ -146,11 +146,12 @@ void SVKETCSChayueDetail::longPressEnd(long long swId, bool success) {
   if (!voiceRecorder_) return;
   std::weak_ptr<SVKETCSChayueDetail> weak = this->self<SVKETCSChayueDetail>();
   const auto file = voiceFile_;
-  voiceRecorder_->end(success, [weak, swId, file](bool kept, int seconds) {
+  voiceRecorder_->end(success, [weak, swId, file](TeacherVoiceRecorder::Outcome outcome, int seconds) {
     auto screen = weak.lock();
     if (!screen) return;
-    if (!kept) {
-      // Nothing recorded (no microphone): the row takes a press again.
+    if (outcome == TeacherVoiceRecorder::Outcome::TooShort) screen->alert(TeacherVoiceRecorder::kTooShort);
+    if (outcome != TeacherVoiceRecorder::Outcome::Kept) {
+      // Nothing recorded (no microphone) or too short: the row takes a press again.
       if (!screen->cancelRecord()) screen->review_->loadWorkDetailData();
       return;
     }

@@ -547,9 +547,11 @@ void SVKETDisposeHomeWorkResultVC::handleLongPress(ui::GestureRecognizer& press)
   commitBtn_->setUserInteractionEnabled(true);
   std::weak_ptr<SVKETDisposeHomeWorkResultVC> weak = this->self<SVKETDisposeHomeWorkResultVC>();
   const auto file = voiceFile_;
-  voiceRecorder_->end(press.state() == State::Ended, [weak, file](bool kept, int seconds) {
+  voiceRecorder_->end(press.state() == State::Ended, [weak, file](TeacherVoiceRecorder::Outcome outcome, int seconds) {
     auto screen = weak.lock();
-    if (!screen || !kept) return;
+    if (!screen) return;
+    if (outcome == TeacherVoiceRecorder::Outcome::TooShort) teacherAlert(TeacherVoiceRecorder::kTooShort, "确定");
+    if (outcome != TeacherVoiceRecorder::Outcome::Kept) return;
     screen->voiceNote_ = TeacherVoiceNote::upload(file, seconds, [weak](const TeacherVoiceNote& note) {
       if (auto screen = weak.lock()) screen->voiceUploaded(note);
     });
@@ -574,7 +576,9 @@ void SVKETDisposeHomeWorkResultVC::playRemark() {
     return;
   }
   auto bytes = rt::Files::readAll(voiceNote_->file());
-  if (bytes.ok()) session->audio_Play(soundBtn_, ui::Image::named("KEsound_status_normal"), bytes.value());
+  if (!bytes.ok() || !session->audio_Play(soundBtn_, ui::Image::named("KEsound_status_normal"), bytes.value())) {
+    teacherAlert(kPlayFailed, "确定");
+  }
 }
 
 void SVKETDisposeHomeWorkResultVC::discardRemark() {

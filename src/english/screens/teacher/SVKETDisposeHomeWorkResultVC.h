@@ -7,7 +7,8 @@
 // The deadline row opens a date picker (23:00 of the next day at first; any
 // date is taken). The remark is a voice at first: holding the remark area
 // records it (TeacherVoiceRecorder, into Documents/liuyan/<teacher>/
-// <seconds>.mp3), the kept recording is uploaded at once (TeacherVoiceNote)
+// <seconds>.mp3; under a second of sound is refused with an alert), the kept
+// recording is uploaded at once (TeacherVoiceNote)
 // and can be played or discarded; the mode button switches to typed text of
 // at most 100 characters and back. The publish button builds the body
 // (HomeworkPublishing: a voice goes as its file key) and sends it once,
@@ -54,6 +55,7 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   static constexpr const char* kUploadingAlert = "留言上传中，请稍等";
   static constexpr const char* kUploadFailed = "语音留言上传失败，请重新录制";
   static constexpr const char* kDiscardTitle = "删除";
+  static constexpr const char* kPlayFailed = "播放失败";
 
   std::string className() const override { return "SVKETDisposeHomeWorkResultVC"; }
   void viewDidLoad() override;
@@ -67,7 +69,8 @@ class SVKETDisposeHomeWorkResultVC : public ui::ViewController,
   void goBack();
   // The remark mode button: voice ("1") and typed text ("2") in turn.
   void remark();
-  // The recorded remark's play button (plays it, or stops it) and discard button.
+  // The recorded remark's play button (plays it, stops it, or alerts
+  // kPlayFailed when its file does not play) and discard button.
   void playRemark();
   void discardRemark();
   void handleLongPress(ui::GestureRecognizer& press);

@@ -117,14 +117,19 @@ void TeacherVoiceRecorder::end(bool keep, Finished finished) {
   const int seconds = allTime_;
   if (!recorder || !recorder->isRecording() || !keep || cancelRecord_) {
     if (recorder) recorder->cancelRecord();
-    if (finished) finished(false, 0);
+    if (finished) finished(Outcome::Dropped, 0);
+    return;
+  }
+  if (recorder->duration() < kShortestSeconds) {
+    recorder->cancelRecord();
+    if (finished) finished(Outcome::TooShort, 0);
     return;
   }
   // The encoder's flush may take a moment: off the main queue, then back.
   rt::globalQueue(rt::QueuePriority::High)->async([recorder, seconds, finished = std::move(finished)] {
     recorder->stop();
     rt::mainQueue()->async([finished, seconds] {
-      if (finished) finished(true, seconds);
+      if (finished) finished(Outcome::Kept, seconds);
     });
   });
 }

@@ -6,8 +6,10 @@
 // every 0.1 s, and the time recorded, counted every second ("00:01" at the
 // start); sliding 30 points or more up arms the cancel. The end either keeps
 // the recording (its file complete, reported on the main queue) or deletes
-// it. A new QVAudioRecord per press; a recorder that cannot start (no
-// microphone, no folder) records nothing and its end reports nothing kept.
+// it; a recording of less than a second of sound is refused (deleted,
+// reported as too short): it holds too little to play. A new QVAudioRecord
+// per press; a recorder that cannot start (no microphone, no folder) records
+// nothing and its end reports nothing kept.
 //
 // Made by the screen that records; main thread only (the recorder's final
 // stop runs on a global queue).
@@ -30,8 +32,15 @@ class TeacherVoiceRecorder : public std::enable_shared_from_this<TeacherVoiceRec
   static constexpr int kOverlayTag = 1001;
   static constexpr double kCancelDistance = 30;
   static constexpr const char* kSlideHint = "向上滑动，取消录音";
-  // kept: the file holds the whole recording; seconds: the time counted.
-  using Finished = std::function<void(bool kept, int seconds)>;
+  static constexpr double kShortestSeconds = 1.0;
+  static constexpr const char* kTooShort = "录音时间过短";
+  enum class Outcome {
+    Kept,      // the file holds the whole recording
+    Dropped,   // cancelled, or nothing recorded
+    TooShort,  // less than kShortestSeconds of sound: deleted
+  };
+  // seconds: the time counted, for a kept recording (0 otherwise).
+  using Finished = std::function<void(Outcome outcome, int seconds)>;
 
   static std::shared_ptr<TeacherVoiceRecorder> create();
   ~TeacherVoiceRecorder();
@@ -43,7 +52,8 @@ class TeacherVoiceRecorder : public std::enable_shared_from_this<TeacherVoiceRec
              double titleBottom);
   // The finger moved to `point` (in the host).
   void moved(ui::Point point);
-  // The press ended; a cancelled press or `keep` false deletes the file.
+  // The press ended; a cancelled press, `keep` false or a recording too
+  // short deletes the file.
   void end(bool keep, Finished finished);
 
   bool cancelRecord() const { return cancelRecord_; }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -156,6 +161,22 @@ TEST_F(TcpSocketTest, RefusedConnectIsReportedWithoutWaitingForTheTimeOut) {
   ASSERT_TRUE(socket_->connect("127.0.0.1", server_.port(), 30).ok());
   ASSERT_TRUE(recorder_->waitFor("end:POSIX:" + std::to_string(ECONNREFUSED)));
   EXPECT_TRUE(socket_->isDisconnected());
+
+  // While refusing, the stand-in keeps its port: another program's server
+  // cannot take it and answer in its place. Switched back, it listens there.
+  const int other = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(other, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(server_.port());
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  EXPECT_NE(::bind(other, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  EXPECT_EQ(errno, EADDRINUSE);
+  ::close(other);
+  server_.setRefuseConnections(false);
+  auto again = net::TcpSocket::create(recorder_, rt::SerialQueue::create("test.tcp.again"));
+  ASSERT_TRUE(again->connect("127.0.0.1", server_.port(), 30).ok());
+  EXPECT_TRUE(recorder_->waitFor("connect"));
 }
 
 TEST_F(TcpSocketTest, ConnectTimesOutOnTheClock) {

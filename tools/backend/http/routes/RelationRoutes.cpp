@@ -101,8 +101,14 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
     if (!time || !count || !type || *count <= 0) {
       return ApiReply::failure(kErrcodeBadRequest, "type, time and count must be numbers");
     }
-    return ApiReply::ok(
-        routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time), static_cast<int>(*count)));
+    rt::Json page = routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time), static_cast<int>(*count));
+    NoticePageEdit edit;
+    {
+      std::lock_guard<std::mutex> guard(routes->mutex_);
+      edit = routes->noticePageEdit_;
+    }
+    if (edit) edit(page, static_cast<std::int64_t>(*time));
+    return ApiReply::ok(std::move(page));
   });
   RelationContactRoutes::install(backend, routes);
   return routes;
@@ -241,6 +247,11 @@ void RelationRoutes::addDemoRelations(const BackendUser& first, const BackendUse
 void RelationRoutes::setNoticePageLimit(int limit) {
   std::lock_guard<std::mutex> guard(mutex_);
   noticePageLimit_ = limit;
+}
+
+void RelationRoutes::setNoticePageEdit(NoticePageEdit edit) {
+  std::lock_guard<std::mutex> guard(mutex_);
+  noticePageEdit_ = std::move(edit);
 }
 
 void RelationRoutes::setAlbums(const std::string& userId, rt::Json albums) {

@@ -34,6 +34,7 @@
 // server threads).
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -76,6 +77,10 @@ class RelationRoutes {
   void addRegisteredMobile(const std::string& mobile, rt::Json user);
   // Pages hold at most this many notices whatever "count" asks (0: no limit).
   void setNoticePageLimit(int limit);
+  // A faulty server: `edit` changes each notice page, given the time asked,
+  // before it goes out (null: pages as they are).
+  using NoticePageEdit = std::function<void(rt::Json& page, std::int64_t time)>;
+  void setNoticePageEdit(NoticePageEdit edit);
   // A user's albums (entries with "coverUrl"), answered under "albumList";
   // and the text of the user's newest friend-zone post.
   void setAlbums(const std::string& userId, rt::Json albums);
@@ -126,6 +131,7 @@ class RelationRoutes {
   std::map<std::string, rt::Json> registeredMobiles_;
   bool noticeResync_ = false;
   int noticePageLimit_ = 0;
+  NoticePageEdit noticePageEdit_;
   std::map<std::string, rt::Json> albums_;
   std::map<std::string, std::string> newestPosts_;
 };
