@@ -11,6 +11,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/core/Object.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -56,9 +57,12 @@ void SVURRelationViewController::viewDidLoad() {
   auto me = self();
   std::weak_ptr<SVURRelationViewController> weak = me;
   auto& center = rt::NotificationCenter::defaultCenter();
+  // Posted on the IM socket's queue: the screen's state changes on the main queue.
   center.addObserver(this, "tcpLinkStatus", nullptr, [weak](const rt::Notification& n) {
-    if (auto screen = weak.lock())
-      screen->changeTcpLinkStatus(n.userInfo.is_object() ? n.userInfo.value("status", rt::Json()) : rt::Json());
+    rt::Json status = n.userInfo.is_object() ? n.userInfo.value("status", rt::Json()) : rt::Json();
+    rt::mainQueue()->async([weak, status = std::move(status)] {
+      if (auto screen = weak.lock()) screen->changeTcpLinkStatus(status);
+    });
   });
   center.addObserver(this, SVURUserListManager::kStatusChangeNotification, nullptr,
                      [weak](const rt::Notification& n) {

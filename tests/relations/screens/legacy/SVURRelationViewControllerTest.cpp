@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "foundation/model/SVModels.h"
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/controllers/BarButtonItem.h"
@@ -165,6 +167,20 @@ TEST_F(LegacyContactsTest, StatusNoticesRebuildTheListsAndEndAPull) {
   ASSERT_NE(groups, nullptr);
   ASSERT_EQ(groups->groupInfo().size(), 1u);
   EXPECT_EQ(groups->groupInfo()[0]->className_, "我的好友");
+}
+
+TEST_F(LegacyContactsTest, ALinkStatusPostedOnTheSocketsThreadChangesTheScreenOnTheMainQueue) {
+  auto screen = openLegacy();
+  const rt::Json before = screen->status();
+  ASSERT_NE(before, "1");
+  std::thread socket([] {
+    rt::NotificationCenter::defaultCenter().postNotificationName("tcpLinkStatus", nullptr,
+                                                                 {{"title", "正在链接"}, {"status", "1"}});
+  });
+  socket.join();
+  EXPECT_EQ(screen->status(), before) << "the socket's thread left the screen alone";
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(screen->status(), "1");
 }
 
 }  // namespace
