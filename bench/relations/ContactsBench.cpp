@@ -34,6 +34,8 @@
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/time/DateFormatter.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -303,10 +305,14 @@ double processCpuMs() {
 double firstOpenInChild(double& cpuMs) {
   auto& s = setup();
   (void)s;
-  // Start-up has drawn a first screen: the text engine and its fonts are up.
+  // Start-up has drawn a first screen, the chats tab under the tab bar the
+  // person taps: the text engine and its fonts are up, the tab bar's icons
+  // are read from the resources and the conversations' times formatted.
   auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
   label->setText("联系人 Contacts");
   (void)label->sizeThatFits({200, 20});
+  for (const char* icon : {"tab_tongxun", "tab_tongxun_select"}) (void)ui::Image::named(icon);
+  (void)rt::DateFormatter("HH:mm").stringFromDate(rt::Date::now());
   if (!SVListDB::shareListDB()->createDatabaseWithUserId(kUserId)) return -1;
   // "settled": the tab opened once the reading ahead begun at the binding
   // is done (a user who opens it a moment after signing in).
