@@ -1,9 +1,9 @@
 // The contacts tab with 10,000 friends of mixed Chinese and Latin names in
 // the relation store of the signed-in user:
-// - the friends bucketed by pinyin initial (SVFriendModels::sortByKey, what
-//   the tab's load runs on its queue), alone and with the store read before
-//   it, then the index titles as the tab makes them; and the spelling of the
-//   10,000 names that the first load after start-up adds;
+// - the friends' records bucketed by pinyin initial (SVFriendModels::sortByKey,
+//   what a picker's load runs; the tab lists its friends without records),
+//   alone and with the store read before it, then the index titles; and the
+//   spelling of the 10,000 names;
 // - the tab's first screen: from making the screen (mode 3) to its view
 //   loaded, the friends shown and the table laid out with its visible rows,
 //   right after start-up in a process of its own and later (warm);
