@@ -1,9 +1,9 @@
 // The contacts tab with 10,000 friends of mixed Chinese and Latin names in
 // the relation store of the signed-in user:
-// - the friends bucketed by pinyin initial (SVFriendModels::sortByKey, what
-//   the tab's load runs on its queue), alone and with the store read before
-//   it, then the index titles as the tab makes them; and the spelling of the
-//   10,000 names that the first load after start-up adds;
+// - the friends' records bucketed by pinyin initial (SVFriendModels::sortByKey,
+//   what a picker's load runs; the tab lists its friends without records),
+//   alone and with the store read before it, then the index titles; and the
+//   spelling of the 10,000 names;
 // - the tab's first screen: from making the screen (mode 3) to its view
 //   loaded, the friends shown and the table laid out with its visible rows,
 //   right after start-up in a process of its own and later (warm);
@@ -34,6 +34,9 @@
 #include "foundation/session/CurrentUser.h"
 #include "foundation/session/UserSession.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/time/DateFormatter.h"
+#include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -300,13 +303,18 @@ double processCpuMs() {
   return static_cast<double>(now.tv_sec) * 1000 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-double firstOpenInChild(double& cpuMs) {
+double firstOpenInChild(double& cpuMs, double& drawnMs) {
   auto& s = setup();
-  (void)s;
-  // Start-up has drawn a first screen: the text engine and its fonts are up.
+  // Start-up has drawn a first screen, the chats tab under the tab bar the
+  // person taps: the text engine and its fonts are up, the tab bar's icons
+  // are read from the resources, the conversations' times formatted and a
+  // frame drawn.
   auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
   label->setText("联系人 Contacts");
   (void)label->sizeThatFits({200, 20});
+  for (const char* icon : {"tab_tongxun", "tab_tongxun_select"}) (void)ui::Image::named(icon);
+  (void)rt::DateFormatter("HH:mm").stringFromDate(rt::Date::now());
+  if (!ui::ScreenRenderer::render(*s.window).ok()) return -1;
   if (!SVListDB::shareListDB()->createDatabaseWithUserId(kUserId)) return -1;
   // "settled": the tab opened once the reading ahead begun at the binding
   // is done (a user who opens it a moment after signing in).
@@ -324,14 +332,18 @@ double firstOpenInChild(double& cpuMs) {
   screen->tableView()->layoutIfNeeded();
   const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   cpuMs = processCpuMs() - cpuBefore;
+  // Then the frame the window shows, drawn as the window host draws each one
+  // (reported beside: the figure above ends at the laid-out rows).
+  const bool drawn = ui::ScreenRenderer::render(*setup().window).ok();
+  drawnMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   // The session's work ends before the process does (its queue still reads
   // the search's lists ahead).
   UserSession::endCurrent();
-  return screen->loadsApplied() >= 1 && screen->keys().size() >= 10 ? ms : -1;
+  return drawn && screen->loadsApplied() >= 1 && screen->keys().size() >= 10 ? ms : -1;
 }
 
 // Runs this program again as the child and reads the times it reports.
-double runFirstOpenChild(const char* mode, double& cpuMs) {
+double runFirstOpenChild(const char* mode, double& cpuMs, double& drawnMs) {
   char self[4096];
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
   if (length <= 0) return -1;
@@ -340,7 +352,7 @@ double runFirstOpenChild(const char* mode, double& cpuMs) {
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return -1;
   double ms = -1;
-  if (std::fscanf(pipe, "%lf %lf", &ms, &cpuMs) != 2) ms = -1;
+  if (std::fscanf(pipe, "%lf %lf %lf", &ms, &cpuMs, &drawnMs) != 3) ms = -1;
   pclose(pipe);
   return ms;
 }
@@ -350,18 +362,23 @@ double runFirstOpenChild(const char* mode, double& cpuMs) {
 void BM_ContactsTabFirstOpenAfterStartUp(benchmark::State& state) {
   setup();
   double cpu = 0;
+  double drawn = 0;
   for (auto _ : state) {
     double cpuMs = 0;
-    const double ms = runFirstOpenChild(state.range(0) == 0 ? "at-once" : "settled", cpuMs);
+    double drawnMs = 0;
+    const double ms = runFirstOpenChild(state.range(0) == 0 ? "at-once" : "settled", cpuMs, drawnMs);
     if (ms < 0) {
       state.SkipWithError("the child did not show the friends");
       return;
     }
     state.SetIterationTime(ms / 1000);
     cpu += cpuMs;
+    drawn += drawnMs;
   }
-  // The child's CPU time (every thread) over the same span as the wall time.
+  // The child's CPU time (every thread) over the same span as the wall time,
+  // and the wall time until the window's frame is drawn.
   state.counters["child_cpu_ms"] = benchmark::Counter(cpu / static_cast<double>(state.iterations()));
+  state.counters["drawn_ms"] = benchmark::Counter(drawn / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_ContactsTabFirstOpenAfterStartUp)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
@@ -447,8 +464,9 @@ BENCHMARK(BM_SearchKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->U
 int main(int argc, char** argv) {
   if (std::getenv(kChildVariable) != nullptr) {
     double cpuMs = 0;
-    const double ms = firstOpenInChild(cpuMs);
-    std::printf("%.3f %.3f\n", ms, cpuMs);
+    double drawnMs = 0;
+    const double ms = firstOpenInChild(cpuMs, drawnMs);
+    std::printf("%.3f %.3f %.3f\n", ms, cpuMs, drawnMs);
     return 0;
   }
   return bench::runBenchmarks(argc, argv, [] { setup(); });

@@ -59,6 +59,16 @@ std::optional<std::string> SQLiteResultSet::stringForColumn(std::string_view nam
   return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
 }
 
+std::optional<std::string> SQLiteResultSet::stringForColumnIndex(int index) const {
+  if (index < 0 || index >= sqlite3_column_count(statement_->stmt) ||
+      sqlite3_column_type(statement_->stmt, index) == SQLITE_NULL)
+    return std::nullopt;
+  const unsigned char* text = sqlite3_column_text(statement_->stmt, index);
+  int bytes = sqlite3_column_bytes(statement_->stmt, index);
+  if (!text) return std::string();
+  return std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes));
+}
+
 int SQLiteResultSet::intForColumn(std::string_view name) const {
   int i = columnIndexForName(name);
   return i < 0 ? 0 : sqlite3_column_int(statement_->stmt, i);

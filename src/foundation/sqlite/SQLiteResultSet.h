@@ -64,6 +64,9 @@ class SQLiteResultSet {
   // The value as it is stored: integer or real as a number, text as a string,
   // blob as JSON binary, NULL as null.
   rt::Json objectForColumnIndex(int index) const;
+  // A column's value as text (a number gives its text), by position: for
+  // reading many rows of a known statement without name lookups.
+  std::optional<std::string> stringForColumnIndex(int index) const;
   // The current row as {column name: value}, in column order.
   rt::Json resultDictionary() const;
 

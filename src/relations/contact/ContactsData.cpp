@@ -1,5 +1,7 @@
 #include "relations/contact/ContactsData.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "foundation/pinyin/SVURKeyModel.h"
@@ -9,6 +11,7 @@
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "relations/list/SVListDB.h"
+#include "relations/model/RelationPinyin.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -21,10 +24,8 @@ struct ContactsData::State {
   std::string userId;
   std::shared_ptr<rt::Queue> queue;
   // Data queue only: what was read, and the store's stamp when it was.
-  std::shared_ptr<SVURKeyModels> buckets;
-  std::optional<SQLiteConnection::ChangeStamp> bucketsStamp;
-  std::shared_ptr<SVFriendModels> friendsRead;  // what the buckets were made from
-  std::optional<SQLiteConnection::ChangeStamp> friendsStamp;
+  std::shared_ptr<const ListedSections> listed;
+  std::optional<SQLiteConnection::ChangeStamp> listedStamp;
   std::shared_ptr<const SearchLists> lists;
   std::optional<SQLiteConnection::ChangeStamp> listsStamp;
 
@@ -52,26 +53,62 @@ struct ContactsData::State {
     return kept;
   }
 
-  // The kept buckets, read again when the store changed since.
-  std::shared_ptr<SVURKeyModels> currentBuckets() {
-    auto lists = store();
-    const auto stamp = lists ? lists->changeStamp() : std::nullopt;
-    if (buckets && stamp && stamp == bucketsStamp) return buckets;
-    auto friends = lists ? lists->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0) : nullptr;
-    if (!friends) friends = SVModel::make<SVFriendModels>();
-    friendsRead = friends;
-    friendsStamp = stamp;
-    buckets = withoutMe(friends)->sortByKey("userName");
-    bucketsStamp = stamp;
-    return buckets;
+  // The friends without the signed-in user in letter sections, as
+  // sortByKey("userName") buckets their records: one stable sort over
+  // (section, "#" last; spelling), so equal spellings keep the store's order.
+  std::shared_ptr<const ListedSections> listFriends(const ListedFriends& people) const {
+    const long long myId = rt::longLongValue(rt::Json(userId));
+    struct Entry {
+      std::uint32_t index;
+      char section;
+      std::uint32_t spellingOffset;
+      std::uint32_t spellingLength;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(people.size());
+    std::string spellings;
+    spellings.reserve(people.textBytes() * 2);
+    std::size_t textBytes = 0;
+    for (std::size_t i = 0; i < people.size(); ++i) {
+      const auto person = people[i];
+      if (rt::longLongValue(rt::Json(std::string(person.userId))) == myId) continue;
+      // The name's spelling and section as SVFriendModel::sortTexts gives them.
+      const std::string spelling = pinyinOf(person.name);
+      const std::string section = indexLetterOf(spelling);
+      entries.push_back(Entry{static_cast<std::uint32_t>(i), section.front(),
+                              static_cast<std::uint32_t>(spellings.size()),
+                              static_cast<std::uint32_t>(spelling.size())});
+      spellings += spelling;
+      textBytes += person.userId.size() + person.name.size() + person.avatar.size();
+    }
+    const std::string_view spelled(spellings);
+    std::stable_sort(entries.begin(), entries.end(), [spelled](const Entry& a, const Entry& b) {
+      const bool hashA = a.section == '#';
+      const bool hashB = b.section == '#';
+      if (hashA != hashB) return hashB;
+      if (a.section != b.section) return a.section < b.section;
+      return spelled.substr(a.spellingOffset, a.spellingLength) < spelled.substr(b.spellingOffset, b.spellingLength);
+    });
+    auto listed = std::make_shared<ListedSections>();
+    listed->friends.reserve(entries.size(), textBytes);
+    for (const Entry& entry : entries) {
+      if (listed->keys.empty() || listed->keys.back().front() != entry.section) {
+        listed->keys.emplace_back(1, entry.section);
+        listed->starts.push_back(listed->friends.size());
+      }
+      listed->friends.add(people[entry.index]);
+    }
+    return listed;
   }
 
-  // The friends as last read for the buckets while the store is unchanged,
-  // else read now (the search lists them all, the signed-in user too).
-  std::shared_ptr<SVFriendModels> friendsFor(const std::shared_ptr<SVListDB>& lists,
-                                             const std::optional<SQLiteConnection::ChangeStamp>& stamp) {
-    if (friendsRead && stamp && stamp == friendsStamp) return friendsRead;
-    return lists->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0);
+  // The kept listed friends, read again when the store changed since.
+  std::shared_ptr<const ListedSections> currentListed() {
+    auto lists = store();
+    const auto stamp = lists ? lists->changeStamp() : std::nullopt;
+    if (listed && stamp && stamp == listedStamp) return listed;
+    listed = listFriends(lists ? lists->listedFriendsByGroupId(SVFriendModel::kFriendsList, 0) : ListedFriends{});
+    listedStamp = stamp;
+    return listed;
   }
 
   std::shared_ptr<const SearchLists> currentLists() {
@@ -80,7 +117,8 @@ struct ContactsData::State {
     if (this->lists && stamp && stamp == listsStamp) return this->lists;
     auto read = std::make_shared<SearchLists>();
     if (lists) {
-      read->emplace_back("我的好友", friendsFor(lists, stamp));
+      // The search lists every friend, the signed-in user too.
+      read->emplace_back("我的好友", lists->queryFriendsByGroupId(SVFriendModel::kFriendsList, 0));
       read->emplace_back("我的家人", lists->queryFriendsByGroupId(SVFriendModel::kFamilyList, 0));
       if (auto classes = lists->getAllClassInfos())
         for (const auto& item : *classes)
@@ -108,7 +146,7 @@ ContactsData::~ContactsData() {
 
 void ContactsData::prepare() {
   state_->queue->async([state = state_] {
-    (void)state->currentBuckets();
+    (void)state->currentListed();
     // Queued behind a load asked for meanwhile, which then waits for less.
     state->queue->async([weak = std::weak_ptr<State>(state)] {
       if (auto state = weak.lock()) (void)state->currentLists();
@@ -132,10 +170,7 @@ void ContactsData::loadFriends(const FriendsRequest& request, std::function<void
       }
       load.buckets = friends->sortByKey("userName");
     } else {
-      // A list of this load's own over the kept sections: the screen puts
-      // its fixed rows in front.
-      load.buckets = SVURKeyModels::create();
-      load.buckets->items() = state->currentBuckets()->items();
+      load.listed = state->currentListed();
     }
     auto notices = SVNotificationCenter::sharedInstance();
     load.newFriend = notices && notices->unreadNewFriendMsg() > 0;

@@ -41,6 +41,7 @@
 #include "foundation/model/profile/SVTableModel.h"
 #include "foundation/store/ModelQueryBuilder.h"
 #include "foundation/store/OwnConnectionDB.h"
+#include "relations/list/ListedFriends.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
@@ -97,6 +98,8 @@ class SVListDB : public OwnConnectionDB {
   std::shared_ptr<SVFriendModel> queryFriendWithFriendId(const std::string& userId, const std::string& groupId,
                                                          int groupOrClassType);
   std::shared_ptr<SVFriendModels> queryFriendsByGroupId(const std::string& groupId, int type);
+  // The same people in the same order, only what a list row shows.
+  relations::ListedFriends listedFriendsByGroupId(const std::string& groupId, int type);
   // List ids in order up to the first 0.
   std::shared_ptr<SVFriendModels> queryUserWithTypes(const std::vector<int>& listIds);
   // 1 fathers then daughters (103, 104), 2 mothers then sons (105, 106); nullptr otherwise.

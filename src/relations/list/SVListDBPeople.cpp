@@ -86,6 +86,47 @@ std::shared_ptr<SVFriendModels> SVListDB::queryFriendsByGroupId(const std::strin
   return listOf<SVFriendModels>(*rows);
 }
 
+relations::ListedFriends SVListDB::listedFriendsByGroupId(const std::string& groupId, int type) {
+  relations::ListedFriends listed;
+  if (groupId.empty()) return listed;
+  // The where clause of queryFriendsByGroupId's select, so the rows come in its order.
+  static constexpr const char* kSql =
+      "SELECT userId, userName, realName, avatar FROM t_user_info where groupId = ? and groupOrClassType = ?;";
+  static constexpr const char* kSizeSql =
+      "SELECT count(*), total(length(userId) + length(coalesce(userName, realName, '')) + length(coalesce(avatar, '')))"
+      " FROM t_user_info where groupId = ? and groupOrClassType = ?;";
+  const std::vector<rt::Json> args{rt::Json(groupId), rt::Json(type)};
+  auto read = [&](SQLiteConnection& connection) {
+    // Sized first: growing the buffers would touch about twice the memory.
+    if (auto size = connection.executeQuery(kSizeSql, args); size && size->next()) {
+      const auto number = [&](int column) {
+        return static_cast<std::size_t>(std::max(0.0, rt::doubleValue(size->objectForColumnIndex(column))));
+      };
+      listed.reserve(number(0), number(1));
+    }
+    auto rows = connection.executeQuery(kSql, args);
+    if (!rows) return false;
+    while (rows->next()) {
+      const auto id = rows->stringForColumnIndex(0);
+      auto name = rows->stringForColumnIndex(1);
+      if (!name) name = rows->stringForColumnIndex(2);
+      const auto avatar = rows->stringForColumnIndex(3);
+      listed.add(id.value_or(""), name.value_or(""), avatar.value_or(""));
+    }
+    return true;
+  };
+  auto connection = db();
+  if (inBatchOnThisThread()) {
+    if (connection && connection->isOpen()) (void)read(*connection);
+    return listed;
+  }
+  std::lock_guard guard(operateLock());
+  if (!connection || !openForWork(*connection)) return listed;
+  (void)read(*connection);
+  connection->close();
+  return listed;
+}
+
 std::shared_ptr<SVFriendModels> SVListDB::queryUserWithTypes(const std::vector<int>& listIds) {
   auto list = SVModel::make<SVFriendModels>();
   for (int id : listIds) {

@@ -11,6 +11,7 @@
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Screen.h"
 #include "foundation/session/UserSession.h"
+#include "relations/manager/RelationReads.h"
 #include "relations/model/RelationValues.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/model/SVModelGroupInfo.h"
@@ -131,7 +132,7 @@ void SVURContactViewController::didRefeshFriends() {
   if (!session) {
     // Nobody signed in: no friends to show.
     rt::mainQueue()->async([weak] {
-      if (auto screen = weak.lock()) screen->applyLoad(nullptr, false, false, false);
+      if (auto screen = weak.lock()) screen->applyLoad({});
     });
     return;
   }
@@ -153,16 +154,17 @@ void SVURContactViewController::didRefeshFriends() {
         request.chosenIds.push_back(relations::textOf(person->userId));
   session->component<relations::ContactsData>().loadFriends(
       request, [weak](relations::ContactsData::FriendsLoad load) {
-        if (auto screen = weak.lock()) screen->applyLoad(load.buckets, load.newFriend, load.newFamily, load.newGroup);
+        if (auto screen = weak.lock()) screen->applyLoad(std::move(load));
       });
 }
 
-void SVURContactViewController::applyLoad(std::shared_ptr<SVURKeyModels> buckets, bool newFriend, bool newFamily,
-                                          bool newGroup) {
-  haveNewFriendMsg_ = newFriend;
-  haveNewFamilyMsg_ = newFamily;
-  haveNewGroupMsg_ = newGroup;
-  models_ = buckets ? std::move(buckets) : SVURKeyModels::create();
+void SVURContactViewController::applyLoad(relations::ContactsData::FriendsLoad load) {
+  haveNewFriendMsg_ = load.newFriend;
+  haveNewFamilyMsg_ = load.newFamily;
+  haveNewGroupMsg_ = load.newGroup;
+  models_ = load.buckets ? std::move(load.buckets) : SVURKeyModels::create();
+  listed_ = std::move(load.listed);
+  listedModels_.clear();
   addDefaultData();
   ++loadsApplied_;
   if (!searchController_ || !searchController_->isShow()) tableView()->reloadData();
@@ -173,6 +175,7 @@ void SVURContactViewController::addDefaultData() {
   keys_.clear();
   for (const auto& item : *models_)
     if (auto bucket = std::dynamic_pointer_cast<SVURKeyModel>(item)) keys_.push_back(bucket->key());
+  if (listed_) keys_.insert(keys_.end(), listed_->keys.begin(), listed_->keys.end());
   abcArray_ = keys_;
   abcArray_.insert(abcArray_.begin(), kStar);
   abcArray_.insert(abcArray_.begin(), kIndexGlass);
@@ -213,13 +216,37 @@ int SVURContactViewController::numberOfSectionsInTableView(ui::TableView&) {
 int SVURContactViewController::numberOfRowsInSection(ui::TableView&, int section) {
   if (section % 2 == 0 || !models_) return 0;
   const std::size_t bucket = static_cast<std::size_t>(section / 2);
-  if (bucket >= models_->count()) return 0;
+  if (bucket >= models_->count()) {
+    return listed_ ? static_cast<int>(listed_->rowsIn(bucket - models_->count())) : 0;
+  }
   auto keyModel = models_->objectAtIndexAs<SVURKeyModel>(bucket);
   return keyModel ? static_cast<int>(keyModel->models()->count()) : 0;
 }
 
+std::optional<relations::ListedFriends::Row> SVURContactViewController::listedAt(const ui::IndexPath& indexPath) const {
+  if (!models_ || !listed_ || indexPath.section % 2 == 0 || indexPath.row < 0) return std::nullopt;
+  const std::size_t bucket = static_cast<std::size_t>(indexPath.section / 2);
+  if (bucket < models_->count()) return std::nullopt;
+  const std::size_t section = bucket - models_->count();
+  const std::size_t row = static_cast<std::size_t>(indexPath.row);
+  if (row >= listed_->rowsIn(section)) return std::nullopt;
+  return listed_->row(section, row);
+}
+
 std::shared_ptr<SVFriendModel> SVURContactViewController::personAt(const ui::IndexPath& indexPath) const {
   if (!models_ || indexPath.section % 2 == 0) return nullptr;
+  if (const auto listed = listedAt(indexPath)) {
+    // What the row shows: the record's name and avatar, from the list.
+    auto& made = listedModels_[{static_cast<std::size_t>(indexPath.section), static_cast<std::size_t>(indexPath.row)}];
+    if (!made) {
+      made = SVFriendModel::create();
+      made->userId = rt::Json(std::string(listed->userId));
+      made->groupId = rt::Json(SVFriendModel::kFriendsList);
+      made->userName_ = rt::Json(std::string(listed->name));
+      if (!listed->avatar.empty()) made->avatar = rt::Json(std::string(listed->avatar));
+    }
+    return made;
+  }
   auto bucket = models_->objectAtIndexAs<SVURKeyModel>(static_cast<std::size_t>(indexPath.section / 2));
   if (!bucket || indexPath.row < 0 || static_cast<std::size_t>(indexPath.row) >= bucket->models()->count())
     return nullptr;
@@ -304,7 +331,12 @@ void SVURContactViewController::didSelectRowAtIndexPath(ui::TableView& tableView
                });
     return;
   }
-  if (auto person = personAt(indexPath)) tapPerson(person, tableView, indexPath);
+  auto person = personAt(indexPath);
+  // A listed friend opens, or is sent as a card, as the whole stored record.
+  if (const auto listed = listedAt(indexPath))
+    if (auto record = relations::RelationReads::listMember(std::string(listed->userId), SVFriendModel::kFriendsList, 0))
+      person = record;
+  if (person) tapPerson(person, tableView, indexPath);
 }
 
 void SVURContactViewController::tapFixedRow(int row) {

@@ -14,7 +14,9 @@
 // them while the relation store is unchanged; the signed-in user left out;
 // the pickers get models of their own with the marks of existing members and
 // chosen people) and are shown on the main queue; the refresh notifications
-// reload it, a pull asks the synchroniser for the friend list.
+// reload it, a pull asks the synchroniser for the friend list. The tab's
+// friends come listed (id, name, avatar): a record is made for each row
+// shown, and a tapped friend opens as the whole stored record.
 //
 // In the picker modes a tap on a person posts "RefreshSelectScrollView" to the
 // chosen-members strip of the bottom bar (in the key window) and toggles the
@@ -27,6 +29,7 @@
 // registerContactsScreens). Main thread only; a load never fails visibly.
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -178,7 +181,7 @@ class SVURContactViewController : public SVBaseRefreshViewController,
   // Takes the lists a search runs over from the contacts data into searchLists_.
   void readSearchLists();
   std::shared_ptr<SVURContactViewController> self();
-  void applyLoad(std::shared_ptr<SVURKeyModels> buckets, bool newFriend, bool newFamily, bool newGroup);
+  void applyLoad(relations::ContactsData::FriendsLoad load);
   void tapFixedRow(int row);
   void tapPerson(const std::shared_ptr<SVFriendModel>& person, ui::TableView& tableView,
                  const ui::IndexPath& indexPath);
@@ -188,11 +191,18 @@ class SVURContactViewController : public SVBaseRefreshViewController,
                                                  const std::function<void(ContactsScreenInputs&)>& fill);
   void openLists(const ui::ScreenName<ContactsScreenInputs>& name, int listType, const std::string& title);
   std::shared_ptr<SVFriendModel> personAt(const ui::IndexPath& indexPath) const;
+  // The listed friend of a row after the buckets of models_, else nothing.
+  std::optional<relations::ListedFriends::Row> listedAt(const ui::IndexPath& indexPath) const;
   void discussionStored(const std::shared_ptr<SVModelDiscussInfo>& discussion);
   std::vector<std::string> chosenIds() const;
   std::string chosenNames() const;
 
+  // The fixed rows' buckets, then a picker's friends' buckets.
   std::shared_ptr<SVURKeyModels> models_;
+  // The tab's friends, in sections after those of models_, and the records
+  // made for the rows shown (each row's name and avatar), by section and row.
+  std::shared_ptr<const relations::ContactsData::ListedSections> listed_;
+  mutable std::map<std::pair<std::size_t, std::size_t>, std::shared_ptr<SVFriendModel>> listedModels_;
   std::vector<std::string> keys_;
   std::vector<std::string> abcArray_;
   bool haveNewFriendMsg_ = false;

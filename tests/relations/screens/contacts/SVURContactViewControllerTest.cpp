@@ -7,6 +7,7 @@
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/views/Window.h"
+#include "relations/model/RelationValues.h"
 #include "relations/screens/contacts/SVURContactSectionView.h"
 #include "tests/relations/screens/contacts/ContactScreenTestSupport.h"
 
@@ -187,7 +188,9 @@ TEST_F(SVURContactViewControllerTest, FamilyBindingChoosesWithoutLimitAndPostsTh
 }
 
 TEST_F(SVURContactViewControllerTest, NameCardModePostsThePersonAndGoesBack) {
-  seedFriends({person(901, "Hal")});
+  auto hal = person(901, "Hal");
+  hal->nickName = rt::Json("hal9000");
+  seedFriends({hal});
   std::shared_ptr<rt::Object> card;
   rt::NotificationCenter::defaultCenter().addObserver(this, SVURContactViewController::kGetNameCard, nullptr,
                                                       [&](const rt::Notification& n) { card = n.object; });
@@ -198,6 +201,7 @@ TEST_F(SVURContactViewControllerTest, NameCardModePostsThePersonAndGoesBack) {
   auto sent = std::dynamic_pointer_cast<SVFriendModel>(card);
   ASSERT_NE(sent, nullptr);
   EXPECT_EQ(sent->userName(), "Hal");
+  EXPECT_EQ(relations::textOf(sent->nickName), "hal9000") << "the whole stored record";
   EXPECT_TRUE(pumpUntil([&] { return navigation->topViewController() == root; }));
 
   // The service-account row opens that list by name.
@@ -279,8 +283,13 @@ TEST_F(SVURContactViewControllerTest, TheClassListCallbackPassesThroughAndLeaves
   EXPECT_EQ(screen->selectView(), nullptr);
 }
 
+// The tab lists its friends by name and avatar only; the page opens with the
+// whole stored record.
 TEST_F(SVURContactViewControllerTest, APersonInTheTabOpensTheDetailPage) {
-  seedFriends({person(1001, "Ivy")});
+  auto ivy = person(1001, "Ivy", "http://img.example/ivy.png");
+  ivy->myselfIntroduce = rt::Json("hello");
+  ivy->sex = rt::Json("1");
+  seedFriends({ivy});
   auto screen = open(3);
   ASSERT_NE(screen, nullptr);
   tapName(*screen, "Ivy");
@@ -292,6 +301,9 @@ TEST_F(SVURContactViewControllerTest, APersonInTheTabOpensTheDetailPage) {
   auto shown = std::dynamic_pointer_cast<SVFriendModel>(opened->model);
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->userName(), "Ivy");
+  EXPECT_EQ(relations::textOf(shown->avatar), "http://img.example/ivy.png");
+  EXPECT_EQ(relations::textOf(shown->myselfIntroduce), "hello");
+  EXPECT_EQ(relations::textOf(shown->sex), "1");
 }
 
 // The stand-in's demo relations reach the tab through a pull to refresh.
