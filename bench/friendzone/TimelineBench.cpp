@@ -163,9 +163,11 @@ void closeTimeline(std::shared_ptr<SVFZMainViewController>& screen) {
   if (!SVCachedModel::SObject()->waitForFileWork(kFileWork)) std::abort();
 }
 
+// Every post there, cells in sight, and the first post's comments read back.
 bool firstScreenShown(SVFZMainViewController& screen, std::size_t rows) {
+  const auto first = screen.contentModelManager().getModelByIndex(0);
   return screen.contentModelManager().getCount() == static_cast<int>(rows) &&
-         !screen.table()->visibleCells().empty();
+         !screen.table()->visibleCells().empty() && first && first->dicModels.size() == kComments;
 }
 
 // The feed cache read as the screen reads it, from the cache's memory or,
@@ -191,7 +193,8 @@ void readCachedFeed(benchmark::State& state, bool fromFile) {
 void BM_TimelineCacheReadOf1000(benchmark::State& state) { readCachedFeed(state, false); }
 BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
 void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) { readCachedFeed(state, true); }
-BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
+// CPU of the whole process: the cache reads its file on a queue of its own.
+BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Opened on a cached feed of texts no measure has seen, held in the cache's
 // memory or read back from its file.
@@ -216,7 +219,10 @@ void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFil
 void BM_TimelineFirstScreenOf1000(benchmark::State& state) { openOnNewFeed(state, "s", false); }
 BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) { openOnNewFeed(state, "k", true); }
-BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 // The same cached feed opened again (left and opened in one session).
 void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
