@@ -7,7 +7,9 @@
 // - the first screen of the timeline screen itself, opened on a cached feed
 //   of 1,000 posts (read from the feed cache, every row measured, the cells
 //   in sight made and filled), on texts no measure has seen (from the
-//   cache's memory and from its file) and on the same feed opened again;
+//   cache's memory and from its file, with the decoded images kept or, as
+//   after a restart of the process, emptied) and on the same feed opened
+//   again;
 // - each further page of 10 posts appended to the open timeline, reloaded
 //   and scrolled to its last row (the older-page road of the screen).
 
@@ -37,6 +39,7 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Window.h"
 
@@ -197,13 +200,15 @@ void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) { readCachedFee
 BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Opened on a cached feed of texts no measure has seen, held in the cache's
-// memory or read back from its file.
-void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFile) {
+// memory or read back from its file; `coldImages` empties the decoded images
+// too, as a restart of the process leaves them.
+void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFile, bool coldImages = false) {
   static int pass = 0;  // on across repetitions and both roads: every pass new
   for (auto _ : state) {
     state.PauseTiming();
     cacheFeed(makePosts(tag + std::to_string(pass++) + "-"));
     if (fromFile) SVCachedModel::SObject()->clearCache();
+    if (coldImages) ui::ImageResources::shared().clear();
     state.ResumeTiming();
     auto screen = openTimeline();
     state.PauseTiming();
@@ -220,6 +225,11 @@ void BM_TimelineFirstScreenOf1000(benchmark::State& state) { openOnNewFeed(state
 BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) { openOnNewFeed(state, "k", true); }
 BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
+void BM_TimelineFirstScreenOf1000FromFileColdImages(benchmark::State& state) { openOnNewFeed(state, "i", true, true); }
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFileColdImages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->MeasureProcessCPUTime();
