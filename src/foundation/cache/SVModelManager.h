@@ -21,7 +21,8 @@
 // Shared instance (SObject); thread-safe. File work of stores and deletes runs
 // on a serial queue of its own, in the order issued; reads run on the caller's
 // thread (valueForKey) or the global queue (valueForKey with a block). Every
-// failure is silent: nothing is read, nothing stored.
+// failure gives nothing read, nothing stored; only the list form's (a
+// damaged list file, a list file not written) are logged.
 
 #include <chrono>
 #include <cstddef>
