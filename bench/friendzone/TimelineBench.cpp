@@ -7,7 +7,9 @@
 // - the first screen of the timeline screen itself, opened on a cached feed
 //   of 1,000 posts (read from the feed cache, every row measured, the cells
 //   in sight made and filled), on texts no measure has seen (from the
-//   cache's memory and from its file) and on the same feed opened again;
+//   cache's memory and from its file, with the decoded images kept or, as
+//   after a restart of the process, emptied) and on the same feed opened
+//   again;
 // - each further page of 10 posts appended to the open timeline, reloaded
 //   and scrolled to its last row (the older-page road of the screen).
 
@@ -37,6 +39,7 @@
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Window.h"
 
@@ -163,9 +166,11 @@ void closeTimeline(std::shared_ptr<SVFZMainViewController>& screen) {
   if (!SVCachedModel::SObject()->waitForFileWork(kFileWork)) std::abort();
 }
 
+// Every post there, cells in sight, and the first post's comments read back.
 bool firstScreenShown(SVFZMainViewController& screen, std::size_t rows) {
+  const auto first = screen.contentModelManager().getModelByIndex(0);
   return screen.contentModelManager().getCount() == static_cast<int>(rows) &&
-         !screen.table()->visibleCells().empty();
+         !screen.table()->visibleCells().empty() && first && first->dicModels.size() == kComments;
 }
 
 // The feed cache read as the screen reads it, from the cache's memory or,
@@ -191,16 +196,19 @@ void readCachedFeed(benchmark::State& state, bool fromFile) {
 void BM_TimelineCacheReadOf1000(benchmark::State& state) { readCachedFeed(state, false); }
 BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
 void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) { readCachedFeed(state, true); }
-BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond);
+// CPU of the whole process: the cache reads its file on a queue of its own.
+BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Opened on a cached feed of texts no measure has seen, held in the cache's
-// memory or read back from its file.
-void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFile) {
+// memory or read back from its file; `coldImages` empties the decoded images
+// too, as a restart of the process leaves them.
+void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFile, bool coldImages = false) {
   static int pass = 0;  // on across repetitions and both roads: every pass new
   for (auto _ : state) {
     state.PauseTiming();
     cacheFeed(makePosts(tag + std::to_string(pass++) + "-"));
     if (fromFile) SVCachedModel::SObject()->clearCache();
+    if (coldImages) ui::ImageResources::shared().clear();
     state.ResumeTiming();
     auto screen = openTimeline();
     state.PauseTiming();
@@ -216,7 +224,15 @@ void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFil
 void BM_TimelineFirstScreenOf1000(benchmark::State& state) { openOnNewFeed(state, "s", false); }
 BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) { openOnNewFeed(state, "k", true); }
-BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
+void BM_TimelineFirstScreenOf1000FromFileColdImages(benchmark::State& state) { openOnNewFeed(state, "i", true, true); }
+BENCHMARK(BM_TimelineFirstScreenOf1000FromFileColdImages)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->MeasureProcessCPUTime();
 
 // The same cached feed opened again (left and opened in one session).
 void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {

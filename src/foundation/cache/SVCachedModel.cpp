@@ -23,6 +23,15 @@ std::shared_ptr<SVModel> SVCachedModel::modelCacheForKey(const std::string& key)
 }
 
 void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key) {
+  storeModel(model, key, std::nullopt);
+}
+
+void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key, ListForm form) {
+  storeModel(model, key, std::move(form));
+}
+
+void SVCachedModel::storeModel(const std::shared_ptr<ModelObject>& model, const std::string& key,
+                               std::optional<ListForm> form) {
   if (key.empty()) return;
   if (!model) {
     deleteForKey(key);
@@ -33,7 +42,7 @@ void SVCachedModel::setModelCache(const std::shared_ptr<ModelObject>& model, con
   // The model stays its caller's, who may change it as soon as this returns
   // (a feed appends its next page, a praise changes a post): its dictionary is
   // taken now, on the caller's thread; only the file write is queued.
-  storeValue(currentBinding(), asModel->toDictionary(), key);
+  storeValue(currentBinding(), asModel->toDictionary(), key, std::move(form));
 }
 
 void SVCachedModel::delCacheForKey(const std::string& key) { SObject()->deleteForKey(key); }

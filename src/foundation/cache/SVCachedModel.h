@@ -30,6 +30,8 @@ class SVCachedModel : public SVModelManager {
   // Stores a model's dictionary under the key; a missing model deletes the key;
   // an object that is no model is not stored.
   void setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key);
+  // The same, the file written in the list form (see SVModelManager).
+  void setModelCache(const std::shared_ptr<ModelObject>& model, const std::string& key, ListForm form);
   // deleteForKey on the shared cache, whatever the receiver.
   void delCacheForKey(const std::string& key);
 
@@ -38,4 +40,7 @@ class SVCachedModel : public SVModelManager {
   // No caller: kept because sign-out may drop one cached entry by its key.
   static void deleteCacheForKey(const std::string& key);
   static void clearCacheAll();
+
+ private:
+  void storeModel(const std::shared_ptr<ModelObject>& model, const std::string& key, std::optional<ListForm> form);
 };

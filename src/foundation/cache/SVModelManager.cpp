@@ -5,12 +5,15 @@
 #include <list>
 #include <unordered_map>
 
+#include "foundation/cache/CachedListFile.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/text/StringOps.h"
@@ -41,7 +44,31 @@ void createCacheFile(const std::filesystem::path& path) {
   db.close();
 }
 
-std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
+// The folder of the list files beside the cache file, and the one of a key.
+std::filesystem::path listFolderOf(const std::filesystem::path& dbPath) { return dbPath.parent_path() / "ModelLists"; }
+std::filesystem::path listFileOf(const std::filesystem::path& dbPath, const std::string& key) {
+  return listFolderOf(dbPath) / (rt::md5Hex(key) + ".list");
+}
+
+// The entry's list file read for showing: null when there is none, and when
+// it is damaged (logged: the entry then reads as nothing, the row is not
+// looked at, having been deleted when the list file was written).
+std::shared_ptr<const CachedList> readListFile(const std::filesystem::path& dbPath, const std::string& key,
+                                               bool* found) {
+  *found = false;
+  if (dbPath.empty()) return nullptr;
+  const auto file = listFileOf(dbPath, key);
+  if (!rt::Files::exists(file)) return nullptr;
+  *found = true;
+  auto list = CachedListFile::read(file);
+  if (!list.ok()) {
+    rt::Log::error("{}; the cache entry {} reads as nothing", list.status().toString(), key);
+    return nullptr;
+  }
+  return std::move(list).value();
+}
+
+std::shared_ptr<const rt::Json> readRow(const std::filesystem::path& path, const std::string& key) {
   if (path.empty()) return nullptr;
   SQLiteConnection db(path);
   // Opening would create a missing file; a missing cache file reads as empty.
@@ -53,6 +80,33 @@ std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, 
   auto value = rt::PropertyList::fromData(*bytes);
   if (!value.ok()) return nullptr;
   return std::make_shared<const rt::Json>(std::move(value).value());
+}
+
+std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
+  bool found = false;
+  auto list = readListFile(path, key, &found);
+  if (!found) return readRow(path, key);
+  if (!list) return nullptr;
+  auto whole = list->whole();
+  if (!whole.ok()) {
+    rt::Log::error("{}; the cache entry {} reads as nothing", whole.status().toString(), key);
+    return nullptr;
+  }
+  return std::make_shared<const rt::Json>(std::move(whole).value());
+}
+
+std::shared_ptr<const CachedList> readListFromFile(const std::filesystem::path& path, const std::string& key) {
+  bool found = false;
+  auto list = readListFile(path, key, &found);
+  if (found) return list;
+  auto row = readRow(path, key);
+  return row ? CachedList::ofValue(std::move(row)) : nullptr;
+}
+
+void removeListFile(const std::filesystem::path& dbPath, const std::string& key) {
+  if (dbPath.empty()) return;
+  const auto file = listFileOf(dbPath, key);
+  if (rt::Files::exists(file)) (void)rt::Files::removeItem(file);
 }
 
 void updateFile(const std::filesystem::path& path, const std::string& sql,
@@ -67,6 +121,23 @@ void writeToFile(const std::filesystem::path& path, const rt::Json& value, const
   if (!xml.ok()) return;  // no property-list form: memory only
   std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
   updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
+  // A list file of the key, from an earlier store in the list form, would be
+  // read first.
+  removeListFile(path, key);
+}
+
+void writeListToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key,
+                     const SVModelManager::ListForm& form) {
+  // The same rule as the XML form: no property-list form, memory only. Without
+  // the user's cache folder nothing is written.
+  if (path.empty() || !rt::Files::isDirectory(path.parent_path()) || !rt::PropertyList::isPropertyList(value)) return;
+  auto status = rt::Files::createDirectories(listFolderOf(path));
+  if (status.ok()) status = CachedListFile::write(listFileOf(path, key), value, form.deferredKeys);
+  if (!status.ok()) {
+    rt::Log::error("cache entry {} not written: {}", key, status.toString());
+    return;
+  }
+  updateFile(path, kDeleteSql, {key});
 }
 
 }  // namespace
@@ -201,6 +272,20 @@ std::shared_ptr<const rt::Json> SVModelManager::sharedValueForKey(const std::str
   return stored;
 }
 
+std::shared_ptr<const CachedList> SVModelManager::sharedListForKey(const std::string& key) {
+  auto binding = currentBinding();
+  if (auto hit = binding->find(key)) return CachedList::ofValue(std::move(hit));
+  std::shared_ptr<const CachedList> list;
+  fileQueue_->sync([&] {
+    if (auto hit = binding->find(key)) {
+      list = CachedList::ofValue(std::move(hit));
+    } else {
+      list = readListFromFile(binding->dbPath, key);
+    }
+  });
+  return list;
+}
+
 void SVModelManager::valueForKey(const std::string& key,
                                  std::function<void(std::optional<rt::Json>)> completed) {
   if (!completed) return;
@@ -225,10 +310,17 @@ void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, const r
   storeValue(binding, rt::Json(value), key);
 }
 
-void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key) {
+void SVModelManager::storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key,
+                                std::optional<ListForm> form) {
   auto shared = std::make_shared<const rt::Json>(std::move(value));
   binding->put(key, shared);
-  enqueue([path = binding->dbPath, value = std::move(shared), key] { writeToFile(path, *value, key); });
+  enqueue([path = binding->dbPath, value = std::move(shared), key, form = std::move(form)] {
+    if (form) {
+      writeListToFile(path, *value, key, *form);
+    } else {
+      writeToFile(path, *value, key);
+    }
+  });
 }
 
 void SVModelManager::setValue(const std::optional<rt::Json>& value, const std::string& key) {
@@ -236,17 +328,28 @@ void SVModelManager::setValue(const std::optional<rt::Json>& value, const std::s
   storeValue(currentBinding(), *value, key);
 }
 
+void SVModelManager::setValue(rt::Json value, const std::string& key, ListForm form) {
+  if (key.empty()) return;
+  storeValue(currentBinding(), std::move(value), key, std::move(form));
+}
+
 void SVModelManager::deleteForKey(const std::string& key) {
   if (key.empty()) return;
   auto binding = currentBinding();
   binding->erase(key);
-  enqueue([path = binding->dbPath, key] { updateFile(path, kDeleteSql, {key}); });
+  enqueue([path = binding->dbPath, key] {
+    updateFile(path, kDeleteSql, {key});
+    removeListFile(path, key);
+  });
 }
 
 void SVModelManager::deleteAllCache() {
   auto binding = currentBinding();
   binding->clear();
-  enqueue([path = binding->dbPath] { updateFile(path, kDeleteAllSql, {}); });
+  enqueue([path = binding->dbPath] {
+    updateFile(path, kDeleteAllSql, {});
+    if (!path.empty() && rt::Files::exists(listFolderOf(path))) (void)rt::Files::removeItem(listFolderOf(path));
+  });
 }
 
 void SVModelManager::clearCache() { currentBinding()->clear(); }

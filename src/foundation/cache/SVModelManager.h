@@ -5,7 +5,13 @@
 // Documents/<uid>.db/cache/__AppModelCache.sqlite (table modelCache, made from
 // the bundled schema "__AppModelDb.sql"; the folder is made by the session store
 // at sign-in). Values go to the file as XML property lists; a value without a
-// property-list form (a JSON null) lives in memory only.
+// property-list form (a JSON null) lives in memory only. A list stored in the
+// list form (setValue with a ListForm) goes instead to a file of its own,
+// ModelLists/<md5 of the key>.list beside the cache file (CachedListFile),
+// whose items are read one by one; its XML row, if any, is deleted. Reads
+// look for the list file first, then the row, so entries of the XML form
+// written before still read. A damaged list file is logged and reads as
+// nothing.
 //
 // The cache follows the user signed in at each call: a call after a user
 // change works on the new user's file and a fresh memory map, and file work
@@ -15,7 +21,8 @@
 // Shared instance (SObject); thread-safe. File work of stores and deletes runs
 // on a serial queue of its own, in the order issued; reads run on the caller's
 // thread (valueForKey) or the global queue (valueForKey with a block). Every
-// failure is silent: nothing is read, nothing stored.
+// failure gives nothing read, nothing stored; only the list form's (a
+// damaged list file, a list file not written) are logged.
 
 #include <chrono>
 #include <cstddef>
@@ -25,7 +32,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "foundation/cache/CachedList.h"
 #include "foundation/helpers/SVShare.h"
 #include "platform/runtime/core/Json.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -34,6 +43,12 @@ class SVModelManager : public SVShare {
  public:
   static constexpr size_t kDefaultMemoryCapacity = 64;
   static constexpr const char* kCacheFileName = "__AppModelCache.sqlite";
+
+  // A list entry stored in the list form: its items one by one, the values
+  // under `deferredKeys` of each item read only when asked for.
+  struct ListForm {
+    std::vector<std::string> deferredKeys;
+  };
 
   static std::shared_ptr<SVModelManager> SObject();
   static void free();
@@ -48,12 +63,18 @@ class SVModelManager : public SVShare {
   // thousand posts is tens of thousands of values): never changed once
   // stored, so it may be read on any thread. Null when there is none.
   std::shared_ptr<const rt::Json> sharedValueForKey(const std::string& key);
+  // The entry as a list to show: from memory or an XML row read whole, from a
+  // list file with each item's values kept apart left in the file until asked
+  // for. Null when there is none or the list file is damaged (logged).
+  std::shared_ptr<const CachedList> sharedListForKey(const std::string& key);
   // A memory hit calls the block at once on this thread; otherwise the file is
   // read on the global queue and the block called there.
   void valueForKey(const std::string& key, std::function<void(std::optional<rt::Json>)> completed);
   // Into memory at once, into the file on the file queue. Nothing when either
   // argument is missing.
   void setValue(const std::optional<rt::Json>& value, const std::string& key);
+  // The same, written to the file in the list form.
+  void setValue(rt::Json value, const std::string& key, ListForm form);
   // Out of memory at once, out of the file later; nothing for an empty key.
   void deleteForKey(const std::string& key);
   // Memory emptied at once, every row deleted later.
@@ -78,7 +99,8 @@ class SVModelManager : public SVShare {
   // Puts the value into the binding's memory and queues its file write.
   void storeValue(const std::shared_ptr<Binding>& binding, const rt::Json& value,
                   const std::string& key);
-  void storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key);
+  void storeValue(const std::shared_ptr<Binding>& binding, rt::Json&& value, const std::string& key,
+                  std::optional<ListForm> form = std::nullopt);
   // Runs `job` on the file queue, counted for waitForFileWork.
   void enqueue(std::function<void()> job);
 

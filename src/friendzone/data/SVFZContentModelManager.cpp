@@ -2,26 +2,50 @@
 
 #include "foundation/cache/SVCachedModel.h"
 #include "friendzone/FriendZoneServices.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/values/JsonValue.h"
+
+namespace {
+
+// Where the feed keeps each post's children in the cache's list form.
+constexpr const char* kChildrenKey = "dicModels";
+
+}  // namespace
 
 void SVFZContentModelManager::load(std::vector<std::shared_ptr<SVFZContentModel>> pending) {
   registerFriendZoneClasses();
   // The stored value itself, shared with the cache: the posts keep their
   // children's stored dictionaries and make each child when it is first
   // asked for, so the first screen pays for the posts, not their children.
-  auto stored = SVCachedModel::SObject()->sharedValueForKey(key_);
+  // From a list file the children are not even read until then.
+  auto list = SVCachedModel::SObject()->sharedListForKey(key_);
   auto models = std::make_shared<SVFZContentModels>();
-  if (stored && stored->is_object() && rt::valueForKey(*stored, "__className") == models->className()) {
-    models->initWithStoredDictionary(stored);
+  if (list && list->head().is_object() && rt::valueForKey(list->head(), "__className") == models->className()) {
+    models->SVModel::initWithDictionary(list->head());
+    auto& posts = models->items();
+    posts.reserve(list->count());
+    for (std::size_t i = 0; i < list->count(); ++i) {
+      if (!list->item(i).is_object()) continue;
+      auto post = SVFZContentModel::createWithStoredDictionary(list->value(), list->item(i));
+      if (auto children = list->deferred(i, kChildrenKey)) {
+        post->dicModels = FriendZoneChildren::fromLoader([children = *children] { return children.readShared(); });
+      }
+      posts.push_back(std::move(post));
+    }
   } else {
     models->init();
   }
+  // What the posts were read from (a list file's index is tens of thousands
+  // of values, unused once the posts are made) is let go off the main thread.
+  if (list) rt::globalQueue()->async([list = std::move(list)]() mutable { list.reset(); });
   // The previous list goes after the new one is in place.
   std::swap(models_, models);
   bgTaskArray_ = std::move(pending);
 }
 
-void SVFZContentModelManager::save() const { SVCachedModel::SObject()->setModelCache(models_, key_); }
+void SVFZContentModelManager::save() const {
+  SVCachedModel::SObject()->setModelCache(models_, key_, SVModelManager::ListForm{{kChildrenKey}});
+}
 
 int SVFZContentModelManager::getCount() const {
   return static_cast<int>(models_->count() + bgTaskArray_.size()) - hidenCount_;

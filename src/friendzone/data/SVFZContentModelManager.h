@@ -9,7 +9,11 @@
 // Main thread only; save() hands the list to the model cache, which takes its
 // dictionary at once and writes the file off the main thread. A cache entry of another class reads as an empty list.
 // load() shares the cache's stored value with the posts, which make each
-// child's model when it is first asked for (see FriendZoneChildren).
+// child's model when it is first asked for (see FriendZoneChildren). save()
+// writes the cache's list form, each post's children kept apart, so that
+// after a restart load() reads the posts and leaves the children in the file
+// until a post's are asked for; a feed stored in the XML form before still
+// reads.
 
 #include <memory>
 #include <string>

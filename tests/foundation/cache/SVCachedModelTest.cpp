@@ -122,6 +122,15 @@ TEST_F(SVCachedModelTest, TheLastOfPutsAndDeletesIssuedTogetherWins) {
       {"two puts", [](SVCachedModel& c) { c.setModelCache(user("a"), "k"); c.setModelCache(user("b"), "k"); }, "b"},
       {"put then delete all",
        [](SVCachedModel& c) { c.setModelCache(user("put"), "k"); c.deleteAllCache(); }, std::nullopt},
+      // The same between the XML form and the list form of one key.
+      {"list put then delete", [](SVCachedModel& c) { c.setModelCache(user("put"), "k", {}); c.deleteForKey("k"); },
+       std::nullopt},
+      {"list put then put", [](SVCachedModel& c) { c.setModelCache(user("a"), "k", {}); c.setModelCache(user("b"), "k"); },
+       "b"},
+      {"put then list put", [](SVCachedModel& c) { c.setModelCache(user("a"), "k"); c.setModelCache(user("b"), "k", {}); },
+       "b"},
+      {"list put then delete all",
+       [](SVCachedModel& c) { c.setModelCache(user("put"), "k", {}); c.deleteAllCache(); }, std::nullopt},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);

@@ -9,6 +9,9 @@
 
 #include "foundation/cache/SVCachedModel.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
 #include "tests/foundation/StoreTestSupport.h"
 
 namespace {
@@ -111,6 +114,27 @@ TEST(SVFZContentModelManagerCacheTest, AFeedComesBackWholeFromMemoryAndFromTheFi
     ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
     EXPECT_EQ(cache->valueForKey("SVFZMainViewController_1001"), storedForm) << "written back as it was stored";
   }
+
+  // One post's children damaged in the file: that post shows none (logged),
+  // the others theirs.
+  const auto file = rt::Home::shared().documents() / "1001.db" / "cache" / "ModelLists" /
+                    (rt::md5Hex("SVFZMainViewController_1001") + ".list");
+  std::string bytes = *rt::Files::readAll(file);
+  bytes[bytes.size() - 2] ^= 0x01;  // inside the last post's children
+  ASSERT_TRUE(rt::Files::writeAtomically(file, bytes).ok());
+  cache->clearCache();
+  std::string lines;
+  rt::Log::setObserver([&](rt::Log::Level level, const std::string& line) {
+    if (level == rt::Log::Level::Error) lines += line;
+  });
+  SVFZContentModelManager damaged("SVFZMainViewController_1001");
+  damaged.load();
+  ASSERT_EQ(damaged.getCount(), 3);
+  EXPECT_EQ(damaged.getModelByID("P1")->dicModels.size(), 2u);
+  EXPECT_TRUE(lines.empty()) << "read only when asked for";
+  EXPECT_EQ(damaged.getModelByID("P3")->dicModels.size(), 0u);
+  rt::Log::setObserver(nullptr);
+  EXPECT_NE(lines.find("fails its checksum"), std::string::npos) << lines;
 
   // An entry of another class under the key reads as an empty list.
   cache->setValue(rt::Json{{"__className", "SVModels"}, {"items", rt::Json::array()}}, "SVFZMainViewController_1001");

@@ -6,6 +6,7 @@
 // child left unmade on both sides would become two models, one per side.
 FriendZoneChildren::FriendZoneChildren(const FriendZoneChildren& other) {
   std::lock_guard lock(other.mutex_);
+  other.loadLocked();
   other.makeAllLocked();
   entries_ = other.entries_;
 }
@@ -18,11 +19,14 @@ FriendZoneChildren::FriendZoneChildren(FriendZoneChildren&& other) noexcept {
 FriendZoneChildren& FriendZoneChildren::operator=(const FriendZoneChildren& other) {
   if (&other == this) return *this;
   std::scoped_lock lock(mutex_, other.mutex_);
+  other.loadLocked();
   other.makeAllLocked();
   entries_ = other.entries_;
   unmade_.clear();
   unmadeCount_ = 0;
   stored_.reset();
+  loader_ = nullptr;
+  unloaded_.store(false, std::memory_order_release);
   return *this;
 }
 
@@ -38,8 +42,37 @@ void FriendZoneChildren::takeLocked(FriendZoneChildren& other) noexcept {
   unmade_ = std::move(other.unmade_);
   unmadeCount_ = std::exchange(other.unmadeCount_, 0);
   stored_ = std::move(other.stored_);
+  loader_ = std::exchange(other.loader_, nullptr);
+  unloaded_.store(other.unloaded_.exchange(false), std::memory_order_release);
   other.entries_.clear();
   other.unmade_.clear();
+}
+
+FriendZoneChildren FriendZoneChildren::fromLoader(std::function<std::shared_ptr<const rt::Json>()> load) {
+  FriendZoneChildren children;
+  if (!load) return children;
+  children.loader_ = std::move(load);
+  children.unloaded_.store(true, std::memory_order_release);
+  return children;
+}
+
+void FriendZoneChildren::ensureLoaded() const {
+  if (!unloaded_.load(std::memory_order_acquire)) return;
+  std::lock_guard lock(mutex_);
+  loadLocked();
+}
+
+void FriendZoneChildren::loadLocked() const {
+  if (!loader_) return;
+  const auto load = std::exchange(loader_, nullptr);
+  if (auto stored = load(); stored && stored->is_object()) {
+    FriendZoneChildren loaded = fromStoredDictionary(stored, *stored);
+    entries_ = std::move(loaded.entries_);
+    unmade_ = std::move(loaded.unmade_);
+    unmadeCount_ = loaded.unmadeCount_;
+    stored_ = std::move(loaded.stored_);
+  }
+  unloaded_.store(false, std::memory_order_release);
 }
 
 FriendZoneChildren FriendZoneChildren::fromDictionary(const rt::Json& dict) {
@@ -76,6 +109,7 @@ FriendZoneChildren FriendZoneChildren::fromStoredDictionary(const std::shared_pt
 
 rt::Json FriendZoneChildren::toDictionary() const {
   std::lock_guard lock(mutex_);
+  loadLocked();
   rt::Json dict = rt::Json::object();
   auto& object = dict.get_ref<rt::Json::object_t&>();
   object.reserve(entries_.size());
@@ -134,6 +168,7 @@ void FriendZoneChildren::putAll(const FriendZoneChildren& other) {
 void FriendZoneChildren::append(std::string id, Child child) {
   if (!child) return;
   std::lock_guard lock(mutex_);
+  loadLocked();
   entries_.emplace_back(std::move(id), std::move(child));
   if (!unmade_.empty()) unmade_.push_back(nullptr);
 }
@@ -151,6 +186,8 @@ bool FriendZoneChildren::erase(std::string_view id) {
 
 void FriendZoneChildren::clear() {
   std::lock_guard lock(mutex_);
+  loader_ = nullptr;
+  unloaded_.store(false, std::memory_order_release);
   entries_.clear();
   unmade_.clear();
   unmadeCount_ = 0;
@@ -159,6 +196,7 @@ void FriendZoneChildren::clear() {
 
 std::vector<FriendZoneChildren::Entry>::const_iterator FriendZoneChildren::begin() const {
   std::lock_guard lock(mutex_);
+  loadLocked();
   makeAllLocked();
   return entries_.begin();
 }
@@ -168,6 +206,7 @@ void FriendZoneChildren::makeAllLocked() const {
 }
 
 std::size_t FriendZoneChildren::indexOf(std::string_view id) const {
+  ensureLoaded();
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     if (entries_[i].first == id) return i;
   }

@@ -14,6 +14,9 @@
 // `contains` and the dictionary form make no model; the dictionary form of a
 // child not made yet is what its model would write, key for key. A copy makes
 // every child first, so that source and copy hold the same models.
+// Children kept apart in a list file of the cache (fromLoader) are not even
+// read until a reader asks anything of them (`size` included); the loader
+// then gives their stored dictionary, and they go on as above.
 // A child read any other way is made at once. `find` hands out the child
 // itself, shared; a reader that changes what it gets asks for `copyOf`.
 //
@@ -23,7 +26,9 @@
 // also how the model cache's file queue writes the dictionary form of a post
 // the main thread reads. Reports no errors.
 
+#include <atomic>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,11 +59,17 @@ class FriendZoneChildren {
   // lies inside `stored`, a value that is never changed (the cache's).
   static FriendZoneChildren fromStoredDictionary(const std::shared_ptr<const rt::Json>& stored,
                                                  const rt::Json& dict);
+  // The children in the object `load` gives the first time anything is asked
+  // of them; none when it gives null (a loader that fails says why).
+  static FriendZoneChildren fromLoader(std::function<std::shared_ptr<const rt::Json>()> load);
   // The object of id to each child's dictionary, in order.
   rt::Json toDictionary() const;
 
-  std::size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
+  std::size_t size() const {
+    ensureLoaded();
+    return entries_.size();
+  }
+  bool empty() const { return size() == 0; }
   bool contains(std::string_view id) const { return indexOf(id) != kNone; }
   // The child under `id`, shared with the post; nullptr when there is none.
   Child find(std::string_view id) const;
@@ -87,6 +98,9 @@ class FriendZoneChildren {
 
  private:
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  // The loader run, when it has not run yet; loadLocked with mutex_ held.
+  void ensureLoaded() const;
+  void loadLocked() const;
   std::size_t indexOf(std::string_view id) const;
   // The model of entry `at`, made from its stored dictionary when not yet;
   // the caller holds mutex_.
@@ -106,5 +120,7 @@ class FriendZoneChildren {
   mutable std::vector<const rt::Json*> unmade_;
   mutable std::size_t unmadeCount_ = 0;
   mutable std::shared_ptr<const rt::Json> stored_;  // keeps unmade_'s dictionaries alive
-  mutable std::mutex mutex_;                // guards the making of a child: entries_' models and unmade_
+  mutable std::function<std::shared_ptr<const rt::Json>()> loader_;  // until it has run
+  mutable std::atomic<bool> unloaded_{false};  // whether loader_ is still to run
+  mutable std::mutex mutex_;  // guards the making of a child (entries_' models, unmade_) and the loading
 };

@@ -207,8 +207,13 @@ void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel*
             case FZKey::praiseIDs: display->praiseIDs = fzTexts(value); break;
             case FZKey::commentIDs: display->commentIDs = fzTexts(value); break;
             case FZKey::dicModels:
-              display->dicModels = stored ? FriendZoneChildren::fromStoredDictionary(*stored, value)
-                                          : FriendZoneChildren::fromDictionary(value);
+              // From a stored value not even the children's ids are read
+              // until a reader asks for them.
+              display->dicModels =
+                  stored ? FriendZoneChildren::fromLoader([children = std::shared_ptr<const rt::Json>(*stored, &value)] {
+                    return children;
+                  })
+                         : FriendZoneChildren::fromDictionary(value);
               break;
             default: break;
           }
@@ -340,21 +345,4 @@ rt::Json SVFZContentModel::toDictionary() const {
   fzfields::append(dict, "commentIDs", commentIDs);
   fzfields::append(dict, "dicModels", dicModels.toDictionary());
   return dict;
-}
-
-void SVFZContentModels::initWithStoredDictionary(const std::shared_ptr<const rt::Json>& stored) {
-  if (!stored || !stored->is_object()) {
-    initWithDictionary(stored ? *stored : rt::Json::object());
-    return;
-  }
-  // SVModels' reading of the list, each post made with its children unmade.
-  SVModel::initWithDictionary(*stored);
-  auto& posts = items();
-  posts.clear();
-  auto found = stored->find("items");
-  if (found == stored->end() || !found->is_array()) return;
-  posts.reserve(found->size());
-  for (const auto& element : *found) {
-    if (element.is_object()) posts.push_back(SVFZContentModel::createWithStoredDictionary(stored, element));
-  }
 }

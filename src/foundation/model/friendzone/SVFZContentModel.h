@@ -154,9 +154,6 @@ class SVFZContentModel : public SVFZMsgModel {
 class SVFZContentModels : public SVModels {
  public:
   std::string className() const override { return "SVFZContentModels"; }
-  // initWithDictionary of the model cache's stored value, each post read with
-  // createWithStoredDictionary.
-  void initWithStoredDictionary(const std::shared_ptr<const rt::Json>& stored);
   std::shared_ptr<ModelObject> addValueWithDictionary(const rt::Json& dict) override {
     return appendElement<SVFZContentModel>(dict);
   }

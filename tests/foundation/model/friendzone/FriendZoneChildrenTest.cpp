@@ -147,4 +147,38 @@ TEST(FriendZoneChildrenTest, TheDictionaryFormIsWrittenWhileAnotherThreadMakesTh
   EXPECT_EQ(written, expected);
 }
 
+// Children kept in the cache's list file are read the first time anything is
+// asked of them, once, whoever asks; a loader that gives nothing (a damaged
+// file) leaves a post without children that takes new ones.
+TEST(FriendZoneChildrenTest, ChildrenFromALoaderAreReadOnceWhenFirstAskedFor) {
+  const auto stored = storedPost();
+  int loads = 0;
+  auto children = FriendZoneChildren::fromLoader([&] {
+    ++loads;
+    return std::shared_ptr<const rt::Json>(stored, &stored->at("dicModels"));
+  });
+  EXPECT_EQ(loads, 0);
+  FriendZoneChildren moved(std::move(children));
+  EXPECT_EQ(loads, 0) << "a move reads nothing";
+  EXPECT_EQ(moved.size(), 3u);
+  EXPECT_TRUE(moved.contains("r1"));
+  EXPECT_EQ(moved.find("c1")->account, "王芳");
+  const FriendZoneChildren copy(moved);
+  EXPECT_EQ(copy.find("c1"), moved.find("c1"));
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(moved.toDictionary(), FriendZoneChildren::fromDictionary(stored->at("dicModels")).toDictionary());
+
+  for (const bool appendFirst : {false, true}) {
+    SCOPED_TRACE(appendFirst ? "appended to before reading" : "read first");
+    auto loaded = FriendZoneChildren::fromLoader([&] { return std::shared_ptr<const rt::Json>(stored, &stored->at("dicModels")); });
+    if (appendFirst) loaded.append("c2", SVFZContentModel::createWithDictionary({{"content", "new"}}));
+    EXPECT_EQ(idsOf(loaded).back(), appendFirst ? "c2" : "P0") << "the stored children come first";
+  }
+
+  auto failed = FriendZoneChildren::fromLoader([] { return std::shared_ptr<const rt::Json>(); });
+  EXPECT_TRUE(failed.empty());
+  failed.put("c9", rt::Json{{"messageID", "c9"}});
+  EXPECT_EQ(idsOf(failed), (std::vector<std::string>{"c9"}));
+}
+
 }  // namespace

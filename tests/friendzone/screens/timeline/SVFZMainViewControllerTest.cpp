@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "common/navigation/PostDetailInputs.h"
+#include "foundation/cache/SVCachedModel.h"
+#include "foundation/sqlite/SQLiteConnection.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/data/SVFZContentModelManager.h"
 #include "friendzone/manager/FriendZoneManager.h"
 #include "friendzone/screens/FriendZoneScreens.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/events/NotificationCenter.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/modal/AlertView.h"
@@ -100,6 +106,65 @@ TEST_F(TimelineTest, ShowsTheNewestPageThenOlderPagesUntilNoneAndKeepsTheFeedFor
   auto again = std::dynamic_pointer_cast<SVFZMainViewController>(ui::makeScreen(TimelineInputs::kScreen));
   show(again);
   EXPECT_GE(again->contentModelManager().getCount(), 10) << "the cached feed shows before any reply";
+  server->faults().clear();
+}
+
+// After a restart the feed comes from the cache's file, in the XML form a
+// phone kept from before or the list form the timeline writes now, with each
+// post's comments; a damaged list file is logged and the timeline opens as
+// with no cache. The newest page fails throughout, so only the cache shows.
+TEST_F(TimelineTest, AfterARestartTheFeedShowsFromEitherFormOfTheCacheFile) {
+  const std::string key = "SVFZMainViewController_" + std::to_string(me());
+  auto cache = SVCachedModel::SObject();
+  auto feed = std::make_shared<SVFZContentModels>();
+  feed->init();
+  for (const char* id : {"P2", "P1"}) {
+    auto post = SVFZContentModel::createWithDictionary(
+        {{"messageID", id}, {"type", 1}, {"userID", kFriend}, {"seq", std::string(id).substr(1)}, {"content", std::string("帖子 ") + id},
+         {"commentCount", 1}, {"commentIDs", rt::Json::array({std::string(id) + "c"})}});
+    post->dicModels.put(std::string(id) + "c", rt::Json{{"messageID", std::string(id) + "c"}, {"type", 2},
+                                                        {"userID", kFriend}, {"content", "评论 " + std::string(id)}});
+    feed->addObject(post);
+  }
+  {
+    SQLiteConnection db(cache->dbPath());
+    ASSERT_TRUE(db.open());
+    const std::string xml = *rt::PropertyList::toXml(feed->toDictionary());
+    ASSERT_TRUE(db.executeUpdate("INSERT OR REPLACE INTO modelCache ('key','value') VALUES (?,?)",
+                                 {key, rt::Json::binary(std::vector<std::uint8_t>(xml.begin(), xml.end()))}));
+  }
+  server->faults().inject(backend::HttpFault::Status500, "/friendscircle/getnewmsg");
+  const auto listFile = cache->dbPath().parent_path() / "ModelLists" / (rt::md5Hex(key) + ".list");
+
+  for (const char* form : {"the XML form", "the list form"}) {
+    SCOPED_TRACE(form);
+    cache->clearCache();  // what a restart leaves: the file only
+    auto timeline = open(2);
+    ASSERT_TRUE(timeline);
+    const auto first = timeline->contentModelManager().getModelByIndex(0);
+    EXPECT_EQ(first->content, "帖子 P2");
+    ASSERT_TRUE(first->dicModels.find("P2c"));
+    EXPECT_EQ(first->dicModels.find("P2c")->content, "评论 P2");
+    ASSERT_TRUE(cellAt(*timeline, 1));
+    navigation->popToRootViewControllerAnimated(false);
+    timeline.reset();
+    rt::RunLoop::main().drain();
+    ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
+    EXPECT_TRUE(rt::Files::exists(listFile)) << "written in the list form as the timeline goes";
+  }
+
+  std::string lines;
+  rt::Log::setObserver([&](rt::Log::Level level, const std::string& line) {
+    if (level == rt::Log::Level::Error) lines += line + "\n";
+  });
+  const std::string whole = *rt::Files::readAll(listFile);
+  ASSERT_TRUE(rt::Files::writeAtomically(listFile, whole.substr(0, whole.size() / 2)).ok());
+  cache->clearCache();
+  auto timeline = open(0);
+  rt::Log::setObserver(nullptr);
+  ASSERT_TRUE(timeline);
+  EXPECT_NE(lines.find("is truncated"), std::string::npos) << lines;
+  EXPECT_FALSE(timeline->isEmpty()) << "as with no cache: the empty picture waits for an empty page";
   server->faults().clear();
 }
 

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "foundation/FoundationRegistry.h"
+#include "foundation/cache/CachedListFile.h"
+#include "foundation/cache/SVCachedModel.h"
+#include "foundation/sqlite/SQLiteConnection.h"
+#include "platform/runtime/app/Home.h"
+#include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/log/Log.h"
+#include "platform/runtime/storage/Files.h"
+#include "platform/runtime/storage/PropertyList.h"
+#include "tests/foundation/StoreTestSupport.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr const char* kKey = "SVFZMainViewController_1001";
+
+fs::path cacheFolder() { return rt::Home::shared().documents() / "1001.db" / "cache"; }
+fs::path cacheFile() { return cacheFolder() / "__AppModelCache.sqlite"; }
+fs::path listFile(const std::string& key) { return cacheFolder() / "ModelLists" / (rt::md5Hex(key) + ".list"); }
+
+// A list of three posts, each with children of its own, one item that is no
+// dictionary, and list keys before and after "items".
+rt::Json feed() {
+  rt::Json items = rt::Json::array();
+  for (int i = 0; i < 3; ++i) {
+    const std::string id = "P" + std::to_string(i);
+    rt::Json children = rt::Json::object();
+    children[id + "c"] = {{"messageID", id + "c"}, {"content", "评论 " + id}, {"time", 1700000000000LL + i}};
+    children[id + "r"] = {{"messageID", id + "r"}, {"type", 3}, {"size", 2.5}};
+    items.push_back({{"messageID", id}, {"dicModels", children}, {"commentIDs", rt::Json::array({id + "c"})},
+                     {"State", 0}, {"resource", {{"type", 1}, {"urlList", rt::Json::array()}}}});
+  }
+  items.push_back("not a post");
+  return {{"__className", "SVFZContentModels"}, {"items", items}, {"next", "0"}};
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The row as the client wrote every entry before the list form: the XML
+// property list of the dictionary in modelCache.
+void writeXmlRow(const std::string& key, const rt::Json& value) {
+  SQLiteConnection db(cacheFile());
+  ASSERT_TRUE(db.open());
+  ASSERT_TRUE(db.executeUpdate("INSERT OR REPLACE INTO modelCache ('key','value') VALUES (?,?)",
+                               {key, rt::Json::binary(bytesOf(*rt::PropertyList::toXml(value)))}));
+}
+
+int rowsFor(const std::string& key) {
+  SQLiteConnection db(cacheFile());
+  if (!db.open()) return -1;
+  auto rows = db.executeQuery("select count(*) as n from modelCache where key=?", {key});
+  return rows && rows->next() ? rows->intForColumn("n") : -1;
+}
+
+class ModelCacheListFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registerFoundationClasses();
+    fs::create_directories(cacheFolder());
+    store_test::signIn("1001");
+    ASSERT_EQ(cache_->dbPath(), cacheFile());  // the file made, as at the first use
+    rt::Log::setConsole(false);
+    rt::Log::setObserver([this](rt::Log::Level level, const std::string& line) {
+      std::lock_guard<std::mutex> guard(mutex_);
+      if (level == rt::Log::Level::Error) errors_.push_back(line);
+    });
+  }
+  void TearDown() override { rt::Log::setObserver(nullptr); }
+  void settle() { ASSERT_TRUE(cache_->waitForFileWork(5000ms)); }
+  void storeList(const rt::Json& value, const std::string& key = kKey) {
+    cache_->setValue(value, key, SVModelManager::ListForm{{"dicModels"}});
+    settle();
+  }
+  std::vector<std::string> errors() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    return errors_;
+  }
+
+  std::shared_ptr<SVCachedModel> cache_ = SVCachedModel::SObject();
+  std::mutex mutex_;
+  std::vector<std::string> errors_;
+};
+
+// Written to a file of its own, owner-only, the row of the key gone; read
+// back whole by every reader, and item by item with the children left in the
+// file until asked for.
+TEST_F(ModelCacheListFormTest, AListComesBackWholeAndItemByItemFromItsFile) {
+  writeXmlRow(kKey, rt::Json{{"__className", "SVFZContentModels"}, {"items", rt::Json::array()}});
+  storeList(feed());
+  ASSERT_TRUE(fs::exists(listFile(kKey)));
+  EXPECT_EQ(fs::status(listFile(kKey)).permissions() & fs::perms::all, rt::Files::kFileMode);
+  EXPECT_EQ(fs::status(listFile(kKey).parent_path()).permissions() & fs::perms::all, rt::Files::kFolderMode);
+  EXPECT_EQ(rowsFor(kKey), 0) << "the older XML row goes";
+
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), feed());
+
+  const auto list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 4u);
+  EXPECT_EQ(list->head().at("next"), "0");
+  EXPECT_EQ(list->item(1).at("messageID"), "P1");
+  EXPECT_TRUE(list->item(1).at("dicModels").is_null()) << "kept apart";
+  EXPECT_EQ(list->item(1).at("commentIDs"), feed()["items"][1]["commentIDs"]);
+  EXPECT_EQ(list->item(3), "not a post");
+  EXPECT_FALSE(list->deferred(3, "dicModels"));
+  EXPECT_FALSE(list->deferred(1, "commentIDs"));
+  const auto children = list->deferred(2, "dicModels");
+  ASSERT_TRUE(children);
+  EXPECT_EQ(*children->read(), feed()["items"][2]["dicModels"]);
+
+  // A newer file under the name does not change what an open list reads.
+  storeList(rt::Json{{"__className", "SVFZContentModels"}, {"items", rt::Json::array()}});
+  EXPECT_EQ(*children->read(), feed()["items"][2]["dicModels"]);
+  EXPECT_TRUE(errors().empty());
+}
+
+// A phone that kept its feed in the XML form before: read as before, then
+// replaced by the list form on the next store; deletes reach both forms.
+TEST_F(ModelCacheListFormTest, AnEntryOfTheXmlFormStillReadsAndDeletesReachBothForms) {
+  writeXmlRow(kKey, feed());
+  writeXmlRow("other", rt::Json{{"name", "kept"}});
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), feed());
+  const auto list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 4u);
+  EXPECT_EQ(list->item(0).at("dicModels"), feed()["items"][0]["dicModels"]) << "read whole: nothing kept apart";
+  EXPECT_FALSE(list->deferred(0, "dicModels"));
+
+  storeList(feed());
+  EXPECT_EQ(rowsFor(kKey), 0);
+  // A plain store of the key afterwards replaces the list file.
+  cache_->setValue(rt::Json{{"plain", true}}, kKey);
+  settle();
+  EXPECT_FALSE(fs::exists(listFile(kKey)));
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), (rt::Json{{"plain", true}}));
+
+  storeList(feed());
+  cache_->deleteForKey(kKey);
+  settle();
+  EXPECT_FALSE(fs::exists(listFile(kKey)));
+  EXPECT_EQ(cache_->sharedListForKey(kKey), nullptr);
+
+  storeList(feed(), "second");
+  SVCachedModel::clearCacheAll();
+  settle();
+  EXPECT_FALSE(fs::exists(cacheFolder() / "ModelLists"));
+  EXPECT_EQ(cache_->valueForKey("other"), std::nullopt);
+}
+
+// As with the XML form, a value without a property-list form stays in
+// memory, and without the user's cache folder nothing reaches a file.
+TEST_F(ModelCacheListFormTest, WhatTheXmlFormRefusesTheListFormRefusesToo) {
+  rt::Json withNull = feed();
+  withNull["items"][0]["dicModels"]["P0c"]["content"] = nullptr;
+  storeList(withNull);
+  EXPECT_EQ(cache_->valueForKey(kKey), withNull) << "in memory";
+  EXPECT_FALSE(fs::exists(listFile(kKey)));
+
+  store_test::signIn("2002");  // no cache folder made for this one
+  storeList(feed());
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), std::nullopt);
+  EXPECT_FALSE(fs::exists(rt::Home::shared().documents() / "2002.db"));
+}
+
+// A list file cut short or changed: a log line that names the file and what
+// is wrong, the entry reads as nothing, every other entry still reads. A
+// damaged value kept apart fails alone, when it is read.
+TEST_F(ModelCacheListFormTest, ADamagedListFileIsLoggedAndReadsAsNothing) {
+  storeList(feed());
+  const std::string good = *rt::Files::readAll(listFile(kKey));
+  std::size_t indexEnd = 32;  // the header, then the index's length at 8
+  for (int i = 0; i < 8; ++i) indexEnd += static_cast<std::size_t>(static_cast<unsigned char>(good[8 + i])) << (8 * i);
+  struct Case {
+    const char* name;
+    std::function<std::string(std::string)> damage;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"empty", [](std::string) { return std::string(); }, "shorter than its header"},
+      {"cut in the header", [](std::string b) { return b.substr(0, 20); }, "shorter than its header"},
+      {"cut in the index", [&](std::string b) { return b.substr(0, indexEnd - 5); }, "is truncated or damaged"},
+      {"cut in the children", [](std::string b) { return b.substr(0, b.size() - 7); }, "is truncated or damaged"},
+      {"a byte of the index changed", [](std::string b) { b[40] ^= 0x20; return b; }, "index checksum differs"},
+      {"another form", [](std::string b) { b[0] = '<'; return b; }, "is no list file"},
+      {"a later version", [](std::string b) { b[4] = 2; return b; }, "of version 2"},
+  };
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.name);
+    storeList(rt::Json{{"name", "kept"}}, "other");
+    ASSERT_TRUE(rt::Files::writeAtomically(listFile(kKey), test.damage(good)).ok());
+    cache_->clearCache();
+    {
+      std::lock_guard<std::mutex> guard(mutex_);
+      errors_.clear();
+    }
+    EXPECT_EQ(cache_->sharedListForKey(kKey), nullptr);
+    EXPECT_EQ(cache_->valueForKey(kKey), std::nullopt);
+    const auto lines = errors();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find(listFile(kKey).filename().string()), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find(test.logged), std::string::npos) << lines[0];
+    EXPECT_EQ(cache_->valueForKey("other"), (rt::Json{{"name", "kept"}})) << "nothing else lost";
+  }
+
+  // One post's children changed in the file: the list reads, those children
+  // fail with their own error, the others read.
+  std::string changed = good;
+  changed[changed.size() - 3] ^= 0x01;
+  ASSERT_TRUE(rt::Files::writeAtomically(listFile(kKey), changed).ok());
+  const auto list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  const auto last = list->deferred(2, "dicModels")->read();
+  ASSERT_FALSE(last.ok());
+  EXPECT_NE(last.status().toString().find("fails its checksum"), std::string::npos) << last.status().toString();
+  EXPECT_EQ(list->deferred(2, "dicModels")->readShared(), nullptr);
+  EXPECT_EQ(*list->deferred(0, "dicModels")->read(), feed()["items"][0]["dicModels"]);
+  EXPECT_EQ(list->whole().ok(), false);
+}
+
+}  // namespace
