@@ -14,7 +14,16 @@
 //               login screen gone and the queue idle; then the resident memory
 //               (VmRSS) and its peak (VmHWM).
 //
-//   kelpa_startup_bench [--runs N]      (N at least 5; 7 by default)
+//   window      with --window, instead of the two above: a script on a new
+//               phone (the run command runs each script on a new one) from
+//               fork to the answer of "help" after "idle", the welcome pages
+//               up, in the terminal and in a desktop window on the display
+//               the bench is given (xvfb-run), the two alternately.
+//
+//   kelpa_startup_bench [--runs N] [--program PATH]... [--window]
+//       N at least 5 (7 by default); PATH another build of kelpa_run to
+//       measure, e.g. a copy kept from before a change; several take turns
+//       run by run, each with figures of its own
 //
 // kelpa_run and the resources are found from the build tree this program was
 // built in.
@@ -165,9 +174,10 @@ struct Sample {
   double peakMb = 0;
   int libraries = 0;           // shared objects mapped
   bool webEngineMapped = false;  // WPE WebKit among them
+  bool sdlMapped = false;        // SDL2 among them
 };
 
-// The shared objects the process has mapped, and whether WPE WebKit is one.
+// The shared objects the process has mapped, and whether WPE WebKit and SDL2 are among them.
 void countLibraries(pid_t pid, Sample& sample) {
   std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
   std::vector<std::string> seen;
@@ -177,6 +187,7 @@ void countLibraries(pid_t pid, Sample& sample) {
     const std::string path = line.substr(slash);
     if (std::find(seen.begin(), seen.end(), path) == seen.end()) seen.push_back(path);
     if (path.find("libWPEWebKit") != std::string::npos) sample.webEngineMapped = true;
+    if (path.find("libSDL2") != std::string::npos) sample.sdlMapped = true;
   }
   sample.libraries = static_cast<int>(seen.size());
 }
@@ -202,7 +213,8 @@ void report(const std::string& what, const std::vector<Sample>& samples) {
             << "  RSS         " << range(rss, "%.1f") << " MB\n"
             << "  peak RSS    " << range(peak, "%.1f") << " MB\n"
             << "  libraries   " << samples.front().libraries << " mapped; WPE WebKit "
-            << (samples.front().webEngineMapped ? "among them" : "not loaded") << "\n";
+            << (samples.front().webEngineMapped ? "among them" : "not loaded") << ", SDL2 "
+            << (samples.front().sdlMapped ? "among them" : "not loaded") << "\n";
 }
 
 Sample measure(Child& client) {
@@ -219,15 +231,26 @@ Sample measure(Child& client) {
 
 int main(int argc, char** argv) {
   int runs = 7;
+  std::vector<std::string> programs;
+  bool window = false;
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--runs" && i + 1 < argc) {
       runs = std::atoi(argv[++i]);
+    } else if (std::string(argv[i]) == "--program" && i + 1 < argc) {
+      programs.push_back(argv[++i]);
+    } else if (std::string(argv[i]) == "--window") {
+      window = true;
     } else {
-      std::cerr << "usage: kelpa_startup_bench [--runs N]\n";
+      std::cerr << "usage: kelpa_startup_bench [--runs N] [--program PATH]... [--window]\n";
       return 2;
     }
   }
   if (runs < 5) Child::fail("--runs takes at least 5");
+  if (programs.empty()) programs.push_back(KELPA_RUN_PROGRAM);
+  // Each program's figures, under its name when there are several.
+  auto named = [&programs](const std::string& what, std::size_t p) {
+    return programs.size() == 1 ? what : what + " [" + programs[p] + "]";
+  };
 
   const char* temporary = std::getenv("TMPDIR");
   std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/kelpa-startup-bench-XXXXXX";
@@ -235,16 +258,17 @@ int main(int argc, char** argv) {
   const fs::path root = pattern;
 
   // What every process of the run program gets: the tree's resources, no
-  // display (the terminal drives it), no sound device, phones under root.
+  // display unless in a window (the terminal drives it), no sound device,
+  // phones under root.
   std::map<std::string, std::string> environment = {
       {"KELPA_RESOURCES", std::string(KELPA_BUILD_RESOURCES) + ":" + KELPA_SOURCE_RESOURCES},
       {"SDL_AUDIODRIVER", "none"},
-      {"DISPLAY", ""},
-      {"WAYLAND_DISPLAY", ""},
       {"KELPA_DATA_HOME", (root / "phones").string()}};
+  if (!window) environment["DISPLAY"] = environment["WAYLAND_DISPLAY"] = "";
+  if (window && !std::getenv("DISPLAY")) Child::fail("--window needs a display (DISPLAY; xvfb-run gives one)");
 
   fs::create_directories(root / "stand-in");
-  Child standIn({KELPA_RUN_PROGRAM, "--stand-in", "--work-dir", (root / "stand-in").string()}, environment);
+  Child standIn({programs.front(), "--stand-in", "--work-dir", (root / "stand-in").string()}, environment);
   std::map<std::string, std::string> passwords;
   std::string hosts;
   for (;;) {
@@ -260,11 +284,43 @@ int main(int argc, char** argv) {
   }
   if (!passwords.count("parent")) Child::fail("the stand-in's school has no parent account");
 
-  const std::vector<std::string> client = {KELPA_RUN_PROGRAM, "--repl", "--config", hosts};
+  // Several programs take turns run by run, so that a change in the
+  // machine's load falls on all of them alike.
+  const std::size_t count = programs.size();
+  if (window) {
+    // The script's last line waits for what never comes, so that the client
+    // is still there to be measured; it is killed then.
+    const fs::path script = root / "start.script";
+    std::ofstream(script) << "idle\nhelp\nwait kelpa-startup-bench-never\n";
+    std::vector<std::vector<Sample>> terminal(count), windowed(count);
+    for (int run = 0; run < runs; ++run) {
+      for (std::size_t p = 0; p < count; ++p) {
+        for (bool inWindow : {false, true}) {
+          environment["KELPA_DATA_HOME"] = (root / ("scripted-" + std::to_string(run))).string();
+          std::vector<std::string> arguments = {programs[p], "--script", script.string(), "--config", hosts};
+          if (inWindow) arguments.push_back("--window");
+          Child phone(arguments, environment);
+          phone.readUntil("commands:");
+          (inWindow ? windowed : terminal)[p].push_back(measure(phone));
+          phone.finish(SIGKILL);
+        }
+      }
+    }
+    for (std::size_t p = 0; p < count; ++p) {
+      report(named("a script's start on a new phone to the idle welcome page, in the terminal", p), terminal[p]);
+      report(named("the same in a window", p), windowed[p]);
+    }
+    standIn.finish(SIGTERM);
+    std::error_code error;
+    fs::remove_all(root, error);
+    return 0;
+  }
+
+  auto client = [&](std::size_t p) { return std::vector<std::string>{programs[p], "--repl", "--config", hosts}; };
   {
     // The phone's first start (welcome pages) outside the runs.
     environment["KELPA_DATA_HOME"] = (root / "kept").string();
-    Child first(client, environment);
+    Child first(client(0), environment);
     first.type("idle\nhelp\n");
     first.readUntil("commands:");
     const Sample sample = measure(first);
@@ -272,28 +328,36 @@ int main(int argc, char** argv) {
     std::cout << "first start of a new phone (welcome pages over the login screen): " << sample.wallMs
               << " ms wall, " << sample.cpuMs << " ms CPU\n";
   }
-  std::vector<Sample> startUps;
+  std::vector<std::vector<Sample>> startUps(count);
   for (int run = 0; run < runs; ++run) {
-    Child phone(client, environment);
-    phone.type("idle\nhelp\n");
-    phone.readUntil("commands:");
-    startUps.push_back(measure(phone));
-    if (phone.finish() != 0) Child::fail("a start-up run did not end cleanly");
+    for (std::size_t p = 0; p < count; ++p) {
+      Child phone(client(p), environment);
+      phone.type("idle\nhelp\n");
+      phone.readUntil("commands:");
+      startUps[p].push_back(measure(phone));
+      if (phone.finish() != 0) Child::fail("a start-up run did not end cleanly");
+    }
   }
-  report("process start to an idle login screen, a kept phone", startUps);
+  for (std::size_t p = 0; p < count; ++p) {
+    report(named("process start to an idle login screen, a kept phone", p), startUps[p]);
+  }
 
-  std::vector<Sample> signIns;
+  std::vector<std::vector<Sample>> signIns(count);
   for (int run = 0; run < runs; ++run) {
-    environment["KELPA_DATA_HOME"] = (root / ("signed-in-" + std::to_string(run))).string();
-    Child phone(client, environment);
-    phone.type("idle\nswipe left\nswipe left\nswipe left\ntap-at 153 516\nidle\n"
-               "field 1\ntype parent\nfield 2\ntype " +
-               passwords["parent"] + "\ntap 登录\ngone 帐号\nidle 5000\nhelp\n");
-    phone.readUntil("commands:");
-    signIns.push_back(measure(phone));
-    if (phone.finish() != 0) Child::fail("a sign-in run did not end cleanly");
+    for (std::size_t p = 0; p < count; ++p) {
+      environment["KELPA_DATA_HOME"] = (root / ("signed-in-" + std::to_string(run) + "-" + std::to_string(p))).string();
+      Child phone(client(p), environment);
+      phone.type("idle\nswipe left\nswipe left\nswipe left\ntap-at 153 516\nidle\n"
+                 "field 1\ntype parent\nfield 2\ntype " +
+                 passwords["parent"] + "\ntap 登录\ngone 帐号\nidle 5000\nhelp\n");
+      phone.readUntil("commands:");
+      signIns[p].push_back(measure(phone));
+      if (phone.finish() != 0) Child::fail("a sign-in run did not end cleanly");
+    }
   }
-  report("signed in as the parent on a new phone, the queue idle", signIns);
+  for (std::size_t p = 0; p < count; ++p) {
+    report(named("signed in as the parent on a new phone, the queue idle", p), signIns[p]);
+  }
 
   standIn.finish(SIGTERM);
   std::error_code error;

@@ -1,12 +1,11 @@
 #include "platform/media/SoundDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
 
+#include "platform/media/SdlAudio.h"
 #include "platform/runtime/log/Log.h"
 
 namespace media {
@@ -19,14 +18,20 @@ std::mutex& subsystemMutex() {
 }
 int subsystemState = 0;  // 0 not tried, 1 open, -1 failed; guarded by subsystemMutex()
 
+// SDL's calls; only once openSubsystem() has said yes.
+const SdlAudio& sdl() { return **SdlAudio::get(); }
+
 bool openSubsystem() {
   std::lock_guard lock(subsystemMutex());
   if (subsystemState == 0) {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    if (const auto& loaded = SdlAudio::get(); !loaded.ok()) {
+      subsystemState = -1;
+      rt::Log::info("sound: no audio device ({})", loaded.status().message());
+    } else if (sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
       subsystemState = 1;
     } else {
       subsystemState = -1;
-      rt::Log::info("sound: no audio device ({})", SDL_GetError());
+      rt::Log::info("sound: no audio device ({})", sdl().SDL_GetError());
     }
   }
   return subsystemState == 1;
@@ -37,7 +42,7 @@ class SdlOutput : public SoundDevice::Output {
   SdlOutput(int channels, SoundDevice::Pull pull) : channels_(channels), pull_(std::move(pull)) {}
   ~SdlOutput() override {
     // Returns once the callback has left: nothing pulls after this.
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) sdl().SDL_CloseAudioDevice(device_);
   }
 
   bool open(int rate) {
@@ -50,12 +55,12 @@ class SdlOutput : public SoundDevice::Output {
     want.userdata = this;
     SDL_AudioSpec have{};
     // No changes allowed: SDL converts to whatever the card takes.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device_ == 0) {
-      rt::Log::info("sound: cannot open the output ({})", SDL_GetError());
+      rt::Log::info("sound: cannot open the output ({})", sdl().SDL_GetError());
       return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
   }
 
@@ -110,7 +115,7 @@ class SdlCapture : public SoundDevice::Capture {
  public:
   explicit SdlCapture(SoundDevice::Captured captured) : captured_(std::move(captured)) {}
   ~SdlCapture() override {
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) sdl().SDL_CloseAudioDevice(device_);
   }
 
   bool open(int rate, std::size_t frames) {
@@ -122,15 +127,15 @@ class SdlCapture : public SoundDevice::Capture {
     want.callback = &SdlCapture::take;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
+    device_ = sdl().SDL_OpenAudioDevice(nullptr, 1, &want, &have, 0);
     if (device_ == 0) {
-      rt::Log::info("sound: cannot open the microphone ({})", SDL_GetError());
+      rt::Log::info("sound: cannot open the microphone ({})", sdl().SDL_GetError());
       return false;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl().SDL_PauseAudioDevice(device_, 0);
     return true;
   }
-  void pause(bool paused) override { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+  void pause(bool paused) override { sdl().SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
  private:
   static void take(void* self, Uint8* stream, int length) {
@@ -145,13 +150,13 @@ class SdlCapture : public SoundDevice::Capture {
 
 }  // namespace
 
-bool SoundDevice::hasOutput() { return openSubsystem() && SDL_GetNumAudioDevices(0) != 0; }
+bool SoundDevice::hasOutput() { return openSubsystem() && sdl().SDL_GetNumAudioDevices(0) != 0; }
 
-bool SoundDevice::hasInput() { return openSubsystem() && SDL_GetNumAudioDevices(1) > 0; }
+bool SoundDevice::hasInput() { return openSubsystem() && sdl().SDL_GetNumAudioDevices(1) > 0; }
 
 std::string SoundDevice::driverName() {
   if (!openSubsystem()) return {};
-  const char* name = SDL_GetCurrentAudioDriver();
+  const char* name = sdl().SDL_GetCurrentAudioDriver();
   return name ? name : "";
 }
 
@@ -171,7 +176,7 @@ std::unique_ptr<SoundDevice::Capture> SoundDevice::capture(int rate, std::size_t
 
 void SoundDevice::reset() {
   std::lock_guard lock(subsystemMutex());
-  if (subsystemState == 1) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (subsystemState == 1) sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
   subsystemState = 0;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
 // SoundDevice: the machine's sound card, through SDL2 audio. Output plays
-// 16-bit PCM pulled from its owner; input captures mono 16-bit PCM. SDL's
-// audio subsystem opens on first use and chooses its driver as SDL does
+// 16-bit PCM pulled from its owner; input captures mono 16-bit PCM. SDL2 is
+// loaded and its audio subsystem opened on first use (a run that plays and
+// records nothing never maps SDL); it chooses its driver as SDL does
 // (SDL_AUDIODRIVER; tests choose "disk", which writes SDL_DISKAUDIOFILE and
 // reads SDL_DISKAUDIOFILEIN). Without a device the calls answer "none" and
 // the callers keep their stand-in behaviour.

@@ -1,7 +1,5 @@
 #include "platform/window/SdlWindowHost.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -16,6 +14,7 @@
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
+#include "platform/window/SdlVideo.h"
 
 namespace ui {
 
@@ -23,15 +22,18 @@ namespace {
 
 constexpr const char* kSdlDomain = "SDL";
 
+// SDL's calls; only once SdlVideo::get() has loaded them (an open host, a started video subsystem).
+const SdlVideo& sdl() { return **SdlVideo::get(); }
+
 rt::Status sdlFailure(const std::string& what) {
-  return rt::Status::Error(kSdlDomain, 1, what + ": " + SDL_GetError());
+  return rt::Status::Error(kSdlDomain, 1, what + ": " + sdl().SDL_GetError());
 }
 
 }  // namespace
 
-void SdlWindowHost::SdlDeleter::operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-void SdlWindowHost::SdlDeleter::operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-void SdlWindowHost::SdlDeleter::operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+void SdlWindowHost::SdlDeleter::operator()(SDL_Window* w) const { sdl().SDL_DestroyWindow(w); }
+void SdlWindowHost::SdlDeleter::operator()(SDL_Renderer* r) const { sdl().SDL_DestroyRenderer(r); }
+void SdlWindowHost::SdlDeleter::operator()(SDL_Texture* t) const { sdl().SDL_DestroyTexture(t); }
 
 SdlWindowHost::SdlWindowHost(const std::shared_ptr<Window>& window, double scale)
     : window_(window), scale_(scale), touches_(std::make_unique<TouchSimulator>(window)) {}
@@ -59,46 +61,49 @@ double SdlWindowHost::scaleToFit(Size points, Size usable, double largest) {
 }
 
 double SdlWindowHost::fittingScale(Size points, double largest) {
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return largest;
+  if (!SdlVideo::get().ok()) return largest;
+  if (sdl().SDL_WasInit(SDL_INIT_VIDEO) == 0 && sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return largest;
   SDL_Rect usable{};
-  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return largest;
+  if (sdl().SDL_GetDisplayUsableBounds(0, &usable) != 0) return largest;
   return scaleToFit(points, Size{static_cast<double>(usable.w), static_cast<double>(usable.h)}, largest);
 }
 
 rt::Result<std::unique_ptr<SdlWindowHost>> SdlWindowHost::open(const std::shared_ptr<Window>& window,
                                                                const std::string& title, double scale) {
   if (!window) return rt::Status::Error(kSdlDomain, 2, "no window to show");
-  if (SDL_WasInit(SDL_INIT_VIDEO) == 0 && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (const auto& loaded = SdlVideo::get(); !loaded.ok()) return loaded.status();
+  if (sdl().SDL_WasInit(SDL_INIT_VIDEO) == 0 && sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return sdlFailure("cannot start the video subsystem");
   }
   std::unique_ptr<SdlWindowHost> host(new SdlWindowHost(window, scale));
   const Rect bounds = window->bounds();
   const int width = static_cast<int>(std::lround(bounds.size.width * scale));
   const int height = static_cast<int>(std::lround(bounds.size.height * scale));
-  host->sdlWindow_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+  host->sdlWindow_.reset(sdl().SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                           height, SDL_WINDOW_SHOWN));
   if (!host->sdlWindow_) return sdlFailure("cannot open a window");
-  host->renderer_.reset(SDL_CreateRenderer(host->sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
+  host->renderer_.reset(sdl().SDL_CreateRenderer(host->sdlWindow_.get(), -1, SDL_RENDERER_SOFTWARE));
   if (!host->renderer_) return sdlFailure("cannot draw into the window");
-  host->texture_.reset(SDL_CreateTexture(host->renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+  host->texture_.reset(sdl().SDL_CreateTexture(host->renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
                                          SDL_TEXTUREACCESS_STREAMING, width, height));
   if (!host->texture_) return sdlFailure("cannot make the screen texture");
-  SDL_SetTextureBlendMode(host->texture_.get(), SDL_BLENDMODE_BLEND);
-  SDL_StartTextInput();
+  sdl().SDL_SetTextureBlendMode(host->texture_.get(), SDL_BLENDMODE_BLEND);
+  sdl().SDL_StartTextInput();
   // A person at the window has no phone keyboard: the band shows one.
   KeyboardView::setDrawn(true);
   return host;
 }
 
 bool SdlWindowHost::openOnDesktop(const std::string& url) {
-  const char* driver = SDL_GetCurrentVideoDriver();
+  if (!SdlVideo::get().ok()) return false;
+  const char* driver = sdl().SDL_GetCurrentVideoDriver();
   if (!driver || std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy") return false;
-  return SDL_OpenURL(url.c_str()) == 0;
+  return sdl().SDL_OpenURL(url.c_str()) == 0;
 }
 
 bool SdlWindowHost::pumpEvents() {
   SDL_Event event;
-  while (SDL_PollEvent(&event)) handle(event);
+  while (sdl().SDL_PollEvent(&event)) handle(event);
   return !closed_;
 }
 
@@ -179,17 +184,17 @@ rt::Status SdlWindowHost::present() {
   if (!picture.ok()) return picture.status();
   const auto& image = *picture.value();
   int width = 0, height = 0;
-  SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
+  sdl().SDL_QueryTexture(texture_.get(), nullptr, nullptr, &width, &height);
   if (image.pixelWidth() != width || image.pixelHeight() != height) {
     return rt::Status::Error(kSdlDomain, 4, "the screen changed size");
   }
-  if (SDL_UpdateTexture(texture_.get(), nullptr, image.argb32().data(), width * 4) != 0) {
+  if (sdl().SDL_UpdateTexture(texture_.get(), nullptr, image.argb32().data(), width * 4) != 0) {
     return sdlFailure("cannot update the screen texture");
   }
-  SDL_SetRenderDrawColor(renderer_.get(), 255, 255, 255, 255);
-  SDL_RenderClear(renderer_.get());
-  SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
-  SDL_RenderPresent(renderer_.get());
+  sdl().SDL_SetRenderDrawColor(renderer_.get(), 255, 255, 255, 255);
+  sdl().SDL_RenderClear(renderer_.get());
+  sdl().SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, nullptr);
+  sdl().SDL_RenderPresent(renderer_.get());
   dirty_ = false;
   return rt::Status::OK();
 }
@@ -205,7 +210,7 @@ void SdlWindowHost::run() {
     const auto frameEnd = Clock::now() + kFrame;
     while (Clock::now() < frameEnd) {
       if (loop.drain() > 0) dirty_ = true;
-      if (SDL_WaitEventTimeout(nullptr, 5) == 1) break;
+      if (sdl().SDL_WaitEventTimeout(nullptr, 5) == 1) break;
     }
     const auto now = Clock::now();
     if ((dirty_ && now - lastPresent >= kFrame) || now - lastPresent >= kIdleRefresh) {
@@ -216,9 +221,9 @@ void SdlWindowHost::run() {
 }
 
 std::vector<std::uint32_t> SdlWindowHost::readBack(int& width, int& height) const {
-  SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
+  sdl().SDL_GetRendererOutputSize(renderer_.get(), &width, &height);
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-  if (SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
+  if (sdl().SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), width * 4) != 0) {
     pixels.clear();
   }
   return pixels;

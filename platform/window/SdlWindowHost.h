@@ -11,7 +11,9 @@
 //
 // Main thread only (SDL's video calls and the UI layer both want it). One host
 // per process. open() fails with a Status when SDL cannot make a window (no
-// display); SDL_VIDEODRIVER=offscreen gives a window without a display.
+// display) or SDL2 cannot be loaded (it is loaded with the first window, so a
+// run without one never maps it); SDL_VIDEODRIVER=offscreen gives a window
+// without a display.
 
 #include <functional>
 #include <memory>
