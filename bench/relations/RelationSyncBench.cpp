@@ -37,6 +37,7 @@
 
 #include "bench/relations/RelationBenchRuns.h"
 #include "bench/support/BenchSupport.h"
+#include "bench/support/ForkedChild.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
@@ -92,8 +93,7 @@ rt::Json benchClassRow(int c) {
 // its port and the user's tokens through a pipe, and the child stops when the
 // parent closes the other pipe or dies.
 struct StandInChild {
-  pid_t pid = -1;
-  int stopFd = -1;
+  bench::ForkedChild process;
   std::string host;
   int apiPort = 0;
   std::string userId;
@@ -101,14 +101,7 @@ struct StandInChild {
   std::string openId;
   std::string cores;  // the cores the child may run on, as "2,3,4"
 
-  void stop() {
-    if (pid <= 0) return;
-    close(stopFd);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    pid = -1;
-  }
+  void stop() { process.stop(); }
 };
 
 // The cores of the machine this process may not run on; empty when it may
@@ -126,7 +119,7 @@ cpu_set_t otherCores() {
   return others;
 }
 
-void serveRelations(int infoFd, int stopFd) {
+std::pair<std::string, std::function<void()>> serveRelations() {
   const cpu_set_t others = otherCores();
   if (CPU_COUNT(&others) > 0) (void)sched_setaffinity(0, sizeof others, &others);
   cpu_set_t used;
@@ -138,8 +131,8 @@ void serveRelations(int infoFd, int stopFd) {
   }
 
   auto started = backend::HttpBackend::start();
-  if (!started.ok()) _exit(1);
-  auto server = std::move(started.value());
+  if (!started.ok()) return {};
+  std::shared_ptr<backend::HttpBackend> server = std::move(started.value());
   backend::BackendUser seed;
   seed.realName = "李雷";
   const backend::BackendUser user = server->data().addUser(seed);
@@ -157,39 +150,15 @@ void serveRelations(int infoFd, int stopFd) {
   }
   routes->setClasses(user.userId, classRows);
 
-  dprintf(infoFd, "%s %d %lld %s %s %s\n", server->endpoints().host.c_str(), server->endpoints().apiPort,
-          static_cast<long long>(user.userId), user.accessToken.c_str(), user.openId.c_str(), cores.c_str());
-  close(infoFd);
-  char byte;
-  while (read(stopFd, &byte, 1) < 0 && errno == EINTR) {
-  }
-  server->stop();
-  _exit(0);
+  return {server->endpoints().host + " " + std::to_string(server->endpoints().apiPort) + " " +
+              std::to_string(user.userId) + " " + user.accessToken + " " + user.openId + " " + cores,
+          [server, routes] { server->stop(); }};
 }
 
 StandInChild forkStandIn() {
-  int info[2];
-  int stop[2];
-  if (pipe(info) != 0 || pipe(stop) != 0) std::abort();
-  const pid_t parent = getpid();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    close(info[0]);
-    close(stop[1]);
-    (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(1);
-    serveRelations(info[1], stop[0]);
-  }
-  close(info[1]);
-  close(stop[0]);
-  std::string line;
-  char c;
-  while (read(info[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  close(info[0]);
   StandInChild child;
-  child.pid = pid;
-  child.stopFd = stop[1];
+  child.process = bench::forkChild(serveRelations);
+  const std::string& line = child.process.line;
   char host[64];
   long long userId = 0;
   char token[256];
@@ -451,7 +420,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   setup();
-  std::printf("the stand-in runs in process %d on cores %s\n", static_cast<int>(standIn().pid), standIn().cores.c_str());
+  std::printf("the stand-in runs in process %d on cores %s\n", static_cast<int>(standIn().process.pid), standIn().cores.c_str());
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   if (!gSyncSeconds.empty() && !gRawSeconds.empty()) {

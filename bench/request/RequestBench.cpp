@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/ForkedChild.h"
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -44,8 +45,7 @@ using Counter = bench::RequestCounter;
 // and the user's tokens through a pipe, and the child stops when the parent
 // closes the other pipe (or exits).
 struct ServerChild {
-  pid_t pid = -1;
-  int stopFd = -1;
+  bench::ForkedChild process;
   std::string host;
   int apiPort = 0;
   std::string accessToken;
@@ -53,42 +53,25 @@ struct ServerChild {
 };
 
 ServerChild forkServer() {
-  int info[2];
-  int stop[2];
-  if (pipe(info) != 0 || pipe(stop) != 0) std::abort();
-  const pid_t pid = fork();
-  if (pid < 0) std::abort();
-  if (pid == 0) {
-    close(info[0]);
-    close(stop[1]);
+  ServerChild child;
+  child.process = bench::forkChild([] {
     auto started = backend::HttpBackend::start();
-    if (!started.ok()) _exit(1);
-    auto server = std::move(started.value());
+    if (!started.ok()) return std::pair<std::string, std::function<void()>>{};
+    std::shared_ptr<backend::HttpBackend> server = std::move(started.value());
     backend::BackendUser seed;
     seed.realName = "李雷";
     const backend::BackendUser user = server->data().addUser(seed);
-    dprintf(info[1], "%s %d %s %s\n", server->endpoints().host.c_str(), server->endpoints().apiPort,
-            user.accessToken.c_str(), user.openId.c_str());
-    close(info[1]);
-    char byte;
-    while (read(stop[0], &byte, 1) < 0 && errno == EINTR) {
-    }
-    server->stop();
-    _exit(0);
-  }
-  close(info[1]);
-  close(stop[0]);
-  std::string line;
-  char c;
-  while (read(info[0], &c, 1) == 1 && c != '\n') line.push_back(c);
-  close(info[0]);
-  ServerChild child;
-  child.pid = pid;
-  child.stopFd = stop[1];
+    return std::pair<std::string, std::function<void()>>{
+        server->endpoints().host + " " + std::to_string(server->endpoints().apiPort) + " " + user.accessToken + " " +
+            user.openId,
+        [server] { server->stop(); }};
+  });
   char host[64];
   char token[256];
   char openId[256];
-  if (std::sscanf(line.c_str(), "%63s %d %255s %255s", host, &child.apiPort, token, openId) != 4) std::abort();
+  if (std::sscanf(child.process.line.c_str(), "%63s %d %255s %255s", host, &child.apiPort, token, openId) != 4) {
+    std::abort();
+  }
   child.host = host;
   child.accessToken = token;
   child.openId = openId;
@@ -120,8 +103,7 @@ struct Setup {
     }
   }
   ~Setup() {
-    close(server.stopFd);
-    waitpid(server.pid, nullptr, 0);
+    server.process.stop();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }
