@@ -227,23 +227,29 @@ std::vector<double> gSyncSeconds;
 std::vector<double> gRawSeconds;
 std::vector<double> gFirstSyncSeconds;
 
+// One whole synchronisation from next_time 0, in seconds from the request to
+// the last list's report (the delegate and the user record are set before).
+double timedSynchronisation(SVChainDataController& controller, benchmark::State& state) {
+  auto delegate = std::make_shared<CountingChainDelegate>();
+  controller.setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
+  auto record = SVUserDB::sharedInstance()->getUserInfo();
+  record->next_time = 0;
+  (void)SVUserDB::sharedInstance()->insertUserInfo(record);
+  const auto start = std::chrono::steady_clock::now();
+  controller.startRequest();
+  const bool done = rt::RunLoop::main().runUntil(
+      [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
+  const auto end = std::chrono::steady_clock::now();
+  if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
+  return std::chrono::duration<double>(end - start).count();
+}
+
 void BM_FullSynchronisation(benchmark::State& state) {
   auto& s = setup();
   auto controller = SVChainDataController::shareInstance();
   double total = 0;
   for (auto _ : state) {
-    auto delegate = std::make_shared<CountingChainDelegate>();
-    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
-    auto record = SVUserDB::sharedInstance()->getUserInfo();
-    record->next_time = 0;
-    (void)SVUserDB::sharedInstance()->insertUserInfo(record);
-    const auto start = std::chrono::steady_clock::now();
-    controller->startRequest();
-    const bool done = rt::RunLoop::main().runUntil(
-        [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
-    const auto end = std::chrono::steady_clock::now();
-    if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
-    total += std::chrono::duration<double>(end - start).count();
+    total += timedSynchronisation(*controller, state);
     rt::RunLoop::main().drain();
   }
   gSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
@@ -270,19 +276,8 @@ void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
       state.SkipWithError("the store could not be emptied");
     }
     sqlite3_close(db);
-    auto delegate = std::make_shared<CountingChainDelegate>();
-    controller->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
-    auto record = SVUserDB::sharedInstance()->getUserInfo();
-    record->next_time = 0;
-    (void)SVUserDB::sharedInstance()->insertUserInfo(record);
     state.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    controller->startRequest();
-    const bool done = rt::RunLoop::main().runUntil(
-        [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
-    const auto end = std::chrono::steady_clock::now();
-    if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
-    total += std::chrono::duration<double>(end - start).count();
+    total += timedSynchronisation(*controller, state);
     state.PauseTiming();
     rt::RunLoop::main().drain();
     state.ResumeTiming();
