@@ -62,6 +62,14 @@ class HomeworkResultScreenTest : public TeacherAssignTest {
       finger.pause(0.5);
       EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
     }
+    // The capture may lag the clock on a loaded machine: hold on until the
+    // sound itself is as long, so the recorder never finds it too short.
+    for (int more = 0; more < 20 && recorder->recorder()->duration() < seconds; ++more) {
+      const auto before = recorder->recorder()->countOfFrames();
+      finger.pause(0.1);
+      EXPECT_TRUE(pumpUntil([&] { return recorder->recorder()->countOfFrames() > before; }));
+    }
+    EXPECT_GE(recorder->recorder()->duration(), seconds);
     return recorder->recorder()->filePath();
   }
   void choose(SVKETDisposeHomeWorkResultVC& result, int section, int row) {

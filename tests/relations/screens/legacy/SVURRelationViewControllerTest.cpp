@@ -179,8 +179,9 @@ TEST_F(LegacyContactsTest, ALinkStatusPostedOnTheSocketsThreadChangesTheScreenOn
   });
   socket.join();
   EXPECT_EQ(screen->status(), before) << "the socket's thread left the screen alone";
-  rt::RunLoop::main().drain();
-  EXPECT_EQ(screen->status(), "1");
+  // The signed-in client's own link posts its state too, so the posted one is
+  // waited for as it comes through the main queue, not read after a drain.
+  EXPECT_TRUE(rt::RunLoop::main().runUntil([&] { return screen->status() == "1"; }, std::chrono::seconds(5)));
 }
 
 }  // namespace
