@@ -51,8 +51,7 @@ std::filesystem::path listFileOf(const std::filesystem::path& dbPath, const std:
 }
 
 // The entry's list file read for showing: null when there is none, and when
-// it is damaged (logged: the entry then reads as nothing, the row is not
-// looked at, having been deleted when the list file was written).
+// it is damaged (logged: the entry then reads as nothing).
 std::shared_ptr<const CachedList> readListFile(const std::filesystem::path& dbPath, const std::string& key,
                                                bool* found) {
   *found = false;
@@ -82,10 +81,26 @@ std::shared_ptr<const rt::Json> readRow(const std::filesystem::path& path, const
   return std::make_shared<const rt::Json>(std::move(value).value());
 }
 
+void removeListFile(const std::filesystem::path& dbPath, const std::string& key) {
+  if (dbPath.empty()) return;
+  const auto file = listFileOf(dbPath, key);
+  if (rt::Files::exists(file)) (void)rt::Files::removeItem(file);
+}
+
+// This client never leaves a row beside a list file of the key: it deletes the
+// row before writing the list, and the list file after writing a row. A row
+// beside a list file was therefore written later, by an earlier client the
+// phone went back to: the row is read and the list file goes.
+std::shared_ptr<const rt::Json> readRowOverList(const std::filesystem::path& path, const std::string& key) {
+  auto row = readRow(path, key);
+  if (row) removeListFile(path, key);
+  return row;
+}
+
 std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, const std::string& key) {
+  if (auto row = readRowOverList(path, key)) return row;
   bool found = false;
   auto list = readListFile(path, key, &found);
-  if (!found) return readRow(path, key);
   if (!list) return nullptr;
   auto whole = list->whole();
   if (!whole.ok()) {
@@ -96,31 +111,24 @@ std::shared_ptr<const rt::Json> readFromFile(const std::filesystem::path& path, 
 }
 
 std::shared_ptr<const CachedList> readListFromFile(const std::filesystem::path& path, const std::string& key) {
+  if (auto row = readRowOverList(path, key)) return CachedList::ofValue(std::move(row));
   bool found = false;
-  auto list = readListFile(path, key, &found);
-  if (found) return list;
-  auto row = readRow(path, key);
-  return row ? CachedList::ofValue(std::move(row)) : nullptr;
+  return readListFile(path, key, &found);
 }
 
-void removeListFile(const std::filesystem::path& dbPath, const std::string& key) {
-  if (dbPath.empty()) return;
-  const auto file = listFileOf(dbPath, key);
-  if (rt::Files::exists(file)) (void)rt::Files::removeItem(file);
-}
-
-void updateFile(const std::filesystem::path& path, const std::string& sql,
+// False only when the file is there and the statement failed on it.
+bool updateFile(const std::filesystem::path& path, const std::string& sql,
                 const std::vector<rt::Json>& args) {
-  if (path.empty() || !rt::Files::exists(path)) return;
+  if (path.empty() || !rt::Files::exists(path)) return true;
   SQLiteConnection db(path);
-  if (db.open()) (void)db.executeUpdate(sql, args);
+  return db.open() && db.executeUpdate(sql, args);
 }
 
 void writeToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key) {
   auto xml = rt::PropertyList::toXml(value);
   if (!xml.ok()) return;  // no property-list form: memory only
   std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
-  updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
+  (void)updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
   // A list file of the key, from an earlier store in the list form, would be
   // read first.
   removeListFile(path, key);
@@ -131,13 +139,16 @@ void writeListToFile(const std::filesystem::path& path, const rt::Json& value, c
   // The same rule as the XML form: no property-list form, memory only. Without
   // the user's cache folder nothing is written.
   if (path.empty() || !rt::Files::isDirectory(path.parent_path()) || !rt::PropertyList::isPropertyList(value)) return;
-  auto status = rt::Files::createDirectories(listFolderOf(path));
-  if (status.ok()) status = CachedListFile::write(listFileOf(path, key), value, form.deferredKeys);
-  if (!status.ok()) {
-    rt::Log::error("cache entry {} not written: {}", key, status.toString());
+  // The key's row goes first: a row left beside the list would be read
+  // instead of it. If it cannot go, the entry is written as a row.
+  if (!updateFile(path, kDeleteSql, {key})) {
+    rt::Log::error("cache entry {} kept as a row: its row could not be deleted", key);
+    writeToFile(path, value, key);
     return;
   }
-  updateFile(path, kDeleteSql, {key});
+  auto status = rt::Files::createDirectories(listFolderOf(path));
+  if (status.ok()) status = CachedListFile::write(listFileOf(path, key), value, form.deferredKeys);
+  if (!status.ok()) rt::Log::error("cache entry {} not written: {}", key, status.toString());
 }
 
 }  // namespace

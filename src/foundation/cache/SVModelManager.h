@@ -8,10 +8,11 @@
 // property-list form (a JSON null) lives in memory only. A list stored in the
 // list form (setValue with a ListForm) goes instead to a file of its own,
 // ModelLists/<md5 of the key>.list beside the cache file (CachedListFile),
-// whose items are read one by one; its XML row, if any, is deleted. Reads
-// look for the list file first, then the row, so entries of the XML form
-// written before still read. A damaged list file is logged and reads as
-// nothing.
+// whose items are read one by one; its XML row, if any, is deleted first.
+// Reads look for the row first, then the list file, so entries of the XML form
+// still read; a row beside a list file can only come from an earlier client
+// the phone went back to, so it wins and the list file goes. A damaged list
+// file is logged and reads as nothing.
 //
 // The cache follows the user signed in at each call: a call after a user
 // change works on the new user's file and a fresh memory map, and file work

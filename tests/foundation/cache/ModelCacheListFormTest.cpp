@@ -161,6 +161,31 @@ TEST_F(ModelCacheListFormTest, AnEntryOfTheXmlFormStillReadsAndDeletesReachBothF
   EXPECT_EQ(cache_->valueForKey("other"), std::nullopt);
 }
 
+// A phone gone back to an earlier client, which writes the feed as a row and
+// knows nothing of list files, then forward again: the row is the newer and
+// is read, and the stale list file goes.
+TEST_F(ModelCacheListFormTest, ARowWrittenBesideAListFileByAnEarlierClientIsTheOneRead) {
+  storeList(feed());
+  ASSERT_TRUE(fs::exists(listFile(kKey)));
+  const rt::Json newer{{"__className", "SVFZContentModels"}, {"items", rt::Json::array({"newer"})}};
+  writeXmlRow(kKey, newer);
+  cache_->clearCache();
+  const auto list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 1u);
+  EXPECT_EQ(list->item(0), "newer");
+  EXPECT_FALSE(fs::exists(listFile(kKey)));
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), newer);
+
+  // Stored again in the list form: the list file only.
+  storeList(feed());
+  EXPECT_EQ(rowsFor(kKey), 0);
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), feed());
+  EXPECT_TRUE(errors().empty());
+}
+
 // As with the XML form, a value without a property-list form stays in
 // memory, and without the user's cache folder nothing reaches a file.
 TEST_F(ModelCacheListFormTest, WhatTheXmlFormRefusesTheListFormRefusesToo) {
