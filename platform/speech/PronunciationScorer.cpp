@@ -1,11 +1,10 @@
 #include "platform/speech/PronunciationScorer.h"
 
-#include <dlfcn.h>
-
 #include <cctype>
 #include <mutex>
 #include <sstream>
 
+#include "platform/runtime/core/SharedLibrary.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/speech/ScoringModule.h"
 #include "platform/speech/SpeechEvaluator.h"
@@ -28,14 +27,11 @@ ScoringModule* scoringModule() {
   std::lock_guard lock(loaded.mutex);
   if (loaded.tried) return loaded.module;
   loaded.tried = true;
-  void* handle = dlopen(KELPA_SPEECH_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    rt::Log::error("the pronunciation scorer cannot be loaded: {}", dlerror());
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<ScoringModuleEntry>(dlsym(handle, kScoringModuleEntry));
-  if (!entry) {
-    rt::Log::error("the speech module has no {}", kScoringModuleEntry);
+  auto library = rt::SharedLibrary::open(KELPA_SPEECH_MODULE);
+  ScoringModuleEntry entry = nullptr;
+  const rt::Status status = library.ok() ? library->resolve(kScoringModuleEntry, entry) : library.status();
+  if (!status.ok()) {
+    rt::Log::error("the pronunciation scorer cannot be loaded: {}", status.toString());
     return nullptr;
   }
   loaded.module = entry();

@@ -254,16 +254,25 @@ ModelQueryResult SVListDB::runOnOpen(SQLiteConnection& connection, SVTableModelC
 ModelQueryResult SVListDB::queryModelWithModelClass(SVTableModelClass modelClass, int queryType,
                                                       const rt::Json& params, bool isBatch) {
   if (queryType < 0 || queryType > kQueryUpdate) return ModelQueryResult::nil();
+  ModelQueryResult result = ModelQueryResult::nil();
+  (void)onConnection(isBatch, [&](SQLiteConnection& connection) {
+    result = runOnOpen(connection, modelClass, queryType, params);
+  });
+  return result;
+}
+
+bool SVListDB::onConnection(bool inBatch, const std::function<void(SQLiteConnection&)>& body) {
   auto connection = db();
-  if (isBatch || inBatchOnThisThread()) {
-    if (!connection || !connection->isOpen()) return ModelQueryResult::nil();
-    return runOnOpen(*connection, modelClass, queryType, params);
+  if (inBatch || inBatchOnThisThread()) {
+    if (!connection || !connection->isOpen()) return false;
+    body(*connection);
+    return true;
   }
   std::lock_guard guard(operateLock());
-  if (!connection || !openForWork(*connection)) return ModelQueryResult::nil();
-  ModelQueryResult result = runOnOpen(*connection, modelClass, queryType, params);
+  if (!connection || !openForWork(*connection)) return false;
+  body(*connection);
   connection->close();
-  return result;
+  return true;
 }
 
 bool SVListDB::inTransaction(const std::function<bool(SQLiteConnection&)>& body) {

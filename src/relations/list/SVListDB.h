@@ -208,6 +208,11 @@ class SVListDB : public OwnConnectionDB {
   // Opens the connection for work (normal syncing of the log).
   static bool openForWork(SQLiteConnection& connection);
   bool inBatchOnThisThread() const;
+  // Runs `body` outside a transaction of its own: on the batch's open
+  // connection when `inBatch` or inside performBatch on this thread, else on
+  // the connection opened for the call under the lock. False when there is no
+  // open connection (then `body` does not run).
+  bool onConnection(bool inBatch, const std::function<void(SQLiteConnection&)>& body);
 
   std::shared_ptr<SQLiteConnection> keeper_;  // guarded by operateLock: the idle connection of the binding
 };

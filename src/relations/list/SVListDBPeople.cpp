@@ -96,7 +96,7 @@ relations::ListedFriends SVListDB::listedFriendsByGroupId(const std::string& gro
       "SELECT count(*), total(length(userId) + length(coalesce(userName, realName, '')) + length(coalesce(avatar, '')))"
       " FROM t_user_info where groupId = ? and groupOrClassType = ?;";
   const std::vector<rt::Json> args{rt::Json(groupId), rt::Json(type)};
-  auto read = [&](SQLiteConnection& connection) {
+  (void)onConnection(false, [&](SQLiteConnection& connection) {
     // Sized first: growing the buffers would touch about twice the memory.
     if (auto size = connection.executeQuery(kSizeSql, args); size && size->next()) {
       const auto number = [&](int column) {
@@ -105,7 +105,7 @@ relations::ListedFriends SVListDB::listedFriendsByGroupId(const std::string& gro
       listed.reserve(number(0), number(1));
     }
     auto rows = connection.executeQuery(kSql, args);
-    if (!rows) return false;
+    if (!rows) return;
     while (rows->next()) {
       const auto id = rows->stringForColumnIndex(0);
       auto name = rows->stringForColumnIndex(1);
@@ -113,17 +113,7 @@ relations::ListedFriends SVListDB::listedFriendsByGroupId(const std::string& gro
       const auto avatar = rows->stringForColumnIndex(3);
       listed.add(id.value_or(""), name.value_or(""), avatar.value_or(""));
     }
-    return true;
-  };
-  auto connection = db();
-  if (inBatchOnThisThread()) {
-    if (connection && connection->isOpen()) (void)read(*connection);
-    return listed;
-  }
-  std::lock_guard guard(operateLock());
-  if (!connection || !openForWork(*connection)) return listed;
-  (void)read(*connection);
-  connection->close();
+  });
   return listed;
 }
 

@@ -1,6 +1,5 @@
 #include "platform/ui/web/engine/WpeEngine.h"
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/runtime/core/SharedLibrary.h"
 #include "platform/runtime/core/UntilExit.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/web/WebPage.h"
@@ -48,14 +48,11 @@ WpeModule* WpeEngine::module(bool load) {
   if (loaded.tried || !load) return loaded.module;
   loaded.tried = true;
   // Kept for the process: the engine's thread and its exit handler live in it.
-  void* handle = dlopen(KELPA_WPE_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    rt::Log::error("the web engine cannot be loaded: {}", dlerror());
-    return nullptr;
-  }
-  auto entry = reinterpret_cast<WpeModuleEntry>(dlsym(handle, kWpeModuleEntry));
-  if (!entry) {
-    rt::Log::error("the web engine module has no {}", kWpeModuleEntry);
+  auto library = rt::SharedLibrary::open(KELPA_WPE_MODULE);
+  WpeModuleEntry entry = nullptr;
+  const rt::Status status = library.ok() ? library->resolve(kWpeModuleEntry, entry) : library.status();
+  if (!status.ok()) {
+    rt::Log::error("the web engine cannot be loaded: {}", status.toString());
     return nullptr;
   }
   loaded.module = entry();
