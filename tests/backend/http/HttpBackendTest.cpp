@@ -329,6 +329,36 @@ TEST_F(HttpBackendTest, HeldRequestIsReleasedByClearAndByStop) {
   second.join();
 }
 
+TEST(HttpBackendKeepAliveTest, ConnectionsAreKeptAsAskedAndAnIdleOneDoesNotDelayStop) {
+  struct Case {
+    bool keepAlive;
+    const char* connection;  // the reply's Connection header, "" when it has none
+  };
+  for (const Case& c : {Case{true, ""}, Case{false, "close"}}) {
+    SCOPED_TRACE(c.keepAlive ? "kept alive" : "closed after each reply");
+    HttpBackend::Config config;
+    config.keepAlive = c.keepAlive;
+    auto started = HttpBackend::start(config);
+    ASSERT_TRUE(started.ok()) << started.status().toString();
+    auto server = std::move(started.value());
+    server->addApiRoute("GET", "/ping", [](ApiCall&) { return ApiReply::ok("pong"); }, false);
+    httplib::Client client("127.0.0.1", server->endpoints().apiPort);
+    client.set_keep_alive(true);
+    client.set_read_timeout(10, 0);
+    for (int i = 0; i < 2; ++i) {
+      auto reply = client.Get("/ping");
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, 200);
+      EXPECT_EQ(reply->get_header_value("Connection"), c.connection);
+    }
+    // The client still holds its connection, idle: the server ends it at
+    // once instead of waiting for it to time out (5 s).
+    const auto before = std::chrono::steady_clock::now();
+    server->stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+  }
+}
+
 TEST(HttpFaultsTest, AClearBetweenTakingAndHoldingStillReleases) {
   // The server takes the rule, then holds; a clear() in between must not be
   // missed, or the request would wait out its whole delay.

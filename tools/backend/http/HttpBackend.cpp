@@ -41,7 +41,7 @@ rt::Status HttpBackend::startServices() {
   WebPageRoutes::install(*this);
   for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
                                resources_.get(), web_.get()}) {
-    if (auto status = service->start(config_.host); !status.ok()) {
+    if (auto status = service->start(config_.host, config_.keepAlive); !status.ok()) {
       stop();
       return status;
     }

@@ -46,6 +46,11 @@ class HttpBackend {
     std::string host = "127.0.0.1";
     std::shared_ptr<BackendData> data;  // null: a new, empty one
     std::string registrationSalt = kDefaultRegistrationSalt;
+    // Connections kept open between requests, as a real service keeps them
+    // (the benchmarks' stand-ins). Off: each is closed after one reply, so a
+    // ResetConnection fault always meets a fresh connection; on a kept one
+    // libcurl sends the request again on a new connection, and it succeeds.
+    bool keepAlive = false;
   };
 
   struct Endpoints {

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <vector>
 
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/text/Regex.h"
@@ -23,10 +25,13 @@ namespace backend {
 namespace {
 
 constexpr std::size_t kWorkerThreads = 16;
+// Requests one kept-alive connection serves before the server closes it.
+constexpr std::size_t kKeptAliveRequests = 1000;
 
-// The inode of the TCP connection from `remotePort` to `localPort`, as the
-// kernel lists it in /proc/self/net/tcp and tcp6 (ports in hexadecimal).
-std::optional<unsigned long> connectionInode(int localPort, int remotePort) {
+// The inodes of the TCP connections the kernel lists in /proc/self/net/tcp
+// and tcp6 (ports in hexadecimal) whose ports `matches` takes.
+std::vector<unsigned long> connectionInodes(const std::function<bool(int local, int remote, int state)>& matches) {
+  std::vector<unsigned long> inodes;
   for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
     std::ifstream in(table);
     std::string line;
@@ -42,31 +47,48 @@ std::optional<unsigned long> connectionInode(int localPort, int remotePort) {
         const auto colon = address.rfind(':');
         return colon == std::string::npos ? -1 : static_cast<int>(std::stoul(address.substr(colon + 1), nullptr, 16));
       };
-      if (port(local) == localPort && port(remote) == remotePort && inode != 0) return inode;
+      if (inode != 0 && matches(port(local), port(remote), static_cast<int>(std::stoul(state, nullptr, 16)))) {
+        inodes.push_back(inode);
+      }
     }
   }
-  return std::nullopt;
+  return inodes;
 }
 
-// Closes the server side of a connection without a reply. The server library
-// keeps its sockets to itself, so the socket is found by its inode among the
+// Shuts the sockets of `inodes` down (`how`: SHUT_RD, SHUT_RDWR). The server
+// library keeps its sockets to itself, so each is found by its inode among the
 // process's descriptor links (no other thread's descriptor is touched), and
-// shutdown() leaves closing it to the library. Runs on the thread that serves
-// the connection, which owns the descriptor meanwhile.
-void dropConnection(int localPort, int remotePort) {
-  const auto inode = connectionInode(localPort, remotePort);
-  if (!inode) {
-    rt::Log::error("back end: connection {} -> {} not found", remotePort, localPort);
-    return;
-  }
-  const std::string link = "socket:[" + std::to_string(*inode) + "]";
+// closing them is left to the library.
+void shutDownSockets(const std::vector<unsigned long>& inodes, int how) {
+  if (inodes.empty()) return;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", ec)) {
     std::error_code linkError;
-    if (std::filesystem::read_symlink(entry.path(), linkError).string() != link) continue;
-    ::shutdown(std::stoi(entry.path().filename().string()), SHUT_RDWR);
+    const std::string link = std::filesystem::read_symlink(entry.path(), linkError).string();
+    for (const unsigned long inode : inodes) {
+      if (link == "socket:[" + std::to_string(inode) + "]") ::shutdown(std::stoi(entry.path().filename().string()), how);
+    }
+  }
+}
+
+// Closes the server side of a connection without a reply. Runs on the thread
+// that serves the connection, which owns the descriptor meanwhile.
+void dropConnection(int localPort, int remotePort) {
+  const auto inodes = connectionInodes([&](int local, int remote, int) { return local == localPort && remote == remotePort; });
+  if (inodes.empty()) {
+    rt::Log::error("back end: connection {} -> {} not found", remotePort, localPort);
     return;
   }
+  shutDownSockets(inodes, SHUT_RDWR);
+}
+
+// Ends the idle kept-alive connections of a stopped server at once: the
+// library would wait for each to time out. Their reading side is shut, so a
+// reply being written still goes out.
+void endKeptConnections(int localPort) {
+  constexpr int kEstablished = 1;
+  shutDownSockets(connectionInodes([&](int local, int, int state) { return local == localPort && state == kEstablished; }),
+                  SHUT_RD);
 }
 
 HttpCall callOf(const std::string& service, const httplib::Request& request) {
@@ -158,15 +180,16 @@ void HttpService::route(std::string method, std::string path, Handler handler, b
 
 std::string HttpService::baseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
-rt::Status HttpService::start(const std::string& host) {
+rt::Status HttpService::start(const std::string& host, bool keepAlive) {
   if (server_) return rt::Status::Error("HttpService", 1, name_ + " is running already");
   server_ = std::make_unique<httplib::Server>();
   // The library takes ownership of the pool it is handed. Threads start as
   // requests need them: most servers of a test see few requests.
   server_->new_task_queue = [] { return new WorkerPool(kWorkerThreads); };
-  // One request per connection: an idle kept-alive connection would hold a
-  // server thread, and stop(), until it timed out.
-  server_->set_keep_alive_max_count(1);
+  // An idle kept-alive connection holds a server thread until the client
+  // sends again, closes it, or it times out (stop() ends it at once).
+  keepAlive_ = keepAlive;
+  server_->set_keep_alive_max_count(keepAlive ? kKeptAliveRequests : 1);
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     dispatch(request, response);
   };
@@ -201,6 +224,7 @@ void HttpService::stop() {
   if (!server_) return;
   faults_->interruptAll();
   server_->stop();
+  if (keepAlive_) endKeptConnections(port_);
   if (thread_.joinable()) thread_.join();
   server_.reset();
 }

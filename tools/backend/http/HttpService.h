@@ -43,8 +43,9 @@ class HttpService {
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
 
-  // Listens on `host` at an ephemeral port.
-  rt::Status start(const std::string& host);
+  // Listens on `host` at an ephemeral port; `keepAlive` keeps a connection
+  // open for further requests (stop() closes the idle ones at once).
+  rt::Status start(const std::string& host, bool keepAlive = false);
   void stop();
 
   // `method` "*" matches every method. A method and path routed again are
@@ -71,6 +72,7 @@ class HttpService {
   std::vector<std::shared_ptr<const Route>> routes_;
   std::string host_;
   int port_ = 0;
+  bool keepAlive_ = false;
   std::thread thread_;
 };
 
