@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/net/http/HttpTransfer.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -26,20 +27,25 @@ HttpEngine::HttpEngine() : resetHook_([this] { resetAll(); }) {
 }
 
 void HttpEngine::start(std::shared_ptr<HttpTransfer> transfer) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
+    // A command already waiting has woken the worker, which takes this one with it.
+    wake = starting_.empty() && aborting_.empty();
     starting_.push_back(std::move(transfer));
   }
-  curl_multi_wakeup(multi_);
+  if (wake) curl_multi_wakeup(multi_);
 }
 
 void HttpEngine::abort(std::shared_ptr<HttpTransfer> transfer) {
   if (!transfer) return;
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
+    wake = starting_.empty() && aborting_.empty();
     aborting_.push_back(std::move(transfer));
   }
-  curl_multi_wakeup(multi_);
+  if (wake) curl_multi_wakeup(multi_);
 }
 
 void HttpEngine::clearCookies() {
@@ -66,7 +72,9 @@ void HttpEngine::run() {
     applyCommands();
     int stillRunning = 0;
     curl_multi_perform(multi_, &stillRunning);
+    collectProgress();
     collectEnded();
+    deliver();
     curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
   }
 }
@@ -91,7 +99,7 @@ void HttpEngine::applyCommands() {
       curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reads no file
     }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-      transfer->ended(CURLE_FAILED_INIT);
+      deliveries_.push_back(transfer->ended(CURLE_FAILED_INIT));
       continue;
     }
     running_.emplace(easy, std::move(transfer));
@@ -134,8 +142,24 @@ void HttpEngine::collectEnded() {
     const CURLcode code = message->data.result;
     curl_multi_remove_handle(multi_, found->first);
     running_.erase(found);
-    transfer->ended(code);
+    deliveries_.push_back(transfer->ended(code));
   }
+}
+
+void HttpEngine::collectProgress() {
+  for (auto& [easy, transfer] : running_) {
+    if (auto report = transfer->takeProgressReport()) deliveries_.push_back(std::move(report));
+  }
+}
+
+void HttpEngine::deliver() {
+  if (deliveries_.empty()) return;
+  rt::mainQueue()->async([deliveries = std::move(deliveries_)]() mutable {
+    for (auto& delivery : deliveries) delivery();
+    // Each delivery lets go of what it holds here, on the main queue.
+    deliveries.clear();
+  });
+  deliveries_.clear();
 }
 
 }  // namespace net

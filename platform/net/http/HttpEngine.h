@@ -4,7 +4,8 @@
 // libcurl's multi interface, so any number of transfers move at once without
 // a thread each and nothing waits on the main queue. start() and abort() may
 // be called from any thread; the worker adds, drives and ends the transfers,
-// and the transfers report to their requests on the main queue. Connections
+// and what the transfers report to their requests (progress, outcomes) goes
+// to the main queue in one post per turn of the worker's loop. Connections
 // are reused between transfers; cookies of the requests that opt in share one
 // in-memory store. A deliberately leaked singleton; a reset (rt::Singletons)
 // drops every transfer without a report and clears the cookies.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/runtime/core/UntilExit.h"
+#include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/ResetHook.h"
 
 namespace net {
@@ -41,7 +43,10 @@ class HttpEngine {
   void run();
   // Worker: takes the queued commands and applies them to the multi handle.
   void applyCommands();
+  void collectProgress();
   void collectEnded();
+  // Posts what the turn collected to the main queue, in one post.
+  void deliver();
   void resetAll();
 
   CURLM* multi_ = nullptr;
@@ -56,7 +61,9 @@ class HttpEngine {
   std::uint64_t resetsAsked_ = 0;
   std::uint64_t resetsDone_ = 0;
 
-  std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;  // worker thread only
+  // Worker thread only.
+  std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
+  std::vector<rt::Queue::Work> deliveries_;
   std::thread worker_;
 };
 

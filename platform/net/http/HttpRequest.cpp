@@ -7,6 +7,7 @@
 #include "platform/net/http/HttpEngine.h"
 #include "platform/net/http/HttpTransfer.h"
 #include "platform/net/http/HttpURL.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/Shutdown.h"
 #include "platform/runtime/dispatch/Timer.h"
@@ -108,7 +109,7 @@ void HttpRequest::start() {
   }
 
   armTimeOut();
-  auto transfer = HttpTransfer::create(std::move(settings), self, timeOutTimer_);
+  auto transfer = HttpTransfer::create(std::move(settings), self);
   if (!transfer.ok()) return settle(transfer.status());
   transfer_ = transfer.value();
   HttpEngine::shared().start(std::move(transfer.value()));
@@ -122,6 +123,17 @@ void HttpRequest::armTimeOut() {
 
 void HttpRequest::timedOut() {
   if (state_ != State::Running) return;
+  // Bytes moved since the watch began (the worker notes when, and leaves
+  // the timer alone): the watch runs on from the last of them.
+  if (auto transfer = transfer_.lock()) {
+    const auto due = transfer->lastActivity() + rt::seconds(timeOutSeconds_);
+    const auto now = rt::Clock::shared().now();
+    if (due > now) {
+      timeOutTimer_ = rt::Timer::create(due - now, false, rt::mainQueue(),
+                                        rt::weakCallback(weak_from_this(), &HttpRequest::timedOut));
+      return;
+    }
+  }
   settle(httpError(HttpErrorKind::TimedOut, "The request timed out after " + std::to_string(timeOutSeconds_) +
                                                 " seconds without data: " + url_));
 }

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "platform/net/http/HostAliases.h"
 #include "platform/net/http/HttpError.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
-#include "platform/runtime/dispatch/Timer.h"
 #include "platform/runtime/storage/Files.h"
 
 namespace net {
@@ -43,15 +43,14 @@ rt::Status curlFailure(CURLcode code, const char* detail) {
 
 }  // namespace
 
-rt::Result<std::shared_ptr<HttpTransfer>> HttpTransfer::create(Settings settings, std::shared_ptr<HttpRequest> request,
-                                                               std::shared_ptr<rt::Timer> timeOut) {
-  auto transfer = std::make_shared<HttpTransfer>(Key{}, std::move(settings), std::move(request), std::move(timeOut));
+rt::Result<std::shared_ptr<HttpTransfer>> HttpTransfer::create(Settings settings, std::shared_ptr<HttpRequest> request) {
+  auto transfer = std::make_shared<HttpTransfer>(Key{}, std::move(settings), std::move(request));
   if (auto status = transfer->setUp(); !status.ok()) return status;
   return transfer;
 }
 
-HttpTransfer::HttpTransfer(Key, Settings settings, std::shared_ptr<HttpRequest> request, std::shared_ptr<rt::Timer> timeOut)
-    : settings_(std::move(settings)), request_(std::move(request)), timeOut_(std::move(timeOut)) {}
+HttpTransfer::HttpTransfer(Key, Settings settings, std::shared_ptr<HttpRequest> request)
+    : settings_(std::move(settings)), request_(std::move(request)) {}
 
 HttpTransfer::~HttpTransfer() {
   if (file_) std::fclose(file_);
@@ -59,7 +58,8 @@ HttpTransfer::~HttpTransfer() {
   if (mime_) curl_mime_free(mime_);
   if (headerList_) curl_slist_free_all(headerList_);
   if (connectTo_) curl_slist_free_all(connectTo_);
-  // The request may belong to main-queue code; let it go there.
+  // An aborted transfer still holds its request, which may belong to
+  // main-queue code; let it go there.
   if (request_) rt::mainQueue()->async([request = std::move(request_)] {});
 }
 
@@ -156,6 +156,10 @@ rt::Status HttpTransfer::setUpBody() {
 
 HttpProgress HttpTransfer::progress() const {
   return HttpProgress{uploaded_.load(), uploadTotal_.load(), downloaded_.load(), downloadTotal_.load()};
+}
+
+rt::Clock::TimePoint HttpTransfer::lastActivity() const {
+  return rt::Clock::TimePoint(rt::Clock::Duration(lastActivity_.load()));
 }
 
 std::size_t HttpTransfer::onHeader(char* data, std::size_t size, std::size_t count, void* self) {
@@ -260,15 +264,21 @@ void HttpTransfer::noteActivity(std::int64_t uploaded, std::int64_t uploadTotal,
   uploadTotal_ = uploadTotal;
   downloaded_ = downloaded;
   downloadTotal_ = downloadTotal;
-  // Bytes moved: the inactivity time-out starts over.
-  if (moved && timeOut_) timeOut_->setFireDate(rt::Clock::shared().now() + timeOut_->timeInterval());
-  if (progressQueued_.exchange(true)) return;  // one report on its way reads the latest figures
-  rt::mainQueue()->async([weak = weak_from_this()] {
+  // Bytes moved: the inactivity time-out counts from now (read when it fires).
+  if (moved) lastActivity_ = rt::Clock::shared().now().time_since_epoch().count();
+  progressMoved_ = true;
+}
+
+rt::Queue::Work HttpTransfer::takeProgressReport() {
+  if (!std::exchange(progressMoved_, false) || !request_) return nullptr;
+  if (progressQueued_.exchange(true)) return nullptr;  // one report on its way reads the latest figures
+  // The request is held weakly: the outcome's delivery takes it from the transfer.
+  return [weak = weak_from_this(), request = std::weak_ptr<HttpRequest>(request_)] {
     auto transfer = weak.lock();
     if (!transfer) return;
     transfer->progressQueued_ = false;
-    transfer->request_->reportProgress();
-  });
+    if (auto owner = request.lock()) owner->reportProgress();
+  };
 }
 
 rt::Status HttpTransfer::closeFile() {
@@ -279,7 +289,7 @@ rt::Status HttpTransfer::closeFile() {
   return rt::Status::OK();
 }
 
-void HttpTransfer::ended(CURLcode code) {
+rt::Queue::Work HttpTransfer::ended(CURLcode code) {
   HttpOutcome outcome = std::move(outcome_);
   rt::Status closed = closeFile();
   long status = 0;
@@ -324,9 +334,10 @@ void HttpTransfer::ended(CURLcode code) {
     outcome.progress.uploadTotal = up;
     outcome.progress.downloadTotal = offset + down;
   }
-  rt::mainQueue()->async([request = request_, outcome = std::move(outcome)]() mutable {
+  // One delivery hands over both the outcome and the request's ownership.
+  return [request = std::move(request_), outcome = std::move(outcome)]() mutable {
     request->transferEnded(std::move(outcome));
-  });
+  };
 }
 
 }  // namespace net

@@ -5,7 +5,10 @@
 // body into memory or into the download file). Made on the main queue by the
 // request, then owned and driven by the HttpEngine on its worker thread; its
 // libcurl callbacks run there. It keeps the request alive and hands it the
-// outcome, progress and activity on the main queue. Internal to the HTTP client.
+// outcome and progress on the main queue, through deliveries the engine posts
+// together, once per turn of its loop. Bytes moving are noted as the time of
+// the last activity, which the request's time-out reads when it fires.
+// Internal to the HTTP client.
 
 #include <curl/curl.h>
 
@@ -18,10 +21,8 @@
 #include "platform/net/http/HttpBody.h"
 #include "platform/net/http/HttpHeaders.h"
 #include "platform/runtime/core/Status.h"
-
-namespace rt {
-class Timer;
-}
+#include "platform/runtime/dispatch/Clock.h"
+#include "platform/runtime/dispatch/Queue.h"
 
 namespace net {
 
@@ -63,8 +64,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   };
 
   // Builds the easy handle. Fails when libcurl refuses the setup.
-  static rt::Result<std::shared_ptr<HttpTransfer>> create(Settings settings, std::shared_ptr<HttpRequest> request,
-                                                          std::shared_ptr<rt::Timer> timeOut);
+  static rt::Result<std::shared_ptr<HttpTransfer>> create(Settings settings, std::shared_ptr<HttpRequest> request);
   ~HttpTransfer();
   HttpTransfer(const HttpTransfer&) = delete;
   HttpTransfer& operator=(const HttpTransfer&) = delete;
@@ -72,14 +72,20 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   CURL* handle() const { return easy_; }
   bool usesCookies() const { return settings_.useCookies; }
   HttpProgress progress() const;
-  // Worker thread: the transfer is over with `code`; hands the outcome to the request.
-  void ended(CURLcode code);
+  // When bytes last moved, either way (the clock's epoch before any).
+  rt::Clock::TimePoint lastActivity() const;
+  // Worker thread: the report of progress made since the last one to the
+  // request, or nothing when none is due.
+  rt::Queue::Work takeProgressReport();
+  // Worker thread: the transfer is over with `code`; what hands the outcome,
+  // and the request itself, to the request on the main queue.
+  rt::Queue::Work ended(CURLcode code);
 
   class Key {
     friend class HttpTransfer;
     Key() = default;
   };
-  HttpTransfer(Key, Settings settings, std::shared_ptr<HttpRequest> request, std::shared_ptr<rt::Timer> timeOut);
+  HttpTransfer(Key, Settings settings, std::shared_ptr<HttpRequest> request);
 
  private:
   static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* self);
@@ -98,8 +104,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
                     std::int64_t downloadTotal);
 
   const Settings settings_;
-  std::shared_ptr<HttpRequest> request_;  // released on the main queue
-  const std::shared_ptr<rt::Timer> timeOut_;
+  std::shared_ptr<HttpRequest> request_;  // goes to the main queue with the outcome
   CURL* easy_ = nullptr;
   curl_slist* headerList_ = nullptr;
   curl_slist* connectTo_ = nullptr;
@@ -124,6 +129,8 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   std::atomic<std::int64_t> downloaded_{0};
   std::atomic<std::int64_t> downloadTotal_{0};
   std::atomic<bool> progressQueued_{false};
+  bool progressMoved_ = false;  // worker thread only
+  std::atomic<rt::Clock::Duration::rep> lastActivity_{0};  // since the clock's epoch
 };
 
 }  // namespace net

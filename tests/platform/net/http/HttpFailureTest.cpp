@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -108,6 +116,87 @@ TEST_F(HttpFailureTest, TimeOutRunsOnTheManualClock) {
   server->faults().clear();  // the held reply comes now and must be dropped
   expectServerAnswers();
   EXPECT_EQ(delegate->ends(), 1);
+}
+
+// A server on loopback that answers one request with a body of 15 bytes: the
+// first 5 at once, 5 more at each release().
+class TricklingServer {
+ public:
+  TricklingServer() {
+    listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 || ::listen(listener_, 1) != 0 ||
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ADD_FAILURE() << "cannot listen on loopback";
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~TricklingServer() {
+    release();
+    release();
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/slow"; }
+  void release() {
+    std::lock_guard lock(mutex_);
+    ++released_;
+    changed_.notify_all();
+  }
+
+ private:
+  void serve() {
+    const int connection = ::accept(listener_, nullptr, nullptr);
+    if (connection < 0) return;
+    char request[4096];
+    (void)::recv(connection, request, sizeof request, 0);
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Length: 15\r\nConnection: close\r\n\r\n12345";
+    (void)::send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+    for (int chunk = 1; chunk <= 2; ++chunk) {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [&] { return released_ >= chunk; });
+      lock.unlock();
+      (void)::send(connection, "67890", 5, MSG_NOSIGNAL);
+    }
+    ::close(connection);
+  }
+
+  int listener_ = -1;
+  int port_ = 0;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  int released_ = 0;
+  std::thread thread_;
+};
+
+TEST_F(HttpFailureTest, TimeOutCountsFromTheLastByteThatMoved) {
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  TricklingServer slow;
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = net::HttpRequest::requestWithURL(slow.url());
+  request->setDelegate(delegate);
+  request->setTimeOutSeconds(5);
+  std::int64_t received = 0;
+  request->setDownloadProgressBlock([&](net::HttpRequest&, std::int64_t done, std::int64_t) { received = done; });
+  request->startAsynchronous();
+  ASSERT_TRUE(pumpUntil([&] { return received == 5; }));
+
+  clock.advance(rt::seconds(4));
+  slow.release();
+  ASSERT_TRUE(pumpUntil([&] { return received == 10; }));
+  // 8.5 s since the start, 4.5 s since the last byte.
+  clock.advance(rt::seconds(4.5));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(request->isFinished());
+  clock.advance(rt::seconds(0.6));
+  waitForEnd(request);
+  EXPECT_EQ(delegate->failedKinds, std::vector<net::HttpErrorKind>{net::HttpErrorKind::TimedOut});
 }
 
 TEST_F(HttpFailureTest, DefaultTimeOutIsThirtySeconds) {
