@@ -190,6 +190,9 @@ rt::Status HttpService::start(const std::string& host, bool keepAlive) {
   // sends again, closes it, or it times out (stop() ends it at once).
   keepAlive_ = keepAlive;
   server_->set_keep_alive_max_count(keepAlive ? kKeptAliveRequests : 1);
+  // A reply goes out in more than one write; on a kept connection the
+  // later ones would wait for the client's delayed acknowledgement (40 ms).
+  if (keepAlive) server_->set_tcp_nodelay(true);
   const auto handler = [this](const httplib::Request& request, httplib::Response& response) {
     dispatch(request, response);
   };
