@@ -218,10 +218,10 @@ void BM_DeskPagesWithIconsFromDisk(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_DeskStoreRewriteAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RawSqliteDeskInserts)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DeskPagesLaidOutAfterLogin)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DeskPagesWithIconsFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DeskStoreRewriteAndReadBack)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_RawSqliteDeskInserts)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DeskPagesLaidOutAfterLogin)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DeskPagesWithIconsFromDisk)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -111,7 +111,7 @@ void BM_OfflineFetchStoredInPagesOfTen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-BENCHMARK(BM_OfflineFetchStoredInPagesOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OfflineFetchStoredInPagesOfTen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -2,9 +2,12 @@
 // - 1,000 received text messages in 10 conversations through the incoming
 //   pipeline (conversion, de-duplication, conversation rows, one durable
 //   commit per store step), without and with the senders' names and the
-//   conversations' names read from the relation store, against raw SQLite inserts of the same rows
-//   (content blob included, the values made before the clock starts) into the same tables in one
-//   transaction with the same journal settings;
+//   conversations' names read from the relation store, against the floor of the
+//   same work in raw SQLite in one transaction with the same journal settings:
+//   each message looked up by its id in its table's message-id index (the
+//   duplicate check), then inserted (content blob included, the values made
+//   before the clock starts), and each conversation's row updated with its
+//   preview, time and unread count;
 // - the recent list (top 50 with unread counts) and the unread total over
 //   10,000 conversations;
 // - the latest 20 messages of a conversation of 100,000.
@@ -23,6 +26,7 @@
 #include "chat/store/SVCHChatDbOperation.h"
 #include "bench/chat/FreshChatStore.h"
 #include "chat/store/SVChatDB.h"
+#include "chat/store/SessionHistory.h"
 #include "foundation/session/CurrentUser.h"
 #include "im/message/SVChatMessaegModel.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -100,7 +104,7 @@ void BM_PipelineThousandReceivedOnDisk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);
 }
 
-void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
+void BM_RawSqliteThousandStoredOneTransaction(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -109,8 +113,23 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
     sqlite3* db = nullptr;
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) std::abort();
     sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+    // The conversations' rows and tables as the pipeline's store has them,
+    // one message in each.
+    sqlite3_exec(db, SessionHistory::kCreateTableSql, nullptr, nullptr, nullptr);
+    sqlite3_exec(db,
+                 "CREATE INDEX t_session_history_pair ON t_session_history(userId, sessionType);"
+                 "CREATE INDEX t_session_history_recent ON t_session_history(isHidden, modifyTime);"
+                 "CREATE INDEX t_session_history_unread ON t_session_history(isHidden, sessionType, unreadMsg);",
+                 nullptr, nullptr, nullptr);
+    std::vector<std::string> lookups;
     for (int c = 1; c <= kConversations; ++c) {
-      sqlite3_exec(db, MessageData::createTableSqlForSession(c).c_str(), nullptr, nullptr, nullptr);
+      const std::string table = "t_message_data_" + std::to_string(c);
+      const std::string setUp = MessageData::createTableSqlForSession(c) + ";CREATE INDEX " + table + "_msgID ON " +
+                                table + "(msgID);insert into " + table + "(msgID,msgContent) values('first-" +
+                                std::to_string(c) + "','first');insert into t_session_history(userId,sessionType,"
+                                "msgContent,unreadMsg,isHidden) values(" + std::to_string(100 + c - 1) + ",0,'first',1,0);";
+      sqlite3_exec(db, setUp.c_str(), nullptr, nullptr, nullptr);
+      lookups.push_back("select 1 from " + table + " where msgID=? limit 1");
     }
     std::vector<std::string> inserts;
     for (int c = 1; c <= kConversations; ++c) {
@@ -133,11 +152,22 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
     }
     state.ResumeTiming();
     std::vector<sqlite3_stmt*> statements(kConversations);
-    for (int c = 0; c < kConversations; ++c) sqlite3_prepare_v2(db, inserts[c].c_str(), -1, &statements[c], nullptr);
+    std::vector<sqlite3_stmt*> lookupStatements(kConversations);
+    for (int c = 0; c < kConversations; ++c) {
+      sqlite3_prepare_v2(db, inserts[c].c_str(), -1, &statements[c], nullptr);
+      sqlite3_prepare_v2(db, lookups[c].c_str(), -1, &lookupStatements[c], nullptr);
+    }
     sqlite3_exec(db, "begin", nullptr, nullptr, nullptr);
+    std::vector<int> unread(kConversations, 1);
     for (int i = 0; i < kMessages; ++i) {
-      sqlite3_stmt* s = statements[i % kConversations];
+      sqlite3_stmt* lookup = lookupStatements[i % kConversations];
       const RawRow& row = rows[i];
+      sqlite3_bind_text(lookup, 1, row.id.c_str(), -1, SQLITE_TRANSIENT);
+      const bool duplicate = sqlite3_step(lookup) == SQLITE_ROW;
+      sqlite3_reset(lookup);
+      if (duplicate) continue;
+      ++unread[i % kConversations];
+      sqlite3_stmt* s = statements[i % kConversations];
       sqlite3_bind_text(s, 1, row.id.c_str(), -1, SQLITE_TRANSIENT);
       sqlite3_bind_int(s, 2, i % kConversations + 1);
       sqlite3_bind_int(s, 3, 100 + i % kConversations);
@@ -157,8 +187,35 @@ void BM_RawSqliteThousandInsertsOneTransaction(benchmark::State& state) {
       sqlite3_step(s);
       sqlite3_reset(s);
     }
+    sqlite3_stmt* conversation = nullptr;
+    sqlite3_prepare_v2(db,
+                       "update t_session_history set userId=?,userName=?,avatar=? ,sessionType=? ,msgType=?,"
+                       "contentType=?,msgContent=?,creatTime=?,modifyTime=?,unreadMsg =?,institutionName=?,"
+                       "institutionId=?,reserve=?,isHidden=? where autoID=?",
+                       -1, &conversation, nullptr);
+    for (int c = 0; c < kConversations; ++c) {
+      const RawRow& last = rows[kMessages - kConversations + c];
+      sqlite3_bind_int(conversation, 1, 100 + c);
+      for (int k = 2; k <= 3; ++k) sqlite3_bind_text(conversation, k, "", 0, SQLITE_STATIC);
+      sqlite3_bind_int(conversation, 4, 0);
+      sqlite3_bind_int(conversation, 5, 1001);
+      sqlite3_bind_int(conversation, 6, 0);
+      sqlite3_bind_text(conversation, 7, last.text.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_int64(conversation, 8, 1700000000);
+      sqlite3_bind_int64(conversation, 9, 1700000000 + kMessages);
+      sqlite3_bind_int(conversation, 10, unread[c]);
+      sqlite3_bind_text(conversation, 11, "", 0, SQLITE_STATIC);
+      sqlite3_bind_int(conversation, 12, 0);
+      sqlite3_bind_text(conversation, 13, "", 0, SQLITE_STATIC);
+      sqlite3_bind_int(conversation, 14, 0);
+      sqlite3_bind_int(conversation, 15, c + 1);
+      sqlite3_step(conversation);
+      sqlite3_reset(conversation);
+    }
+    sqlite3_finalize(conversation);
     sqlite3_exec(db, "commit", nullptr, nullptr, nullptr);
     for (auto* s : statements) sqlite3_finalize(s);
+    for (auto* s : lookupStatements) sqlite3_finalize(s);
     state.PauseTiming();
     sqlite3_close(db);
     state.ResumeTiming();
@@ -223,11 +280,11 @@ void BM_Latest20Of100000(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_RawSqliteThousandInsertsOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-BENCHMARK(BM_RecentListTop50Of10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_UnreadTotalOf10000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PipelineThousandReceivedOnDisk)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->MeasureProcessCPUTime();
+BENCHMARK(BM_RawSqliteThousandStoredOneTransaction)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10)->MeasureProcessCPUTime();
+BENCHMARK(BM_RecentListTop50Of10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_UnreadTotalOf10000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_Latest20Of100000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -146,8 +146,8 @@ void BM_PageBackThrough1000(benchmark::State& state) {
   closeConversation();
 }
 
-BENCHMARK(BM_OpenConversationOf100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PageBackThrough1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPagedBack / 10);
+BENCHMARK(BM_OpenConversationOf100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_PageBackThrough1000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPagedBack / 10)->MeasureProcessCPUTime();
 
 }  // namespace
 

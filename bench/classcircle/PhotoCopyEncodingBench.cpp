@@ -135,7 +135,7 @@ void BM_FloorEncodeNineOnceAtQualityOne(benchmark::State& state) {
   state.counters["pixels"] = s.held.empty() ? 0 : s.held.front()->pixelWidth() * s.held.front()->pixelHeight();
   state.counters["jpeg_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_FloorEncodeNineOnceAtQualityOne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorEncodeNineOnceAtQualityOne)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& state) {
   auto& s = setup();
@@ -241,7 +241,7 @@ void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& stat
 BENCHMARK(BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(15);
+    ->Iterations(15)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -60,7 +60,7 @@ const std::vector<int16_t>& minuteOfPcm() {
 
 fs::path benchFolder() {
   static const fs::path folder = [] {
-    std::string pattern = "/tmp/kelpa-voice-bench-XXXXXX";
+    std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-voice-bench-XXXXXX").string();
     if (!mkdtemp(pattern.data())) std::abort();
     setenv("KELPA_HOME", pattern.c_str(), 1);
     return fs::path(pattern);
@@ -92,7 +92,7 @@ void BM_PcmToMp3Minute(benchmark::State& state) {
   state.counters["cpu_s"] = lastWriterCpu;
   state.counters["mp3_bytes"] = static_cast<double>(fs::file_size(path));
 }
-BENCHMARK(BM_PcmToMp3Minute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PcmToMp3Minute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 void BM_LameToolMinute(benchmark::State& state) {
   const auto& pcm = minuteOfPcm();
@@ -122,7 +122,7 @@ void BM_LameToolMinute(benchmark::State& state) {
               lastWriterWall * 1e3, lastWriterCpu * 1e3, lastToolWall * 1e3, lastToolCpu * 1e3,
               lastWriterWall / lastToolWall, lastWriterCpu / lastToolCpu);
 }
-BENCHMARK(BM_LameToolMinute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LameToolMinute)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 
 std::vector<std::string> mixedMessages() {
   const std::vector<std::string> parts{
@@ -164,7 +164,7 @@ void BM_RichTextThousandMessages(benchmark::State& state) {
   benchmark::DoNotOptimize(height);
 }
 // 0: analysis and marking only; 1: with the layout.
-BENCHMARK(BM_RichTextThousandMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichTextThousandMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -92,10 +92,10 @@ void recordingTick(benchmark::State& state, bool show) {
 }
 
 void BM_RecordingTickShown(benchmark::State& state) { recordingTick(state, true); }
-BENCHMARK(BM_RecordingTickShown)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordingTickShown)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_RecordingTickCaptureThreadOnly(benchmark::State& state) { recordingTick(state, false); }
-BENCHMARK(BM_RecordingTickCaptureThreadOnly)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordingTickCaptureThreadOnly)->Arg(0)->Arg(2000)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 // --- Track file ------------------------------------------------------------------
 
@@ -140,7 +140,7 @@ void BM_TrackFileWriteAndRead(benchmark::State& state) {
     if (read != kRecords) state.SkipWithError("records lost");
   }
 }
-BENCHMARK(BM_TrackFileWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrackFileWriteAndRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_PlainBufferedWriteAndRead(benchmark::State& state) {
   const auto path = (rt::Home::shared().tmp() / "bench.raw").string();
@@ -163,7 +163,7 @@ void BM_PlainBufferedWriteAndRead(benchmark::State& state) {
     std::fclose(in);
   }
 }
-BENCHMARK(BM_PlainBufferedWriteAndRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainBufferedWriteAndRead)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // --- Package -----------------------------------------------------------------------
 
@@ -210,7 +210,7 @@ void BM_PackageWriteAndUnpack(benchmark::State& state) {
     if (!TrackPackage::unzipSvdtFile(package).ok()) state.SkipWithError("not unpacked");
   }
 }
-BENCHMARK(BM_PackageWriteAndUnpack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackageWriteAndUnpack)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 std::string readWhole(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -251,14 +251,14 @@ void BM_MinizipAloneWriteAndExtract(benchmark::State& state) {
     unzClose(unz);
   }
 }
-BENCHMARK(BM_MinizipAloneWriteAndExtract)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MinizipAloneWriteAndExtract)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::string home = "/tmp/kelpa-drawing-bench-XXXXXX";
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-drawing-bench-XXXXXX").string();
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
   rt::Log::setLevel(rt::Log::Level::Off);

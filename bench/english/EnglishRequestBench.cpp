@@ -255,12 +255,12 @@ void BM_CoversFromCacheDecoded(benchmark::State& state) {
   if (setup().server->log().size() != before) state.SkipWithError("a cached cover was asked for again");
 }
 
-BENCHMARK(BM_ListReplyIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_JsonReaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DownloadQueueFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DownloadQueueFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CoversFromCacheDecoded)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ListReplyIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_JsonReaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DownloadQueueFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_CurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_DownloadQueueFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_CoversFromCacheDecoded)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

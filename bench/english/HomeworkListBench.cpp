@@ -28,7 +28,7 @@ void BM_GroupPageAlone(benchmark::State& state) {
   const rt::Json rows = page(0);
   for (auto _ : state) benchmark::DoNotOptimize(HomeworkPagedList::groupRows(rows, "addTime"));
 }
-BENCHMARK(BM_GroupPageAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupPageAlone)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_MergePageIntoList(benchmark::State& state) {
   const int loaded = static_cast<int>(state.range(0));
@@ -49,7 +49,7 @@ void BM_MergePageIntoList(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_MergePageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_MergePageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20)->MeasureProcessCPUTime();
 
 }  // namespace
 

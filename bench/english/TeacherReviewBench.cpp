@@ -69,7 +69,7 @@ void BM_GroupPageIntoEmptyList(benchmark::State& state) {
     benchmark::DoNotOptimize(ReviewListPages::countText(pages.waitingCount()));
   }
 }
-BENCHMARK(BM_GroupPageIntoEmptyList)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GroupPageIntoEmptyList)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_ReviewPageIntoList(benchmark::State& state) {
   const int loaded = static_cast<int>(state.range(0));
@@ -102,7 +102,7 @@ void BM_ReviewPageIntoList(benchmark::State& state) {
   state.counters["sections"] = static_cast<double>(sections);
   state.SetLabel(shown);
 }
-BENCHMARK(BM_ReviewPageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_ReviewPageIntoList)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(20)->MeasureProcessCPUTime();
 
 void BM_ReviewScreenPage(benchmark::State& state) {
   const int loaded = static_cast<int>(state.range(0));
@@ -128,13 +128,13 @@ void BM_ReviewScreenPage(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ReviewScreenPage)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(10);
+BENCHMARK(BM_ReviewScreenPage)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMicrosecond)->Iterations(10)->MeasureProcessCPUTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
   // The screens keep their settings in an application home of their own.
-  std::string home = "/tmp/kelpa-teacher-review-bench-XXXXXX";
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-teacher-review-bench-XXXXXX").string();
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
   benchmark::Initialize(&argc, argv);

@@ -43,7 +43,7 @@ void BM_ProfilesFromDictionary(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ProfilesFromDictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilesFromDictionary)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ProfilesToDictionary(benchmark::State& state) {
   auto list = SVModel::makeWithDictionary<ProfileList>(profiles(1000));
@@ -53,7 +53,7 @@ void BM_ProfilesToDictionary(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ProfilesToDictionary)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilesToDictionary)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_ProfilesRoundTrip(benchmark::State& state) {
   rt::Json reply = profiles(1000);
@@ -64,6 +64,6 @@ void BM_ProfilesRoundTrip(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * 1000);
 }
-BENCHMARK(BM_ProfilesRoundTrip)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProfilesRoundTrip)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -71,7 +71,7 @@ void BM_SortByKeyPinyin(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortByKeyPinyin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByKeyPinyin)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The floor: the same section texts and comparisons, sorted in one
 // std::stable_sort and cut into sections of shared pointers in one pass.
@@ -105,6 +105,6 @@ void BM_SortByKeyFloorStableSortAndGroup(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_SortByKeyFloorStableSortAndGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortByKeyFloorStableSortAndGroup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -48,7 +48,7 @@ void BM_StoreOpenRunClosePerRow(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_StoreOpenRunClosePerRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOpenRunClosePerRow)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_StoreOneTransaction(benchmark::State& state) {
   BenchStore store("bench-batch.sqlite");
@@ -64,6 +64,6 @@ void BM_StoreOneTransaction(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
-BENCHMARK(BM_StoreOneTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreOneTransaction)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace

@@ -84,7 +84,7 @@ void BM_FeedRowHeightsOf1000(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
   state.counters["rows"] = kPosts;
 }
-BENCHMARK(BM_FeedRowHeightsOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedRowHeightsOf1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The floor: the same texts (the post's and a forwarded source's), new to
 // the cache as above, measured plain in the cell's font and widths.
@@ -106,7 +106,7 @@ void BM_FeedPlainTextsOf1000(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_FeedPlainTextsOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FeedPlainTextsOf1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The feed's rows as its screen serves them.
 class FeedSource : public ui::TableViewDataSource, public ui::TableViewDelegate {
@@ -160,7 +160,7 @@ void BM_FeedPageOf10(benchmark::State& state) {
   state.counters["slowest_ms"] = pages.empty() ? 0 : pages.back() * 1000;
   state.counters["rows"] = static_cast<double>(source->list->count());
 }
-BENCHMARK(BM_FeedPageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPosts / kPage - 1);
+BENCHMARK(BM_FeedPageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPosts / kPage - 1)->MeasureProcessCPUTime();
 
 }  // namespace
 
@@ -168,7 +168,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // A home of its own: nothing the feed writes lands in a real one.
-  std::string home = "/tmp/kelpa-classcircle-bench-XXXXXX";
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-classcircle-bench-XXXXXX").string();
   if (!mkdtemp(home.data())) return 1;
   setenv("KELPA_HOME", home.c_str(), 1);
   benchmark::RunSpecifiedBenchmarks();

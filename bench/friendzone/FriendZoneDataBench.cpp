@@ -112,7 +112,7 @@ void BM_PagesJsonReaderAlone(benchmark::State& state) {
 // for growing the heap to the size its display models need.
 constexpr double kPagesMinSeconds = 2.0;
 
-BENCHMARK(BM_PagesJsonReaderAlone)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds);
+BENCHMARK(BM_PagesJsonReaderAlone)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds)->MeasureProcessCPUTime();
 
 void BM_PagesIntoDisplayModels(benchmark::State& state) {
   installParsing();
@@ -135,7 +135,7 @@ void BM_PagesIntoDisplayModels(benchmark::State& state) {
   if (posts != static_cast<std::size_t>(kPages * kPostsPerPage)) state.SkipWithError("posts lost");
   state.counters["pages"] = kPages;
 }
-BENCHMARK(BM_PagesIntoDisplayModels)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds);
+BENCHMARK(BM_PagesIntoDisplayModels)->Unit(benchmark::kMillisecond)->MinTime(kPagesMinSeconds)->MeasureProcessCPUTime();
 
 std::string noticeText(int n, long long time) {
   rt::Json notice = {{"messageID", "n" + std::to_string(n)}, {"parentID", "P" + std::to_string(n)},
@@ -178,7 +178,7 @@ void BM_ThousandPushesIntoTenThousandNotices(benchmark::State& state) {
   state.counters["first_push_ms"] = first;
   state.counters["last_push_ms"] = last;
 }
-BENCHMARK(BM_ThousandPushesIntoTenThousandNotices)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ThousandPushesIntoTenThousandNotices)->Unit(benchmark::kMillisecond)->Iterations(1)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -149,7 +149,7 @@ void BM_FloorFileTransferAlone(benchmark::State& state) {
   state.counters["files"] = postCount * kPicturesPerPost;
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_FloorFileTransferAlone)->Arg(kPosts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_FloorFileTransferAlone)->Arg(kPosts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->MeasureProcessCPUTime();
 
 void BM_PostsUploadedAndSent(benchmark::State& state) {
   auto& s = setup();
@@ -198,7 +198,7 @@ void BM_PostsUploadedAndSent(benchmark::State& state) {
   state.counters["posts"] = postCount;
   state.SetBytesProcessed(static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_PostsUploadedAndSent)->Arg(kPosts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_PostsUploadedAndSent)->Arg(kPosts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -7,17 +7,27 @@
 // - the first screen of the timeline screen itself, opened on a cached feed
 //   of 1,000 posts (read from the feed cache, every row measured, the cells
 //   in sight made and filled), on texts no measure has seen (from the
-//   cache's memory and from its file, with the decoded images kept or, as
-//   after a restart of the process, emptied) and on the same feed opened
-//   again;
+//   cache's memory and from its file, with the decoded images kept or
+//   emptied) and on the same feed opened again;
+// - the first screen after a real restart: a new process of this program
+//   (`--first-screen-in <home>`) signs the same user in, makes its window and
+//   opens the timeline on the feed the last process cached; it reports the
+//   opening's wall and CPU time and the time to the frame drawn, and this
+//   process the time from starting it to that report;
 // - each further page of 10 posts appended to the open timeline, reloaded
 //   and scrolled to its last row (the older-page road of the screen).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -40,7 +50,9 @@
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/graphics/ImageResources.h"
+#include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/text/TextMetrics.h"
+#include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
 namespace {
@@ -102,7 +114,7 @@ void BM_TimelineRowsOf1000(benchmark::State& state) {
   benchmark::DoNotOptimize(total);
   state.counters["rows"] = kPosts;
 }
-BENCHMARK(BM_TimelineRowsOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineRowsOf1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The floor: the post's text in the row's font and width, and each comment's
 // text, new to the cache as above, measured plain.
@@ -125,7 +137,7 @@ void BM_TimelinePlainTextsOf1000(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(total);
 }
-BENCHMARK(BM_TimelinePlainTextsOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelinePlainTextsOf1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // --- The timeline screen on a cached feed ---
 
@@ -194,7 +206,7 @@ void readCachedFeed(benchmark::State& state, bool fromFile) {
   }
 }
 void BM_TimelineCacheReadOf1000(benchmark::State& state) { readCachedFeed(state, false); }
-BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineCacheReadOf1000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 void BM_TimelineCacheReadOf1000FromFile(benchmark::State& state) { readCachedFeed(state, true); }
 // CPU of the whole process: the cache reads its file on a queue of its own.
 BENCHMARK(BM_TimelineCacheReadOf1000FromFile)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
@@ -222,7 +234,7 @@ void openOnNewFeed(benchmark::State& state, const std::string& tag, bool fromFil
   }
 }
 void BM_TimelineFirstScreenOf1000(benchmark::State& state) { openOnNewFeed(state, "s", false); }
-BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_TimelineFirstScreenOf1000)->Unit(benchmark::kMillisecond)->Iterations(5)->MeasureProcessCPUTime();
 void BM_TimelineFirstScreenOf1000FromFile(benchmark::State& state) { openOnNewFeed(state, "k", true); }
 BENCHMARK(BM_TimelineFirstScreenOf1000FromFile)
     ->Unit(benchmark::kMillisecond)
@@ -233,6 +245,107 @@ BENCHMARK(BM_TimelineFirstScreenOf1000FromFileColdImages)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->MeasureProcessCPUTime();
+
+double processCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Pages this process touched for the first time so far.
+long minorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// In the new process: the timeline opened on the feed the last process
+// cached; prints the opening's wall and CPU milliseconds, the milliseconds
+// to its frame drawn and the pages it touched first, or "failed".
+int firstScreenInNewProcess() {
+  // Start-up has drawn a first screen under the tab bar the person taps: the
+  // text engine and its fonts are up and a frame was drawn.
+  auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
+  label->setText("朋友圈 Moments");
+  (void)label->sizeThatFits({200, 20});
+  if (!ui::ScreenRenderer::render(*gWindow).ok()) std::_Exit(1);
+  const double cpuStart = processCpuMs();
+  const long faultsStart = minorFaults();
+  const auto start = std::chrono::steady_clock::now();
+  auto screen = openTimeline();
+  const bool shown = firstScreenShown(*screen, kPosts);
+  const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  const double cpu = processCpuMs() - cpuStart;
+  const long faults = minorFaults() - faultsStart;
+  // Then the frame the window shows, drawn as the window host draws each one.
+  const bool drawn = ui::ScreenRenderer::render(*gWindow).ok();
+  const double toFrame = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  if (shown && drawn) {
+    std::printf("%.3f %.3f %.3f %ld\n", wall, cpu, toFrame, faults);
+  } else {
+    std::printf("failed\n");
+  }
+  std::fflush(stdout);
+  // Leaves without closing the screen: the next process finds the cache as
+  // this one did.
+  std::_Exit(shown && drawn ? 0 : 1);
+}
+
+// The timeline's first screen in a new process of this program, on a feed
+// of texts no measure has seen, cached by this process before the clock.
+void BM_TimelineFirstScreenOf1000AfterRestart(benchmark::State& state) {
+  static int pass = 0;
+  std::vector<double> cpu;
+  std::vector<double> fromStart;
+  std::vector<double> drawn;
+  std::vector<double> pages;
+  for (auto _ : state) {
+    cacheFeed(makePosts("n" + std::to_string(pass++) + "-"));
+    int out[2];
+    if (pipe(out) != 0) std::abort();
+    const std::string home = std::getenv("KELPA_HOME");
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid < 0) std::abort();
+    if (pid == 0) {
+      dup2(out[1], STDOUT_FILENO);
+      close(out[0]);
+      close(out[1]);
+      execl("/proc/self/exe", "kelpa_timeline_bench", "--first-screen-in", home.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(out[1]);
+    std::string line;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') line.push_back(c);
+    const double total = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    double wall = 0;
+    double used = 0;
+    double toFrame = 0;
+    long faults = 0;
+    if (std::sscanf(line.c_str(), "%lf %lf %lf %ld", &wall, &used, &toFrame, &faults) != 4) {
+      state.SkipWithError(("the new process did not show the feed: " + line).c_str());
+      break;
+    }
+    state.SetIterationTime(wall / 1000);
+    cpu.push_back(used);
+    fromStart.push_back(total);
+    drawn.push_back(toFrame);
+    pages.push_back(static_cast<double>(faults));
+  }
+  std::sort(cpu.begin(), cpu.end());
+  std::sort(fromStart.begin(), fromStart.end());
+  std::sort(drawn.begin(), drawn.end());
+  std::sort(pages.begin(), pages.end());
+  state.counters["first_touched_pages"] = pages.empty() ? 0 : pages[pages.size() / 2];
+  state.counters["drawn_ms"] = drawn.empty() ? 0 : drawn[drawn.size() / 2];
+  state.counters["cpu_ms"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
+  state.counters["from_start_ms"] = fromStart.empty() ? 0 : fromStart[fromStart.size() / 2];
+}
+BENCHMARK(BM_TimelineFirstScreenOf1000AfterRestart)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 // The same cached feed opened again (left and opened in one session).
 void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
@@ -247,7 +360,7 @@ void BM_TimelineFirstScreenOf1000Again(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_TimelineFirstScreenOf1000Again)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimelineFirstScreenOf1000Again)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // One iteration is one page; 99 pages take the open timeline from 10 posts to
 // 1,000, each page new to the measures.
@@ -283,17 +396,15 @@ void BM_TimelinePageOf10(benchmark::State& state) {
   state.counters["rows"] = static_cast<double>(screen->contentModelManager().getCount());
   closeTimeline(screen);
 }
-BENCHMARK(BM_TimelinePageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPosts / kPage - 1);
+BENCHMARK(BM_TimelinePageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kPosts / kPage - 1)->MeasureProcessCPUTime();
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // A home of its own: nothing the rows write lands in a real one.
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-timeline-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
+namespace {
+
+// The client's part of a start: services, screens, the signed-in user and
+// the window.
+void startClient() {
   installFriendZoneServices();
   registerFriendZoneScreens();
   // The user's cache folder, as the session store makes it at sign-in: the
@@ -305,6 +416,23 @@ int main(int argc, char** argv) {
   gWindow->setRootViewController(gNavigation);
   gWindow->makeKeyAndVisible();
   rt::RunLoop::main().drain();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--first-screen-in") == 0) {
+    setenv("KELPA_HOME", argv[2], 1);
+    startClient();
+    return firstScreenInNewProcess();
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  // A home of its own under TMPDIR: nothing the rows write lands in a real one.
+  std::string home = (std::filesystem::temp_directory_path() / "kelpa-timeline-bench-XXXXXX").string();
+  if (!mkdtemp(home.data())) return 1;
+  setenv("KELPA_HOME", home.c_str(), 1);
+  startClient();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   gWindow.reset();

@@ -5,7 +5,9 @@
 // payload, once to encode and once to decode), and that arithmetic with the
 // two buffers the work itself needs (the frame, which outlives the encode in
 // the socket's queue, and the received payload's bytes, which outlive the
-// receive buffer they are cut from).
+// receive buffer they are cut from); and the fair floor of the whole road:
+// that with the message's protobuf size, encode into the frame and parse
+// into a new message, as the codec does.
 
 #include <benchmark/benchmark.h>
 
@@ -145,10 +147,49 @@ void BM_FairFloorWithBuffersEncodeDecode(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The fair floor of the road: the floor with its buffers, the payload made by
+// protobuf from the message and parsed back into a new one.
+void BM_FairFloorWithProtobufEncodeDecode(benchmark::State& state) {
+  const auto packet = blockPacket(static_cast<size_t>(state.range(0)));
+  const auto& message = *packet->dataModelAs<wire::FileTaskDownLoadTrans>();
+  const std::string keyStream = Arc4Util::encodeArc4_data(std::string(16, '\0'), 0);
+  const auto adler = [](const char* data, size_t size) {
+    return static_cast<uint32_t>(
+        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
+  };
+  for (auto _ : state) {
+    const size_t payloadSize = message.ByteSizeLong();
+    std::string frame(SVCoreParser::kFrameHeadLength + payloadSize, '\0');
+    char* body = frame.data() + SVCoreParser::kFrameHeadLength;
+    message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(body));
+    char* header = frame.data() + 5;
+    const uint32_t sum = adler(body, payloadSize);
+    std::memcpy(header + 12, &sum, sizeof sum);
+    xorHeader(header, keyStream);
+    benchmark::DoNotOptimize(frame.data());
+    benchmark::ClobberMemory();
+    char received[16];
+    std::memcpy(received, frame.data() + 5, sizeof received);
+    xorHeader(received, keyStream);
+    uint32_t stated = 0;
+    std::memcpy(&stated, received + 12, sizeof stated);
+    const size_t bodySize = frame.size() - SVCoreParser::kFrameHeadLength;
+    if (adler(frame.data() + SVCoreParser::kFrameHeadLength, bodySize) != stated) std::abort();
+    auto decoded = std::make_shared<wire::FileTaskDownLoadTrans>();
+    if (!decoded->ParseFromArray(frame.data() + SVCoreParser::kFrameHeadLength, static_cast<int>(bodySize))) {
+      std::abort();
+    }
+    benchmark::DoNotOptimize(decoded);
+  }
+  state.SetItemsProcessed(state.iterations());
+  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
-BENCHMARK(BM_FrameEncode)->Arg(100)->Arg(1024)->Arg(8192);
-BENCHMARK(BM_FrameDecode)->Arg(100)->Arg(1024)->Arg(8192);
-BENCHMARK(BM_FrameEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
-BENCHMARK(BM_FairFloorEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
-BENCHMARK(BM_FairFloorWithBuffersEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192);
+BENCHMARK(BM_FrameEncode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameDecode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();
+BENCHMARK(BM_FrameEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();
+BENCHMARK(BM_FairFloorEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();
+BENCHMARK(BM_FairFloorWithBuffersEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();
+BENCHMARK(BM_FairFloorWithProtobufEncodeDecode)->Arg(100)->Arg(1024)->Arg(8192)->MeasureProcessCPUTime();

@@ -97,7 +97,7 @@ void BM_OfflineFetchInPagesOfTen(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * count);  // items_per_second: messages per second
 }
 
-BENCHMARK(BM_OfflineFetchInPagesOfTen)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_OfflineFetchInPagesOfTen)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
 

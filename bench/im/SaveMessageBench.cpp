@@ -76,7 +76,7 @@ void BM_SaveMessageRoundTrips(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kMessages);  // items_per_second: messages per second
 }
 
-BENCHMARK(BM_SaveMessageRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SaveMessageRoundTrips)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
 

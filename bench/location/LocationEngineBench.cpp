@@ -92,8 +92,8 @@ void fiveRuns(benchmark::internal::Benchmark* bench) {
       ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
       ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); });
 }
-BENCHMARK(BM_EngineOnTrack)->Apply(fiveRuns);
-BENCHMARK(BM_TrackFloor)->Apply(fiveRuns);
+BENCHMARK(BM_EngineOnTrack)->Apply(fiveRuns)->MeasureProcessCPUTime();
+BENCHMARK(BM_TrackFloor)->Apply(fiveRuns)->MeasureProcessCPUTime();
 
 void BM_StoreOf10000Messages(benchmark::State& state) {
   SVPlacesManager store;
@@ -116,7 +116,7 @@ void BM_StoreOf10000Messages(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_StoreOf10000Messages)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StoreOf10000Messages)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -95,7 +95,7 @@ void BM_GridFirstScreen(benchmark::State& state) {
   }
   state.counters["squares"] = static_cast<double>(squares);
 }
-BENCHMARK(BM_GridFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridFirstScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void placeSquares(ui::ScrollView& scroll, const SVModelPhotos& photos, int count) {
   for (int i = 0; i < count; ++i) {
@@ -122,7 +122,7 @@ void BM_FloorSquaresInSight(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_FloorSquaresInSight)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorSquaresInSight)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_SquareForEveryPhoto(benchmark::State& state) {
   auto photos = setup().photos;
@@ -137,7 +137,7 @@ void BM_SquareForEveryPhoto(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SquareForEveryPhoto)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SquareForEveryPhoto)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime();
 
 }  // namespace
 

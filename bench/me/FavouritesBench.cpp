@@ -89,7 +89,7 @@ void BM_FavouritesFirstScreen(benchmark::State& state) {
   }
   state.counters["rows_in_sight"] = static_cast<double>(rows);
 }
-BENCHMARK(BM_FavouritesFirstScreen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FavouritesFirstScreen)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FloorRawQuery(benchmark::State& state) {
   sqlite3* db = nullptr;
@@ -111,7 +111,7 @@ void BM_FloorRawQuery(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_FloorRawQuery)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRawQuery)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Moves back and forth so that every round starts from the same order.
 void BM_Reorder(benchmark::State& state) {
@@ -128,7 +128,7 @@ void BM_Reorder(benchmark::State& state) {
   }
   state.counters["rows_written"] = static_cast<double>(distance + 1);
 }
-BENCHMARK(BM_Reorder)->Arg(20)->Arg(kFavourites - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Reorder)->Arg(20)->Arg(kFavourites - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_FloorRawUpdates(benchmark::State& state) {
   sqlite3* db = nullptr;
@@ -154,7 +154,7 @@ void BM_FloorRawUpdates(benchmark::State& state) {
   }
   sqlite3_close(db);
 }
-BENCHMARK(BM_FloorRawUpdates)->Arg(20)->Arg(kFavourites - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FloorRawUpdates)->Arg(20)->Arg(kFavourites - 1)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 

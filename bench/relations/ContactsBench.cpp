@@ -168,7 +168,7 @@ void BM_BucketTenThousandFriends(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFriends);
 }
-BENCHMARK(BM_BucketTenThousandFriends)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BucketTenThousandFriends)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The store read and the bucketing: the whole of the tab's load off the main
 // thread.
@@ -179,7 +179,7 @@ void BM_ReadAndBucketTenThousandFriends(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFriends);
 }
-BENCHMARK(BM_ReadAndBucketTenThousandFriends)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadAndBucketTenThousandFriends)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The spelling of every name once, uncached: what the first load after
 // start-up adds to the bucketing (the spellings are kept for later loads).
@@ -192,7 +192,7 @@ void BM_SpellTenThousandNames(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * kFriends);
 }
-BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpellTenThousandNames)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // Friend models of `count` names (22,911 distinct ones at 100,000), each
 // model's sort key (its name's spelling and index letter) made once before
@@ -218,7 +218,7 @@ void BM_SortFriendModelsByKey(benchmark::State& state) {
 }
 BENCHMARK(BM_SortFriendModelsByKey)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond));
-});
+})->MeasureProcessCPUTime();
 
 // The floor: std::stable_sort of the same models on keys made before the
 // clock (each model's section and spelling, as the store's sort takes
@@ -264,7 +264,7 @@ void BM_SortFriendModelsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_SortFriendModelsFloor)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond));
-});
+})->MeasureProcessCPUTime();
 
 std::shared_ptr<SVURContactViewController> makeTab() {
   auto screen = std::dynamic_pointer_cast<SVURContactViewController>(
@@ -382,7 +382,7 @@ void BM_ContactsTabFirstOpenAfterStartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_ContactsTabFirstOpenAfterStartUp)->Apply([](benchmark::internal::Benchmark* b) {
   bench::fiveRuns(b->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1));
-});
+})->MeasureProcessCPUTime();
 
 // A later open (the friends read and bucketed before, the store unchanged),
 // wall time: the load runs on the contacts data's queue.
@@ -398,7 +398,7 @@ void BM_ContactsTabWarmOpen(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_ContactsTabWarmOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ContactsTabWarmOpen)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Keystrokes of the in-list search, each timed on its own (results over the
 // search's lists and the overlay's table laid out): a search is begun on a
@@ -457,7 +457,7 @@ void BM_SearchKeystrokes(benchmark::State& state) {
   state.counters["slowest_ms"] = slowest;
   state.counters["strokes"] = strokes;
 }
-BENCHMARK(BM_SearchKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+BENCHMARK(BM_SearchKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -2,15 +2,16 @@
 // members, 100 classes of 89 members each) from the back-end stand-in on
 // loopback into the relation store, from the first request to the last
 // member list stored, against raw SQLite inserts of the same 10,100 rows
-// (people and classes) in one transaction in the same run. Then 1,000
+// (people and classes) in one transaction into a kept file emptied before
+// each run, in the same run. Then 1,000
 // relation notices (friend acceptances and group joins) through the notice
 // centre: stored, de-duplicated and applied to the relation store.
 //
 // The stand-in plays the real service, which runs on another machine: it
-// runs in a child process forked before anything else, on the cores this
-// program may not use (all of them but those it is pinned to; the same cores
-// when there are no others), so making and serialising its replies neither
-// takes the measured cores nor counts in the CPU time. Everything the client
+// runs in a child process forked before anything else, on two cores this
+// program does not use (bench/support/ForkedChild.h), so making and
+// serialising its replies neither takes the measured cores nor counts in the
+// CPU time. Everything the client
 // does (HTTP, JSON decoding, models, store writes) runs in this process.
 //
 // Each benchmark runs five times (repetitions) and gives the mean, median,
@@ -104,24 +105,8 @@ struct StandInChild {
   void stop() { process.stop(); }
 };
 
-// The cores of the machine this process may not run on; empty when it may
-// run on all of them.
-cpu_set_t otherCores() {
-  cpu_set_t mine;
-  CPU_ZERO(&mine);
-  cpu_set_t others;
-  CPU_ZERO(&others);
-  if (sched_getaffinity(0, sizeof mine, &mine) != 0) return others;
-  const long cores = sysconf(_SC_NPROCESSORS_ONLN);
-  for (long core = 0; core < cores && core < CPU_SETSIZE; ++core) {
-    if (!CPU_ISSET(core, &mine)) CPU_SET(core, &others);
-  }
-  return others;
-}
-
+// In the child, on cores of its own (bench/support/ForkedChild.h).
 std::pair<std::string, std::function<void()>> serveRelations() {
-  const cpu_set_t others = otherCores();
-  if (CPU_COUNT(&others) > 0) (void)sched_setaffinity(0, sizeof others, &others);
   cpu_set_t used;
   CPU_ZERO(&used);
   (void)sched_getaffinity(0, sizeof used, &used);
@@ -130,7 +115,9 @@ std::pair<std::string, std::function<void()>> serveRelations() {
     if (CPU_ISSET(core, &used)) cores += (cores.empty() ? "" : ",") + std::to_string(core);
   }
 
-  auto started = backend::HttpBackend::start();
+  backend::HttpBackend::Config config;
+  config.keepAlive = true;  // as a service keeps them
+  auto started = backend::HttpBackend::start(config);
   if (!started.ok()) return {};
   std::shared_ptr<backend::HttpBackend> server = std::move(started.value());
   backend::BackendUser seed;
@@ -222,24 +209,29 @@ Setup& setup() {
   return shared;
 }
 
-// Wall seconds of each repetition's mean run.
+// Wall and CPU seconds (every thread of this process) of each repetition's mean run.
 std::vector<double> gSyncSeconds;
 std::vector<double> gRawSeconds;
 std::vector<double> gFirstSyncSeconds;
+std::vector<double> gSyncCpu;
+std::vector<double> gRawCpu;
+std::vector<double> gFirstSyncCpu;
 
 // One whole synchronisation from next_time 0, in seconds from the request to
 // the last list's report (the delegate and the user record are set before).
-double timedSynchronisation(SVChainDataController& controller, benchmark::State& state) {
+double timedSynchronisation(SVChainDataController& controller, benchmark::State& state, double& cpu) {
   auto delegate = std::make_shared<CountingChainDelegate>();
   controller.setDelegate(std::weak_ptr<SVChainDataControllerDelegate>(delegate));
   auto record = SVUserDB::sharedInstance()->getUserInfo();
   record->next_time = 0;
   (void)SVUserDB::sharedInstance()->insertUserInfo(record);
+  const double cpuStart = bench::processCpuSeconds();
   const auto start = std::chrono::steady_clock::now();
   controller.startRequest();
   const bool done = rt::RunLoop::main().runUntil(
       [&] { return delegate->succeeded + delegate->failed >= kListReplies; }, std::chrono::seconds(60));
   const auto end = std::chrono::steady_clock::now();
+  cpu += bench::processCpuSeconds() - cpuStart;
   if (!done || delegate->failed > 0) state.SkipWithError("the synchronisation did not finish");
   return std::chrono::duration<double>(end - start).count();
 }
@@ -248,11 +240,13 @@ void BM_FullSynchronisation(benchmark::State& state) {
   auto& s = setup();
   auto controller = SVChainDataController::shareInstance();
   double total = 0;
+  double cpu = 0;
   for (auto _ : state) {
-    total += timedSynchronisation(*controller, state);
+    total += timedSynchronisation(*controller, state, cpu);
     rt::RunLoop::main().drain();
   }
   gSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
+  gSyncCpu.push_back(cpu / static_cast<double>(state.iterations()));
   (void)s;
 }
 
@@ -268,6 +262,7 @@ void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
     if (entry.path().filename() == SVListDB::fileNameWithUserId(s.userId)) file = entry.path();
   }
   double total = 0;
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
     sqlite3* db = nullptr;
@@ -277,33 +272,38 @@ void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
     }
     sqlite3_close(db);
     state.ResumeTiming();
-    total += timedSynchronisation(*controller, state);
+    total += timedSynchronisation(*controller, state, cpu);
     state.PauseTiming();
     rt::RunLoop::main().drain();
     state.ResumeTiming();
   }
   gFirstSyncSeconds.push_back(total / static_cast<double>(state.iterations()));
+  gFirstSyncCpu.push_back(cpu / static_cast<double>(state.iterations()));
 }
 
 // The floor: the same rows inserted raw into the store's own tables (every
 // column, the primary keys and the list index) in one transaction, with the
-// store's journal mode and synchronous setting; the file is made and opened
-// before the clock.
+// store's journal mode and synchronous setting, into a file kept open across
+// runs and emptied before the clock, as the emptied store above.
 void BM_RawSQLiteInserts(benchmark::State& state) {
   auto& s = setup();
   const std::string path = (s.home / "raw.sqlite").string();
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, SVFriendModel::kCreateTableSql, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, SVModelClassInfo::kCreateTableSql, nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS t_user_info_list ON t_user_info (groupId, groupOrClassType)", nullptr,
+               nullptr, nullptr);
   double total = 0;
+  double cpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
-    sqlite3* db = nullptr;
-    sqlite3_open(path.c_str(), &db);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, SVFriendModel::kCreateTableSql, nullptr, nullptr, nullptr);
-    sqlite3_exec(db, SVModelClassInfo::kCreateTableSql, nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE INDEX IF NOT EXISTS t_user_info_list ON t_user_info (groupId, groupOrClassType)", nullptr,
-                 nullptr, nullptr);
+    if (sqlite3_exec(db, "DELETE FROM t_user_info; DELETE FROM t_class_info;", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError("the floor's file could not be emptied");
+    }
     state.ResumeTiming();
+    const double cpuStart = bench::processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
@@ -345,11 +345,11 @@ void BM_RawSQLiteInserts(benchmark::State& state) {
     sqlite3_finalize(classes);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    state.PauseTiming();
-    sqlite3_close(db);
-    state.ResumeTiming();
+    cpu += bench::processCpuSeconds() - cpuStart;
   }
+  sqlite3_close(db);
   gRawSeconds.push_back(total / static_cast<double>(state.iterations()));
+  gRawCpu.push_back(cpu / static_cast<double>(state.iterations()));
 }
 
 void BM_ApplyNotices(benchmark::State& state) {
@@ -424,6 +424,18 @@ int main(int argc, char** argv) {
                 gSyncSeconds.size(), gRawSeconds.size(), bench::lowest(gSyncSeconds) * 1000, bench::middle(gSyncSeconds) * 1000,
                 bench::highest(gSyncSeconds) * 1000, bench::lowest(gRawSeconds) * 1000, bench::middle(gRawSeconds) * 1000,
                 bench::highest(gRawSeconds) * 1000, bench::middle(gSyncSeconds) / bench::middle(gRawSeconds));
+  }
+  if (!gSyncCpu.empty() && !gRawCpu.empty()) {
+    std::printf("CPU ms (every thread of the client) min/median/max: synchronisation %.1f/%.1f/%.1f, raw SQLite "
+                "%.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                bench::lowest(gSyncCpu) * 1000, bench::middle(gSyncCpu) * 1000, bench::highest(gSyncCpu) * 1000,
+                bench::lowest(gRawCpu) * 1000, bench::middle(gRawCpu) * 1000, bench::highest(gRawCpu) * 1000,
+                bench::middle(gSyncCpu) / bench::middle(gRawCpu));
+  }
+  if (!gFirstSyncCpu.empty() && !gRawCpu.empty()) {
+    std::printf("the same into an emptied store, CPU ms min/median/max: %.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                bench::lowest(gFirstSyncCpu) * 1000, bench::middle(gFirstSyncCpu) * 1000,
+                bench::highest(gFirstSyncCpu) * 1000, bench::middle(gFirstSyncCpu) / bench::middle(gRawCpu));
   }
   if (!gFirstSyncSeconds.empty() && !gRawSeconds.empty()) {
     std::printf("the same into an emptied store, wall ms min/median/max of %zu runs: %.1f/%.1f/%.1f, ratio of medians %.2f\n",

@@ -1,13 +1,16 @@
 // 1,000 GET requests through one data controller's queue (at most 4 running,
 // each reply decoded on the global queue and answered on the main queue)
-// against the back-end stand-in on loopback, and the same 1,000 URLs fetched
-// by the curl command-line tool in one run with at most 4 transfers at once.
-// Both benchmarks report the wall time and the CPU time of the 1,000 requests;
-// the program prints their ratios at the end.
+// against the back-end stand-in on loopback, and the floor: the same 1,000
+// URLs fetched by libcurl in this process, one multi handle with at most 4
+// transfers at once, each reply read by the same JSON reader. Both run
+// against a stand-in that keeps its connections alive, as a service does
+// (argument 1), and one that closes each after its reply (argument 0).
+// Each benchmark reports the wall time and the CPU time of every thread of
+// this process; the program prints the ratios at the end.
 //
-// The stand-in runs in a child process forked before this program starts any
-// thread, so the CPU time of this process (RUSAGE_SELF) is the client's alone,
-// and that of the curl tool (RUSAGE_CHILDREN once it is waited for) is curl's.
+// The stand-ins run in child processes forked before this program starts
+// any thread, on cores of their own (bench/support/ForkedChild.h), so the
+// CPU time of this process is the client's alone.
 
 #include <benchmark/benchmark.h>
 
@@ -15,19 +18,18 @@
 #include "bench/support/ForkedChild.h"
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <curl/curl.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "im/session/SVKPManager.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/RequestHosts.h"
 #include "request/core/SVHTTPRequestCon.h"
@@ -52,10 +54,12 @@ struct ServerChild {
   std::string openId;
 };
 
-ServerChild forkServer() {
+ServerChild forkServer(bool keepAlive) {
   ServerChild child;
-  child.process = bench::forkChild([] {
-    auto started = backend::HttpBackend::start();
+  child.process = bench::forkChild([keepAlive] {
+    backend::HttpBackend::Config config;
+    config.keepAlive = keepAlive;
+    auto started = backend::HttpBackend::start(config);
     if (!started.ok()) return std::pair<std::string, std::function<void()>>{};
     std::shared_ptr<backend::HttpBackend> server = std::move(started.value());
     backend::BackendUser seed;
@@ -80,13 +84,26 @@ ServerChild forkServer() {
 
 // The stand-in and a signed-in session, made once for the whole run.
 struct Setup {
-  ServerChild server;
-  std::vector<std::string> urls;  // the GET URLs the controller sends
+  ServerChild servers[2];  // [0] closes each connection after its reply, [1] keeps it alive
+  std::vector<std::string> urls[2];  // the GET URLs the controller sends to each
   std::filesystem::path home;
 
   Setup() {
     home = bench::freshHome("request");
-    server = forkServer();
+    servers[0] = forkServer(false);
+    servers[1] = forkServer(true);
+    for (int keepAlive : {0, 1}) {
+      pointAt(keepAlive);
+      for (int i = 0; i < kRequests; ++i) {
+        auto connection = SVRequestConnection::requestGetWithType(kUserInfoType, params(i), AnswerClass::none(),
+                                                                  nullptr, nullptr);
+        urls[keepAlive].push_back(connection->url());
+      }
+    }
+  }
+  // The client's hosts and tokens set for one of the two stand-ins.
+  void pointAt(int keepAlive) {
+    const ServerChild& server = servers[keepAlive];
     RequestHosts::Hosts hosts;
     hosts.apiHost = server.host;
     hosts.apiPort = static_cast<std::uint16_t>(server.apiPort);
@@ -95,15 +112,9 @@ struct Setup {
     manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
     manager->setAccessToken(server.accessToken);
     manager->setOpenID(server.openId);
-
-    for (int i = 0; i < kRequests; ++i) {
-      auto connection = SVRequestConnection::requestGetWithType(kUserInfoType, params(i), AnswerClass::none(),
-                                                                nullptr, nullptr);
-      urls.push_back(connection->url());
-    }
   }
   ~Setup() {
-    server.process.stop();
+    for (auto& server : servers) server.process.stop();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
   }
@@ -115,22 +126,22 @@ Setup& setup() {
   return shared;
 }
 
-// User plus system CPU seconds of this process or of its waited-for children.
-double cpuSeconds(int who) {
+// User plus system CPU seconds of every thread of this process.
+double cpuSeconds() {
   rusage usage{};
-  getrusage(who, &usage);
+  getrusage(RUSAGE_SELF, &usage);
   auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-double gControllerSeconds = 0;
-double gCurlSeconds = 0;
-double gControllerCpu = 0;
-double gCurlCpu = 0;
+double gSeconds[2][2] = {};  // [floor][keepAlive]: 0 the controller, 1 libcurl
+double gCpu[2][2] = {};
 
 void BM_DataControllerGets(benchmark::State& state) {
+  const int keepAlive = static_cast<int>(state.range(0));
+  setup().pointAt(keepAlive);
   double total = 0;
-  const double cpuBefore = cpuSeconds(RUSAGE_SELF);
+  const double cpuBefore = cpuSeconds();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto controller = SVHTTPRequestCon::create();
@@ -144,49 +155,93 @@ void BM_DataControllerGets(benchmark::State& state) {
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (counter->failed != 0) state.SkipWithError("a request failed");
   }
-  gControllerSeconds = total / static_cast<double>(state.iterations());
-  gControllerCpu = (cpuSeconds(RUSAGE_SELF) - cpuBefore) / static_cast<double>(state.iterations());
+  gSeconds[0][keepAlive] = total / static_cast<double>(state.iterations());
+  gCpu[0][keepAlive] = (cpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["requests"] = kRequests;
-  state.counters["cpu_ms"] = gControllerCpu * 1000;
+  state.counters["cpu_ms"] = gCpu[0][keepAlive] * 1000;
 }
 
-void BM_CurlCommandLineGets(benchmark::State& state) {
-  auto& s = setup();
-  const std::filesystem::path config = s.home / "curl.conf";
-  {
-    std::ofstream out(config);
-    out << "user-agent = \"" << SVRequestController::kUserAgent << "\"\n";
-    for (const auto& url : s.urls) out << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
+// One GET of the floor: its easy handle and the reply it collects.
+struct FloorGet {
+  CURL* easy = nullptr;
+  std::string body;
+  static std::size_t collect(char* data, std::size_t size, std::size_t count, void* self) {
+    static_cast<FloorGet*>(self)->body.append(data, size * count);
+    return size * count;
   }
-  const std::string command = "curl --silent --no-progress-meter --fail --parallel --parallel-max 4 --config '" + config.string() + "'";
-  // The URLs carry the same query as the controller's requests: the stand-in
-  // must accept them, not answer its OAuth refusal.
-  std::string reply;
-  if (FILE* pipe = popen(("curl --silent '" + s.urls.front() + "'").c_str(), "r")) {
-    char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) reply.append(buffer, n);
-    pclose(pipe);
+};
+
+// The 1,000 URLs through one libcurl multi handle on this thread, at most 4
+// at once; each reply read as JSON. Returns the replies that were not a
+// success envelope.
+int fetchWithLibcurl(CURLM* multi, const std::vector<std::string>& urls) {
+  constexpr int kAtOnce = 4;
+  std::vector<FloorGet> gets(urls.size());
+  std::size_t next = 0;
+  int running = 0;
+  int failed = 0;
+  const auto add = [&] {
+    FloorGet& get = gets[next];
+    get.easy = curl_easy_init();
+    curl_easy_setopt(get.easy, CURLOPT_URL, urls[next].c_str());
+    curl_easy_setopt(get.easy, CURLOPT_USERAGENT, SVRequestController::kUserAgent);
+    curl_easy_setopt(get.easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(get.easy, CURLOPT_WRITEFUNCTION, &FloorGet::collect);
+    curl_easy_setopt(get.easy, CURLOPT_WRITEDATA, &get);
+    curl_easy_setopt(get.easy, CURLOPT_PRIVATE, &get);
+    curl_multi_add_handle(multi, get.easy);
+    ++next;
+    ++running;
+  };
+  while (next < urls.size() && running < kAtOnce) add();
+  while (running > 0) {
+    int still = 0;
+    curl_multi_perform(multi, &still);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      FloorGet* get = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &get);
+      const auto reply = rt::parseJson(get->body);
+      if (message->data.result != CURLE_OK || !reply || !reply->is_object() || reply->value("errcode", -1) != 0) {
+        ++failed;
+      }
+      curl_multi_remove_handle(multi, get->easy);
+      curl_easy_cleanup(get->easy);
+      get->easy = nullptr;
+      --running;
+      if (next < urls.size()) add();
+    }
+    if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
   }
-  if (reply.find("\"errcode\":0") == std::string::npos) {
-    state.SkipWithError(("curl got no success reply: " + reply).c_str());
-    return;
-  }
+  return failed;
+}
+
+void BM_LibcurlInProcessGets(benchmark::State& state) {
+  const int keepAlive = static_cast<int>(state.range(0));
+  const auto& urls = setup().urls[keepAlive];
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   double total = 0;
-  const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+  double cpuBefore = 0;
+  bool first = true;
   for (auto _ : state) {
+    if (first) cpuBefore = cpuSeconds();
+    first = false;
     const auto start = std::chrono::steady_clock::now();
-    const int status = std::system(command.c_str());
+    CURLM* multi = curl_multi_init();
+    const int failed = fetchWithLibcurl(multi, urls);
+    curl_multi_cleanup(multi);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (status != 0) state.SkipWithError("curl failed");
+    if (failed != 0) state.SkipWithError("a reply was not a success");
   }
-  gCurlSeconds = total / static_cast<double>(state.iterations());
-  gCurlCpu = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / static_cast<double>(state.iterations());
+  gSeconds[1][keepAlive] = total / static_cast<double>(state.iterations());
+  gCpu[1][keepAlive] = (cpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
   state.counters["requests"] = kRequests;
-  state.counters["cpu_ms"] = gCurlCpu * 1000;
+  state.counters["cpu_ms"] = gCpu[1][keepAlive] * 1000;
 }
 
-BENCHMARK(BM_DataControllerGets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_CurlCommandLineGets)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DataControllerGets)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_LibcurlInProcessGets)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
 
 }  // namespace
 
@@ -196,13 +251,13 @@ int main(int argc, char** argv) {
   setup();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  if (gControllerSeconds > 0 && gCurlSeconds > 0) {
-    std::printf("1000 GETs: data controller %.1f ms, curl command line %.1f ms, ratio %.2f\n",
-                gControllerSeconds * 1000, gCurlSeconds * 1000, gControllerSeconds / gCurlSeconds);
-  }
-  if (gControllerCpu > 0 && gCurlCpu > 0) {
-    std::printf("1000 GETs CPU: data controller %.1f ms, curl command line %.1f ms, ratio %.2f\n",
-                gControllerCpu * 1000, gCurlCpu * 1000, gControllerCpu / gCurlCpu);
+  for (int keepAlive : {1, 0}) {
+    if (gSeconds[0][keepAlive] <= 0 || gSeconds[1][keepAlive] <= 0) continue;
+    std::printf("1000 GETs, connections %s: data controller %.1f ms wall, %.1f ms CPU; libcurl in-process %.1f ms "
+                "wall, %.1f ms CPU; ratio wall %.2f, CPU %.2f\n",
+                keepAlive ? "kept alive" : "closed after each reply", gSeconds[0][keepAlive] * 1000,
+                gCpu[0][keepAlive] * 1000, gSeconds[1][keepAlive] * 1000, gCpu[1][keepAlive] * 1000,
+                gSeconds[0][keepAlive] / gSeconds[1][keepAlive], gCpu[0][keepAlive] / gCpu[1][keepAlive]);
   }
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <time.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -24,6 +25,13 @@
 #include "tools/backend/im/ImBackend.h"
 
 namespace bench {
+
+// CPU seconds of every thread of this process so far (user and system).
+inline double processCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
 
 // KELPA_HOME set to a new folder named after the program in the system's
 // temporary folder (TMPDIR, else /tmp).

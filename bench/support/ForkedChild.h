@@ -6,20 +6,37 @@
 // tokens) and how to stop it; the child then waits until the parent closes
 // the stop pipe or dies. Fork before the parent's first thread, so the child
 // is a process of one thread.
+//
+// The child runs on cores the client does not use: those listed in
+// KELPA_BENCH_STAND_IN_CPUS ("4,5"), else the first two online cores outside
+// the parent's own set (pin the parent with taskset first); none when the
+// parent may use every core.
 
+#include <sched.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace bench {
+
+// The write ends of the stop pipes of the children still running: a child
+// forked later must not hold them, or an earlier child never sees its pipe
+// close.
+inline std::vector<int>& stopPipesOpen() {
+  static std::vector<int> open;
+  return open;
+}
 
 struct ForkedChild {
   pid_t pid = -1;
@@ -28,6 +45,8 @@ struct ForkedChild {
 
   void stop() {
     if (pid <= 0) return;
+    auto& open = stopPipesOpen();
+    open.erase(std::remove(open.begin(), open.end(), stopFd), open.end());
     close(stopFd);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -35,6 +54,24 @@ struct ForkedChild {
     pid = -1;
   }
 };
+
+// Moves the calling process onto cores apart from those in `clientCores`.
+inline void pinApartFrom(const cpu_set_t& clientCores) {
+  cpu_set_t mine;
+  CPU_ZERO(&mine);
+  if (const char* listed = std::getenv("KELPA_BENCH_STAND_IN_CPUS")) {
+    std::stringstream list(listed);
+    for (std::string core; std::getline(list, core, ',');) CPU_SET(std::stoi(core), &mine);
+  } else {
+    const long online = sysconf(_SC_NPROCESSORS_ONLN);
+    for (int core = 0, taken = 0; core < online && taken < 2; ++core) {
+      if (CPU_ISSET(core, &clientCores)) continue;
+      CPU_SET(core, &mine);
+      ++taken;
+    }
+  }
+  if (CPU_COUNT(&mine) > 0) (void)sched_setaffinity(0, sizeof mine, &mine);
+}
 
 // An empty line from `serve` means it could not start: the child exits with
 // 1 and the parent aborts.
@@ -45,6 +82,9 @@ inline ForkedChild forkChild(const ServeInChild& serve) {
   int stop[2];
   if (pipe(info) != 0 || pipe(stop) != 0) std::abort();
   const pid_t parent = getpid();
+  cpu_set_t clientCores;
+  CPU_ZERO(&clientCores);
+  (void)sched_getaffinity(0, sizeof clientCores, &clientCores);
   const pid_t pid = fork();
   if (pid < 0) std::abort();
   if (pid == 0) {
@@ -52,6 +92,8 @@ inline ForkedChild forkChild(const ServeInChild& serve) {
     close(stop[1]);
     (void)prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(1);
+    for (const int earlier : stopPipesOpen()) close(earlier);
+    pinApartFrom(clientCores);
     auto [line, stopServing] = serve();
     if (line.empty()) _exit(1);
     dprintf(info[1], "%s\n", line.c_str());
@@ -67,6 +109,7 @@ inline ForkedChild forkChild(const ServeInChild& serve) {
   ForkedChild child;
   child.pid = pid;
   child.stopFd = stop[1];
+  stopPipesOpen().push_back(stop[1]);
   char c;
   while (read(info[0], &c, 1) == 1 && c != '\n') child.line.push_back(c);
   close(info[0]);

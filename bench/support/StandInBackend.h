@@ -1,20 +1,26 @@
 #pragma once
 
 // The benchmarks' back end: both halves of the stand-in on loopback with
-// their accounts joined and one pupil account ("pupil" / "secret"), the
-// client's hosts, IM session manager and login service pointed at them, in a
-// fresh application home; and the login through the real login controller.
-// The stand-in stops and the home goes when it ends. Header-only; main thread.
+// their accounts joined and one pupil account ("pupil" / "secret"), served
+// from a child process on cores of its own (ForkedChild.h), so the client's
+// figures are the client's alone; the client's hosts, IM session manager and
+// login service pointed at them, in a fresh application home; and the login
+// through the real login controller. The stand-in stops and the home goes
+// when it ends. Make it before the program's first thread; header-only; main
+// thread.
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/ForkedChild.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/RequestHosts.h"
@@ -28,8 +34,7 @@ struct StandInBackend {
   static constexpr const char* kAccount = "pupil";
   static constexpr const char* kPassword = "secret";
 
-  std::unique_ptr<backend::HttpBackend> http;
-  std::unique_ptr<backend::ImBackend> im;
+  ForkedChild process;
   std::filesystem::path home;
   uint32_t userId = 0;
   // The controller of the last login, kept until the next one.
@@ -37,31 +42,31 @@ struct StandInBackend {
 
   explicit StandInBackend(const std::string& name) {
     home = freshHome(name);
-    auto startedHttp = backend::HttpBackend::start();
-    auto startedIm = backend::ImBackend::start();
-    if (!startedHttp.ok() || !startedIm.ok()) std::abort();
-    http = std::move(startedHttp.value());
-    im = std::move(startedIm.value());
-    im->directory().shareAccounts(http->sharedData());
-    backend::BackendUser account;
-    account.userName = kAccount;
-    account.password = kPassword;
-    account.realName = "韩梅梅";
-    userId = static_cast<uint32_t>(http->data().addUser(account).userId);
-
-    const auto& endpoints = http->endpoints();
+    process = forkChild(serve);
+    char host[64];
+    char graph[256];
+    char upload[256];
+    char image[256];
+    int apiPort = 0;
+    int serverListPort = 0;
+    int fileEntryPort = 0;
+    int loginPort = 0;
+    if (std::sscanf(process.line.c_str(), "%63s %d %255s %255s %255s %d %d %d %u", host, &apiPort, graph, upload, image,
+                    &serverListPort, &fileEntryPort, &loginPort, &userId) != 9) {
+      std::abort();
+    }
     RequestHosts::Hosts hosts;
-    hosts.apiHost = endpoints.host;
-    hosts.apiPort = static_cast<std::uint16_t>(endpoints.apiPort);
-    hosts.graphBaseURL = endpoints.graphBaseURL() + "/";
-    hosts.uploadBaseURL = endpoints.uploadBaseURL();
-    hosts.avatarBaseURL = endpoints.imageBaseURL();
+    hosts.apiHost = host;
+    hosts.apiPort = static_cast<std::uint16_t>(apiPort);
+    hosts.graphBaseURL = std::string(graph) + "/";
+    hosts.uploadBaseURL = upload;
+    hosts.avatarBaseURL = image;
     RequestHosts::configure(hosts);
     auto manager = SVKPManager::sharedInstance();
     manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setServerListHost(im->config().host, im->config().serverListPort);
-    manager->setFileServiceEntryPort(im->config().fileEntryPort);
-    SVLoginDataController::setLoginHost(im->config().host, im->config().loginPort);
+    manager->setServerListHost(host, static_cast<std::uint16_t>(serverListPort));
+    manager->setFileServiceEntryPort(static_cast<std::uint16_t>(fileEntryPort));
+    SVLoginDataController::setLoginHost(host, static_cast<std::uint16_t>(loginPort));
   }
   StandInBackend(const StandInBackend&) = delete;
   StandInBackend& operator=(const StandInBackend&) = delete;
@@ -81,10 +86,37 @@ struct StandInBackend {
   ~StandInBackend() {
     SVKPManager::sharedInstance()->disconnect();
     rt::RunLoop::main().drain();
-    im.reset();
-    http->stop();
+    process.stop();
     std::error_code ignored;
     std::filesystem::remove_all(home, ignored);
+  }
+
+ private:
+  // In the child: both halves with the pupil, and the line of their addresses.
+  static std::pair<std::string, std::function<void()>> serve() {
+    backend::HttpBackend::Config config;
+    config.keepAlive = true;  // as a service keeps them
+    auto startedHttp = backend::HttpBackend::start(config);
+    auto startedIm = backend::ImBackend::start();
+    if (!startedHttp.ok() || !startedIm.ok()) return {};
+    std::shared_ptr<backend::HttpBackend> http = std::move(startedHttp.value());
+    std::shared_ptr<backend::ImBackend> im = std::move(startedIm.value());
+    im->directory().shareAccounts(http->sharedData());
+    backend::BackendUser account;
+    account.userName = kAccount;
+    account.password = kPassword;
+    account.realName = "韩梅梅";
+    const auto userId = http->data().addUser(account).userId;
+    const auto& endpoints = http->endpoints();
+    const auto& ports = im->config();
+    std::string line = endpoints.host + " " + std::to_string(endpoints.apiPort) + " " + endpoints.graphBaseURL() +
+                       " " + endpoints.uploadBaseURL() + " " + endpoints.imageBaseURL() + " " +
+                       std::to_string(ports.serverListPort) + " " + std::to_string(ports.fileEntryPort) + " " +
+                       std::to_string(ports.loginPort) + " " + std::to_string(userId);
+    return {std::move(line), [http, im]() mutable {
+              im.reset();
+              http->stop();
+            }};
   }
 };
 

@@ -18,7 +18,7 @@ const ui::Font kRowFont = ui::Font::systemFont(16);
 void BM_SegmentOnly(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(ui::TextSegmenter::segment(kRowText));
 }
-BENCHMARK(BM_SegmentOnly);
+BENCHMARK(BM_SegmentOnly)->MeasureProcessCPUTime();
 
 void BM_MeasureUncached(benchmark::State& state) {
   long n = 0;
@@ -28,13 +28,13 @@ void BM_MeasureUncached(benchmark::State& state) {
     benchmark::DoNotOptimize(ui::TextMetrics::sizeOfText(text, kRowFont, {200, 0}));
   }
 }
-BENCHMARK(BM_MeasureUncached);
+BENCHMARK(BM_MeasureUncached)->MeasureProcessCPUTime();
 
 void BM_MeasureCached(benchmark::State& state) {
   benchmark::DoNotOptimize(ui::TextMetrics::sizeOfText(kRowText, kRowFont, {200, 0}));
   for (auto _ : state) benchmark::DoNotOptimize(ui::TextMetrics::sizeOfText(kRowText, kRowFont, {200, 0}));
 }
-BENCHMARK(BM_MeasureCached);
+BENCHMARK(BM_MeasureCached)->MeasureProcessCPUTime();
 
 }  // namespace
 
