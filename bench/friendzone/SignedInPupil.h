@@ -1,7 +1,7 @@
 #pragma once
 
 // What the friend-zone and class-circle sending benchmarks share: the
-// stand-in back end (StandInBackend) with the start-up installations of the
+// stand-in back end in this process (InProcessStandIn) with the start-up installations of the
 // stores, and its pupil signed in through the real login (profile, per-user
 // folders, IM session with its file-service entry). Header-only; main thread.
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/support/StandInBackend.h"
+#include "bench/support/InProcessStandIn.h"
 #include "chat/ChatServices.h"
 #include "foundation/FoundationRegistry.h"
 #include "friendzone/FriendZoneServices.h"
@@ -19,8 +19,8 @@
 
 namespace bench {
 
-struct SignedInPupil : StandInBackend {
-  explicit SignedInPupil(const std::string& name) : StandInBackend(name) {
+struct SignedInPupil : InProcessStandIn {
+  explicit SignedInPupil(const std::string& name) : InProcessStandIn(name) {
     registerFoundationClasses();
     registerRelationsClasses();
     installChatStore();
