@@ -126,6 +126,14 @@ Setup& setup() {
   return shared;
 }
 
+// Times a thread of this process gave up its core, waiting (a hand-off to
+// another thread, a reply) or taken off it, summed over every thread.
+long contextSwitches() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
 // User plus system CPU seconds of every thread of this process.
 double cpuSeconds() {
   rusage usage{};
@@ -142,6 +150,7 @@ void BM_DataControllerGets(benchmark::State& state) {
   setup().pointAt(keepAlive);
   double total = 0;
   const double cpuBefore = cpuSeconds();
+  const long switchesBefore = contextSwitches();
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     auto controller = SVHTTPRequestCon::create();
@@ -157,6 +166,8 @@ void BM_DataControllerGets(benchmark::State& state) {
   }
   gSeconds[0][keepAlive] = total / static_cast<double>(state.iterations());
   gCpu[0][keepAlive] = (cpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["switches_per_get"] = static_cast<double>(contextSwitches() - switchesBefore) /
+                                       static_cast<double>(state.iterations() * kRequests);
   state.counters["requests"] = kRequests;
   state.counters["cpu_ms"] = gCpu[0][keepAlive] * 1000;
 }
@@ -223,9 +234,13 @@ void BM_LibcurlInProcessGets(benchmark::State& state) {
   curl_global_init(CURL_GLOBAL_DEFAULT);
   double total = 0;
   double cpuBefore = 0;
+  long switchesBefore = 0;
   bool first = true;
   for (auto _ : state) {
-    if (first) cpuBefore = cpuSeconds();
+    if (first) {
+      cpuBefore = cpuSeconds();
+      switchesBefore = contextSwitches();
+    }
     first = false;
     const auto start = std::chrono::steady_clock::now();
     CURLM* multi = curl_multi_init();
@@ -236,6 +251,8 @@ void BM_LibcurlInProcessGets(benchmark::State& state) {
   }
   gSeconds[1][keepAlive] = total / static_cast<double>(state.iterations());
   gCpu[1][keepAlive] = (cpuSeconds() - cpuBefore) / static_cast<double>(state.iterations());
+  state.counters["switches_per_get"] = static_cast<double>(contextSwitches() - switchesBefore) /
+                                       static_cast<double>(state.iterations() * kRequests);
   state.counters["requests"] = kRequests;
   state.counters["cpu_ms"] = gCpu[1][keepAlive] * 1000;
 }
