@@ -7,6 +7,7 @@
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
