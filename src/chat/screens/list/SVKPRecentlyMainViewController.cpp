@@ -255,10 +255,10 @@ void SVKPRecentlyMainViewController::changeTcpLinkStatus(const rt::Notification&
   statusTitle = recentText(dict, "title");
   if (!linkStatusLabel_) return;
   // Connecting and no network show their text in place of the title; a live
-  // link gives the bar back its title.
-  const bool connected = statusNum == LinkStatus::kStatusConnected;
-  linkStatusLabel_->setText(connected ? "" : statusTitle);
-  navigationItem()->setTitleView(connected ? nullptr : linkStatusLabel_);
+  // link, or none heard of yet, leaves the bar its title.
+  const std::string shown = statusNum == LinkStatus::kStatusConnected ? "" : statusTitle;
+  linkStatusLabel_->setText(shown);
+  navigationItem()->setTitleView(shown.empty() ? nullptr : linkStatusLabel_);
 }
 
 void SVKPRecentlyMainViewController::Modify(const rt::Notification& notification) {
