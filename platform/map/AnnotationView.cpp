@@ -4,6 +4,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/style/Color.h"
 #include "platform/ui/style/Font.h"
+#include "platform/ui/text/TextMetrics.h"
 
 namespace mapkit {
 
@@ -11,6 +12,8 @@ namespace {
 
 // The default pin: a head above the point, a stem down to it.
 constexpr ui::Size kPinSize{28, 52};
+
+ui::Font titleFont() { return ui::Font::boldSystemFont(11); }
 
 }  // namespace
 
@@ -51,9 +54,15 @@ void AnnotationView::drawPin(ui::GraphicsContext& context, ui::Point c, const An
   context.setFillColor(selected ? ui::Color::rgb255(250, 120, 0) : ui::Color::rgb255(220, 30, 30));
   context.fillEllipseInRect(ui::Rect{{c.x - 7, c.y - 24}, {14, 14}});
   if (annotation && !annotation->title().empty()) {
-    context.drawText(annotation->title(), ui::Point{c.x + 9, c.y - 24}, ui::Font::boldSystemFont(11),
-                     ui::Color::rgb255(120, 10, 10));
+    context.drawText(annotation->title(), ui::Point{c.x + 9, c.y - 24}, titleFont(), ui::Color::rgb255(120, 10, 10));
   }
+}
+
+std::vector<ui::Rect> AnnotationView::pinMarks(ui::Point c, const Annotation* annotation) {
+  std::vector<ui::Rect> marks{ui::Rect{{c.x - 7, c.y - 24}, {14, 24}}};
+  if (annotation && !annotation->title().empty())
+    marks.push_back(ui::Rect{{c.x + 9, c.y - 24}, ui::TextMetrics::sizeOfText(annotation->title(), titleFont())});
+  return marks;
 }
 
 }  // namespace mapkit

@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/map/MapTypes.h"
 #include "platform/ui/geometry/Geometry.h"
@@ -49,6 +50,8 @@ class AnnotationView : public ui::View {
   virtual void draw(ui::GraphicsContext& context, ui::Point at) const;
   // The red pin of an annotation without a view of its own, its tip at `at`.
   static void drawPin(ui::GraphicsContext& context, ui::Point at, const Annotation* annotation, bool selected);
+  // What a default pin at `at` covers: its head and stem, and its title.
+  static std::vector<ui::Rect> pinMarks(ui::Point at, const Annotation* annotation);
   void drawContent(ui::GraphicsContext& context) const override;
 
  private:

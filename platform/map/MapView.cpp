@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "platform/location/TownMap.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/style/Font.h"
+#include "platform/ui/text/TextMetrics.h"
 
 namespace mapkit {
 
@@ -231,10 +233,57 @@ std::shared_ptr<ui::Image> MapView::snapshot() const {
   return context.makeImage();
 }
 
+namespace {
+
+const ui::Color kStreetTextColor = ui::Color::rgb255(110, 110, 110);
+const ui::Color kPlaceTextColor = ui::Color::rgb255(60, 80, 140);
+
+ui::Font townFont() { return ui::Font::systemFont(10); }
+
+}  // namespace
+
+std::vector<MapLabel> MapView::townLabels() const {
+  MapLabels labels(bounds());
+  if (region_.span.latitudeDelta <= 0 || region_.span.longitudeDelta <= 0) return {};
+  const auto& town = geo::TownMap::shared();
+  // Whatever stands over the map: views laid on it (a picker's pin,
+  // annotation views, buttons), default pins with their titles, the user's dot.
+  for (const auto& view : subviews())
+    if (!view->isHidden()) labels.avoid(view->frame());
+  for (const auto& annotation : annotations_) {
+    auto it = views_.find(annotation.get());
+    if (it != views_.end() && it->second) continue;
+    for (const auto& mark : AnnotationView::pinMarks(convertCoordinate(annotation->coordinate()), annotation.get()))
+      labels.avoid(mark);
+  }
+  if (userLocation_) {
+    const auto p = convertCoordinate(userLocation_->coordinate);
+    labels.avoid(ui::Rect{{p.x - 9, p.y - 9}, {18, 18}});
+  }
+  const auto places = town.places();
+  for (const auto& place : places) {
+    const auto p = convertCoordinate(place.position);
+    labels.avoid(ui::Rect{{p.x - 3, p.y - 3}, {6, 6}});
+  }
+  // Places are named before streets: a street shows its name elsewhere.
+  const auto font = townFont();
+  for (const auto& place : places) {
+    const auto size = ui::TextMetrics::sizeOfText(place.name, font);
+    labels.place(place.name, size, MapLabels::besidePoint(convertCoordinate(place.position), size));
+  }
+  for (const auto& street : town.streets()) {
+    std::vector<ui::Point> line;
+    for (const auto& point : street.points) line.push_back(convertCoordinate(point));
+    const auto size = ui::TextMetrics::sizeOfText(street.name, font);
+    labels.place(street.name, size, MapLabels::alongLine(line, size));
+  }
+  return labels.placed();
+}
+
 void MapView::drawTown(ui::GraphicsContext& context) const {
   const auto& town = geo::TownMap::shared();
-  const auto streetFont = ui::Font::systemFont(10);
-  for (const auto& street : town.streets()) {
+  const auto streets = town.streets();
+  for (const auto& street : streets) {
     if (street.points.size() < 2) continue;
     context.beginPath();
     auto first = convertCoordinate(street.points.front());
@@ -246,15 +295,18 @@ void MapView::drawTown(ui::GraphicsContext& context) const {
     context.setStrokeColor(ui::Color::whiteColor());
     context.setLineWidth(8);
     context.strokePath();
-    const auto label = convertCoordinate(street.points[street.points.size() / 2]);
-    context.drawText(street.name, ui::Point{label.x + 4, label.y + 4}, streetFont, ui::Color::rgb255(110, 110, 110));
   }
-  const auto placeFont = ui::Font::systemFont(10);
   for (const auto& place : town.places()) {
     const auto p = convertCoordinate(place.position);
     context.setFillColor(ui::Color::rgb255(90, 120, 200));
     context.fillEllipseInRect(ui::Rect{{p.x - 3, p.y - 3}, {6, 6}});
-    context.drawText(place.name, ui::Point{p.x + 5, p.y - 6}, placeFont, ui::Color::rgb255(60, 80, 140));
+  }
+  const auto font = townFont();
+  std::set<std::string> streetNames;
+  for (const auto& street : streets) streetNames.insert(street.name);
+  for (const auto& label : townLabels()) {
+    context.drawText(label.text, label.frame.origin, font,
+                     streetNames.count(label.text) ? kStreetTextColor : kPlaceTextColor);
   }
 }
 

@@ -27,6 +27,7 @@
 
 #include "platform/location/LocationManager.h"
 #include "platform/map/AnnotationView.h"
+#include "platform/map/MapLabels.h"
 #include "platform/map/MapTypes.h"
 #include "platform/ui/style/Color.h"
 #include "platform/ui/views/View.h"
@@ -95,6 +96,10 @@ class MapView : public ui::View {
   // Conversions within the view's bounds.
   ui::Point convertCoordinate(Coordinate coordinate) const;
   Coordinate convertPoint(ui::Point point) const;
+
+  // The town's names as they are drawn now: places first, then streets, each
+  // where it covers no other name, no pin, view or dot over the map.
+  std::vector<MapLabel> townLabels() const;
 
   // A picture of the map as it is drawn now.
   std::shared_ptr<ui::Image> snapshot() const;

@@ -158,8 +158,12 @@ RouteResponse SearchService::answer(const RouteRequest& request) {
   response.destination = request.destination;
   auto path = gridPath(request.origin, request.destination);
   const double distance = lengthOf(path);
-  response.paths.push_back({distance, distance / kWalkingSpeed, path, "最短路线", 0});
-  response.transits.push_back({2, distance / kTransitSpeed, std::min(distance, 300.0), path, {"M372路"}});
+  // A path is driven unless a walk is asked for; a bus ride starts and ends on foot.
+  const double pathSpeed = request.searchType == kWalkingRoute ? kWalkingSpeed : kDrivingSpeed;
+  response.paths.push_back({distance, distance / pathSpeed, path, "最短路线", 0});
+  const double walked = std::min(distance, kBusWalk);
+  response.transits.push_back(
+      {2, walked / kWalkingSpeed + (distance - walked) / kBusSpeed, walked, path, {"M372路"}});
   return response;
 }
 

@@ -29,8 +29,15 @@ class SearchService : public std::enable_shared_from_this<SearchService> {
  public:
   static constexpr const char* kErrorDomain = "mapkit.SearchService";
   static constexpr long kServiceFailure = 1;
-  static constexpr double kWalkingSpeed = 1.2;  // metres per second
-  static constexpr double kTransitSpeed = 6;
+  // Route search types, as the route screens ask for them.
+  static constexpr int kDrivingRoute = 16, kWalkingRoute = 17, kBusRoute = 20;
+  // Speeds of a town's streets, in metres per second: a car at 35 km/h with
+  // its lights and turns, a walker at 5 km/h, a bus at 18 km/h with its stops.
+  static constexpr double kDrivingSpeed = 35 / 3.6;
+  static constexpr double kWalkingSpeed = 5 / 3.6;
+  static constexpr double kBusSpeed = 18 / 3.6;
+  // The walk to and from the stops of a bus route, at most.
+  static constexpr double kBusWalk = 300;
   static constexpr std::size_t kLogLimit = 64;
 
   struct Delegate {

@@ -312,12 +312,13 @@ TEST_F(ShippedImagesTest, SelectionMarksChangeWhenChosen) {
   }
 }
 
-// Menu icons picture what their label says (FontAwesome code points).
+// Menu and mode icons picture what their label says (FontAwesome code points).
 TEST_F(ShippedImagesTest, MenuIconsFitTheirLabels) {
   const std::map<std::string, std::string> meaning{
       {"f002", "a magnifier"}, {"f029", "a QR code"},       {"f0a1", "a megaphone"}, {"f0c0", "people"},
       {"f1fc", "a brush"},     {"f234", "a person added"}, {"f10b", "a phone"},     {"f086", "speech bubbles"},
-      {"f059", "a question"},  {"f030", "a camera"}};
+      {"f059", "a question"},  {"f030", "a camera"},        {"f1b9", "a car"},       {"f207", "a bus"},
+      {"f183", "a person"}};
   const struct {
     const char* label;
     const char* image;
@@ -329,6 +330,9 @@ TEST_F(ShippedImagesTest, MenuIconsFitTheirLabels) {
       {"发起讨论组", "xiala_1", "speech bubbles"}, {"添加朋友", "xiala_2", "a person added"},
       {"扫一扫", "xiala_3", "a QR code"},      {"泰思科答疑", "xiala_4", "a question"},
       {"拍照分享", "xiala_5", "a camera"},
+      // The route modes.
+      {"驾车", "车_06", "a car"},              {"公交", "车_09", "a bus"},
+      {"步行", "车_03", "a person"},
   };
   for (const auto& item : items) {
     const ImageRow* row = table_.find(item.image);

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr double kToolWidth = 50;
+// A tool's icon is lifted into the band above its caption (which starts 30
+// points down the button): 6 points up from the button's middle.
+constexpr ui::EdgeInsets kIconLift{0, 0, 12, 0};
 constexpr std::array<const char*, GraffitiBottomView::kColourCount> kSwatchNames{
     "back", "red", "blue", "white", "green", "orange", "purple", "yellow"};
 
@@ -50,6 +53,7 @@ void GraffitiBottomView::initWithFrame(const ui::Rect& frame) {
   for (std::size_t i = 0; i < 5; ++i) {
     auto button = ui::Button::buttonWithType(ui::ButtonType::Custom);
     button->setFrame({kToolWidth * static_cast<double>(i), h - 49, kToolWidth, 45});
+    button->setImageEdgeInsets(kIconLift);
     button->addTarget(
         nullptr,
         [weak, i](ui::Control&) {

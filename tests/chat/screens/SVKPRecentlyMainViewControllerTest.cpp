@@ -15,8 +15,11 @@
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/ActionSheet.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/Label.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVDiscussionMember.h"
 #include "relations/model/SVFriendModel.h"
@@ -382,7 +385,14 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TheLinkStateShowsInTheNavigationBar) 
     });
   };
   EXPECT_TRUE(shows("正在链接", "1", "正在链接")) << list->statusNum << " " << list->linkStatusLabel()->text();
-  EXPECT_TRUE(shows("链接成功", "2", "")) << "connected shows no title: " << list->linkStatusLabel()->text();
+  EXPECT_EQ(list->navigationItem()->titleView(), list->linkStatusLabel());
+  EXPECT_TRUE(shows("链接成功", "2", "")) << list->linkStatusLabel()->text();
+  // A live link gives the bar back the tab's title.
+  list->setTitle("莱帕");
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->navigationItem()->titleView(), nullptr);
+  EXPECT_FALSE(navigation->navigationBar()->titleLabel()->isHidden());
+  EXPECT_EQ(navigation->navigationBar()->titleLabel()->text(), "莱帕");
 }
 
 TEST_F(SVKPRecentlyMainViewControllerTest, AnUnnamedDiscussionIsNamedFromItsMembersAndWrittenBack) {

@@ -5,7 +5,9 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/TouchSimulator.h"
+#include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -60,6 +62,31 @@ TEST(GraffitiBottomViewTest, EachModeHasItsToolsAndReportsEveryPress) {
     EXPECT_EQ(log->log, c.presses);
     // The doodle layout never shows a tool as selected.
     EXPECT_EQ(selection(*bar), c.mode == 0 ? "00010" : "00000");
+  }
+}
+
+// Each tool's icon stands in the bar above its caption: neither a tool's
+// picture nor the pen's colour dot covers a caption's text.
+TEST(GraffitiBottomViewTest, IconsStandInTheBarAboveTheCaptions) {
+  for (int mode : {0, 1}) {
+    for (int colour : {-1, 1}) {
+      auto bar = toolbar(mode, std::make_shared<PressLog>());
+      if (colour >= 0) bar->setPenColor(colour);
+      for (std::size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(testing::Message() << "mode " << mode << " colour " << colour << " button " << i);
+        const auto& button = bar->buttonArray()[i];
+        button->layoutIfNeeded();
+        ASSERT_TRUE(button->currentImage());
+        const ui::Rect icon = button->imageView()->convertRectToView(button->imageView()->bounds(), bar);
+        const auto& caption = bar->labels()[i];
+        const ui::Size text = ui::TextMetrics::sizeOfText(caption->text(), caption->font());
+        const ui::Rect words{{caption->frame().minX(), caption->frame().midY() - text.height / 2}, text};
+        EXPECT_GE(icon.minY(), 0) << "the icon is cut at the bar's top";
+        EXPECT_LE(icon.maxY(), words.minY()) << caption->text() << " under its icon";
+        EXPECT_GE(words.minX(), button->frame().minX());
+        EXPECT_LE(words.maxX(), button->frame().maxX()) << caption->text() << " leaves its button";
+      }
+    }
   }
 }
 

@@ -50,6 +50,16 @@ class HomeworkListScreensTest : public EnglishScreenTest {
                                              std::chrono::seconds(5)));
     rt::RunLoop::main().drain();
   }
+  // The header's date band and note band reach the list's right edge.
+  void expectBandsReachTheRightEdge(EnglishListScreen& list) {
+    auto header = cellAt(list, 0, 0);
+    ASSERT_TRUE(header);
+    const double edge = list.view()->bounds().maxX();
+    for (const auto& band : {header->timeLabel(), header->tipsLabel()}) {
+      const ui::Rect shown = band->convertRectToView(band->bounds(), list.view());
+      EXPECT_EQ(shown.maxX(), edge) << band->text();
+    }
+  }
   std::string queryOf(const char* path, const char* key) {
     return server->log().entriesFor(path).back().queryValue(key).value_or("");
   }
@@ -77,6 +87,7 @@ TEST_F(HomeworkListScreensTest, ReadAloudRowsShowByAssignmentAndPagesExtendTheLa
   EXPECT_EQ(header->remarkLabel()->text(), "Read it twice");
   EXPECT_TRUE(header->videoBtn()->isHidden());
   EXPECT_EQ(cellAt(*list, 1, 0)->remarkLabel()->text(), "无留言");
+  expectBandsReachTheRightEdge(*list);
 
   struct Case {
     int section, row;
@@ -238,6 +249,7 @@ TEST_F(HomeworkListScreensTest, MockExamRowsShowBookAndPaperAndLoadWithTheirView
   EXPECT_EQ(cellAt(*list, 0, 1)->detailLabel()->text(), "87分");
   EXPECT_EQ(cellAt(*list, 0, 2)->detailLabel()->text(), "未完成");
   EXPECT_EQ(list->loadMoreCell()->titleLabel()->text(), "已经加载完全部");
+  expectBandsReachTheRightEdge(*list);
 }
 
 // Both lists are dragged aside for the side menu; where the list settles

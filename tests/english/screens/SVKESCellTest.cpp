@@ -29,7 +29,8 @@ TEST(SVKESCellTest, EachStateLaysOutItsOwnPieces) {
     ui::Rect frame;
   };
   const std::vector<Case> cases = {
-      {1, "timeLabel", [](const SVKESCell& c) { return c.timeLabel(); }, ui::RectMake(0, 0, 300, 43)},
+      {1, "timeLabel", [](const SVKESCell& c) { return c.timeLabel(); }, ui::RectMake(0, 0, 320, 43)},
+      {1, "tipsLabel", [](const SVKESCell& c) { return c.tipsLabel(); }, ui::RectMake(0, 43, 320, 43)},
       {1, "remarkLabel", [](const SVKESCell& c) { return c.remarkLabel(); }, ui::RectMake(70, 43, 220, 43)},
       {1, "videoBtn", [](const SVKESCell& c) { return c.videoBtn(); }, ui::RectMake(70, 45, 32, 32)},
       {2, "titleLabel", [](const SVKESCell& c) { return c.titleLabel(); }, ui::RectMake(10, 0, 240, 60)},

@@ -213,4 +213,44 @@ TEST(MapViewTest, SnapshotsDrawTheTownTheOverlaysAndTheMarkersWhereTheyAre) {
   EXPECT_EQ((*read)->size().height, 400);
 }
 
+// The town's names cover neither each other nor what stands over the map:
+// on a picker's small map centred on the school, with its pin standing on
+// the school's dot, the school keeps its name beside the pin.
+TEST(MapViewTest, TownNamesCoverNoNameAndNoMarker) {
+  const mapkit::Coordinate school{22.5440, 114.0560};
+  struct Case {
+    const char* name;
+    ui::Size size;
+    double northSouth, eastWest;
+  };
+  for (const Case& c : {Case{"picker", {320, 160}, 2800, 1400}, Case{"town", {320, 400}, 4000, 2800}}) {
+    auto map = mapkit::MapView::create({{0, 0}, c.size});
+    map->setRegion(mapkit::regionWithDistances(school, c.northSouth, c.eastWest));
+    auto pin = ui::View::make<ui::View>(ui::Rect{{c.size.width / 2 - 20, c.size.height / 2 - 30}, {40, 60}});
+    map->addSubview(pin);
+    map->addAnnotation(place({22.5400, 114.0530}, "child"));
+    std::vector<ui::Rect> marks{pin->frame()};
+    for (const auto& mark : mapkit::AnnotationView::pinMarks(map->convertCoordinate({22.5400, 114.0530}),
+                                                             map->annotations().front().get()))
+      marks.push_back(mark);
+    const auto labels = map->townLabels();
+    bool schoolNamed = false;
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const ui::Rect& a = labels[i].frame;
+      schoolNamed = schoolNamed || labels[i].text == "莲花小学";
+      EXPECT_TRUE((ui::Rect{{}, c.size}).containsRect(a)) << c.name << ": " << labels[i].text;
+      for (const auto& mark : marks)
+        EXPECT_FALSE(a.intersects(mark) && a.intersection(mark).width() > 0 && a.intersection(mark).height() > 0)
+            << c.name << ": " << labels[i].text << " under a marker";
+      for (std::size_t j = i + 1; j < labels.size(); ++j) {
+        const ui::Rect common = a.intersection(labels[j].frame);
+        EXPECT_FALSE(!common.isNull() && common.width() > 0 && common.height() > 0)
+            << c.name << ": " << labels[i].text << " over " << labels[j].text;
+      }
+    }
+    EXPECT_TRUE(schoolNamed) << c.name;
+    EXPECT_GE(labels.size(), 4u) << c.name << ": most names still show";
+  }
+}
+
 }  // namespace

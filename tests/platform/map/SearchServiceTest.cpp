@@ -50,6 +50,31 @@ TEST(SearchServiceTest, AnswersFromTheDemoTownIncludingEmptyResults) {
   EXPECT_EQ(route.transits.size(), 1u);
 }
 
+// A route across town takes as long as it would in a real one: driving at
+// 30 to 40 km/h, walking at about 5 km/h, a bus (with its walks) in between.
+TEST(SearchServiceTest, RoutesTakeTheTimeOfTheirWayOfTravel) {
+  const mapkit::Coordinate from{22.5440, 114.0560}, to{22.5750, 114.0900};  // about 7 km of streets
+  auto kmh = [](double metres, double seconds) { return metres / seconds * 3.6; };
+  struct Case {
+    int searchType;
+    double lowest, highest;
+  };
+  for (const Case& c : {Case{SearchService::kDrivingRoute, 30, 40}, Case{SearchService::kWalkingRoute, 4, 6}}) {
+    const auto route = SearchService::answer(mapkit::RouteRequest{c.searchType, from, to, "shenzhen", true});
+    ASSERT_EQ(route.paths.size(), 1u) << c.searchType;
+    const double speed = kmh(route.paths[0].distance, route.paths[0].duration);
+    EXPECT_GE(speed, c.lowest) << c.searchType;
+    EXPECT_LE(speed, c.highest) << c.searchType;
+  }
+  const auto bus = SearchService::answer(mapkit::RouteRequest{SearchService::kBusRoute, from, to, "shenzhen", true});
+  ASSERT_EQ(bus.transits.size(), 1u);
+  const double distance = bus.paths[0].distance;
+  EXPECT_GT(kmh(distance, bus.transits[0].duration), 6);
+  EXPECT_LT(kmh(distance, bus.transits[0].duration), 30);
+  EXPECT_GT(bus.transits[0].walkingDistance, 0);
+  EXPECT_LT(bus.transits[0].walkingDistance, distance);
+}
+
 TEST(SearchServiceTest, AnswersOnTheMainQueueFailsOnCueAndForgetsAServiceGone) {
   auto service = SearchService::create();
   std::vector<std::string> tips;

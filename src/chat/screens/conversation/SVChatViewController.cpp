@@ -125,8 +125,7 @@ void SVChatViewController::loadChatView() {
   if (auto icons = conversation.rightButtonIcons(); icons && !readOnly)
     CustomBarButtonItem::setBarRightCustomTarget(*item, right, icons->normal, icons->pressed);
 
-  // Without a title the back button reads the title of the screen below.
-  setBarLeftTarget(self(), &SVChatViewController::clickLeftButton);
+  placeBackButton();
 
   if (readOnly) {
     tableView_->setFrame({0, kBarsHeight, W, H - kBarsHeight});
@@ -455,6 +454,12 @@ void SVChatViewController::clickLeftButton() {
     return;
   }
   navigation->popViewControllerAnimated(true);
+}
+
+void SVChatViewController::placeBackButton(const std::optional<std::string>& title) {
+  // A back-style button keeps its arrow whatever its title says.
+  CustomBarButtonItem::setBarLeftTarget(*navigationItem(), self(),
+                                        rt::weakCallback(self(), &SVChatViewController::clickLeftButton), title);
 }
 
 void SVChatViewController::clickRightButton() {

@@ -128,6 +128,8 @@ class SVChatViewController : public SVUIViewController,
   void scheduledTimer();
   void tableViewScrollToBottomWithAnimation(bool animated);
   void clickLeftButton();
+  // The back button, arrow and title (none: the title of the screen below).
+  void placeBackButton(const std::optional<std::string>& title = std::nullopt);
   void clickRightButton();
   void stopPlayVoiceWhenTapOther();
   void teardown();

@@ -207,7 +207,7 @@ void SVChatViewController::sendMessageWithFilePath(const std::string& path, int6
   if (text.empty() && path.empty()) return;
   dataOperation_->sendMessageWithFilePath(path, duration, mediaType, text, rt::Json());
   if (!popToKelpa_) {
-    setBarLeftTarget(self(), &SVChatViewController::clickLeftButton, std::string(kKelpaBackTitle));
+    placeBackButton(std::string(kKelpaBackTitle));
     popToKelpa_ = true;
   }
 }

@@ -75,7 +75,6 @@ void SVKPRecentlyMainViewController::viewDidLoad() {
     linkStatusLabel_ = ui::View::make<ui::Label>({0, 0, 160, 44});
     linkStatusLabel_->setTextAlignment(ui::TextAlignment::Center);
     linkStatusLabel_->setFont(ui::Font::boldSystemFont(17));
-    navigationItem()->setTitleView(linkStatusLabel_);
     changeTcpLinkStatus(rt::Notification{
         LinkStatus::kNotificationName, nullptr, {{"status", statusNum}, {"title", statusTitle}}});
     auto add = ui::Button::buttonWithType(ui::ButtonType::Custom);
@@ -255,8 +254,11 @@ void SVKPRecentlyMainViewController::changeTcpLinkStatus(const rt::Notification&
   statusNum = recentText(dict, "status");
   statusTitle = recentText(dict, "title");
   if (!linkStatusLabel_) return;
-  // Connecting and no network show their text; a live link shows nothing.
-  linkStatusLabel_->setText(statusNum == LinkStatus::kStatusConnected ? "" : statusTitle);
+  // Connecting and no network show their text in place of the title; a live
+  // link, or none heard of yet, leaves the bar its title.
+  const std::string shown = statusNum == LinkStatus::kStatusConnected ? "" : statusTitle;
+  linkStatusLabel_->setText(shown);
+  navigationItem()->setTitleView(shown.empty() ? nullptr : linkStatusLabel_);
 }
 
 void SVKPRecentlyMainViewController::Modify(const rt::Notification& notification) {

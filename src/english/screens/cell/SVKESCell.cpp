@@ -110,8 +110,13 @@ void SVKESCell::layoutTheSubviews() {
 }
 
 void SVKESCell::layoutRemark() {
-  timeLabel_->setFrame(ui::RectMake(0, 0, 300, 43));
-  tipsLabel_->setFrame(ui::RectMake(0, 43, 300, 43));
+  // The date and note bands run to the row's right edge, also in a table
+  // wider or narrower than the cell was made.
+  const double width = bounds().width();
+  timeLabel_->setFrame(ui::RectMake(0, 0, width, 43));
+  tipsLabel_->setFrame(ui::RectMake(0, 43, width, 43));
+  timeLabel_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
+  tipsLabel_->setAutoresizingMask(ui::ViewAutoresizingFlexibleWidth);
   remarkLabel_->setFrame(ui::RectMake(70, 43, 220, 43));
   videoBtn_->setFrame(ui::RectMake(70, 45, 32, 32));
   videoBtn_->setImage(ui::Image::named(kPlayImage), ui::ControlStateNormal);

@@ -5,6 +5,9 @@
 // touch-up-inside actions 0.1 s later (on the main queue's clock), so the
 // pressed look shows meanwhile; then it is unhighlighted and unselected.
 //
+// A picture larger than the button (an avatar as the server sends it) is
+// shown whole, scaled down to fit, not cut to the button's middle.
+//
 // Made with make<SVFDButton>(frame); owned by its superview. Main thread only.
 
 #include <string>
@@ -17,5 +20,6 @@ class SVFDButton : public ui::Button {
 
   std::string className() const override { return "SVFDButton"; }
   void touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
+  void layoutSubviews() override;
   void delayTouchEnd();
 };

@@ -6,6 +6,7 @@
 #include "common/helpers/SVFDUtil.h"
 #include "common/photo/SVFZIconLoader.h"
 #include "common/voice/SVFDPlayAudioView.h"
+#include "friendzone/screens/attach/SVFDButton.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/text/TextMetrics.h"
 #include "platform/ui/views/Button.h"
@@ -64,7 +65,7 @@ void SVFZNewMsgNotifyTableViewCell::initWithStyle(ui::TableViewCellStyle style, 
   viewLeft_->setAutoresizingMask(ui::ViewAutoresizingFlexibleHeight);
   viewLeft_->setAutoresizesSubviews(false);
   content->addSubview(viewLeft_);
-  btnAvatar_ = ui::Button::create(ui::RectMake(13, 13, 40, 40));
+  btnAvatar_ = ui::View::make<SVFDButton>(ui::RectMake(13, 13, 40, 40));
   btnAvatar_->setClipsToBounds(true);
   viewLeft_->addSubview(btnAvatar_);
 

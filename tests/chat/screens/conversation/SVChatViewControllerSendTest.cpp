@@ -67,6 +67,7 @@ TEST_F(SVChatViewControllerSendTest, TypedTextGoesToTheStandInAndTheRowTurnsSent
   auto back = std::dynamic_pointer_cast<ui::Button>(screen->navigationItem()->leftBarButtonItem()->customView());
   ASSERT_TRUE(back);
   EXPECT_EQ(back->titleForState(ui::ControlStateNormal).value_or(""), "莱帕") << "the first send retitles the back button";
+  EXPECT_TRUE(back->imageForState(ui::ControlStateNormal)) << "the retitled back button keeps its arrow";
 
   ASSERT_TRUE(pumpUntil([&] { return row->msgSendStatus == 1; })) << "the server's answer reached the row";
   EXPECT_FALSE(row->msgID.empty());

@@ -11,6 +11,8 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/MenuController.h"
 #include "platform/ui/modal/Pasteboard.h"
+#include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 
@@ -106,6 +108,16 @@ class PostCellTest : public ::testing::Test {
   std::shared_ptr<ui::Window> window;
   std::shared_ptr<Recorder> recorder;
 };
+
+// An avatar as the server sends it (a round picture of 100 points) shows
+// whole in the row's 40-point button, not cut to the square of its middle.
+TEST_F(PostCellTest, TheAvatarShowsWholeInItsButton) {
+  auto cell = shown(post("hello"));
+  const auto& avatar = cell->AvatarBtn();
+  avatar->setImage(ui::Image::imageWithColor(ui::Color::blue(), {100, 100}), ui::ControlStateNormal);
+  avatar->layoutIfNeeded();
+  EXPECT_EQ(avatar->imageView()->frame(), avatar->bounds());
+}
 
 TEST_F(PostCellTest, RowHeightsFollowTextAttachmentsBlockAndState) {
   auto withComment = post("hi");
