@@ -51,13 +51,29 @@ using GifPtr = std::unique_ptr<GifFileType, GifDeleter>;
 constexpr TJPF kNativeArgb = std::endian::native == std::endian::little ? TJPF_BGRA : TJPF_ARGB;
 constexpr TJPF kNativeXrgb = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
 
-// A header's dimensions go up to 2^32 each, so their product is checked for
-// overflow before it is compared.
-bool tooLarge(long long w, long long h, long long frames = 1) {
-  long long pixels = 0;
-  if (__builtin_mul_overflow(w, h, &pixels) || __builtin_mul_overflow(pixels, frames, &pixels)) return true;
-  return pixels > ImageCodec::kMaxDecodedPixels;
-}
+// The bytes a decode holds at once, counted before each allocation against
+// ImageCodec::kMaxDecodedBytes. A header's dimensions go up to 2^32 each, so
+// every product is checked for overflow.
+class DecodeBudget {
+ public:
+  // Takes `count` blocks of `w` x `h` x `bytesEach` bytes (and `extra` more);
+  // false, taking nothing, when they would pass the budget.
+  bool take(long long w, long long h, long long bytesEach, long long count = 1, long long extra = 0) {
+    long long bytes = 0;
+    if (w < 0 || h < 0 || __builtin_mul_overflow(w, h, &bytes) || __builtin_mul_overflow(bytes, bytesEach, &bytes) ||
+        __builtin_mul_overflow(bytes, count, &bytes) || __builtin_add_overflow(bytes, extra, &bytes) ||
+        __builtin_add_overflow(bytes, used_, &bytes) || bytes > ImageCodec::kMaxDecodedBytes)
+      return false;
+    used_ = bytes;
+    return true;
+  }
+  void give(long long bytes) { used_ -= std::min(bytes, used_); }
+
+ private:
+  long long used_ = 0;
+};
+
+constexpr long long kArgbBytes = 4;
 
 rt::Status tooLargeError(long long w, long long h) {
   return error(ImageCodec::kTooLarge,
@@ -70,11 +86,12 @@ rt::Status emptyError(const char* format, long long w, long long h) {
 }
 
 // The size a decode would produce is checked before anything is allocated for
-// it: an empty image and one past the pixel budget each fail with their own
-// error, not as a failed allocation.
-rt::Status checkDimensions(const char* format, long long w, long long h) {
+// it: an empty image and one whose `copies` ARGB bitmaps (and `extra` bytes)
+// pass the byte budget each fail with their own error, not as a failed
+// allocation.
+rt::Status checkDimensions(const char* format, long long w, long long h, long long copies = 1, long long extra = 0) {
   if (w <= 0 || h <= 0) return emptyError(format, w, h);
-  if (tooLarge(w, h)) return tooLargeError(w, h);
+  if (DecodeBudget budget; !budget.take(w, h, kArgbBytes, copies, extra)) return tooLargeError(w, h);
   return rt::Status::OK();
 }
 
@@ -91,27 +108,53 @@ std::optional<std::pair<long long, long long>> pngDimensions(std::string_view by
   return std::make_pair<long long, long long>(bigEndian32(bytes, 16), bigEndian32(bytes, 20));
 }
 
-// Width and height from a JPEG's first start-of-frame segment; nothing when
-// the markers do not lead to one.
-std::optional<std::pair<long long, long long>> jpegDimensions(std::string_view bytes) {
+// What a JPEG's first frame and scan headers say about the memory a decode
+// takes: the size, the components, and whether libjpeg must hold every
+// coefficient of the image at once (a progressive frame, or a first scan
+// without every component).
+struct JpegLayout {
+  long long w = 0, h = 0;
+  int components = 0;
+  bool wholeCoefficients = false;
+};
+
+// libjpeg's whole-image coefficient buffer: 64 two-byte coefficients per 8 x 8
+// block of each component, rounded up to whole blocks of the largest sampling.
+long long jpegCoefficientBytes(long long w, long long h, int components) {
+  return (w + 31) * (h + 31) * 2 * components;
+}
+
+// The layout from the markers up to the first start of scan; nothing when
+// they do not lead there (the decoder then says what is wrong).
+std::optional<JpegLayout> jpegLayout(std::string_view bytes) {
+  const auto byteAt = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  std::optional<JpegLayout> layout;
   std::size_t at = 2;  // past the start-of-image marker
   while (at + 4 <= bytes.size()) {
-    if (static_cast<unsigned char>(bytes[at]) != 0xFF) return std::nullopt;
-    const unsigned marker = static_cast<unsigned char>(bytes[at + 1]);
+    if (byteAt(at) != 0xFF) return std::nullopt;
+    const unsigned marker = byteAt(at + 1);
     if (marker == 0xFF) {  // fill byte
       ++at;
       continue;
     }
-    const std::size_t length = (std::size_t{static_cast<unsigned char>(bytes[at + 2])} << 8) |
-                               static_cast<unsigned char>(bytes[at + 3]);
+    const std::size_t length = (std::size_t{byteAt(at + 2)} << 8) | byteAt(at + 3);
     const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (startOfFrame) {
-      if (at + 9 > bytes.size()) return std::nullopt;
-      const long long h = (static_cast<unsigned char>(bytes[at + 5]) << 8) | static_cast<unsigned char>(bytes[at + 6]);
-      const long long w = (static_cast<unsigned char>(bytes[at + 7]) << 8) | static_cast<unsigned char>(bytes[at + 8]);
-      return std::make_pair(w, h);
+    if (startOfFrame && !layout) {
+      if (at + 10 > bytes.size()) return std::nullopt;
+      JpegLayout found;
+      found.h = (byteAt(at + 5) << 8) | byteAt(at + 6);
+      found.w = (byteAt(at + 7) << 8) | byteAt(at + 8);
+      found.components = byteAt(at + 9);
+      // Progressive frames: SOF2, SOF6, SOF10 and SOF14.
+      found.wholeCoefficients = (marker & 0x3) == 0x2;
+      layout = found;
+    } else if (marker == 0xDA) {
+      if (!layout || at + 5 > bytes.size()) return std::nullopt;
+      if (byteAt(at + 4) < layout->components) layout->wholeCoefficients = true;
+      return layout;
+    } else if (marker == 0xD9 || length < 2) {
+      return std::nullopt;
     }
-    if (marker == 0xD9 || marker == 0xDA || length < 2) return std::nullopt;  // no frame before the data
     at += 2 + length;
   }
   return std::nullopt;
@@ -128,65 +171,166 @@ rt::Status badGif(const GifFileType* gif) {
   return error(ImageCodec::kCorrupt, "bad GIF data: " + gifErrorText(gif->Error));
 }
 
-// What DGifSlurp does, except that each frame's size is checked against the
-// pixel budget before its raster is allocated (a frame may claim 65535 x 65535
-// pixels whatever the screen's size).
-rt::Status readGifFrames(GifFileType* gif) {
-  static constexpr int kInterlacedOffset[] = {0, 4, 2, 1};
-  static constexpr int kInterlacedJumps[] = {8, 8, 4, 2};
-  long long pixels = 0;
-  GifRecordType record = UNDEFINED_RECORD_TYPE;
-  do {
-    if (DGifGetRecordType(gif, &record) == GIF_ERROR) return badGif(gif);
-    if (record == IMAGE_DESC_RECORD_TYPE) {
-      if (DGifGetImageDesc(gif) == GIF_ERROR) return badGif(gif);
-      SavedImage& frame = gif->SavedImages[gif->ImageCount - 1];
-      const long long fw = frame.ImageDesc.Width, fh = frame.ImageDesc.Height;
-      if (fw <= 0 || fh <= 0) return error(ImageCodec::kCorrupt, "GIF frame of 0 pixels");
-      pixels += fw * fh;
-      if (pixels > ImageCodec::kMaxDecodedPixels) return tooLargeError(fw, fh);
-      frame.RasterBits = static_cast<GifByteType*>(std::malloc(static_cast<std::size_t>(fw * fh)));
-      if (!frame.RasterBits) return error(ImageCodec::kCorrupt, "no memory for a GIF frame");
-      const int width = static_cast<int>(fw), height = static_cast<int>(fh);
-      if (frame.ImageDesc.Interlace) {
-        for (int pass = 0; pass < 4; ++pass) {
-          for (int y = kInterlacedOffset[pass]; y < height; y += kInterlacedJumps[pass]) {
-            if (DGifGetLine(gif, frame.RasterBits + static_cast<std::size_t>(y) * width, width) == GIF_ERROR)
-              return badGif(gif);
-          }
-        }
-      } else if (DGifGetLine(gif, frame.RasterBits, width * height) == GIF_ERROR) {
-        return badGif(gif);
-      }
-      if (gif->ExtensionBlocks) {
-        frame.ExtensionBlocks = gif->ExtensionBlocks;
-        frame.ExtensionBlockCount = gif->ExtensionBlockCount;
-        gif->ExtensionBlocks = nullptr;
-        gif->ExtensionBlockCount = 0;
-      }
-    } else if (record == EXTENSION_RECORD_TYPE) {
-      int code = 0;
-      GifByteType* block = nullptr;
-      if (DGifGetExtension(gif, &code, &block) == GIF_ERROR) return badGif(gif);
-      if (block && GifAddExtensionBlock(&gif->ExtensionBlockCount, &gif->ExtensionBlocks, code, block[0],
-                                        &block[1]) == GIF_ERROR)
-        return badGif(gif);
-      for (;;) {
-        if (DGifGetExtensionNext(gif, &block) == GIF_ERROR) return badGif(gif);
-        if (!block) break;
-        if (GifAddExtensionBlock(&gif->ExtensionBlockCount, &gif->ExtensionBlocks, CONTINUE_EXT_FUNC_CODE, block[0],
-                                 &block[1]) == GIF_ERROR)
-          return badGif(gif);
-      }
-    }
-  } while (record != TERMINATE_RECORD_TYPE);
-  if (gif->ImageCount <= 0) return error(ImageCodec::kCorrupt, "bad GIF data: no frame");
-  return rt::Status::OK();
-}
-
 std::uint32_t argb(std::uint8_t a, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   return (std::uint32_t{a} << 24) | (std::uint32_t{r} << 16) | (std::uint32_t{g} << 8) | b;
 }
+
+// Reads a GIF's records one at a time and composes each frame as it comes,
+// so that a decode holds the frames made so far, the one being drawn (on a
+// copy of the last) and one row of indices; never the raw frames or a second
+// canvas. Each frame's bitmap (and the first frame's copy an animation
+// returns as itself) is taken from the byte budget before it is allocated;
+// the indices decoded, whatever the screen shows of them, count too, so a
+// frame far larger than its screen cannot run on.
+class GifComposer {
+ public:
+  GifComposer(GifFileType& gif, double scale) : gif_(gif), w_(gif.SWidth), h_(gif.SHeight), scale_(scale) {}
+
+  rt::Status readFrames() {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    do {
+      if (DGifGetRecordType(&gif_, &record) == GIF_ERROR) return badGif(&gif_);
+      if (record == IMAGE_DESC_RECORD_TYPE) {
+        if (auto drawn = readFrame(); !drawn.ok()) return drawn;
+      } else if (record == EXTENSION_RECORD_TYPE) {
+        if (auto read = readExtension(); !read.ok()) return read;
+      }
+    } while (record != TERMINATE_RECORD_TYPE);
+    if (frames_.empty()) return error(ImageCodec::kCorrupt, "bad GIF data: no frame");
+    return rt::Status::OK();
+  }
+
+  // The animation shows its first frame as itself: one more bitmap, taken
+  // from the budget; false when it does not fit.
+  bool takeFirstFrameCopy() { return frames_.size() == 1 || budget_.take(w_, h_, kArgbBytes, 1, kFrameOverhead); }
+  std::vector<std::shared_ptr<Image>>& frames() { return frames_; }
+  std::vector<double>& delays() { return delays_; }
+
+ private:
+  // What a frame costs beyond its pixels: its image, its delay, giflib's
+  // record of it.
+  static constexpr long long kFrameOverhead = 1024;
+
+  rt::Status readExtension() {
+    int code = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetExtension(&gif_, &code, &block) == GIF_ERROR) return badGif(&gif_);
+    // Only the graphics control block of the next frame is read; the others
+    // (comments, application data) are skipped.
+    if (code == GRAPHICS_EXT_FUNC_CODE && block) {
+      GraphicsControlBlock gcb = kNoControl;
+      if (DGifExtensionToGCB(block[0], &block[1], &gcb) == GIF_OK) control_ = gcb;
+    }
+    for (;;) {
+      if (DGifGetExtensionNext(&gif_, &block) == GIF_ERROR) return badGif(&gif_);
+      if (!block) return rt::Status::OK();
+    }
+  }
+
+  rt::Status readFrame() {
+    if (DGifGetImageDesc(&gif_) == GIF_ERROR) return badGif(&gif_);
+    const GifImageDesc d = gif_.Image;
+    const long long fw = d.Width, fh = d.Height;
+    if (fw <= 0 || fh <= 0) return error(ImageCodec::kCorrupt, "GIF frame of 0 pixels");
+    if (!indices_.take(fw, fh, 1)) return tooLargeError(fw, fh);
+    const ColorMapObject* map = d.ColorMap ? d.ColorMap : gif_.SColorMap;
+    if (!map) return error(ImageCodec::kCorrupt, "GIF frame without a colour map");
+    const GraphicsControlBlock control = std::exchange(control_, kNoControl);
+
+    // The area the frame covers on the screen.
+    const int left = std::clamp<long long>(d.Left, 0, w_), top = std::clamp<long long>(d.Top, 0, h_);
+    const int right = static_cast<int>(std::clamp<long long>(d.Left + fw, 0, w_));
+    const int bottom = static_cast<int>(std::clamp<long long>(d.Top + fh, 0, h_));
+    const std::size_t areaWidth = static_cast<std::size_t>(std::max(0, right - left));
+    const std::size_t areaHeight = static_cast<std::size_t>(std::max(0, bottom - top));
+
+    if (!budget_.take(w_, h_, kArgbBytes, 1, kFrameOverhead)) return tooLargeError(w_, h_);
+    std::vector<std::uint32_t> canvas = frames_.empty() ? std::vector<std::uint32_t>(static_cast<std::size_t>(w_) * h_, 0)
+                                                        : frames_.back()->argb32();
+    disposeLast(canvas);
+    // What a frame disposed to the previous state covers, kept until its successor.
+    std::vector<std::uint32_t> covered;
+    if (control.DisposalMode == DISPOSE_PREVIOUS) {
+      if (!budget_.take(static_cast<long long>(areaWidth), static_cast<long long>(areaHeight), kArgbBytes))
+        return tooLargeError(w_, h_);
+      covered.reserve(areaWidth * areaHeight);
+      for (std::size_t y = top; y < static_cast<std::size_t>(bottom); ++y) {
+        const auto row = canvas.begin() + static_cast<std::ptrdiff_t>(y * w_ + left);
+        covered.insert(covered.end(), row, row + static_cast<std::ptrdiff_t>(areaWidth));
+      }
+    }
+
+    std::vector<GifByteType> line(static_cast<std::size_t>(fw));
+    const auto drawLine = [&](long long y) {
+      const long long cy = d.Top + y;
+      if (cy < 0 || cy >= h_) return;
+      for (long long x = 0; x < fw; ++x) {
+        const long long cx = d.Left + x;
+        if (cx < 0 || cx >= w_) continue;
+        const int index = line[static_cast<std::size_t>(x)];
+        if (index == control.TransparentColor || index >= map->ColorCount) continue;
+        const GifColorType& c = map->Colors[index];
+        canvas[static_cast<std::size_t>(cy * w_ + cx)] = argb(0xff, c.Red, c.Green, c.Blue);
+      }
+    };
+    if (d.Interlace) {
+      static constexpr int kInterlacedOffset[] = {0, 4, 2, 1};
+      static constexpr int kInterlacedJumps[] = {8, 8, 4, 2};
+      for (int pass = 0; pass < 4; ++pass) {
+        for (long long y = kInterlacedOffset[pass]; y < fh; y += kInterlacedJumps[pass]) {
+          if (DGifGetLine(&gif_, line.data(), static_cast<int>(fw)) == GIF_ERROR) return badGif(&gif_);
+          drawLine(y);
+        }
+      }
+    } else {
+      for (long long y = 0; y < fh; ++y) {
+        if (DGifGetLine(&gif_, line.data(), static_cast<int>(fw)) == GIF_ERROR) return badGif(&gif_);
+        drawLine(y);
+      }
+    }
+
+    frames_.push_back(std::make_shared<Image>(w_, h_, scale_, std::move(canvas)));
+    const double delay = control.DelayTime / 100.0;
+    delays_.push_back(delay <= 0.01 ? ImageCodec::kMinGifDelay : delay);
+    budget_.give(static_cast<long long>(last_.covered.size()) * kArgbBytes);
+    last_ = Disposal{control.DisposalMode, static_cast<std::size_t>(left), static_cast<std::size_t>(top), areaWidth,
+                     areaHeight, std::move(covered)};
+    return rt::Status::OK();
+  }
+
+  // Undoes the last frame on the canvas its successor starts from, as its
+  // disposal says: its area cleared, or given back what it covered.
+  void disposeLast(std::vector<std::uint32_t>& canvas) const {
+    if (last_.mode != DISPOSE_BACKGROUND && last_.mode != DISPOSE_PREVIOUS) return;
+    for (std::size_t y = 0; y < last_.height; ++y) {
+      const auto row = canvas.begin() + static_cast<std::ptrdiff_t>((last_.top + y) * w_ + last_.left);
+      if (last_.mode == DISPOSE_BACKGROUND) {
+        std::fill(row, row + static_cast<std::ptrdiff_t>(last_.width), 0u);
+      } else {
+        const auto from = last_.covered.begin() + static_cast<std::ptrdiff_t>(y * last_.width);
+        std::copy(from, from + static_cast<std::ptrdiff_t>(last_.width), row);
+      }
+    }
+  }
+
+  static constexpr GraphicsControlBlock kNoControl{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
+
+  struct Disposal {
+    int mode = DISPOSAL_UNSPECIFIED;
+    std::size_t left = 0, top = 0, width = 0, height = 0;
+    std::vector<std::uint32_t> covered;  // DISPOSE_PREVIOUS: the area before the frame
+  };
+
+  GifFileType& gif_;
+  const long long w_, h_;
+  const double scale_;
+  DecodeBudget budget_;
+  DecodeBudget indices_;  // the indices decoded, a byte each
+  GraphicsControlBlock control_ = kNoControl;
+  Disposal last_;
+  std::vector<std::shared_ptr<Image>> frames_;
+  std::vector<double> delays_;
+};
 
 }  // namespace
 
@@ -205,8 +349,9 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decode(std::string_view bytes, do
 }
 
 rt::Result<std::shared_ptr<Image>> ImageCodec::decodePng(std::string_view bytes, double scale) {
+  // Cairo's surface and the image's copy of it are held together.
   if (auto size = pngDimensions(bytes)) {
-    if (auto checked = checkDimensions("PNG", size->first, size->second); !checked.ok()) return checked;
+    if (auto checked = checkDimensions("PNG", size->first, size->second, 2); !checked.ok()) return checked;
   }
   ByteReader reader{bytes};
   SurfacePtr surface(cairo_image_surface_create_from_png_stream(
@@ -244,8 +389,11 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodePng(std::string_view bytes,
 rt::Result<std::shared_ptr<Image>> ImageCodec::decodeJpeg(std::string_view bytes, double scale) {
   TjPtr handle(tjInitDecompress());
   if (!handle) return error(kCorrupt, "cannot start the JPEG decoder");
-  if (auto size = jpegDimensions(bytes)) {
-    if (auto checked = checkDimensions("JPEG", size->first, size->second); !checked.ok()) return checked;
+  const auto layout = jpegLayout(bytes);
+  if (layout) {
+    const long long coefficients =
+        layout->wholeCoefficients ? jpegCoefficientBytes(layout->w, layout->h, layout->components) : 0;
+    if (auto checked = checkDimensions("JPEG", layout->w, layout->h, 1, coefficients); !checked.ok()) return checked;
   }
   auto* src = reinterpret_cast<const unsigned char*>(bytes.data());
   int w = 0, h = 0, subsamp = 0, colorspace = 0;
@@ -254,7 +402,11 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeJpeg(std::string_view bytes
       w <= 0 || h <= 0) {
     return error(kCorrupt, std::string("bad JPEG data: ") + tjGetErrorStr2(handle.get()));
   }
-  if (tooLarge(w, h)) return tooLargeError(w, h);
+  // Markers the walk above could not follow: the worst case of four
+  // components held whole.
+  if (!layout) {
+    if (auto checked = checkDimensions("JPEG", w, h, 1, jpegCoefficientBytes(w, h, 4)); !checked.ok()) return checked;
+  }
   std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
   if (tjDecompress2(handle.get(), src, static_cast<unsigned long>(bytes.size()),
                     reinterpret_cast<unsigned char*>(pixels.data()), w, w * 4, h, kNativeArgb,
@@ -280,53 +432,15 @@ rt::Result<std::shared_ptr<Image>> ImageCodec::decodeGif(std::string_view bytes,
       &err));
   if (!gif) return error(kCorrupt, "bad GIF data: " + gifErrorText(err));
   if (auto checked = checkDimensions("GIF", gif->SWidth, gif->SHeight); !checked.ok()) return checked;
-  if (auto read = readGifFrames(gif.get()); !read.ok()) return read;
-  const int w = gif->SWidth, h = gif->SHeight;
-  if (tooLarge(w, h, gif->ImageCount)) return tooLargeError(w, h);
-  std::vector<std::uint32_t> canvas(static_cast<std::size_t>(w) * h, 0);
-  std::vector<std::shared_ptr<Image>> frames;
-  std::vector<double> delays;
-  for (int i = 0; i < gif->ImageCount; ++i) {
-    const SavedImage& frame = gif->SavedImages[i];
-    GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSAL_UNSPECIFIED;
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
-    DGifSavedExtensionToGCB(gif.get(), i, &gcb);
-    const ColorMapObject* map =
-        frame.ImageDesc.ColorMap ? frame.ImageDesc.ColorMap : gif->SColorMap;
-    if (!map) return error(kCorrupt, "GIF frame without a colour map");
-    const std::vector<std::uint32_t> before = canvas;
-    const GifImageDesc& d = frame.ImageDesc;
-    for (int y = 0; y < d.Height; ++y) {
-      for (int x = 0; x < d.Width; ++x) {
-        const int cx = d.Left + x, cy = d.Top + y;
-        if (cx < 0 || cy < 0 || cx >= w || cy >= h) continue;
-        const int index = frame.RasterBits[static_cast<std::size_t>(y) * d.Width + x];
-        if (index == gcb.TransparentColor || index >= map->ColorCount) continue;
-        const GifColorType& c = map->Colors[index];
-        canvas[static_cast<std::size_t>(cy) * w + cx] = argb(0xff, c.Red, c.Green, c.Blue);
-      }
-    }
-    auto image = std::make_shared<Image>(w, h, scale, canvas);
-    image->format_ = ImageFormat::Gif;
-    frames.push_back(image);
-    const double delay = gcb.DelayTime / 100.0;
-    delays.push_back(delay <= 0.01 ? kMinGifDelay : delay);
-    if (gcb.DisposalMode == DISPOSE_BACKGROUND) {
-      for (int y = std::max(0, d.Top); y < std::min(h, d.Top + d.Height); ++y) {
-        for (int x = std::max(0, d.Left); x < std::min(w, d.Left + d.Width); ++x) {
-          canvas[static_cast<std::size_t>(y) * w + x] = 0;
-        }
-      }
-    } else if (gcb.DisposalMode == DISPOSE_PREVIOUS) {
-      canvas = before;
-    }
-  }
+  GifComposer composer(*gif, scale);
+  if (auto read = composer.readFrames(); !read.ok()) return read;
+  if (!composer.takeFirstFrameCopy()) return tooLargeError(gif->SWidth, gif->SHeight);
+  auto& frames = composer.frames();
+  for (const auto& frame : frames) frame->format_ = ImageFormat::Gif;
+  if (frames.size() == 1) return frames.front();
   auto first = std::make_shared<Image>(*frames.front());
-  if (frames.size() > 1) {
-    first->frames_ = std::move(frames);
-    first->delays_ = std::move(delays);
-  }
+  first->frames_ = std::move(frames);
+  first->delays_ = std::move(composer.delays());
   return first;
 }
 

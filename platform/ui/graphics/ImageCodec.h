@@ -4,9 +4,11 @@
 // (giflib, every frame composited with its disposal and delay) from bytes, and
 // encoding PNG and JPEG. Stateless; any thread. Bad or truncated bytes give an
 // error Status in the "ImageCodec" domain, never a crash. The size a file
-// announces (the PNG header, the JPEG frame, the GIF screen and each GIF
-// frame) is checked before anything is allocated for it: no pixels give
-// kEmptyImage, more than kMaxDecodedPixels kTooLarge.
+// announces (the PNG header, the JPEG frame and scan, the GIF screen and each
+// GIF frame) is checked before anything is allocated for it: no pixels give
+// kEmptyImage, and a decode that would hold more than kMaxDecodedBytes at
+// once gives kTooLarge. A GIF is composed frame by frame as it is read: the
+// decode holds the frames made so far and one row of the frame being read.
 
 #include <memory>
 #include <string>
@@ -27,9 +29,12 @@ class ImageCodec {
     kEmptyImage = 4,
     kTooLarge = 5,
   };
-  // Most pixels one decode may produce (all GIF frames together), so a small
-  // file announcing a huge bitmap is refused instead of exhausting memory.
-  static constexpr long long kMaxDecodedPixels = 1LL << 26;
+  // Most bytes one decode may hold at once: the image's pixels (for a GIF
+  // every frame's, and the first frame's again), Cairo's surface beside them
+  // for a PNG, libjpeg's coefficients of a progressive JPEG. A small file
+  // announcing a huge bitmap is refused instead of exhausting memory; a
+  // photo of 4000 x 3000 pixels fits.
+  static constexpr long long kMaxDecodedBytes = 1LL << 27;
   // GIF frames with a delay of 0.01 s or less are shown for this long, as browsers do.
   static constexpr double kMinGifDelay = 0.1;
 

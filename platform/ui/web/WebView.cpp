@@ -11,6 +11,7 @@
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/input/Touch.h"
+#include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/web/WebEngine.h"
 
@@ -67,12 +68,21 @@ void WebView::loadHTMLString(const std::string& html, const std::string& baseURL
 }
 
 void WebView::clickLink(const std::string& url) {
-  if (startLoad(URLRequest::requestWithURL(url), WebViewNavigationType::LinkClicked))
-    remember(loads_.back());
+  const URLRequest request = URLRequest::requestWithURL(url);
+  if (page_) return navigatePage(request, WebViewNavigationType::LinkClicked);
+  if (startLoad(request, WebViewNavigationType::LinkClicked)) remember(loads_.back());
 }
 
 void WebView::submitForm(const URLRequest& request) {
+  if (page_) return navigatePage(request, WebViewNavigationType::FormSubmitted);
   if (startLoad(request, WebViewNavigationType::FormSubmitted)) remember(loads_.back());
+}
+
+void WebView::navigatePage(const URLRequest& request, WebViewNavigationType type) {
+  // As the engine does for a page's own navigation: it asks, and goes only where it was let.
+  if (!pageShouldStartLoad(request, type)) return;
+  loadAsked_ = true;
+  page_->load(request);
 }
 
 bool WebView::canGoBack() const { return page_ ? page_->canGoBack() : historyIndex_ > 0; }
@@ -123,11 +133,23 @@ bool WebView::shouldLoad(const URLRequest& request, WebViewNavigationType type) 
   // Only the scheme: an address from data may carry a session's values.
   rt::Log::info("web view: an address of scheme '{}' is not opened",
                 WebAddressPolicy::schemeOf(request.url).value_or(""));
+  showRefusal();
   rt::mainQueue()->async(rt::weakCallback(std::weak_ptr<WebView>(sharedAs<WebView>()), [](WebView& view) {
     if (auto d = view.delegate())
       d->webView(view, rt::Status::Error(kErrorDomain, kUnsupportedURLErrorCode, "unsupported URL"));
   }));
   return false;
+}
+
+void WebView::showRefusal() {
+  auto panel = ProgressHUD::create(bounds());
+  panel->setAutoresizingMask(ViewAutoresizingFlexibleWidth | ViewAutoresizingFlexibleHeight);
+  panel->setMode(ProgressHUDMode::Text);
+  panel->setLabelText(kRefusedAddressMessage);
+  panel->setRemoveFromSuperViewOnHide(true);
+  addSubview(panel);
+  panel->show(false);
+  panel->hide(true, kRefusedAddressSeconds);
 }
 
 bool WebView::refusedBeforeEngine(const URLRequest& request, std::optional<std::string> html) {

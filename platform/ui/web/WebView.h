@@ -11,7 +11,9 @@
 //   addresses, about:blank and the bundled pages the screen named); an
 //   address the policy refuses is recorded as refused too, and the delegate
 //   hears webView(view, error) with NSURLErrorDomain -1002 (unsupported URL)
-//   on the next turn of the main queue, as for any address that cannot load.
+//   on the next turn of the main queue, as for any address that cannot load,
+//   while a panel over the view says kRefusedAddressMessage for
+//   kRefusedAddressSeconds (a tapped link that goes nowhere says so).
 //   The delegate is asked first so that it can still take the addresses it
 //   handles itself (a script bridge's scheme) and refuse their loads.
 //   Accepted by both, it becomes the current request, webViewDidStartLoad
@@ -36,7 +38,9 @@
 // scrolls); a tap into an editable element makes the view first responder,
 // and typed text goes to the page. The test drivers below (clickLink,
 // submitForm, failLoadsOfURL) and the script handlers serve the recording
-// view only.
+// view; with an engine, clickLink and submitForm ask as the page's own
+// navigation does and hand the engine only what was let through
+// (RecordingWebEngine records what it gets).
 //
 // Owned by its superview; the delegate is held weakly. Main thread only.
 
@@ -99,6 +103,8 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   static constexpr long kCancelledErrorCode = -999;
   static constexpr long kUnsupportedURLErrorCode = -1002;
   static constexpr const char* kErrorDomain = "NSURLErrorDomain";
+  static constexpr const char* kRefusedAddressMessage = "无法打开此链接";
+  static constexpr double kRefusedAddressSeconds = 2.0;
 
   static std::shared_ptr<WebView> create(const Rect& frame = {}) { return make<WebView>(frame); }
   ~WebView() override;
@@ -187,6 +193,10 @@ class WebView : public View, public KeyboardInput, public WebPageClient {
   // With an engine: a load the policy refuses is asked, recorded and dropped
   // here, so that the engine never sees it; answers whether it was.
   bool refusedBeforeEngine(const URLRequest& request, std::optional<std::string> html = std::nullopt);
+  // With an engine: the page's own navigation, asked first.
+  void navigatePage(const URLRequest& request, WebViewNavigationType type);
+  // The panel that says an address was not opened.
+  void showRefusal();
   // Asks, records and starts a load; answers whether it started.
   bool startLoad(const URLRequest& request, WebViewNavigationType type,
                  std::optional<std::string> html = std::nullopt);

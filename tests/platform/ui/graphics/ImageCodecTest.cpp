@@ -31,8 +31,9 @@ bool near(const Rgba& got, const Rgba& want, int tolerance) {
 }
 
 // A GIF of 4 x 4 pixels: frame 1 all red (0.2 s), frame 2 a blue 2 x 2 square at
-// (2, 2) over it (no delay given), frame 3 green at (0, 0) with index 0 transparent.
-std::string threeFrameGif() {
+// (2, 2) over it (no delay given) and disposed of as `secondDisposal` says,
+// frame 3 green at (0, 0) with index 0 transparent.
+std::string threeFrameGif(int secondDisposal = DISPOSE_DO_NOT) {
   std::string out;
   int err = 0;
   GifFileType* gif = EGifOpen(
@@ -46,9 +47,10 @@ std::string threeFrameGif() {
   ColorMapObject* map = GifMakeMapObject(4, colors);
   EGifSetGifVersion(gif, true);
   EGifPutScreenDesc(gif, 4, 4, 8, 0, map);
-  auto frame = [&](int left, int top, int size, GifPixelType index, int delay, int transparent) {
+  auto frame = [&](int left, int top, int size, GifPixelType index, int delay, int transparent,
+                   int disposal = DISPOSE_DO_NOT) {
     GraphicsControlBlock gcb{};
-    gcb.DisposalMode = DISPOSE_DO_NOT;
+    gcb.DisposalMode = disposal;
     gcb.DelayTime = delay;
     gcb.TransparentColor = transparent;
     GifByteType ext[4];
@@ -61,7 +63,7 @@ std::string threeFrameGif() {
     for (int y = 0; y < size; ++y) EGifPutLine(gif, row.data(), size);
   };
   frame(0, 0, 4, 1, 20, NO_TRANSPARENT_COLOR);
-  frame(2, 2, 2, 2, 0, NO_TRANSPARENT_COLOR);
+  frame(2, 2, 2, 2, 0, NO_TRANSPARENT_COLOR, secondDisposal);
   frame(0, 0, 2, 3, 5, 0);
   EGifCloseFile(gif, &err);
   GifFreeMapObject(map);
@@ -153,6 +155,33 @@ TEST(ImageCodecTest, GifFramesAreCompositedWithTheirDelays) {
   EXPECT_EQ(third->pixelAt(1, 0), green);
   EXPECT_EQ(third->pixelAt(0, 0), red);  // transparent index shows what was there
   EXPECT_EQ(third->pixelAt(3, 3), blue);
+}
+
+// What the next frame starts from once a frame is disposed of: the frame
+// left in place, its area cleared, or its area as it was before it.
+TEST(ImageCodecTest, GifFramesAreDisposedOfAsTheySay) {
+  struct Case {
+    const char* name;
+    int disposal;
+    Rgba underSecond;  // in frame 3, where only frame 2 drew
+  };
+  const Case cases[] = {
+      {"left in place", DISPOSE_DO_NOT, {0, 0, 255, 255}},
+      {"cleared", DISPOSE_BACKGROUND, {0, 0, 0, 0}},
+      {"restored", DISPOSE_PREVIOUS, {255, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto decoded = Image::imageWithData(threeFrameGif(c.disposal));
+    ASSERT_TRUE(decoded.ok()) << decoded.status().toString();
+    ASSERT_EQ((*decoded)->images().size(), 3u);
+    const auto& second = (*decoded)->images()[1];
+    const auto& third = (*decoded)->images()[2];
+    EXPECT_EQ(second->pixelAt(3, 3), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(third->pixelAt(3, 3), c.underSecond);
+    EXPECT_EQ(third->pixelAt(2, 1), (Rgba{255, 0, 0, 255})) << "outside the second frame nothing changes";
+    EXPECT_EQ(third->pixelAt(1, 0), (Rgba{0, 255, 0, 255}));
+  }
 }
 
 TEST(ImageCodecTest, BadBytesAreErrorsNotCrashes) {
