@@ -8,6 +8,7 @@
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/style/Font.h"
+#include "platform/ui/text/TextMetrics.h"
 
 namespace mapkit {
 
@@ -231,9 +232,35 @@ std::shared_ptr<ui::Image> MapView::snapshot() const {
   return context.makeImage();
 }
 
+namespace {
+
+const ui::Font& townFont() {
+  static const ui::Font font = ui::Font::systemFont(10);
+  return font;
+}
+
+}  // namespace
+
+std::vector<MapView::DrawnName> MapView::drawnNames() const {
+  const auto& town = geo::TownMap::shared();
+  std::vector<DrawnName> names;
+  auto at = [&](const std::string& text, ui::Point origin, bool place) {
+    names.push_back({text, {origin, ui::TextMetrics::sizeOfText(text, townFont())}, place});
+  };
+  for (const auto& street : town.streets()) {
+    if (street.points.size() < 2) continue;
+    const auto label = convertCoordinate(street.points[street.points.size() / 2]);
+    at(street.name, {label.x + 4, label.y + 4}, false);
+  }
+  for (const auto& place : town.places()) {
+    const auto p = convertCoordinate(place.position);
+    at(place.name, {p.x + 5, p.y - 6}, true);
+  }
+  return names;
+}
+
 void MapView::drawTown(ui::GraphicsContext& context) const {
   const auto& town = geo::TownMap::shared();
-  const auto streetFont = ui::Font::systemFont(10);
   for (const auto& street : town.streets()) {
     if (street.points.size() < 2) continue;
     context.beginPath();
@@ -246,16 +273,15 @@ void MapView::drawTown(ui::GraphicsContext& context) const {
     context.setStrokeColor(ui::Color::whiteColor());
     context.setLineWidth(8);
     context.strokePath();
-    const auto label = convertCoordinate(street.points[street.points.size() / 2]);
-    context.drawText(street.name, ui::Point{label.x + 4, label.y + 4}, streetFont, ui::Color::rgb255(110, 110, 110));
   }
-  const auto placeFont = ui::Font::systemFont(10);
   for (const auto& place : town.places()) {
     const auto p = convertCoordinate(place.position);
     context.setFillColor(ui::Color::rgb255(90, 120, 200));
     context.fillEllipseInRect(ui::Rect{{p.x - 3, p.y - 3}, {6, 6}});
-    context.drawText(place.name, ui::Point{p.x + 5, p.y - 6}, placeFont, ui::Color::rgb255(60, 80, 140));
   }
+  for (const auto& name : drawnNames())
+    context.drawText(name.text, name.frame.origin, townFont(),
+                     name.place ? ui::Color::rgb255(60, 80, 140) : ui::Color::rgb255(110, 110, 110));
 }
 
 void MapView::drawOverlay(ui::GraphicsContext& context, const std::shared_ptr<Overlay>& overlay) const {

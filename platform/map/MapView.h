@@ -96,6 +96,15 @@ class MapView : public ui::View {
   ui::Point convertCoordinate(Coordinate coordinate) const;
   Coordinate convertPoint(ui::Point point) const;
 
+  // A name the map draws over the town (a street's, a place's) and where, in
+  // the view's bounds; the streets' come first.
+  struct DrawnName {
+    std::string text;
+    ui::Rect frame;
+    bool place = false;
+  };
+  std::vector<DrawnName> drawnNames() const;
+
   // A picture of the map as it is drawn now.
   std::shared_ptr<ui::Image> snapshot() const;
 
