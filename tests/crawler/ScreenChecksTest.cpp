@@ -16,6 +16,7 @@
 #include "platform/location/TownMap.h"
 #include "platform/map/MapView.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
@@ -72,11 +73,18 @@ std::shared_ptr<ui::View> band(double width) {
   return strip;
 }
 
-// A navigation bar showing `title`, and a back button when `back`.
-std::shared_ptr<ui::NavigationBar> titleBar(const std::string& title, bool back) {
+// A navigation bar showing `title`, a back button when `back`, and a "+"
+// button on its right when `plus`.
+std::shared_ptr<ui::NavigationBar> titleBar(const std::string& title, bool back, bool plus = false) {
   auto bar = ui::View::make<ui::NavigationBar>({{0, 20}, {320, 44}});
   if (back) bar->pushNavigationItem(ui::NavigationItem::create("学习书桌"));
-  bar->pushNavigationItem(ui::NavigationItem::create(title));
+  auto item = ui::NavigationItem::create(title);
+  if (plus) {
+    auto button = ui::Button::create({{0, 0}, {30, 30}});
+    button->setImage(ui::Image::imageWithColor(ui::Color::blue(), {20, 20}, 2), ui::ControlStateNormal);
+    item->setRightBarButtonItem(ui::BarButtonItem::create(button));
+  }
+  bar->pushNavigationItem(item);
   return bar;
 }
 
@@ -341,6 +349,21 @@ const Case kCases[] = {
        w->addSubview(button);
      },
      "text on icon", false},
+    {"BadgeOnTheCornerOfAnIcon",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto button = ui::Button::create({{100, 200}, {44, 44}});
+       button->setImage(ui::Image::imageWithColor(ui::Color::black(), {30, 30}, 2), ui::ControlStateNormal);
+       auto badge = ui::View::create({{30, 0}, {16, 16}});
+       badge->setBackgroundColor(ui::Color::red());
+       auto number = ui::Label::create({{0, 0}, {16, 16}});
+       number->setFont(ui::Font::systemFont(10));
+       number->setTextAlignment(ui::TextAlignment::Center);
+       number->setText("5");
+       badge->addSubview(number);
+       button->addSubview(badge);
+       w->addSubview(button);
+     },
+     "text on icon", false},
     // A list's grey date band stopping 20 points short of the right edge,
     // one to the edge, and one in a box that clips it there.
     {"BandShortOfTheRightEdge", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(band(w->bounds().size.width - 20)); },
@@ -362,6 +385,11 @@ const Case kCases[] = {
      false},
     {"BarWithABackButton", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("", true)); },
      "untitled bar", false},
+    // A tab's first screen whose bar shows only its "+" names nothing.
+    {"BarWithOnlyAButtonOnItsRight", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("", false, true)); },
+     "untitled bar NavigationBar", true},
+    {"TitledBarWithAButtonOnItsRight",
+     [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("莱帕", false, true)); }, "untitled bar", false},
     // A wait panel over a toast (a panel replaces another panel), and one alone.
     {"PanelPiledOnAToast",
      [](const std::shared_ptr<ui::Window>& w) {

@@ -498,6 +498,18 @@ class FlawWalk {
     return *icons_;
   }
 
+  // Whether text drawn after a picture has a backdrop of its own between
+  // them, holding it whole (a badge's dot over a tab's icon).
+  bool backedBetween(std::size_t picture, std::size_t text, const ui::Rect& drawnText) const {
+    for (std::size_t j = picture + 1; j <= text && j < drawn_.size(); ++j) {
+      const auto& view = *drawn_[j].view;
+      const auto* image = dynamic_cast<const ui::ImageView*>(&view);
+      if ((view.backgroundColor().a() >= 0.95 || (image && image->image())) && contains(drawn_[j].frame, drawnText))
+        return true;
+    }
+    return false;
+  }
+
   // A label's text partly over an icon, or an icon partly over it: neither
   // reads whole. Text wholly inside the icon's ink sits on it as on a
   // backdrop (a badge's number on its dot).
@@ -508,7 +520,7 @@ class FlawWalk {
     const ui::Rect text = meet(drawnTextOf(label), at.clip);
     if (area(text) <= 0) return;
     for (const auto& [i, ink] : icons()) {
-      if (!overlap(text, ink) || contains(ink, text)) continue;
+      if (!overlap(text, ink) || contains(ink, text) || backedBetween(i, index, text)) continue;
       const Drawn& icon = drawn_[i];
       const ui::Rect both = text.intersection(ink);
       add(fmt::format("text on icon \"{}\"", readableTextOf(label)),
@@ -561,22 +573,36 @@ class FlawWalk {
     }
   }
 
-  // A title bar with nothing on it: no title, no button, no picture.
+  // A title bar that names nothing and leads nowhere back: no title (text,
+  // or a title view showing text or a picture) and no back button or left
+  // item; the buttons on its right name no screen.
   void checkTitleBar(std::size_t index) {
     const Drawn& bar = drawn_[index];
+    const auto& navigation = static_cast<const ui::NavigationBar&>(*bar.view);
     if (bar.frame.size.height < kInkSide) return;
+    const auto shown = [](const std::shared_ptr<ui::View>& view) { return view && !view->isHidden() && view->alpha() > 0.01; };
+    if (shown(navigation.backButton())) return;
+    for (const auto& left : navigation.leftItemViews()) {
+      if (shown(left)) return;
+    }
+    // What lies inside the bar's items is not a title.
+    std::set<const ui::View*> items;
+    for (const auto& right : navigation.rightItemViews()) items.insert(right.get());
     for (std::size_t i = index + 1; i < bar.end; ++i) {
+      bool inItem = false;
+      for (auto up = drawn_[i].view; up && up.get() != bar.view.get() && !inItem; up = up->superview())
+        inItem = items.count(up.get()) > 0;
+      if (inItem) continue;
       const auto& view = *drawn_[i].view;
-      if (dynamic_cast<const ui::Button*>(&view) || dynamic_cast<const ui::Control*>(&view)) return;
       if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return;
       if (auto* image = dynamic_cast<const ui::ImageView*>(&view);
           image && image->image() && !image->image()->isResizable() && drawn_[i].frame.size.width < bar.frame.size.width)
         return;
-      if (dynamic_cast<const ui::DrawnText*>(&view) && !dynamic_cast<const ui::DrawnText*>(&view)->shownText().empty())
+      if (auto* drawnText = dynamic_cast<const ui::DrawnText*>(&view); drawnText && !drawnText->shownText().empty())
         return;
     }
     add(fmt::format("untitled bar {}", bar.view->className()),
-        fmt::format("the title bar at {:.0f},{:.0f} ({:.0f} x {:.0f} points) shows no title, no button and no picture",
+        fmt::format("the title bar at {:.0f},{:.0f} ({:.0f} x {:.0f} points) shows no title and no way back",
                     bar.frame.minX(), bar.frame.minY(), bar.frame.size.width, bar.frame.size.height));
   }
 
