@@ -63,10 +63,10 @@ void addTool(const std::shared_ptr<ui::Window>& w, double captionY, bool caption
   w->addSubview(bar);
 }
 
-// A band of a list: a grey strip from the left edge, `width` points wide.
+// A band of a list: a light grey strip from the left edge, `width` points wide.
 std::shared_ptr<ui::View> band(double width) {
   auto strip = ui::View::create({{0, 120}, {width, 24}});
-  strip->setBackgroundColor(ui::Color::rgb255(230, 230, 230));
+  strip->setBackgroundColor(ui::Color::rgb255(236, 236, 236));
   auto label = ui::Label::create({{10, 2}, {120, 20}});
   label->setText("2026-12-15");
   strip->addSubview(label);

@@ -59,6 +59,9 @@ constexpr double kOverlapSide = 2;
 constexpr double kBandShare = 0.6;
 constexpr double kBandHeight = 80;
 constexpr double kBandGap = 4;
+// Colours this far apart (the largest difference of a channel) show an edge,
+// as a light grey band's against white does.
+constexpr int kBandContrast = 10;
 
 double area(const ui::Rect& rect) { return rect.isNull() ? 0 : rect.size.width * rect.size.height; }
 
@@ -632,9 +635,9 @@ class FlawWalk {
       const ui::Rgba own{static_cast<std::uint8_t>(std::lround(colour.r() * 255)),
                          static_cast<std::uint8_t>(std::lround(colour.g() * 255)),
                          static_cast<std::uint8_t>(std::lround(colour.b() * 255)), 255};
-      if (colourDistance(inside, own) > kInkContrast / 3) return;  // something else is drawn over its end
+      if (colourDistance(inside, own) > kBandContrast) return;  // something else is drawn over its end
     }
-    if (colourDistance(inside, beside) < kInkContrast / 2) return;
+    if (colourDistance(inside, beside) < kBandContrast) return;
     add(fmt::format("band {} \"{}\"", view.className(), readableTextOf(view)),
         fmt::format("the band stops {:.0f} points short of the screen's right edge: it spans x {:.0f} to {:.0f}, the "
                     "window {:.0f} to {:.0f}",
