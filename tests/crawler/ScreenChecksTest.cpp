@@ -457,6 +457,19 @@ TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
   auto map = mapkit::MapView::create({{0, 64}, {320, 400}});
   map->setRegion(mapkit::regionWithDistances({22.5430, 114.0580}, 1500, 1500));
   window->addSubview(map);
+  // A marker whose view is larger than what it draws (here nothing) hides
+  // nothing by its frame.
+  struct School : mapkit::Annotation {
+    mapkit::Coordinate coordinate() const override { return {22.5400, 114.0540}; }
+  };
+  mapkit::MapView::Delegate delegate;
+  delegate.viewForAnnotation = [](mapkit::MapView&, const std::shared_ptr<mapkit::Annotation>& annotation) {
+    auto view = std::make_shared<mapkit::AnnotationView>(annotation, "school");
+    view->setImage(ui::Image::create(120, 120, 2));
+    return view;
+  };
+  map->setDelegate(delegate);
+  map->addAnnotation(std::make_shared<School>());
   auto found = flaws();
   EXPECT_TRUE(has(found, "map name \"莲花路\"")) << listed(found);
   EXPECT_FALSE(has(found, "map name \"莲花小学\"")) << listed(found);

@@ -13,6 +13,7 @@
 #include "platform/map/MapView.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
@@ -469,6 +470,23 @@ class FlawWalk {
   ui::Rect inkOf(const Drawn& at) const {
     const auto& view = static_cast<const ui::ImageView&>(*at.view);
     const auto& picture = *view.image();
+    return inkIn(picture, ui::rectForContentMode(view.contentMode(), picture.size(), view.bounds()), at);
+  }
+
+  // Where a view that draws itself (a map's marker, a call-out) has ink: its
+  // frame may hold much more than it draws.
+  ui::Rect drawnInkOf(const Drawn& at) const {
+    const ui::Rect bounds = at.view->bounds();
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return {};
+    ui::GraphicsContext context(bounds.size, 1, false);
+    at.view->renderInContext(context);
+    const auto picture = context.makeImage();
+    return picture ? inkIn(*picture, bounds, at) : ui::Rect{};
+  }
+
+  // Where `picture`, drawn over `in` (the view's own space), has ink, in the window.
+  ui::Rect inkIn(const ui::Image& picture, const ui::Rect& in, const Drawn& at) const {
+    const auto& view = *at.view;
     const int width = picture.pixelWidth();
     const int height = picture.pixelHeight();
     int left = width, top = height, right = -1, bottom = -1;
@@ -482,7 +500,6 @@ class FlawWalk {
       }
     }
     if (right < 0) return {};
-    const ui::Rect in = ui::rectForContentMode(view.contentMode(), picture.size(), view.bounds());
     const double sx = in.size.width / width, sy = in.size.height / height;
     const ui::Rect ink{{in.minX() + left * sx, in.minY() + top * sy},
                        {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
@@ -539,7 +556,7 @@ class FlawWalk {
   // pictures laid over the map outside any control (a picker's fixed pin).
   ui::Rect markerOver(std::size_t index, const ui::Rect& map) const {
     const Drawn& at = drawn_[index];
-    if (dynamic_cast<const mapkit::AnnotationView*>(at.view.get())) return meet(at.frame, at.clip);
+    if (dynamic_cast<const mapkit::AnnotationView*>(at.view.get())) return drawnInkOf(at);
     const auto* image = dynamic_cast<const ui::ImageView*>(at.view.get());
     if (!image || !image->image() || image->image()->isResizable() || !contains(map, at.frame)) return {};
     if (at.frame.size.width > kIconSide || at.frame.size.height > kIconSide) return {};
