@@ -22,8 +22,9 @@
 // - a coloured band (a row's background, a section's strip) that starts at
 //   the window's left edge and, as the picture shows, stops short of the
 //   right one;
-// - on a map, a name of the town under a marker or over another name;
-// - a title bar with no title, no button and no picture;
+// - on a map, a name of the town under what a marker draws, or over another
+//   name;
+// - a title bar with no title and no way back (a back button or left item);
 // - a button, tab item or small icon with no title and no ink: its frame in
 //   the screen's picture is one flat colour (white on white, a blank box);
 // - in a row showing what the crawl typed (a post, a message it made), a
