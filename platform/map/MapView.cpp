@@ -280,10 +280,17 @@ std::vector<MapLabel> MapView::townLabels() const {
   return labels.placed();
 }
 
+std::vector<MapView::DrawnName> MapView::drawnNames() const {
+  std::set<std::string> streetNames;
+  for (const auto& street : geo::TownMap::shared().streets()) streetNames.insert(street.name);
+  std::vector<DrawnName> names;
+  for (auto& label : townLabels()) names.push_back({label.text, label.frame, !streetNames.count(label.text)});
+  return names;
+}
+
 void MapView::drawTown(ui::GraphicsContext& context) const {
   const auto& town = geo::TownMap::shared();
-  const auto streets = town.streets();
-  for (const auto& street : streets) {
+  for (const auto& street : town.streets()) {
     if (street.points.size() < 2) continue;
     context.beginPath();
     auto first = convertCoordinate(street.points.front());
@@ -302,12 +309,8 @@ void MapView::drawTown(ui::GraphicsContext& context) const {
     context.fillEllipseInRect(ui::Rect{{p.x - 3, p.y - 3}, {6, 6}});
   }
   const auto font = townFont();
-  std::set<std::string> streetNames;
-  for (const auto& street : streets) streetNames.insert(street.name);
-  for (const auto& label : townLabels()) {
-    context.drawText(label.text, label.frame.origin, font,
-                     streetNames.count(label.text) ? kStreetTextColor : kPlaceTextColor);
-  }
+  for (const auto& name : drawnNames())
+    context.drawText(name.text, name.frame.origin, font, name.place ? kPlaceTextColor : kStreetTextColor);
 }
 
 void MapView::drawOverlay(ui::GraphicsContext& context, const std::shared_ptr<Overlay>& overlay) const {

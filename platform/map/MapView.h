@@ -100,6 +100,13 @@ class MapView : public ui::View {
   // The town's names as they are drawn now: places first, then streets, each
   // where it covers no other name, no pin, view or dot over the map.
   std::vector<MapLabel> townLabels() const;
+  // The same names as drawn, each marked as a place's or a street's.
+  struct DrawnName {
+    std::string text;
+    ui::Rect frame;
+    bool place = false;
+  };
+  std::vector<DrawnName> drawnNames() const;
 
   // A picture of the map as it is drawn now.
   std::shared_ptr<ui::Image> snapshot() const;

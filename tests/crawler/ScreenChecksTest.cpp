@@ -13,7 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/location/TownMap.h"
+#include "platform/map/MapView.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/controllers/BarButtonItem.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/NavigationController.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/modal/AlertView.h"
@@ -37,6 +44,48 @@ std::shared_ptr<ui::ImageView> photoView(const ui::Rect& frame) {
   auto view = ui::View::make<ui::ImageView>(frame);
   view->setImage(photo(frame.size));
   return view;
+}
+
+// A tool of a toolbar: a 50 x 45 button with a 24-point icon centred in it
+// and its caption, a label of its own, at `captionY` from the button's top.
+// The icon is a colour dot when `dot`; `captionFirst` adds the caption
+// before the button (the button's icon is then drawn over it).
+void addTool(const std::shared_ptr<ui::Window>& w, double captionY, bool captionFirst = false) {
+  auto bar = ui::View::create({{0, 400}, {w->bounds().size.width, 49}});
+  auto button = ui::Button::create({{0, 2}, {50, 45}});
+  button->setImage(ui::Image::imageWithColor(ui::Color::rgb(0.9, 0.1, 0.1), {24, 24}, 2), ui::ControlStateNormal);
+  auto caption = ui::Label::create({{13, 2 + captionY}, {30, 14}});
+  caption->setFont(ui::Font::systemFont(10));
+  caption->setText("画笔");
+  if (captionFirst) bar->addSubview(caption);
+  bar->addSubview(button);
+  if (!captionFirst) bar->addSubview(caption);
+  w->addSubview(bar);
+}
+
+// A band of a list: a light grey strip from the left edge, `width` points wide.
+std::shared_ptr<ui::View> band(double width) {
+  auto strip = ui::View::create({{0, 120}, {width, 24}});
+  strip->setBackgroundColor(ui::Color::rgb255(236, 236, 236));
+  auto label = ui::Label::create({{10, 2}, {120, 20}});
+  label->setText("2026-12-15");
+  strip->addSubview(label);
+  return strip;
+}
+
+// A navigation bar showing `title`, a back button when `back`, and a "+"
+// button on its right when `plus`.
+std::shared_ptr<ui::NavigationBar> titleBar(const std::string& title, bool back, bool plus = false) {
+  auto bar = ui::View::make<ui::NavigationBar>({{0, 20}, {320, 44}});
+  if (back) bar->pushNavigationItem(ui::NavigationItem::create("学习书桌"));
+  auto item = ui::NavigationItem::create(title);
+  if (plus) {
+    auto button = ui::Button::create({{0, 0}, {30, 30}});
+    button->setImage(ui::Image::imageWithColor(ui::Color::blue(), {20, 20}, 2), ui::ControlStateNormal);
+    item->setRightBarButtonItem(ui::BarButtonItem::create(button));
+  }
+  bar->pushNavigationItem(item);
+  return bar;
 }
 
 // A note of a screen's own, as a toast is.
@@ -282,6 +331,65 @@ const Case kCases[] = {
        w->addSubview(box);
      },
      "text", false},
+    // A toolbar's caption over its icon, a colour dot drawn over the caption,
+    // the caption clear below its icon, and a number on its badge.
+    {"CaptionOverItsIcon", [](const std::shared_ptr<ui::Window>& w) { addTool(w, 28); }, "text on icon \"画笔\"", true},
+    {"IconOverItsCaption", [](const std::shared_ptr<ui::Window>& w) { addTool(w, 28, true); },
+     "text on icon \"画笔\"", true},
+    {"CaptionBelowItsIcon", [](const std::shared_ptr<ui::Window>& w) { addTool(w, 35); }, "text on icon", false},
+    {"NumberOnItsBadge",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto button = ui::Button::create({{100, 200}, {44, 44}});
+       button->setImage(ui::Image::imageWithColor(ui::Color::red(), {30, 30}, 2), ui::ControlStateNormal);
+       auto number = ui::Label::create({{10, 15}, {24, 14}});
+       number->setFont(ui::Font::systemFont(10));
+       number->setTextAlignment(ui::TextAlignment::Center);
+       number->setText("5");
+       button->addSubview(number);
+       w->addSubview(button);
+     },
+     "text on icon", false},
+    {"BadgeOnTheCornerOfAnIcon",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto button = ui::Button::create({{100, 200}, {44, 44}});
+       button->setImage(ui::Image::imageWithColor(ui::Color::black(), {30, 30}, 2), ui::ControlStateNormal);
+       auto badge = ui::View::create({{30, 0}, {16, 16}});
+       badge->setBackgroundColor(ui::Color::red());
+       auto number = ui::Label::create({{0, 0}, {16, 16}});
+       number->setFont(ui::Font::systemFont(10));
+       number->setTextAlignment(ui::TextAlignment::Center);
+       number->setText("5");
+       badge->addSubview(number);
+       button->addSubview(badge);
+       w->addSubview(button);
+     },
+     "text on icon", false},
+    // A list's grey date band stopping 20 points short of the right edge,
+    // one to the edge, and one in a box that clips it there.
+    {"BandShortOfTheRightEdge", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(band(w->bounds().size.width - 20)); },
+     "band View \"2026-12-15\"", true},
+    {"BandToTheRightEdge", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(band(w->bounds().size.width)); },
+     "band", false},
+    {"WhiteBandOnWhite",
+     [](const std::shared_ptr<ui::Window>& w) {
+       auto strip = band(w->bounds().size.width - 20);
+       strip->setBackgroundColor(ui::Color::whiteColor());
+       w->addSubview(strip);
+     },
+     "band", false},
+    // A title bar with neither title nor button, one with its title, one
+    // with only its back button.
+    {"EmptyTitleBar", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("", false)); },
+     "untitled bar NavigationBar", true},
+    {"TitledBar", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("莱帕", false)); }, "untitled bar",
+     false},
+    {"BarWithABackButton", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("", true)); },
+     "untitled bar", false},
+    // A tab's first screen whose bar shows only its "+" names nothing.
+    {"BarWithOnlyAButtonOnItsRight", [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("", false, true)); },
+     "untitled bar NavigationBar", true},
+    {"TitledBarWithAButtonOnItsRight",
+     [](const std::shared_ptr<ui::Window>& w) { w->addSubview(titleBar("莱帕", false, true)); }, "untitled bar", false},
     // A wait panel over a toast (a panel replaces another panel), and one alone.
     {"PanelPiledOnAToast",
      [](const std::shared_ptr<ui::Window>& w) {
@@ -311,6 +419,72 @@ TEST_P(ScreenChecksCases, FindsTheFaultOnlyWhereTheScreenShowsIt) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenChecksCases, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A screen presented over another hides the other's pictures whole, though
+// its own view starts below its bar (a picker's album list over the avatars
+// of a conversation): nothing there is covered.
+TEST_F(ScreenChecksTest, APictureUnderAPresentedScreenIsNotJudged) {
+  auto chat = ui::ViewController::create();
+  window->setRootViewController(chat);
+  chat->view()->setBackgroundColor(ui::Color::whiteColor());
+  chat->view()->addSubview(photoView({{10, 130}, {40, 40}}));
+  EXPECT_FALSE(has(flaws(), "covered")) << listed(flaws());
+  auto albums = ui::ViewController::create();
+  albums->setEdgesForExtendedLayout(ui::RectEdgeNone);
+  chat->presentViewController(ui::NavigationController::create(albums), false, nullptr);
+  rt::RunLoop::main().drain();
+  albums->view()->setBackgroundColor(ui::Color::whiteColor());
+  auto row = ui::View::create({{0, 57}, {320, 57}});
+  row->setBackgroundColor(ui::Color::whiteColor());
+  auto name = ui::Label::create({{65, 0}, {200, 57}});
+  name->setText("班级活动 (3)");
+  row->addSubview(name);
+  albums->view()->addSubview(row);
+  const auto found = flaws();
+  EXPECT_FALSE(has(found, "covered")) << listed(found);
+  EXPECT_LT(albums->view()->frame().size.height, 0.9 * window->bounds().size.height) << "laid out below the bar";
+}
+
+// A town of two streets whose names fall on each other, and a school: a
+// picker's pin laid over the map on the school's name hides it.
+TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
+  const auto path = testing_support::currentTestHome() / "town.json";
+  std::ofstream(path) << R"({"name": "t", "city": "c", "centre": [22.5430, 114.0580],
+    "streets": [{"name": "红荔路", "points": [[22.5430, 114.0500], [22.5430, 114.0580], [22.5430, 114.0660]]},
+                {"name": "莲花路", "points": [[22.5380, 114.0580], [22.5430, 114.0582], [22.5480, 114.0580]]}],
+    "places": [{"name": "莲花小学", "kind": "school", "position": [22.5400, 114.0540]}]})";
+  ASSERT_TRUE(geo::TownMap::shared().loadFromFile(path).ok());
+  auto map = mapkit::MapView::create({{0, 64}, {320, 400}});
+  map->setRegion(mapkit::regionWithDistances({22.5430, 114.0580}, 1500, 1500));
+  window->addSubview(map);
+  // A marker whose view is larger than what it draws (here nothing) hides
+  // nothing by its frame.
+  struct School : mapkit::Annotation {
+    mapkit::Coordinate coordinate() const override { return {22.5400, 114.0540}; }
+  };
+  mapkit::MapView::Delegate delegate;
+  delegate.viewForAnnotation = [](mapkit::MapView&, const std::shared_ptr<mapkit::Annotation>& annotation) {
+    auto view = std::make_shared<mapkit::AnnotationView>(annotation, "school");
+    view->setImage(ui::Image::create(120, 120, 2));
+    return view;
+  };
+  map->setDelegate(delegate);
+  map->addAnnotation(std::make_shared<School>());
+  auto found = flaws();
+  EXPECT_TRUE(has(found, "map name \"莲花路\"")) << listed(found);
+  EXPECT_FALSE(has(found, "map name \"莲花小学\"")) << listed(found);
+  // The pin, its ink on the school's name.
+  ui::Rect school;
+  for (const auto& name : map->drawnNames()) {
+    if (name.text == "莲花小学") school = map->convertRectToView(name.frame, window);
+  }
+  auto pin = ui::ImageView::create(ui::Image::imageWithColor(ui::Color::red(), {20, 30}, 2));
+  pin->setFrame({{school.minX() + 4, school.minY() - 20}, {20, 30}});
+  window->addSubview(pin);
+  found = flaws();
+  EXPECT_TRUE(has(found, "map name \"莲花小学\"")) << listed(found);
+  geo::TownMap::shared().reset();
+}
 
 TEST_F(ScreenChecksTest, AnAlertWithAWordTheClientNeverUsesIsAFault) {
   crawl::Vocabulary vocabulary;

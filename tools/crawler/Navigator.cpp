@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "chat/store/SVCHChatDbOperation.h"
+#include "common/photo/PendingPictures.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/runtime/dispatch/Clock.h"
@@ -93,7 +94,7 @@ bool Navigator::settle(std::chrono::milliseconds quietFor) {
     auto quietSince = SteadyClock::now();
     for (;;) {
       const auto now = SteadyClock::now();
-      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0) {
+      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0 || PendingPictures::count() > 0) {
         quietSince = now;
       } else if (now - began < kPageLoadBound && webPageLoading(window_)) {
         quietSince = now;

@@ -7,10 +7,12 @@
 // and dismissing what covers it, replaying its route when that fails.
 //
 // Settling runs the main queue until it is quiet with no HTTP request in
-// flight (and a web page shown has loaded, within a bound), then advances
-// the manual clock a step so that delayed work comes due, and waits for the
-// chat store's writes; the glimpse callback looks at the window in between,
-// before short-lived notes fade.
+// flight and no picture on its way to a view (PendingPictures: read and
+// scaled off the main thread), so that what a screen shows does not depend on
+// how fast its pictures arrive, and a web page shown has loaded (within a
+// bound); then it advances the manual clock a step so that delayed work comes
+// due, and waits for the chat store's writes; the glimpse callback looks at
+// the window in between, before short-lived notes fade.
 //
 // Owned by the Crawler; main thread only.
 

@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
-#include <regex>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "platform/map/MapView.h"
+#include "platform/ui/controllers/NavigationBar.h"
+#include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/modal/AlertView.h"
 #include "platform/ui/modal/ProgressHUD.h"
@@ -17,11 +20,14 @@
 #include "platform/ui/scroll/ScrollView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ContentMode.h"
 #include "platform/ui/views/Control.h"
+#include "platform/ui/views/DrawnText.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "platform/ui/views/Window.h"
 #include "tools/crawler/ScreenElements.h"
+#include "tools/crawler/ShownTimes.h"
 #include "tools/crawler/Vocabulary.h"
 
 namespace crawl {
@@ -46,8 +52,35 @@ constexpr double kInkSide = 8;
 constexpr int kInkContrast = 48;
 constexpr double kInkShare = 0.01;
 constexpr int kInkSamples = 48;  // a side of the grid of pixels read
+// Text and a picture or another text overlap when they share this much both ways.
+constexpr double kOverlapSide = 2;
+// A band: a coloured strip at least this share of the window wide, at most
+// kBandHeight high, that starts at the window's left edge; short of the right
+// edge by more than kBandGap it shows where it stops.
+constexpr double kBandShare = 0.6;
+constexpr double kBandHeight = 80;
+constexpr double kBandGap = 4;
+// Colours this far apart (the largest difference of a channel) show an edge,
+// as a light grey band's against white does.
+constexpr int kBandContrast = 10;
 
 double area(const ui::Rect& rect) { return rect.isNull() ? 0 : rect.size.width * rect.size.height; }
+
+// Whether two rectangles share at least kOverlapSide points both ways.
+bool overlap(const ui::Rect& a, const ui::Rect& b) {
+  const ui::Rect both = a.intersection(b);
+  return !both.isNull() && both.size.width >= kOverlapSide && both.size.height >= kOverlapSide;
+}
+
+bool contains(const ui::Rect& outer, const ui::Rect& inner) {
+  return inner.minX() >= outer.minX() - 1 && inner.maxX() <= outer.maxX() + 1 && inner.minY() >= outer.minY() - 1 &&
+         inner.maxY() <= outer.maxY() + 1;
+}
+
+// How far apart two colours are: the largest difference of a channel.
+int colourDistance(const ui::Rgba& a, const ui::Rgba& b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
 
 ui::Rect meet(const ui::Rect& a, const ui::Rect& b) {
   const ui::Rect both = a.intersection(b);
@@ -97,90 +130,6 @@ bool opaqueImage(const ui::Image& image) {
   return opaque >= samples * 9 / 10;
 }
 
-using WallTime = std::chrono::system_clock::time_point;
-
-// A time a row shows, as far as it says: unset fields match any moment.
-struct ShownTime {
-  int year = -1, month = -1, day = -1, hour = -1, minute = -1;
-  std::optional<std::chrono::minutes> ago;  // "5分钟前"
-  int daysBack = -1;                        // "昨天 12:00"
-};
-
-int fieldOf(const std::ssub_match& match) { return match.matched ? std::stoi(match.str()) : -1; }
-
-ShownTime dated(int year, int month, int day, int hour, int minute) {
-  ShownTime shown;
-  shown.year = year;
-  shown.month = month;
-  shown.day = day;
-  shown.hour = hour;
-  shown.minute = minute;
-  return shown;
-}
-
-// The time or date in a label's text, if it shows one.
-std::optional<ShownTime> shownTime(const std::string& text) {
-  static const std::regex kFull(R"((\d{4})[-/.](\d{1,2})[-/.](\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?)");
-  static const std::regex kMonthDay(R"((?:^|[^\d:-])(\d{1,2})-(\d{1,2})(?:\s+(\d{1,2}):(\d{2}))?(?:$|[^\d:-]))");
-  static const std::regex kChineseDate(R"((\d{1,2})月(\d{1,2})日(?:\s*(\d{1,2}):(\d{2}))?)");
-  static const std::regex kClock(R"((?:^|[^\d:])(\d{1,2}):(\d{2})(?::\d{2})?(?:$|[^\d:]))");
-  static const std::regex kMinutesAgo(R"((\d+)\s*分钟前)");
-  static const std::regex kHoursAgo(R"((\d+)\s*小时前)");
-  static const std::regex kDaysAgo(R"((\d+)\s*天前)");
-  std::smatch match;
-  ShownTime shown;
-  if (text.find("刚刚") != std::string::npos) {
-    shown.ago = std::chrono::minutes(0);
-  } else if (std::regex_search(text, match, kMinutesAgo)) {
-    shown.ago = std::chrono::minutes(std::stoi(match[1].str()));
-  } else if (std::regex_search(text, match, kHoursAgo)) {
-    shown.ago = std::chrono::hours(std::stoi(match[1].str()));
-  } else if (std::regex_search(text, match, kDaysAgo)) {
-    shown.ago = std::chrono::hours(24 * std::stoi(match[1].str()));
-  } else if (std::regex_search(text, match, kFull)) {
-    shown = dated(fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]), fieldOf(match[5]));
-  } else if (std::regex_search(text, match, kChineseDate)) {
-    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
-  } else if (std::regex_search(text, match, kMonthDay)) {
-    shown = dated(-1, fieldOf(match[1]), fieldOf(match[2]), fieldOf(match[3]), fieldOf(match[4]));
-  } else if (std::regex_search(text, match, kClock)) {
-    shown.hour = fieldOf(match[1]);
-    shown.minute = fieldOf(match[2]);
-    if (text.find("昨天") != std::string::npos) shown.daysBack = 1;
-  } else if (text.find("昨天") != std::string::npos) {
-    shown.daysBack = 1;
-  } else {
-    return std::nullopt;
-  }
-  if (shown.month > 12 || shown.day > 31 || shown.hour > 23 || shown.minute > 59) return std::nullopt;
-  return shown;
-}
-
-std::tm localFields(WallTime at) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-  std::tm fields{};
-  localtime_r(&seconds, &fields);
-  return fields;
-}
-
-// Whether some moment from `from` to `to` shows as `shown` on a clock that reads `now`.
-bool someMomentShows(const ShownTime& shown, WallTime from, WallTime to, WallTime now) {
-  if (shown.ago) {
-    const WallTime at = now - *shown.ago;
-    return at >= from - std::chrono::minutes(1) && at <= to;
-  }
-  for (WallTime at = from; at <= to; at += std::chrono::seconds(30)) {
-    const std::tm fields = localFields(at);
-    const std::tm today = localFields(now);
-    if (shown.daysBack >= 0 && today.tm_yday - fields.tm_yday != shown.daysBack) continue;
-    if ((shown.year < 0 || shown.year == fields.tm_year + 1900) && (shown.month < 0 || shown.month == fields.tm_mon + 1) &&
-        (shown.day < 0 || shown.day == fields.tm_mday) && (shown.hour < 0 || shown.hour == fields.tm_hour) &&
-        (shown.minute < 0 || shown.minute == fields.tm_min))
-      return true;
-  }
-  return false;
-}
-
 std::string trimmedText(std::string text) {
   text.erase(0, text.find_first_not_of(" \t\n"));
   text.erase(text.find_last_not_of(" \t\n") + 1);
@@ -203,7 +152,13 @@ class FlawWalk {
         checkImage(button->currentImage(), *view);
         checkImage(button->currentBackgroundImage(), *view);
       }
-      if (auto* label = dynamic_cast<ui::Label*>(view.get())) checkLabel(*label, at);
+      if (auto* label = dynamic_cast<ui::Label*>(view.get())) {
+        checkLabel(*label, at);
+        checkTextOnIcon(i);
+      }
+      if (auto* map = dynamic_cast<mapkit::MapView*>(view.get())) checkMapNames(i, *map);
+      if (dynamic_cast<ui::NavigationBar*>(view.get())) checkTitleBar(i);
+      if (look_.picture) checkBand(at);
       checkBeyondWindow(at);
       checkBubble(i);
       checkCovered(i);
@@ -372,6 +327,14 @@ class FlawWalk {
            view.bounds().size.width >= kContentSide && view.bounds().size.height >= kContentSide;
   }
 
+  // The view of a controller presented over the whole of its presenter.
+  static bool hidesWhatIsUnder(const ui::View& view) {
+    const auto controller = std::dynamic_pointer_cast<ui::ViewController>(view.ownerController());
+    if (!controller || controller->view().get() != &view || !controller->presentingViewController()) return false;
+    const auto style = controller->modalPresentationStyle();
+    return style != ui::ModalPresentationStyle::OverFullScreen && style != ui::ModalPresentationStyle::OverCurrentContext;
+  }
+
   static bool opaque(const ui::View& view) {
     if (view.alpha() < 0.95) return false;
     if (view.backgroundColor().a() >= 0.95) return true;
@@ -388,6 +351,9 @@ class FlawWalk {
     // What is drawn after it and its own subviews: in front of it.
     for (std::size_t i = content.end; i < drawn_.size(); ++i) {
       const Drawn& cover = drawn_[i];
+      // A screen presented over this one hides it whole, whether its own
+      // view is painted or only the bar and the screen inside it are.
+      if (hidesWhatIsUnder(*cover.view) && area(cover.frame) >= kScreenShare * screen) return;
       const ui::Rect covered = meet(meet(cover.frame, cover.clip), shown);
       if (area(covered) < kCoveredShare * area(shown) || !opaque(*cover.view)) continue;
       // Under a view over (nearly) the whole window, a screen presented over
@@ -399,6 +365,216 @@ class FlawWalk {
                       shown.size.height, 100 * area(covered) / area(shown), cover.view->className()));
       return;
     }
+  }
+
+  // An icon: a small picture drawn in a control or a bar (a button's image,
+  // a tab's, a colour dot).
+  bool isIcon(const Drawn& at) const {
+    const auto* image = dynamic_cast<const ui::ImageView*>(at.view.get());
+    if (!image || !image->image() || image->image()->isResizable() || image->image()->isPlaceholder()) return false;
+    const ui::Size size = at.frame.size;
+    if (size.width < kInkSide || size.height < kInkSide || size.width > kIconSide || size.height > kIconSide)
+      return false;
+    for (auto up = image->superview(); up; up = up->superview()) {
+      const std::string name = up->className();
+      if (dynamic_cast<const ui::Control*>(up.get()) || name.find("Bar") != std::string::npos) return true;
+    }
+    return false;
+  }
+
+  // Where an image view's picture has ink (pixels more opaque than not), in the window.
+  ui::Rect inkOf(const Drawn& at) const {
+    const auto& view = static_cast<const ui::ImageView&>(*at.view);
+    const auto& picture = *view.image();
+    return inkIn(picture, ui::rectForContentMode(view.contentMode(), picture.size(), view.bounds()), at);
+  }
+
+  // Where a view that draws itself (a map's marker, a call-out) has ink: its
+  // frame may hold much more than it draws.
+  ui::Rect drawnInkOf(const Drawn& at) const {
+    const ui::Rect bounds = at.view->bounds();
+    if (bounds.size.width <= 0 || bounds.size.height <= 0) return {};
+    ui::GraphicsContext context(bounds.size, 1, false);
+    at.view->renderInContext(context);
+    const auto picture = context.makeImage();
+    return picture ? inkIn(*picture, bounds, at) : ui::Rect{};
+  }
+
+  // Where `picture`, drawn over `in` (the view's own space), has ink, in the window.
+  ui::Rect inkIn(const ui::Image& picture, const ui::Rect& in, const Drawn& at) const {
+    const auto& view = *at.view;
+    const int width = picture.pixelWidth();
+    const int height = picture.pixelHeight();
+    int left = width, top = height, right = -1, bottom = -1;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+        if (picture.pixelAt(x, y).a < 128) continue;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    if (right < 0) return {};
+    const double sx = in.size.width / width, sy = in.size.height / height;
+    const ui::Rect ink{{in.minX() + left * sx, in.minY() + top * sy},
+                       {(right + 1 - left) * sx, (bottom + 1 - top) * sy}};
+    return meet(view.convertRectToView(ink, window_), at.clip);
+  }
+
+  // The icons of the screen with their ink, found once.
+  const std::vector<std::pair<std::size_t, ui::Rect>>& icons() {
+    if (!icons_) {
+      icons_.emplace();
+      for (std::size_t i = 0; i < drawn_.size(); ++i) {
+        if (!isIcon(drawn_[i])) continue;
+        if (const ui::Rect ink = inkOf(drawn_[i]); area(ink) > 0) icons_->emplace_back(i, ink);
+      }
+    }
+    return *icons_;
+  }
+
+  // Whether text drawn after a picture has a backdrop of its own between
+  // them, holding it whole (a badge's dot over a tab's icon).
+  bool backedBetween(std::size_t picture, std::size_t text, const ui::Rect& drawnText) const {
+    for (std::size_t j = picture + 1; j <= text && j < drawn_.size(); ++j) {
+      const auto& view = *drawn_[j].view;
+      const auto* image = dynamic_cast<const ui::ImageView*>(&view);
+      if ((view.backgroundColor().a() >= 0.95 || (image && image->image())) && contains(drawn_[j].frame, drawnText))
+        return true;
+    }
+    return false;
+  }
+
+  // A label's text partly over an icon, or an icon partly over it: neither
+  // reads whole. Text wholly inside the icon's ink sits on it as on a
+  // backdrop (a badge's number on its dot).
+  void checkTextOnIcon(std::size_t index) {
+    const Drawn& at = drawn_[index];
+    const auto& label = static_cast<const ui::Label&>(*at.view);
+    if (label.text().empty()) return;
+    const ui::Rect text = meet(drawnTextOf(label), at.clip);
+    if (area(text) <= 0) return;
+    for (const auto& [i, ink] : icons()) {
+      if (!overlap(text, ink) || contains(ink, text) || backedBetween(i, index, text)) continue;
+      const Drawn& icon = drawn_[i];
+      const ui::Rect both = text.intersection(ink);
+      add(fmt::format("text on icon \"{}\"", readableTextOf(label)),
+          fmt::format("the text and the picture \"{}\" of its {} overlap by {:.0f} x {:.0f} points: {} drawn over the "
+                      "other",
+                      naming(*icon.view), icon.view->superview() ? icon.view->superview()->className() : "",
+                      both.size.width, both.size.height, i > index ? "the picture is" : "the text is"));
+      return;
+    }
+  }
+
+  // Where a marker drawn over a map shows: the map's own markers, and small
+  // pictures laid over the map outside any control (a picker's fixed pin).
+  ui::Rect markerOver(std::size_t index, const ui::Rect& map) const {
+    const Drawn& at = drawn_[index];
+    if (dynamic_cast<const mapkit::AnnotationView*>(at.view.get())) return drawnInkOf(at);
+    const auto* image = dynamic_cast<const ui::ImageView*>(at.view.get());
+    if (!image || !image->image() || image->image()->isResizable() || !contains(map, at.frame)) return {};
+    if (at.frame.size.width > kIconSide || at.frame.size.height > kIconSide) return {};
+    for (auto up = image->superview(); up; up = up->superview()) {
+      if (dynamic_cast<const ui::Control*>(up.get())) return {};
+    }
+    return inkOf(at);
+  }
+
+  // A map's names (streets, places) lie clear of its markers and of each other.
+  void checkMapNames(std::size_t index, const mapkit::MapView& map) {
+    const Drawn& at = drawn_[index];
+    std::vector<std::pair<std::string, ui::Rect>> names;
+    for (const auto& name : map.drawnNames()) {
+      const ui::Rect frame = meet(map.convertRectToView(name.frame, window_), meet(at.clip, at.frame));
+      if (area(frame) > 0) names.emplace_back(name.text, frame);
+    }
+    for (std::size_t n = 0; n < names.size(); ++n) {
+      const auto& [text, frame] = names[n];
+      for (std::size_t i = index + 1; i < drawn_.size(); ++i) {
+        const ui::Rect covered = markerOver(i, at.frame);
+        if (!overlap(frame, covered)) continue;
+        const Drawn& marker = drawn_[i];
+        add(fmt::format("map name \"{}\"", text),
+            fmt::format("the map's name is under the marker {} at {:.0f},{:.0f}", marker.view->className(),
+                        covered.minX(), covered.minY()));
+        break;
+      }
+      for (std::size_t o = n + 1; o < names.size(); ++o) {
+        if (!overlap(frame, names[o].second)) continue;
+        add(fmt::format("map name \"{}\"", names[o].first),
+            fmt::format("the map's names \"{}\" and \"{}\" are drawn over each other", text, names[o].first));
+      }
+    }
+  }
+
+  // A title bar that names nothing and leads nowhere back: no title (text,
+  // or a title view showing text or a picture) and no back button or left
+  // item; the buttons on its right name no screen.
+  void checkTitleBar(std::size_t index) {
+    const Drawn& bar = drawn_[index];
+    const auto& navigation = static_cast<const ui::NavigationBar&>(*bar.view);
+    if (bar.frame.size.height < kInkSide) return;
+    const auto shown = [](const std::shared_ptr<ui::View>& view) { return view && !view->isHidden() && view->alpha() > 0.01; };
+    if (shown(navigation.backButton())) return;
+    for (const auto& left : navigation.leftItemViews()) {
+      if (shown(left)) return;
+    }
+    // What lies inside the bar's items is not a title.
+    std::set<const ui::View*> items;
+    for (const auto& right : navigation.rightItemViews()) items.insert(right.get());
+    for (std::size_t i = index + 1; i < bar.end; ++i) {
+      bool inItem = false;
+      for (auto up = drawn_[i].view; up && up.get() != bar.view.get() && !inItem; up = up->superview())
+        inItem = items.count(up.get()) > 0;
+      if (inItem) continue;
+      const auto& view = *drawn_[i].view;
+      if (auto* label = dynamic_cast<const ui::Label*>(&view); label && !label->text().empty()) return;
+      if (auto* image = dynamic_cast<const ui::ImageView*>(&view);
+          image && image->image() && !image->image()->isResizable() && drawn_[i].frame.size.width < bar.frame.size.width)
+        return;
+      if (auto* drawnText = dynamic_cast<const ui::DrawnText*>(&view); drawnText && !drawnText->shownText().empty())
+        return;
+    }
+    add(fmt::format("untitled bar {}", bar.view->className()),
+        fmt::format("the title bar at {:.0f},{:.0f} ({:.0f} x {:.0f} points) shows no title and no way back",
+                    bar.frame.minX(), bar.frame.minY(), bar.frame.size.width, bar.frame.size.height));
+  }
+
+  // A coloured band (a row's background, a section's strip) that starts at
+  // the window's left edge and stops short of the right one, where the
+  // picture shows its colour end against another.
+  void checkBand(const Drawn& at) {
+    const auto& view = *at.view;
+    if (at.sideScroll || dynamic_cast<const ui::Control*>(&view) || dynamic_cast<const ui::ScrollView*>(&view)) return;
+    const ui::Color colour = view.backgroundColor();
+    if (colour.a() < 0.95 || view.alpha() < 0.95) return;
+    const ui::Rect window = window_->bounds();
+    const ui::Rect& frame = at.frame;
+    if (frame.minX() > window.minX() + kSlack || frame.size.width < kBandShare * window.size.width ||
+        frame.size.height > kBandHeight || frame.size.height < kInkSide || frame.maxX() > window.maxX() - kBandGap)
+      return;
+    // A clipping view around it that stops there too is the one to judge.
+    if (at.clip.maxX() < window.maxX() - kSlack) return;
+    const double y = frame.minY() + frame.size.height / 2;
+    if (y < window.minY() || y >= window.maxY() || y < at.clip.minY() || y >= at.clip.maxY()) return;
+    const auto& picture = *look_.picture;
+    const double scale = picture.scale();
+    auto pixel = [&](double x) { return picture.pixelAt(static_cast<int>(x * scale), static_cast<int>(y * scale)); };
+    const ui::Rgba inside = pixel(frame.maxX() - 2);
+    const ui::Rgba beside = pixel((frame.maxX() + window.maxX()) / 2);
+    if (!colour.isPattern()) {
+      const ui::Rgba own{static_cast<std::uint8_t>(std::lround(colour.r() * 255)),
+                         static_cast<std::uint8_t>(std::lround(colour.g() * 255)),
+                         static_cast<std::uint8_t>(std::lround(colour.b() * 255)), 255};
+      if (colourDistance(inside, own) > kBandContrast) return;  // something else is drawn over its end
+    }
+    if (colourDistance(inside, beside) < kBandContrast) return;
+    add(fmt::format("band {} \"{}\"", view.className(), readableTextOf(view)),
+        fmt::format("the band stops {:.0f} points short of the screen's right edge: it spans x {:.0f} to {:.0f}, the "
+                    "window {:.0f} to {:.0f}",
+                    window.maxX() - frame.maxX(), frame.minX(), frame.maxX(), window.minX(), window.maxX()));
   }
 
   // Controls and icons that a person sees by their ink alone.
@@ -521,6 +697,7 @@ class FlawWalk {
   std::shared_ptr<ui::Window> window_;
   const ScreenLook& look_;
   std::vector<Drawn> drawn_;
+  std::optional<std::vector<std::pair<std::size_t, ui::Rect>>> icons_;  // by icons()
   std::vector<ScreenFlaw> flaws_;
   std::set<std::string> seen_;
 };

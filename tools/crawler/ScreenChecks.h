@@ -14,7 +14,17 @@
 //   cuts it away and no list scrolls it sideways into view; content beyond
 //   the chat bubble it sits in;
 // - a picture that shows content (a photo, a received picture, a map) mostly
-//   covered by an opaque view in front of it;
+//   covered by an opaque view in front of it (not one under a screen
+//   presented over its own, which hides it whole);
+// - text partly over a small picture of a control or a bar, or under one (a
+//   caption on its icon, a colour dot on a caption); text wholly on the
+//   picture sits on it as on a backdrop;
+// - a coloured band (a row's background, a section's strip) that starts at
+//   the window's left edge and, as the picture shows, stops short of the
+//   right one;
+// - on a map, a name of the town under what a marker draws, or over another
+//   name;
+// - a title bar with no title and no way back (a back button or left item);
 // - a button, tab item or small icon with no title and no ink: its frame in
 //   the screen's picture is one flat colour (white on white, a blank box);
 // - in a row showing what the crawl typed (a post, a message it made), a

@@ -22,11 +22,16 @@
 //
 // --rewrite has the stand-in rewrite its replies' JSON (ReplyRewriter:
 // "all" or some of numbers,strings,paths,lists,depth,types) by the seed of
-// --rewrite-seed (0 when not given), from before sign-in on; the sign-in's
-// own replies are spared, so that the crawl gets past the login screen. Such
-// a crawl judges survival only: what screens show of garbage is listed but
-// fails nothing, and the exit code is 0 when the crawl ran to its end (a
-// crash or a sanitizer report ends the process before that with another).
+// --rewrite-seed, else of the environment's KELPA_REWRITE_SEED, else a fresh
+// one (printed first, to replay a failure with), from before sign-in on; the
+// sign-in's own replies are spared, so that the crawl gets past the login
+// screen. Such a crawl judges survival only: what screens show of garbage is
+// listed but fails nothing, and the exit code is 0 when the crawl ran to its
+// end (a crash or a sanitizer report ends the process before that with
+// another).
+//
+// A crawl that reaches no screen (a signed-in client showing no tabs, a
+// crawl that entered nothing) exercised nothing: it fails, rewriting or not.
 //
 // --peer has a second client, signed in as that demo person in a process of
 // its own (the run program's client, beside this program in the build or
@@ -66,11 +71,13 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <random>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include <fmt/format.h>
+#include <openssl/crypto.h>
 
 #include "app/account/SVUserLoginViewController.h"
 #include "foundation/store/SVSqliteMgr.h"
@@ -284,9 +291,8 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     options.tabs = tabTitles(app->window());
   }
   if (options.tabs.empty()) {
-    // Rewritten replies may keep the client from its tabs; it survived them.
-    std::cout << (rewriting ? "noted (not judged)" : "FAILED") << ": the signed-in client shows no tabs\n";
-    return rewriting ? 0 : 1;
+    std::cout << "FAILED: the signed-in client shows no tabs\n";
+    return 1;
   }
   options.atlasFolder = atlas;
   const auto reading = std::chrono::steady_clock::now();
@@ -351,6 +357,10 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
   int result = crawler.faultCount() == 0 && crawler.startFailure().empty() ? 0 : 1;
   // Garbage drawn is not judged: having got here is the pass.
   if (rewriting) result = 0;
+  if (crawler.screens().empty()) {
+    std::cout << "FAILED: the crawl reached no screen\n";
+    result = 1;
+  }
   auto written = crawl::writeAtlas(atlas, {role, crawler.stoppedEarly()}, crawler, *gaps);
   if (!written.ok()) {
     std::cout << "FAILED: " << written.status().message() << "\n";
@@ -411,6 +421,15 @@ extern "C" const char* __asan_default_options() { return "max_free_fill_size=409
 #endif
 
 int main(int argc, char** argv) {
+  // libcrypto frees its state in an exit handler of its own, which also
+  // deletes the key through which each thread frees its thread's state (error
+  // queue, random generators) as it ends: a worker thread still ending while
+  // the process exits then leaks that state, and the leak checker, run after
+  // every exit handler, reports it by the timing of the threads. Asked first,
+  // before any use of the library (the HTTP layer's included), the library
+  // keeps its state until the process ends, where it stays reachable, and
+  // every thread frees its own as it ends.
+  OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
   std::map<std::string, std::string> values;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -444,11 +463,20 @@ int main(int argc, char** argv) {
   std::optional<backend::ReplyRewritePlan> rewriting;
   if (values.count("rewrite")) {
     std::uint64_t seed = 0;
+    const char* given = std::getenv("KELPA_REWRITE_SEED");
     try {
-      if (values.count("rewrite-seed")) seed = std::stoull(values["rewrite-seed"]);
+      if (values.count("rewrite-seed")) {
+        seed = std::stoull(values["rewrite-seed"]);
+      } else if (given && *given) {
+        seed = std::stoull(given);
+      } else {
+        seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) | std::random_device{}();
+      }
     } catch (const std::exception&) {
-      return usage("--rewrite-seed takes a whole number");
+      return usage("--rewrite-seed and KELPA_REWRITE_SEED take a whole number");
     }
+    std::cout << fmt::format("rewrite seed {} (replay: --rewrite-seed {}, or KELPA_REWRITE_SEED={} for a CTest entry)\n",
+                             seed, seed, seed);
     auto plan = backend::ReplyRewritePlan::parse(values["rewrite"], seed);
     if (!plan.ok()) return usage(plan.status().message());
     rewriting = *plan;

@@ -9,6 +9,7 @@
 #include "foundation/support/SharedInstance.h"
 #include "request/core/RequestHosts.h"
 #include "request/graph/SVRequestHelper.h"
+#include "request/login/SVLoginDataController.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ bool CompetitionRecords::hasSchool() {
   if (it == settings.end() || it->is_null()) return false;
   return !rt::stringValue(*it).empty();
 }
+
+bool CompetitionRecords::schoolsLoading() { return SVLoginDataController::schoolsLoading(); }
 
 int CompetitionRecords::schoolId() { return SVRequestHelper::getSchoolID(); }
 

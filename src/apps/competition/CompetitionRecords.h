@@ -21,6 +21,9 @@ class CompetitionRecords {
   static std::optional<std::string> schoolName();
   // Whether the settings name a school ("svSchoolId" present and not empty).
   static bool hasSchool();
+  // Whether the user's schools are still being fetched after the sign-in
+  // (no school named yet says nothing then).
+  static bool schoolsLoading();
   // 0 when no school is chosen.
   static int schoolId();
   static std::optional<std::string> schoolAreaCode();

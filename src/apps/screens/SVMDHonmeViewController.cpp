@@ -29,6 +29,8 @@ namespace {
 
 constexpr const char* kUserLogin = "USER_LOGIN";
 constexpr const char* kSelectSchool = "SELECT_SCHOOL";
+// The competitions' answer while the user's schools are still on their way.
+constexpr const char* kSchoolsLoadingNote = "正在加载学校班级，请稍候再试";
 constexpr const char* kAddNewApp = "svAppCenterAddNewApp";
 constexpr double kHeaderHeight = 167;
 constexpr double kSwitcherY = 137;
@@ -382,6 +384,10 @@ void SVMDHonmeViewController::indicte_taolunzu() { pushFromDesk(desk::discussion
 void SVMDHonmeViewController::buttonClick(int tag) {
   switch (tag) {
     case kCompetitionButtonTag: {
+      if (!CompetitionRecords::hasSchool() && CompetitionRecords::schoolsLoading()) {
+        showErrorWithTitle(kSchoolsLoadingNote, true);
+        return;
+      }
       if (!CompetitionRecords::hasSchool()) {
         ui::AlertView::create("提示!", "您还没有学校班级 无法开始竞赛", nullptr, "取消", {"确定"})->show();
         return;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/photo/ImageMemoryCache.h"
+#include "common/photo/PendingPictures.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/net/http/HttpRequest.h"
@@ -95,13 +96,13 @@ void SVFZImageView::getLocolImage(const std::string& path, const std::string& ur
   const ui::Size size = frame().size;
   if (size.width <= 0 || size.height <= 0) return;
   std::weak_ptr<SVFZImageView> weak = std::static_pointer_cast<SVFZImageView>(shared_from_this());
-  rt::globalQueue()->async([weak, path, url, size] {
+  rt::globalQueue()->async([weak, path, url, size, pending = PendingPictures::hold()] {
     auto image = ui::Image::imageWithContentsOfFile(path);
     if (!image.ok()) return;
     const ui::Size fitted = SVFZPhotoView::fittedSize(image.value()->size(), size);
     auto picture = fitted == image.value()->size() ? image.value() : image.value()->scaledToSize(fitted);
     cache().setObject(url, picture);
-    rt::mainQueue()->async([weak, url, picture] {
+    rt::mainQueue()->async([weak, url, picture, pending] {
       if (auto self = weak.lock(); self && self->url_ == url) self->setImage(picture);
     });
   });

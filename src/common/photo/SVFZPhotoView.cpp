@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "common/photo/ImageMemoryCache.h"
+#include "common/photo/PendingPictures.h"
 #include "foundation/files/SVPhotosManager.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/crypto/Digest.h"
@@ -69,11 +70,11 @@ void SVFZPhotoView::scaleImageAndDisplayImage(const std::shared_ptr<ui::Image>& 
     return;
   }
   std::weak_ptr<SVFZPhotoView> weak = std::static_pointer_cast<SVFZPhotoView>(shared_from_this());
-  rt::globalQueue()->async([weak, image, animation, url, frameSize] {
+  rt::globalQueue()->async([weak, image, animation, url, frameSize, pending = PendingPictures::hold()] {
     const ui::Size size = fittedSize(image->size(), frameSize);
     auto fitted = size == image->size() ? image : image->scaledToSize(size);
     if (fitted) cache().setObject(url, fitted);
-    rt::mainQueue()->async([weak, fitted, animation, url] {
+    rt::mainQueue()->async([weak, fitted, animation, url, pending] {
       auto self = weak.lock();
       if (self && !url.empty() && self->currentURL() == url) self->SVPhotoView::setImage(fitted, animation);
     });
@@ -90,13 +91,13 @@ void SVFZUserImageView::setImageURLForURL(const std::string& url) {
   std::weak_ptr<SVFZUserImageView> weak = std::static_pointer_cast<SVFZUserImageView>(shared_from_this());
   const std::string fileName = rt::md5Hex(key.substr(0, key.find('?')), true);
   auto path = SVPhotosManager::SObject()->imagePathForName(fileName);
-  rt::globalQueue()->async([weak, key, url, path] {
+  rt::globalQueue()->async([weak, key, url, path, pending = PendingPictures::hold()] {
     std::shared_ptr<ui::Image> stored;
     if (path) {
       auto image = ui::Image::imageWithContentsOfFile(*path);
       if (image.ok()) stored = image.value();
     }
-    rt::mainQueue()->async([weak, key, url, stored] {
+    rt::mainQueue()->async([weak, key, url, stored, pending] {
       auto self = weak.lock();
       if (!self) return;
       if (stored) {

@@ -165,8 +165,26 @@ bool SVLoginDataController::doRequestUserInfo(const std::string& userId, const s
   return doGetRequest(nullptr, AnswerClass::of<SVModelUserInfo>(), kRequestUserInfo, userInfo);
 }
 
+namespace {
+
+// The controller whose school request is on its way; main queue only.
+std::weak_ptr<SVLoginDataController>& schoolAsker() {
+  static std::weak_ptr<SVLoginDataController> asker;
+  return asker;
+}
+
+}  // namespace
+
 bool SVLoginDataController::doRequestSchool(const rt::Json& dict) {
-  return doGetRequest(dict, AnswerClass::of<SVModelSchools>(), kRequestSchool, dict);
+  if (!doGetRequest(dict, AnswerClass::of<SVModelSchools>(), kRequestSchool, dict)) return false;
+  schoolPending_ = true;
+  schoolAsker() = std::static_pointer_cast<SVLoginDataController>(shared_from_this());
+  return true;
+}
+
+bool SVLoginDataController::schoolsLoading() {
+  const auto asker = schoolAsker().lock();
+  return asker && asker->schoolPending_;
 }
 
 void SVLoginDataController::loginResponse(std::int32_t result, const std::string& /*accessToken*/,
@@ -223,6 +241,7 @@ void SVLoginDataController::mergeLowerVersionChatData() {
 
 void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const RequestResult& result) {
+  if (request && request->type() == kRequestSchool) schoolPending_ = false;
   if (result.isError()) {
     SVHTTPRequestCon::finishRequestDatas(request, userInfo, result);
     return;
@@ -242,6 +261,7 @@ void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
 
 void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const std::optional<rt::Status>& error) {
+  if (request && request->type() == kRequestSchool) schoolPending_ = false;
   // A request that ended without an error had an empty reply.
   if (!error && request && request->type() == kRequestUserInfo) return reportEmptyProfile(request, userInfo);
   SVHTTPRequestCon::failedRequestDatas(request, userInfo, error);

@@ -123,6 +123,9 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   bool doRequestUserInfo(const std::string& userId, const std::shared_ptr<SVModel>& params);
   // Request 102 (GET, SVModelSchools): the dictionary as parameters and as user info.
   bool doRequestSchool(const rt::Json& dict);
+  // Whether a school request is on its way: the user's school is not known
+  // yet (its answer stores it), so no screen may say there is none.
+  static bool schoolsLoading();
 
   // LoginModuleDelegate, on the main queue.
   void loginResponse(std::int32_t result, const std::string& accessToken, long tokenLifeCycle,
@@ -156,6 +159,7 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   void raiseUserRelation();
 
   std::string userId_;
+  bool schoolPending_ = false;  // request 102 sent, not yet answered
   std::string password_;
   bool failure_ = false;
   // The current attempt has its IM outcome (an answer or a reported loss):

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,9 @@
 #include "platform/runtime/core/ClassRegistryMisses.h"
 #include "platform/ui/views/ImageView.h"
 #include "relations/screens/contacts/ContactsScreens.h"
+#include "request/login/SVLoginDataController.h"
 #include "tests/support/ScreenTest.h"
+#include "tools/backend/http/HttpFaults.h"
 #include "tools/backend/http/routes/AppSystemRoutes.h"
 
 namespace {
@@ -243,6 +246,22 @@ TEST_F(SVMDHonmeViewControllerTest, BuiltInEntriesAndHeaderButtonsOpenTheirScree
   rt::RunLoop::main().drain();
   EXPECT_EQ(topScreen()->className(), "SVGraffitiViewController");
   navigation->popToViewController(desk, false);
+  rt::RunLoop::main().drain();
+
+  // While the user's schools are on their way nothing says there is none:
+  // the competitions say they are loading.
+  server->faults().inject(backend::HttpFault::Delay, "/v2/comp/myschool", 1, std::chrono::seconds(30));
+  ASSERT_TRUE(controller->doRequestSchool(rt::Json::object()));
+  ASSERT_TRUE(pumpUntil([&] { return !server->log().entriesFor("/v2/comp/myschool").empty(); }));
+  touch->tapView(desk->headerButton(SVMDHonmeViewController::kCompetitionButtonTag));
+  rt::RunLoop::main().drain();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
+  ASSERT_TRUE(desk->progress());
+  EXPECT_EQ(desk->progress()->labelText(), "正在加载学校班级，请稍候再试");
+  EXPECT_EQ(topScreen(), desk);
+  server->faults().clear();
+  ASSERT_TRUE(pumpUntil([] { return !SVLoginDataController::schoolsLoading(); }));
+  desk->hide(false);  // the note fades before the next tap
   rt::RunLoop::main().drain();
 
   // No school: the competitions are refused with an alert.
