@@ -2,16 +2,19 @@
 
 // PronunciationScorer: scores a recording of 16-bit mono PCM at 16,000 Hz
 // against a reference text, offline, with pocketsphinx and its US English
-// model. The recording is aligned with the reference words (in order, all of
-// them if it can be, else the words it can) and decoded again with a free
-// phone loop, the best reading of any sounds; how far the alignment's
-// acoustic score per frame falls below the loop's over the same frames tells
-// how well the reference was read. A word scores by its frames (0 to 10); the
-// text by all frames of the alignment, its silences included, in proportion
-// to the words aligned (0 to 100). A recording without speech scores 0. Each
-// recording is scored on its own: nothing carries over from the one before.
-// The result is the evaluator's result JSON (see SpeechEvaluator.h),
-// silences as "sil" words.
+// model. The reading is first found in the recording (FoundReading: silence
+// and steady noise around it cut, so the window's length does not count).
+// Its phones are aligned with the reference's (all words in order if they
+// can be, else the words they can) and the reading is decoded again with a
+// free phone loop, the best reading of any sounds; each aligned phone is
+// weighed against the loop over the same frames (ReadingJudgement). A word
+// scores by its phones (0 to 10), so a word whose sounds fit another word
+// better scores low; the text by its words, lowered in proportion by words
+// missing or wrong and by speech beyond the text (0 to 100). A recording
+// without speech scores 0. Each recording is scored on its own: nothing
+// carries over from the one before. The result is the evaluator's result
+// JSON (see SpeechEvaluator.h), every reference word in order, silences
+// between them as "sil" words.
 //
 // pocketsphinx lives in a module of its own (ScoringModule.h, SphinxScorer),
 // loaded with dlopen for the first recording scored and kept for the process,

@@ -9,6 +9,8 @@
 #include <sstream>
 
 #include "platform/speech/SpeechEvaluator.h"
+#include "platform/speech/sphinx/FoundReading.h"
+#include "platform/speech/sphinx/ReadingJudgement.h"
 
 namespace speech {
 
@@ -16,24 +18,12 @@ namespace {
 
 // The model's phones. Each is also a one-phone dictionary word ("+aa+"), a
 // spelling no reference word can have, for the free phone loop and for the
-// optional silence between the reference words.
+// alignment of the reference's phones, silence included.
 constexpr const char* kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH", "D",  "DH", "EH", "ER", "EY", "F",
                                    "G",  "HH", "IH", "IY", "JH", "K",  "L",  "M",  "N",  "NG", "OW", "OY", "P",  "R",
                                    "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH", "SIL"};
-constexpr const char* kSilenceWord = "+sil+";
-
-// Per frame, how far the aligned reading's acoustic score falls below the
-// free phone loop's over the same frames: a reading of the reference stays
-// near kGoodGap, other words fall past kFloorGap. Measured on espeak-ng
-// readings of the scoring table in tests/data/speech.
-constexpr double kGoodGap = -15.0;
-constexpr double kFloorGap = -75.0;
 // Frames quieter than this RMS level hold no speech.
 constexpr double kQuietRms = 100.0;
-// The faint noise every microphone adds (about -63 dBFS), added to each
-// recording: stretches of digital silence, as in gated or synthetic speech,
-// otherwise give the model features it never saw and stops read as silence.
-constexpr int kNoiseFloor = 40;
 
 std::string lowered(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -41,29 +31,6 @@ std::string lowered(std::string s) {
 }
 
 std::string phoneWord(const char* phone) { return "+" + lowered(phone) + "+"; }
-
-// "read(2)" names the second pronunciation of "read".
-std::string baseWord(const char* word) {
-  std::string w = word ? word : "";
-  auto paren = w.find('(');
-  return paren == std::string::npos || paren == 0 ? w : w.substr(0, paren);
-}
-
-// 0 to 1 from a gap per frame.
-double goodness(double gap) { return std::clamp((gap - kFloorGap) / (kGoodGap - kFloorGap), 0.0, 1.0); }
-
-// The same noise for every recording, so that a recording always scores the
-// same.
-std::vector<int16_t> withNoiseFloor(const std::vector<int16_t>& pcm) {
-  std::vector<int16_t> out(pcm.size());
-  uint32_t state = 12345;
-  for (std::size_t i = 0; i < pcm.size(); ++i) {
-    state = state * 1103515245u + 12345u;
-    const int noise = static_cast<int>((state >> 16) % (2 * kNoiseFloor + 1)) - kNoiseFloor;
-    out[i] = static_cast<int16_t>(std::clamp(pcm[i] + noise, -32768, 32767));
-  }
-  return out;
-}
 
 // Order-4 linear prediction gain of one frame, in dB: a tone, a few tones
 // together or a sweep are predicted almost exactly (over 40 dB here), speech
@@ -93,8 +60,8 @@ double predictionGain(const int16_t* frame, std::size_t n) {
   return error > 0 ? 10 * std::log10(r[0] / error) : 100;
 }
 
-// Whether the recording (with its noise floor) holds speech: some 25 ms
-// frames loud enough, and most of them not tonal.
+// Whether the found reading holds speech: some 25 ms frames loud enough,
+// and most of them not tonal.
 bool holdsSpeech(const std::vector<int16_t>& pcm) {
   constexpr std::size_t kFrame = PronunciationScorer::kSampleRate / 40;
   constexpr std::size_t kStep = PronunciationScorer::kSampleRate / 100;
@@ -110,13 +77,41 @@ bool holdsSpeech(const std::vector<int16_t>& pcm) {
   return loud > 0 && tonal * 2 < loud;
 }
 
-struct Segment {
-  std::string word;
-  int first = 0;
-  int last = 0;
-  int32 ascr = 0;
-  int frames() const { return last - first + 1; }
-};
+// The reference's phones in order, each word in any of its pronunciations,
+// with optional silence before, between and after the words; with
+// `optional`, any word may be skipped (a reading that strays from the text).
+bool setAlignment(ps_decoder_t* ps, const char* name, const std::vector<Pronunciations>& prons, bool optional) {
+  int states = 1;
+  for (const auto& word : prons)
+    for (const auto& pron : word) states += static_cast<int>(pron.size());
+  fsg_model_t* fsg = fsg_model_init(name, ps_get_logmath(ps), 1.0f, states);
+  const int silence = fsg_model_word_add(fsg, kSilencePhone);
+  int boundary = 0, next = 1;
+  fsg->start_state = 0;
+  fsg_model_trans_add(fsg, 0, 0, 0, silence);
+  // Each word's pronunciations run from its boundary state to the next; the
+  // next boundary is the state after the first pronunciation's last phone.
+  for (const auto& word : prons) {
+    int end = -1;
+    for (const auto& pron : word) {
+      int from = boundary;
+      for (std::size_t i = 0; i < pron.size(); ++i) {
+        const bool last = i + 1 == pron.size();
+        const int to = last && end >= 0 ? end : next++;
+        fsg_model_trans_add(fsg, from, to, 0, fsg_model_word_add(fsg, pron[i].c_str()));
+        from = to;
+      }
+      if (end < 0) end = from;
+    }
+    fsg_model_trans_add(fsg, end, end, 0, silence);
+    if (optional) fsg_model_null_trans_add(fsg, boundary, end, 0);
+    boundary = end;
+  }
+  fsg->final_state = boundary;
+  const int set = ps_set_fsg(ps, name, fsg);
+  fsg_model_free(fsg);  // the search keeps its own reference
+  return set >= 0;
+}
 
 }  // namespace
 
@@ -130,8 +125,8 @@ struct SphinxScorer::Decoder {
   // search cannot reach its end. Features are computed afresh each time with
   // the recording's own mean (batch CMN), so nothing of an earlier recording
   // counts.
-  std::vector<Segment> decode(const char* search, const std::vector<int16_t>& pcm) {
-    std::vector<Segment> segments;
+  std::vector<PhoneSegment> decode(const char* search, const std::vector<int16_t>& pcm) {
+    std::vector<PhoneSegment> segments;
     if (ps_set_search(ps, search) < 0 || ps_start_utt(ps) < 0) return segments;
     ps_process_raw(ps, pcm.data(), pcm.size(), FALSE, TRUE);
     ps_end_utt(ps);
@@ -140,11 +135,12 @@ struct SphinxScorer::Decoder {
     for (ps_seg_t* seg = ps_seg_iter(ps); seg; seg = ps_seg_next(seg)) {
       const char* w = ps_seg_word(seg);
       if (!w) continue;
-      Segment s;
-      s.word = baseWord(w);
+      PhoneSegment s;
+      s.phone = w;
       ps_seg_frames(seg, &s.first, &s.last);
-      int32 lscr = 0, lback = 0;
-      ps_seg_prob(seg, &s.ascr, &lscr, &lback);
+      int32 ascr = 0, lscr = 0, lback = 0;
+      ps_seg_prob(seg, &ascr, &lscr, &lback);
+      s.ascr = ascr;
       if (s.first >= 0 && s.last >= s.first) segments.push_back(std::move(s));
     }
     return segments;
@@ -235,89 +231,33 @@ rt::Result<rt::Json> SphinxScorer::score(const std::vector<int16_t>& pcm, const 
   });
   ps_decoder_t* ps = decoder->ps;
 
-  std::vector<std::string> keys;
+  // Every pronunciation the dictionary has for each word, as phone words.
+  std::vector<std::vector<std::vector<std::string>>> prons;
   for (const auto& w : words) {
-    std::string key = lowered(w);
-    char* pron = ps_lookup_word(ps, key.c_str());
-    if (!pron) return evaluationError(kErrorNotInDictionary);
-    ckd_free(pron);
-    keys.push_back(std::move(key));
-  }
-
-  // The reference words in order with optional silence around each (every
-  // pronunciation the dictionary has); or, for a reading that strays from
-  // the text, each word optional.
-  auto setGrammar = [&](const char* name, bool optional) {
-    const int n = static_cast<int>(keys.size());
-    fsg_model_t* fsg = fsg_model_init(name, ps_get_logmath(ps), 1.0f, n + 1);
-    fsg->start_state = 0;
-    fsg->final_state = n;
-    const int silence = fsg_model_word_add(fsg, kSilenceWord);
-    fsg_model_trans_add(fsg, 0, 0, 0, silence);
-    for (int i = 0; i < n; ++i) {
-      fsg_model_trans_add(fsg, i, i + 1, 0, fsg_model_word_add(fsg, keys[static_cast<std::size_t>(i)].c_str()));
-      fsg_model_trans_add(fsg, i + 1, i + 1, 0, silence);
-      if (optional) fsg_model_null_trans_add(fsg, i, i + 1, 0);
+    const std::string key = lowered(w);
+    auto& alternatives = prons.emplace_back();
+    for (int n = 1;; ++n) {
+      const std::string entry = n == 1 ? key : key + "(" + std::to_string(n) + ")";
+      char* pron = ps_lookup_word(ps, entry.c_str());
+      if (!pron) break;
+      std::istringstream phones(pron);
+      ckd_free(pron);
+      auto& alternative = alternatives.emplace_back();
+      for (std::string phone; phones >> phone;) alternative.push_back("+" + lowered(phone) + "+");
     }
-    const int set = ps_set_fsg(ps, name, fsg);
-    fsg_model_free(fsg);
-    return set >= 0;
-  };
-
-  std::vector<Segment> aligned;
-  std::vector<Segment> loop;
-  if (const auto heard = withNoiseFloor(pcm); holdsSpeech(heard)) {
-    if (setGrammar("strict", false)) aligned = decoder->decode("strict", heard);
-    if (aligned.empty() && setGrammar("loose", true)) aligned = decoder->decode("loose", heard);
-    if (!aligned.empty()) loop = decoder->decode("loop", heard);
+    if (alternatives.empty()) return evaluationError(kErrorNotInDictionary);
   }
 
-  // The loop's acoustic score per frame, each of its segments spread evenly
-  // over its frames.
-  std::vector<double> loopFrame;
-  for (const auto& seg : loop) {
-    if (static_cast<std::size_t>(seg.last) >= loopFrame.size()) loopFrame.resize(static_cast<std::size_t>(seg.last) + 1);
-    for (int t = seg.first; t <= seg.last; ++t)
-      loopFrame[static_cast<std::size_t>(t)] = static_cast<double>(seg.ascr) / seg.frames();
+  const auto reading = FoundReading::find(pcm);
+  std::vector<PhoneSegment> aligned;
+  std::vector<PhoneSegment> loop;
+  if (!reading.pcm.empty() && holdsSpeech(reading.pcm)) {
+    if (setAlignment(ps, "strict", prons, false)) aligned = decoder->decode("strict", reading.pcm);
+    if (aligned.empty() && setAlignment(ps, "loose", prons, true)) aligned = decoder->decode("loose", reading.pcm);
+    if (!aligned.empty()) loop = decoder->decode("loop", reading.pcm);
+    if (loop.empty()) aligned.clear();  // nothing to compare with
   }
-  auto gap = [&](const Segment& seg) {
-    double competing = 0;
-    for (int t = seg.first; t <= seg.last; ++t)
-      if (static_cast<std::size_t>(t) < loopFrame.size()) competing += loopFrame[static_cast<std::size_t>(t)];
-    return static_cast<double>(seg.ascr) - competing;
-  };
-
-  // A word scores by its own frames; the text by all of them, silences
-  // included (speech the alignment could only call silence counts against
-  // it), per frame of the words, and in proportion to the words aligned.
-  rt::Json wordList = rt::Json::array();
-  double totalGap = 0;
-  int wordFrames = 0;
-  std::size_t alignedWords = 0;
-  std::size_t next = 0;  // the first reference word not yet aligned
-  if (loop.empty()) aligned.clear();  // nothing to compare with
-  for (const auto& seg : aligned) {
-    const double g = gap(seg);
-    totalGap += g;
-    if (seg.word == kSilenceWord) {
-      wordList.push_back({{"text", "sil"}, {"score", 0}});
-      continue;
-    }
-    auto found = std::find(keys.begin() + static_cast<std::ptrdiff_t>(next), keys.end(), seg.word);
-    if (found == keys.end()) continue;
-    next = static_cast<std::size_t>(found - keys.begin()) + 1;
-    ++alignedWords;
-    wordFrames += seg.frames();
-    const double s = std::round(goodness(g / seg.frames()) * 100.0) / 10.0;
-    wordList.push_back({{"text", words[next - 1]}, {"score", s}});
-  }
-  double sentence = 0;
-  if (wordFrames > 0) {
-    sentence = goodness(totalGap / wordFrames) * static_cast<double>(alignedWords) / static_cast<double>(words.size());
-    sentence = std::round(sentence * 1000.0) / 10.0;
-  }
-  rt::Json line = {{"score", sentence}, {"words", std::move(wordList)}};
-  return rt::Json{{"lines", rt::Json::array({std::move(line)})}};
+  return judgeReading(words, prons, reading.loud, aligned, loop);
 }
 
 }  // namespace speech

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "platform/speech/SpeechEvaluator.h"
 #include "tests/platform/speech/EspeakReading.h"
@@ -51,6 +52,29 @@ TEST_F(PronunciationScorerTest, AReadingOfTheTextScoresClearlyAboveOtherWordsAnd
     EXPECT_LT(quiet, wrong + 0.001);
     EXPECT_EQ(quiet, 0.0);
   }
+}
+
+TEST_F(PronunciationScorerTest, AWordMissingOrChangedLowersTheTotalAndItsOwnMark) {
+  const std::string text = "Good night, mum and dad.";
+  auto marks = [&](const std::string& read) {
+    auto result = PronunciationScorer::shared().score(reading(read, "en-us", 120), text);
+    EXPECT_TRUE(result.ok()) << result.status().toString();
+    std::map<std::string, double> words;
+    if (!result.ok()) return std::make_pair(-1.0, words);
+    for (const auto& w : result.value()["lines"][0]["words"])
+      if (w["text"] != "sil") words[w["text"].get<std::string>()] = w["score"].get<double>();
+    return std::make_pair(sentenceScore(result.value()), words);
+  };
+  const auto [right, rightWords] = marks(text);
+  const auto [changed, changedWords] = marks("Good morning, mum and dad.");
+  const auto [cut, cutWords] = marks("Good night, mum.");
+  EXPECT_GE(right, 60.0);
+  EXPECT_LE(changed, right - 15) << "one word changed";
+  EXPECT_LE(cut, 60.0) << "the last words left out";
+  // Every word of the text has its mark, the missing ones too.
+  for (const auto* words : {&rightWords, &changedWords, &cutWords}) EXPECT_EQ(words->size(), 5u);
+  EXPECT_LT(changedWords.at("night"), rightWords.at("night") - 3);
+  EXPECT_LT(cutWords.at("dad"), 5.0);
 }
 
 TEST_F(PronunciationScorerTest, EachRecordingScoresOnItsOwnWhateverCameBefore) {

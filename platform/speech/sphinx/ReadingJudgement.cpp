@@ -1,0 +1,117 @@
+#include "platform/speech/sphinx/ReadingJudgement.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace speech {
+
+namespace {
+
+// Per frame, how far an aligned phone's acoustic score may fall below the
+// loop's and still count as said (kGoodGap), and where it counts as another
+// sound (kFloorGap). Measured on the synthetic readings of the scoring table
+// in tests/data/speech.
+constexpr double kGoodGap = -20.0;
+constexpr double kFloorGap = -90.0;
+// A word whose goodness reaches this counts as read.
+constexpr double kReadWord = 0.6;
+// Loud frames the alignment calls silence that are forgiven (breaths,
+// releases, a reading's fading end).
+constexpr int kForgivenLoud = 15;
+
+double goodness(double gapPerFrame) {
+  return std::clamp((gapPerFrame - kFloorGap) / (kGoodGap - kFloorGap), 0.0, 1.0);
+}
+
+// Splits the aligned phones (silences left out) into the reference words:
+// for each word, the index of its first phone and its pronunciation's
+// length, or nothing where the alignment skipped it. Empty when the phones
+// do not follow the words.
+struct WordSpan {
+  std::optional<std::size_t> first;
+  std::size_t length = 0;
+};
+
+bool split(const std::vector<Pronunciations>& prons, const std::vector<const PhoneSegment*>& phones, std::size_t word,
+           std::size_t at, std::vector<WordSpan>& spans) {
+  if (word == prons.size()) return at == phones.size();
+  for (const auto& pron : prons[word]) {
+    if (at + pron.size() > phones.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < pron.size() && same; ++i) same = phones[at + i]->phone == pron[i];
+    if (!same) continue;
+    spans[word] = {at, pron.size()};
+    if (split(prons, phones, word + 1, at + pron.size(), spans)) return true;
+  }
+  spans[word] = {};
+  return split(prons, phones, word + 1, at, spans);
+}
+
+}  // namespace
+
+rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<Pronunciations>& prons,
+                      const std::vector<bool>& loud, const std::vector<PhoneSegment>& aligned,
+                      const std::vector<PhoneSegment>& loop) {
+  // The loop's acoustic score per frame, each of its segments spread evenly
+  // over its frames.
+  std::vector<double> loopFrame;
+  for (const auto& seg : loop) {
+    if (static_cast<std::size_t>(seg.last) >= loopFrame.size()) loopFrame.resize(static_cast<std::size_t>(seg.last) + 1);
+    for (int t = seg.first; t <= seg.last; ++t)
+      loopFrame[static_cast<std::size_t>(t)] = static_cast<double>(seg.ascr) / seg.frames();
+  }
+  auto gapPerFrame = [&](const PhoneSegment& seg) {
+    double competing = 0;
+    for (int t = seg.first; t <= seg.last; ++t)
+      if (static_cast<std::size_t>(t) < loopFrame.size()) competing += loopFrame[static_cast<std::size_t>(t)];
+    return (static_cast<double>(seg.ascr) - competing) / seg.frames();
+  };
+  auto isLoud = [&](int t) { return static_cast<std::size_t>(t) < loud.size() && loud[static_cast<std::size_t>(t)]; };
+
+  std::vector<const PhoneSegment*> phones;
+  int loudSilence = 0, loudFrames = 0;
+  for (const auto& seg : aligned) {
+    for (int t = seg.first; t <= seg.last; ++t) {
+      loudFrames += isLoud(t);
+      if (seg.phone == kSilencePhone) loudSilence += isLoud(t);
+    }
+    if (seg.phone != kSilencePhone) phones.push_back(&seg);
+  }
+  const double extra =
+      loudFrames > 0 ? std::max(0, loudSilence - kForgivenLoud) / static_cast<double>(loudFrames) : 0.0;
+  std::vector<WordSpan> spans(words.size());
+  if (!split(prons, phones, 0, 0, spans)) spans.assign(words.size(), {});
+
+  // Each word's goodness, and the "sil" entries where silence lies between
+  // the words' phones.
+  rt::Json wordList = rt::Json::array();
+  double sum = 0;
+  std::size_t read = 0;
+  for (std::size_t w = 0; w < words.size(); ++w) {
+    double g = 0;
+    if (spans[w].first) {
+      const std::size_t first = *spans[w].first;
+      if (first > 0 && phones[first]->first > phones[first - 1]->last + 1)
+        wordList.push_back({{"text", "sil"}, {"score", 0}});
+      for (std::size_t p = first; p < first + spans[w].length; ++p) {
+        g += goodness(gapPerFrame(*phones[p]));
+      }
+      g /= static_cast<double>(spans[w].length);
+    }
+    sum += g;
+    if (g >= kReadWord) ++read;
+    wordList.push_back({{"text", words[w]}, {"score", std::round(g * (1.0 - extra) * 100.0) / 10.0}});
+  }
+  // The share of words read counts twice: a word missing or wrong costs the
+  // total more than its own place in the mean, as a teacher would mark it.
+  double total = 0;
+  if (!phones.empty()) {
+    const double share = static_cast<double>(read) / static_cast<double>(words.size());
+    total = sum / static_cast<double>(words.size()) * share * share * (1.0 - extra);
+  }
+  rt::Json line = {{"score", std::round(total * 1000.0) / 10.0}, {"words", std::move(wordList)}};
+  return rt::Json{{"lines", rt::Json::array({std::move(line)})}};
+}
+
+}  // namespace speech
