@@ -188,9 +188,10 @@ struct Rule {
 
 // Names of keys whose values are secrets; a key ending in one of them counts
 // ("strPassword", "appPWD", "access_token"), one merely containing it does not
-// ("token_uid").
+// ("token_uid"). The open id names the account the tokens open, so it goes
+// with them.
 constexpr std::string_view kSecretKey =
-    R"((?:[A-Za-z0-9_]*(?:password|passwd|pwd|token|secret|client_?key|api_?key)))";
+    R"((?:[A-Za-z0-9_]*(?:password|passwd|pwd|token|secret|client_?key|api_?key|open_?id)))";
 
 std::vector<Rule> makeRules() {
   auto around = [](std::string_view before, std::string_view after) {
@@ -233,7 +234,7 @@ const std::vector<Rule>& rules() { return rt::untilExit<RuleTable>().rules; }
 
 // Most lines name no secret at all; they skip the regular expressions.
 bool mayHoldSecret(std::string_view lower) {
-  static constexpr std::string_view kHints[] = {"pass", "pwd", "token", "secret", "key", "bearer"};
+  static constexpr std::string_view kHints[] = {"pass", "pwd", "token", "secret", "key", "bearer", "openid", "open_id"};
   return std::any_of(std::begin(kHints), std::end(kHints),
                      [&](std::string_view hint) { return lower.find(hint) != std::string_view::npos; });
 }
@@ -255,8 +256,9 @@ bool secretWordChar(char16_t c) {
 // ending in a secret key name, after a word boundary, so it starts where such
 // a word starts. Words are compared in ASCII lower case.
 std::vector<int32_t> keyValueStarts(const icu::UnicodeString& line) {
-  static constexpr std::u16string_view kKeyEnds[] = {u"password", u"passwd", u"pwd",        u"token", u"secret",
-                                                      u"clientkey", u"client_key", u"apikey", u"api_key"};
+  static constexpr std::u16string_view kKeyEnds[] = {u"password", u"passwd",     u"pwd",    u"token",
+                                                      u"secret",   u"clientkey",  u"client_key", u"apikey",
+                                                      u"api_key",  u"openid",     u"open_id"};
   std::vector<int32_t> starts;
   std::u16string word;
   const int32_t length = line.length();

@@ -76,7 +76,7 @@ class Log {
 
 // The text with the values of secrets masked as "***": keys naming a password
 // (password, passwd, pwd), a token (access_token, refresh_token, ...token), a
-// secret or a client key, in query strings and key=value or key: value text
+// secret, a client key or the open id (openid, stropenid, open_id), in query strings and key=value or key: value text
 // ("password=abc&x=1", "password = abc;"), in JSON, also escaped inside a JSON
 // text ("\"password\":\"abc\""), and in XML property lists. Thread-safe.
 std::string redactSecrets(std::string_view text);

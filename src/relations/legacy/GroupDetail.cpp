@@ -1,12 +1,10 @@
 #include "relations/legacy/GroupDetail.h"
 
 #include "foundation/sqlite/SQLiteResultSet.h"
-#include "relations/list/SVListDB.h"
+#include "relations/legacy/LegacyTableSql.h"
 
 std::optional<std::string> GroupDetail::toInsertSql() {
-  lastStored_ = SVListDB::shareListDB()->inTransaction([&](SQLiteConnection& connection) {
-    return connection.executeUpdate(kInsertSql, {groupID, userID, relationType, relationName});
-  });
+  lastStored_ = relations::runOnOlderRowTable(kCreateTableSql, kInsertSql, {groupID, userID, relationType, relationName});
   return std::string(kInsertSql);
 }
 

@@ -2,8 +2,8 @@
 
 // GroupDetail: a member link of a section of the older user list (groupID
 // the section's classID, userID the member, with the relation's code and
-// name). Like GroupInfo its table t_group_detail exists in no store, so
-// insertIntoDatabase reports that the row could not be stored (0).
+// name). Its table t_group_detail lives beside GroupInfo's in the signed-in
+// user's other store.
 // A plain row; one thread at a time.
 
 #include <string>

@@ -2,19 +2,17 @@
 
 #include "foundation/sqlite/SQLiteResultSet.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "relations/list/SVListDB.h"
+#include "relations/legacy/LegacyTableSql.h"
 
 std::optional<std::string> GroupInfo::toInsertSql() {
-  lastStored_ = SVListDB::shareListDB()->inTransaction([&](SQLiteConnection& connection) {
-    return connection.executeUpdate(kInsertSql, {classID, className_, classAvatar, qunType, memberCount});
-  });
+  lastStored_ = relations::runOnOlderRowTable(kCreateTableSql, kInsertSql,
+                                              {classID, className_, classAvatar, qunType, memberCount});
   return std::string(kInsertSql);
 }
 
 std::optional<std::string> GroupInfo::toUpdateSql() {
-  lastStored_ = SVListDB::shareListDB()->inTransaction([&](SQLiteConnection& connection) {
-    return connection.executeUpdate(kUpdateSql, {classID, className_, classAvatar, qunType, memberCount, autoID});
-  });
+  lastStored_ = relations::runOnOlderRowTable(kCreateTableSql, kUpdateSql,
+                                              {classID, className_, classAvatar, qunType, memberCount, autoID});
   return std::string(kUpdateSql);
 }
 

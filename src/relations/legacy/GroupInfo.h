@@ -2,10 +2,9 @@
 
 // GroupInfo: a section of the older user list as a row (classID -2 friends,
 // -1 family, else a class or group). Its table t_group_info shares its name
-// with the relation store's group table, whose layout differs, and no store
-// makes the older layout; so insertIntoDatabase runs the row's statement on
-// the relation store and reports that it could not be stored (0) instead of
-// claiming success. A plain row; one thread at a time.
+// with the relation store's group table, whose layout differs, so it lives in
+// the signed-in user's other store, made on the first write
+// (relations::runOnOlderRowTable). A plain row; one thread at a time.
 
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "relations/legacy/LegacyTableSql.h"
 
+#include "foundation/sqlite/SQLiteConnection.h"
+#include "foundation/store/SVOtherDB.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace relations {
@@ -42,6 +44,14 @@ std::string legacySelectSql(const std::string& table, const rt::Json& conditions
     }
   }
   return sql + ";";
+}
+
+bool runOnOlderRowTable(const char* createSql, const char* sql, const std::vector<rt::Json>& values) {
+  bool stored = false;
+  (void)SVOtherDB::shareOtherDB()->executeOperate([&](SQLiteConnection& connection) {
+    stored = connection.executeUpdate(createSql) && connection.executeUpdate(sql, values);
+  });
+  return stored;
 }
 
 }  // namespace relations

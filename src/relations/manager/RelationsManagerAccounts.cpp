@@ -206,32 +206,18 @@ void RelationsManager::answerRequest(const std::shared_ptr<SVNotificationModel>&
         report);
     return true;
   };
-  call->onFailure = [this, report, markedCopy, accept](const auto& request, const rt::Json&,
-                                                       const auto& error) {
+  call->onFailure = [this, report, markedCopy](const auto& request, const rt::Json&, const auto& error) {
     if (!error || !alreadyAnswered(error->code())) {
       report(failure(request, error));
       return true;
     }
+    // Answered already (elsewhere, or by an earlier try): the row shows the
+    // answer and nothing else of the answer's road runs here; no relation is
+    // stored, no chat line written, no list asked for.
     auto stored = markedCopy();
     perform(
-        [stored, accept] {
+        [stored] {
           RelationStoreChanges::storeAnswer(stored);
-          // This client stored nothing of the relation: its list comes again.
-          auto chain = SVChainDataController::shareInstance();
-          switch (accept && stored->msgType ? rt::intValue(*stored->msgType) : 0) {
-            case 501:
-              chain->requestFriendList();
-              break;
-            case 901:
-              chain->requestFamilyList();
-              break;
-            case 103:
-            case 104:
-              chain->requestGroupList(true);
-              break;
-            default:
-              break;
-          }
           return okResult(stored);
         },
         report);

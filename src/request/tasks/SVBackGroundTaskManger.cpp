@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "foundation/session/UserSession.h"
 #include "foundation/support/SharedInstance.h"
 #include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
@@ -16,28 +17,50 @@ thread_local bool onTaskThread = false;
 }  // namespace
 
 std::shared_ptr<SVBackGroundTaskManger> SVBackGroundTaskManger::getInstance() {
-  if (auto runner = SharedInstance<SVBackGroundTaskManger>::existing()) return runner;
-  // The table controller asks for the signed-in user (the session's locks):
-  // made before the instance lock, never under it. A runner made meanwhile
-  // on another thread wins and this controller goes unused.
-  auto dbController = SVBgTaskDBController::create();
-  return SharedInstance<SVBackGroundTaskManger>::get([&dbController] {
-    auto runner = std::make_shared<SVBackGroundTaskManger>(Key{});
-    runner->init(std::move(dbController));
-    return runner;
+  auto runner = SharedInstance<SVBackGroundTaskManger>::get([] {
+    auto made = std::make_shared<SVBackGroundTaskManger>(Key{});
+    made->init();
+    return made;
   });
+  // Outside the instance lock: making a table asks for the signed-in user,
+  // whose session may be making a component that asks for this runner.
+  runner->bindTableToSignedInUser();
+  return runner;
 }
 
 SVBackGroundTaskManger::SVBackGroundTaskManger(Key) {}
 
-void SVBackGroundTaskManger::init(std::shared_ptr<SVBgTaskDBController> dbController) {
-  dbController_ = std::move(dbController);
+void SVBackGroundTaskManger::init() {
   std::weak_ptr<SVBackGroundTaskManger> weak = std::static_pointer_cast<SVBackGroundTaskManger>(shared_from_this());
   rt::NotificationCenter::defaultCenter().addObserver(this, kLogoutNotification, nullptr,
                                                       [weak](const rt::Notification&) {
                                                         if (auto runner = weak.lock()) runner->clear();
                                                       });
   worker_ = std::thread(&SVBackGroundTaskManger::taskThread, weak, signal_);
+}
+
+void SVBackGroundTaskManger::bindTableToSignedInUser() {
+  const std::optional<std::string> user = UserSession::currentUserId();
+  if (!user) return;
+  {
+    std::lock_guard<std::mutex> guard(taskLock_);
+    if (tableUser_ == *user) return;
+  }
+  // Made on the signed-in user's schema database, never under the lock.
+  auto table = SVBgTaskDBController::create();
+  if (UserSession::currentUserId() != user) return;  // signed out meanwhile
+  std::lock_guard<std::mutex> guard(taskLock_);
+  dbController_ = std::move(table);
+  tableUser_ = *user;
+}
+
+std::shared_ptr<SVBgTaskDBController> SVBackGroundTaskManger::tableOf(int userid) const {
+  return tableUser_ == std::to_string(userid) ? dbController_ : nullptr;
+}
+
+std::shared_ptr<SVBgTaskDBController> SVBackGroundTaskManger::dbController() const {
+  std::lock_guard<std::mutex> guard(taskLock_);
+  return dbController_;
 }
 
 SVBackGroundTaskManger::~SVBackGroundTaskManger() {
@@ -59,19 +82,21 @@ SVBackGroundTaskManger::~SVBackGroundTaskManger() {
 }
 
 void SVBackGroundTaskManger::register_(TaskClass taskClass, int type, int userid) {
+  bindTableToSignedInUser();
   {
     std::lock_guard<std::mutex> guard(taskLock_);
     const std::string key = typeKey(type);
     if (dicRegister_.count(key) != 0) return;
     std::optional<rt::Json> rows;
-    if (dbController_) rows = dbController_->selectTask(rt::Json{{"tType", type}, {"userid", userid}});
+    const auto table = tableOf(userid);
+    if (table) rows = table->selectTask(rt::Json{{"tType", type}, {"userid", userid}});
     dicRegister_[key] = {};
     for (const auto& row : rows.value_or(rt::Json::array())) {
       auto bare = SVBackGroundTask::createWithDictionary(row);
       auto fresh = taskClass ? taskClass() : nullptr;
       auto task = fresh ? fresh->initTaskFormCacheWithTask(bare) : nullptr;
       if (!task) {
-        if (dbController_) (void)dbController_->deleteTask(row);
+        if (table) (void)table->deleteTask(row);
         continue;
       }
       dicTask_[task->uuid()] = task;
@@ -111,11 +136,12 @@ SVBackGroundTaskManger::TaskList SVBackGroundTaskManger::getTask(int type) {
 
 std::shared_ptr<rt::Object> SVBackGroundTaskManger::addTask(const std::shared_ptr<SVBackGroundTask>& task) {
   if (!task || task->uuid().empty()) return nullptr;
+  bindTableToSignedInUser();
   std::shared_ptr<rt::Object> result;
   {
     std::lock_guard<std::mutex> guard(taskLock_);
     if (dicTask_.count(task->uuid()) != 0) return nullptr;
-    if (dbController_) (void)dbController_->insterTask(task->toDictionary());
+    if (auto table = tableOf(task->userid())) (void)table->insterTask(task->toDictionary());
     dicTask_[task->uuid()] = task;
     taskQueue_.push_back(task->uuid());
     result = task->getResult(nullptr);
@@ -138,7 +164,7 @@ void SVBackGroundTaskManger::removTaskUnLock(const std::string& uuid) {
   if (found == dicTask_.end() || !found->second || found->second->uuid().empty()) return;
   auto task = found->second;
   task->removeCacheParams();
-  if (dbController_) (void)dbController_->deleteTask(task->toDictionary());
+  if (auto table = tableOf(task->userid())) (void)table->deleteTask(task->toDictionary());
   dicTask_.erase(found);
   std::erase(taskQueue_, uuid);
   std::erase(taskPreformQueue_, uuid);
@@ -160,6 +186,9 @@ bool SVBackGroundTaskManger::restartTask(const std::string& uuid) {
 
 void SVBackGroundTaskManger::clear() {
   std::lock_guard<std::mutex> guard(taskLock_);
+  // The next user's first call binds a table of that user's own.
+  dbController_.reset();
+  tableUser_.clear();
   dicTask_.clear();
   dicRegister_.clear();
   taskQueue_.clear();
@@ -198,11 +227,11 @@ void SVBackGroundTaskManger::taskStateChanged(SVBackGroundTask& task, int state)
     std::lock_guard<std::mutex> guard(taskLock_);
     switch (state) {
       case SVBackGroundTask::kStateFinished:
-        if (dbController_) (void)dbController_->updateTask(task.toDictionary());
+        if (auto table = tableOf(task.userid())) (void)table->updateTask(task.toDictionary());
         break;
       case SVBackGroundTask::kStateInvalid:
         task.removeCacheParams();
-        if (dbController_) (void)dbController_->deleteTask(task.toDictionary());
+        if (auto table = tableOf(task.userid())) (void)table->deleteTask(task.toDictionary());
         break;
       case SVBackGroundTask::kStateFailed:
         break;

@@ -2,23 +2,27 @@
 
 // SVBackGroundTaskManger: the process-wide runner of background tasks. It keeps
 // the tasks of each registered type, stores their records in the task table
-// (SVBgTaskDBController, made once with the runner on the schema database of
-// the user signed in then; without one, tasks live in memory only), starts one
-// task at a time on its own worker thread, oldest first, and reacts to the
-// task's state: 4 (finished) rewrites the row, 0 (invalid) drops the payload
-// and the row, 5 (failed) leaves the row; each of them ends the run and lets
-// the next task start: at once when the task ended on the worker thread
-// (inside start()) or finished, otherwise kWakeDelay later on rt::Clock.
+// of the signed-in user's schema database (SVBgTaskDBController; without one,
+// tasks live in memory only), starts one task at a time on its own worker
+// thread, oldest first, and reacts to the task's state: 4 (finished) rewrites
+// the row, 0 (invalid) drops the payload and the row, 5 (failed) leaves the
+// row; each of them ends the run and lets the next task start: at once when
+// the task ended on the worker thread (inside start()) or finished, otherwise
+// kWakeDelay later on rt::Clock.
+//
+// The table is per user: getInstance(), register_ and addTask bind the table
+// of the user signed in then, and the notification "USER_LOGOUT" lets it go
+// with the tasks, so the next user's tasks go to that user's own file. A row
+// is written only to its task's user's table: a task of a user who has
+// signed out writes nothing.
 //
 // A task is waiting or running at most once: adding, listing and restarting
 // never queue a uuid that is waiting or running already.
 //
-// Made on first use by getInstance(), its table controller before the
-// instance lock is taken (making it asks for the signed-in user, whose
-// session may be making a component that asks for this runner); a reset
-// (rt::Singletons) stops the
-// worker once its current pass is over. The notification "USER_LOGOUT"
-// empties it.
+// Made on first use by getInstance(); a table is made outside the runner's
+// locks (making it asks for the signed-in user, whose session may be making a
+// component that asks for this runner); a reset (rt::Singletons) stops the
+// worker once its current pass is over.
 // Thread-safe: every operation takes the runner's lock (taskLock_), so a
 // task's delegate calls made under it (getResult, onAddTask, removeCacheParams,
 // initTaskFormCacheWithTask) must not call back into the runner or set the
@@ -80,14 +84,19 @@ class SVBackGroundTaskManger : public rt::Object {
   // No caller: kept because the registry of a type may be read by the screens.
   std::optional<TaskList> getRegisterTaskList(int type);
 
-  // The runner's table controller, nullptr without a schema database. Its
-  // connection is used under the runner's lock; readers elsewhere make a
-  // controller of their own.
+  // The runner's table controller (the bound user's), nullptr without a
+  // schema database or a signed-in user. Its connection is used under the
+  // runner's lock; readers elsewhere make a controller of their own.
   // No caller: kept because the runner's table controller may be read by its owner.
-  const std::shared_ptr<SVBgTaskDBController>& dbController() const { return dbController_; }
+  std::shared_ptr<SVBgTaskDBController> dbController() const;
 
  private:
-  void init(std::shared_ptr<SVBgTaskDBController> dbController);
+  void init();
+  // Makes the signed-in user's table the runner's when it is not already;
+  // called without the runner's lock.
+  void bindTableToSignedInUser();
+  // The bound table when it is the user's, else nullptr. Under taskLock_.
+  std::shared_ptr<SVBgTaskDBController> tableOf(int userid) const;
   void removTaskUnLock(const std::string& uuid);
   void observe(const std::shared_ptr<SVBackGroundTask>& task);
   void taskStateChanged(SVBackGroundTask& task, int state);
@@ -112,12 +121,13 @@ class SVBackGroundTaskManger : public rt::Object {
   void wakeWorkerLater();
   static std::string typeKey(int type) { return std::to_string(type); }
 
-  std::shared_ptr<SVBgTaskDBController> dbController_;
-
-  // Guards the four collections below. A change that lets the worker start a
-  // task wakes it before the lock is let go, so that a pass never takes a wake
-  // for a change it has already seen. Taken before signal_->mutex.
+  // Guards the table and the four collections below. A change that lets the
+  // worker start a task wakes it before the lock is let go, so that a pass
+  // never takes a wake for a change it has already seen. Taken before
+  // signal_->mutex.
   mutable std::mutex taskLock_;
+  std::shared_ptr<SVBgTaskDBController> dbController_;
+  std::string tableUser_;  // whose table dbController_ is; "" when none is bound
   std::map<std::string, std::shared_ptr<SVBackGroundTask>> dicTask_;
   std::deque<std::string> taskQueue_;
   std::vector<std::string> taskPreformQueue_;

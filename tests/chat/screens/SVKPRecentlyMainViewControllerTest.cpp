@@ -139,7 +139,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ListsTheConversationsWithTheFolderRow
   rt::UserDefaults::standard().setBool("SubscriptionTip", true);
   stored(7, 0, 300, "null", 2);  // a stored name "null" is no name
   stored(9001, 7, 250, "Daily", 4);
-  stored(8, 0, 200, "Bob", 0, 1);
+  stored(8, 0, 200, "Bob", 12, 1);
   stored(9002, 7, 100, "Weekly", 1);
   auto list = showList(3);
   EXPECT_EQ(idsOf(*list->tableArray), (std::vector<int32_t>{8, 7, 9001}));
@@ -154,12 +154,32 @@ TEST_F(SVKPRecentlyMainViewControllerTest, ListsTheConversationsWithTheFolderRow
   EXPECT_EQ(buttonTitles(pinned), (std::vector<std::string>{"更多", "删除"}));
   auto friendCell = cellAt(list, 1);
   EXPECT_EQ(friendCell->title()->text(), "7");
-  EXPECT_EQ(friendCell->badgeView()->badgeCount(), 2);
+  // The shared badge: a circle for one digit, a longer pill for two, a dot
+  // for the folder.
+  const struct {
+    std::shared_ptr<TableMenuCell> cell;
+    int count;
+    std::string text;
+    std::string image;
+    double width;
+  } badges[] = {{friendCell, 2, "2", "notification_badge_circle.png", 18},
+                {pinned, 12, "12", "notification_badge_circle_long.png", 21}};
+  for (const auto& b : badges) {
+    const auto& badge = b.cell->badgeView();
+    EXPECT_FALSE(badge->isHidden()) << b.text;
+    EXPECT_EQ(badge->frame(), (ui::Rect{39, 0, 28, 18})) << b.text;
+    EXPECT_EQ(badge->count(), b.count);
+    EXPECT_EQ(badge->countLabel()->text(), b.text);
+    EXPECT_EQ(badge->backgroundView()->image()->name(), b.image) << b.text;
+    EXPECT_EQ(badge->backgroundView()->frame().size.width, b.width) << b.text;
+  }
   EXPECT_EQ(friendCell->cellView()->backgroundColor(), ui::Color::whiteColor());
   auto folder = cellAt(list, 2);
   EXPECT_EQ(folder->title()->text(), "订阅号");
   EXPECT_EQ(folder->contentText()->text(), "Daily:hello 9001");
-  EXPECT_EQ(folder->badgeView()->badgeCount(), RecentBadgeView::kDot) << "a dot, never a number";
+  EXPECT_EQ(folder->badgeView()->count(), TableMenuCell::kBadgeDot) << "a dot, never a number";
+  EXPECT_EQ(folder->badgeView()->backgroundView()->image()->name(), "notification_new");
+  EXPECT_TRUE(folder->badgeView()->countLabel()->isHidden());
   EXPECT_EQ(buttonTitles(folder), (std::vector<std::string>{"删除"}));
   EXPECT_EQ(folder->headImageView()->image()->name(), "SVKPPubsub");
 }
@@ -248,7 +268,7 @@ TEST_F(SVKPRecentlyMainViewControllerTest, TheFolderOpensTheSubscriptionSubListA
   sub->tableView()->layoutIfNeeded();
   auto first = cellAt(sub, 0);
   EXPECT_EQ(first->title()->text(), "Daily");
-  EXPECT_EQ(first->badgeView()->badgeCount(), 3);
+  EXPECT_EQ(first->badgeView()->count(), 3);
 
   touch->tapView(first->title());
   rt::RunLoop::main().drain();

@@ -71,11 +71,11 @@ TEST_F(SVHLogFileTest, SecretsNeverReachTheFile) {
   log.WriteLogFileString("back --->  {\"errcode\":1,\"password\":\"hunter2\",\"refresh_token\":\"REFRESH\"}");
   log.WriteLogFileData("pwd=hunter2&userId=88");
   const std::string text = contents(*log.filePath());
-  for (const char* secret : {"TOKEN123", "hunter2", "REFRESH"}) {
+  for (const char* secret : {"TOKEN123", "hunter2", "REFRESH", "openid=9"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret;
   }
   EXPECT_NE(text.find("back --->  {\"errcode\":1"), std::string::npos);
-  EXPECT_NE(text.find("openid=9"), std::string::npos);
+  EXPECT_NE(text.find("openid=***&client_id=100018"), std::string::npos);
 }
 
 TEST_F(SVHLogFileTest, RotatesBySizeAndKeepsABoundedNumberOfFiles) {

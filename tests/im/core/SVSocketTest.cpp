@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -354,6 +355,58 @@ TEST_F(SVSocketTest, StreamSendsKeepAlivesOnTheClockAndDropsTheirAnswers) {
   EXPECT_EQ(states().back(), 0);
   for (int i = 0; i < 8; ++i) step(5);
   EXPECT_EQ(server.receivedCount(CommandId::KeepAlive), 4u);
+}
+
+// A check runs when the stream's queue gets to it, later than its place on the
+// timer's grid; the keep-alives stay on the grid all the same: 5, 25, 45 s with
+// 20 s, and every 5 s with the raised interval of 3.
+TEST_F(SVSocketTest, KeepAlivesStayOnTheirGridWhenACheckRunsLate) {
+  struct Case {
+    double interval;
+    std::vector<double> sendsAt;  // seconds after the session check
+  };
+  const Case cases[] = {{20, {5, 25, 45}}, {3, {1.25, 6.25, 11.25}}};
+  for (const Case& c : cases) {
+    rt::Clock::shared().setManual(true);
+    auto recorder = std::make_shared<SocketRecorder>();
+    auto stream = SVCoreStream::create();
+    stream->addDelegate(recorder, listenerQueue_);
+    stream->setAuthenticate(credentials());
+    stream->setKeepAliveInterval(c.interval);
+    ASSERT_TRUE(stream->connectToHost("127.0.0.1", backend_->imServer().port(), 30));
+    ASSERT_TRUE(recorder->log.waitFor("auth"));
+    ASSERT_TRUE(recorder->writes.waitForTimes("wrote", 1));
+    const double quarter = std::max(c.interval, SVCoreStream::kMinimumKeepAliveInterval) / 4;
+    std::vector<double> sent;
+    // Lets the stream's queue and then the listeners run what fell due, and
+    // notes a keep-alive sent at `at`.
+    auto settle = [&](double at) {
+      static_cast<void>(stream->keepAliveInterval());
+      listenerQueue_->sync([] {});
+      if (recorder->log.count("sent:1") > sent.size()) sent.push_back(at);
+      // Each write finishes before the clock jumps on, or its time-out falls due.
+      return recorder->writes.waitForTimes("wrote", 1 + sent.size());
+    };
+
+    // The first check falls due while the queue is busy and runs a tenth of a
+    // check later.
+    std::promise<void> busy;
+    std::shared_future<void> released = busy.get_future().share();
+    stream->svQueue()->async([released] { released.wait(); });
+    rt::Clock::shared().advance(rt::seconds(quarter));
+    rt::Clock::shared().advance(rt::seconds(quarter / 10));
+    busy.set_value();
+    ASSERT_TRUE(settle(quarter));
+    double now = quarter + quarter / 10;
+    for (double grid = 2 * quarter; grid <= c.sendsAt.back() + quarter / 2; grid += quarter) {
+      rt::Clock::shared().advance(rt::seconds(grid - now));
+      now = grid;
+      ASSERT_TRUE(settle(grid));
+    }
+    EXPECT_EQ(sent, c.sendsAt) << "interval " << c.interval;
+    stream->disconnect();
+    ASSERT_TRUE(recorder->log.waitFor("end:ok"));
+  }
 }
 
 TEST_F(SVSocketTest, KeepAliveIntervalIsRaisedToFiveSecondsAndZeroTurnsItOff) {

@@ -4,6 +4,7 @@
 
 #include "foundation/session/CurrentUser.h"
 #include "foundation/sqlite/SQLiteConnection.h"
+#include "foundation/store/SVOtherDB.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -63,18 +64,45 @@ TEST_F(SVURUserListManagerTest, SectionsGoByNameWithCompanionsBehindAndFriendsAn
   EXPECT_EQ(manager->getGroupInfoByGroupId(-1)->className_, "我的家人");
 }
 
-TEST_F(SVURUserListManagerTest, OlderGroupRowsAreNotClaimedAsStored) {
+// The older rows keep tables of their own in the other store; the relation
+// store's t_group_info, of another layout, is left alone.
+TEST_F(SVURUserListManagerTest, OlderGroupRowsAreStoredInTablesOfTheirOwn) {
+  ASSERT_TRUE(SVOtherDB::shareOtherDB()->createUser("42"));
   auto row = std::make_shared<GroupInfo>();
   row->getdataFromDic({{"classId", "305"}, {"className", "一班"}}, 0);
   EXPECT_EQ(row->classID, 305);
   EXPECT_EQ(row->memberCount, 0);
-  EXPECT_EQ(row->insertIntoDatabase(), 0) << "the relation store's t_group_info has another layout";
+  EXPECT_EQ(row->insertIntoDatabase(), 1);
   EXPECT_EQ(row->toInsertSql(), std::string(GroupInfo::kInsertSql));
   EXPECT_EQ(SVListDB::shareListDB()->getAllGroupInfos(), nullptr);
   auto detail = std::make_shared<GroupDetail>();
   detail->groupID = -1;
   detail->userID = 8;
-  EXPECT_EQ(detail->insertIntoDatabase(), 0) << "no store has the member links' table";
+  detail->relationName = "父亲";
+  EXPECT_EQ(detail->insertIntoDatabase(), 1);
+
+  auto stored = SVOtherDB::shareOtherDB()->executeSelectWithObjectClass(
+      &svRowClass<GroupInfo>, "select * from t_group_info where classID = 305", {});
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->size(), 2u);  // inserted twice
+  auto first = std::dynamic_pointer_cast<GroupInfo>(stored->front());
+  EXPECT_EQ(first->classID, 305);
+  EXPECT_EQ(first->className_, "一班");
+  first->memberCount = 3;
+  EXPECT_EQ(first->toUpdateSql(), std::string(GroupInfo::kUpdateSql));
+  auto links = SVOtherDB::shareOtherDB()->executeSelectWithObjectClass(
+      &svRowClass<GroupDetail>, "select * from t_group_detail", {});
+  ASSERT_TRUE(links);
+  ASSERT_EQ(links->size(), 1u);
+  EXPECT_EQ(std::dynamic_pointer_cast<GroupDetail>(links->front())->relationName, "父亲");
+  auto updated = SVOtherDB::shareOtherDB()->executeSelectWithObjectClass(
+      &svRowClass<GroupInfo>, "select * from t_group_info where autoID = ?", {first->autoID});
+  ASSERT_TRUE(updated);
+  EXPECT_EQ(std::dynamic_pointer_cast<GroupInfo>(updated->front())->memberCount, 3);
+
+  // Nobody bound: the row reports that it was not stored.
+  SVOtherDB::shareOtherDB()->releaseUser();
+  EXPECT_EQ(row->insertIntoDatabase(), 0);
 }
 
 TEST_F(SVURUserListManagerTest, ChangeMessagesApplyToTheSignedInUsersListOnly) {

@@ -135,8 +135,8 @@ TEST_F(SVURNewFriendControllerTest, AgreeingAFriendRequestStoresTheFriendAndWrit
 }
 
 // An answer the server already has: a refuse reads "已忽略" (never
-// "已接受"), an agree "已接受" with the friend list fetched again instead of
-// a friend stored from the notice.
+// "已接受"), an agree "已接受"; nothing else of the agree runs: no friend
+// stored, no chat line, no friend list asked for.
 TEST_F(SVURNewFriendControllerTest, AlreadyAnsweredFailuresMarkTheRowByTheRequest) {
   storeNotice("n1", 501, 100);
   storeNotice("n2", 501, 200, rt::Json::object(), {{"userId", "502"}, {"userName", "韩梅"}});
@@ -154,7 +154,7 @@ TEST_F(SVURNewFriendControllerTest, AlreadyAnsweredFailuresMarkTheRowByTheReques
   EXPECT_EQ(cellAt(screen, 1)->addLabel()->text(), "已接受");
   auto stored = SVListDB::shareListDB()->queryFriendsWithFriendId("501");
   EXPECT_TRUE(!stored || stored->items().empty());
-  EXPECT_EQ(callsTo("/v2/friends/get_my_friends", friendLists + 1).size(), friendLists + 1);
+  EXPECT_EQ(SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(501, 0), nullptr);
   EXPECT_EQ(lastAlert(), nullptr);
 
   // Any other failure leaves the row open and says why.
@@ -166,6 +166,9 @@ TEST_F(SVURNewFriendControllerTest, AlreadyAnsweredFailuresMarkTheRowByTheReques
   EXPECT_EQ(lastAlert()->title(), "错误");
   EXPECT_EQ(lastAlert()->message(), "已处理");
   EXPECT_FALSE(cellAt(screen, 0)->addBtn()->isHidden());
+  // By now a list asked for after the first agree would have reached the server.
+  EXPECT_EQ(server->log().entriesFor("/v2/friends/get_my_friends").size(), friendLists);
+  EXPECT_EQ(SVCHChatDbOperation::sharedOperation()->getSessionHistoryWithFromId(501, 0), nullptr);
 }
 
 TEST_F(SVURNewFriendControllerTest, TheCellFollowsTheNoticeKindAndOpensThePersonPageByName) {

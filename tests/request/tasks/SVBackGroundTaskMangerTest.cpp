@@ -317,6 +317,32 @@ TEST_F(SVBackGroundTaskMangerTest, LogoutEmptiesTheRunnerButKeepsTheTable) {
   EXPECT_EQ(uuidsOf(runner->getRegisterTaskList(kType).value()), std::vector<std::string>{task->uuid()});
 }
 
+// After a sign-out another user's tasks go to that user's own table; the
+// first user's task, ending later, writes into nobody else's.
+TEST_F(SVBackGroundTaskMangerTest, EachUsersTasksGoToThatUsersTable) {
+  runner->register_(postTaskClass(), kType, kUserId);
+  auto first = make("first user's post");
+  runner->addTask(first);
+  ASSERT_TRUE(journal->waitForStarts(1));
+  ASSERT_TRUE(row(first->uuid()));
+
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVBackGroundTaskManger::kLogoutNotification);
+  constexpr int kNextUser = kUserId + 1;
+  signIn(kNextUser);
+  runner->register_(postTaskClass(), kType, kNextUser);
+  auto second = make("second user's post");
+  second->setUserid(kNextUser);
+  ASSERT_NE(runner->addTask(second), nullptr);
+  ASSERT_TRUE(journal->waitForStarts(2));
+  first->setState(SVBackGroundTask::kStateFinished);
+
+  EXPECT_TRUE(row(second->uuid())) << "stored in the second user's table";
+  EXPECT_FALSE(row(first->uuid()));
+  signIn(kUserId);
+  EXPECT_FALSE(row(second->uuid())) << "never in the first user's";
+  EXPECT_EQ((*row(first->uuid()))["state"], SVBackGroundTask::kStateNew);
+}
+
 TEST_F(SVBackGroundTaskMangerTest, AFinishedTaskLetsTheNextStartAtOnceAFailedOneAfterTheWakeDelay) {
   runner->register_(postTaskClass(), kType, kUserId);
   std::vector<std::shared_ptr<PostTask>> tasks;

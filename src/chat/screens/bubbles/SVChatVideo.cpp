@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "chat/media/SVChatHelper.h"
+#include "chat/media/SVChatMediaDownloadHelper.h"
 #include "chat/pipeline/SVChatModelTransform.h"
 #include "chat/screens/bubbles/BubbleServices.h"
 #include "chat/screens/bubbles/BubbleSupport.h"
@@ -11,6 +12,8 @@
 #include "chat/screens/conversation/RecordingViewerInputs.h"
 #include "common/base/SVUIViewController.h"
 #include "platform/runtime/crypto/Random.h"
+#include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Label.h"
 
 namespace {
@@ -27,7 +30,39 @@ int32_t& SVChatVideo::pendingFavouriteId() {
 
 void SVChatVideo::initWithFrame(const ui::Rect& frame) {
   SVChatContentBaseView::initWithFrame(frame);
-  BubbleServices::fileService().addDelegate(std::static_pointer_cast<SVChatVideo>(shared_from_this()));
+  auto self = std::static_pointer_cast<SVChatVideo>(shared_from_this());
+  BubbleServices::fileService().addDelegate(self);
+  std::weak_ptr<SVChatVideo> weak = self;
+  rt::NotificationCenter::defaultCenter().addObserver(
+      this, SVChatMediaDownloadHelper::kProcessNotification, nullptr, [weak](const rt::Notification& n) {
+        const int32_t autoID = rt::intValue(rt::valueForKey(n.userInfo, "autoId"));
+        const rt::Json process = rt::valueForKey(n.userInfo, "process");
+        rt::mainQueue()->async([weak, autoID, process] {
+          auto bubble = weak.lock();
+          if (!bubble || !bubble->message_ || bubble->message_->autoID != autoID || !bubble->progressLabel_) return;
+          bubble->progressLabel_->setText(std::to_string(rt::intValue(process)) + "%");
+        });
+      });
+}
+
+SVChatVideo::~SVChatVideo() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
+
+void SVChatVideo::loadAnimationWithView() {
+  if (!message_ || !bubble_ || progressLabel_) return;
+  if (!SVChatMediaDownloadHelper::shareSVChatVideoDownload()->entryFor(message_->autoID)) return;
+  for (const auto& view : bubble_->subviews()) view->setHidden(true);
+  progressLabel_ = ui::Label::create({{20, 15}, {100, 30}});
+  progressLabel_->setBackgroundColor(ui::Color::clear());
+  progressLabel_->setTextColor(ui::Color::blue());
+  progressLabel_->setText("0%");
+  bubble_->addSubview(progressLabel_);
+}
+
+void SVChatVideo::endDownloadLook(const Model& model) {
+  if (!model || !message_ || static_cast<int32_t>(model->uniqueID) != message_->autoID || !progressLabel_) return;
+  progressLabel_->removeFromSuperview();
+  progressLabel_.reset();
+  for (const auto& view : bubble_->subviews()) view->setHidden(false);
 }
 
 void SVChatVideo::setMessage(const std::shared_ptr<MessageData>& message) {
@@ -63,6 +98,8 @@ void SVChatVideo::setMessage(const std::shared_ptr<MessageData>& message) {
   addBubbleRecognizers(bubble_, true);
   addSubview(avatar);
   addSubview(bubble_);
+  progressLabel_.reset();
+  loadAnimationWithView();
 }
 
 void SVChatVideo::bubbleSingleClick(ui::GestureRecognizer& /*recognizer*/) {
@@ -138,11 +175,19 @@ void SVChatVideo::downloadThumbnailWithMessage(const std::shared_ptr<MessageData
   videobool_ = true;
   const SVChatMsgMediaInfoModel& media = message->chatMsgMediaInfo;
   if (!SVChatHelper::getHostAndPortAndKeyWithString(media.strMediaUrl)) return;
+  // The registry holds the file being fetched, so that a failure removes it.
+  auto entry = message->mutableCopy();
+  if (entry->mediaPath.empty()) entry->mediaPath = media.strMediaName;
+  SVChatMediaDownloadHelper::shareSVChatVideoDownload()->registerDownload(entry);
+  if (message == message_) loadAnimationWithView();
   auto model = BubbleSupport::mediaDownload(*message, 3);
   BubbleServices::fileService().fileDown(model);
 }
 
+void SVChatVideo::fileDownError(const Model& model, int32_t /*errorCode*/) { endDownloadLook(model); }
+
 void SVChatVideo::fileDownSuccessed(const Model& model) {
+  endDownloadLook(model);
   if (!model || !videobool_) return;
   auto media = std::dynamic_pointer_cast<SVMediaChatMessageModel>(model);
   const int32_t autoID = static_cast<int32_t>(model->uniqueID);

@@ -5,10 +5,14 @@
 // opened. A tap opens the recording viewer (by class name); a long press
 // offers "收藏" (a favourite; a package missing on the device is fetched
 // first, and only the recording last chosen in any bubble is stored) and
-// "删除". Main thread only.
+// "删除". While its package is being fetched (an entry of the download
+// registry SVChatMediaDownloadHelper) the balloon shows only a blue progress
+// label, in percent as "SVChatMediaDownloadProcess" reports it, until the
+// download ends. Main thread only.
 
 #include "chat/screens/bubbles/SVChatContentBaseView.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
+#include "platform/ui/views/Label.h"
 
 class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDelegate {
  public:
@@ -17,6 +21,7 @@ class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDele
   // The autoID of the recording last chosen for a favourite, process-wide.
   static int32_t& pendingFavouriteId();
 
+  ~SVChatVideo() override;
   std::string className() const override { return "SVChatVideo"; }
   void initWithFrame(const ui::Rect& frame) override;
   void setMessage(const std::shared_ptr<MessageData>& message) override;
@@ -25,7 +30,12 @@ class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDele
   void performAction(const std::string& action, const std::shared_ptr<rt::Object>& sender) override;
   void downloadThumbnailWithMessage(const std::shared_ptr<MessageData>& message);
   void fileDownSuccessed(const Model& model) override;
+  void fileDownError(const Model& model, int32_t errorCode) override;
   void favourite();
+  // The download look: with the message in the download registry, the
+  // balloon's views hide behind the progress label.
+  void loadAnimationWithView();
+  const std::shared_ptr<ui::Label>& progressLabel() const { return progressLabel_; }
 
   const std::shared_ptr<ui::ImageView>& bubble() const { return bubble_; }
   bool isWaitingForDownload() const { return videobool_; }
@@ -39,6 +49,10 @@ class SVChatVideo : public SVChatContentBaseView, public SVChatMessageCenterDele
   // Asks the chat manager to keep the file; "done" shows once it stored a new row.
   void storeFavourite(const std::string& path, const std::string& title, int64_t seconds);
 
+  // Back to the balloon's own look when the download of its message ended.
+  void endDownloadLook(const Model& model);
+
   std::shared_ptr<ui::ImageView> bubble_;
+  std::shared_ptr<ui::Label> progressLabel_;
   bool videobool_ = false;
 };

@@ -57,7 +57,8 @@ void TableMenuCell::initWithStyle(ui::TableViewCellStyle style,
   headImageView_ = ui::View::make<ui::ImageView>({10, 8, 47.5, 47.5});
   headImageView_->setBackgroundColor(ui::Color::clear());
   cellView_->addSubview(headImageView_);
-  badgeView_ = ui::View::make<RecentBadgeView>({39, 0, 28, 14});
+  badgeView_ = ui::View::make<SVBadgeView>({39, 0, 28, 14});
+  badgeView_->setHidden(true);  // until a count is set
   cellView_->addSubview(badgeView_);
   title_ = ui::View::make<ui::Label>({64.5, 8, 201, 25});
   title_->setFont(ui::Font::boldSystemFont(15));
@@ -177,9 +178,9 @@ void TableMenuCell::setItemDataWithSession(const std::shared_ptr<SessionHistory>
   // Badge: the folder shows a dot while a new subscription message is unseen.
   int count = session->unreadMsg;
   if (folder && count != 0) {
-    count = chat::ChatManager::hasUnseenSubscriptionMessage() ? RecentBadgeView::kDot : 0;
+    count = chat::ChatManager::hasUnseenSubscriptionMessage() ? kBadgeDot : 0;
   }
-  badgeView_->setBadgeCount(count);
+  badgeView_->setCount(count);
 
   title_->setText(folder ? "订阅号" : (menuCellUsable(session->userName) ? session->userName : id));
   lastDate_->setText(getDate(static_cast<double>(session->modifyTime)));

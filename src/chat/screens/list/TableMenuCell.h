@@ -19,8 +19,8 @@
 #include <memory>
 #include <string>
 
-#include "chat/screens/list/RecentBadgeView.h"
 #include "chat/store/SessionHistory.h"
+#include "common/widgets/SVBadgeView.h"
 #include "platform/ui/gestures/GestureRecognizer.h"
 #include "platform/ui/gestures/PanGestureRecognizer.h"
 #include "platform/ui/scroll/TableViewCell.h"
@@ -42,6 +42,8 @@ class menuActionDelegate {
 
 class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDelegate {
  public:
+  // The badge's count for the folder's plain dot (a new subscription message).
+  static constexpr int kBadgeDot = -1;
   static constexpr double kMenuButtonWidth = 80;
   static constexpr double kOpenThreshold = 30;
   static constexpr double kRowHeight = 60;
@@ -83,7 +85,7 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   // The view inside headImageView that receives the row's avatar picture
   // over the placeholder; nullptr when the row shows a fixed image.
   const std::shared_ptr<ui::ImageView>& avatarImageView() const { return avatarImageView_; }
-  const std::shared_ptr<RecentBadgeView>& badgeView() const { return badgeView_; }
+  const std::shared_ptr<SVBadgeView>& badgeView() const { return badgeView_; }
   const std::shared_ptr<ui::Label>& title() const { return title_; }
   const std::shared_ptr<ui::Label>& lastDate() const { return lastDate_; }
   const std::shared_ptr<ui::Label>& contentText() const { return contentText_; }
@@ -105,7 +107,7 @@ class TableMenuCell : public ui::TableViewCell, public ui::GestureRecognizerDele
   std::shared_ptr<ui::View> menuView_;
   std::shared_ptr<ui::ImageView> headImageView_;
   std::shared_ptr<ui::ImageView> avatarImageView_;
-  std::shared_ptr<RecentBadgeView> badgeView_;
+  std::shared_ptr<SVBadgeView> badgeView_;
   std::shared_ptr<ui::Label> title_;
   std::shared_ptr<ui::Label> lastDate_;
   std::shared_ptr<ui::Label> contentText_;

@@ -49,7 +49,12 @@ void SVCoreStream::keepAlive() {
   // double would round 20 seconds to just below 20.
   const rt::Clock::WallTime now = rt::Clock::shared().wallNow();
   const double elapsed = std::chrono::duration<double>(now - lastSendReceiveTime_).count();
-  if (elapsed < 0 || elapsed >= keepAliveInterval_) {
+  // Checks fall due on the timer's grid of quarter intervals but run when the
+  // queue gets to them, so a late check stamps a later time than its grid
+  // point. Half a check of slack keeps the next keep-alive on the grid point
+  // a whole interval on (5, 25, 45 s with 20) rather than a check later.
+  const double slack = keepAliveInterval_ / 8;
+  if (elapsed < 0 || elapsed + slack >= keepAliveInterval_) {
     sendPacket(SVCorePacket::packetWithType(wire::value(wire::CommandId::KeepAlive)));
     lastSendReceiveTime_ = now;
   }

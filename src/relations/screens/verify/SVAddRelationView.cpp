@@ -2,6 +2,7 @@
 
 #include "common/photo/SVFZPhotoView.h"
 #include "platform/runtime/text/Utf16.h"
+#include "relations/screens/groups/SVURPersonSignViewController.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/views/Screen.h"
 
@@ -251,8 +252,8 @@ void SVAddRelationView::textViewDidBeginEditing(ui::TextView&) {
 void SVAddRelationView::textViewDidChange(ui::TextView& textView) {
   if (isRelationShow_) closeRelation();
   alertLabel_->setHidden(!textView.text().empty());
-  const std::u16string units = rt::toUtf16(textView.text());
-  if (units.size() > kMessageLimit) textView.setText(rt::fromUtf16(units.substr(0, kMessageLimit)));
+  if (rt::utf16Length(textView.text()) > kMessageLimit)
+    textView.setText(SVURPersonSignViewController::prefixWithinUnits(textView.text(), kMessageLimit));
 }
 
 void SVAddRelationView::clickBackGroundButton() {

@@ -7,6 +7,7 @@
 
 #include "chat/manager/ChatManager.h"
 #include "chat/media/SVChatFilePathOperation.h"
+#include "chat/media/SVChatMediaDownloadHelper.h"
 #include "chat/screens/broadcast/SVMoveBrowContenntViewController.h"
 #include "chat/screens/bubbles/SVChatBroadcast.h"
 #include "chat/screens/bubbles/SVChatCard.h"
@@ -25,6 +26,7 @@
 #include "common/richtext/SVTextImageRun.h"
 #include "common/web/SVHomeworkShowViewController.h"
 #include "common/web/SVWorkNoticWebViewController.h"
+#include "foundation/model/SVModels.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/rows/Favorite.h"
 #include "platform/runtime/app/Home.h"
@@ -446,6 +448,51 @@ TEST_F(BubbleActionsTest, DrawingFavouriteStoresOnlyThePendingRecording) {
   ASSERT_TRUE(page->message);
   EXPECT_EQ(page->message->autoID, a->autoID);
   EXPECT_EQ(page->message->chatMsgMediaInfo.strMediaName, "mediaCache/a.svpk");
+}
+
+// While a recording's package is fetched its balloon shows only the progress
+// label, in percent as reported, also in a bubble built meanwhile; the end of
+// the download, success or failure, brings the balloon back.
+TEST_F(BubbleActionsTest, ARecordingBeingFetchedShowsItsProgressUntilTheDownloadEnds) {
+  auto visible = [](const std::shared_ptr<SVChatVideo>& view) {
+    std::vector<std::string> shown;
+    for (const auto& sub : view->bubble()->subviews())
+      if (!sub->isHidden()) shown.push_back(sub->className());
+    return shown;
+  };
+  for (const bool succeeds : {true, false}) {
+    auto a = message(3, false, "视频文件\n时间00:12");
+    a->chatMsgMediaInfo = mediaModel("mediaCache/c.svpk", "h:1|c", 12);
+    auto view = build<SVChatVideo>(a);
+    const auto before = visible(view);
+    EXPECT_FALSE(view->progressLabel());
+    view->favourite();
+    ASSERT_EQ(files->full.size(), 1u);
+    ASSERT_TRUE(view->progressLabel());
+    EXPECT_EQ(view->progressLabel()->frame(), (ui::Rect{20, 15, 100, 30}));
+    EXPECT_EQ(view->progressLabel()->textColor(), ui::Color::blue());
+    EXPECT_EQ(visible(view), std::vector<std::string>{"Label"});
+    rt::NotificationCenter::defaultCenter().postNotificationName(
+        SVChatMediaDownloadHelper::kProgressNotification, SVBoxedValue::create(40),
+        {{"autoId", std::to_string(a->autoID)}});
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(view->progressLabel()->text(), "40%");
+    auto again = build<SVChatVideo>(a);
+    EXPECT_TRUE(again->progressLabel()) << "a bubble built during the download";
+
+    if (succeeds) {
+      files->succeed(files->full[0]);
+    } else {
+      files->fail(files->full[0], 3000);
+    }
+    EXPECT_FALSE(view->progressLabel());
+    EXPECT_EQ(visible(view), before);
+    // The download's own end leaves the registry without the message.
+    rt::NotificationCenter::defaultCenter().postNotificationName(
+        SVChatMediaDownloadHelper::kSuccessNotification, nullptr, {{"autoId", std::to_string(a->autoID)}});
+    EXPECT_FALSE(SVChatMediaDownloadHelper::shareSVChatVideoDownload()->entryFor(a->autoID));
+    files->full.clear();
+  }
 }
 
 }  // namespace

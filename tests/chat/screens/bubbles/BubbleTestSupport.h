@@ -45,6 +45,12 @@ class RecordingFileService : public ChatFileService {
       if (auto delegate = weak.lock()) delegate->fileDownSuccessed(model);
   }
 
+  // Reports a failed download to every live delegate.
+  void fail(const std::shared_ptr<SVChatMessaegModel>& model, int32_t code) {
+    for (const auto& weak : delegates)
+      if (auto delegate = weak.lock()) delegate->fileDownError(model, code);
+  }
+
   std::vector<std::weak_ptr<SVChatMessageCenterDelegate>> delegates;
   std::vector<std::shared_ptr<SVChatMessaegModel>> full;
   std::vector<std::shared_ptr<SVChatMessaegModel>> thumbnails;

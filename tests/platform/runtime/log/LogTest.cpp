@@ -30,6 +30,8 @@ TEST(LogTest, SecretsAreMaskedInEveryForm) {
       {"<key>password</key>\n\t<string>pw</string>", "<key>password</key>\n\t<string>***</string>"},
       {"Authorization: Bearer abc.def", "Authorization: Bearer ***"},
       {"client_secret=s&clientKey=k", "client_secret=***&clientKey=***"},
+      {"GET /v2/t/list?access_token=a&openid=9&client_id=100018", "GET /v2/t/list?access_token=***&openid=***&client_id=100018"},
+      {R"({"stropenid":"o-77","open_id":12,"openIdCount":3})", R"({"stropenid":"***","open_id":"***","openIdCount":3})"},
       // A key is the whole word before the separator, in any case, with space around.
       {"mytokenpassword=zz x_token:abc,def TOKEN=4;token =5", "mytokenpassword=*** x_token:***,def TOKEN=***;token =***"},
       {"secret= x api_key = \"6\" ApiKey:5", "secret= *** api_key = *** ApiKey:***"},

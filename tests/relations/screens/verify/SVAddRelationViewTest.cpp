@@ -96,6 +96,21 @@ TEST_F(AddRelationViewTest, TheMessageKeepsSixtyCharactersAndThePlaceholderFollo
   view->messageTextView()->typeText(std::string(61, 'a'));
   EXPECT_EQ(view->messageTextView()->text(), std::string(60, 'a'));
   EXPECT_TRUE(view->alertLabel()->isHidden());
+  // Sixty UTF-16 units: an emoji across the limit goes whole, never half.
+  const struct {
+    std::string typed;
+    std::string kept;
+  } cases[] = {
+      {std::string(59, 'a') + "😀", std::string(59, 'a')},
+      {std::string(58, 'a') + "😀b", std::string(58, 'a') + "😀"},
+      {std::string(30, 'a') + std::string(10, 'x') + "班级班级班级班级班级班级班级班级班级班级班级",
+       std::string(30, 'a') + std::string(10, 'x') + "班级班级班级班级班级班级班级班级班级班级"},
+  };
+  for (const auto& c : cases) {
+    view->messageTextView()->setText("");
+    view->messageTextView()->typeText(c.typed);
+    EXPECT_EQ(view->messageTextView()->text(), c.kept) << c.typed;
+  }
   view->messageTextView()->setText("");
   view->textViewDidChange(*view->messageTextView());
   EXPECT_FALSE(view->alertLabel()->isHidden());
