@@ -9,19 +9,22 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/location/Coordinate.h"
 #include "tests/support/TestHome.h"
 #include "tests/support/TestPaths.h"
 #include "tools/run/ChildProcess.h"
-#include "tools/run/TrackFile.h"
 
 namespace {
 
@@ -78,6 +81,19 @@ class Terminal {
     return lines;
   }
 
+  // Types "tree" until the screen holds `text` (a part of a view's text).
+  std::string treeHolding(const std::string& text, std::chrono::milliseconds bound = 30s) {
+    const auto deadline = Clock::now() + bound;
+    std::string tree;
+    while (Clock::now() < deadline) {
+      tree = textOf(type("tree"));
+      if (tree.find(text) != std::string::npos) return tree;
+      type("idle 500");
+    }
+    ADD_FAILURE() << name_ << ": the screen did not show \"" << text << "\":\n" << tree;
+    return tree;
+  }
+
   // Ends the run as a person does, at the end of the input; its exit code.
   std::optional<int> quit() {
     process_->writeLine("quit");
@@ -101,21 +117,26 @@ class Terminal {
 const std::string kBell = "298 42";
 const std::string kChildButton = "35 97";
 const std::string kFirstRow = "160 94";
+// The chat's more button and its panel's location item (by its tag).
+const std::string kMoreButton = "299 545";
+const std::string kPlaceItem = "40004";
 
-// The seconds into the demo walk at which the pupil leaves the school's range
-// (after having come inside it).
-double crossingSeconds() {
+// When the pupil's terminal says a position outside the school's range after
+// one inside it: the moment the walk leaves the range.
+std::optional<Clock::time_point> crossingSaid(Terminal& pupil, std::chrono::milliseconds bound) {
   const geo::Coordinate school{22.5440, 114.0560};
-  auto track = run::TrackFile::read(testing_support::sourceDir() + "/resources/map/demo-walk.track");
-  EXPECT_TRUE(track.ok());
+  const auto deadline = Clock::now() + bound;
   bool inside = false;
-  for (const auto& fix : *track) {
-    const bool in = geo::distanceMetres(fix.coordinate, school) <= 500;
-    if (inside && !in) return fix.atSeconds;
+  while (Clock::now() < deadline) {
+    if (!pupil.until("position: ", std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())))
+      return std::nullopt;
+    geo::Coordinate at{};
+    if (std::sscanf(pupil.said().back().c_str(), "position: %lf,%lf", &at.latitude, &at.longitude) != 2) continue;
+    const bool in = geo::distanceMetres(at, school) <= 500;
+    if (inside && !in) return Clock::now();
     inside = inside || in;
   }
-  ADD_FAILURE() << "the demo walk never leaves the school's range";
-  return 0;
+  return std::nullopt;
 }
 
 class PhonesSideBySideTest : public ::testing::Test {
@@ -154,67 +175,93 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
   // The mother opens the child-location home and picks her child.
   mother->type("tap 亲子定位");
   mother->type("wait-image 通知");
-  mother->type("tap-at " + kChildButton);
+  // The child button opens the strip of children once they have come.
+  for (int tries = 0; tries < 10; ++tries) {
+    mother->type("tap-at " + kChildButton);
+    if (textOf(mother->type("tree")).find("王小明") != std::string::npos) break;
+    mother->type("idle 1000");
+  }
   mother->type("tap 王小明");
 
   auto pupil = Terminal::start("pupil", {"--account", "pupil"});
   ASSERT_TRUE(pupil);
-  ASSERT_TRUE(pupil->until("The phone's position follows a track", 60s)) << pupil->log();
-  const auto crossing = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                          std::chrono::duration<double>(crossingSeconds()));
   ASSERT_TRUE(pupil->until("driven from this terminal", 60s)) << pupil->log();
+  // The pupil's terminal is read on its own while the mother's is typed into.
+  std::optional<Clock::time_point> crossing;
+  std::atomic<bool> walked{false};
+  std::thread walk([&] {
+    crossing = crossingSaid(*pupil, 150s);
+    walked = true;
+  });
 
   // The mother reads each message as her bell rings (the unread one is the
-  // list's first row), until the one that says the child left the range
-  // after one said it came inside.
-  bool cameInside = false;
+  // list's first row), until the one that says the child left the range once
+  // the pupil's phone has left it (the alert at home, outside the range too,
+  // comes late, with its address).
   std::optional<Clock::time_point> warned;
   std::string detail;
-  for (int message = 0; message < 4 && !warned; ++message) {
+  for (int message = 0; message < 6 && !warned; ++message) {
     mother->type("wait-bound 120");
     mother->type("wait-image 通知3", 130s);
     const auto rang = Clock::now();
     mother->type("wait-bound 60");
     mother->type("tap-at " + kBell);
-    const std::string list = textOf(mother->type("tree"));
-    const auto leaving = list.find("超出安全范围"), entering = list.find("进入安全范围");
-    const bool left = leaving != std::string::npos && (entering == std::string::npos || leaving < entering);
-    if (cameInside && left) {
+    // The first row's message type: its label under the name, at y 96.
+    std::string firstRow;
+    for (const auto& line : mother->type("tree"))
+      if (line.find("Label {60,96,") != std::string::npos) firstRow = line;
+    const bool left = firstRow.find("超出安全范围") != std::string::npos;
+    EXPECT_TRUE(left || firstRow.find("进入安全范围") != std::string::npos) << firstRow;
+    if (left && !walked) mother->type("idle 1000");
+    if (left && walked) {
       warned = rang;
       mother->type("png " + picture("mother-messages.png"));
     }
-    cameInside = cameInside || !left;
     mother->type("tap-at " + kFirstRow);
-    mother->type("wait 向你请求帮助");
+    mother->type("wait 消息详情");
     if (warned) {
       // The place's address comes with its search.
-      mother->type("wait 深圳");
-      detail = textOf(mother->type("tree"));
+      detail = mother->treeHolding("附近");
       mother->type("png " + picture("mother-detail.png"));
     }
     mother->type("back");
     mother->type("back");
   }
+  walk.join();
   ASSERT_TRUE(warned.has_value()) << mother->log();
-  EXPECT_LT(*warned - crossing, 10s) << mother->log();
-  EXPECT_NE(detail.find("王小明"), std::string::npos) << detail;
+  ASSERT_TRUE(crossing.has_value()) << pupil->log();
+  EXPECT_LT(*warned - *crossing, 10s) << mother->log();
+  // The pupil's terminal says a position up to 0.2 s after the phone has it.
+  EXPECT_GT(*warned, *crossing - 1s) << "the warning came before the pupil left\n" << pupil->log() << mother->log();
+  std::cout << "the mother's bell rang "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(*warned - *crossing).count()
+            << " ms after the pupil's phone left the school's range\n";
+  EXPECT_NE(detail.find("王小明在"), std::string::npos) << detail;
+  EXPECT_NE(detail.find("向你请求帮助"), std::string::npos) << detail;
 
   // The mother sends where she stands to the teacher; the teacher's chat
   // shows the place, which opens the position.
   mother->type("back");
-  mother->type("tap 消息");
+  mother->type("tap 莱帕");
+  mother->type("wait 林老师");
   mother->type("tap 林老师");
-  mother->type("tap-at 298 544");
-  mother->type("tap 位置");
+  mother->type("tap-at " + kMoreButton);
+  mother->type("tap " + kPlaceItem);
   mother->type("wait 发送");
+  // The picker lists the places around where the phone stands.
+  mother->type("wait 莲花小学");
+  mother->type("png " + picture("mother-picker.png"));
   mother->type("tap 发送");
+  mother->type("wait-view SVChatLocation");
   mother->type("png " + picture("mother-chat.png"));
 
-  teacher->type("tap 消息");
+  teacher->type("tap 莱帕");
+  teacher->type("wait 王妈妈");
   teacher->type("tap 王妈妈");
-  teacher->type("wait 莲花小学");
+  teacher->type("wait-view SVChatLocation");
   teacher->type("png " + picture("teacher-chat.png"));
-  teacher->type("tap 莲花小学");
+  teacher->type("tap SVChatLocation");
+  teacher->type("wait 位置");
   teacher->type("png " + picture("teacher-place.png"));
 
   EXPECT_EQ(pupil->quit(), 0) << pupil->log();
@@ -226,6 +273,7 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
   struct Road {
     std::vector<std::string> arguments;
     std::string says;
+    std::vector<std::string> before;  // typed before quitting: a sign-in under way ends first
   };
   const auto right = (home_ / "right.wav").string(), wrong = (home_ / "wrong.wav").string();
   ASSERT_EQ(std::system(("espeak-ng -w " + right + " \"This is my school.\" && espeak-ng -w " + wrong +
@@ -233,18 +281,19 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
                             .c_str()),
             0);
   const std::vector<Road> roads = {
-      {{"--account", "parent"}, "who signs in by itself"},
-      {{"--account", "pupil", "--fresh"}, "Signing in as pupil"},
+      {{"--account", "parent"}, "who signs in by itself", {"wait-bound 60", "wait 学习书桌", "idle"}},
+      {{"--account", "pupil", "--fresh"}, "Signing in as pupil", {"wait-bound 60", "gone 帐号", "idle"}},
       {{"--fresh"}, "The phone \"default\" keeps its data"},
       {{"--repl"}, "The phone \"default\" keeps its data"},
       {{}, "The phone \"default\" keeps its data"},
-      {{"--account", "pupil", "--mic", right, "--mic", wrong}, "wrong.wav (2 waiting)"},
+      {{"--account", "pupil", "--mic", right, "--mic", wrong}, "wrong.wav (2 waiting)", {"wait-bound 60", "wait 学习书桌", "idle"}},
   };
   for (const auto& road : roads) {
     auto phone = Terminal::start("phone", road.arguments);
     ASSERT_TRUE(phone);
     EXPECT_TRUE(phone->until("driven from this terminal", 60s)) << phone->log();
     EXPECT_NE(textOf(phone->said()).find(road.says), std::string::npos) << phone->log();
+    for (const auto& command : road.before) phone->type(command, 70s);
     EXPECT_EQ(phone->quit(), 0) << phone->log();
     EXPECT_EQ(textOf(phone->said()).find("Back-end stand-in started"), std::string::npos)
         << "joins the stand-in the teacher's run started\n"
