@@ -101,6 +101,13 @@ bool SdlWindowHost::openOnDesktop(const std::string& url) {
   return sdl().SDL_OpenURL(url.c_str()) == 0;
 }
 
+void SdlWindowHost::setTitle(const std::string& title) { sdl().SDL_SetWindowTitle(sdlWindow_.get(), title.c_str()); }
+
+std::string SdlWindowHost::title() const {
+  const char* shown = sdl().SDL_GetWindowTitle(sdlWindow_.get());
+  return shown ? shown : "";
+}
+
 bool SdlWindowHost::pumpEvents() {
   SDL_Event event;
   while (sdl().SDL_PollEvent(&event)) handle(event);

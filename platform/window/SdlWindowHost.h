@@ -66,6 +66,10 @@ class SdlWindowHost {
 
   double scale() const { return scale_; }
 
+  // The title bar's text, which tells windows side by side apart.
+  void setTitle(const std::string& title);
+  std::string title() const;
+
   std::function<void(bool active)> onActiveChanged;
 
  private:

@@ -21,13 +21,21 @@ using Clock = std::chrono::steady_clock;
 rt::Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::string& program,
                                                              const std::vector<std::string>& arguments,
                                                              const std::string& workingFolder,
-                                                             const std::string& errorFile) {
+                                                             const std::string& errorFile, Input input) {
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return rt::Status::Error("run", errno, std::string("pipe: ") + std::strerror(errno));
+  int inputEnds[2] = {-1, -1};
+  if (input == Input::Lines && pipe2(inputEnds, O_CLOEXEC) != 0) {
+    const int error = errno;
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+    return rt::Status::Error("run", error, std::string("pipe: ") + std::strerror(error));
+  }
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  if (inputEnds[0] >= 0) posix_spawn_file_actions_adddup2(&actions, inputEnds[0], STDIN_FILENO);
   // Opened before the change of folder, so a relative name is ours.
   if (!errorFile.empty()) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -45,11 +53,34 @@ rt::Result<std::unique_ptr<ChildProcess>> ChildProcess::start(const std::string&
   const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   close(pipeEnds[1]);
+  if (inputEnds[0] >= 0) close(inputEnds[0]);
   if (spawned != 0) {
     close(pipeEnds[0]);
+    if (inputEnds[1] >= 0) close(inputEnds[1]);
     return rt::Status::Error("run", spawned, "cannot start " + program + ": " + std::strerror(spawned));
   }
-  return std::make_unique<ChildProcess>(pid, pipeEnds[0]);
+  return std::make_unique<ChildProcess>(pid, pipeEnds[0], inputEnds[1]);
+}
+
+bool ChildProcess::writeLine(const std::string& line) {
+  if (input_ < 0) return false;
+  // A child that has gone leaves a pipe without reader: the write fails
+  // instead of ending this process.
+  signal(SIGPIPE, SIG_IGN);
+  const std::string text = line + "\n";
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t count = write(input_, text.data() + written, text.size() - written);
+    if (count < 0 && errno == EINTR) continue;
+    if (count <= 0) return false;
+    written += static_cast<std::size_t>(count);
+  }
+  return true;
+}
+
+void ChildProcess::closeInput() {
+  if (input_ >= 0) close(input_);
+  input_ = -1;
 }
 
 ChildProcess::~ChildProcess() {
@@ -59,6 +90,7 @@ ChildProcess::~ChildProcess() {
     waitpid(pid_, &status, 0);
   }
   close(output_);
+  closeInput();
 }
 
 std::optional<std::string> ChildProcess::takeLine() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/account/SVUserLoginViewController.h"
+#include "app/events/SVNotifacationCerter.h"
 #include "app/shell/SVAppDelegate.h"
 #include "chat/store/SVCHChatDbOperation.h"
 #include "foundation/session/UserSession.h"
@@ -19,12 +20,14 @@
 #include "platform/device/Application.h"
 #include "platform/media/AudioInput.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/driver/ScreenScript.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/input/TextField.h"
 #include "platform/ui/views/Button.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Window.h"
 #include "platform/ui/web/engine/WpeEngine.h"
 #include "platform/window/SdlWindowHost.h"
@@ -139,6 +142,54 @@ ui::ScreenScript::Outcome waitForView(const ui::ScreenScript& script, std::strin
   }
 }
 
+// An image's name without the scale and the file's extension.
+std::string bareImageName(std::string name) {
+  for (const char* suffix : {".png", "@2x"})
+    if (name.ends_with(suffix)) name.erase(name.size() - std::string_view(suffix).size());
+  return name;
+}
+
+// Whether `shown` is the resource: by the name it was loaded by, or, for an
+// image read from the resource's file by another way, by its pixels.
+bool isImage(const std::shared_ptr<ui::Image>& shown, const ui::Image& resource, const std::string& name) {
+  if (!shown) return false;
+  if (bareImageName(shown->name()) == name) return true;
+  return shown->pixelWidth() == resource.pixelWidth() && shown->pixelHeight() == resource.pixelHeight() &&
+         shown->argb32() == resource.argb32();
+}
+
+bool showsImage(const std::shared_ptr<ui::View>& view, const ui::Image& resource, const std::string& name) {
+  if (!view || view->isHidden() || view->alpha() <= 0) return false;
+  if (auto button = std::dynamic_pointer_cast<ui::Button>(view)) {
+    if (isImage(button->currentImage(), resource, name) ||
+        isImage(button->backgroundImageForState(button->state()), resource, name))
+      return true;
+  } else if (auto image = std::dynamic_pointer_cast<ui::ImageView>(view)) {
+    if (isImage(image->image(), resource, name)) return true;
+  }
+  for (const auto& child : view->subviews())
+    if (showsImage(child, resource, name)) return true;
+  return false;
+}
+
+// "wait-image NAME": waits, as "wait" does, until a view shows the image
+// resource of that name (a button's mark that changes with no text, such as
+// a bell that rings).
+ui::ScreenScript::Outcome waitForImage(const ui::ScreenScript& script, std::string name) {
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  name = bareImageName(name);
+  const auto resource = name.empty() ? nullptr : ui::Image::named(name);
+  if (!resource || resource->isPlaceholder()) return {false, "error: wait-image takes the name of an image resource"};
+  const auto deadline = std::chrono::steady_clock::now() + script.waitBound;
+  for (;;) {
+    rt::RunLoop::main().drain();
+    if (showsImage(ui::Window::keyWindow(), *resource, name)) return {true, "the image " + name + " shows"};
+    if (std::chrono::steady_clock::now() >= deadline)
+      return {false, "error: no image " + name + " showed after " + std::to_string(script.waitBound.count()) + " ms"};
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // Runs the commands of `next` through the script; a failure ends a script
 // (not a session typed by a person). `afterEach` lets a window catch up.
 int driveScript(ui::ScreenScript& script, const std::function<std::optional<std::string>()>& next,
@@ -160,6 +211,10 @@ int driveScript(ui::ScreenScript& script, const std::function<std::optional<std:
       outcome = setWaitBound(script, line->substr(11));
     } else if (line->rfind("wait-view ", 0) == 0) {
       outcome = waitForView(script, line->substr(10));
+    } else if (line->rfind("wait-image ", 0) == 0) {
+      outcome = waitForImage(script, line->substr(11));
+    } else if (line->rfind("echo ", 0) == 0) {
+      outcome = {true, line->substr(5)};
     } else {
       outcome = script.execute(*line);
     }
@@ -231,6 +286,17 @@ void signIn(const std::optional<DemoAccount>& account) {
 
 }  // namespace
 
+std::string windowTitle(const InteractiveOptions& options, const std::optional<std::string>& userId) {
+  const DemoPerson* named = nullptr;
+  for (const auto& person : options.people) {
+    if (userId ? std::to_string(person.userId) == *userId || person.account == *userId
+               : options.signIn && person.account == options.signIn->account)
+      named = &person;
+  }
+  if (named) return named->name + " · " + named->account;
+  return "Kelpa · " + (options.phone.empty() ? std::string("default") : options.phone);
+}
+
 bool displayAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -272,7 +338,7 @@ int runInteractiveClient(const InteractiveOptions& options) {
   if (options.window) {
     // The phone's points at twice their size, or smaller when that would not fit the display.
     const double scale = ui::SdlWindowHost::fittingScale(app->window()->bounds().size, kPictureScale);
-    auto opened = ui::SdlWindowHost::open(app->window(), "Kelpa", scale);
+    auto opened = ui::SdlWindowHost::open(app->window(), windowTitle(options, UserSession::currentUserId()), scale);
     if (!opened.ok()) {
       say("cannot open a window: " + opened.status().message());
       if (!options.scriptPath.empty()) return 2;
@@ -280,9 +346,23 @@ int runInteractiveClient(const InteractiveOptions& options) {
     } else {
       host = std::move(opened).value();
       host->onActiveChanged = onActive;
+      say("The window is titled \"" + host->title() + "\".");
       // Links the client opens outside itself go to the desktop's browser.
       device::Application::shared().setURLOpener(&ui::SdlWindowHost::openOnDesktop);
     }
+  }
+  // The title follows whoever signs in or out, once the session has changed.
+  auto titleWatch = std::make_shared<int>(0);
+  if (host) {
+    auto retitle = [&host, &options, weak = std::weak_ptr<int>(titleWatch)](const rt::Notification&) {
+      rt::mainQueue()->async([&host, &options, weak] {
+        if (!weak.lock() || !host) return;
+        host->setTitle(windowTitle(options, UserSession::currentUserId()));
+        say("The window is titled \"" + host->title() + "\".");
+      });
+    };
+    for (const char* name : {SVNotifacationCerter::kUserLogin, SVNotifacationCerter::kUserLogout})
+      rt::NotificationCenter::defaultCenter().addObserver(titleWatch.get(), name, nullptr, retitle);
   }
 
   // A window's own event loop hears the interruptions (SDL turns them into quitting).
@@ -326,6 +406,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
         /*prompt=*/isatty(STDIN_FILENO) != 0, afterEach);
   }
   finish();
+  rt::NotificationCenter::defaultCenter().removeObserver(titleWatch.get());
+  titleWatch.reset();
   host.reset();
   // Nothing of the engine outlives the client.
   ui::WpeEngine::shared()->stop();

@@ -19,6 +19,7 @@
 #include "location/screens/messages/SVWaringListCell.h"
 #include "location/SVPlace.h"
 #include "platform/location/Coordinate.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -139,7 +140,20 @@ std::shared_ptr<PositionSharing> PositionSharing::watchSignIns() {
       watcher.get(), SVNotifacationCerter::kUserLogin, nullptr,
       rt::weakCallback(watcher, [share](PositionSharing&, const rt::Notification&) { share(); }));
   if (UserSession::current()) share();
+  watcher->sayMoves();
   return watcher;
+}
+
+void PositionSharing::sayMoves() {
+  const auto now = SVUserInfoSingenton::shareUserInfo()->userLocation();
+  if (now && now != said_) {
+    said_ = now;
+    say("position: " + where(now->latitude, now->longitude));
+  }
+  std::weak_ptr<PositionSharing> weak = shared_from_this();
+  rt::performAfterDelay(weak, std::chrono::milliseconds(200), [weak] {
+    if (auto watcher = weak.lock()) watcher->sayMoves();
+  });
 }
 
 PositionSharing::~PositionSharing() { rt::NotificationCenter::defaultCenter().removeObserver(this); }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,18 @@ int walkTrack(const std::vector<geo::ScriptedFix>& track);
 // A phone that walks a track shares its position: each user who signs in on
 // it (and the one signed in already) without location settings of their own
 // gets them with safe-range messages on and invisibility off, saved as the
-// settings screen saves them. Watches while the object lives.
-class PositionSharing {
+// settings screen saves them, and says each position it moves to. Watches
+// while the object lives.
+class PositionSharing : public std::enable_shared_from_this<PositionSharing> {
  public:
   static std::shared_ptr<PositionSharing> watchSignIns();
   ~PositionSharing();
+
+ private:
+  // Says each new position the phone has ("position: LAT,LON"), so whoever
+  // watches its terminal sees the walk.
+  void sayMoves();
+  std::optional<geo::Coordinate> said_;
 };
 int watchChild(std::int32_t childId, const std::string& screensDir);
 

@@ -67,9 +67,11 @@ int checkScript(const std::string& program, const std::string& script, const fs:
   const fs::path temporary = out / "tmp";
   fs::create_directories(screens);
   fs::create_directories(temporary);
-  // The run's pictures land in OUT_DIR/screens, its work folder in OUT_DIR/tmp.
+  // The run's pictures land in OUT_DIR/screens, its work folder in OUT_DIR/tmp,
+  // the stand-in it shares with phones run beside it under OUT_DIR/data.
   fs::current_path(out);
   setenv("TMPDIR", temporary.c_str(), 1);
+  setenv("KELPA_DATA_HOME", (out / "data").c_str(), 1);
   std::vector<std::string> arguments = {"--script", script};
   if (window) arguments.push_back("--window");
   auto child = run::ChildProcess::start(program, arguments);

@@ -1,14 +1,13 @@
 // kelpa_run: the run command's program.
 //
-//   kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh]
-//             [--config hosts.json] [--work-dir DIR]
-//             [--rewrite ATTACKS [--rewrite-seed N]] [--track FILE | --no-track]
+//   kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh] ...
 //       the client as a person uses it (InteractiveClient): in a desktop
 //       window when there is a display, otherwise (or with --script or
 //       --repl) driven from the terminal; the back-end stand-in with the demo
-//       school runs in a process of its own (StandIn) unless --config names
-//       other hosts. The phone is kept between runs (PhoneHome); a script
-//       runs on a new phone each time.
+//       school runs in a process of its own (StandIn), shared by the phones
+//       run at the same time (SharedStandIn), unless --config names other
+//       hosts. The phone is kept between runs (PhoneHome); a script runs on a
+//       new phone each time. Options: help.txt (--help).
 //   kelpa_run --help
 //   kelpa_run --demo [--config hosts.json] [--work-dir DIR]
 //       the two-client demo (DemoConductor).
@@ -49,6 +48,7 @@
 #include <sstream>
 #include <string>
 
+#include "RunHelp.h"
 #include "platform/runtime/dispatch/Shutdown.h"
 #include "tools/run/DemoAlbum.h"
 #include "tools/run/DemoPhotoAlbums.h"
@@ -82,46 +82,14 @@ const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "h
                                              "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
                                              "track", "watch-child", "mic"};
 
-constexpr const char* kUsage =
-    "usage: kelpa_run [--window] [--script FILE | --repl] [--account NAME] [--fresh] [--mic FILE]...\n"
-    "                 [--config hosts.json] [--work-dir DIR] [--rewrite ATTACKS [--rewrite-seed N]]\n"
-    "                 [--track FILE | --no-track]\n"
-    "       kelpa_run --demo [--config hosts.json] [--work-dir DIR]\n"
-    "       kelpa_run --help\n";
-
-constexpr const char* kHelp =
-    "\n"
-    "Runs the client against a back-end stand-in with a demo school (its accounts and\n"
-    "password are printed), in a desktop window when there is a display, otherwise\n"
-    "driven from the terminal.\n"
-    "\n"
-    "  --window            a desktop window, also for a script\n"
-    "  --repl              commands typed in the terminal (\"help\" lists them)\n"
-    "  --script FILE       commands from a file, on a new phone each time\n"
-    "                      (tools/run/demo.script signs in and writes screens/*.png)\n"
-    "  --account NAME      the phone of the demo person NAME, signed in as NAME the\n"
-    "                      first time; without it the phone a person signs in on by hand\n"
-    "  --fresh             a new phone: what the phone kept is removed first\n"
-    "  --config FILE       other hosts instead of the stand-in (tools/run/RunConfig.h)\n"
-    "  --work-dir DIR      keep the run's work folder (hosts, accounts) in DIR\n"
-    "  --demo              the two-client demo; the exit code says whether all passed\n"
-    "  --rewrite ATTACKS   the stand-in rewrites its replies' JSON by a seeded plan:\n"
-    "                      all, or some of numbers,strings,paths,lists,depth,types\n"
-    "  --rewrite-seed N    the plan's seed (0 when not given); a seed replays a run\n"
-    "  --track FILE        the phone's position follows the track in FILE (lines of\n"
-    "                      seconds, latitude, longitude); in the demo school the pupil's\n"
-    "                      phone walks from home to school and out of its range\n"
-    "                      (resources/map/demo-walk.track), other phones stay at school\n"
-    "  --no-track          the phone has no position\n"
-    "  --mic FILE          the microphone's next recording is this WAV or MP3 file\n"
-    "                      (again for the one after; a script's \"mic FILE\" does the same)\n"
-    "\n"
-    "The phone keeps its data between runs, as a phone does, and its user signs in\n"
-    "by itself: $XDG_DATA_HOME/kelpa/phones/<phone> (else ~/.local/share/kelpa/...;\n"
-    "KELPA_DATA_HOME overrides), <phone> being NAME or \"default\".\n";
+// The usage: the help's lines before its first blank line.
+std::string usageLines() {
+  const std::string help = kRunHelp;
+  return help.substr(0, help.find("\n\n") + 1);
+}
 
 int usage(const std::string& why) {
-  std::cerr << "kelpa_run: " << why << "\n" << kUsage;
+  std::cerr << "kelpa_run: " << why << "\n" << usageLines();
   return 2;
 }
 
@@ -282,7 +250,8 @@ int runInteractive(std::map<std::string, std::string>& values, const std::set<st
 }
 
 // The interactive run in its work folder; the stand-in it starts is left in
-// `standIn` for the caller to stop.
+// `standIn` for the caller to stop. A script and a person take the same road:
+// the script only says where the commands come from, and runs on a new phone.
 int playInteractive(std::map<std::string, std::string>& values, const std::set<std::string>& flags,
                     const std::string& program, const std::string& workDir, std::unique_ptr<run::StandIn>& standIn,
                     std::optional<std::vector<geo::ScriptedFix>> track) {
@@ -317,7 +286,8 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     run::say("warning: the phone's photo albums: " + albums.message());
 
   run::InteractiveOptions options;
-  if (values.count("config")) {
+  const bool demoSchool = !values.count("config");
+  if (!demoSchool) {
     auto config = run::RunConfig::fromFile(values["config"]);
     if (!config.ok()) return usage(config.status().message());
     options.config = *config;
@@ -325,8 +295,7 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
   } else {
     auto rewriting = rewritingOf(values);
     if (!rewriting.ok()) return usage(rewriting.status().message());
-    const std::vector<run::DemoPerson>* people = nullptr;
-    if (!scripted && dataFolder && !*rewriting) {
+    if (dataFolder && !*rewriting) {
       // Phones run side by side share one stand-in, so that they talk.
       auto joined = run::SharedStandIn::joinOrStart(
           *dataFolder, [&] { return run::StandIn::start(program, workDir, std::nullopt); });
@@ -336,12 +305,13 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
       }
       shared = std::move(*joined);
       options.config = shared->config();
-      people = &shared->people();
+      options.people = shared->people();
       run::say(shared->started()
                    ? "Back-end stand-in started in its own process with the demo school 实验小学, class "
                      "三年级二班; phones started meanwhile in other terminals (scripts/run --account NAME) share it."
                    : "Joined the back-end stand-in that another phone's run started (the demo school 实验小学).");
     } else {
+      // A rewriting stand-in (or one without a data folder to publish it in) is this run's own.
       auto started = run::StandIn::start(program, workDir, *rewriting);
       if (!started.ok()) {
         run::say("FAILED: starting the back-end stand-in: " + started.status().message());
@@ -349,12 +319,12 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
       }
       standIn = std::move(*started);
       options.config = standIn->config();
-      people = &standIn->people();
+      options.people = standIn->people();
       run::say("Back-end stand-in started in its own process with the demo school 实验小学, class 三年级二班.");
     }
     if (*rewriting) run::say("It rewrites its replies: " + (*rewriting)->describe() + ".");
     run::say("Demo accounts (log in on the login screen):");
-    for (const auto& person : *people) {
+    for (const auto& person : options.people) {
       run::say("  " + person.account + std::string(10 - std::min<std::size_t>(person.account.size(), 9), ' ') +
                "password " + person.password + "   " + person.name + ", " + person.role);
       if (values.count("account") && person.account == values["account"]) {
@@ -366,24 +336,26 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
       return 2;
     }
   }
+  // A track given by hand is shared, so that a parent can follow it. In the
+  // demo school the pupil walks to school and out of its range, and shares
+  // it; every other phone stands at the school gate.
   options.track = std::move(track);
-  if (standIn && !options.track && !flags.count("no-track")) {
-    // In the demo school the pupil walks to school and out of its range; other phones stay at school.
+  options.sharePosition = options.track.has_value();
+  if (demoSchool && !options.track && !flags.count("no-track")) {
     const bool pupil = values.count("account") && values["account"] == "pupil";
     auto demo = run::TrackFile::readResource(pupil ? run::TrackFile::kDemoWalk : run::TrackFile::kDemoSchool);
     if (demo.ok()) options.track = std::move(*demo);
     else run::say("warning: the phone has no position: " + demo.status().message());
     options.sharePosition = pupil && options.track;
-  } else {
-    // A walk given by hand is shared, so that a parent can follow it.
-    options.sharePosition = options.track.has_value();
   }
   if (options.track) {
-    run::say("The phone's position follows a track of " + std::to_string(options.track->size()) + " fixes.");
+    run::say("The phone's position follows a track of " + std::to_string(options.track->size()) + " fixes" +
+             (options.sharePosition ? ", shared with the parents of whoever signs in." : "."));
   }
   if (!scripted && dataFolder) {
     run::say("The phone \"" + phone + "\" keeps its data in " + home + " (--fresh for a new one).");
   }
+  options.phone = phone;
   options.scriptPath = values["script"];
   if (values.count("mic")) {
     std::istringstream files(values["mic"]);
@@ -407,7 +379,7 @@ int main(int argc, char** argv) {
   umask(077);
   for (int i = 1; i < argc; ++i) {
     if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
-      std::cout << kUsage << kHelp;
+      std::cout << kRunHelp;
       return 0;
     }
   }
