@@ -124,6 +124,48 @@ TEST_F(SVLoginDataControllerTest, AnEmptyProfileReplyFailsWithItsOwnTextAndSetsN
   EXPECT_FALSE(UserSession::currentUserId().has_value());
 }
 
+backend::ImFaults spoiltLoginAnswer(backend::ReplySpoil spoil) {
+  return imFaults([spoil](auto& f) {
+    f.spoil = spoil;
+    f.spoilReplyCommand = wire::value(CommandId::LoginAck);
+  });
+}
+
+// A profile reply that trickles in a byte at a time, or one of a million
+// keys, ends the attempt with its own text once the profile's deadline or
+// size bound passes; nothing is set up.
+TEST_F(SVLoginDataControllerTest, ASlowOrHugeProfileReplyEndsTheLoginWithItsOwnText) {
+  rt::Clock::shared().setManual(true);
+  struct Case {
+    const char* name;
+    backend::HttpFault fault;
+    long code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a byte at a time", backend::HttpFault::Trickle, 44447, SVLoginDataController::kProfileTimedOutMessage},
+      {"a million keys", backend::HttpFault::WideJson, 44448, SVLoginDataController::kProfileTooLargeMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate->answers.clear();
+    server->faults().inject(c.fault, "/v2/user/get_info_base", 1, std::chrono::milliseconds(200));
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return server->faults().applied() > 0 || !delegate->answers.empty(); }));
+    // The reply is under way: the profile's deadline passes on the clock.
+    if (delegate->answers.empty()) rt::Clock::shared().advance(rt::seconds(SVLoginDataController::kProfileDeadlineSeconds));
+    ASSERT_TRUE(settle(1, *ends, 0));
+    ASSERT_EQ(delegate->answers.size(), 1u);
+    const auto& answer = delegate->answers.front();
+    EXPECT_FALSE(answer.finished);
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->code(), c.code);
+    EXPECT_EQ(answer.error->domain(), c.message);
+    EXPECT_FALSE(UserSession::currentUserId().has_value());
+    server->faults().clear();
+  }
+}
+
 TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
   struct Case {
     const char* name;
@@ -132,6 +174,12 @@ TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedO
   const Case cases[] = {
       {"closed at the login command", imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::Login); })},
       {"connection refused", imFaults([](auto& f) { f.refuseConnections = true; })},
+      // Answers that answer nothing: the attempt ends as well, never silently.
+      {"an unreadable answer", spoiltLoginAnswer(backend::ReplySpoil::kGarbage)},
+      {"an empty answer", spoiltLoginAnswer(backend::ReplySpoil::kEmptyPayload)},
+      {"an answer of another command", spoiltLoginAnswer(backend::ReplySpoil::kWrongCommand)},
+      {"an answer under another cipher", spoiltLoginAnswer(backend::ReplySpoil::kWrongCipher)},
+      {"closed in place of the answer", spoiltLoginAnswer(backend::ReplySpoil::kClosed)},
   };
   for (const auto& c : cases) {
     delegate->answers.clear();
@@ -509,6 +557,61 @@ TEST_F(SVLoginDataControllerTest, ALoginByAccountNameIsHeldToTheUserItsOpenIdSig
   EXPECT_TRUE(signInAs(kAccount).finished);
   EXPECT_TRUE(signInAs("newcomer").finished);
   EXPECT_EQ(UserSession::currentUserId(), std::to_string(newcomer.userId));
+}
+
+// On a device that has seen no sign-in, a login by account name or by mobile
+// number is held to the user the IM login knows: a profile naming anyone else
+// (a user with the same password included) fails as another user's, and
+// nothing of either user is made; the session's tokens stay the sign-in's.
+TEST_F(SVLoginDataControllerTest, AFirstLoginByNameOrNumberIsHeldToTheUserTheImLoginKnows) {
+  auto addAccount = [&](const std::string& name, const std::string& password) {
+    backend::BackendUser account;
+    account.userName = name;
+    account.password = password;
+    return server->data().addUser(account);
+  };
+  const backend::BackendUser mobile = addAccount("13800138000", kPassword);
+  const backend::BackendUser samePassword = addAccount("other", kPassword);
+  const backend::BackendUser otherPassword = addAccount("third", "another-secret");
+  const auto signInAs = [&](const std::string& account) {
+    delegate->answers.clear();
+    auto ends = login(account, kPassword);
+    EXPECT_TRUE(settle(1, *ends, 0));
+    EXPECT_EQ(delegate->answers.size(), 1u);
+    return delegate->answers.empty() ? request_test::Answer{} : delegate->answers.front();
+  };
+  struct Case {
+    const char* what;
+    std::string login;
+    std::int64_t answeredFor;
+    std::int64_t profileId;
+  };
+  const Case cases[] = {
+      {"by name, a user with the same password", kAccount, pupil.userId, samePassword.userId},
+      {"by name, a user with another password", kAccount, pupil.userId, otherPassword.userId},
+      {"by mobile number, another user", mobile.userName, mobile.userId, pupil.userId},
+  };
+  const auto home = rt::Home::shared().root();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.profileId)}}));
+    const auto before = treeOf(home);
+    const auto answer = signInAs(c.login);
+    EXPECT_FALSE(answer.finished);
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->code(), 44446);
+    EXPECT_EQ(answer.error->domain(), SVLoginDataController::kOtherUserIdMessage);
+    EXPECT_FALSE(UserSession::currentUserId().has_value());
+    EXPECT_EQ(treeOf(home), before) << "no folder, store or record of either user";
+    EXPECT_EQ(SVKPManager::sharedInstance()->openID(), server->data().user(c.answeredFor)->openId)
+        << "the session's tokens are the sign-in's";
+    ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.answeredFor)}}));
+  }
+  // Answered with their own profiles, both roads sign in.
+  EXPECT_TRUE(signInAs(mobile.userName).finished);
+  EXPECT_EQ(UserSession::currentUserId(), std::to_string(mobile.userId));
+  EXPECT_TRUE(signInAs(kAccount).finished);
+  EXPECT_EQ(UserSession::currentUserId(), std::to_string(pupil.userId));
 }
 
 }  // namespace
