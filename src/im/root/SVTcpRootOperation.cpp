@@ -245,17 +245,17 @@ void SVTcpRootOperation::serverListResponseResult(int32_t result, const std::str
                                                   const std::string& messageStorage,
                                                   const std::string& /*messageHttpStorage*/) {
   rt::mainQueue()->assertCurrent("SVTcpRootOperation::serverListResponseResult");
-  const auto storage = splitHostPort(messageStorage);
-  if (result != 0 || messageServer.empty() || !storage) {
-    serverListFailed("result " + std::to_string(result) + ", IM server \"" + messageServer + "\", storage \"" +
-                     messageStorage + "\"");
+  if (result != 0 || messageServer.empty() || messageStorage.empty()) {
+    serverListFailed(result != 0 ? "result " + std::to_string(result) : std::string("an address is missing"));
     return;
   }
   askingServerList_ = false;
   rt::cancelPreviousPerformRequests(this, "askServerList");
   auto center = SVChatMessageCenter::sharedInstance();
-  center->setHostName(storage->first);
-  center->setHostPort(storage->second);
+  if (auto address = splitHostPort(messageStorage)) {
+    center->setHostName(address->first);
+    center->setHostPort(address->second);
+  }
   center->requestQueryMessage();
   SVKPManager::sharedInstance()->connect();
 }

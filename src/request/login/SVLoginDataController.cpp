@@ -114,9 +114,8 @@ std::optional<std::uint32_t> userIdFromField(const SVField& value) {
 
 }  // namespace
 
-// The IM login's answer to the confirming login by the profile's user id,
-// handed to the controller once: its result and open id, or the error of a
-// connection that ended before it.
+// Hears the confirming login by the profile's user id and hands its outcome
+// to the controller once.
 class SVLoginDataController::ProfileUserCheck : public LoginModuleDelegate {
  public:
   // The tokens the login answered with (none when it refused the user), or
@@ -350,11 +349,10 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
 void SVLoginDataController::finishSignIn(const std::shared_ptr<SVRequestConnection>& request,
                                          const rt::Json& userInfo, const RequestResult& result,
                                          const SVModelUserInfo& reply, bool bindOpenId) {
-  const std::string profileId = idText(reply.userId);
   rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();
   setUpSignedInUser(reply, requestParams);
-  // The IM login itself answered for a user id: its open id is that user's.
-  if (bindOpenId && !openId_.empty()) OpenIdBindings::bind(openId_, std::to_string(*userIdFromField(reply.userId)));
+  // The IM login itself answered for this user id: its open id is that user's.
+  if (bindOpenId && !openId_.empty()) OpenIdBindings::bind(openId_, idText(reply.userId));
 
   // The delegate may let go of this controller while it hears the finish.
   auto keepAlive = shared_from_this();
