@@ -1,6 +1,6 @@
 #include "im/message/SVMessageModel.h"
 
-#include "foundation/helpers/WireIdentifier.h"
+#include "im/core/WireIdentifier.h"
 
 void SVMessageModel::initWithMessageType(int32_t type) {
   messageType = type;

@@ -7,8 +7,8 @@
 #include <google/protobuf/io/coded_stream.h>
 #include <google/protobuf/wire_format_lite.h>
 
-#include "foundation/helpers/WireIdentifier.h"
 #include "im/core/SVAuthenticate.h"
+#include "im/core/WireIdentifier.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/ChatMessageCoder.h"

@@ -1,4 +1,4 @@
-#include "foundation/helpers/WireIdentifier.h"
+#include "im/core/WireIdentifier.h"
 
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
