@@ -28,6 +28,7 @@ std::atomic<int> requestsInFlight{0};
 
 HttpRequest::~HttpRequest() {
   if (timeOutTimer_) timeOutTimer_->invalidate();
+  if (deadlineTimer_) deadlineTimer_->invalidate();
   if (inFlight_) --requestsInFlight;  // its end was never delivered
 }
 
@@ -115,10 +116,27 @@ void HttpRequest::start() {
   HttpEngine::shared().start(std::move(transfer.value()));
 }
 
+double HttpRequest::deadlineSeconds() const {
+  if (deadlineSeconds_ >= 0) return deadlineSeconds_;
+  return downloadDestinationPath_.empty() ? kDefaultDeadlineSeconds : kDefaultDownloadDeadlineSeconds;
+}
+
 void HttpRequest::armTimeOut() {
+  if (deadlineTimer_) deadlineTimer_->invalidate();
+  deadlineTimer_.reset();
+  if (const double deadline = deadlineSeconds(); deadline > 0) {
+    deadlineTimer_ = rt::Timer::create(rt::seconds(deadline), false, rt::mainQueue(),
+                                       rt::weakCallback(weak_from_this(), &HttpRequest::deadlinePassed));
+  }
   if (timeOutSeconds_ <= 0) return;
   timeOutTimer_ = rt::Timer::create(rt::seconds(timeOutSeconds_), false, rt::mainQueue(),
                                     rt::weakCallback(weak_from_this(), &HttpRequest::timedOut));
+}
+
+void HttpRequest::deadlinePassed() {
+  if (state_ != State::Running) return;
+  settle(httpError(HttpErrorKind::TimedOut, "The request did not complete within " +
+                                                std::to_string(deadlineSeconds()) + " seconds: " + url_));
 }
 
 void HttpRequest::timedOut() {
@@ -159,6 +177,7 @@ void HttpRequest::settle(rt::Status error) {
   state_ = State::Done;
   error_ = std::move(error);
   if (timeOutTimer_) timeOutTimer_->invalidate();
+  if (deadlineTimer_) deadlineTimer_->invalidate();
   if (auto transfer = transfer_.lock()) HttpEngine::shared().abort(std::move(transfer));
   transfer_.reset();
   rt::mainQueue()->async([self = shared_from_this()] { self->deliverEnd(); });

@@ -11,8 +11,13 @@
 // the last call the blocks are released, so a block may hold the request.
 //
 // Time-out: the request fails as TimedOut when no byte moves, either way, for
-// timeOutSeconds() (30 s unless set). The watch is a timer on rt::Clock, so
-// tests trip it by advancing the manual clock instead of waiting.
+// timeOutSeconds() (30 s unless set): the connect, the wait for the first
+// byte of the reply and every pause in it. Deadline: it also fails as
+// TimedOut when it has not ended deadlineSeconds() after it started, however
+// steadily bytes trickle in (kDefaultDeadlineSeconds, or
+// kDefaultDownloadDeadlineSeconds with a download file, unless set; 0: none).
+// Both watches are timers on rt::Clock, so tests trip them by advancing the
+// manual clock instead of waiting.
 //
 // Downloads: with a destination path the body of a 2xx reply goes to the
 // temporary file (destination + ".temp" unless set) and is moved to the
@@ -80,6 +85,10 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& postBody() const { return postBody_; }
   double timeOutSeconds() const { return timeOutSeconds_; }
   void setTimeOutSeconds(double seconds) { timeOutSeconds_ = seconds; }
+  static constexpr double kDefaultDeadlineSeconds = 300;
+  static constexpr double kDefaultDownloadDeadlineSeconds = 1800;
+  double deadlineSeconds() const;
+  void setDeadlineSeconds(double seconds) { deadlineSeconds_ = seconds; }
   // Cookies are kept and sent only for requests that opt in; they share one
   // in-memory store for the process (cleared by clearSession()).
   bool useCookiePersistence() const { return useCookiePersistence_; }
@@ -183,6 +192,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   void deliverEnd();
   void armTimeOut();
   void timedOut();
+  void deadlinePassed();
   rt::Status moveDownloadIntoPlace();
 
   // Configuration.
@@ -191,6 +201,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   HttpHeaders requestHeaders_;
   std::string postBody_;
   double timeOutSeconds_ = kDefaultTimeOutSeconds;
+  double deadlineSeconds_ = -1;  // below 0: the default for the kind of request
   bool useCookiePersistence_ = false;
   bool shouldRedirect_ = true;
   std::string downloadDestinationPath_;
@@ -215,6 +226,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   bool inFlight_ = false;  // counted in inFlightCount()
   std::weak_ptr<HttpTransfer> transfer_;
   std::shared_ptr<rt::Timer> timeOutTimer_;
+  std::shared_ptr<rt::Timer> deadlineTimer_;
   std::int64_t reportedUpload_ = -1;
   std::int64_t reportedDownload_ = -1;
   bool downloadToFile_ = false;

@@ -38,7 +38,9 @@ FailureAlert failureAlertFor(long code) {
   // The login controller's own failures come with their own texts.
   if (code == std::stol(SVLoginDataController::kUnsafeUserIdCode) ||
       code == std::stol(SVLoginDataController::kOtherUserIdCode) ||
-      code == std::stol(SVLoginDataController::kEmptyProfileCode)) {
+      code == std::stol(SVLoginDataController::kEmptyProfileCode) ||
+      code == std::stol(SVLoginDataController::kProfileTimedOutCode) ||
+      code == std::stol(SVLoginDataController::kProfileTooLargeCode)) {
     return {103, nullptr, true};
   }
   switch (code) {

@@ -32,6 +32,7 @@
 #include "foundation/model/SVModels.h"
 #include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
+#include "im/root/SVTcpRootOperation.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/core/Object.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -197,6 +198,7 @@ void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& 
 
 void SVRootViewController::removeUserData() {
   SVBackGroundTaskManger::getInstance();
+  SVTcpRootOperation::sharedRootOperation()->stop();
   SVKPManager::sharedInstance()->disconnect();
   SVUserController::SObject()->removeUserDatas();
   // The session's end lets go of the user's managers and stores.

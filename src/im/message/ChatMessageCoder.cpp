@@ -229,7 +229,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromStoredMess
   auto decoded = decode(message.bytemsgcontent(), Source::kStored);
   if (!decoded.ok()) return decoded.status();
   auto model = *decoded;
-  model->setMessageID(message.strmessageid());
+  model->takeServerMessageID(message.strmessageid());
   model->groupID = static_cast<int32_t>(message.dwgroupid());
   model->groupType = static_cast<int32_t>(message.cgrouptype());
   model->fromAppID = static_cast<int32_t>(message.dwfromappid());
@@ -257,7 +257,7 @@ rt::Result<std::shared_ptr<SVChatMessaegModel>> ChatMessageCoder::fromPushMessag
   model->toAppID = message.toAppID;
   model->messageType = message.messageType;
   model->version = message.version;
-  model->setMessageID(message.messageID);
+  model->takeServerMessageID(message.messageID);
   model->setCreateTime(message.createTime);
   return model;
 }

@@ -1,5 +1,7 @@
 #include "im/message/SVMessageModel.h"
 
+#include "im/core/WireIdentifier.h"
+
 void SVMessageModel::initWithMessageType(int32_t type) {
   messageType = type;
   version = kDefaultVersion;
@@ -7,6 +9,15 @@ void SVMessageModel::initWithMessageType(int32_t type) {
   needPushToAPNS = 0;
   invalidateTime = kDefaultInvalidateTime;
   SendToSelf = 1;
+}
+
+void SVMessageModel::takeServerMessageID(std::string_view id) {
+  messageID_ = WireIdentifier::keptId(id);
+  if (messageID_ != id) {
+    serverMessageID_ = std::string(id);
+  } else {
+    serverMessageID_.clear();
+  }
 }
 
 int32_t SVMessageModel::toUserID() const {

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "im/message/ImMessageEnvelope.h"
@@ -28,6 +29,12 @@ class SVMessageModel : public ImMessageEnvelope {
 
   const std::string& messageID() const { return messageID_; }
   void setMessageID(std::string messageID) { messageID_ = std::move(messageID); }
+  // An id as the server sent it: messageID becomes the id, or its stand-in
+  // when the id is not safe to keep (WireIdentifier).
+  void takeServerMessageID(std::string_view id);
+  // The id the server knows the message by, for answering it: messageID,
+  // unless that is a stand-in.
+  const std::string& serverMessageID() const { return serverMessageID_.empty() ? messageID_ : serverMessageID_; }
   double createTime() const { return createTime_; }
   void setCreateTime(double createTime) { createTime_ = createTime; }
 
@@ -53,5 +60,6 @@ class SVMessageModel : public ImMessageEnvelope {
 
  private:
   std::string messageID_;
+  std::string serverMessageID_;  // set only beside a stand-in
   double createTime_ = 0;
 };

@@ -7,6 +7,7 @@
 #include "foundation/session/CurrentUser.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/core/tcp/SVCoreStream.h"
+#include "im/module/SVCoreModule.h"
 #include "im/module/login/SVLoginModule.h"
 #include "im/module/push/SVNotificationModule.h"
 #include "im/root/RootSystemLine.h"
@@ -121,7 +122,37 @@ void SVTcpRootOperation::start() {
   linkMessageCenter();
   registerOnce();
 
+  rt::cancelPreviousPerformRequests(this, "askServerList");
+  serverListFailures_ = 0;
+  askingServerList_ = true;
   loginModule_->requestServersList();
+}
+
+void SVTcpRootOperation::stop() {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::stop");
+  askingServerList_ = false;
+  rt::cancelPreviousPerformRequests(this, "askServerList");
+}
+
+void SVTcpRootOperation::serverListFailed(const std::string& why) {
+  if (!askingServerList_) return;
+  const bool first = serverListFailures_++ == 0;
+  const auto delay = first ? kServerListFirstRetry : kServerListRetry;
+  rt::Log::warn("the server list did not come ({}): asking again in {} s", why,
+                std::chrono::duration_cast<std::chrono::seconds>(delay).count());
+  rt::cancelPreviousPerformRequests(this, "askServerList");
+  std::weak_ptr<SVTcpRootOperation> weak = shared_from_this();
+  rt::performAfterDelay(weak, "askServerList", delay, [weak] {
+    auto root = weak.lock();
+    if (!root || !root->askingServerList_ || !root->loginModule_) return;
+    root->loginModule_->requestServersList();
+  });
+}
+
+void SVTcpRootOperation::moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& module, const rt::Status& error) {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::moduleDidDisconnect");
+  if (!module || module != std::static_pointer_cast<SVCoreModule>(loginModule_)) return;
+  serverListFailed(error.ok() ? std::string("the connection closed") : error.toString());
 }
 
 void SVTcpRootOperation::linkStream() {
@@ -213,7 +244,13 @@ rt::Json SVTcpRootOperation::linkStatusForState(int32_t state) {
 void SVTcpRootOperation::serverListResponseResult(int32_t result, const std::string& messageServer,
                                                   const std::string& messageStorage,
                                                   const std::string& /*messageHttpStorage*/) {
-  if (result != 0 || messageServer.empty() || messageStorage.empty()) return;
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::serverListResponseResult");
+  if (result != 0 || messageServer.empty() || messageStorage.empty()) {
+    serverListFailed(result != 0 ? "result " + std::to_string(result) : std::string("an address is missing"));
+    return;
+  }
+  askingServerList_ = false;
+  rt::cancelPreviousPerformRequests(this, "askServerList");
   auto center = SVChatMessageCenter::sharedInstance();
   if (auto address = splitHostPort(messageStorage)) {
     center->setHostName(address->first);
@@ -231,7 +268,7 @@ void SVTcpRootOperation::receiveChatMessage(const std::shared_ptr<SVChatMessaegM
                                             uint32_t /*mainCommand*/) {
   if (!model || model->messageID().empty()) return;  // never stored, and nothing to acknowledge
   const bool acknowledged = model->contextType != kSystemLineContentType;
-  const std::vector<std::string> ids{model->messageID()};
+  const std::vector<std::string> ids{model->serverMessageID()};
   const int32_t command = model->groupID != 0 ? kGroupStatusCommand : kPersonalStatusCommand;
   auto store = chatStore();
   if (!store) {

@@ -2,9 +2,11 @@
 
 // SVTcpRootOperation: the glue between the IM core and the rest of the
 // application. start() (after every successful login) asks the entry host for
-// the server list through a login module of its own; the reply points the
-// chat message centre at the message-storage server, fetches the offline
-// messages and has SVKPManager connect the long-lived stream. It watches the
+// the server list through a login module of its own, and again after a
+// back-off (kServerListFirstRetry, then kServerListRetry) while no usable list
+// comes, until stop(); the reply points the chat message centre at the
+// message-storage server, fetches the offline messages and has SVKPManager
+// connect the long-lived stream. It watches the
 // stream's state ("tcpLinkStatus"), stores incoming chat messages through the
 // installed chat store and acknowledges each once the store holds it (offline
 // pages through the chat message centre's page keeper), hands friend-zone notices on,
@@ -87,6 +89,10 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   static constexpr const char* kDidEnterBackgroundNotification = "UIApplicationDidEnterBackgroundNotification";
   static constexpr const char* kStoreTroubleTitle = "消息保存失败";
   static constexpr auto kStoreRetryDelay = std::chrono::seconds(30);
+  // A server list that does not come (refused, unreadable, cut, timed out) is
+  // asked for again this long after the first failure, then after each.
+  static constexpr auto kServerListFirstRetry = std::chrono::seconds(2);
+  static constexpr auto kServerListRetry = std::chrono::seconds(20);
 
   static std::shared_ptr<SVTcpRootOperation> sharedRootOperation();
   // The higher areas' services; null uninstalls. Thread-safe.
@@ -99,7 +105,8 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   ~SVTcpRootOperation() override;
 
   void start();
-  void stop() {}
+  // The session ends (a logout): no more asking for the server list. Main queue.
+  void stop();
   // The unread total for the tab: summed on a global queue, "FILE_MESSAGE"
   // posted from the main queue.
   void setUnReadCount();
@@ -116,6 +123,7 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   int32_t applicationIconBadgeNumber() const { return iconBadgeNumber_.load(); }
 
   // LoginModuleDelegate
+  void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& module, const rt::Status& error) override;
   void serverListResponseResult(int32_t result, const std::string& messageServer, const std::string& messageStorage,
                                 const std::string& messageHttpStorage) override;
   // SVNotificationModuleDelegate
@@ -155,12 +163,16 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   void storeWrote(bool page);        // main thread
   void retryRefusedMessages();       // main thread
   void updateSentMessage(const Model& model, bool success);
+  // Main thread: asks again after the back-off, while the list is wanted.
+  void serverListFailed(const std::string& why);
 
   std::shared_ptr<SVLoginModule> loginModule_;                // main thread
   std::shared_ptr<SVNotificationModule> notificationModule_;  // main thread
   std::atomic<int32_t> iconBadgeNumber_{0};
   std::atomic<bool> storeRefusing_{false};
   bool retryArmed_ = false;  // main thread
+  bool askingServerList_ = false;  // main thread: start() until a usable list or stop()
+  int serverListFailures_ = 0;     // main thread, since start()
   std::mutex mutex_;  // guards the fields below
   bool registered_ = false;
   std::weak_ptr<SVCoreStream> observedStream_;

@@ -13,11 +13,13 @@
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/file/SVFileTransfer.h"
 #include "im/module/push/SVNotificationModule.h"
+#include "im/module/reconnect/ReconnectModuleDelegate.h"
 #include "im/module/reconnect/SVReconnectModule.h"
 #include "im/module/user/SVUserModule.h"
 #include "im/session/LinkStatus.h"
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/UserDefaults.h"
@@ -43,6 +45,28 @@ constexpr std::array<std::string_view, 12> kFirstGenerationMachines = {
 
 }  // namespace
 
+// Before each reconnect attempt: the stream presents the session's credentials
+// of the moment, so a login made while the stream was retrying is the one the
+// next attempt checks in with. Never vetoes an attempt.
+class SVKPManager::StreamCredentials : public ReconnectModuleDelegate {
+ public:
+  explicit StreamCredentials(std::weak_ptr<SVKPManager> manager) : manager_(std::move(manager)) {}
+  bool respondsToShouldAttemptAutoReconnect() const override { return true; }
+  void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& /*module*/, const rt::Status& /*error*/) override {}
+  bool svReconnectShouldAttemptAutoReconnect(const std::shared_ptr<SVReconnectModule>& /*sender*/,
+                                             uint32_t /*reachabilityFlags*/) override {
+    if (auto manager = manager_.lock()) {
+      auto credentials = manager->sessionAuthenticate();
+      credentials->setEncryptType(0);
+      manager->coreStream_->setAuthenticate(std::move(credentials));
+    }
+    return true;
+  }
+
+ private:
+  std::weak_ptr<SVKPManager> manager_;
+};
+
 // Creation and reset.
 
 std::shared_ptr<SVKPManager> SVKPManager::sharedInstance() {
@@ -67,6 +91,8 @@ void SVKPManager::init() {
   coreStream_ = SVCoreStream::create();
   coreStream_->setKeepAliveInterval(kKeepAliveInterval);
   reconnectModule_ = SVReconnectModule::create();
+  streamCredentials_ = std::make_shared<StreamCredentials>(weak_from_this());
+  reconnectModule_->addDelegate(std::weak_ptr<ReconnectModuleDelegate>(streamCredentials_), rt::globalQueue());
   notificationModule_ = SVNotificationModule::create();
   userModule_ = SVUserModule::create();
   userModule_->setSessionAccess(SessionManagerAccess::shared());

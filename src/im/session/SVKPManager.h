@@ -28,8 +28,11 @@
 // their stamp). Every getter and setter is safe from any thread: the fields
 // kept in memory sit behind one mutex (session id and device flag are atomic),
 // the defaults store is thread-safe. Failures are values: connect operations
-// answer false and log "Socket connect error:%@"; a failed session check, a
-// failed query or a refused status change only change what is posted or kept.
+// answer false and log "Socket connect error:%@"; a failed query or a refused
+// status change only change what is posted or kept. A refused or garbled
+// session check of the stream is a failed attempt: the reconnect module tries
+// again, each attempt with the session's credentials of the moment, until the
+// stream is back or told to disconnect (a logout).
 
 #include <atomic>
 #include <cstdint>
@@ -218,8 +221,11 @@ class SVKPManager : public SocketDelegate,
     fields_.*field = std::move(value);
   }
 
+  class StreamCredentials;
+
   // Set once by init(), then only read.
   std::shared_ptr<SVCoreStream> coreStream_;
+  std::shared_ptr<StreamCredentials> streamCredentials_;
   std::shared_ptr<SVReconnectModule> reconnectModule_;
   std::shared_ptr<SVNotificationModule> notificationModule_;
   std::shared_ptr<SVUserModule> userModule_;

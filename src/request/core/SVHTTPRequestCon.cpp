@@ -46,6 +46,7 @@ bool SVHTTPRequestCon::send(bool post, const rt::Json& params, const AnswerClass
   const bool made = post ? connection->initWithRequestType(type, params, anClass, completed, failed)
                          : connection->initWithRequestGetType(type, params, anClass, completed, failed);
   if (!made) return false;
+  prepareConnection(*connection);
 
   if (post && params.is_object()) {
     auto picture = params.find(kPictureParam);

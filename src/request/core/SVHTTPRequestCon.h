@@ -69,6 +69,11 @@ class SVHTTPRequestCon : public SVRequestController {
   const SVRequestHandleClass& ObjHaClass() const { return ObjHaClass_; }
   void setObjHaClass(SVRequestHandleClass handle) { ObjHaClass_ = std::move(handle); }
 
+ protected:
+  // Each connection of this controller, made and not yet started: where a
+  // controller bounds its replies tighter than the request layer does.
+  virtual void prepareConnection(SVRequestConnection& /*connection*/) {}
+
  private:
   bool send(bool post, const rt::Json& params, const AnswerClass& anClass, std::int32_t type,
             const rt::Json& userInfo);

@@ -27,3 +27,8 @@ void OpenIdBindings::bind(const std::string& openId, const std::string& userId) 
   defaults.setObject(kDefaultsKey, kept);
   (void)defaults.synchronize();
 }
+
+bool OpenIdBindings::isBound(const std::string& openId) {
+  const rt::Json bindings = rt::UserDefaults::standard().dictionaryForKey(kDefaultsKey);
+  return bindings.is_object() && bindings.contains(openId);
+}

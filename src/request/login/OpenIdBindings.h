@@ -5,9 +5,9 @@
 // The IM login answers an open id and no user id: a login by user id is
 // answered for that user by the IM login itself (the automatic login at each
 // launch goes so), while a login by account name learns its user from the
-// profile alone. Such a profile is held to what the bindings know: the user
-// its open id signed in as, and no user who signed in under another open id.
-// An open id and a user both unknown here leave nothing to hold it to.
+// profile. Such a profile is held to what the bindings know: the user its
+// open id signed in as, and no user who signed in under another open id; an
+// open id unknown here is confirmed by the login controller with the IM login.
 //
 // Static operations over the user defaults; thread-safe as they are.
 
@@ -20,6 +20,8 @@ class OpenIdBindings {
   // False when the open id signed in as another user, or the user under
   // another open id.
   static bool admits(const std::string& openId, const std::string& userId);
+  // Whether the open id signed in as a user here.
+  static bool isBound(const std::string& openId);
   // Binds the open id to the user, dropping any other binding of either.
   static void bind(const std::string& openId, const std::string& userId);
 };

@@ -11,10 +11,12 @@
 #include "foundation/session/UserSession.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
+#include "im/core/ImSessionAccess.h"
 #include "im/module/login/SVLoginModule.h"
 #include "im/session/SessionManagerAccess.h"
 #include "im/root/SVTcpRootOperation.h"
 #include "im/session/SVKPManager.h"
+#include "platform/net/http/HttpError.h"
 #include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -112,6 +114,40 @@ std::optional<std::uint32_t> userIdFromField(const SVField& value) {
 
 }  // namespace
 
+// Hears the confirming login by the profile's user id and hands its outcome
+// to the controller once.
+class SVLoginDataController::ProfileUserCheck : public LoginModuleDelegate {
+ public:
+  // The tokens the login answered with (none when it refused the user), or
+  // the error of a connection that ended before any answer.
+  using Answer = rt::Result<std::optional<ImLoginTokens>>;
+  using Done = std::function<void(const Answer& answer)>;
+  explicit ProfileUserCheck(Done done) : done_(std::move(done)) {}
+  void loginResponse(std::int32_t result, const std::string& accessToken, long tokenLifeCycle,
+                     const std::string& refreshToken, const std::string& openID) override {
+    if (result != 0) return finish(std::optional<ImLoginTokens>());
+    ImLoginTokens tokens;
+    tokens.accessToken = accessToken;
+    tokens.tokenLifeCycle = static_cast<std::int32_t>(tokenLifeCycle);
+    tokens.refreshToken = refreshToken;
+    tokens.openID = openID;
+    tokens.tokenType = SVKPManager::sharedInstance()->tokenType();
+    finish(std::optional<ImLoginTokens>(std::move(tokens)));
+  }
+  void moduleDidDisconnect(const std::shared_ptr<SVCoreModule>& /*module*/, const rt::Status& error) override {
+    finish(error.ok() ? rt::Status::Error(kDisconnectMessage, kDisconnectCode, "") : error);
+  }
+
+ private:
+  void finish(const Answer& answer) {
+    if (!done_) return;
+    auto done = std::move(done_);
+    done_ = nullptr;
+    done(answer);
+  }
+  Done done_;
+};
+
 void SVLoginDataController::setShellHooks(ShellHooks hooks) {
   auto& s = settings();
   std::lock_guard lock(s.mutex);
@@ -146,7 +182,9 @@ void SVLoginDataController::doRequestLogin(const std::string& userId, const std:
   rt::mainQueue()->assertCurrent("SVLoginDataController::doRequestLogin");
   failure_ = false;
   answered_ = false;
+  imSignedIn_ = false;
   openId_.clear();
+  dropProfileUserCheck();
   userId_ = userId;
   password_ = password;
   // The module of an earlier attempt no longer speaks for this controller.
@@ -197,6 +235,7 @@ void SVLoginDataController::loginResponse(std::int32_t result, const std::string
     return;
   }
   openId_ = openID;
+  imSignedIn_ = true;
   mergeLowerVersionChatData();
   SVTcpRootOperation::sharedRootOperation()->start();
   doRequestUserInfo(userId_, nullptr);
@@ -259,11 +298,30 @@ void SVLoginDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
   }
 }
 
+void SVLoginDataController::prepareConnection(SVRequestConnection& connection) {
+  if (connection.type() != kRequestUserInfo) return;
+  connection.setDeadlineSeconds(kProfileDeadlineSeconds);
+  connection.setMaxResponseDataBytes(kMaxProfileBytes);
+}
+
 void SVLoginDataController::failedRequestDatas(const std::shared_ptr<SVRequestConnection>& request,
                                                const rt::Json& userInfo, const std::optional<rt::Status>& error) {
   if (request && request->type() == kRequestSchool) schoolPending_ = false;
+  const bool profile = request && request->type() == kRequestUserInfo;
   // A request that ended without an error had an empty reply.
-  if (!error && request && request->type() == kRequestUserInfo) return reportEmptyProfile(request, userInfo);
+  if (!error && profile) return reportEmptyProfile(request, userInfo);
+  if (error && profile) {
+    const auto kind = net::httpErrorKind(*error);
+    if (kind == net::HttpErrorKind::TimedOut || kind == net::HttpErrorKind::TooLarge) {
+      rt::Log::warn("login: the profile request failed: {}", error->toString());
+      failure_ = true;
+      const bool late = kind == net::HttpErrorKind::TimedOut;
+      return SVHTTPRequestCon::failedRequestDatas(
+          request, userInfo,
+          SVNetWorkError::networkErrorWithMessage(late ? kProfileTimedOutMessage : kProfileTooLargeMessage,
+                                                  late ? kProfileTimedOutCode : kProfileTooLargeCode));
+    }
+  }
   SVHTTPRequestCon::failedRequestDatas(request, userInfo, error);
 }
 
@@ -289,16 +347,32 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
     return;
   }
   const std::string profileId = std::to_string(*number);
-  if (!signedIn && !openId_.empty() && !OpenIdBindings::admits(openId_, profileId)) {
+  // Held to the IM login of this attempt (a profile asked for without one
+  // has nothing to be held to but the form of its id).
+  const bool byName = imSignedIn_ && !signedIn;
+  if (byName && !OpenIdBindings::admits(openId_, profileId)) {
     rt::Log::error("login: the profile is user {}, not the user this open id signed in as", *number);
     failure_ = true;
     reportFailure(SVNetWorkError::networkErrorWithMessage(kOtherUserIdMessage, kOtherUserIdCode));
     return;
   }
+  if (byName && !OpenIdBindings::isBound(openId_)) {
+    // Signed in by account name (or mobile number) with an open id this
+    // device has not seen: the IM login, asked for the profile's user id,
+    // tells whether that user is the one who signed in.
+    confirmProfileUser(*number, request, userInfo, result);
+    return;
+  }
+  finishSignIn(request, userInfo, result, *reply, signedIn.has_value());
+}
+
+void SVLoginDataController::finishSignIn(const std::shared_ptr<SVRequestConnection>& request,
+                                         const rt::Json& userInfo, const RequestResult& result,
+                                         const SVModelUserInfo& reply, bool bindOpenId) {
   rt::Json requestParams = userInfo.is_object() ? userInfo : rt::Json::object();
-  setUpSignedInUser(*reply, requestParams);
-  // The IM login itself answered for a user id: its open id is that user's.
-  if (signedIn && !openId_.empty()) OpenIdBindings::bind(openId_, profileId);
+  setUpSignedInUser(reply, requestParams);
+  // The IM login itself answered for this user id: its open id is that user's.
+  if (bindOpenId && !openId_.empty()) OpenIdBindings::bind(openId_, idText(reply.userId));
 
   // The delegate may let go of this controller while it hears the finish.
   auto keepAlive = shared_from_this();
@@ -306,6 +380,51 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
   rt::NotificationCenter::defaultCenter().postNotificationName(kRequestSchoolNotification);
   SVTcpRootOperation::sharedRootOperation()->setUnReadCount();
   raiseUserRelation();
+}
+
+void SVLoginDataController::confirmProfileUser(std::uint32_t userId,
+                                               const std::shared_ptr<SVRequestConnection>& request,
+                                               const rt::Json& userInfo, const RequestResult& result) {
+  dropProfileUserCheck();
+  std::weak_ptr<SVLoginDataController> weak = std::static_pointer_cast<SVLoginDataController>(shared_from_this());
+  profileUserCheck_ = std::make_shared<ProfileUserCheck>(
+      [weak, userId, request, userInfo, result](const ProfileUserCheck::Answer& answer) {
+        auto self = weak.lock();
+        if (!self) return;
+        self->dropProfileUserCheck();
+        if (!answer.ok()) {
+          // Neither yes nor no: the attempt fails as a lost login connection does.
+          rt::Log::error("login: the profile's user {} could not be confirmed: {}", userId,
+                         answer.status().toString());
+          self->failure_ = true;
+          self->reportFailure(answer.status());
+          return;
+        }
+        if (!*answer || (*answer)->openID != self->openId_) {
+          rt::Log::error("login: the profile is user {}, whom the IM login does not know by this open id", userId);
+          self->failure_ = true;
+          self->reportFailure(SVNetWorkError::networkErrorWithMessage(kOtherUserIdMessage, kOtherUserIdCode));
+          return;
+        }
+        // The same user: the session goes on with the newest tokens, which a
+        // server that issues one set per user holds valid.
+        SessionManagerAccess::shared()->keepLoginTokens(**answer);
+        auto reply = result.objectAs<SVModelUserInfo>();
+        if (!reply) return self->reportEmptyProfile(request, userInfo);
+        self->finishSignIn(request, userInfo, result, *reply, true);
+      });
+  // A module of its own, with no session: whatever this login answers, the
+  // session's tokens stay those of the sign-in.
+  profileUserModule_ = SVLoginModule::create(loginHostName(), loginHostPort());
+  profileUserModule_->addDelegate(std::weak_ptr<SVCoreModuleDelegate>(profileUserCheck_), rt::mainQueue());
+  const auto credentials = SessionManagerAccess::shared()->credentials();
+  profileUserModule_->loginRequest(std::to_string(userId), password_, credentials.clientID, credentials.clientKey);
+}
+
+void SVLoginDataController::dropProfileUserCheck() {
+  if (profileUserModule_) profileUserModule_->removeDelegate(profileUserCheck_.get());
+  profileUserModule_.reset();
+  profileUserCheck_.reset();
 }
 
 void SVLoginDataController::setUpSignedInUser(const SVModelUserInfo& reply, rt::Json& requestParams) {

@@ -23,9 +23,13 @@
 // one; otherwise the login fails (kUnsafeUserId..., kOtherUserId...) before
 // anything of the user is written. The IM login answers an open id and no
 // user id: a login by user id binds its open id to that user
-// (OpenIdBindings), and a login by account name must name the user its open
-// id is bound to and no user bound to another open id (kOtherUserId...). An
-// open id and a user both unbound leave the form of the id to check only.
+// (OpenIdBindings), and a login by account name (or mobile number) must name
+// the user its open id is bound to and no user bound to another open id
+// (kOtherUserId...). An open id this device has not seen is confirmed with
+// the IM login itself: a login by the profile's user id and the typed
+// password, on a module without the session (its tokens are never kept),
+// must answer the same open id; a refusal or another open id fails the login
+// as another user's, a lost connection as that loss.
 //
 // Failures are values reaching the delegate's failedRequestDatas, exactly one
 // outcome per attempt: a refused IM login as the failure table's error
@@ -90,6 +94,15 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // binding): nothing is set up.
   static constexpr const char* kOtherUserIdMessage = "服务器返回的用户与登录的账号不符,无法登录";
   static constexpr const char* kOtherUserIdCode = "44446";
+  // The profile request's bounds: a profile is a few hundred bytes. A reply
+  // that has not come whole within the deadline, or passes the size, fails
+  // the login with its own error; nothing is set up.
+  static constexpr double kProfileDeadlineSeconds = 20;
+  static constexpr std::int64_t kMaxProfileBytes = 256 * 1024;
+  static constexpr const char* kProfileTimedOutMessage = "服务器响应超时,请稍后再试";
+  static constexpr const char* kProfileTimedOutCode = "44447";
+  static constexpr const char* kProfileTooLargeMessage = "服务器返回的用户资料过大,无法登录";
+  static constexpr const char* kProfileTooLargeCode = "44448";
 
   static constexpr const char* kRequestSchoolNotification = "REQUEST_SCHOOL";
   static constexpr const char* kUserRelationEvent = "USER_RELATION";
@@ -139,6 +152,10 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
                           const std::optional<rt::Status>& error) override;
 
   const std::string& userId() const { return userId_; }
+ protected:
+  void prepareConnection(SVRequestConnection& connection) override;
+
+ public:
   const std::string& password() const { return password_; }
   // Set when the IM login refused the account.
   bool failure() const { return failure_; }
@@ -156,6 +173,14 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // Record, folders, databases, stores, profile row and request parameters
   // (to which "token_uid" is added).
   void setUpSignedInUser(const SVModelUserInfo& reply, rt::Json& requestParams);
+  // The profile is the signed-in user's: set up, bind the open id when asked, report.
+  void finishSignIn(const std::shared_ptr<SVRequestConnection>& request, const rt::Json& userInfo,
+                    const RequestResult& result, const SVModelUserInfo& reply, bool bindOpenId);
+  // A login by user id with the typed password, on a module without a
+  // session; its open id must be this sign-in's.
+  void confirmProfileUser(std::uint32_t userId, const std::shared_ptr<SVRequestConnection>& request,
+                          const rt::Json& userInfo, const RequestResult& result);
+  void dropProfileUserCheck();
   void raiseUserRelation();
 
   std::string userId_;
@@ -165,8 +190,13 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   // The current attempt has its IM outcome (an answer or a reported loss):
   // later ends of the module's connection are no outcome of it.
   bool answered_ = false;
-  // The open id the IM login of the current attempt answered.
+  // The open id the IM login of the current attempt answered, and whether it
+  // answered with success.
   std::string openId_;
+  bool imSignedIn_ = false;
   std::shared_ptr<SVLoginModule> loginModule_;
+  class ProfileUserCheck;
+  std::shared_ptr<ProfileUserCheck> profileUserCheck_;
+  std::shared_ptr<SVLoginModule> profileUserModule_;
   std::mutex mergeMutex_;  // held around the chat-store migration
 };

@@ -126,6 +126,8 @@ TEST_F(SVUserLoginViewControllerTest, EveryFailureCodeHasItsAlert) {
       {44444, "温馨提示", "服务器异常，请重新发送", 103, {"确定"}},
       {44445, "温馨提示", "server text", 103, {"确定"}},  // the login controller's own texts
       {44446, "温馨提示", "server text", 103, {"确定"}},
+      {44447, "温馨提示", "server text", 103, {"确定"}},
+      {44448, "温馨提示", "server text", 103, {"确定"}},
       {44449, "温馨提示", "server text", 103, {"确定"}},
       {std::nullopt, "提示", mismatch, 100, {"取消", "确定"}},
   };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 #include <mutex>
 
 #include "foundation/model/ModelObject.h"
@@ -11,7 +12,9 @@
 #include "im/core/tcp/SVCoreStream.h"
 #include "im/message/ChatMessageCoder.h"
 #include "im/module/push/SVNotificationModule.h"
+#include "im/message/SVTranspondMessage.h"
 #include "platform/net/reachability/Reachability.h"
+#include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/events/NotificationCenter.h"
@@ -44,6 +47,7 @@ class FakeChatStore : public RootChatStore {
       std::lock_guard lock(mutex);
       batches.push_back((group ? "class:" : "person:") + std::to_string(messages.size()) + ":" +
                         std::to_string(count));
+      paged.insert(paged.end(), messages.begin(), messages.end());
       kept = keep;
     }
     if (stored) stored(kept);
@@ -62,6 +66,7 @@ class FakeChatStore : public RootChatStore {
   std::mutex mutex;
   bool keep = true;
   std::vector<Model> inserted;
+  std::vector<Model> paged;  // the messages of every offline page
   std::vector<std::string> batches;
   std::vector<SendResult> results;
   int sums = 0;
@@ -464,6 +469,58 @@ TEST_F(RootAcknowledgeTest, AnOfflinePageIsAcknowledgedOnlyOnceTheStoreKeepsIt) 
   EXPECT_EQ(store_->batches, (std::vector<std::string>{"person:3:3", "person:3:3", "person:0:0", "class:0:0"}));
 }
 
+// Ids from the server that are not safe to keep (not UTF-8, cut, with a
+// control character, too long): the message is kept under a stand-in made
+// from the id's bytes, and the server is answered with the id it sent, so it
+// stops offering the message. Offline pages and pushes alike.
+TEST_F(RootAcknowledgeTest, UnsafeServerIdsAreKeptUnderAStandInAndAcknowledgedAsSent) {
+  const std::string unsafe[] = {
+      "m-\xff\xfe", "m-\xe4\xb8", std::string("m-\x01-x"), "m-\xc2\x85", "m-\x7f", std::string(129, 'm'),
+  };
+  const std::string safe = "m-\xe5\xae\x89-1";  // "m-安-1"
+  auto& directory = backend_->directory();
+  for (const auto& id : {safe, unsafe[0], unsafe[1], unsafe[2], unsafe[3], unsafe[4], unsafe[5]}) {
+    backend::ImStoredMessage stored;
+    stored.messageID = id;
+    stored.senderUserId = 99;
+    stored.acceptors = {kUserID};
+    stored.messageType = 1001;
+    stored.content = *ChatMessageCoder::encode(*text(1, kUserID, "offline"));
+    directory.saveMessage(stored);
+  }
+  SVKPManager::sharedInstance()->setServerListHost("127.0.0.1", 1);
+  root_->start();
+  center_->requestQueryMessage();
+  ASSERT_TRUE(pumpUntil("page:5007:0:0"));
+  for (const auto& m : directory.messages()) EXPECT_TRUE(m.read) << "acknowledged by the id it came with";
+
+  // A push of each.
+  for (const auto& id : unsafe) {
+    SVTranspondMessage push;
+    push.messageType = 1001;
+    push.acceptors = {kUserID};
+    push.fromUserID = 99;
+    push.messageContent = *ChatMessageCoder::encode(*text(2, kUserID, "pushed"));
+    push.messageID = id;
+    auto model = ChatMessageCoder::fromPushMessage(push);
+    ASSERT_TRUE(model.ok());
+    root_->receiveChatMessage(*model, 2002);
+    ASSERT_TRUE(changes_->waitFor("5002 0 " + id));
+  }
+
+  std::lock_guard lock(store_->mutex);
+  std::vector<std::string> kept;
+  for (const auto& model : store_->paged) kept.push_back(model->messageID());
+  for (const auto& model : store_->inserted) kept.push_back(model->messageID());
+  ASSERT_EQ(kept.size(), 13u);
+  EXPECT_EQ(kept.front(), safe);
+  for (size_t i = 0; i < std::size(unsafe); ++i) {
+    const std::string standIn = "unsafe-" + rt::md5Hex(unsafe[i]);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), standIn), 2) << "offline and pushed under one stand-in: " << i;
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), unsafe[i]), 0) << i;
+  }
+}
+
 // The whole road over loopback: start() asks the stand-in for the server
 // list, fetches the offline messages and connects the stream; the stand-in
 // then pushes a relation notice and a location push. Each is acknowledged by
@@ -493,6 +550,50 @@ class RootPushedNoticeTest : public RootAcknowledgeTest {
     return false;
   }
 };
+
+// A server list that does not come, whatever stands in its place (an
+// unreadable, empty, other-command or other-cipher answer to its session
+// check or to the request, or a close), is asked for again after a back-off,
+// and the stream comes online once it does.
+TEST_F(RootPushedNoticeTest, AnyBadServerListAnswerIsAskedForAgainUntilTheStreamIsOnline) {
+  using backend::ReplySpoil;
+  using wire::CommandId;
+  const std::tuple<const char*, CommandId, ReplySpoil> cases[] = {
+      {"session check unreadable", CommandId::SessionCheckAck, ReplySpoil::kGarbage},
+      {"session check empty", CommandId::SessionCheckAck, ReplySpoil::kEmptyPayload},
+      {"session check other command", CommandId::SessionCheckAck, ReplySpoil::kWrongCommand},
+      {"session check other cipher", CommandId::SessionCheckAck, ReplySpoil::kWrongCipher},
+      {"session check closed", CommandId::SessionCheckAck, ReplySpoil::kClosed},
+      {"list unreadable", CommandId::ServerListAck, ReplySpoil::kGarbage},
+      {"list empty", CommandId::ServerListAck, ReplySpoil::kEmptyPayload},
+      {"list other command", CommandId::ServerListAck, ReplySpoil::kWrongCommand},
+      {"list other cipher", CommandId::ServerListAck, ReplySpoil::kWrongCipher},
+      {"list closed", CommandId::ServerListAck, ReplySpoil::kClosed},
+  };
+  auto manager = SVKPManager::sharedInstance();
+  auto ready = [&] { return manager->coreStream()->state() == SVSocket::kStateReady; };
+  for (const auto& [name, reply, spoil] : cases) {
+    auto& entry = backend_->serverListServer();
+    entry.setFaults(imFaults([reply = reply, spoil = spoil](auto& f) {
+      f.spoil = spoil;
+      f.spoilReplyCommand = wire::value(reply);
+    }));
+    const size_t asked = entry.receivedCount(CommandId::ServerList);
+    root_->start();
+    // Seconds on the manual clock until the stream is up: the second request
+    // goes 2 s after the first fails.
+    bool online = false;
+    for (int second = 0; second < 30 && !online; ++second) {
+      online = rt::RunLoop::main().runUntil(ready, std::chrono::milliseconds(100));
+      if (!online) rt::Clock::shared().advance(std::chrono::seconds(1));
+    }
+    ASSERT_TRUE(online) << name;
+    EXPECT_GE(entry.receivedCount(CommandId::ServerList) + (reply == CommandId::SessionCheckAck ? 1 : 0), asked + 2)
+        << name;
+    manager->disconnect();
+    ASSERT_TRUE(pumpUntil([&] { return manager->coreStream()->isDisconnected(); })) << name;
+  }
+}
 
 TEST_F(RootPushedNoticeTest, PushedRelationAndLocationNoticesAreAcknowledgedByTheirIds) {
   Postings notices({SVNotificationModule::kUserNotification, SVNotificationModule::kLocationNotification});

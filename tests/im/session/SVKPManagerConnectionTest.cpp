@@ -186,28 +186,59 @@ TEST_F(SVKPManagerConnectionTest, AConnectWithoutAServerAddressFailsAtOnce) {
   EXPECT_EQ(manager_->coreStream()->state(), SVSocket::kStateDisconnected);
 }
 
-// A refused session check: nothing of the sequence after authentication
-// follows, and no attempt is made again until the next connect.
-TEST_F(SVKPManagerConnectionTest, ARefusedSessionCheckEndsWithoutStatusQueryTokenOrRetry) {
+// A refused session check is a failed attempt like a cut: the reconnect
+// module tries again at its pace (2 s, then every 20 s, not 2 s after each
+// refusal), each attempt with the session's credentials of that moment, and
+// nothing of the sequence after authentication happens until one passes.
+TEST_F(SVKPManagerConnectionTest, ARefusedSessionCheckIsTriedAgainWithTheCredentialsOfTheMoment) {
   manager_->setAccessToken("forged");
   ASSERT_TRUE(manager_->connect());
   ASSERT_TRUE(streamLog_->log.waitFor("noauth:1"));
   ASSERT_TRUE(streamLog_->log.waitForPrefix("end:"));
-  ASSERT_TRUE(pumpUntil([&] { return manager_->coreStream()->state() == SVSocket::kStateDisconnected; }));
+  advance(2);
+  ASSERT_TRUE(streamLog_->log.waitForTimes("noauth:1", 2));
+  ASSERT_TRUE(pumpUntil([&] { return streamLog_->log.count("end:SVSocketErrorDomain:4") == 2; }));
+  advance(2);
+  advance(2);
   rt::RunLoop::main().drain();
-  for (int i = 0; i < 4; ++i) advance(20);
-  rt::RunLoop::main().drain();
-
-  EXPECT_EQ(imCommands(), std::vector<uint32_t>{4000});
-  EXPECT_EQ(backend_->imServer().acceptedCount(), 1u) << "no reconnect";
+  EXPECT_EQ(backend_->imServer().acceptedCount(), 2u) << "the next attempt waits for the timer's 20 s";
   EXPECT_EQ(queries(), 0u);
-  EXPECT_EQ(links_.events(), std::vector<std::string>{kConnecting});
   EXPECT_EQ(manager_->session(), 0);
 
-  // The next connect, with a good token, goes the whole way.
+  // A login meanwhile: the next attempt presents the new token and goes the whole way.
   manager_->setAccessToken(token_.accessToken);
-  ASSERT_TRUE(manager_->connect());
+  advance(16);
   ASSERT_TRUE(online(1));
+  EXPECT_EQ(backend_->imServer().acceptedCount(), 3u);
+}
+
+// Whatever the first answer to the stream's session check (one that does not
+// read, is empty, carries another command or cipher, or a close in its
+// place), the stream ends as after a cut and the next attempt goes online.
+TEST_F(SVKPManagerConnectionTest, AnyBadSessionCheckAnswerEndsInARetryThatGoesOnline) {
+  const std::pair<const char*, backend::ReplySpoil> cases[] = {
+      {"a payload that does not read", backend::ReplySpoil::kGarbage},
+      {"an empty payload", backend::ReplySpoil::kEmptyPayload},
+      {"another command", backend::ReplySpoil::kWrongCommand},
+      {"another cipher", backend::ReplySpoil::kWrongCipher},
+      {"closed", backend::ReplySpoil::kClosed},
+  };
+  size_t round = 0;
+  for (const auto& [name, spoil] : cases) {
+    ++round;
+    backend_->imServer().setFaults(imFaults([spoil = spoil](auto& f) {
+      f.spoil = spoil;
+      f.spoilReplyCommand = wire::value(CommandId::SessionCheckAck);
+    }));
+    ASSERT_TRUE(manager_->connect()) << name;
+    ASSERT_TRUE(pumpUntil([&] { return streamLog_->log.countPrefix("end:") == 2 * round - 1; })) << name;
+    EXPECT_EQ(manager_->coreStream()->state(), SVSocket::kStateDisconnected) << name;
+    advance(2);
+    ASSERT_TRUE(online(round)) << name;
+    EXPECT_EQ(backend_->imServer().acceptedCount(), 2 * round) << name;
+    manager_->disconnect();
+    ASSERT_TRUE(pumpUntil([&] { return streamLog_->log.countPrefix("end:") == 2 * round; })) << name;
+  }
 }
 
 // The status reply decides the final link state.

@@ -58,9 +58,11 @@ TEST_F(LoginRoadTest, ALoginGoesTheWholeRoadAndLogoutUndoesIt) {
   ASSERT_TRUE(online());
   ASSERT_TRUE(settle(1, *ends, 0));
 
-  // The token request: one login command on the entry host's login service,
-  // answered with tokens that the HTTP API accepts as well.
-  EXPECT_EQ(im->loginServer().receivedCount(CommandId::Login), 1u);
+  // The token request on the entry host's login service and, the open id
+  // being new to this device, the login by the profile's user id that
+  // confirms it; the session keeps the newest tokens, which the HTTP API
+  // accepts as well.
+  EXPECT_EQ(im->loginServer().receivedCount(CommandId::Login), 2u);
   auto manager = SVKPManager::sharedInstance();
   const auto account = server->data().user(pupil.userId);
   ASSERT_TRUE(account.has_value());

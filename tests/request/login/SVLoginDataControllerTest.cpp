@@ -124,6 +124,48 @@ TEST_F(SVLoginDataControllerTest, AnEmptyProfileReplyFailsWithItsOwnTextAndSetsN
   EXPECT_FALSE(UserSession::currentUserId().has_value());
 }
 
+backend::ImFaults spoiltLoginAnswer(backend::ReplySpoil spoil) {
+  return imFaults([spoil](auto& f) {
+    f.spoil = spoil;
+    f.spoilReplyCommand = wire::value(CommandId::LoginAck);
+  });
+}
+
+// A profile reply that trickles in a byte at a time, or one of a million
+// keys, ends the attempt with its own text once the profile's deadline or
+// size bound passes; nothing is set up.
+TEST_F(SVLoginDataControllerTest, ASlowOrHugeProfileReplyEndsTheLoginWithItsOwnText) {
+  rt::Clock::shared().setManual(true);
+  struct Case {
+    const char* name;
+    backend::HttpFault fault;
+    long code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"a byte at a time", backend::HttpFault::Trickle, 44447, SVLoginDataController::kProfileTimedOutMessage},
+      {"a million keys", backend::HttpFault::WideJson, 44448, SVLoginDataController::kProfileTooLargeMessage},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    delegate->answers.clear();
+    server->faults().inject(c.fault, "/v2/user/get_info_base", 1, std::chrono::milliseconds(200));
+    auto ends = login(kAccount, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return server->faults().applied() > 0 || !delegate->answers.empty(); }));
+    // The reply is under way: the profile's deadline passes on the clock.
+    if (delegate->answers.empty()) rt::Clock::shared().advance(rt::seconds(SVLoginDataController::kProfileDeadlineSeconds));
+    ASSERT_TRUE(settle(1, *ends, 0));
+    ASSERT_EQ(delegate->answers.size(), 1u);
+    const auto& answer = delegate->answers.front();
+    EXPECT_FALSE(answer.finished);
+    ASSERT_TRUE(answer.error.has_value());
+    EXPECT_EQ(answer.error->code(), c.code);
+    EXPECT_EQ(answer.error->domain(), c.message);
+    EXPECT_FALSE(UserSession::currentUserId().has_value());
+    server->faults().clear();
+  }
+}
+
 TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedOnceAsItsError) {
   struct Case {
     const char* name;
@@ -132,6 +174,12 @@ TEST_F(SVLoginDataControllerTest, ALostLoginConnectionBeforeTheAnswerIsReportedO
   const Case cases[] = {
       {"closed at the login command", imFaults([](auto& f) { f.cutAtCommand = wire::value(CommandId::Login); })},
       {"connection refused", imFaults([](auto& f) { f.refuseConnections = true; })},
+      // Answers that answer nothing: the attempt ends as well, never silently.
+      {"an unreadable answer", spoiltLoginAnswer(backend::ReplySpoil::kGarbage)},
+      {"an empty answer", spoiltLoginAnswer(backend::ReplySpoil::kEmptyPayload)},
+      {"an answer of another command", spoiltLoginAnswer(backend::ReplySpoil::kWrongCommand)},
+      {"an answer under another cipher", spoiltLoginAnswer(backend::ReplySpoil::kWrongCipher)},
+      {"closed in place of the answer", spoiltLoginAnswer(backend::ReplySpoil::kClosed)},
   };
   for (const auto& c : cases) {
     delegate->answers.clear();
@@ -452,20 +500,25 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsThe
 
 namespace {
 
-// The IM login answers an open id and no user id: a login by account name is
-// held to the user its open id signed in as here by user id, and kept off a
-// user who signed in here under another open id. A profile naming another
-// user fails the login as another user's, and nothing of that user is made.
-TEST_F(SVLoginDataControllerTest, ALoginByAccountNameIsHeldToTheUserItsOpenIdSignedInAs) {
-  auto addAccount = [&](const std::string& name) {
+// The IM login answers an open id and no user id: a login by account name or
+// mobile number is held to the user the IM login knows. On a device that has
+// seen no sign-in the IM login itself is asked (a user with the same password
+// included); later, to the user its open id signed in as here by user id, and
+// off a user who signed in here under another open id. A profile naming
+// another user fails the login as another user's, nothing of that user is
+// made, and the session's tokens stay the sign-in's.
+TEST_F(SVLoginDataControllerTest, ALoginByNameOrNumberIsHeldToTheUserTheImLoginKnows) {
+  auto addAccount = [&](const std::string& name, const std::string& password = kPassword) {
     backend::BackendUser account;
     account.userName = name;  // empty: it signs in by its user id
-    account.password = kPassword;
+    account.password = password;
     return server->data().addUser(account);
   };
-  const backend::BackendUser known = addAccount("");  // has signed in on this device
-  const backend::BackendUser stranger = addAccount("");  // never has
+  const backend::BackendUser known = addAccount("");  // signs in on this device by user id
+  const backend::BackendUser stranger = addAccount("");  // never does
   const backend::BackendUser newcomer = addAccount("newcomer");
+  const backend::BackendUser mobile = addAccount("13800138000");
+  const backend::BackendUser otherPassword = addAccount("third", "another-secret");
   const auto signInAs = [&](const std::string& account) {
     delegate->answers.clear();
     const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
@@ -475,23 +528,14 @@ TEST_F(SVLoginDataControllerTest, ALoginByAccountNameIsHeldToTheUserItsOpenIdSig
     EXPECT_EQ(delegate->answers.size(), 1u);
     return delegate->answers.empty() ? request_test::Answer{} : delegate->answers.front();
   };
-  // Both sign in here by user id once, as the automatic login does.
-  ASSERT_TRUE(signInAs(std::to_string(known.userId)).finished);
-  ASSERT_TRUE(signInAs(std::to_string(pupil.userId)).finished);
-
   struct Case {
     const char* what;
     std::string login;
     std::int64_t answeredFor;
     std::int64_t profileId;
   };
-  const Case cases[] = {
-      {"the account's profile names a user new to this device", kAccount, pupil.userId, stranger.userId},
-      {"the account's profile names a user of this device", kAccount, pupil.userId, known.userId},
-      {"a new account's profile names a user of this device", "newcomer", newcomer.userId, known.userId},
-  };
   const auto home = rt::Home::shared().root();
-  for (const auto& c : cases) {
+  const auto expectRefused = [&](const Case& c, std::optional<std::string> sessionUser) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.profileId)}}));
     const auto before = treeOf(home);
@@ -500,10 +544,32 @@ TEST_F(SVLoginDataControllerTest, ALoginByAccountNameIsHeldToTheUserItsOpenIdSig
     ASSERT_TRUE(answer.error.has_value());
     EXPECT_EQ(answer.error->code(), 44446);
     EXPECT_EQ(answer.error->domain(), SVLoginDataController::kOtherUserIdMessage);
-    EXPECT_EQ(UserSession::currentUserId(), std::to_string(pupil.userId)) << "the session of the last sign-in stays";
+    EXPECT_EQ(UserSession::currentUserId(), sessionUser) << "the session of the last sign-in stays";
     EXPECT_EQ(treeOf(home), before) << "no folder, store or record of the other user";
+    EXPECT_EQ(SVKPManager::sharedInstance()->openID(), server->data().user(c.answeredFor)->openId)
+        << "the session's tokens are the sign-in's";
     ASSERT_TRUE(server->data().updateProfile(c.answeredFor, {{"userId", std::to_string(c.answeredFor)}}));
-  }
+  };
+
+  // A device that has seen no sign-in.
+  const Case firstSignIns[] = {
+      {"by name, a user with the same password", kAccount, pupil.userId, stranger.userId},
+      {"by name, a user with another password", kAccount, pupil.userId, otherPassword.userId},
+      {"by mobile number, another user", mobile.userName, mobile.userId, pupil.userId},
+  };
+  for (const auto& c : firstSignIns) expectRefused(c, std::nullopt);
+  EXPECT_TRUE(signInAs(mobile.userName).finished) << "answered with its own profile";
+  EXPECT_EQ(UserSession::currentUserId(), std::to_string(mobile.userId));
+
+  // Both sign in here by user id once, as the automatic login does.
+  ASSERT_TRUE(signInAs(std::to_string(known.userId)).finished);
+  ASSERT_TRUE(signInAs(std::to_string(pupil.userId)).finished);
+  const Case laterSignIns[] = {
+      {"the account's profile names a user new to this device", kAccount, pupil.userId, stranger.userId},
+      {"the account's profile names a user of this device", kAccount, pupil.userId, known.userId},
+      {"a new account's profile names a user of this device", "newcomer", newcomer.userId, known.userId},
+  };
+  for (const auto& c : laterSignIns) expectRefused(c, std::to_string(pupil.userId));
   EXPECT_FALSE(std::filesystem::exists(SVSQLiteCreate::databasePathForUser(std::to_string(stranger.userId))));
   // Answered with their own profiles, both sign in.
   EXPECT_TRUE(signInAs(kAccount).finished);

@@ -8,6 +8,10 @@
 //   EmptyBody        a 200 reply without a body;
 //   DeepJson         a 200 JSON reply in the envelope whose "data" object holds,
 //                    under "nested", arrays nested 200,000 deep (400 KB);
+//   WideJson         a 200 JSON reply in the envelope whose "data" object holds
+//                    a million keys (about 12 MB);
+//   Trickle          the reply served as usual, its body one byte per delay
+//                    (real time), without a length, until the client goes;
 //   Delay            the request is held for the delay (real time), then served
 //                    as usual; clear() and the server's stop release it at once;
 //   ResetConnection  the connection is closed without any reply.
@@ -30,12 +34,23 @@ namespace backend {
 
 class ReplyRewriter;
 
-enum class HttpFault { Status500, MalformedJson, MissingEnvelope, EmptyBody, DeepJson, Delay, ResetConnection };
+enum class HttpFault {
+  Status500,
+  MalformedJson,
+  MissingEnvelope,
+  EmptyBody,
+  DeepJson,
+  WideJson,
+  Delay,
+  Trickle,
+  ResetConnection
+};
 
 class HttpFaults {
  public:
   static constexpr int kUntilCleared = -1;
   static constexpr std::size_t kDeepJsonLevels = 200000;
+  static constexpr std::size_t kWideJsonKeys = 1000000;
 
   struct Rule {
     HttpFault fault;

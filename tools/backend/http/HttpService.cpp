@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/log/Log.h"
@@ -132,7 +133,16 @@ HttpReply faultReply(HttpFault fault) {
                                   std::string(levels, ']') + "}}",
                               "application/json; charset=utf-8");
     }
+    case HttpFault::WideJson: {
+      std::string body = R"({"ret":0,"errcode":0,"msg":"","data":{)";
+      for (std::size_t key = 0; key < HttpFaults::kWideJsonKeys; ++key) {
+        if (key != 0) body += ',';
+        body += "\"k" + std::to_string(key) + "\":0";
+      }
+      return HttpReply::bytes(body + "}}", "application/json; charset=utf-8");
+    }
     case HttpFault::Delay:
+    case HttpFault::Trickle:
     case HttpFault::ResetConnection:
       break;
   }
@@ -242,14 +252,17 @@ void HttpService::dispatch(const httplib::Request& request, httplib::Response& r
   log_->record(call);
 
   HttpReply reply;
+  std::chrono::milliseconds trickle{0};
   if (auto fault = faults_->take(call.path)) {
     if (fault->fault == HttpFault::ResetConnection) {
       dropConnection(request.local_port, request.remote_port);
       return;
     }
-    if (fault->fault == HttpFault::Delay) {
-      faults_->hold(*fault);
+    if (fault->fault == HttpFault::Delay || fault->fault == HttpFault::Trickle) {
+      if (fault->fault == HttpFault::Delay) faults_->hold(*fault);
+      trickle = fault->fault == HttpFault::Trickle ? fault->delay : trickle;
       reply = serve(call, ranges);
+      reply.chunked = reply.chunked || trickle.count() > 0;
     } else {
       reply = faultReply(fault->fault);
     }
@@ -264,14 +277,15 @@ void HttpService::dispatch(const httplib::Request& request, httplib::Response& r
     return;
   }
   response.set_chunked_content_provider(
-      reply.contentType, [body = std::make_shared<std::string>(std::move(reply.body))](std::size_t offset,
-                                                                                     httplib::DataSink& sink) {
-        constexpr std::size_t kChunk = 64 * 1024;
+      reply.contentType, [body = std::make_shared<std::string>(std::move(reply.body)), trickle](
+                             std::size_t offset, httplib::DataSink& sink) {
+        const std::size_t chunk = trickle.count() > 0 ? 1 : 64 * 1024;
         if (offset >= body->size()) {
           sink.done();
           return true;
         }
-        return sink.write(body->data() + offset, std::min(kChunk, body->size() - offset));
+        if (trickle.count() > 0 && offset > 0) std::this_thread::sleep_for(trickle);
+        return sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
       });
 }
 

@@ -74,6 +74,7 @@ void ImFrameServer::setFaults(ImFaults faults) {
   {
     std::lock_guard lock(mutex_);
     faults_ = faults;
+    spoilt_ = 0;
   }
   loopback_.setCutAfterBytes(faults.cutAfterBytes);
   loopback_.setRefuseConnections(faults.refuseConnections);
@@ -233,9 +234,18 @@ void ImFrameServer::send(const LoopbackServer::Connection& connection, uint16_t 
     }
     payload = std::move(*encoded);
   }
-  auto packet = SVCorePacket::packetWithType(command);
+  const ReplySpoil spoil = takeSpoil(command);
+  if (spoil == ReplySpoil::kClosed) {
+    connection->close();
+    return;
+  }
+  if (spoil == ReplySpoil::kGarbage) payload = std::string("\xff\xff\xff\xff\x0f", 5);
+  if (spoil == ReplySpoil::kEmptyPayload) payload.clear();
+  auto packet = SVCorePacket::packetWithType(spoil == ReplySpoil::kWrongCommand ? command + 1 : command);
   packet->setSessionID(sessionID);
   std::string frame = SVCoreParser::frameWithPayload(*packet, payload);
+  // The head stays as enciphered; read under the other key it is noise.
+  if (spoil == ReplySpoil::kWrongCipher) frame[4] = static_cast<char>(frame[4] ^ 0x01);
   const ImFaults faults = this->faults();
   if (faults.corruptChecksumOf == command) {
     // The last header byte is the checksum's low byte; a flipped bit of the
@@ -249,6 +259,14 @@ void ImFrameServer::send(const LoopbackServer::Connection& connection, uint16_t 
     return;
   }
   connection->write(std::move(frame));
+}
+
+ReplySpoil ImFrameServer::takeSpoil(uint32_t command) {
+  std::lock_guard lock(mutex_);
+  if (faults_.spoil == ReplySpoil::kNone || faults_.spoilReplyCommand != command || spoilt_ >= faults_.spoilTimes)
+    return ReplySpoil::kNone;
+  ++spoilt_;
+  return faults_.spoil;
 }
 
 }  // namespace backend

@@ -13,7 +13,10 @@
 // Fault switches (setFaults): refuse connections, cut every connection after N
 // bytes written, close a connection when a chosen command arrives, delay the
 // frames of a chosen reply command on rt::Clock, corrupt the checksum of a
-// chosen reply command, stop answering keep-alives.
+// chosen reply command, spoil the first replies of a chosen command (a
+// payload that is no message, an empty payload, another command number,
+// another cipher, or the connection closed in its place), stop answering
+// keep-alives.
 //
 // Owned by ImBackend or a test. Thread-safe; handlers run on the server's I/O
 // thread. A frame the server cannot read closes that connection.
@@ -46,6 +49,9 @@ namespace backend {
 // count messages waiting.
 enum class OfflineStall { kNone, kSamePage, kEmptyPages };
 
+// How a spoilt reply goes out.
+enum class ReplySpoil { kNone, kGarbage, kEmptyPayload, kWrongCommand, kWrongCipher, kClosed };
+
 struct ImFaults {
   bool refuseConnections = false;
   OfflineStall offlineStall = OfflineStall::kNone;
@@ -55,6 +61,9 @@ struct ImFaults {
   rt::Clock::Duration replyDelay{};
   std::optional<uint32_t> corruptChecksumOf;  // an outgoing command id
   bool stopKeepAliveReplies = false;
+  ReplySpoil spoil = ReplySpoil::kNone;
+  std::optional<uint32_t> spoilReplyCommand;  // an outgoing command id
+  size_t spoilTimes = 1;                      // replies spoilt, from setFaults on
 };
 
 // What a connection has established with the service.
@@ -171,13 +180,16 @@ class ImFrameServer {
   void handleSessionCheck(ImRequest& request);
   void send(const LoopbackServer::Connection& connection, uint16_t sessionID, uint32_t command,
             const google::protobuf::Message* message);
+  // How the reply goes out under the spoil switch (counting it when spoilt).
+  ReplySpoil takeSpoil(uint32_t command);
 
   ImDirectory& directory_;
   const bool requiresSession_;
-  mutable std::mutex mutex_;  // guards handlers_, faults_, received_ and its counts, sessions_, nextSession_
+  mutable std::mutex mutex_;  // guards handlers_, faults_, spoilt_, received_ and its counts, sessions_, nextSession_
   mutable std::condition_variable receivedChanged_;
   std::map<uint32_t, Handler> handlers_;
   ImFaults faults_;
+  size_t spoilt_ = 0;
   std::vector<ImReceivedFrame> received_;
   size_t keptFrameLimit_ = kMaxKeptFrames;
   uint64_t receivedTotal_ = 0;

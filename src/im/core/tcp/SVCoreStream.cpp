@@ -83,11 +83,6 @@ void SVCoreStream::svParserDidParseData(const std::shared_ptr<SVCoreParser>& par
   if (isCurrentParser(parser)) startRead(readTimeout_);
 }
 
-void SVCoreStream::refuseAuthentication(int32_t result, bool announce) {
-  notifyDelegates([](SocketDelegate& d, const auto& socket) { d.svSocketWasToldToDisconnect(socket); });
-  SVSocket::refuseAuthentication(result, announce);
-}
-
 void SVCoreStream::connectionDidEnd(const rt::Status& error) {
   SVSocket::connectionDidEnd(error);
   if (keepAliveTimer_) keepAliveTimer_->invalidate();

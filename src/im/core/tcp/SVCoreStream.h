@@ -39,9 +39,6 @@ class SVCoreStream : public SVSocket {
   using SVSocket::svParser;
   void svParserDidParseData(const std::shared_ptr<SVCoreParser>& parser) override;
   void connectionDidEnd(const rt::Status& error) override;
-  // A refused session check ends the stream as a told disconnect, so that its
-  // reconnect module stops instead of retrying the refused credentials.
-  void refuseAuthentication(int32_t result, bool announce) override;
 
  private:
   void setupKeepAliveTimer();

@@ -14,7 +14,8 @@ class LoginModuleDelegate : public SVCoreModuleDelegate {
   // Every token reply (1001) that decodes, as it came.
   virtual void loginResponse(int32_t /*result*/, const std::string& /*accessToken*/, long /*tokenLifeCycle*/,
                              const std::string& /*refreshToken*/, const std::string& /*openID*/) {}
-  // A server list (9001) with result 0: the three deciphered texts, whole.
+  // A server list (9001): with result 0 the three deciphered texts, whole;
+  // with another result three empty texts.
   virtual void serverListResponseResult(int32_t /*result*/, const std::string& /*messageServer*/,
                                         const std::string& /*messageStorage*/,
                                         const std::string& /*messageHttpStorage*/) {}

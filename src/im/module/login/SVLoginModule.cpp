@@ -104,48 +104,69 @@ void SVLoginModule::svSocketDidAuthenticate(const Socket& socket, const Packet& 
 void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
   moduleQueue()->assertCurrent("SVLoginModule::svSocketDidReceivePacket");
   socket->disconnect();
+  const uint32_t asked = willSendPacket_ ? willSendPacket_->mainType() : 0;
   willSendPacket_.reset();
-  switch (static_cast<CommandId>(packet->mainType())) {
-    case CommandId::LoginAck:
-      handleLoginAck(packet);
-      break;
-    case CommandId::RefreshTokenAck:
-      if (auto ack = packet->dataModelAs<wire::refreshTokenAck>()) {
-        notifyListeners<LoginModuleDelegate>(
-            [result = ack->dwresult()](LoginModuleDelegate& d) { d.responseContractToken(result); });
-      }
-      break;
-    case CommandId::ServerListAck:
-      handleServerList(packet);
-      break;
-    default:
-      rt::Log::info("SVLoginModule: dropped a packet of command {}", packet->mainType());
-      break;
-  }
-}
-
-void SVLoginModule::handleLoginAck(const Packet& packet) {
-  if (auto ack = packet->dataModelAs<wire::loginAck>()) {
-    ImLoginTokens tokens;  // a refused login clears them
-    if (ack->dwresult() == 0) {
-      tokens.accessToken = ack->straccesstoken();
-      tokens.tokenLifeCycle = static_cast<int32_t>(ack->dwexpiresin());
-      tokens.refreshToken = ack->strrefreshtoken();
-      tokens.openID = ack->stropenid();
-      tokens.tokenType = ack->strtokentype();
+  // The one reply read is the answer to what was asked, or the exchange failed.
+  bool answered = false;
+  if (asked == 0 || packet->mainType() == asked + 1) {
+    switch (static_cast<CommandId>(packet->mainType())) {
+      case CommandId::LoginAck:
+        answered = handleLoginAck(packet);
+        break;
+      case CommandId::RefreshTokenAck:
+        if (auto ack = packet->dataModelAs<wire::refreshTokenAck>()) {
+          answered = true;
+          notifyListeners<LoginModuleDelegate>(
+              [result = ack->dwresult()](LoginModuleDelegate& d) { d.responseContractToken(result); });
+        }
+        break;
+      case CommandId::ServerListAck:
+        answered = handleServerList(packet);
+        break;
+      default:
+        break;
     }
-    if (auto access = sessionAccess()) access->keepLoginTokens(tokens);
-    notifyListeners<LoginModuleDelegate>([ack](LoginModuleDelegate& d) {
-      d.loginResponse(ack->dwresult(), ack->straccesstoken(), static_cast<long>(ack->dwexpiresin()),
-                      ack->strrefreshtoken(), ack->stropenid());
-    });
   }
-  serversListOnQueue();
+  if (answered) return;
+  rt::Log::warn("SVLoginModule: command {} is no answer to {}", packet->mainType(), asked);
+  const rt::Status error = badAnswerError(packet->mainType());
+  auto m = self();
+  notifyListeners<SVCoreModuleDelegate>([m, error](SVCoreModuleDelegate& d) { d.moduleDidDisconnect(m, error); });
 }
 
-void SVLoginModule::handleServerList(const Packet& packet) {
+rt::Status SVLoginModule::badAnswerError(uint32_t command) {
+  return rt::Status::Error(std::string(kErrorDomain), kErrorBadAnswer,
+                           "The server's answer (command " + std::to_string(command) + ") could not be read");
+}
+
+bool SVLoginModule::handleLoginAck(const Packet& packet) {
+  auto ack = packet->dataModelAs<wire::loginAck>();
+  if (!ack) return false;
+  ImLoginTokens tokens;  // a refused login clears them
+  if (ack->dwresult() == 0) {
+    tokens.accessToken = ack->straccesstoken();
+    tokens.tokenLifeCycle = static_cast<int32_t>(ack->dwexpiresin());
+    tokens.refreshToken = ack->strrefreshtoken();
+    tokens.openID = ack->stropenid();
+    tokens.tokenType = ack->strtokentype();
+  }
+  if (auto access = sessionAccess()) access->keepLoginTokens(tokens);
+  notifyListeners<LoginModuleDelegate>([ack](LoginModuleDelegate& d) {
+    d.loginResponse(ack->dwresult(), ack->straccesstoken(), static_cast<long>(ack->dwexpiresin()),
+                    ack->strrefreshtoken(), ack->stropenid());
+  });
+  serversListOnQueue();
+  return true;
+}
+
+bool SVLoginModule::handleServerList(const Packet& packet) {
   auto ack = packet->dataModelAs<wire::getServerListAck>();
-  if (!ack || ack->dwresult() != 0) return;
+  if (!ack) return false;
+  if (ack->dwresult() != 0) {
+    notifyListeners<LoginModuleDelegate>(
+        [result = ack->dwresult()](LoginModuleDelegate& d) { d.serverListResponseResult(result, "", "", ""); });
+    return true;
+  }
   const std::string imServer = decipher(ack->bytestcpconserver());
   const std::string storage = decipher(ack->bytesmessagestoretcpserver());
   const std::string http = decipher(ack->bytesmessagestorehttpserver());
@@ -157,4 +178,5 @@ void SVLoginModule::handleServerList(const Packet& packet) {
   notifyListeners<LoginModuleDelegate>([imServer, storage, http](LoginModuleDelegate& d) {
     d.serverListResponseResult(0, imServer, storage, http);
   });
+  return true;
 }

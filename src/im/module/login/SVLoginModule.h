@@ -12,8 +12,10 @@
 // message-storage server.
 //
 // Shared (create()); kept by its creator, normally its listener. Module queue
-// rules of SVCoreModule. Failures reach the listeners: a refused login as its
-// result, a connection that fails or ends as moduleDidDisconnect.
+// rules of SVCoreModule. Failures reach the listeners: a refused login or
+// server list as its result, a connection that fails or ends, and a reply
+// that is no answer to what was asked (kErrorBadAnswer), as
+// moduleDidDisconnect.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +26,10 @@
 class SVLoginModule : public SVCoreModule {
  public:
   static constexpr double kReadTimeout = 15;
+  // A reply that is no answer to what was asked (another command, a payload
+  // that does not read as the answer), in kErrorDomain.
+  static constexpr long kErrorBadAnswer = 3001;
+  static rt::Status badAnswerError(uint32_t command);
 
   static std::shared_ptr<SVLoginModule> create(std::string hostName, uint32_t hostPort);
   std::string moduleName() const override { return "SVLoginModule"; }
@@ -43,6 +49,7 @@ class SVLoginModule : public SVCoreModule {
   // Module queue.
   void sendWithoutAuthentication(std::shared_ptr<SVCorePacket> packet);
   void serversListOnQueue();
-  void handleLoginAck(const Packet& packet);
-  void handleServerList(const Packet& packet);
+  // False when the payload is no answer of that kind.
+  bool handleLoginAck(const Packet& packet);
+  bool handleServerList(const Packet& packet);
 };

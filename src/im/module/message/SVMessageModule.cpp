@@ -8,6 +8,7 @@
 #include <google/protobuf/wire_format_lite.h>
 
 #include "im/core/SVAuthenticate.h"
+#include "im/core/WireIdentifier.h"
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/message/ChatMessageCoder.h"
@@ -443,9 +444,11 @@ void SVMessageModule::svSocketDidRefuseFrame(const Socket& /*socket*/, const Ref
 void SVMessageModule::dispatchSaveMessageResponse(const Packet& packet) {
   auto ack = packet->dataModelAs<wire::saveMessageAck>();
   if (!ack) return;
-  if (messageStorage_) messageStorage_->sendSuccessedUpdataMessageID(ack->strmessageid(), ack->ddwid64());
-  notifyListeners<MessageModuleDelegate>([ack](MessageModuleDelegate& d) {
-    d.responeSaveMessage(static_cast<int32_t>(ack->dwresult()), ack->ddwid64(), ack->strmessageid(),
+  // The id the server gave the sent message is what its row keeps.
+  const std::string messageID = ack->strmessageid().empty() ? std::string() : WireIdentifier::keptId(ack->strmessageid());
+  if (messageStorage_) messageStorage_->sendSuccessedUpdataMessageID(messageID, ack->ddwid64());
+  notifyListeners<MessageModuleDelegate>([ack, messageID](MessageModuleDelegate& d) {
+    d.responeSaveMessage(static_cast<int32_t>(ack->dwresult()), ack->ddwid64(), messageID,
                          static_cast<int32_t>(ack->dwcreatetime()));
   });
 }

@@ -80,9 +80,23 @@ void SVReconnectModule::stopOnQueue() {
 
 // Stream events.
 
-void SVReconnectModule::svSocketSocketDidConnect(const Socket& /*socket*/, const std::string& /*hostName*/) {
+void SVReconnectModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
   moduleQueue()->assertCurrent("SVReconnectModule::svSocketSocketDidConnect");
   setShouldReconnect(true);
+  // A stream that still has its session check to pass is not back yet: a
+  // refused or garbled check ends it like a cut, and the attempts go on at
+  // their pace instead of starting over 2 seconds after each.
+  if (socket && socket->isNeedAuthenticate()) return;
+  linkIsBack();
+}
+
+void SVReconnectModule::svSocketDidAuthenticate(const Socket& /*socket*/, const Packet& /*packet*/) {
+  moduleQueue()->assertCurrent("SVReconnectModule::svSocketDidAuthenticate");
+  setShouldReconnect(true);
+  linkIsBack();
+}
+
+void SVReconnectModule::linkIsBack() {
   setMultipleReachabilityChanges(false);
   setManuallyStarted(false);
   ++reconnectTicket_;

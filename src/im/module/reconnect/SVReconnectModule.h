@@ -8,10 +8,11 @@
 // (they tell only whether something changed: an unreachable network does not
 // suppress an attempt; without reachability monitoring no attempt is made),
 // asks the listeners that answer svReconnectShouldAttemptAutoReconnect, and
-// reconnects the stream with a 10-second connect time-out. A told disconnect
-// or stop() stops the attempts; the next connect of the stream arms the
-// module again. A failed attempt is another disconnect, and the timer tries
-// again.
+// reconnects the stream with a 10-second connect time-out. A stream that must
+// pass the session check is back only once it has: a refused, garbled or cut
+// check is a failed attempt like any other. A told disconnect or stop() stops
+// the attempts; the next connect of the stream arms the module again. A
+// failed attempt is another disconnect, and the timer tries again.
 //
 // Shared (create()); kept by the session manager. Module queue rules of
 // SVCoreModule: stream events, timer fires and reachability changes all run
@@ -76,6 +77,7 @@ class SVReconnectModule : public SVCoreModule {
 
   // Stream events, on the module queue.
   void svSocketSocketDidConnect(const Socket& socket, const std::string& hostName) override;
+  void svSocketDidAuthenticate(const Socket& socket, const Packet& packet) override;
   void svSocketWasToldToDisconnect(const Socket& socket) override;
   void svSocketDidDisconnect(const Socket& socket, const rt::Status& error) override;
 
@@ -92,6 +94,8 @@ class SVReconnectModule : public SVCoreModule {
  private:
   void setFlag(uint8_t bit, bool on) { flags_ = on ? (flags_ | bit) : (flags_ & ~bit); }
   void stopOnQueue();
+  // The stream is connected and, where it must, authenticated: the attempts end.
+  void linkIsBack();
   // The current flags, when monitoring exists.
   bool currentFlags(uint32_t& flags);
   void finishQuery(uint32_t reachabilityFlags, bool allowed);

@@ -214,6 +214,33 @@ TEST_F(HttpFailureTest, DefaultTimeOutIsThirtySeconds) {
   server->faults().clear();
 }
 
+// The deadline bounds the whole request, however steadily its reply
+// trickles in: a byte every 100 ms keeps any inactivity watch quiet.
+TEST_F(HttpFailureTest, TheDeadlineEndsARequestWhoseReplyTrickles) {
+  EXPECT_EQ(net::HttpRequest::requestWithURL("http://x/")->deadlineSeconds(), 300);
+  auto download = net::HttpRequest::requestWithURL("http://x/");
+  download->setDownloadDestinationPath("/tmp/x");
+  EXPECT_EQ(download->deadlineSeconds(), 1800);
+
+  auto& clock = rt::Clock::shared();
+  clock.setManual(true);
+  server->faults().inject(HttpFault::Trickle, "/echo", 1, std::chrono::milliseconds(100));
+  auto delegate = std::make_shared<RecordingDelegate>();
+  auto request = echo(delegate);
+  request->setTimeOutSeconds(0);
+  request->setDeadlineSeconds(8);
+  request->startAsynchronous();
+  ASSERT_TRUE(pumpUntil([&] { return server->faults().applied() == 1; }));
+  clock.advance(rt::seconds(7.9));
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(request->isFinished());
+  clock.advance(rt::seconds(0.2));
+  waitForEnd(request);
+  EXPECT_EQ(delegate->failedKinds, std::vector<net::HttpErrorKind>{net::HttpErrorKind::TimedOut});
+  expectServerAnswers();
+  EXPECT_EQ(delegate->ends(), 1);
+}
+
 TEST_F(HttpFailureTest, CancelIsReportedOnceAsAFailure) {
   auto delegate = std::make_shared<RecordingDelegate>();
   auto request = startHeld(delegate, 30);
