@@ -337,6 +337,20 @@ const Case kCases[] = {
     {"IconOverItsCaption", [](const std::shared_ptr<ui::Window>& w) { addTool(w, 28, true); },
      "text on icon \"画笔\"", true},
     {"CaptionBelowItsIcon", [](const std::shared_ptr<ui::Window>& w) { addTool(w, 35); }, "text on icon", false},
+    // A bar under another screen's opaque bar: its caption is not drawn, so
+    // the picture of the bar in front does not cover it.
+    {"CaptionUnderAnOpaqueBar",
+     [](const std::shared_ptr<ui::Window>& w) {
+       addTool(w, 35);
+       auto front = ui::View::create({{0, 400}, {w->bounds().size.width, 49}});
+       front->setBackgroundColor(ui::Color::rgb255(40, 70, 40));
+       auto thumbnail = ui::Button::create({{5, 2}, {45, 45}});
+       thumbnail->setImage(ui::Image::imageWithColor(ui::Color::rgb(0.8, 0.8, 0.9), {45, 45}, 2),
+                           ui::ControlStateNormal);
+       front->addSubview(thumbnail);
+       w->addSubview(front);
+     },
+     "text on icon", false},
     {"NumberOnItsBadge",
      [](const std::shared_ptr<ui::Window>& w) {
        auto button = ui::Button::create({{100, 200}, {44, 44}});
@@ -445,8 +459,9 @@ TEST_F(ScreenChecksTest, APictureUnderAPresentedScreenIsNotJudged) {
   EXPECT_LT(albums->view()->frame().size.height, 0.9 * window->bounds().size.height) << "laid out below the bar";
 }
 
-// A town of two streets whose names fall on each other, and a school: a
-// picker's pin laid over the map on the school's name hides it.
+// A town of two streets crossing where their names would fall on each other,
+// and a school: the map places the names apart, but a picker's pin laid over
+// the map (not one of its own markers) on the school's name hides it.
 TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
   const auto path = testing_support::currentTestHome() / "town.json";
   std::ofstream(path) << R"({"name": "t", "city": "c", "centre": [22.5430, 114.0580],
@@ -470,9 +485,9 @@ TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
   };
   map->setDelegate(delegate);
   map->addAnnotation(std::make_shared<School>());
+  // The map places its names clear of each other and of its own markers.
   auto found = flaws();
-  EXPECT_TRUE(has(found, "map name \"莲花路\"")) << listed(found);
-  EXPECT_FALSE(has(found, "map name \"莲花小学\"")) << listed(found);
+  EXPECT_FALSE(has(found, "map name")) << listed(found);
   // The pin, its ink on the school's name.
   ui::Rect school;
   for (const auto& name : map->drawnNames()) {

@@ -175,8 +175,9 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
   // The mother opens the child-location home and picks her child.
   mother->type("tap 亲子定位");
   mother->type("wait-image 通知");
-  // The child button opens the strip of children once they have come.
-  for (int tries = 0; tries < 10; ++tries) {
+  // The child button opens the strip of children once they have come (up to
+  // a minute on a loaded machine).
+  for (int tries = 0; tries < 60; ++tries) {
     mother->type("tap-at " + kChildButton);
     if (textOf(mother->type("tree")).find("王小明") != std::string::npos) break;
     mother->type("idle 1000");

@@ -446,6 +446,16 @@ class FlawWalk {
     return false;
   }
 
+  // Whether an opaque view drawn in front of a view (after it and its own
+  // subviews) holds `shown` whole: a bar under another screen's bar.
+  bool hiddenInFront(std::size_t index, const ui::Rect& shown) const {
+    for (std::size_t j = drawn_[index].end; j < drawn_.size(); ++j) {
+      const Drawn& cover = drawn_[j];
+      if (opaque(*cover.view) && contains(meet(cover.frame, cover.clip), shown)) return true;
+    }
+    return false;
+  }
+
   // A label's text partly over an icon, or an icon partly over it: neither
   // reads whole. Text wholly inside the icon's ink sits on it as on a
   // backdrop (a badge's number on its dot).
@@ -454,7 +464,7 @@ class FlawWalk {
     const auto& label = static_cast<const ui::Label&>(*at.view);
     if (label.text().empty()) return;
     const ui::Rect text = meet(drawnTextOf(label), at.clip);
-    if (area(text) <= 0) return;
+    if (area(text) <= 0 || hiddenInFront(index, text)) return;
     for (const auto& [i, ink] : icons()) {
       if (!overlap(text, ink) || contains(ink, text) || backedBetween(i, index, text)) continue;
       const Drawn& icon = drawn_[i];

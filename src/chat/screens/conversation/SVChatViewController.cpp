@@ -457,7 +457,9 @@ void SVChatViewController::clickLeftButton() {
 }
 
 void SVChatViewController::placeBackButton(const std::optional<std::string>& title) {
-  // A back-style button keeps its arrow whatever its title says.
+  // Untitled, the arrow alone: the screen below may have a title wider than
+  // the button. A retitled back-style button keeps its arrow.
+  if (!title) return setBarLeftTarget(self(), &SVChatViewController::clickLeftButton);
   CustomBarButtonItem::setBarLeftTarget(*navigationItem(), self(),
                                         rt::weakCallback(self(), &SVChatViewController::clickLeftButton), title);
 }

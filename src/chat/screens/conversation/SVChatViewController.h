@@ -128,7 +128,7 @@ class SVChatViewController : public SVUIViewController,
   void scheduledTimer();
   void tableViewScrollToBottomWithAnimation(bool animated);
   void clickLeftButton();
-  // The back button, arrow and title (none: the title of the screen below).
+  // The back button: its arrow, and the title given (none: the arrow alone).
   void placeBackButton(const std::optional<std::string>& title = std::nullopt);
   void clickRightButton();
   void stopPlayVoiceWhenTapOther();
