@@ -53,6 +53,32 @@ void xorHeader(char* header, const std::string& keyStream) {
   std::memcpy(header, words, sizeof words);
 }
 
+// The floors' frame: the body's Adler-32 in the header's last word and the
+// header ciphered, as the codec writes them.
+uint32_t bodyAdler(const std::string& frame) {
+  const size_t size = frame.size() - SVCoreParser::kFrameHeadLength;
+  return static_cast<uint32_t>(adler32(adler32(0L, Z_NULL, 0),
+                                       reinterpret_cast<const Bytef*>(frame.data() + SVCoreParser::kFrameHeadLength),
+                                       static_cast<uInt>(size)));
+}
+
+void sealFloorFrame(std::string& frame, const std::string& keyStream) {
+  char* header = frame.data() + 5;
+  const uint32_t sum = bodyAdler(frame);
+  std::memcpy(header + 12, &sum, sizeof sum);
+  xorHeader(header, keyStream);
+}
+
+// Deciphers a copy of the header and checks the body against its Adler-32.
+void checkFloorFrame(const std::string& frame, const std::string& keyStream) {
+  char received[16];
+  std::memcpy(received, frame.data() + 5, sizeof received);
+  xorHeader(received, keyStream);
+  uint32_t stated = 0;
+  std::memcpy(&stated, received + 12, sizeof stated);
+  if (bodyAdler(frame) != stated) std::abort();
+}
+
 void BM_FrameEncode(benchmark::State& state) {
   auto packet = blockPacket(static_cast<size_t>(state.range(0)));
   for (auto _ : state) {
@@ -119,28 +145,14 @@ void BM_FairFloorEncodeDecode(benchmark::State& state) {
 void BM_FairFloorWithBuffersEncodeDecode(benchmark::State& state) {
   const std::string payload(static_cast<size_t>(state.range(0)), 'k');
   const std::string keyStream = Arc4Util::encodeArc4_data(std::string(16, '\0'), 0);
-  const auto adler = [](const char* data, size_t size) {
-    return static_cast<uint32_t>(
-        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-  };
   for (auto _ : state) {
     std::string frame(SVCoreParser::kFrameHeadLength + payload.size(), '\0');
     std::memcpy(frame.data() + SVCoreParser::kFrameHeadLength, payload.data(), payload.size());
-    char* header = frame.data() + 5;
-    const uint32_t sum = adler(payload.data(), payload.size());
-    std::memcpy(header + 12, &sum, sizeof sum);
-    xorHeader(header, keyStream);
+    sealFloorFrame(frame, keyStream);
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
-    char received[16];
-    std::memcpy(received, frame.data() + 5, sizeof received);
-    xorHeader(received, keyStream);
-    uint32_t stated = 0;
-    std::memcpy(&stated, received + 12, sizeof stated);
-    const char* body = frame.data() + SVCoreParser::kFrameHeadLength;
-    const size_t bodySize = frame.size() - SVCoreParser::kFrameHeadLength;
-    if (adler(body, bodySize) != stated) std::abort();
-    std::string bytes(body, bodySize);
+    checkFloorFrame(frame, keyStream);
+    std::string bytes(frame.data() + SVCoreParser::kFrameHeadLength, payload.size());
     benchmark::DoNotOptimize(bytes.data());
   }
   state.SetItemsProcessed(state.iterations());
@@ -153,28 +165,16 @@ void BM_FairFloorWithProtobufEncodeDecode(benchmark::State& state) {
   const auto packet = blockPacket(static_cast<size_t>(state.range(0)));
   const auto& message = *packet->dataModelAs<wire::FileTaskDownLoadTrans>();
   const std::string keyStream = Arc4Util::encodeArc4_data(std::string(16, '\0'), 0);
-  const auto adler = [](const char* data, size_t size) {
-    return static_cast<uint32_t>(
-        adler32(adler32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size)));
-  };
   for (auto _ : state) {
     const size_t payloadSize = message.ByteSizeLong();
     std::string frame(SVCoreParser::kFrameHeadLength + payloadSize, '\0');
     char* body = frame.data() + SVCoreParser::kFrameHeadLength;
     message.SerializeWithCachedSizesToArray(reinterpret_cast<uint8_t*>(body));
-    char* header = frame.data() + 5;
-    const uint32_t sum = adler(body, payloadSize);
-    std::memcpy(header + 12, &sum, sizeof sum);
-    xorHeader(header, keyStream);
+    sealFloorFrame(frame, keyStream);
     benchmark::DoNotOptimize(frame.data());
     benchmark::ClobberMemory();
-    char received[16];
-    std::memcpy(received, frame.data() + 5, sizeof received);
-    xorHeader(received, keyStream);
-    uint32_t stated = 0;
-    std::memcpy(&stated, received + 12, sizeof stated);
-    const size_t bodySize = frame.size() - SVCoreParser::kFrameHeadLength;
-    if (adler(frame.data() + SVCoreParser::kFrameHeadLength, bodySize) != stated) std::abort();
+    checkFloorFrame(frame, keyStream);
+    const size_t bodySize = payloadSize;
     auto decoded = std::make_shared<wire::FileTaskDownLoadTrans>();
     if (!decoded->ParseFromArray(frame.data() + SVCoreParser::kFrameHeadLength, static_cast<int>(bodySize))) {
       std::abort();

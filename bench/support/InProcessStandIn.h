@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PupilClient.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "request/core/RequestHosts.h"
@@ -55,18 +56,9 @@ struct InProcessStandIn {
     userId = static_cast<uint32_t>(http->data().addUser(account).userId);
 
     const auto& endpoints = http->endpoints();
-    RequestHosts::Hosts hosts;
-    hosts.apiHost = endpoints.host;
-    hosts.apiPort = static_cast<std::uint16_t>(endpoints.apiPort);
-    hosts.graphBaseURL = endpoints.graphBaseURL() + "/";
-    hosts.uploadBaseURL = endpoints.uploadBaseURL();
-    hosts.avatarBaseURL = endpoints.imageBaseURL();
-    RequestHosts::configure(hosts);
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setServerListHost(im->config().host, im->config().serverListPort);
-    manager->setFileServiceEntryPort(im->config().fileEntryPort);
-    SVLoginDataController::setLoginHost(im->config().host, im->config().loginPort);
+    pointClientAt({endpoints.host, static_cast<std::uint16_t>(endpoints.apiPort), endpoints.graphBaseURL(),
+                   endpoints.uploadBaseURL(), endpoints.imageBaseURL(), im->config().serverListPort,
+                   im->config().fileEntryPort, im->config().loginPort});
   }
   InProcessStandIn(const InProcessStandIn&) = delete;
   InProcessStandIn& operator=(const InProcessStandIn&) = delete;
@@ -74,13 +66,7 @@ struct InProcessStandIn {
   // Sends the pupil's login and runs the main queue until the login failed,
   // or it finished and `reached` holds, at most `limit`: true for the latter.
   bool logIn(const std::function<bool()>& reached, std::chrono::milliseconds limit) {
-    auto outcome = std::make_shared<RequestCounter>();
-    login = SVLoginDataController::create();
-    login->setDelegate(outcome);
-    login->doRequestLogin(kAccount, kPassword);
-    const bool ended = rt::RunLoop::main().runUntil(
-        [&] { return outcome->failed > 0 || (outcome->finished > 0 && reached()); }, limit);
-    return ended && outcome->failed == 0;
+    return logInAs(login, kAccount, kPassword, reached, limit);
   }
 
   ~InProcessStandIn() {

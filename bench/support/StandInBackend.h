@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/PupilClient.h"
 #include "bench/support/ForkedChild.h"
 #include "im/session/SVKPManager.h"
 #include "platform/runtime/dispatch/RunLoop.h"
@@ -55,18 +56,9 @@ struct StandInBackend {
                     &serverListPort, &fileEntryPort, &loginPort, &userId) != 9) {
       std::abort();
     }
-    RequestHosts::Hosts hosts;
-    hosts.apiHost = host;
-    hosts.apiPort = static_cast<std::uint16_t>(apiPort);
-    hosts.graphBaseURL = std::string(graph) + "/";
-    hosts.uploadBaseURL = upload;
-    hosts.avatarBaseURL = image;
-    RequestHosts::configure(hosts);
-    auto manager = SVKPManager::sharedInstance();
-    manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
-    manager->setServerListHost(host, static_cast<std::uint16_t>(serverListPort));
-    manager->setFileServiceEntryPort(static_cast<std::uint16_t>(fileEntryPort));
-    SVLoginDataController::setLoginHost(host, static_cast<std::uint16_t>(loginPort));
+    pointClientAt({host, static_cast<std::uint16_t>(apiPort), graph, upload, image,
+                   static_cast<std::uint16_t>(serverListPort), static_cast<std::uint16_t>(fileEntryPort),
+                   static_cast<std::uint16_t>(loginPort)});
   }
   StandInBackend(const StandInBackend&) = delete;
   StandInBackend& operator=(const StandInBackend&) = delete;
@@ -74,13 +66,7 @@ struct StandInBackend {
   // Sends the pupil's login and runs the main queue until the login failed,
   // or it finished and `reached` holds, at most `limit`: true for the latter.
   bool logIn(const std::function<bool()>& reached, std::chrono::milliseconds limit) {
-    auto outcome = std::make_shared<RequestCounter>();
-    login = SVLoginDataController::create();
-    login->setDelegate(outcome);
-    login->doRequestLogin(kAccount, kPassword);
-    const bool ended = rt::RunLoop::main().runUntil(
-        [&] { return outcome->failed > 0 || (outcome->finished > 0 && reached()); }, limit);
-    return ended && outcome->failed == 0;
+    return logInAs(login, kAccount, kPassword, reached, limit);
   }
 
   ~StandInBackend() {
