@@ -86,7 +86,9 @@ function(kelpa_area_tests target)
       # The checkout's folder for tests that read its files (tests/support/TestPaths.h).
       # No sound device unless a test chooses SDL's disk driver itself.
       ENVIRONMENT "KELPA_SOURCE_DIR=${PROJECT_SOURCE_DIR};KELPA_RESOURCES=${PROJECT_BINARY_DIR}/resources:${PROJECT_SOURCE_DIR}/resources;SDL_AUDIODRIVER=none;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp;${ARG_ENV}"
-      TIMEOUT 900)
+      # A shard runs its tests one after another, and a failed test once more:
+      # the run program's shard (several phones per test) needs room on two cores.
+      TIMEOUT 1800)
   endforeach()
 endfunction()
 
