@@ -9,20 +9,31 @@ namespace speech {
 namespace {
 
 // Per frame, how far an aligned phone's acoustic score may fall below the
-// loop's and still count as said (kGoodGap), and where it counts as another
-// sound (kFloorGap). Measured on the synthetic readings of the scoring table
-// in tests/data/speech.
-constexpr double kGoodGap = -20.0;
-constexpr double kFloorGap = -90.0;
-// A word whose goodness reaches this counts as read.
-constexpr double kReadWord = 0.6;
+// loop's and still count as well said (kGoodGap: goodness 0.9, rising to 1
+// where the phone is the loop's own), and where it counts as another sound
+// (kFloorGap: goodness 0). Measured on half of the synthetic readings of the
+// scoring table in tests/data/speech and checked on the other half.
+constexpr double kGoodGap = -25.0;
+constexpr double kFloorGap = -150.0;
+constexpr double kWellSaid = 0.9;
+// A text of one word scores its goodness if it reaches kReadWord, else 0.
+// In a longer text, a word counts as read in part from kPartlyRead and in
+// full from kFullyRead, so that one word read as another (which keeps some
+// of its sounds) costs the total more than its place in the mean.
+constexpr double kReadWord = 0.55;
+constexpr double kPartlyRead = 0.65;
+constexpr double kFullyRead = 0.85;
 // Loud frames the alignment calls silence that are forgiven (breaths,
-// releases, a reading's fading end).
-constexpr int kForgivenLoud = 15;
+// releases, a slow reading's long fading vowels).
+constexpr int kForgivenLoud = 60;
 
 double goodness(double gapPerFrame) {
-  return std::clamp((gapPerFrame - kFloorGap) / (kGoodGap - kFloorGap), 0.0, 1.0);
+  if (gapPerFrame >= kGoodGap) return std::min(1.0, kWellSaid + (1 - kWellSaid) * (gapPerFrame - kGoodGap) / -kGoodGap);
+  return kWellSaid * std::clamp((gapPerFrame - kFloorGap) / (kGoodGap - kFloorGap), 0.0, 1.0);
 }
+
+// How much of a word of a longer text was read, from its goodness.
+double readShare(double g) { return std::clamp((g - kPartlyRead) / (kFullyRead - kPartlyRead), 0.0, 1.0); }
 
 // Splits the aligned phones (silences left out) into the reference words:
 // for each word, the index of its first phone and its pronunciation's
@@ -78,16 +89,19 @@ rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<P
     }
     if (seg.phone != kSilencePhone) phones.push_back(&seg);
   }
+  // Speech the alignment could only call silence lowers every score by the
+  // cube of the share of the reading it takes: a short word found in a long
+  // stretch of other speech keeps little.
   const double extra =
       loudFrames > 0 ? std::max(0, loudSilence - kForgivenLoud) / static_cast<double>(loudFrames) : 0.0;
+  const double kept = std::pow(1.0 - extra, 3);
   std::vector<WordSpan> spans(words.size());
   if (!split(prons, phones, 0, 0, spans)) spans.assign(words.size(), {});
 
   // Each word's goodness, and the "sil" entries where silence lies between
   // the words' phones.
   rt::Json wordList = rt::Json::array();
-  double sum = 0;
-  std::size_t read = 0;
+  double sum = 0, read = 0;
   for (std::size_t w = 0; w < words.size(); ++w) {
     double g = 0;
     if (spans[w].first) {
@@ -100,15 +114,20 @@ rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<P
       g /= static_cast<double>(spans[w].length);
     }
     sum += g;
-    if (g >= kReadWord) ++read;
-    wordList.push_back({{"text", words[w]}, {"score", std::round(g * (1.0 - extra) * 100.0) / 10.0}});
+    // In a longer text a word's mark falls with how little of it was read,
+    // so that the word read as another stands out among its neighbours.
+    const double share = words.size() == 1 ? (g >= kReadWord ? 1.0 : 0.0) : readShare(g);
+    const double mark = words.size() == 1 ? g : g * (1 + share) / 2;
+    read += share;
+    wordList.push_back({{"text", words[w]}, {"score", std::round(mark * kept * 100.0) / 10.0}});
   }
-  // The share of words read counts twice: a word missing or wrong costs the
-  // total more than its own place in the mean, as a teacher would mark it.
+  // The share of words read counts three times over: a word missing or
+  // wrong costs the total more than its own place in the mean, as a teacher
+  // would mark it.
   double total = 0;
   if (!phones.empty()) {
-    const double share = static_cast<double>(read) / static_cast<double>(words.size());
-    total = sum / static_cast<double>(words.size()) * share * share * (1.0 - extra);
+    const double share = read / static_cast<double>(words.size());
+    total = sum / static_cast<double>(words.size()) * share * share * share * kept;
   }
   rt::Json line = {{"score", std::round(total * 1000.0) / 10.0}, {"words", std::move(wordList)}};
   return rt::Json{{"lines", rt::Json::array({std::move(line)})}};

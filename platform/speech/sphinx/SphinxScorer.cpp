@@ -24,6 +24,8 @@ constexpr const char* kPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "B",  "CH
                                    "S",  "SH", "T",  "TH", "UH", "UW", "V",  "W",  "Y",  "Z",  "ZH", "SIL"};
 // Frames quieter than this RMS level hold no speech.
 constexpr double kQuietRms = 100.0;
+// The longest period (a few of a low voice's, or a chord's) looked for.
+constexpr std::size_t kLongestPeriod = PronunciationScorer::kSampleRate * 3 / 100;
 
 std::string lowered(std::string s) {
   for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -60,21 +62,55 @@ double predictionGain(const int16_t* frame, std::size_t n) {
   return error > 0 ? 10 * std::log10(r[0] / error) : 100;
 }
 
+// How closely one frame repeats itself a pitch period or a few (2.5 to
+// 30 ms) earlier: the highest normalised correlation of the frame with
+// itself so delayed. Instruments hold a period exactly through a note (over
+// 0.99); a voice's period and shape drift from one period to the next.
+double periodicity(const int16_t* frame, std::size_t n) {
+  constexpr std::size_t kShortest = PronunciationScorer::kSampleRate / 400;
+  double energy = 0;
+  for (std::size_t i = 0; i < n; ++i) energy += static_cast<double>(frame[i]) * frame[i];
+  double best = 0;
+  for (std::size_t lag = kShortest; lag <= kLongestPeriod; ++lag) {
+    const int16_t* earlier = frame - lag;
+    double cross = 0, delayed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      cross += static_cast<double>(frame[i]) * earlier[i];
+      delayed += static_cast<double>(earlier[i]) * earlier[i];
+    }
+    if (delayed > 0) best = std::max(best, cross / std::sqrt(energy * delayed));
+  }
+  return best;
+}
+
 // Whether the found reading holds speech: some 25 ms frames loud enough,
-// and most of them not tonal.
+// most of them not tonal (a few steady tones, which a short predictor
+// follows), and not four in five strictly periodic (notes with many
+// harmonics, which it does not).
 bool holdsSpeech(const std::vector<int16_t>& pcm) {
   constexpr std::size_t kFrame = PronunciationScorer::kSampleRate / 40;
   constexpr std::size_t kStep = PronunciationScorer::kSampleRate / 100;
   constexpr double kTonalGain = 30.0;
+  constexpr double kPeriodic = 0.99;
   std::size_t loud = 0, tonal = 0;
+  std::vector<std::size_t> looked;  // every other loud frame with a period's history: enough for the share
   for (std::size_t at = 0; at + kFrame <= pcm.size(); at += kStep) {
     double sum = 0;
     for (std::size_t i = at; i < at + kFrame; ++i) sum += static_cast<double>(pcm[i]) * pcm[i];
     if (std::sqrt(sum / kFrame) < kQuietRms) continue;
     ++loud;
     if (predictionGain(pcm.data() + at, kFrame) > kTonalGain) ++tonal;
+    if (at >= kLongestPeriod && loud % 2 == 0) looked.push_back(at);
   }
-  return loud > 0 && tonal * 2 < loud;
+  if (loud == 0 || tonal * 2 >= loud) return false;
+  // Speech as soon as more than one looked-at frame in five is not
+  // periodic: a voice gets there within its first words.
+  std::size_t notPeriodic = 0;
+  for (std::size_t at : looked) {
+    if (periodicity(pcm.data() + at, kFrame) <= kPeriodic) ++notPeriodic;
+    if (notPeriodic * 5 > looked.size()) return true;
+  }
+  return false;
 }
 
 // The reference's phones in order, each word in any of its pronunciations,

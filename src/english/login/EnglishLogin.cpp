@@ -22,7 +22,7 @@ std::string loginArg(const std::string& text) { return SVKECSGetRequest::encodeA
 std::string loginValueText(const rt::Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<long long>());
-  if (value.is_number()) return std::to_string(static_cast<long long>(value.get<double>()));
+  if (value.is_number()) return std::to_string(rt::longLongValue(value));
   return "";
 }
 

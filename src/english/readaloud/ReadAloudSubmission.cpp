@@ -7,7 +7,7 @@
 namespace {
 
 long long wholeOf(const rt::Json& value) {
-  if (value.is_number()) return static_cast<long long>(value.get<double>());
+  if (value.is_number()) return rt::longLongValue(value);
   if (value.is_string()) return std::strtoll(value.get<std::string>().c_str(), nullptr, 10);
   return 0;
 }

@@ -232,8 +232,8 @@ class PronunciationScoringTableTest : public ::testing::Test {
 };
 
 TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEveryVoice) {
-  constexpr double kMostMoved = 30;
-  constexpr double kSteadyShare = 95;
+  constexpr double kMostMoved = 25;
+  constexpr double kSteadyShare = 96;
   ASSERT_GE(voices_.size(), 4u);
   ASSERT_GE(table_.words.size(), 80u);
   ASSERT_GE(table_.sentences.size(), 20u);
@@ -285,11 +285,11 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
     }
   }
   // Sounds that are not English speech, each read for a few of the texts.
-  // Plucked melodies and the square wave's notes still pass for speech in
-  // part, as speech in another language does where its sounds are English
-  // ones: their ceilings are where the scorer stands.
-  const std::map<std::string, double> ceilings = {{"square melody", 20}, {"plucked melody", 30}};
-  constexpr double kForeignCeiling = 25;
+  // Plucked chords still pass for speech in part, as speech in another
+  // language does where its sounds are English ones: their ceilings are
+  // where the scorer stands.
+  const std::map<std::string, double> ceilings = {{"plucked chords", 15}};
+  constexpr double kForeignCeiling = 12;
   std::vector<std::pair<std::string, std::vector<int16_t>>> others = {
       {"silence", std::vector<int16_t>(kRate * 2, 0)},
       {"room noise", sounds.roomNoise(3)},
@@ -374,7 +374,7 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
     pairsAhead.yes += pairAhead[voice].yes;
     pairsAhead.all += pairAhead[voice].all;
     voicesPassing.count(rightPasses[voice].percent() >= 95.0);
-    EXPECT_GE(rightPasses[voice].percent(), 60.0) << voice;
+    EXPECT_GE(rightPasses[voice].percent(), 85.0) << voice;
   }
   std::cout << "wrong word at or above right: " << 100 - wrongBelow.percent() << "% of " << wrongBelow.all
             << "\nminimal pairs, right ahead: " << pairsAhead.percent() << "% of " << pairsAhead.all
@@ -389,13 +389,14 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
   // Where the scorer stands; the aims are 95% of right words at 60 or more
   // in every voice (the high, slow espeak-ng voice falls short), wrong words
   // at or above right ones in 2% of pairs, minimal pairs told apart in 80%,
-  // a changed word caught in 95%, and 5 points at most for silence or noise
-  // around a reading.
+  // a changed word caught in 95%, 5 points at most for silence or noise
+  // around a reading, and 10 at most for sounds that are not English speech.
   EXPECT_LE(voicesPassing.all - voicesPassing.yes, 1) << "voices with under 95% of right words at 60 or more";
-  EXPECT_LE(100 - wrongBelow.percent(), 6.0);
-  EXPECT_GE(pairsAhead.percent(), 65.0);
-  EXPECT_GE(changedBelow.percent(), 78.0);
+  EXPECT_LE(100 - wrongBelow.percent(), 3.5);
+  EXPECT_GE(pairsAhead.percent(), 72.0);
+  EXPECT_GE(changedBelow.percent(), 90.0);
   EXPECT_GE(aroundSteady.percent(), kSteadyShare);
+  EXPECT_GE(othersLow.percent(), 94.0);
   EXPECT_EQ(halfLow.yes, halfLow.all) << "a first half scores 60 or less";
 }
 
