@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "foundation/model/ModelObject.h"
 #include "foundation/session/CurrentUser.h"
@@ -54,6 +55,18 @@ void post(const std::string& name, std::shared_ptr<rt::Object> object = nullptr,
 
 }  // namespace
 
+// Hears the stream pass its session check, on the main queue.
+class SVTcpRootOperation::StreamSignIns : public SocketDelegate {
+ public:
+  explicit StreamSignIns(std::weak_ptr<SVTcpRootOperation> root) : root_(std::move(root)) {}
+  void svSocketDidAuthenticate(const Socket& /*socket*/, const Packet& /*packet*/) override {
+    if (auto root = root_.lock()) root->streamSignedIn();
+  }
+
+ private:
+  std::weak_ptr<SVTcpRootOperation> root_;
+};
+
 std::shared_ptr<SVTcpRootOperation> SVTcpRootOperation::sharedRootOperation() {
   static std::mutex mutex;
   static std::shared_ptr<SVTcpRootOperation> instance;
@@ -99,7 +112,10 @@ void SVTcpRootOperation::unlinkAll() {
   if (loginModule_) loginModule_->removeDelegate(static_cast<LoginModuleDelegate*>(this));
   if (notificationModule_) notificationModule_->removeDelegate(static_cast<SVNotificationModuleDelegate*>(this));
   std::lock_guard lock(mutex_);
-  if (auto stream = observedStream_.lock()) stream->removeStateObserver(streamObserverId_);
+  if (auto stream = observedStream_.lock()) {
+    stream->removeStateObserver(streamObserverId_);
+    if (streamSignIns_) stream->removeDelegate(streamSignIns_.get());
+  }
   if (auto center = linkedCenter_.lock()) center->removeDelegate(static_cast<SVChatMessageCenterDelegate*>(this));
   observedStream_.reset();
   linkedCenter_.reset();
@@ -169,9 +185,14 @@ void SVTcpRootOperation::linkStream() {
 
   std::lock_guard lock(mutex_);
   if (observedStream_.lock() == stream) return;
-  if (auto old = observedStream_.lock()) old->removeStateObserver(streamObserverId_);
+  if (auto old = observedStream_.lock()) {
+    old->removeStateObserver(streamObserverId_);
+    if (streamSignIns_) old->removeDelegate(streamSignIns_.get());
+  }
   observedStream_ = stream;
   std::weak_ptr<SVTcpRootOperation> weak = self;
+  if (!streamSignIns_) streamSignIns_ = std::make_shared<StreamSignIns>(weak);
+  stream->addDelegate(std::weak_ptr<SocketDelegate>(streamSignIns_), rt::mainQueue());
   streamObserverId_ = stream->addStateObserver([weak](int32_t state) {
     auto root = weak.lock();
     // A working link does not hide that received messages cannot be kept.
@@ -257,7 +278,19 @@ void SVTcpRootOperation::serverListResponseResult(int32_t result, const std::str
     center->setHostPort(address->second);
   }
   center->requestQueryMessage();
-  SVKPManager::sharedInstance()->connect();
+  auto manager = SVKPManager::sharedInstance();
+  // A stream already signed in has no session check to come that this fetch covers.
+  firstSignInAfterList_ = manager->coreStream()->state() != SVSocket::kStateReady;
+  manager->connect();
+}
+
+void SVTcpRootOperation::streamSignedIn() {
+  rt::mainQueue()->assertCurrent("SVTcpRootOperation::streamSignedIn");
+  if (std::exchange(firstSignInAfterList_, false)) return;
+  // Back after a cut or a failed attempt: what was sent meanwhile waits on
+  // the message store.
+  rt::Log::info("the IM stream is back: fetching the messages that waited");
+  SVChatMessageCenter::sharedInstance()->requestQueryMessage();
 }
 
 void SVTcpRootOperation::acknowledge(const std::vector<std::string>& messageIDs, int32_t command) {

@@ -6,7 +6,10 @@
 // back-off (kServerListFirstRetry, then kServerListRetry) while no usable list
 // comes, until stop(); the reply points the chat message centre at the
 // message-storage server, fetches the offline messages and has SVKPManager
-// connect the long-lived stream. It watches the
+// connect the long-lived stream. Each later session check the stream passes
+// (a reconnect after a cut or a bad answer) fetches the offline messages
+// again: what was sent while the stream was down waits on the message store,
+// and nothing pushes it. It watches the
 // stream's state ("tcpLinkStatus"), stores incoming chat messages through the
 // installed chat store and acknowledges each once the store holds it (offline
 // pages through the chat message centre's page keeper), hands friend-zone notices on,
@@ -165,6 +168,10 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   void updateSentMessage(const Model& model, bool success);
   // Main thread: asks again after the back-off, while the list is wanted.
   void serverListFailed(const std::string& why);
+  // Main thread: the stream passed its session check.
+  void streamSignedIn();
+
+  class StreamSignIns;
 
   std::shared_ptr<SVLoginModule> loginModule_;                // main thread
   std::shared_ptr<SVNotificationModule> notificationModule_;  // main thread
@@ -173,9 +180,13 @@ class SVTcpRootOperation : public LoginModuleDelegate,
   bool retryArmed_ = false;  // main thread
   bool askingServerList_ = false;  // main thread: start() until a usable list or stop()
   int serverListFailures_ = 0;     // main thread, since start()
+  // Main thread: the server list's own offline fetch covers the stream's
+  // first session check after it; every later one fetches.
+  bool firstSignInAfterList_ = false;
   std::mutex mutex_;  // guards the fields below
   bool registered_ = false;
   std::weak_ptr<SVCoreStream> observedStream_;
   int streamObserverId_ = 0;
+  std::shared_ptr<StreamSignIns> streamSignIns_;
   std::weak_ptr<SVChatMessageCenter> linkedCenter_;
 };

@@ -15,6 +15,7 @@
 #include "platform/ui/controllers/BarButtonItem.h"
 #include "platform/ui/controllers/NavigationItem.h"
 #include "platform/ui/modal/Pasteboard.h"
+#include "platform/ui/modal/ProgressHUD.h"
 #include "platform/ui/views/Window.h"
 #include "relations/list/SVListDB.h"
 #include "relations/model/SVModelPublic.h"
@@ -108,16 +109,24 @@ TEST_F(SVFZLinkViewContrllerTest, OwnPagesCarryTheUserAfterTheRightSeparatorAndO
   EXPECT_EQ(SVKECSGetRequest::encodeArgument("张 三&李").find_first_of(" &"), std::string::npos);
 }
 
-// A post's link is data: only a web address loads. A file address is not
-// loaded (the indicator keeps turning, as for any page that does not load),
-// and neither is a page's own link to one.
+// A post's link is data: only a web address loads. A file, script or data
+// address is not loaded: the indicator stops and the screen says the link
+// cannot be opened; neither is a page's own link to one followed.
 TEST_F(SVFZLinkViewContrllerTest, OnlyAWebLinkOpens) {
-  open("file:///etc/passwd");
-  ASSERT_EQ(page->webView()->loads().size(), 1u);
-  EXPECT_FALSE(page->webView()->loads()[0].accepted);
-  EXPECT_EQ(page->webView()->request().url, "");
-  rt::RunLoop::main().drain();
-  EXPECT_TRUE(page->indicator()->isAnimating());
+  for (const std::string link : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>x</b>"}) {
+    SCOPED_TRACE(link);
+    open(link);
+    ASSERT_EQ(page->webView()->loads().size(), 1u);
+    EXPECT_FALSE(page->webView()->loads()[0].accepted);
+    EXPECT_EQ(page->webView()->request().url, "");
+    rt::RunLoop::main().drain();
+    EXPECT_FALSE(page->indicator()->isAnimating());
+    bool says = false;
+    for (const auto& panel : ui::ProgressHUD::shownHUDsWithin(window))
+      says = says || panel->labelText() == ui::WebView::kRefusedAddressMessage;
+    EXPECT_TRUE(says);
+    for (const auto& panel : ui::ProgressHUD::shownHUDsWithin(window)) panel->hide(false);
+  }
 
   open("https://elsewhere.example/a");
   ASSERT_EQ(page->webView()->loads().size(), 1u);

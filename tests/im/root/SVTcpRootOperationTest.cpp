@@ -595,6 +595,58 @@ TEST_F(RootPushedNoticeTest, AnyBadServerListAnswerIsAskedForAgainUntilTheStream
   }
 }
 
+// Messages sent while the stream was down wait on the message store; each
+// time the stream is back (after a cut, or after a session check that
+// answered badly) the client fetches them, with no activation in between.
+TEST_F(RootPushedNoticeTest, EveryReconnectFetchesWhatWaitedMeanwhile) {
+  using backend::ReplySpoil;
+  auto manager = SVKPManager::sharedInstance();
+  auto stream = manager->coreStream();
+  root_->start();
+  ASSERT_TRUE(pumpUntil([&] {
+    return recorder_->log.count("page:5007:0:0") == 1 && stream->state() == SVSocket::kStateReady;
+  }));
+  struct Case {
+    const char* what;
+    ReplySpoil spoil;  // of the first session check after the cut
+  };
+  const Case cases[] = {
+      {"a cut", ReplySpoil::kNone},
+      {"a cut, then an unreadable session check", ReplySpoil::kGarbage},
+      {"a cut, then a session check closed", ReplySpoil::kClosed},
+  };
+  int round = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ++round;
+    backend_->imServer().setFaults(imFaults([&](auto& f) {
+      f.spoil = c.spoil;
+      f.spoilReplyCommand = wire::value(wire::CommandId::SessionCheckAck);
+    }));
+    backend_->imServer().closeAll();
+    ASSERT_TRUE(pumpUntil([&] { return stream->isDisconnected(); }));
+    backend::ImStoredMessage waiting;
+    waiting.senderUserId = 99;
+    waiting.acceptors = {kUserID};
+    waiting.messageType = wire::value(wire::MessageType::Chat);
+    waiting.content = *ChatMessageCoder::encode(*text(0, kUserID, "sent while the link was down"));
+    const std::string id = backend_->directory().saveMessage(waiting);
+    // The reconnect module's attempts come 2 s after the end, then every 20 s.
+    bool online = false;
+    for (int step = 0; step < 30 && !online; ++step) {
+      rt::Clock::shared().advance(std::chrono::seconds(2));
+      online = rt::RunLoop::main().runUntil([&] { return stream->state() == SVSocket::kStateReady; },
+                                            std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(online);
+    ASSERT_TRUE(pumpUntil([&] { return read(id); })) << "fetched and acknowledged";
+    std::lock_guard lock(store_->mutex);
+    ASSERT_FALSE(store_->paged.empty());
+    EXPECT_EQ(store_->paged.back()->serverMessageID(), id);
+    EXPECT_EQ(store_->paged.size(), static_cast<size_t>(round));
+  }
+}
+
 TEST_F(RootPushedNoticeTest, PushedRelationAndLocationNoticesAreAcknowledgedByTheirIds) {
   Postings notices({SVNotificationModule::kUserNotification, SVNotificationModule::kLocationNotification});
   root_->start();

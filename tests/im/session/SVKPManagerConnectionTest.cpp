@@ -241,6 +241,32 @@ TEST_F(SVKPManagerConnectionTest, AnyBadSessionCheckAnswerEndsInARetryThatGoesOn
   }
 }
 
+// A session-check answer that trickles in (a byte every 5 s, inside the read
+// time-out) does not hold the stream: the attempt fails at the session
+// check's deadline and the next one goes online.
+TEST_F(SVKPManagerConnectionTest, ATricklingSessionCheckFailsAtItsDeadlineAndTheRetryGoesOnline) {
+  backend_->imServer().setFaults(imFaults([](auto& f) {
+    f.trickleReplyCommand = wire::value(CommandId::SessionCheckAck);
+    f.trickleEvery = std::chrono::seconds(5);
+  }));
+  ASSERT_TRUE(manager_->connect());
+  ASSERT_TRUE(pumpUntil([&] { return manager_->coreStream()->numberOfBytesReceived() > 0; }));
+  const double deadline = SVSocket::kSessionCheckDeadline;
+  double waited = 0;
+  while (waited < deadline + 1 && streamLog_->log.countPrefix("end:") == 0) {
+    advance(1);
+    waited += 1;
+    (void)rt::RunLoop::main().runUntil([&] { return streamLog_->log.countPrefix("end:") > 0; },
+                                       std::chrono::milliseconds(50));
+  }
+  ASSERT_EQ(streamLog_->log.count("end:SVSocketErrorDomain:5"), 1u) << "after " << waited << " s";
+  EXPECT_GE(waited, deadline);
+  EXPECT_EQ(streamLog_->log.count("auth"), 0u);
+  advance(2);
+  ASSERT_TRUE(online(1));
+  EXPECT_EQ(backend_->imServer().acceptedCount(), 2u);
+}
+
 // The status reply decides the final link state.
 TEST_F(SVKPManagerConnectionTest, ARefusedStatusChangePostsTheFailedLinkState) {
   backend_->imServer().on(CommandId::ChangeStatus, [](backend::ImRequest& r) {

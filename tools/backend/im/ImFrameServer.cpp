@@ -14,6 +14,21 @@
 
 namespace backend {
 
+namespace {
+
+// Writes the frame's byte at `at` now and schedules the next one.
+void trickle(std::weak_ptr<LoopbackConnection> connection, std::shared_ptr<const std::string> frame, size_t at,
+             rt::Clock::Duration every) {
+  auto alive = connection.lock();
+  if (!alive || !alive->isOpen() || at >= frame->size()) return;
+  alive->write(frame->substr(at, 1));
+  rt::afterDelay(every, rt::globalQueue(), [connection = std::move(connection), frame, at, every] {
+    trickle(connection, frame, at + 1, every);
+  });
+}
+
+}  // namespace
+
 void ImRequest::reply(wire::CommandId command, const google::protobuf::Message& message) {
   reply(wire::value(command), &message);
 }
@@ -75,6 +90,7 @@ void ImFrameServer::setFaults(ImFaults faults) {
     std::lock_guard lock(mutex_);
     faults_ = faults;
     spoilt_ = 0;
+    trickled_ = 0;
   }
   loopback_.setCutAfterBytes(faults.cutAfterBytes);
   loopback_.setRefuseConnections(faults.refuseConnections);
@@ -252,6 +268,10 @@ void ImFrameServer::send(const LoopbackServer::Connection& connection, uint16_t 
     // enciphered byte is the same bit of the plain one.
     frame[SVCoreParser::kFrameHeadLength - 1] ^= 0x01;
   }
+  if (takeTrickle(command)) {
+    trickle(connection, std::make_shared<const std::string>(std::move(frame)), 0, faults.trickleEvery);
+    return;
+  }
   if (faults.delayReplyCommand == command) {
     rt::afterDelay(faults.replyDelay, rt::globalQueue(), [weak = std::weak_ptr(connection), frame] {
       if (auto alive = weak.lock()) alive->write(frame);
@@ -259,6 +279,13 @@ void ImFrameServer::send(const LoopbackServer::Connection& connection, uint16_t 
     return;
   }
   connection->write(std::move(frame));
+}
+
+bool ImFrameServer::takeTrickle(uint32_t command) {
+  std::lock_guard lock(mutex_);
+  if (faults_.trickleReplyCommand != command || trickled_ >= faults_.trickleTimes) return false;
+  ++trickled_;
+  return true;
 }
 
 ReplySpoil ImFrameServer::takeSpoil(uint32_t command) {

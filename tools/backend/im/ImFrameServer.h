@@ -15,7 +15,8 @@
 // frames of a chosen reply command on rt::Clock, corrupt the checksum of a
 // chosen reply command, spoil the first replies of a chosen command (a
 // payload that is no message, an empty payload, another command number,
-// another cipher, or the connection closed in its place), stop answering
+// another cipher, or the connection closed in its place), trickle the first
+// replies of a chosen command a byte at a time on rt::Clock, stop answering
 // keep-alives.
 //
 // Owned by ImBackend or a test. Thread-safe; handlers run on the server's I/O
@@ -64,6 +65,11 @@ struct ImFaults {
   ReplySpoil spoil = ReplySpoil::kNone;
   std::optional<uint32_t> spoilReplyCommand;  // an outgoing command id
   size_t spoilTimes = 1;                      // replies spoilt, from setFaults on
+  // The first trickleTimes frames of this outgoing command go out a byte at a
+  // time, one every trickleEvery on rt::Clock (the first at once).
+  std::optional<uint32_t> trickleReplyCommand;
+  rt::Clock::Duration trickleEvery{};
+  size_t trickleTimes = 1;
 };
 
 // What a connection has established with the service.
@@ -182,14 +188,17 @@ class ImFrameServer {
             const google::protobuf::Message* message);
   // How the reply goes out under the spoil switch (counting it when spoilt).
   ReplySpoil takeSpoil(uint32_t command);
+  // Whether the reply trickles (counting it when it does).
+  bool takeTrickle(uint32_t command);
 
   ImDirectory& directory_;
   const bool requiresSession_;
-  mutable std::mutex mutex_;  // guards handlers_, faults_, spoilt_, received_ and its counts, sessions_, nextSession_
+  mutable std::mutex mutex_;  // guards handlers_, faults_, spoilt_, trickled_, received_ and its counts, sessions_, nextSession_
   mutable std::condition_variable receivedChanged_;
   std::map<uint32_t, Handler> handlers_;
   ImFaults faults_;
   size_t spoilt_ = 0;
+  size_t trickled_ = 0;
   std::vector<ImReceivedFrame> received_;
   size_t keptFrameLimit_ = kMaxKeptFrames;
   uint64_t receivedTotal_ = 0;

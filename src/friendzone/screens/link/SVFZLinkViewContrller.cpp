@@ -99,6 +99,8 @@ void SVFZLinkViewContrller::viewDidLoad() {
 
 void SVFZLinkViewContrller::webViewDidFinishLoad(ui::WebView&) { indicator_->stopAnimating(); }
 
+void SVFZLinkViewContrller::webView(ui::WebView&, const rt::Status&) { indicator_->stopAnimating(); }
+
 void SVFZLinkViewContrller::back() {
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

@@ -9,6 +9,8 @@
 // group as a chat link message (through the contacts picker in forward
 // mode), share it to the friend zone (the post composer, forward mode),
 // open the page's public account (when its address names one), or copy it.
+// The indicator turns until the page loads or fails; a link the web view
+// refuses (no web address) shows the web view's "无法打开此链接".
 //
 // Made by class name (LinkPageInputs) or with ui::ViewController::make; the
 // opener fills the inputs and pushes it. Main thread only; the chat messages
@@ -56,6 +58,8 @@ class SVFZLinkViewContrller : public SVUIViewController,
   void back();
   void onBtnTouch(int action) override;
   void webViewDidFinishLoad(ui::WebView& webView) override;
+  // A page that does not load (a refused address: the web view says so) stops the indicator.
+  void webView(ui::WebView& webView, const rt::Status& error) override;
 
  private:
   const Link* firstLink() const { return urlList.empty() ? nullptr : &urlList.front(); }

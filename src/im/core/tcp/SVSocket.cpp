@@ -26,6 +26,7 @@ void SVSocket::init() {
 
 SVSocket::~SVSocket() {
   if (connectTimer_) connectTimer_->invalidate();
+  if (sessionCheckTimer_) sessionCheckTimer_->invalidate();
 }
 
 std::shared_ptr<SVSocket> SVSocket::self() { return std::static_pointer_cast<SVSocket>(shared_from_this()); }
@@ -110,6 +111,7 @@ void SVSocket::removeStateObserver(int id) {
 
 void SVSocket::setState(int32_t state, bool announce) {
   state_ = state;
+  if (state != kStateAuthenticating) endSessionCheckDeadline();
   if (!announce) return;
   const auto observers = stateObservers_;
   for (const auto& [id, observer] : observers) observer(state);
@@ -228,6 +230,25 @@ void SVSocket::doConnectTimeout() {
   closeConnection(socketError(kErrorConnectTimeout, "Connect timed out"));
 }
 
+void SVSocket::startSessionCheckDeadline() {
+  endSessionCheckDeadline();
+  sessionCheckTimer_ = rt::Timer::create(rt::seconds(kSessionCheckDeadline), false, svQueue_,
+                                         rt::weakCallback(self(), &SVSocket::doSessionCheckTimeout));
+}
+
+void SVSocket::endSessionCheckDeadline() {
+  if (sessionCheckTimer_) sessionCheckTimer_->invalidate();
+  sessionCheckTimer_.reset();
+}
+
+void SVSocket::doSessionCheckTimeout() {
+  endSessionCheckDeadline();
+  if (state_ != kStateAuthenticating) return;
+  rt::Log::error("no answer to the session check from {}:{} within {} s", hostName_, hostPort_,
+                 kSessionCheckDeadline);
+  closeConnection(socketError(kErrorSessionCheckTimeout, "Session check timed out"));
+}
+
 void SVSocket::socketDidConnect(const std::shared_ptr<net::TcpSocket>& /*sock*/, const std::string& host,
                                 uint16_t /*port*/) {
   endConnectTimeout();
@@ -235,6 +256,7 @@ void SVSocket::socketDidConnect(const std::shared_ptr<net::TcpSocket>& /*sock*/,
   isToldDisconnected_ = false;
   if (needAuthenticate_) {
     setState(kStateAuthenticating, true);
+    startSessionCheckDeadline();
     auto packet = authenticate_ ? authenticate_->authenticatePacket() : nullptr;
     if (!packet) {
       rt::Log::error("session check without credentials on {}:{}", hostName_, hostPort_);

@@ -8,7 +8,10 @@
 //
 // States: 0 disconnected, 1 connecting, 2 connected and authenticating (the
 // session-check request is out), 3 ready. Packets are sent only in state 3.
-// Reads are tagged 100, packet writes 200.
+// Reads are tagged 100, packet writes 200. The session check has a whole
+// deadline (kSessionCheckDeadline on rt::Clock) beside the read time-out, so
+// an answer that trickles in ends the connection (kErrorSessionCheckTimeout)
+// as a failed attempt.
 //
 // Shared (create() of a subclass). Everything runs on the socket's serial queue
 // "svQueue"; called from elsewhere, getters, connecting, disconnecting,
@@ -44,11 +47,19 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   enum State : int32_t { kStateDisconnected = 0, kStateConnecting = 1, kStateAuthenticating = 2, kStateReady = 3 };
   static constexpr std::string_view kErrorDomain = "SVSocketErrorDomain";
   // 1 is the code callers already know; the others name the ends this socket causes itself.
-  enum ErrorCode : long { kErrorNotReady = 1, kErrorConnectTimeout = 2, kErrorBadFrame = 3, kErrorNotAuthenticated = 4 };
+  enum ErrorCode : long {
+    kErrorNotReady = 1,
+    kErrorConnectTimeout = 2,
+    kErrorBadFrame = 3,
+    kErrorNotAuthenticated = 4,
+    kErrorSessionCheckTimeout = 5,
+  };
   static constexpr long kReadTag = 100;
   static constexpr long kWriteTag = 200;
   static constexpr uint16_t kDefaultHostPort = 5000;
   static constexpr double kDefaultTimeout = 15;
+  // From the TCP connection to the session check's answer, however it trickles in.
+  static constexpr double kSessionCheckDeadline = 30;
   static constexpr uint8_t kResetByteCountPerConnection = 2;  // flag of config
 
   ~SVSocket() override;
@@ -162,6 +173,9 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   void startConnectTimeout(double timeout);
   void endConnectTimeout();
   void doConnectTimeout();
+  void startSessionCheckDeadline();
+  void endSessionCheckDeadline();
+  void doSessionCheckTimeout();
   template <typename T>
   T readOnQueue(const T& field) const {
     T value{};
@@ -191,6 +205,7 @@ class SVSocket : public rt::Object, public net::TcpSocketDelegate, public SVCore
   uint64_t numberOfBytesSent_ = 0;
   uint64_t numberOfBytesReceived_ = 0;
   std::shared_ptr<rt::Timer> connectTimer_;
+  std::shared_ptr<rt::Timer> sessionCheckTimer_;
   std::vector<std::pair<int, StateObserver>> stateObservers_;
   int nextObserverId_ = 1;
 };

@@ -5,6 +5,7 @@
 #include "im/core/tcp/SVCorePacket.h"
 #include "im/core/tcp/SVSocket.h"
 #include "im/module/login/LoginModuleDelegate.h"
+#include "platform/runtime/dispatch/WeakCallback.h"
 #include "platform/runtime/log/Log.h"
 #include "proto/Getserverlistproto.pb.h"
 #include "proto/Login.pb.h"
@@ -70,6 +71,40 @@ void SVLoginModule::refurshToken(const std::string& refreshToken, int32_t client
 void SVLoginModule::sendWithoutAuthentication(std::shared_ptr<SVCorePacket> packet) {
   svSocket()->setNeedAuthenticate(false);
   sendPacket(std::move(packet));
+  armDeadline();
+}
+
+void SVLoginModule::armDeadline() {
+  endDeadline();
+  // A connect refused at once was reported already.
+  if (svSocket()->isDisconnected()) return;
+  deadline_ = rt::Timer::create(rt::seconds(kExchangeDeadline), false, moduleQueue(),
+                                rt::weakCallback(std::static_pointer_cast<SVLoginModule>(self()),
+                                                 &SVLoginModule::exchangeTimedOut));
+}
+
+void SVLoginModule::endDeadline() {
+  if (deadline_) deadline_->invalidate();
+  deadline_.reset();
+}
+
+void SVLoginModule::exchangeTimedOut() {
+  moduleQueue()->assertCurrent("SVLoginModule::exchangeTimedOut");
+  deadline_.reset();
+  const uint32_t asked = willSendPacket_ ? willSendPacket_->mainType() : 0;
+  willSendPacket_.reset();
+  rt::Log::warn("SVLoginModule: no answer to {} within {} s", asked, kExchangeDeadline);
+  // Told to close, the channel reports nothing of its own.
+  svSocket()->disconnect();
+  const rt::Status error = rt::Status::Error(std::string(kErrorDomain), kErrorTimedOut,
+                                             "No answer to command " + std::to_string(asked) + " in time");
+  auto m = self();
+  notifyListeners<SVCoreModuleDelegate>([m, error](SVCoreModuleDelegate& d) { d.moduleDidDisconnect(m, error); });
+}
+
+void SVLoginModule::svSocketDidDisconnect(const Socket& socket, const rt::Status& error) {
+  endDeadline();
+  SVCoreModule::svSocketDidDisconnect(socket, error);
 }
 
 void SVLoginModule::requestServersList() {
@@ -86,6 +121,7 @@ void SVLoginModule::serversListOnQueue() {
   socket->setAuthenticate(access ? access->sessionAuthenticate() : SVAuthenticate::create());
   socket->setNeedAuthenticate(true);
   sendPacket(std::move(packet));
+  armDeadline();
 }
 
 void SVLoginModule::svSocketSocketDidConnect(const Socket& socket, const std::string& /*hostName*/) {
@@ -103,6 +139,7 @@ void SVLoginModule::svSocketDidAuthenticate(const Socket& socket, const Packet& 
 
 void SVLoginModule::svSocketDidReceivePacket(const Socket& socket, const Packet& packet) {
   moduleQueue()->assertCurrent("SVLoginModule::svSocketDidReceivePacket");
+  endDeadline();
   socket->disconnect();
   const uint32_t asked = willSendPacket_ ? willSendPacket_->mainType() : 0;
   willSendPacket_.reset();

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "im/core/tcp/SVSocket.h"
 #include "im/module/login/LoginModuleDelegate.h"
 #include "im/session/SessionManagerAccess.h"
+#include "platform/runtime/dispatch/Clock.h"
 #include "tests/im/center/ChatCenterTestSupport.h"
 
 namespace {
@@ -111,6 +113,53 @@ TEST_F(SVLoginModuleTest, ACutAtEachStepEndsInAReportedFailure) {
     EXPECT_TRUE(waitForPrefix(listener->log, "down:")) << wire::value(c.cutAt);
     EXPECT_EQ(listener->log.count(servers()), 0u);
     ((*backend_).*c.server)().setFaults({});
+  }
+}
+
+// A reply that trickles in (a byte every 5 s, inside the read time-out) ends
+// the exchange at its deadline, reported once, whether it is the login's
+// answer, the server list's or its session check's (whose own deadline comes
+// first).
+TEST_F(SVLoginModuleTest, ATricklingReplyEndsTheExchangeAtItsDeadline) {
+  rt::Clock::shared().setManual(true);
+  struct Case {
+    backend::ImFrameServer& (backend::ImBackend::*server)();
+    CommandId reply;
+    std::string down;
+    double deadline;
+  };
+  const std::string timedOut = "down:" + std::to_string(SVLoginModule::kErrorTimedOut);
+  const Case cases[] = {
+      {&backend::ImBackend::loginServer, CommandId::LoginAck, timedOut, SVLoginModule::kExchangeDeadline},
+      {&backend::ImBackend::serverListServer, CommandId::SessionCheckAck,
+       "down:" + std::to_string(SVSocket::kErrorSessionCheckTimeout), SVSocket::kSessionCheckDeadline},
+      {&backend::ImBackend::serverListServer, CommandId::ServerListAck, timedOut, SVLoginModule::kExchangeDeadline}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(wire::value(c.reply));
+    auto& server = ((*backend_).*c.server)();
+    server.setFaults(imFaults([&](auto& f) {
+      f.trickleReplyCommand = wire::value(c.reply);
+      f.trickleEvery = std::chrono::seconds(5);
+    }));
+    auto listener = std::make_shared<LoginRecorder>();
+    auto module = SVLoginModule::create("127.0.0.1", backend_->config().loginPort);
+    module->setSessionAccess(SessionManagerAccess::shared());
+    module->addDelegate(listener, listenerQueue_);
+    module->loginRequest("pupil", "secret");
+    const size_t before = server.received().size();
+    ASSERT_TRUE(server.waitUntil([&](const auto& frames) { return frames.size() > before; }));
+    double waited = 0;
+    while (waited < c.deadline + 1 && listener->log.countPrefix("down:") == 0) {
+      rt::Clock::shared().advance(std::chrono::seconds(1));
+      waited += 1;
+      (void)listener->log.waitForPrefix("down:", std::chrono::milliseconds(50));
+    }
+    ASSERT_EQ(listener->log.count(c.down), 1u) << "after " << waited << " s";
+    EXPECT_EQ(listener->log.count(servers()), 0u);
+    for (int i = 0; i < 30; ++i) rt::Clock::shared().advance(std::chrono::seconds(5));
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(listener->log.countPrefix("down:"), 1u) << "reported once";
+    server.setFaults({});
   }
 }
 
