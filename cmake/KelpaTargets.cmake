@@ -46,15 +46,20 @@ function(kelpa_screens_library target)
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# kelpa_area_tests(<target> [DEPS <libs...>] [ENV <name=value...>])
+# kelpa_area_tests(<target> [DEPS <libs...>] [ENV <name=value...>] [PER_SHARD <n>])
 # One GoogleTest executable per area, from every .cpp under the calling directory,
 # registered with CTest as a few shards, each one process that runs its share of
 # the tests (tests/support/run-gtest). Each test still runs with a fresh
 # application home and fresh singletons (tests/support): a process per test would
-# spend most of the suite's time starting processes.
+# spend most of the suite's time starting processes. PER_SHARD overrides the
+# shard size for areas whose tests each take many seconds (several phones).
 set(KELPA_TESTS_PER_SHARD 60 CACHE STRING "About how many tests one CTest shard runs")
 function(kelpa_area_tests target)
-  cmake_parse_arguments(ARG "" "" "DEPS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "PER_SHARD" "DEPS;ENV" ${ARGN})
+  set(per_shard ${KELPA_TESTS_PER_SHARD})
+  if(ARG_PER_SHARD)
+    set(per_shard ${ARG_PER_SHARD})
+  endif()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     return()
@@ -73,7 +78,7 @@ function(kelpa_area_tests target)
     list(LENGTH definitions n)
     math(EXPR count "${count} + ${n}")
   endforeach()
-  math(EXPR shards "(${count} + ${KELPA_TESTS_PER_SHARD} - 1) / ${KELPA_TESTS_PER_SHARD}")
+  math(EXPR shards "(${count} + ${per_shard} - 1) / ${per_shard}")
   if(shards LESS 1)
     set(shards 1)
   endif()

@@ -7,8 +7,10 @@
 // upload started, and, once the copy
 // has been published (the wait on the stand-in untimed), the friend-zone
 // post's upload set made and the post handed to the background send.
-// Against the floor of encoding the same nine images once at quality 1.0
-// with libjpeg-turbo alone (the composer's sampling and DCT), same run.
+// Against the floor of the same work without the composer: the nine images
+// and their grid thumbnails (the same reduction) encoded at quality 1.0 with
+// libjpeg-turbo alone (the composer's sampling and DCT) and written to files,
+// same run.
 
 #include <benchmark/benchmark.h>
 #include <turbojpeg.h>
@@ -111,23 +113,45 @@ Setup& setup() {
   return shared;
 }
 
-void BM_FloorEncodeNineOnceAtQualityOne(benchmark::State& state) {
+// Each photo and its grid thumbnail encoded by libjpeg-turbo alone, the
+// thumbnail reduced by the same image library call, both written to files of
+// their own, as the composer does for each photo of the post.
+void BM_FloorEncodeNineWithThumbnailsAndFiles(benchmark::State& state) {
   auto& s = setup();
   tjhandle handle = tjInitCompress();
   constexpr TJPF kNativeXrgb = std::endian::native == std::endian::little ? TJPF_BGRX : TJPF_XRGB;
+  const auto folder = s.pupil.home / "floor";
   std::size_t bytes = 0;
+  const auto encode = [&](const ui::Image& image) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    std::string jpeg;
+    if (tjCompress2(handle, reinterpret_cast<const unsigned char*>(image.argb32().data()), image.pixelWidth(),
+                    image.pixelWidth() * 4, image.pixelHeight(), kNativeXrgb, &buffer, &size, TJSAMP_420, 100,
+                    TJFLAG_ACCURATEDCT) == 0) {
+      jpeg.assign(reinterpret_cast<const char*>(buffer), size);
+    }
+    tjFree(buffer);
+    return jpeg;
+  };
   for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    state.ResumeTiming();
     bytes = 0;
+    int n = 0;
     for (const auto& image : s.held) {
-      unsigned char* buffer = nullptr;
-      unsigned long size = 0;
-      if (tjCompress2(handle, reinterpret_cast<const unsigned char*>(image->argb32().data()), image->pixelWidth(),
-                      image->pixelWidth() * 4, image->pixelHeight(), kNativeXrgb, &buffer, &size, TJSAMP_420, 100,
-                      TJFLAG_ACCURATEDCT) != 0) {
-        state.SkipWithError("libjpeg-turbo refused the image");
+      const std::string photo = encode(*image);
+      const auto thumb = image->aspectFillToSize({SVFZImageUploadModel::kGridThumbSide, SVFZImageUploadModel::kGridThumbSide},
+                                                 ui::InterpolationQuality::Medium);
+      const std::string thumbJpeg = thumb ? encode(*thumb) : std::string();
+      const auto file = folder / std::to_string(n++);
+      if (photo.empty() || thumbJpeg.empty() || !rt::Files::createFile(file, photo).ok() ||
+          !rt::Files::createFile(file.string() + ".thumb", thumbJpeg).ok()) {
+        state.SkipWithError("a photo was not encoded or written");
       }
-      bytes += size;
-      tjFree(buffer);
+      bytes += photo.size();
     }
   }
   tjDestroy(handle);
@@ -135,7 +159,7 @@ void BM_FloorEncodeNineOnceAtQualityOne(benchmark::State& state) {
   state.counters["pixels"] = s.held.empty() ? 0 : s.held.front()->pixelWidth() * s.held.front()->pixelHeight();
   state.counters["jpeg_bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_FloorEncodeNineOnceAtQualityOne)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_FloorEncodeNineWithThumbnailsAndFiles)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_NinePhotosEncodedAndHandedOverWithClassCircleCopy(benchmark::State& state) {
   auto& s = setup();

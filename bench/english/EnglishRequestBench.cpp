@@ -5,25 +5,27 @@
 //   reader alone on the same text;
 // - the download queue fetching 200 files of 100 KiB from the back-end
 //   stand-in on loopback into its cache (first pass, cache emptied before the
-//   clock), against the curl tool fetching the same URLs one after another
-//   into files in one run; and the second pass, served from the cache with no
+//   clock), against libcurl in this process fetching the same URLs one after
+//   another into files; and the second pass, served from the cache with no
 //   request reaching the stand-in;
 // - what a book shelf's page of covers would cost: 20 cover pictures served
 //   by the same queue from its disk cache and decoded, against the 1,000 of
 //   a whole shelf of 1,000 books.
 //
 // The stand-in runs in this process (its threads answer both the queue and
-// curl); the figures to read are wall times.
+// libcurl, so the CPU column holds its work beside either); the figures to
+// read are wall times.
 
 #include <benchmark/benchmark.h>
 
 #include "bench/support/BenchSupport.h"
+#include "bench/support/LibcurlFloor.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,7 +34,9 @@
 #include "english/request/SVKERequestDataAn.h"
 #include "english/request/SVKESDataController.h"
 #include "english/teacher/models/SVKETReadWorkListDataModel.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/Image.h"
 #include "request/core/SVRequestDataAn.h"
@@ -84,7 +88,9 @@ void prepare() {
   auto& s = setup();
   s.home = bench::freshHome("english-request");
   s.listBody = listReply();
-  auto started = backend::HttpBackend::start();
+  backend::HttpBackend::Config config;
+  config.keepAlive = true;  // as a service does
+  auto started = backend::HttpBackend::start(config);
   if (!started.ok()) std::abort();
   s.server = std::move(*started);
   s.audio = backend::ReadAloudAudioRoutes::install(*s.server);
@@ -125,12 +131,15 @@ void BM_JsonReaderAlone(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(body.size()));
 }
 
+// Takes the bodies where they are handed over (a reference to the queue's
+// array), so the check adds no copy of the 20 MB to the clock.
 struct QueueListener : SVKECSGetRequestQueueDelegate {
+  explicit QueueListener(std::function<void(const std::vector<std::string>&)> take) : take(std::move(take)) {}
   void loadQueueFinished(const std::vector<std::string>& dataArray) override {
-    data = dataArray;
+    take(dataArray);
     done = true;
   }
-  std::vector<std::string> data;
+  std::function<void(const std::vector<std::string>&)> take;
   bool done = false;
 };
 
@@ -142,13 +151,14 @@ void clearCache() {
 // back whole.
 bool loadAll() {
   auto& s = setup();
-  auto listener = std::make_shared<QueueListener>();
+  bool whole = false;
+  auto listener = std::make_shared<QueueListener>([&](const std::vector<std::string>& data) { whole = data == s.bodies; });
   auto queue = SVKECSGetRequestQueue::create();
   queue->setDelegate(listener);
   queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
   queue->queueStartLoadWithURLStringsArray(s.urls);
   rt::RunLoop::main().runUntil([&] { return listener->done; }, std::chrono::minutes(2));
-  return listener->done && listener->data == s.bodies;
+  return listener->done && whole;
 }
 
 void BM_DownloadQueueFirstPass(benchmark::State& state) {
@@ -184,28 +194,37 @@ void BM_DownloadQueueFromCache(benchmark::State& state) {
   state.counters["requests"] = static_cast<double>(requests);
 }
 
-// The same URLs, one after another in one curl run (one connection kept),
-// each written to a file of its own.
-void BM_CurlOneByOne(benchmark::State& state) {
+// The same URLs through libcurl in this process, one at a time as the queue
+// fetches them (one connection kept between files), each body written as the
+// queue writes its cache files (a temporary file renamed into place) and kept,
+// as the queue keeps every body to hand over at the end, then checked.
+void BM_LibcurlOneByOne(benchmark::State& state) {
   auto& s = setup();
-  const std::filesystem::path folder = s.home / "curl-files";
-  std::filesystem::create_directories(folder);
-  const std::filesystem::path config = s.home / "curl.conf";
-  {
-    std::ofstream out(config);
-    for (size_t i = 0; i < s.urls.size(); ++i) {
-      out << "url = \"" << s.urls[i] << "\"\noutput = \"" << (folder / std::to_string(i)).string() << "\"\n";
-    }
-  }
-  const std::string command = "curl --silent --fail --config '" + config.string() + "'";
+  const std::filesystem::path folder = s.home / "libcurl-files";
+  curl_global_init(CURL_GLOBAL_DEFAULT);
+  std::vector<std::string> bodies;
+  const auto write = [&](std::size_t index, bool arrived, std::string& body) {
+    if (!arrived || body.empty() || !rt::Files::writeCacheFile(folder / std::to_string(index), body).ok()) return false;
+    bodies[index] = std::move(body);
+    return true;
+  };
   for (auto _ : state) {
     state.PauseTiming();
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    bodies.assign(s.urls.size(), std::string());
     state.ResumeTiming();
-    if (std::system(command.c_str()) != 0) state.SkipWithError("curl failed");
+    CURLM* multi = curl_multi_init();
+    const int failed = bench::fetchWithLibcurl(multi, s.urls, 1, net::HttpRequest::kDefaultUserAgent, write);
+    curl_multi_cleanup(multi);
+    if (failed != 0 || bodies != s.bodies) state.SkipWithError("libcurl did not bring every file");
   }
-  if (std::filesystem::file_size(folder / "0") != kFileBytes) state.SkipWithError("curl wrote no whole file");
+  for (std::size_t i = 0; i < s.urls.size(); ++i) {
+    if (rt::Files::readAll(folder / std::to_string(i)).valueOr(std::string()) != s.bodies[i]) {
+      state.SkipWithError("a file was not written whole");
+      break;
+    }
+  }
   state.SetBytesProcessed(state.iterations() * kFiles * static_cast<int64_t>(kFileBytes));
 }
 
@@ -230,18 +249,19 @@ void BM_CoversFromCacheDecoded(benchmark::State& state) {
   const std::vector<std::string> urls(all.begin(), all.begin() + state.range(0));
   std::chrono::steady_clock::duration decoding{};
   auto load = [&](bool decode) {
-    auto listener = std::make_shared<QueueListener>();
+    size_t decoded = 0;
+    auto listener = std::make_shared<QueueListener>([&](const std::vector<std::string>& data) {
+      const auto start = std::chrono::steady_clock::now();
+      if (decode) {
+        for (const auto& cover : data) decoded += ui::Image::imageWithData(cover, 2).ok();
+      }
+      decoding += std::chrono::steady_clock::now() - start;
+    });
     auto queue = SVKECSGetRequestQueue::create();
     queue->setDelegate(listener);
     queue->setLoadQueueFinishSelector(&SVKECSGetRequestQueueDelegate::loadQueueFinished);
     queue->queueStartLoadWithURLStringsArray(urls);
     rt::RunLoop::main().runUntil([&] { return listener->done; }, std::chrono::minutes(2));
-    size_t decoded = 0;
-    const auto start = std::chrono::steady_clock::now();
-    if (decode) {
-      for (const auto& data : listener->data) decoded += ui::Image::imageWithData(data, 2).ok();
-    }
-    decoding += std::chrono::steady_clock::now() - start;
     return decoded;
   };
   (void)load(false);
@@ -258,7 +278,7 @@ void BM_CoversFromCacheDecoded(benchmark::State& state) {
 BENCHMARK(BM_ListReplyIntoModel)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_JsonReaderAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 BENCHMARK(BM_DownloadQueueFirstPass)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
-BENCHMARK(BM_CurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
+BENCHMARK(BM_LibcurlOneByOne)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_DownloadQueueFromCache)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5)->MeasureProcessCPUTime();
 BENCHMARK(BM_CoversFromCacheDecoded)->Arg(20)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 

@@ -47,8 +47,10 @@
 #include "friendzone/screens/timeline/TimelineInputs.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/time/DateFormatter.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/controllers/ViewController.h"
+#include "platform/ui/graphics/Image.h"
 #include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "platform/ui/text/TextMetrics.h"
@@ -263,11 +265,15 @@ long minorFaults() {
 // cached; prints the opening's wall and CPU milliseconds, the milliseconds
 // to its frame drawn and the pages it touched first, or "failed".
 int firstScreenInNewProcess() {
-  // Start-up has drawn a first screen under the tab bar the person taps: the
-  // text engine and its fonts are up and a frame was drawn.
+  // Start-up has drawn a first screen, the chats tab under the tab bar the
+  // person taps: the text engine and its fonts are up, the tab bar's icons
+  // are read from the resources, the conversations' times formatted and a
+  // frame drawn.
   auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
   label->setText("朋友圈 Moments");
   (void)label->sizeThatFits({200, 20});
+  for (const char* icon : {"tab_find", "tab_find_select"}) (void)ui::Image::named(icon);
+  (void)rt::DateFormatter("HH:mm").stringFromDate(rt::Date::now());
   if (!ui::ScreenRenderer::render(*gWindow).ok()) std::_Exit(1);
   const double cpuStart = processCpuMs();
   const long faultsStart = minorFaults();

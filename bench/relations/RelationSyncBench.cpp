@@ -1,8 +1,10 @@
 // A full synchronisation of 10,000 relations (1,000 friends, 100 family
 // members, 100 classes of 89 members each) from the back-end stand-in on
 // loopback into the relation store, from the first request to the last
-// member list stored, against raw SQLite inserts of the same 10,100 rows
-// (people and classes) in one transaction into a kept file emptied before
+// member list stored, against a floor doing the same fetching, reading and
+// storing without the client's structure: the same list GETs through libcurl
+// in this process, each reply read as JSON, and its 10,100 rows (people and
+// classes) inserted raw in one transaction into a kept file emptied before
 // each run, in the same run. Then 1,000
 // relation notices (friend acceptances and group joins) through the notice
 // centre: stored, de-duplicated and applied to the relation store.
@@ -39,6 +41,7 @@
 #include "bench/relations/RelationBenchRuns.h"
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ForkedChild.h"
+#include "bench/support/LibcurlFloor.h"
 #include "foundation/session/CurrentUser.h"
 #include "foundation/store/SVSqliteMgr.h"
 #include "foundation/store/SVUserDB.h"
@@ -52,7 +55,9 @@
 #include "relations/model/SVFriendModel.h"
 #include "relations/model/SVModelClassInfo.h"
 #include "relations/notice/SVNotificationModel.h"
+#include "platform/runtime/values/JsonValue.h"
 #include "request/core/RequestHosts.h"
+#include "request/core/SVRequestConnection.h"
 #include "tools/backend/http/HttpBackend.h"
 #include "tools/backend/http/routes/RelationRoutes.h"
 
@@ -170,10 +175,21 @@ StandInChild& standIn() {
   return child;
 }
 
+// One GET of the floor: where its rows go.
+struct FloorList {
+  enum class Rows { People, Classes, None };  // None: read only (the bench's user has none)
+  Rows rows = Rows::None;
+  std::string listId;  // the people's groupId
+  int type = 0;        // their groupOrClassType
+};
+
 struct Setup {
   std::filesystem::path home;
   std::string userId;
   rt::Json classRows = rt::Json::array();
+  // The GETs of the synchronisation's lists, as the client sends them.
+  std::vector<std::string> floorGets;
+  std::vector<FloorList> floorLists;
 
   Setup() {
     home = bench::freshHome("relations");
@@ -189,6 +205,24 @@ struct Setup {
     manager->initializeWithAppkey(backend::BackendData::kDefaultClientId, "client-key", 2);
     manager->setAccessToken(server.accessToken);
     manager->setOpenID(server.openId);
+
+    const auto get = [this](std::int32_t type, const rt::Json& params, FloorList list) {
+      floorGets.push_back(SVRequestConnection::requestGetWithType(type, params, AnswerClass::none(), nullptr, nullptr)->url());
+      floorLists.push_back(std::move(list));
+    };
+    using Rows = FloorList::Rows;
+    get(SVChainDataController::kFriendListType, nullptr, {Rows::People, "-2", 0});
+    get(SVChainDataController::kFamilyListType, nullptr, {Rows::People, "-1", 0});
+    get(SVChainDataController::kClassListType, nullptr, {Rows::Classes});
+    for (const auto& row : classRows) {
+      const std::string classId = row["classId"];
+      get(SVChainDataController::kClassMembersType, {{"classid", classId}, {"role", 0}},
+          {Rows::People, classId, 4});
+    }
+    get(SVChainDataController::kGroupListType, nullptr, {});
+    get(SVChainDataController::kDiscussionListType, nullptr, {});
+    get(SVChainDataController::kPublicListType, {{"type", SVChainDataController::kServiceAccounts - 240}}, {});
+    get(SVChainDataController::kPublicListType, {{"type", SVChainDataController::kSubscriptionAccounts - 240}}, {});
 
     registerRelationsClasses();
     installRelationNoticeCenter();
@@ -281,12 +315,17 @@ void BM_FullSynchronisationIntoEmptyStore(benchmark::State& state) {
   gFirstSyncCpu.push_back(cpu / static_cast<double>(state.iterations()));
 }
 
-// The floor: the same rows inserted raw into the store's own tables (every
-// column, the primary keys and the list index) in one transaction, with the
-// store's journal mode and synchronous setting, into a file kept open across
-// runs and emptied before the clock, as the emptied store above.
+// The floor: the same list replies fetched by libcurl in this process (the
+// same URLs, at most 4 at once, connections kept), each read by the same JSON
+// reader, and the rows of their "data" inserted raw into the store's own
+// tables (every column, the primary keys and the list index) in one
+// transaction, with the store's journal mode and synchronous setting, into a
+// file kept open across runs and emptied before the clock, as the emptied
+// store above. The client does this work and more: its requests wait for the
+// lists that name them, its replies become models and its store keeps lists.
 void BM_RawSQLiteInserts(benchmark::State& state) {
   auto& s = setup();
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   const std::string path = (s.home / "raw.sqlite").string();
   sqlite3* db = nullptr;
   sqlite3_open(path.c_str(), &db);
@@ -311,41 +350,55 @@ void BM_RawSQLiteInserts(benchmark::State& state) {
                        "INSERT OR REPLACE INTO t_user_info (userId,groupId,groupOrClassType,realName,avatar,userName,"
                        "sex,userRole) values(?,?,?,?,?,?,?,?)",
                        -1, &insert, nullptr);
-    auto row = [&](long long id, const std::string& listId, int type) {
-      const std::string text = std::to_string(id);
-      const std::string name = "同学" + text;
-      const std::string avatar = "http://img/" + text;
-      sqlite3_bind_text(insert, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 2, listId.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(insert, 3, type);
-      sqlite3_bind_text(insert, 4, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 5, avatar.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 6, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(insert, 7, "1", -1, SQLITE_TRANSIENT);
-      sqlite3_bind_int(insert, 8, 1);
-      sqlite3_step(insert);
-      sqlite3_reset(insert);
-    };
-    for (int i = 0; i < kFriends; ++i) row(100000 + i, "-2", 0);
-    for (int i = 0; i < kFamily; ++i) row(200000 + i, "-1", 0);
-    for (int c = 0; c < kClasses; ++c) {
-      for (int m = 0; m < kMembersPerClass; ++m) row(300000 + c * 1000 + m, std::to_string(5000 + c), 4);
-    }
-    sqlite3_finalize(insert);
     sqlite3_stmt* classes = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO t_class_info (classId,className,classType) values(?,?,?)", -1, &classes, nullptr);
-    for (const auto& info : s.classRows) {
-      const std::string id = info["classId"], name = info["className"];
-      sqlite3_bind_text(classes, 1, id.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(classes, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-      sqlite3_bind_text(classes, 3, "1", -1, SQLITE_TRANSIENT);
-      sqlite3_step(classes);
-      sqlite3_reset(classes);
-    }
+    const auto text = [](sqlite3_stmt* statement, int column, const rt::Json& value) {
+      const std::string bound = rt::stringValue(value);
+      sqlite3_bind_text(statement, column, bound.c_str(), static_cast<int>(bound.size()), SQLITE_TRANSIENT);
+    };
+    int rows = 0;
+    int failed = 0;
+    CURLM* multi = curl_multi_init();
+    failed = bench::fetchWithLibcurl(
+        multi, s.floorGets, SVRequestController::kMaxConcurrentRequests, SVRequestController::kUserAgent,
+        [&](std::size_t index, bool arrived, std::string& body) {
+          const auto reply = rt::parseJson(body);
+          if (!arrived || !reply || !reply->is_object() || reply->value("errcode", -1) != 0) return false;
+          const rt::Json& data = rt::valueForKey(*reply, "data");
+          const FloorList& list = s.floorLists[index];
+          if (!data.is_array() || list.rows == FloorList::Rows::None) return true;
+          for (const auto& element : data) {
+            if (list.rows == FloorList::Rows::Classes) {
+              text(classes, 1, rt::valueForKey(element, "classId"));
+              text(classes, 2, rt::valueForKey(element, "className"));
+              text(classes, 3, rt::valueForKey(element, "classType"));
+              sqlite3_step(classes);
+              sqlite3_reset(classes);
+              continue;
+            }
+            text(insert, 1, rt::valueForKey(element, "userId"));
+            sqlite3_bind_text(insert, 2, list.listId.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(insert, 3, list.type);
+            text(insert, 4, rt::valueForKey(element, "realName"));
+            text(insert, 5, rt::valueForKey(element, "avatar"));
+            text(insert, 6, rt::valueForKey(element, "userName"));
+            text(insert, 7, rt::valueForKey(element, "sex"));
+            sqlite3_bind_int(insert, 8, rt::intValue(rt::valueForKey(element, "userRole")));
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+            ++rows;
+          }
+          return true;
+        });
+    curl_multi_cleanup(multi);
+    sqlite3_finalize(insert);
     sqlite3_finalize(classes);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     cpu += bench::processCpuSeconds() - cpuStart;
+    if (failed != 0 || rows != kFriends + kFamily + kClasses * kMembersPerClass) {
+      state.SkipWithError("the floor did not store every row");
+    }
   }
   sqlite3_close(db);
   gRawSeconds.push_back(total / static_cast<double>(state.iterations()));
@@ -420,13 +473,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   if (!gSyncSeconds.empty() && !gRawSeconds.empty()) {
     std::printf("10,000 relations, wall ms min/median/max of %zu and %zu runs: synchronisation %.1f/%.1f/%.1f, "
-                "raw SQLite %.1f/%.1f/%.1f, ratio of medians %.2f\n",
+                "floor %.1f/%.1f/%.1f, ratio of medians %.2f\n",
                 gSyncSeconds.size(), gRawSeconds.size(), bench::lowest(gSyncSeconds) * 1000, bench::middle(gSyncSeconds) * 1000,
                 bench::highest(gSyncSeconds) * 1000, bench::lowest(gRawSeconds) * 1000, bench::middle(gRawSeconds) * 1000,
                 bench::highest(gRawSeconds) * 1000, bench::middle(gSyncSeconds) / bench::middle(gRawSeconds));
   }
   if (!gSyncCpu.empty() && !gRawCpu.empty()) {
-    std::printf("CPU ms (every thread of the client) min/median/max: synchronisation %.1f/%.1f/%.1f, raw SQLite "
+    std::printf("CPU ms (every thread of the client) min/median/max: synchronisation %.1f/%.1f/%.1f, floor "
                 "%.1f/%.1f/%.1f, ratio of medians %.2f\n",
                 bench::lowest(gSyncCpu) * 1000, bench::middle(gSyncCpu) * 1000, bench::highest(gSyncCpu) * 1000,
                 bench::lowest(gRawCpu) * 1000, bench::middle(gRawCpu) * 1000, bench::highest(gRawCpu) * 1000,

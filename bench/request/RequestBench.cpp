@@ -16,6 +16,7 @@
 
 #include "bench/support/BenchSupport.h"
 #include "bench/support/ForkedChild.h"
+#include "bench/support/LibcurlFloor.h"
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -172,60 +173,10 @@ void BM_DataControllerGets(benchmark::State& state) {
   state.counters["cpu_ms"] = gCpu[0][keepAlive] * 1000;
 }
 
-// One GET of the floor: its easy handle and the reply it collects.
-struct FloorGet {
-  CURL* easy = nullptr;
-  std::string body;
-  static std::size_t collect(char* data, std::size_t size, std::size_t count, void* self) {
-    static_cast<FloorGet*>(self)->body.append(data, size * count);
-    return size * count;
-  }
-};
-
-// The 1,000 URLs through one libcurl multi handle on this thread, at most 4
-// at once; each reply read as JSON. Returns the replies that were not a
-// success envelope.
-int fetchWithLibcurl(CURLM* multi, const std::vector<std::string>& urls) {
-  constexpr int kAtOnce = 4;
-  std::vector<FloorGet> gets(urls.size());
-  std::size_t next = 0;
-  int running = 0;
-  int failed = 0;
-  const auto add = [&] {
-    FloorGet& get = gets[next];
-    get.easy = curl_easy_init();
-    curl_easy_setopt(get.easy, CURLOPT_URL, urls[next].c_str());
-    curl_easy_setopt(get.easy, CURLOPT_USERAGENT, SVRequestController::kUserAgent);
-    curl_easy_setopt(get.easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(get.easy, CURLOPT_WRITEFUNCTION, &FloorGet::collect);
-    curl_easy_setopt(get.easy, CURLOPT_WRITEDATA, &get);
-    curl_easy_setopt(get.easy, CURLOPT_PRIVATE, &get);
-    curl_multi_add_handle(multi, get.easy);
-    ++next;
-    ++running;
-  };
-  while (next < urls.size() && running < kAtOnce) add();
-  while (running > 0) {
-    int still = 0;
-    curl_multi_perform(multi, &still);
-    int left = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
-      if (message->msg != CURLMSG_DONE) continue;
-      FloorGet* get = nullptr;
-      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &get);
-      const auto reply = rt::parseJson(get->body);
-      if (message->data.result != CURLE_OK || !reply || !reply->is_object() || reply->value("errcode", -1) != 0) {
-        ++failed;
-      }
-      curl_multi_remove_handle(multi, get->easy);
-      curl_easy_cleanup(get->easy);
-      get->easy = nullptr;
-      --running;
-      if (next < urls.size()) add();
-    }
-    if (running > 0) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-  }
-  return failed;
+// Each floor reply read as JSON; a reply that is not a success envelope fails.
+bool readReply(std::size_t, bool arrived, std::string& body) {
+  const auto reply = rt::parseJson(body);
+  return arrived && reply && reply->is_object() && reply->value("errcode", -1) == 0;
 }
 
 void BM_LibcurlInProcessGets(benchmark::State& state) {
@@ -244,7 +195,8 @@ void BM_LibcurlInProcessGets(benchmark::State& state) {
     first = false;
     const auto start = std::chrono::steady_clock::now();
     CURLM* multi = curl_multi_init();
-    const int failed = fetchWithLibcurl(multi, urls);
+    const int failed = bench::fetchWithLibcurl(multi, urls, SVRequestController::kMaxConcurrentRequests,
+                                              SVRequestController::kUserAgent, &readReply);
     curl_multi_cleanup(multi);
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (failed != 0) state.SkipWithError("a reply was not a success");

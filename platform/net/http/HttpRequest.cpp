@@ -18,6 +18,14 @@ namespace net {
 
 HttpRequest::HttpRequest(std::string url) : url_(std::move(url)) {}
 
+bool HttpRequest::setURLIfValid(std::string url) {
+  auto checked = checkURL(url);
+  if (!checked.ok()) return false;
+  url_ = std::move(url);
+  sentURL_ = std::move(checked.value());
+  return true;
+}
+
 std::shared_ptr<HttpRequest> HttpRequest::requestWithURL(std::string url) {
   return std::make_shared<HttpRequest>(std::move(url));
 }
@@ -89,7 +97,7 @@ void HttpRequest::start() {
     if (auto request = weak.lock()) request->deliverStarted();
   });
 
-  auto url = checkURL(url_);
+  auto url = sentURL_.empty() ? checkURL(url_) : rt::Result<std::string>(sentURL_);
   if (!url.ok()) return settle(url.status());
   auto body = buildPostBody();
   if (!body.ok()) return settle(body.status());
@@ -103,6 +111,7 @@ void HttpRequest::start() {
   settings.followRedirects = shouldRedirect_;
   settings.maxMemoryBytes = maxResponseDataBytes_;
   settings.maxFileBytes = maxDownloadFileBytes_;
+  settings.readReply = replyReader();
   downloadToFile_ = !downloadDestinationPath_.empty();
   if (downloadToFile_) {
     settings.downloadPath = temporaryFileDownloadPath();
@@ -189,6 +198,7 @@ void HttpRequest::transferEnded(HttpOutcome outcome) {
   responseStatusMessage_ = std::move(outcome.statusMessage);
   responseHeaders_ = std::move(outcome.headers);
   responseData_ = std::move(outcome.body);
+  replyReading_ = std::move(outcome.reading);
   totalBytesRead_ = outcome.progress.downloaded;
   totalBytesSent_ = outcome.progress.uploaded;
   rt::Status error = std::move(outcome.error);

@@ -27,14 +27,22 @@
 // over). A reply of another status leaves both files alone and its body stays
 // in responseData().
 //
+// Reading a reply off the main queue: a subclass whose replies need work
+// before its owner can use them (parsing) gives a reader (replyReader()),
+// which runs on the HTTP worker as the reply arrives, once per finished
+// request with its body in memory; replyReading() holds its result when
+// requestFinished is called. The reader must not touch main-queue state.
+//
 // Owned through std::shared_ptr (it must be shared when started); an engine
 // or queue keeps a started request alive until its last call has run. Bound
 // to the main queue: configure, start, cancel and read it there.
 
+#include <any>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/net/http/HttpBody.h"
 #include "platform/net/http/HttpError.h"
@@ -48,6 +56,10 @@ class Timer;
 }
 
 namespace net {
+
+// Work on a finished reply's status and body that need not wait for the main
+// queue; its result comes back with the reply (HttpRequest::replyReading()).
+using HttpReplyReader = std::function<std::any(int statusCode, std::string_view body)>;
 
 class HttpRequestQueue;
 class HttpTransfer;
@@ -71,7 +83,13 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // What is sent.
   const std::string& url() const { return url_; }
-  void setURL(std::string url) { url_ = std::move(url); }
+  void setURL(std::string url) {
+    url_ = std::move(url);
+    sentURL_.clear();
+  }
+  // Sets the URL when it is one the client can send to (checkURL), keeping
+  // its checked form for the start; false, and the URL unchanged, otherwise.
+  bool setURLIfValid(std::string url);
   // "GET" unless set; a request with a body and the method "GET" is sent as "POST".
   const std::string& requestMethod() const { return requestMethod_; }
   void setRequestMethod(std::string method) { requestMethod_ = std::move(method); }
@@ -159,6 +177,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   const std::string& responseString() const { return responseData_; }
   std::int64_t totalBytesRead() const { return totalBytesRead_; }
   std::int64_t totalBytesSent() const { return totalBytesSent_; }
+  // What the reply reader made of the reply; empty without a reader, or
+  // when the request failed or its body went to the download file.
+  const std::any& replyReading() const { return replyReading_; }
   // Ok unless the request failed.
   const rt::Status& error() const { return error_; }
   HttpErrorKind errorKind() const { return httpErrorKind(error_); }
@@ -167,6 +188,9 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   // Lays out the body just before the transfer starts (main queue). The base
   // sends postBody() raw when there is one; a failure fails the request.
   virtual rt::Result<HttpBody> buildPostBody();
+  // The reader of this request's reply (see above), asked for as the request
+  // starts (main queue); none by default.
+  virtual HttpReplyReader replyReader() { return nullptr; }
 
  private:
   friend class HttpRequestQueue;
@@ -197,6 +221,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
 
   // Configuration.
   std::string url_;
+  std::string sentURL_;  // url_ as checkURL gave it; empty when not checked yet
   std::string requestMethod_ = "GET";
   HttpHeaders requestHeaders_;
   std::string postBody_;
@@ -236,6 +261,7 @@ class HttpRequest : public std::enable_shared_from_this<HttpRequest> {
   std::string responseStatusMessage_;
   HttpHeaders responseHeaders_;
   std::string responseData_;
+  std::any replyReading_;
   std::int64_t totalBytesRead_ = 0;
   std::int64_t totalBytesSent_ = 0;
   rt::Status error_;

@@ -334,6 +334,11 @@ rt::Queue::Work HttpTransfer::ended(CURLcode code) {
     outcome.progress.uploadTotal = up;
     outcome.progress.downloadTotal = offset + down;
   }
+  // The reader runs here, on the worker that holds the bytes, so the reply
+  // reaches the main queue read, in the same post as its outcome.
+  if (outcome.error.ok() && !outcome.bodyInFile && settings_.readReply) {
+    outcome.reading = settings_.readReply(outcome.statusCode, outcome.body);
+  }
   // One delivery hands over both the outcome and the request's ownership.
   return [request = std::move(request_), outcome = std::move(outcome)]() mutable {
     request->transferEnded(std::move(outcome));

@@ -12,6 +12,7 @@
 
 #include <curl/curl.h>
 
+#include <any>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -20,6 +21,7 @@
 
 #include "platform/net/http/HttpBody.h"
 #include "platform/net/http/HttpHeaders.h"
+#include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/core/Status.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/dispatch/Queue.h"
@@ -45,6 +47,7 @@ struct HttpOutcome {
   bool bodyInFile = false;   // the temporary file holds the complete 2xx body
   bool discardFile = false;  // a 416 to a resumed request: the temporary file is stale
   HttpProgress progress;
+  std::any reading;  // what the reply reader made of a body in memory
 };
 
 class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
@@ -61,6 +64,7 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
     // The most bytes a body may have in memory, and in the file (resumed bytes included).
     std::int64_t maxMemoryBytes = 0;
     std::int64_t maxFileBytes = 0;
+    HttpReplyReader readReply;  // none: the body goes to the main queue unread
   };
 
   // Builds the easy handle. Fails when libcurl refuses the setup.

@@ -48,41 +48,50 @@ std::string appendQuery(std::string_view url, const HttpParams& params) {
 
 std::string appendQuery(std::string_view url, const rt::Json& params) { return appendQuery(url, paramsOf(params)); }
 
-rt::Result<std::string> checkURL(std::string_view url) {
+namespace {
+
+struct ParsedURL {
+  std::string normalised;
+  std::string host;
+};
+
+// The URL through libcurl's parser once: its normalised form and its host.
+rt::Result<ParsedURL> parseURL(std::string_view url) {
   std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
   const std::string text(url);
   if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) {
     return httpError(HttpErrorKind::BadURL, "The URL cannot be parsed: " + text);
   }
-  char* scheme = nullptr;
-  if (curl_url_get(handle.get(), CURLUPART_SCHEME, &scheme, 0) != CURLUE_OK) {
-    return httpError(HttpErrorKind::BadURL, "The URL has no scheme: " + text);
-  }
-  const std::string schemeText(scheme);
-  curl_free(scheme);
-  if (schemeText != "http" && schemeText != "https") {
+  auto part = [&](CURLUPart which, std::string& out) {
+    char* value = nullptr;
+    if (curl_url_get(handle.get(), which, &value, 0) != CURLUE_OK) return false;
+    out = value;
+    curl_free(value);
+    return true;
+  };
+  std::string scheme;
+  if (!part(CURLUPART_SCHEME, scheme)) return httpError(HttpErrorKind::BadURL, "The URL has no scheme: " + text);
+  if (scheme != "http" && scheme != "https") {
     return httpError(HttpErrorKind::BadURL, "Only http and https URLs are supported: " + text);
   }
-  char* normalised = nullptr;
-  if (curl_url_get(handle.get(), CURLUPART_URL, &normalised, 0) != CURLUE_OK) {
-    return httpError(HttpErrorKind::BadURL, "The URL cannot be parsed: " + text);
-  }
-  std::string out(normalised);
-  curl_free(normalised);
-  return out;
+  ParsedURL parsed;
+  if (!part(CURLUPART_URL, parsed.normalised)) return httpError(HttpErrorKind::BadURL, "The URL cannot be parsed: " + text);
+  part(CURLUPART_HOST, parsed.host);  // none: ""
+  return parsed;
+}
+
+}  // namespace
+
+rt::Result<std::string> checkURL(std::string_view url) {
+  auto parsed = parseURL(url);
+  if (!parsed.ok()) return parsed.status();
+  return std::move(parsed.value().normalised);
 }
 
 std::string hostOfURL(std::string_view url) {
-  if (!checkURL(url).ok()) return "";
-  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> handle(curl_url(), &curl_url_cleanup);
-  const std::string text(url);
-  char* host = nullptr;
-  if (!handle || curl_url_set(handle.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK ||
-      curl_url_get(handle.get(), CURLUPART_HOST, &host, 0) != CURLUE_OK) {
-    return "";
-  }
-  std::string out(host);
-  curl_free(host);
+  auto parsed = parseURL(url);
+  if (!parsed.ok()) return "";
+  std::string out = std::move(parsed.value().host);
   for (auto& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   return out;
 }

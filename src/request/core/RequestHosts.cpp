@@ -22,14 +22,20 @@ std::vector<std::string> ownHostsOf(const RequestHosts::Hosts& hosts) {
 }
 
 struct HostsSlot {
-  std::mutex mutex;  // guards hosts and ownHosts
+  std::mutex mutex;  // guards everything below
   RequestHosts::Hosts hosts;
   std::vector<std::string> ownHosts = ownHostsOf(hosts);
+  // The last URL asked about and the answer: each request of a kind asks
+  // about the same address, and the parse is most of the answer's cost.
+  std::string lastURL;
+  bool lastOwn = false;
   rt::ResetHook resetHook{[] {
     auto& s = slot();
     std::lock_guard<std::mutex> guard(s.mutex);
     s.hosts = RequestHosts::Hosts{};
     s.ownHosts = ownHostsOf(s.hosts);
+    s.lastURL.clear();
+    s.lastOwn = false;
   }};
 
   static HostsSlot& slot() {
@@ -54,12 +60,20 @@ void RequestHosts::configure(Hosts hosts) {
   std::lock_guard<std::mutex> guard(s.mutex);
   s.hosts = std::move(hosts);
   s.ownHosts = std::move(ownHosts);
+  s.lastURL.clear();
+  s.lastOwn = false;
 }
 
 bool RequestHosts::isOwnAddress(std::string_view url) {
-  const std::string host = net::hostOfURL(url);
-  if (host.empty()) return false;
   auto& s = HostsSlot::slot();
+  {
+    std::lock_guard<std::mutex> guard(s.mutex);
+    if (url == s.lastURL) return s.lastOwn;
+  }
+  const std::string host = net::hostOfURL(url);
   std::lock_guard<std::mutex> guard(s.mutex);
-  return std::find(s.ownHosts.begin(), s.ownHosts.end(), host) != s.ownHosts.end();
+  const bool own = !host.empty() && std::find(s.ownHosts.begin(), s.ownHosts.end(), host) != s.ownHosts.end();
+  s.lastURL = url;
+  s.lastOwn = own;
+  return own;
 }

@@ -1,10 +1,8 @@
 #include "request/core/SVRequestConnection.h"
 
-#include "foundation/files/SVHLogFile.h"
 #include "platform/net/http/HttpURL.h"
-#include "platform/runtime/dispatch/GlobalQueue.h"
-#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "request/core/RequestLog.h"
 
 namespace {
 
@@ -31,8 +29,7 @@ std::optional<rt::Json> SVRequestConnection::description(std::int32_t type, cons
 }
 
 bool SVRequestConnection::useURL(std::string url) {
-  if (!net::checkURL(url).ok()) return false;
-  setURL(std::move(url));
+  if (!setURLIfValid(std::move(url))) return false;
   setDelegate(std::weak_ptr<net::HttpRequestDelegate>(self()));
   return true;
 }
@@ -110,16 +107,31 @@ std::shared_ptr<SVRequestConnection> SVRequestConnection::requestGetWithType(std
   return connection;
 }
 
+namespace {
+
+RequestResult analysedReply(const std::string& url, const AnswerClass& anClass, std::int32_t type,
+                            std::string_view body, const SVRequestDataAnClass& analyser) {
+  RequestLog::write("https-->:" + url);
+  return SVRequestDataAn::dataAnalysisWithClass(anClass, type, body, analyser);
+}
+
+}  // namespace
+
+net::HttpReplyReader SVRequestConnection::replyReader() {
+  if (!reqeustFinish_) return nullptr;
+  if (!ObjAnClass_) ObjAnClass_ = SVRequestDataAn::analyserClass();
+  return [url = url(), anClass = anClass_, type = type_, analyser = ObjAnClass_](int /*status*/,
+                                                                                std::string_view body) {
+    return std::any(analysedReply(url, anClass, type, body, analyser));
+  };
+}
+
 void SVRequestConnection::requestFinished(net::HttpRequest& /*request*/) {
   if (!reqeustFinish_) return;
+  if (const auto* analysed = std::any_cast<RequestResult>(&replyReading())) return deliver(*analysed);
+  // Not read on the worker (its reader was not asked for): analysed here.
   if (!ObjAnClass_) ObjAnClass_ = SVRequestDataAn::analyserClass();
-  // The analysis keeps the connection alive until its result is delivered.
-  rt::globalQueue()->async([connection = self(), body = responseData(), url = url(), anClass = anClass_,
-                            type = type_, analyser = ObjAnClass_] {
-    SVHLogFile().WriteLogFileString("https-->:" + url);
-    RequestResult result = SVRequestDataAn::dataAnalysisWithClass(anClass, type, body, analyser);
-    rt::mainQueue()->async([connection, result = std::move(result)] { connection->deliver(result); });
-  });
+  deliver(analysedReply(url(), anClass_, type_, responseData(), ObjAnClass_));
 }
 
 void SVRequestConnection::requestFailed(net::HttpRequest& /*request*/) {

@@ -11,8 +11,9 @@
 //
 // The connection is its own HTTP delegate. When the reply arrives it writes
 // "https-->:<URL>" to the request log and hands the body to the reply analysis
-// (SVRequestDataAn, or the analyser class it was given) on the global queue,
-// then calls exactly one of its blocks on the main queue: the completion block
+// (SVRequestDataAn, or the analyser class it was given) on the HTTP worker,
+// which holds the bytes (the reply's reader), so the reply comes to the main
+// queue analysed; there it calls exactly one of its blocks: the completion block
 // with a model or dictionary; the failure block with the analysis's error, or
 // with no error for an empty body, or with the HTTP client's error for a
 // transport failure (time-out, no connection, cancellation). A connection made
@@ -69,6 +70,13 @@ class SVRequestConnection : public net::FormDataRequest, public net::HttpRequest
   // HTTP delegate calls (main queue).
   void requestFinished(net::HttpRequest& request) override;
   void requestFailed(net::HttpRequest& request) override;
+
+ protected:
+  // The log line and the reply analysis, with what they need copied, for a
+  // connection with a completion block.
+  net::HttpReplyReader replyReader() override;
+
+ public:
 
   std::int32_t type() const { return type_; }
   void setType(std::int32_t type) { type_ = type; }

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "foundation/files/SVHLogFile.h"
 #include "foundation/model/SVClassModel.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "request/core/SVNetWorkError.h"
+#include "request/core/RequestLog.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ const SVRequestDataAnClass& SVRequestDataAn::analyserClass() { return classOf<SV
 RequestResult SVRequestDataAn::dataAnalysisWithClass(const AnswerClass& anClass, std::int32_t type,
                                                        std::string_view body, const SVRequestDataAnClass& objAnClass) {
   if (body.empty()) {
-    SVHLogFile().WriteLogFileString("https-->:JSON 解析数据为空,网络出错了");
+    RequestLog::write("https-->:JSON 解析数据为空,网络出错了");
     return RequestResult();
   }
 
@@ -31,7 +31,7 @@ RequestResult SVRequestDataAn::dataAnalysisWithClass(const AnswerClass& anClass,
     dict = std::make_shared<const rt::Json>(std::move(*parsed));
   }
   if (!dict || rt::intValue(rt::valueForKey(*dict, "errcode")) != 0 || rt::intValue(rt::valueForKey(*dict, "ret")) != 0) {
-    SVHLogFile().WriteLogFileString("back --->  " + std::string(body));
+    RequestLog::write("back --->  " + std::string(body));
   }
 
   const SVRequestDataAn& analyser = objAnClass ? *objAnClass : *analyserClass();

@@ -21,7 +21,7 @@
 // ("0", "00" and 0 are all 0, and so is a text that does not start with a
 // number).
 //
-// Stateless and thread-safe: the analysis runs on the global queue, once per
+// Stateless and thread-safe: the analysis runs on the HTTP worker, once per
 // reply, and never touches the interface.
 
 #include <cstdint>

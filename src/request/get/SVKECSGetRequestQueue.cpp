@@ -72,6 +72,7 @@ void SVKECSGetRequestQueue::startAsyncLoading() {
 void SVKECSGetRequestQueue::runList(std::vector<std::string> urls) {
   std::vector<std::string> dataArray;
   dataArray.reserve(urls.size());
+  BlockingHttpGet http;  // one connection for the whole list
   for (std::size_t i = 0; i < urls.size(); ++i) {
     const std::filesystem::path file = cacheFileFor(urls[i]);
     std::optional<std::string> body;
@@ -84,7 +85,7 @@ void SVKECSGetRequestQueue::runList(std::vector<std::string> urls) {
       }
     }
     if (!body) {
-      BlockingHttpReply reply = BlockingHttpGet::get(urls[i], kListTimeOutSeconds);
+      BlockingHttpReply reply = http.fetch(urls[i], kListTimeOutSeconds);
       if (reply.arrived && reply.status == 200 && !reply.body.empty()) {
         // A cache file can be fetched again: it is not worth a wait for the disk.
         (void)rt::Files::writeCacheFile(file, reply.body);
@@ -92,8 +93,8 @@ void SVKECSGetRequestQueue::runList(std::vector<std::string> urls) {
       }
     }
     // List mode records no keys: the key handed on is empty.
-    postPart(body, {});
-    dataArray.push_back(body.value_or(std::string()));
+    if (hearsParts()) postPart(body, {});
+    dataArray.push_back(body ? std::move(*body) : std::string());
     std::lock_guard lock(mutex_);
     currentRequestIndex_ = static_cast<unsigned>(i);
   }
@@ -103,10 +104,11 @@ void SVKECSGetRequestQueue::runList(std::vector<std::string> urls) {
 void SVKECSGetRequestQueue::runKeyed(std::vector<std::string> urls, std::vector<std::string> keys) {
   std::vector<std::string> dataArray;
   dataArray.reserve(urls.size());
+  BlockingHttpGet http;
   for (std::size_t i = 0; i < urls.size(); ++i) {
-    BlockingHttpReply reply = BlockingHttpGet::get(urls[i], kKeyedTimeOutSeconds);
+    BlockingHttpReply reply = http.fetch(urls[i], kKeyedTimeOutSeconds);
     if (reply.arrived && reply.status == 200 && !reply.body.empty()) {
-      postPart(reply.body, keys[i]);
+      if (hearsParts()) postPart(reply.body, keys[i]);
       dataArray.push_back(std::move(reply.body));
     } else {
       dataArray.emplace_back();
@@ -115,6 +117,11 @@ void SVKECSGetRequestQueue::runKeyed(std::vector<std::string> urls, std::vector<
     currentRequestIndex_ = static_cast<unsigned>(i);
   }
   postEnd(std::move(dataArray));
+}
+
+bool SVKECSGetRequestQueue::hearsParts() const {
+  std::lock_guard lock(mutex_);
+  return loadPartFinishSelector_ && !delegate_.expired();
 }
 
 void SVKECSGetRequestQueue::postPart(std::optional<std::string> data, std::string key) {

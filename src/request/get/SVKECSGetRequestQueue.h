@@ -15,7 +15,9 @@
 //
 // The notifications are members of the delegate interface chosen by the
 // "selectors"; an unset selector means no notification. They are read when
-// each notification is due, posted to the main queue in order, the end last.
+// each notification is due (a part's when its URL is done: with no part
+// selector or delegate then, nothing is posted) and again on the main queue,
+// posted in order, the end last.
 //
 // Made with std::make_shared from the main thread; one load at a time per
 // queue; the worker keeps the queue alive until it ends.
@@ -81,6 +83,8 @@ class SVKECSGetRequestQueue : public std::enable_shared_from_this<SVKECSGetReque
  private:
   void runList(std::vector<std::string> urls);
   void runKeyed(std::vector<std::string> urls, std::vector<std::string> keys);
+  // Whether a part would be heard now: a part selector and a delegate are set.
+  bool hearsParts() const;
   void postPart(std::optional<std::string> data, std::string key);
   void postEnd(std::vector<std::string> dataArray);
 

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/session/CurrentUser.h"
 #include "platform/runtime/storage/UserDefaults.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace {
 
@@ -49,7 +49,7 @@ std::optional<long long> competitionUserId() {
 
 int competitionCountOf(const rt::Json& record) {
   const auto it = record.find("count");
-  return it != record.end() && it->is_number_integer() ? it->get<int>() : 0;
+  return it != record.end() && it->is_number_integer() ? rt::intValue(*it) : 0;
 }
 
 rt::Json competitionSchoolSettings() { return SVKelpaUserInformationAndSetting().getUserInformationDictonary(); }
@@ -67,9 +67,7 @@ int SVRequestHelper::getSchoolID() {
   const auto dictionary = competitionSchoolSettings();
   const auto it = dictionary.find("svSchoolId");
   if (it == dictionary.end()) return 0;
-  if (it->is_number()) return it->get<int>();
-  if (it->is_string()) return std::atoi(it->get<std::string>().c_str());
-  return 0;
+  return it->is_number() || it->is_string() ? rt::intValue(*it) : 0;
 }
 
 std::optional<std::string> SVRequestHelper::getSchoolAreaCode() {

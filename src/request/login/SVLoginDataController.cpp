@@ -178,7 +178,8 @@ std::uint32_t SVLoginDataController::loginHostPort() {
   return s.port;
 }
 
-void SVLoginDataController::doRequestLogin(const std::string& userId, const std::string& password) {
+void SVLoginDataController::doRequestLogin(const std::string& userId, const std::string& password,
+                                           Account account) {
   rt::mainQueue()->assertCurrent("SVLoginDataController::doRequestLogin");
   failure_ = false;
   answered_ = false;
@@ -186,6 +187,7 @@ void SVLoginDataController::doRequestLogin(const std::string& userId, const std:
   openId_.clear();
   dropProfileUserCheck();
   userId_ = userId;
+  byUserId_ = account == Account::kUserId;
   password_ = password;
   // The module of an earlier attempt no longer speaks for this controller.
   if (loginModule_) loginModule_->removeDelegate(this);
@@ -339,7 +341,9 @@ void SVLoginDataController::didReceiveUserInfo(const std::shared_ptr<SVRequestCo
     reportFailure(SVNetWorkError::networkErrorWithMessage(kUnsafeUserIdMessage, kUnsafeUserIdCode));
     return;
   }
-  const auto signedIn = userIdFromText(userId_);
+  // Only a kept user id is one: typed digits may be a mobile number or an
+  // account name, and the IM login alone says whose they are.
+  const auto signedIn = byUserId_ ? userIdFromText(userId_) : std::nullopt;
   if (signedIn && *signedIn != *number) {
     rt::Log::error("login: the profile is user {}, the IM session signed in as user {}", *number, *signedIn);
     failure_ = true;

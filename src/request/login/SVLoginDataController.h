@@ -19,11 +19,12 @@
 // the login module calls back on the main queue and so does the request layer.
 //
 // The profile's user id must be a user id (a whole number from 1 to 2^32 - 1)
-// and, when the IM login went by user id (as the automatic login does), that
-// one; otherwise the login fails (kUnsafeUserId..., kOtherUserId...) before
+// and, when the IM login went by a kept user id (the automatic login,
+// Account::kUserId), that one; otherwise the login fails (kUnsafeUserId..., kOtherUserId...) before
 // anything of the user is written. The IM login answers an open id and no
-// user id: a login by user id binds its open id to that user
-// (OpenIdBindings), and a login by account name (or mobile number) must name
+// user id: a login by a kept user id binds its open id to that user
+// (OpenIdBindings), and a typed login (an account name, a mobile number, a
+// user id typed: digits alone do not tell them apart) must name
 // the user its open id is bound to and no user bound to another open id
 // (kOtherUserId...). An open id this device has not seen is confirmed with
 // the IM login itself: a login by the profile's user id and the typed
@@ -128,9 +129,13 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   static std::shared_ptr<SVLoginDataController> create() { return make<SVLoginDataController>(); }
   std::string className() const override { return "SVLoginDataController"; }
 
+  // What a login's account is: what a person typed (an account name, a
+  // mobile number or a user id, whatever its digits: the IM login says whose
+  // it is), or the user id kept from the last sign-in (the automatic login).
+  enum class Account { kTyped, kUserId };
   // Starts a login attempt: a new login module for the login host, this
   // controller its delegate on the main queue, the login request sent.
-  void doRequestLogin(const std::string& userId, const std::string& password);
+  void doRequestLogin(const std::string& userId, const std::string& password, Account account = Account::kTyped);
   // Request 101 (GET, SVModelUserInfo): user info = the model's dictionary
   // (empty for none) with "userId" = the account. YES when queued.
   bool doRequestUserInfo(const std::string& userId, const std::shared_ptr<SVModel>& params);
@@ -184,6 +189,7 @@ class SVLoginDataController : public SVHTTPRequestCon, public LoginModuleDelegat
   void raiseUserRelation();
 
   std::string userId_;
+  bool byUserId_ = false;  // the account is a kept user id
   bool schoolPending_ = false;  // request 102 sent, not yet answered
   std::string password_;
   bool failure_ = false;

@@ -46,9 +46,10 @@ TEST(RequestHostsTest, OwnAddressesAreThoseOfTheConfiguredHostsWhateverThePort) 
 
 TEST(RequestHostsTest, ANewConfigurationReplacesTheOwnHostsAndAResetBringsBackTheDefaults) {
   RequestHosts::configure(schoolHosts());
-  ASSERT_TRUE(RequestHosts::isOwnAddress("http://api.school.test/"));
   ASSERT_FALSE(RequestHosts::isOwnAddress("http://127.0.0.1/"));
+  ASSERT_TRUE(RequestHosts::isOwnAddress("http://api.school.test/"));
 
+  // The same addresses asked about again after each change: the answers follow it.
   RequestHosts::Hosts moved = schoolHosts();
   moved.apiHost = "api2.school.test";
   RequestHosts::configure(moved);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -75,6 +76,26 @@ TEST_F(CompetitionAttemptsTest, TheSchoolComesFromTheUsersSettings) {
   EXPECT_EQ(SVRequestHelper::getSchoolName(), "实验小学");
   EXPECT_EQ(SVRequestHelper::getSchoolID(), 12);
   EXPECT_EQ(SVRequestHelper::getSchoolAreaCode(), "110101");
+}
+
+// The stored id came from a reply: a number no int holds is clamped (as
+// everywhere the client reads an int), never converted out of range.
+TEST_F(CompetitionAttemptsTest, ASchoolIdPastAnIntIsClamped) {
+  const struct {
+    rt::Json stored;
+    int id;
+  } cases[] = {
+      {-1e308, std::numeric_limits<int>::min()},
+      {1e308, std::numeric_limits<int>::max()},
+      {12.5, 12},
+      {"99999999999", std::numeric_limits<int>::max()},
+      {"-99999999999", std::numeric_limits<int>::min()},
+      {true, 0},
+  };
+  for (const auto& c : cases) {
+    SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary(rt::Json{{"svSchoolId", c.stored}});
+    EXPECT_EQ(SVRequestHelper::getSchoolID(), c.id) << c.stored.dump();
+  }
 }
 
 }  // namespace

@@ -72,8 +72,9 @@ class LoginStandInTest : public request_test::StandInTest {
   }
 
   // Starts a login and listens to the new login module's connection ends.
-  std::shared_ptr<ModuleEnds> login(const std::string& account, const std::string& password) {
-    controller->doRequestLogin(account, password);
+  std::shared_ptr<ModuleEnds> login(const std::string& account, const std::string& password,
+                                    SVLoginDataController::Account kind = SVLoginDataController::Account::kTyped) {
+    controller->doRequestLogin(account, password, kind);
     auto ends = std::make_shared<ModuleEnds>();
     controller->loginModule()->addDelegate(ends, rt::mainQueue());
     return ends;

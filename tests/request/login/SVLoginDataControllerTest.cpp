@@ -476,7 +476,10 @@ TEST_F(SVLoginDataControllerTest, AProfileIdThatIsNoUserIdOrAnotherUsersFailsThe
     delegate->answers.clear();
     const auto before = treeOf(home);
     const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
-    auto ends = login(c.login, kPassword);
+    // The number as the automatic login sends the kept user id.
+    auto ends = login(c.login, kPassword,
+                      c.login == kAccount ? SVLoginDataController::Account::kTyped
+                                          : SVLoginDataController::Account::kUserId);
     ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
     ASSERT_TRUE(settle(1, *ends, 0));
     ASSERT_EQ(delegate->answers.size(), 1u);
@@ -519,10 +522,11 @@ TEST_F(SVLoginDataControllerTest, ALoginByNameOrNumberIsHeldToTheUserTheImLoginK
   const backend::BackendUser newcomer = addAccount("newcomer");
   const backend::BackendUser mobile = addAccount("13800138000");
   const backend::BackendUser otherPassword = addAccount("third", "another-secret");
-  const auto signInAs = [&](const std::string& account) {
+  const auto signInAs = [&](const std::string& account,
+                            SVLoginDataController::Account kind = SVLoginDataController::Account::kTyped) {
     delegate->answers.clear();
     const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
-    auto ends = login(account, kPassword);
+    auto ends = login(account, kPassword, kind);
     EXPECT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
     EXPECT_TRUE(settle(1, *ends, 0));
     EXPECT_EQ(delegate->answers.size(), 1u);
@@ -562,8 +566,8 @@ TEST_F(SVLoginDataControllerTest, ALoginByNameOrNumberIsHeldToTheUserTheImLoginK
   EXPECT_EQ(UserSession::currentUserId(), std::to_string(mobile.userId));
 
   // Both sign in here by user id once, as the automatic login does.
-  ASSERT_TRUE(signInAs(std::to_string(known.userId)).finished);
-  ASSERT_TRUE(signInAs(std::to_string(pupil.userId)).finished);
+  ASSERT_TRUE(signInAs(std::to_string(known.userId), SVLoginDataController::Account::kUserId).finished);
+  ASSERT_TRUE(signInAs(std::to_string(pupil.userId), SVLoginDataController::Account::kUserId).finished);
   const Case laterSignIns[] = {
       {"the account's profile names a user new to this device", kAccount, pupil.userId, stranger.userId},
       {"the account's profile names a user of this device", kAccount, pupil.userId, known.userId},
@@ -575,6 +579,48 @@ TEST_F(SVLoginDataControllerTest, ALoginByNameOrNumberIsHeldToTheUserTheImLoginK
   EXPECT_TRUE(signInAs(kAccount).finished);
   EXPECT_TRUE(signInAs("newcomer").finished);
   EXPECT_EQ(UserSession::currentUserId(), std::to_string(newcomer.userId));
+}
+
+}  // namespace
+
+namespace {
+
+// What a person types is an account: an account name, a mobile number of any
+// length, or a user id; the IM login says whose it is, and the profile is
+// held to that. Only the automatic login sends a kept user id as one, so a
+// typed number that happens to read as a user id is never taken for one.
+TEST_F(SVLoginDataControllerTest, ATypedAccountOfDigitsSignsInAsTheUserItNames) {
+  auto addAccount = [&](const std::string& name) {
+    backend::BackendUser account;
+    account.userName = name;  // empty: it signs in by its user id
+    account.password = kPassword;
+    return server->data().addUser(account);
+  };
+  const backend::BackendUser byId = addAccount("");
+  struct Case {
+    const char* what;
+    backend::BackendUser user;
+    std::string typed;
+  };
+  const Case cases[] = {
+      {"an account name", pupil, kAccount},
+      {"a mobile number of 11 digits", addAccount("13800138000"), "13800138000"},
+      {"a mobile number of 10 digits", addAccount("1380013800"), "1380013800"},
+      {"a mobile number of 8 digits", addAccount("87654321"), "87654321"},
+      {"a user id typed", byId, std::to_string(byId.userId)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    delegate->answers.clear();
+    const std::size_t lists = im->serverListServer().receivedCount(CommandId::ServerList);
+    auto ends = login(c.typed, kPassword);
+    ASSERT_TRUE(pumpUntil([&] { return im->serverListServer().receivedCount(CommandId::ServerList) > lists; }));
+    ASSERT_TRUE(settle(1, *ends, 0));
+    ASSERT_EQ(delegate->answers.size(), 1u);
+    const auto& answer = delegate->answers.front();
+    EXPECT_TRUE(answer.finished) << (answer.error ? answer.error->toString() : std::string());
+    EXPECT_EQ(UserSession::currentUserId(), std::to_string(c.user.userId));
+  }
 }
 
 }  // namespace

@@ -218,5 +218,54 @@ TEST_F(HttpRequestTest, UnusableUrlsFailAsBadUrlOnce) {
   }
 }
 
+// A request that reads its reply's length (and the thread it read it on) in its reader.
+class ReadingRequest : public net::HttpRequest {
+ public:
+  using net::HttpRequest::HttpRequest;
+  int reads = 0;  // counted on the worker, read after the end
+  bool readOnMain = false;
+
+ protected:
+  net::HttpReplyReader replyReader() override {
+    return [this](int status, std::string_view body) {
+      ++reads;
+      readOnMain = rt::isMainThread();
+      return std::any(std::to_string(status) + ":" + std::to_string(body.size()));
+    };
+  }
+};
+
+TEST_F(HttpRequestTest, ReplyReaderRunsOffTheMainQueueOncePerReplyInMemory) {
+  struct Case {
+    std::string url;
+    bool toFile;
+    bool read;  // a reply arrived with its body in memory
+  };
+  const Case cases[] = {
+      {apiURL("/echo"), false, true},
+      {apiURL("/no/such/path"), false, true},  // any HTTP status is a reply
+      {apiURL("/echo"), true, false},  // a 2xx body goes to the file
+      {"http://127.0.0.1:1/refused", false, false},
+  };
+  for (const auto& c : cases) {
+    auto request = std::make_shared<ReadingRequest>(c.url);
+    if (c.toFile) request->setDownloadDestinationPath((testing_support::currentTestHome() / "echo.json").string());
+    std::optional<std::string> seen;
+    const auto note = [&](net::HttpRequest& r) {
+      const auto* reading = std::any_cast<std::string>(&r.replyReading());
+      seen = reading ? *reading : "";
+    };
+    request->setCompletionBlock(note);
+    request->setFailedBlock(note);
+    runToEnd(request);
+    const std::string expected = c.read ? std::to_string(request->responseStatusCode()) + ":" +
+                                              std::to_string(request->responseString().size())
+                                        : "";
+    EXPECT_EQ(seen, expected) << c.url;
+    EXPECT_EQ(request->reads, c.read ? 1 : 0) << c.url;
+    EXPECT_FALSE(request->readOnMain) << c.url;
+  }
+}
+
 }  // namespace
 }  // namespace net_test
