@@ -460,18 +460,49 @@ TEST_F(ScreenChecksTest, APictureUnderAPresentedScreenIsNotJudged) {
 }
 
 // A town of two streets crossing where their names would fall on each other,
-// and a school: the map places the names apart, but a picker's pin laid over
-// the map (not one of its own markers) on the school's name hides it.
-TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
-  const auto path = testing_support::currentTestHome() / "town.json";
-  std::ofstream(path) << R"({"name": "t", "city": "c", "centre": [22.5430, 114.0580],
-    "streets": [{"name": "红荔路", "points": [[22.5430, 114.0500], [22.5430, 114.0580], [22.5430, 114.0660]]},
-                {"name": "莲花路", "points": [[22.5380, 114.0580], [22.5430, 114.0582], [22.5480, 114.0580]]}],
-    "places": [{"name": "莲花小学", "kind": "school", "position": [22.5400, 114.0540]}]})";
-  ASSERT_TRUE(geo::TownMap::shared().loadFromFile(path).ok());
-  auto map = mapkit::MapView::create({{0, 64}, {320, 400}});
-  map->setRegion(mapkit::regionWithDistances({22.5430, 114.0580}, 1500, 1500));
-  window->addSubview(map);
+// and a school, on a map filling most of the window.
+class MapNamesTest : public ScreenChecksTest {
+ protected:
+  void SetUp() override {
+    ScreenChecksTest::SetUp();
+    const auto path = testing_support::currentTestHome() / "town.json";
+    std::ofstream(path) << R"({"name": "t", "city": "c", "centre": [22.5430, 114.0580],
+      "streets": [{"name": "红荔路", "points": [[22.5430, 114.0500], [22.5430, 114.0580], [22.5430, 114.0660]]},
+                  {"name": "莲花路", "points": [[22.5380, 114.0580], [22.5430, 114.0582], [22.5480, 114.0580]]}],
+      "places": [{"name": "莲花小学", "kind": "school", "position": [22.5400, 114.0540]}]})";
+    ASSERT_TRUE(geo::TownMap::shared().loadFromFile(path).ok());
+    map = mapkit::MapView::create({{0, 64}, {320, 400}});
+    map->setRegion(mapkit::regionWithDistances({22.5430, 114.0580}, 1500, 1500));
+    window->addSubview(map);
+  }
+  void TearDown() override {
+    geo::TownMap::shared().reset();
+    ScreenChecksTest::TearDown();
+  }
+
+  // Where the map draws the school's name, in the window.
+  ui::Rect schoolName() const {
+    for (const auto& name : map->drawnNames()) {
+      if (name.text == "莲花小学") return map->convertRectToView(name.frame, window);
+    }
+    ADD_FAILURE() << "the school's name is not drawn";
+    return {};
+  }
+
+  // A small picture whose ink lies on the school's name.
+  std::shared_ptr<ui::ImageView> pinOnTheSchoolName() const {
+    const ui::Rect school = schoolName();
+    auto pin = ui::ImageView::create(ui::Image::imageWithColor(ui::Color::red(), {20, 30}, 2));
+    pin->setFrame({{school.minX() + 4, school.minY() - 20}, {20, 30}});
+    return pin;
+  }
+
+  std::shared_ptr<mapkit::MapView> map;
+};
+
+// The map places the names apart, but a picker's pin laid over the map (not
+// one of its own markers) on the school's name hides it.
+TEST_F(MapNamesTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
   // A marker whose view is larger than what it draws (here nothing) hides
   // nothing by its frame.
   struct School : mapkit::Annotation {
@@ -488,17 +519,25 @@ TEST_F(ScreenChecksTest, AMapNameUnderAPinOrAnotherNameIsAFault) {
   // The map places its names clear of each other and of its own markers.
   auto found = flaws();
   EXPECT_FALSE(has(found, "map name")) << listed(found);
-  // The pin, its ink on the school's name.
-  ui::Rect school;
-  for (const auto& name : map->drawnNames()) {
-    if (name.text == "莲花小学") school = map->convertRectToView(name.frame, window);
-  }
-  auto pin = ui::ImageView::create(ui::Image::imageWithColor(ui::Color::red(), {20, 30}, 2));
-  pin->setFrame({{school.minX() + 4, school.minY() - 20}, {20, 30}});
-  window->addSubview(pin);
+  window->addSubview(pinOnTheSchoolName());
   found = flaws();
   EXPECT_TRUE(has(found, "map name \"莲花小学\"")) << listed(found);
-  geo::TownMap::shared().reset();
+}
+
+// A list laid over the map (a screen's list mode) hides its names: the small
+// pictures of its rows lie on no name a person sees. A clear list shows them.
+TEST_F(MapNamesTest, NamesUnderAnOpaqueListAreNotJudged) {
+  auto list = ui::View::create(map->frame());
+  list->setBackgroundColor(ui::Color::whiteColor());
+  window->addSubview(list);
+  auto pin = pinOnTheSchoolName();
+  pin->setFrame(window->convertRectToView(pin->frame(), list));
+  list->addSubview(pin);
+  auto found = flaws();
+  EXPECT_FALSE(has(found, "map name")) << listed(found);
+  list->setBackgroundColor(ui::Color::clear());
+  found = flaws();
+  EXPECT_TRUE(has(found, "map name \"莲花小学\"")) << listed(found);
 }
 
 TEST_F(ScreenChecksTest, AnAlertWithAWordTheClientNeverUsesIsAFault) {

@@ -500,6 +500,8 @@ class FlawWalk {
       const ui::Rect frame = meet(map.convertRectToView(name.frame, window_), meet(at.clip, at.frame));
       if (area(frame) > 0) names.emplace_back(name.text, frame);
     }
+    // A name under an opaque view in front (a list laid over the map) is not drawn.
+    std::erase_if(names, [&](const auto& name) { return hiddenInFront(index, name.second); });
     for (std::size_t n = 0; n < names.size(); ++n) {
       const auto& [text, frame] = names[n];
       for (std::size_t i = index + 1; i < drawn_.size(); ++i) {

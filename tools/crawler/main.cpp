@@ -64,6 +64,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -106,6 +107,7 @@
 #include "tools/backend/im/ImBackend.h"
 #include "tools/crawler/Atlas.h"
 #include "tools/crawler/Crawler.h"
+#include "tools/crawler/ExitWatch.h"
 #include "tools/crawler/SecondClient.h"
 #include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
@@ -291,7 +293,11 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     options.tabs = tabTitles(app->window());
   }
   if (options.tabs.empty()) {
-    std::cout << "FAILED: the signed-in client shows no tabs\n";
+    // Named with the screen on top, which is what hid them.
+    const auto navigation = SVAppDelegate::getNavigationCtl();
+    const auto top = navigation ? navigation->topViewController() : nullptr;
+    std::cout << "FAILED: the signed-in client shows no tabs"
+              << (top ? " (" + top->className() + " on top)" : std::string()) << "\n";
     return 1;
   }
   options.atlasFolder = atlas;
@@ -404,6 +410,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     std::cout << fmt::format("survived {} rewritten replies ({})\n", backend->http().faults().rewriter()->rewritten(),
                              rewriting->describe());
   }
+  // The teardown below has hung once in many crawls after a verdict was
+  // printed; a bound there fails the crawl at once with every thread's stack.
+  crawl::ExitWatch::arm(std::chrono::seconds(90));
   SVKPManager::sharedInstance()->disconnect();
   rt::RunLoop::main().drain();
   ui::WpeEngine::shared()->stop();
@@ -421,6 +430,9 @@ extern "C" const char* __asan_default_options() { return "max_free_fill_size=409
 #endif
 
 int main(int argc, char** argv) {
+  // Each line goes out as printed: a crawl killed at its time-out or aborted
+  // by a sanitizer keeps what it printed, the seed that replays it first.
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   // libcrypto frees its state in an exit handler of its own, which also
   // deletes the key through which each thread frees its thread's state (error
   // queue, random generators) as it ends: a worker thread still ending while
