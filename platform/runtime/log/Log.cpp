@@ -305,18 +305,120 @@ icu::UnicodeString replaceKeyValues(const Rule& rule, const icu::UnicodeString& 
   return out;
 }
 
+bool asciiWordByte(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The regular expressions' \s within ASCII: tab, line feed, vertical tab,
+// form feed, carriage return and space.
+bool asciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool beyondAscii(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+// The length of the secret's value at i: a double-quoted text with backslash
+// escapes (a backslash does not escape a line end), a single-quoted text, or
+// a run up to a space or one of &,;}]"'<. Zero when there is none; nothing
+// when a character beyond ASCII decides it (a space or line end of its own).
+std::optional<size_t> plainValueLength(std::string_view s, size_t i) {
+  if (i >= s.size()) return 0;
+  if (s[i] == '"') {
+    for (size_t j = i + 1; j < s.size(); ++j) {
+      if (s[j] == '"') return j + 1 - i;
+      if (s[j] == '\\') {
+        if (j + 1 >= s.size() || (s[j + 1] >= '\n' && s[j + 1] <= '\r')) return 0;
+        if (beyondAscii(s[j + 1])) return std::nullopt;
+        ++j;
+      }
+    }
+    return 0;
+  }
+  if (s[i] == '\'') {
+    const size_t close = s.find('\'', i + 1);
+    return close == std::string_view::npos ? 0 : close + 1 - i;
+  }
+  constexpr std::string_view kEnds = "&,;}]\"'<";
+  size_t j = i;
+  for (; j < s.size() && !asciiSpace(s[j]) && kEnds.find(s[j]) == std::string_view::npos; ++j) {
+    if (beyondAscii(s[j])) return std::nullopt;
+  }
+  return j - i;
+}
+
+// The key-and-value rule by a plain scan, as the expression replaces: each
+// word ending in a secret key name, then a separator ("=" or ":", with spaces
+// around) and a value, has its value replaced by "***". Nothing when a
+// character beyond ASCII stands where it could change the outcome (a letter
+// before or inside the key, a space of its own, a case folding to a key's
+// letter); the expression decides those lines. Request URLs and form texts,
+// most of what is logged, are decided here.
+std::optional<std::string> replaceKeyValuesPlain(std::string_view s) {
+  static constexpr std::string_view kKeyEnds[] = {"password", "passwd",  "pwd",    "token",  "secret", "clientkey",
+                                                  "client_key", "apikey", "api_key", "openid", "open_id"};
+  std::string out;
+  size_t copied = 0;
+  char word[16];
+  for (size_t i = 0; i < s.size();) {
+    if (!asciiWordByte(s[i])) {
+      ++i;
+      continue;
+    }
+    const size_t start = i;
+    while (i < s.size() && asciiWordByte(s[i])) ++i;
+    size_t j = i;
+    while (j < s.size() && asciiSpace(s[j])) ++j;
+    const bool separator = j < s.size() && (s[j] == '=' || s[j] == ':');
+    const bool undecided = j < s.size() && beyondAscii(s[j]);
+    if (start > 0 && beyondAscii(s[start - 1])) {
+      if (separator || undecided) return std::nullopt;
+      continue;
+    }
+    // The word's last letters, in lower case, to compare with the key names.
+    const size_t tail = std::min(i - start, sizeof word);
+    for (size_t k = 0; k < tail; ++k) word[k] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[i - tail + k])));
+    const std::string_view end(word, tail);
+    if (std::none_of(std::begin(kKeyEnds), std::end(kKeyEnds), [&](std::string_view key) { return end.ends_with(key); }))
+      continue;
+    if (undecided) return std::nullopt;
+    if (!separator) continue;
+    ++j;
+    while (j < s.size() && asciiSpace(s[j])) ++j;
+    const std::optional<size_t> value = plainValueLength(s, j);
+    if (!value) return std::nullopt;
+    if (*value == 0) continue;
+    out.append(s, copied, j - copied).append("***");
+    i = copied = j + *value;
+  }
+  if (copied == 0) return std::string(s);
+  out.append(s, copied);
+  return out;
+}
+
 }  // namespace
 
 std::string redactSecrets(std::string_view text) {
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
   if (!mayHoldSecret(lower)) return std::string(text);
   constexpr const char* kWithheld = "<log line withheld: cannot scan it for secrets>";
   if (text.size() > static_cast<size_t>(INT32_MAX)) return kWithheld;
-  std::optional<icu::UnicodeString> line;
+  std::string current(text);                // the line, unless it is in `line`
+  std::optional<icu::UnicodeString> line;  // the line, while the expressions work on it
   for (const Rule& rule : rules()) {
     if (!ruleMayMatch(rule, lower)) continue;
-    if (!line) line = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    if (rule.needed.empty()) {
+      if (line) {
+        current.clear();
+        line->toUTF8String(current);
+      }
+      if (std::optional<std::string> replaced = replaceKeyValuesPlain(current)) {
+        current = std::move(*replaced);
+        line.reset();
+        continue;
+      }
+    }
+    if (!line) line = icu::UnicodeString::fromUTF8(icu::StringPiece(current.data(), static_cast<int32_t>(current.size())));
     UErrorCode status = U_ZERO_ERROR;
     icu::UnicodeString replaced;
     if (rule.needed.empty()) {
@@ -328,7 +430,7 @@ std::string redactSecrets(std::string_view text) {
     if (U_FAILURE(status)) return kWithheld;
     *line = std::move(replaced);
   }
-  if (!line) return std::string(text);
+  if (!line) return current;
   std::string out;
   line->toUTF8String(out);
   return out;

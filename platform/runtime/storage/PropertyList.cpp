@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "platform/runtime/storage/Files.h"
 
@@ -35,6 +36,54 @@ Status error(long code, std::string message) {
 
 Status tooDeep() { return error(PropertyList::kTooDeep, "nested deeper than 512 levels"); }
 
+// The bytes left for a document's XML, counted from above as each node is
+// made: its line's indentation (one tab per level), its tags and its text.
+struct XmlBudget {
+  std::size_t left = PropertyList::kMaxXmlBytes;
+
+  // False once the document would pass kMaxXmlBytes.
+  bool spend(std::size_t bytes) {
+    if (bytes > left) return false;
+    left -= bytes;
+    return true;
+  }
+};
+
+Status tooLarge() {
+  return error(PropertyList::kTooLarge,
+               "larger than " + std::to_string(PropertyList::kMaxXmlBytes / (1024 * 1024)) + " MiB as XML");
+}
+
+// A text's length in XML: '&', '<' and '>' become entities of up to 5 bytes.
+std::size_t escapedLength(const std::string& text) {
+  std::size_t length = text.size();
+  for (char c : text) {
+    if (c == '&' || c == '<' || c == '>') length += 4;
+  }
+  return length;
+}
+
+// The bytes a node's lines take at a depth, beyond what its children take: a
+// tag pair of up to 20 bytes, the indentation of each line, the text.
+std::size_t xmlBytesOf(const Json& value, int depth) {
+  const std::size_t indent = static_cast<std::size_t>(depth);
+  constexpr std::size_t kTags = 24;
+  switch (value.type()) {
+    case Json::value_t::string:
+      return indent + kTags + escapedLength(value.get_ref<const std::string&>());
+    case Json::value_t::binary: {
+      // Base64 in lines of at most 68 characters, each indented.
+      const std::size_t encoded = (value.get_binary().size() + 2) / 3 * 4;
+      return 2 * (indent + kTags) + encoded + (encoded / 68 + 1) * (indent + 2);
+    }
+    case Json::value_t::array:
+    case Json::value_t::object:
+      return 2 * (indent + kTags);
+    default:
+      return indent + kTags + 32;
+  }
+}
+
 // libplist 2.2 writes an integer node made with plist_new_uint() as signed, so a
 // value above the signed range would come out negative. A node parsed from XML
 // text remembers that it is unsigned and is written back as such.
@@ -58,8 +107,9 @@ bool isNegativeInteger(plist_t node) {
 
 bool holdsNul(const std::string& text) { return text.find('\0') != std::string::npos; }
 
-Result<Node> toNode(const Json& value, int depth) {
+Result<Node> toNode(const Json& value, int depth, XmlBudget& budget) {
   if (depth > kMaxDepth) return tooDeep();
+  if (!budget.spend(xmlBytesOf(value, depth))) return tooLarge();
   switch (value.type()) {
     case Json::value_t::boolean:
       return Node(plist_new_bool(value.get<bool>() ? 1 : 0));
@@ -86,7 +136,7 @@ Result<Node> toNode(const Json& value, int depth) {
     case Json::value_t::array: {
       Node array(plist_new_array());
       for (const Json& element : value) {
-        Result<Node> child = toNode(element, depth + 1);
+        Result<Node> child = toNode(element, depth + 1, budget);
         if (!child.ok()) return child.status();
         plist_array_append_item(array.get(), child->release());
       }
@@ -106,7 +156,8 @@ Result<Node> toNode(const Json& value, int depth) {
       Node dict(plist_new_dict());
       for (auto it = value.begin(); it != value.end(); ++it) {
         if (holdsNul(it.key())) return error(PropertyList::kNoPlistForm, "a key with a NUL character");
-        Result<Node> child = toNode(it.value(), depth + 1);
+        if (!budget.spend(static_cast<std::size_t>(depth) + 1 + 12 + escapedLength(it.key()))) return tooLarge();
+        Result<Node> child = toNode(it.value(), depth + 1, budget);
         if (!child.ok()) return child.status();
         plist_dict_set_item(dict.get(), it.key().c_str(), child->release());
       }
@@ -222,7 +273,8 @@ Result<Json> PropertyList::fromData(std::string_view bytes) {
 }
 
 Result<std::string> PropertyList::toXml(const Json& value) {
-  Result<Node> node = toNode(value, 0);
+  XmlBudget budget;
+  Result<Node> node = toNode(value, 0, budget);
   if (!node.ok()) return node.status();
   char* xml = nullptr;
   std::uint32_t length = 0;
@@ -249,7 +301,13 @@ Status PropertyList::writeFile(const std::filesystem::path& path, const Json& va
   return Files::writeAtomically(path, *xml, mode);
 }
 
-bool PropertyList::isPropertyList(const Json& value) { return toNode(value, 0).ok(); }
+bool PropertyList::isPropertyList(const Json& value) { return check(value).ok(); }
+
+Status PropertyList::check(const Json& value) {
+  XmlBudget budget;
+  Result<Node> node = toNode(value, 0, budget);
+  return node.ok() ? Status::OK() : node.status();
+}
 
 Json PropertyList::date(double secondsSince1970) { return Json{{kDateKey, secondsSince1970}}; }
 

@@ -16,9 +16,14 @@
 //              keeps whole seconds, the binary form fractions as well
 //
 // Null and anything else without a plist form is refused with an error, as is a
-// text holding a NUL character. Static, stateless, thread-safe; failures are
-// values (domain "rt.PropertyList"), nothing throws.
+// text holding a NUL character. Documents nest at most 512 levels, read or
+// written; a written document's XML (its indentation included, one tab per
+// level on each line) is at most kMaxXmlBytes, measured before libplist
+// writes: a reply wrapped deep and copied many times would otherwise take
+// minutes to write. Static, stateless, thread-safe; failures are values
+// (domain "rt.PropertyList"), nothing throws.
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,7 +37,8 @@ namespace rt {
 class PropertyList {
  public:
   static constexpr const char* kDomain = "rt.PropertyList";
-  enum Code : long { kMalformed = 1, kNoPlistForm = 2, kTooDeep = 3 };
+  enum Code : long { kMalformed = 1, kNoPlistForm = 2, kTooDeep = 3, kTooLarge = 4 };
+  static constexpr std::size_t kMaxXmlBytes = 2u * 1024 * 1024;
 
   // An XML property list.
   static Result<Json> fromXml(std::string_view xml);
@@ -46,8 +52,10 @@ class PropertyList {
   static Status writeFile(const std::filesystem::path& path, const Json& value,
                           std::optional<std::filesystem::perms> mode = std::nullopt);
 
-  // Whether toXml accepts the value.
+  // Whether toXml accepts the value, and why not (kNoPlistForm, kTooDeep,
+  // kTooLarge).
   static bool isPropertyList(const Json& value);
+  static Status check(const Json& value);
 
   // The Json form of a date, and back (nothing when the value is no date).
   static Json date(double secondsSince1970);

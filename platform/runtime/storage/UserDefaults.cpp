@@ -58,8 +58,8 @@ void UserDefaults::setObject(std::string_view key, const Json& value) {
     removeObjectForKey(key);
     return;
   }
-  if (!PropertyList::isPropertyList(value)) {
-    Log::error("user defaults: the value for key \"{}\" has no property-list form; not stored", key);
+  if (const Status checked = PropertyList::check(value); !checked.ok()) {
+    Log::error("user defaults: the value for key \"{}\" not stored: {}", key, checked.toString());
     return;
   }
   std::lock_guard lock(mutex_);

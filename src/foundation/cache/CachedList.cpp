@@ -27,6 +27,15 @@ std::shared_ptr<const rt::Json> CachedList::Deferred::readShared() const {
   return std::make_shared<const rt::Json>(std::move(value).value());
 }
 
+std::optional<CachedList::Deferred> CachedList::Item::deferred(std::string_view key) const {
+  if (!spans_) return std::nullopt;
+  auto found = spans_->find(key);
+  if (found == spans_->end()) return std::nullopt;
+  const rt::Json& span = *found;
+  return Deferred(file_, base_ + span[0].get<std::uint64_t>(), span[1].get<std::uint64_t>(),
+                  span[2].get<std::uint64_t>());
+}
+
 std::shared_ptr<const CachedList> CachedList::ofValue(std::shared_ptr<const rt::Json> value) {
   auto list = std::make_shared<CachedList>();
   list->value_ = std::move(value);
@@ -36,6 +45,7 @@ std::shared_ptr<const CachedList> CachedList::ofValue(std::shared_ptr<const rt::
     auto found = list->head_->find("items");
     if (found != list->head_->end() && found->is_array()) list->items_ = &*found;
   }
+  list->count_ = list->items_ ? list->items_->size() : 0;
   return list;
 }
 
@@ -47,23 +57,69 @@ std::shared_ptr<const CachedList> CachedList::ofIndex(std::shared_ptr<const rt::
   list->head_ = &list->value_->at("head");
   list->items_ = &list->value_->at("items");
   list->deferred_ = &list->value_->at("deferred");
+  list->count_ = list->items_->size();
   list->file_ = std::move(file);
   list->base_ = base;
   return list;
 }
 
-std::optional<CachedList::Deferred> CachedList::deferred(std::size_t i, std::string_view key) const {
-  if (!deferred_ || i >= deferred_->size()) return std::nullopt;
-  const rt::Json& spans = (*deferred_)[i];
-  auto found = spans.find(key);
-  if (found == spans.end()) return std::nullopt;
-  const rt::Json& span = *found;
-  return Deferred(file_, base_ + span[0].get<std::uint64_t>(), span[1].get<std::uint64_t>(),
-                  span[2].get<std::uint64_t>());
+std::shared_ptr<const CachedList> CachedList::ofTable(std::shared_ptr<const rt::Json> head, std::string table,
+                                                      std::shared_ptr<const rt::ReadOnlyFile> file,
+                                                      std::uint64_t base, std::uint64_t region) {
+  auto list = std::make_shared<CachedList>();
+  list->value_ = std::move(head);
+  list->head_ = list->value_.get();
+  list->count_ = table.size() / CachedListFile::kTableEntrySize;
+  list->table_ = std::move(table);
+  list->file_ = std::move(file);
+  list->base_ = base;
+  list->region_ = region;
+  return list;
+}
+
+rt::Result<CachedList::Item> CachedList::item(std::size_t i) const {
+  if (i >= count_) {
+    return rt::Status::Error(CachedListFile::kDomain, CachedListFile::kDamaged, "no item " + std::to_string(i));
+  }
+  if (!items_) return readItem(i);
+  Item item;
+  item.owner_ = value_;
+  item.value_ = &(*items_)[i];
+  item.spans_ = deferred_ ? &(*deferred_)[i] : nullptr;
+  item.file_ = file_;
+  item.base_ = base_;
+  return item;
+}
+
+rt::Result<CachedList::Item> CachedList::readItem(std::size_t i) const {
+  const auto span = CachedListFile::tableEntry(table_, i);
+  const std::uint64_t offset = span[0];
+  auto bytes = file_->read(base_ + offset, static_cast<std::size_t>(span[1]));
+  if (!bytes.ok()) return bytes.status();
+  const auto failed = [&](const char* what) {
+    return CachedListFile::damaged(
+        file_->path(), "is damaged: item " + std::to_string(i) + " at " + std::to_string(offset) + " " + what);
+  };
+  if (CachedListFile::checksum(*bytes) != span[2]) return failed("fails its checksum");
+  auto decoded = CachedListFile::readCbor(*bytes);
+  if (!decoded.ok()) return failed("does not read");
+  auto record = std::make_shared<const rt::Json>(std::move(decoded).value());
+  // [the item, its values kept apart: key -> [offset, length, checksum]]
+  if (!record->is_array() || record->size() != 2 || !(*record)[1].is_object()) return failed("is no item");
+  for (const auto& [key, kept] : (*record)[1].items()) {
+    if (!CachedListFile::validSpan(kept, region_)) return failed("keeps a value outside the file");
+  }
+  Item item;
+  item.value_ = &(*record)[0];
+  item.spans_ = &(*record)[1];
+  item.owner_ = std::move(record);
+  item.file_ = file_;
+  item.base_ = base_;
+  return item;
 }
 
 rt::Result<rt::Json> CachedList::whole() const {
-  if (!deferred_) return *value_;
+  if (!file_) return value_ ? *value_ : rt::Json();  // read whole: nothing kept apart
   rt::Json list = rt::Json::object();
   for (const auto& [key, value] : head_->items()) {
     if (key != "items") {
@@ -72,13 +128,17 @@ rt::Result<rt::Json> CachedList::whole() const {
     }
     rt::Json items = rt::Json::array();
     for (std::size_t i = 0; i < count(); ++i) {
-      rt::Json item = this->item(i);
-      for (const auto& [field, span] : (*deferred_)[i].items()) {
-        auto value = deferred(i, field)->read();
-        if (!value.ok()) return value.status();
-        item[field] = std::move(value).value();
+      auto read = item(i);
+      if (!read.ok()) return read.status();
+      rt::Json whole = read->value();
+      if (read->spans_) {
+        for (const auto& [field, span] : read->spans_->items()) {
+          auto value = read->deferred(field)->read();
+          if (!value.ok()) return value.status();
+          whole[field] = std::move(value).value();
+        }
       }
-      items.push_back(std::move(item));
+      items.push_back(std::move(whole));
     }
     list.get_ref<rt::Json::object_t&>().emplace_back(key, std::move(items));
   }

@@ -11,8 +11,11 @@
 namespace {
 
 constexpr char kMagic[4] = {'K', 'L', 'C', 'L'};
-constexpr std::uint32_t kVersion = 1;
-constexpr std::size_t kHeaderSize = 32;
+constexpr std::uint32_t kVersion = 2;
+constexpr std::size_t kHeaderSize = 40;
+// Version 1: one CBOR index after a header of 32 bytes.
+constexpr std::uint32_t kFirstVersion = 1;
+constexpr std::size_t kFirstHeaderSize = 32;
 
 void putLE(std::string& out, std::uint64_t value, int bytes) {
   for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
@@ -26,17 +29,6 @@ std::uint64_t getLE(std::string_view in, std::size_t at, int bytes) {
 
 bool isDeferred(const std::vector<std::string>& keys, const std::string& key, const rt::Json& value) {
   return (value.is_object() || value.is_array()) && std::find(keys.begin(), keys.end(), key) != keys.end();
-}
-
-// [offset, length, checksum] of three unsigned numbers within `region`.
-bool validSpan(const rt::Json& span, std::uint64_t region) {
-  if (!span.is_array() || span.size() != 3) return false;
-  for (const auto& part : span) {
-    if (!part.is_number_unsigned()) return false;
-  }
-  const auto offset = span[0].get<std::uint64_t>();
-  const auto length = span[1].get<std::uint64_t>();
-  return offset <= region && length <= region - offset;
 }
 
 // The DOM of a CBOR read, refusing containers nested deeper than the bound
@@ -104,90 +96,105 @@ rt::Status CachedListFile::damaged(const std::filesystem::path& path, const std:
   return rt::Status::Error(kDomain, kDamaged, "model cache list " + path.filename().string() + " " + what);
 }
 
+std::array<std::uint64_t, 3> CachedListFile::tableEntry(std::string_view table, std::size_t item) {
+  const std::size_t at = item * kTableEntrySize;
+  return {getLE(table, at, 8), getLE(table, at + 8, 8), getLE(table, at + 16, 8)};
+}
+
+bool CachedListFile::validSpan(const rt::Json& span, std::uint64_t region) {
+  if (!span.is_array() || span.size() != 3) return false;
+  for (const auto& part : span) {
+    if (!part.is_number_unsigned()) return false;
+  }
+  const auto offset = span[0].get<std::uint64_t>();
+  const auto length = span[1].get<std::uint64_t>();
+  return offset <= region && length <= region - offset;
+}
+
 rt::Status CachedListFile::write(const std::filesystem::path& path, const rt::Json& list,
                                  const std::vector<std::string>& deferredKeys) {
   if (!list.is_object()) return rt::Status::Error(kDomain, kNotAList, "a list entry must be a dictionary");
   rt::Json head = rt::Json::object();
-  rt::Json items = rt::Json::array();
-  rt::Json deferred = rt::Json::array();
-  std::string values;
+  std::string table;
+  std::string region;  // each item's values kept apart, then the item
   for (const auto& [key, value] : list.items()) {
     if (key != "items" || !value.is_array()) {
       head[key] = value;
       continue;
     }
     head[key] = rt::Json::array();
-    items.get_ref<rt::Json::array_t&>().reserve(value.size());
+    table.reserve(value.size() * kTableEntrySize);
     for (const auto& item : value) {
       rt::Json spans = rt::Json::object();
+      rt::Json record = rt::Json::array();
       if (!item.is_object()) {
-        items.push_back(item);
-        deferred.push_back(std::move(spans));
-        continue;
-      }
-      rt::Json own = rt::Json::object();
-      for (const auto& [field, fieldValue] : item.items()) {
-        // An item's keys are unique already: appended without a search.
-        auto& fields = own.get_ref<rt::Json::object_t&>();
-        if (!isDeferred(deferredKeys, field, fieldValue)) {
-          fields.emplace_back(field, fieldValue);
-          continue;
+        record.push_back(item);
+      } else {
+        rt::Json own = rt::Json::object();
+        for (const auto& [field, fieldValue] : item.items()) {
+          // An item's keys are unique already: appended without a search.
+          auto& fields = own.get_ref<rt::Json::object_t&>();
+          if (!isDeferred(deferredKeys, field, fieldValue)) {
+            fields.emplace_back(field, fieldValue);
+            continue;
+          }
+          fields.emplace_back(field, nullptr);
+          const std::size_t offset = region.size();
+          rt::Json::to_cbor(fieldValue, region);
+          const std::string_view bytes(region.data() + offset, region.size() - offset);
+          spans[field] = rt::Json::array({offset, bytes.size(), checksum(bytes)});
         }
-        fields.emplace_back(field, nullptr);
-        const std::size_t offset = values.size();
-        rt::Json::to_cbor(fieldValue, values);
-        const std::string_view bytes(values.data() + offset, values.size() - offset);
-        spans[field] = rt::Json::array({offset, bytes.size(), checksum(bytes)});
+        record.push_back(std::move(own));
       }
-      items.push_back(std::move(own));
-      deferred.push_back(std::move(spans));
+      record.push_back(std::move(spans));
+      const std::size_t offset = region.size();
+      rt::Json::to_cbor(record, region);
+      const std::string_view bytes(region.data() + offset, region.size() - offset);
+      putLE(table, offset, 8);
+      putLE(table, bytes.size(), 8);
+      putLE(table, checksum(bytes), 8);
     }
   }
-  rt::Json index = rt::Json::object();
-  index["head"] = std::move(head);
-  index["items"] = std::move(items);
-  index["deferred"] = std::move(deferred);
-  std::string indexBytes;
-  rt::Json::to_cbor(index, indexBytes);
+  std::string index;
+  rt::Json::to_cbor(head, index);
+  const std::size_t headLength = index.size();
+  index += table;
   std::string file;
-  file.reserve(kHeaderSize + indexBytes.size() + values.size());
+  file.reserve(kHeaderSize + index.size() + region.size());
   file.append(kMagic, sizeof kMagic);
   putLE(file, kVersion, 4);
-  putLE(file, indexBytes.size(), 8);
-  putLE(file, kHeaderSize + indexBytes.size() + values.size(), 8);
-  putLE(file, checksum(indexBytes), 8);
-  file += indexBytes;
-  file += values;
+  putLE(file, headLength, 8);
+  putLE(file, table.size() / kTableEntrySize, 8);
+  putLE(file, kHeaderSize + index.size() + region.size(), 8);
+  putLE(file, checksum(index), 8);
+  file += index;
+  file += region;
   return rt::Files::writeAtomically(path, file);
 }
 
-rt::Result<std::shared_ptr<const CachedList>> CachedListFile::read(const std::filesystem::path& path) {
-  auto opened = rt::ReadOnlyFile::open(path);
-  if (!opened.ok()) return opened.status();
-  std::shared_ptr<const rt::ReadOnlyFile> file = std::move(opened).value();
-  if (file->size() < kHeaderSize) {
-    return damaged(path, "is truncated: " + std::to_string(file->size()) + " bytes, shorter than its header");
-  }
-  auto header = file->read(0, kHeaderSize);
-  if (!header.ok()) return header.status();
-  if (std::memcmp(header->data(), kMagic, sizeof kMagic) != 0) {
-    return rt::Status::Error(kDomain, kNotAList, "model cache list " + path.filename().string() + " is no list file");
-  }
-  if (const auto version = getLE(*header, 4, 4); version != kVersion) {
-    return damaged(path, "is of version " + std::to_string(version) + ", which this client does not read");
-  }
-  const std::uint64_t indexLength = getLE(*header, 8, 8);
-  const std::uint64_t fileLength = getLE(*header, 16, 8);
+namespace {
+
+// A file of version 1: the head, every item and the table of values kept
+// apart in one CBOR index.
+rt::Result<std::shared_ptr<const CachedList>> readFirstForm(const std::filesystem::path& path,
+                                                            std::shared_ptr<const rt::ReadOnlyFile> file,
+                                                            std::string_view header) {
+  const std::uint64_t indexLength = getLE(header, 8, 8);
+  const std::uint64_t fileLength = getLE(header, 16, 8);
   if (fileLength != file->size()) {
-    return damaged(path, "is truncated or damaged: its header gives " + std::to_string(fileLength) +
-                             " bytes, the file holds " + std::to_string(file->size()));
+    return CachedListFile::damaged(path, "is truncated or damaged: its header gives " + std::to_string(fileLength) +
+                                             " bytes, the file holds " + std::to_string(file->size()));
   }
-  if (indexLength > fileLength - kHeaderSize) return damaged(path, "is damaged: its index runs past the end");
-  auto indexBytes = file->read(kHeaderSize, static_cast<std::size_t>(indexLength));
+  if (indexLength > fileLength - kFirstHeaderSize) {
+    return CachedListFile::damaged(path, "is damaged: its index runs past the end");
+  }
+  auto indexBytes = file->read(kFirstHeaderSize, static_cast<std::size_t>(indexLength));
   if (!indexBytes.ok()) return indexBytes.status();
-  if (checksum(*indexBytes) != getLE(*header, 24, 8)) return damaged(path, "is damaged: its index checksum differs");
-  auto decoded = readCbor(*indexBytes);
-  if (!decoded.ok()) return damaged(path, "is damaged: its index does not read");
+  if (CachedListFile::checksum(*indexBytes) != getLE(header, 24, 8)) {
+    return CachedListFile::damaged(path, "is damaged: its index checksum differs");
+  }
+  auto decoded = CachedListFile::readCbor(*indexBytes);
+  if (!decoded.ok()) return CachedListFile::damaged(path, "is damaged: its index does not read");
   auto index = std::make_shared<const rt::Json>(std::move(decoded).value());
   const auto part = [&index](const char* name) -> const rt::Json& {
     static const rt::Json kNone;
@@ -198,14 +205,68 @@ rt::Result<std::shared_ptr<const CachedList>> CachedListFile::read(const std::fi
   const rt::Json& items = part("items");
   const rt::Json& deferred = part("deferred");
   if (!part("head").is_object() || !items.is_array() || !deferred.is_array() || deferred.size() != items.size()) {
-    return damaged(path, "is damaged: its index does not read as a list");
+    return CachedListFile::damaged(path, "is damaged: its index does not read as a list");
   }
-  const std::uint64_t region = fileLength - kHeaderSize - indexLength;
+  const std::uint64_t region = fileLength - kFirstHeaderSize - indexLength;
   for (const auto& spans : deferred) {
-    if (!spans.is_object()) return damaged(path, "is damaged: a value kept apart is not described");
+    if (!spans.is_object()) return CachedListFile::damaged(path, "is damaged: a value kept apart is not described");
     for (const auto& [key, span] : spans.items()) {
-      if (!validSpan(span, region)) return damaged(path, "is damaged: a value kept apart lies outside the file");
+      if (!CachedListFile::validSpan(span, region)) {
+        return CachedListFile::damaged(path, "is damaged: a value kept apart lies outside the file");
+      }
     }
   }
-  return CachedList::ofIndex(std::move(index), std::move(file), kHeaderSize + indexLength);
+  return CachedList::ofIndex(std::move(index), std::move(file), kFirstHeaderSize + indexLength);
+}
+
+}  // namespace
+
+rt::Result<std::shared_ptr<const CachedList>> CachedListFile::read(const std::filesystem::path& path) {
+  auto opened = rt::ReadOnlyFile::open(path);
+  if (!opened.ok()) return opened.status();
+  std::shared_ptr<const rt::ReadOnlyFile> file = std::move(opened).value();
+  const auto truncated = [&] {
+    return damaged(path, "is truncated: " + std::to_string(file->size()) + " bytes, shorter than its header");
+  };
+  if (file->size() < kFirstHeaderSize) return truncated();
+  auto first = file->read(0, kFirstHeaderSize);
+  if (!first.ok()) return first.status();
+  if (std::memcmp(first->data(), kMagic, sizeof kMagic) != 0) {
+    return rt::Status::Error(kDomain, kNotAList, "model cache list " + path.filename().string() + " is no list file");
+  }
+  const auto version = getLE(*first, 4, 4);
+  if (version == kFirstVersion) return readFirstForm(path, std::move(file), *first);
+  if (version != kVersion) {
+    return damaged(path, "is of version " + std::to_string(version) + ", which this client does not read");
+  }
+  if (file->size() < kHeaderSize) return truncated();
+  auto header = file->read(0, kHeaderSize);
+  if (!header.ok()) return header.status();
+  const std::uint64_t headLength = getLE(*header, 8, 8);
+  const std::uint64_t count = getLE(*header, 16, 8);
+  const std::uint64_t fileLength = getLE(*header, 24, 8);
+  if (fileLength != file->size()) {
+    return damaged(path, "is truncated or damaged: its header gives " + std::to_string(fileLength) +
+                             " bytes, the file holds " + std::to_string(file->size()));
+  }
+  const std::uint64_t room = fileLength - kHeaderSize;
+  if (headLength > room || count > (room - headLength) / kTableEntrySize) {
+    return damaged(path, "is damaged: its index runs past the end");
+  }
+  const std::uint64_t indexLength = headLength + count * kTableEntrySize;
+  auto index = file->read(kHeaderSize, static_cast<std::size_t>(indexLength));
+  if (!index.ok()) return index.status();
+  if (checksum(*index) != getLE(*header, 32, 8)) return damaged(path, "is damaged: its index checksum differs");
+  auto head = readCbor(std::string_view(*index).substr(0, static_cast<std::size_t>(headLength)));
+  if (!head.ok() || !head->is_object()) return damaged(path, "is damaged: its index does not read as a list");
+  const std::uint64_t region = room - indexLength;
+  std::string table = index->substr(static_cast<std::size_t>(headLength));
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto entry = tableEntry(table, i);
+    if (entry[0] > region || entry[1] > region - entry[0]) {
+      return damaged(path, "is damaged: an item lies outside the file");
+    }
+  }
+  return CachedList::ofTable(std::make_shared<const rt::Json>(std::move(head).value()), std::move(table),
+                             std::move(file), kHeaderSize + indexLength, region);
 }

@@ -6,16 +6,22 @@
 // owner-only, renamed over the old file); read by CachedList.
 //
 // Layout (integers little-endian):
-//   0   "KLCL"                       8   index length (u64)
-//   4   version 1 (u32)             16   file length (u64)
-//                                   24   FNV-1a 64 of the index (u64)
-//   32  the index, CBOR: {"head": the list's dictionary with "items" empty,
-//       "items": each item with its values kept apart set to null,
-//       "deferred": per item an object of key -> [offset, length, FNV-1a 64]}
-//   32 + index length: the values kept apart, each CBOR, offsets from here.
+//   0   "KLCL"                       8   head length (u64)
+//   4   version 2 (u32)             16   item count (u64)
+//                                   24   file length (u64)
+//                                   32   FNV-1a 64 of the head and the table (u64)
+//   40  the head, CBOR: the list's dictionary with "items" empty
+//   then the table: per item its offset, length and FNV-1a 64 (three u64)
+//   then the items and the values kept apart, each CBOR, offsets from here:
+//       an item is [the item with its values kept apart set to null,
+//       {key: [offset, length, FNV-1a 64]} of those values].
 // A value kept apart is an object or array under one of the keys named at
-// writing. Static, stateless, thread-safe; failures are values.
+// writing. Files of version 1 (one CBOR index of the head, every item and the
+// table of values kept apart, after a 32-byte header) still read. Static,
+// stateless, thread-safe; failures are values.
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -42,4 +48,10 @@ class CachedListFile {
   static rt::Result<rt::Json> readCbor(std::string_view bytes);
   static std::uint64_t checksum(std::string_view bytes);
   static rt::Status damaged(const std::filesystem::path& path, const std::string& what);
+
+  // An item's [offset, length, checksum] in the table of the current form.
+  static constexpr std::size_t kTableEntrySize = 24;
+  static std::array<std::uint64_t, 3> tableEntry(std::string_view table, std::size_t item);
+  // [offset, length, checksum] of three unsigned numbers within `region`.
+  static bool validSpan(const rt::Json& span, std::uint64_t region);
 };

@@ -126,7 +126,14 @@ bool updateFile(const std::filesystem::path& path, const std::string& sql,
 
 void writeToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key) {
   auto xml = rt::PropertyList::toXml(value);
-  if (!xml.ok()) return;  // no property-list form: memory only
+  if (!xml.ok()) {
+    // No property-list form (a null): memory only, as meant. Too deep or too
+    // large to write: memory only, said.
+    if (xml.status().code() != rt::PropertyList::kNoPlistForm) {
+      rt::Log::warn("cache entry {} kept in memory only: {}", key, xml.status().toString());
+    }
+    return;
+  }
   std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
   (void)updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
   // A list file of the key, from an earlier store in the list form, would be

@@ -32,9 +32,12 @@ rt::Json SVKelpaUserInformationAndSetting::getUserInformationDictonary() const {
 void SVKelpaUserInformationAndSetting::storeUserInformationWithDictionary(const rt::Json& dictionary) const {
   auto path = userFilePath();
   if (!path) return;
-  if (!dictionary.is_object() || !rt::PropertyList::isPropertyList(dictionary)) {
-    rt::Log::warn("settings of user {} not written: the dictionary has no property-list form",
-                  path->filename().string());
+  if (!dictionary.is_object()) {
+    rt::Log::warn("settings of user {} not written: not a dictionary", path->filename().string());
+    return;
+  }
+  if (const auto checked = rt::PropertyList::check(dictionary); !checked.ok()) {
+    rt::Log::warn("settings of user {} not written: {}", path->filename().string(), checked.toString());
     return;
   }
   createDirectory();

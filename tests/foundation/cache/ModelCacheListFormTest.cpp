@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "foundation/FoundationRegistry.h"
@@ -46,6 +48,13 @@ rt::Json feed() {
 }
 
 std::vector<std::uint8_t> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// The little-endian u64 at `at`.
+std::size_t littleEndian(const std::string& bytes, std::size_t at) {
+  std::size_t value = 0;
+  for (int i = 0; i < 8; ++i) value |= static_cast<std::size_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+  return value;
+}
 
 // The row as the client wrote every entry before the list form: the XML
 // property list of the dictionary in modelCache.
@@ -110,13 +119,14 @@ TEST_F(ModelCacheListFormTest, AListComesBackWholeAndItemByItemFromItsFile) {
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 4u);
   EXPECT_EQ(list->head().at("next"), "0");
-  EXPECT_EQ(list->item(1).at("messageID"), "P1");
-  EXPECT_TRUE(list->item(1).at("dicModels").is_null()) << "kept apart";
-  EXPECT_EQ(list->item(1).at("commentIDs"), feed()["items"][1]["commentIDs"]);
-  EXPECT_EQ(list->item(3), "not a post");
-  EXPECT_FALSE(list->deferred(3, "dicModels"));
-  EXPECT_FALSE(list->deferred(1, "commentIDs"));
-  const auto children = list->deferred(2, "dicModels");
+  EXPECT_EQ(list->item(1)->value().at("messageID"), "P1");
+  EXPECT_TRUE(list->item(1)->value().at("dicModels").is_null()) << "kept apart";
+  EXPECT_EQ(list->item(1)->value().at("commentIDs"), feed()["items"][1]["commentIDs"]);
+  EXPECT_EQ(list->item(3)->value(), "not a post");
+  EXPECT_FALSE(list->item(3)->deferred("dicModels"));
+  EXPECT_FALSE(list->item(1)->deferred("commentIDs"));
+  EXPECT_FALSE(list->item(4).ok());
+  const auto children = list->item(2)->deferred("dicModels");
   ASSERT_TRUE(children);
   EXPECT_EQ(*children->read(), feed()["items"][2]["dicModels"]);
 
@@ -136,8 +146,9 @@ TEST_F(ModelCacheListFormTest, AnEntryOfTheXmlFormStillReadsAndDeletesReachBothF
   const auto list = cache_->sharedListForKey(kKey);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 4u);
-  EXPECT_EQ(list->item(0).at("dicModels"), feed()["items"][0]["dicModels"]) << "read whole: nothing kept apart";
-  EXPECT_FALSE(list->deferred(0, "dicModels"));
+  EXPECT_EQ(list->item(0)->value().at("dicModels"), feed()["items"][0]["dicModels"])
+      << "read whole: nothing kept apart";
+  EXPECT_FALSE(list->item(0)->deferred("dicModels"));
 
   storeList(feed());
   EXPECT_EQ(rowsFor(kKey), 0);
@@ -173,7 +184,7 @@ TEST_F(ModelCacheListFormTest, ARowWrittenBesideAListFileByAnEarlierClientIsTheO
   const auto list = cache_->sharedListForKey(kKey);
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->count(), 1u);
-  EXPECT_EQ(list->item(0), "newer");
+  EXPECT_EQ(list->item(0)->value(), "newer");
   EXPECT_FALSE(fs::exists(listFile(kKey)));
   cache_->clearCache();
   EXPECT_EQ(cache_->valueForKey(kKey), newer);
@@ -208,8 +219,8 @@ TEST_F(ModelCacheListFormTest, WhatTheXmlFormRefusesTheListFormRefusesToo) {
 TEST_F(ModelCacheListFormTest, ADamagedListFileIsLoggedAndReadsAsNothing) {
   storeList(feed());
   const std::string good = *rt::Files::readAll(listFile(kKey));
-  std::size_t indexEnd = 32;  // the header, then the index's length at 8
-  for (int i = 0; i < 8; ++i) indexEnd += static_cast<std::size_t>(static_cast<unsigned char>(good[8 + i])) << (8 * i);
+  // The header's 40 bytes, the head (its length at 8), the table (the item count at 16).
+  const std::size_t indexEnd = 40 + littleEndian(good, 8) + 24 * littleEndian(good, 16);
   struct Case {
     const char* name;
     std::function<std::string(std::string)> damage;
@@ -222,7 +233,7 @@ TEST_F(ModelCacheListFormTest, ADamagedListFileIsLoggedAndReadsAsNothing) {
       {"cut in the children", [](std::string b) { return b.substr(0, b.size() - 7); }, "is truncated or damaged"},
       {"a byte of the index changed", [](std::string b) { b[40] ^= 0x20; return b; }, "index checksum differs"},
       {"another form", [](std::string b) { b[0] = '<'; return b; }, "is no list file"},
-      {"a later version", [](std::string b) { b[4] = 2; return b; }, "of version 2"},
+      {"a later version", [](std::string b) { b[4] = 3; return b; }, "of version 3"},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -245,16 +256,78 @@ TEST_F(ModelCacheListFormTest, ADamagedListFileIsLoggedAndReadsAsNothing) {
   // One post's children changed in the file: the list reads, those children
   // fail with their own error, the others read.
   std::string changed = good;
-  changed[changed.size() - 3] ^= 0x01;
+  changed[changed.find("评论 P2") + 1] ^= 0x01;
   ASSERT_TRUE(rt::Files::writeAtomically(listFile(kKey), changed).ok());
-  const auto list = cache_->sharedListForKey(kKey);
+  auto list = cache_->sharedListForKey(kKey);
   ASSERT_NE(list, nullptr);
-  const auto last = list->deferred(2, "dicModels")->read();
+  const auto last = list->item(2)->deferred("dicModels")->read();
   ASSERT_FALSE(last.ok());
   EXPECT_NE(last.status().toString().find("fails its checksum"), std::string::npos) << last.status().toString();
-  EXPECT_EQ(list->deferred(2, "dicModels")->readShared(), nullptr);
-  EXPECT_EQ(*list->deferred(0, "dicModels")->read(), feed()["items"][0]["dicModels"]);
+  EXPECT_EQ(list->item(2)->deferred("dicModels")->readShared(), nullptr);
+  EXPECT_EQ(*list->item(0)->deferred("dicModels")->read(), feed()["items"][0]["dicModels"]);
   EXPECT_EQ(list->whole().ok(), false);
+
+  // One item changed: it fails alone, when it is read.
+  changed = good;
+  const std::size_t regionStart = indexEnd;
+  changed[regionStart + littleEndian(good, 40 + littleEndian(good, 8) + 24) + 2] ^= 0x01;
+  ASSERT_TRUE(rt::Files::writeAtomically(listFile(kKey), changed).ok());
+  list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  const auto second = list->item(1);
+  ASSERT_FALSE(second.ok());
+  EXPECT_NE(second.status().toString().find("item 1"), std::string::npos) << second.status().toString();
+  EXPECT_EQ(list->item(2)->value().at("messageID"), "P2");
+  EXPECT_EQ(list->whole().ok(), false);
+}
+
+// A list file of the first form (one index of every item), as a phone keeps
+// it from an earlier client: read whole and item by item as before.
+TEST_F(ModelCacheListFormTest, AListFileOfTheFirstFormStillReads) {
+  // The first form: "KLCL", version 1, the index's length, the file's length
+  // and the index's checksum, then the index, then the values kept apart.
+  rt::Json items = rt::Json::array();
+  rt::Json deferred = rt::Json::array();
+  std::string values;
+  const rt::Json stored = feed();
+  for (const auto& item : stored["items"]) {
+    rt::Json spans = rt::Json::object();
+    rt::Json own = item;
+    if (item.is_object()) {
+      const std::size_t offset = values.size();
+      rt::Json::to_cbor(item["dicModels"], values);
+      const std::string_view bytes(values.data() + offset, values.size() - offset);
+      spans["dicModels"] = rt::Json::array({offset, bytes.size(), CachedListFile::checksum(bytes)});
+      own["dicModels"] = nullptr;
+    }
+    items.push_back(own);
+    deferred.push_back(spans);
+  }
+  rt::Json head = feed();
+  head["items"] = rt::Json::array();
+  rt::Json index = {{"head", head}, {"items", items}, {"deferred", deferred}};
+  std::string indexBytes;
+  rt::Json::to_cbor(index, indexBytes);
+  std::string file = "KLCL";
+  const auto put = [&file](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) file.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+  };
+  put(1, 4);
+  put(indexBytes.size(), 8);
+  put(32 + indexBytes.size() + values.size(), 8);
+  put(CachedListFile::checksum(indexBytes), 8);
+  file += indexBytes + values;
+  fs::create_directories(listFile(kKey).parent_path());
+  ASSERT_TRUE(rt::Files::writeAtomically(listFile(kKey), file).ok());
+
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), feed());
+  const auto list = cache_->sharedListForKey(kKey);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->count(), 4u);
+  EXPECT_EQ(list->item(1)->value().at("messageID"), "P1");
+  EXPECT_EQ(*list->item(1)->deferred("dicModels")->read(), feed()["items"][1]["dicModels"]);
+  EXPECT_TRUE(errors().empty());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "foundation/cache/SVCachedModel.h"
 #include "platform/runtime/app/Home.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
@@ -120,7 +121,7 @@ TEST(SVFZContentModelManagerCacheTest, AFeedComesBackWholeFromMemoryAndFromTheFi
   const auto file = rt::Home::shared().documents() / "1001.db" / "cache" / "ModelLists" /
                     (rt::md5Hex("SVFZMainViewController_1001") + ".list");
   std::string bytes = *rt::Files::readAll(file);
-  bytes[bytes.size() - 2] ^= 0x01;  // inside the last post's children
+  bytes[bytes.find("hi P3") + 1] ^= 0x01;  // inside the last post's children
   ASSERT_TRUE(rt::Files::writeAtomically(file, bytes).ok());
   cache->clearCache();
   std::string lines;
@@ -141,6 +142,74 @@ TEST(SVFZContentModelManagerCacheTest, AFeedComesBackWholeFromMemoryAndFromTheFi
   SVFZContentModelManager other("SVFZMainViewController_1001");
   other.load();
   EXPECT_EQ(other.getCount(), 0);
+}
+
+// A feed of 30 posts read back from its file for a first screen of 4 rows:
+// those 4 are made at once, the other 26 join later in the stored order, and
+// whatever needs them before (a row further down, a save) waits for them.
+TEST(SVFZContentModelManagerCacheTest, OnlyTheFirstScreensPostsAreReadAtOpenAndTheRestJoinLater) {
+  std::filesystem::create_directories(rt::Home::shared().documents() / "1001.db" / "cache");
+  store_test::signIn("1001");
+  auto cache = SVCachedModel::SObject();
+  const std::string key = "SVFZMainViewController_1001";
+  auto list = std::make_shared<SVFZContentModels>();
+  list->init();
+  std::vector<std::string> ids;
+  for (int i = 0; i < 30; ++i) {
+    ids.push_back("P" + std::to_string(i));
+    list->addObject(postWithChildren(ids.back()));
+  }
+  {
+    SVFZContentModelManager written(key);
+    written.setModels(list);
+    written.save();
+  }
+  ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
+  const rt::Json storedForm = list->toDictionary();
+  const auto idsOf = [](const SVFZContentModelManager& feed) {
+    std::vector<std::string> read;
+    for (int i = 0; i < feed.getCount(); ++i) read.push_back(feed.getModelByIndex(i)->messageID.value_or(""));
+    return read;
+  };
+
+  cache->clearCache();
+  SVFZContentModelManager feed(key);
+  int countChanges = 0;
+  feed.load({post("t0")}, 4, [&] { ++countChanges; });
+  EXPECT_EQ(feed.joinedCount(), 4u) << "only the first screen's posts are read at open";
+  EXPECT_EQ(feed.getCount(), 31) << "the rest counted from the start";
+  EXPECT_EQ(feed.getModelByIndex(4)->messageID, "P3");
+  EXPECT_EQ(feed.getModelIndexByID("P3"), 4);
+  EXPECT_EQ(feed.joinedCount(), 30u) << "a lookup by id waits for the rest";
+
+  cache->clearCache();
+  SVFZContentModelManager later(key);
+  later.load({}, 4, [&] { ++countChanges; });
+  EXPECT_EQ(later.joinedCount(), 4u);
+  ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return later.joinedCount() == 30; }, std::chrono::seconds(10)))
+      << "the rest joins by itself";
+  EXPECT_EQ(idsOf(later), ids);
+  EXPECT_EQ(later.getModelByID("P29")->dicModels.size(), 2u);
+  EXPECT_EQ(later.models()->toDictionary(), storedForm);
+
+  // Needed before it joined: a row past the first screen, a save.
+  for (const bool byRow : {true, false}) {
+    SCOPED_TRACE(byRow ? "a row further down" : "a save");
+    cache->clearCache();
+    SVFZContentModelManager early(key);
+    early.load({}, 4);
+    if (byRow) {
+      EXPECT_EQ(early.getModelByIndex(29)->messageID, "P29");
+      EXPECT_EQ(idsOf(early), ids);
+    } else {
+      early.save();
+      ASSERT_TRUE(cache->waitForFileWork(std::chrono::seconds(5)));
+      cache->clearCache();
+      EXPECT_EQ(cache->valueForKey(key), storedForm) << "nothing lost";
+    }
+  }
+  (void)rt::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(500));
+  EXPECT_EQ(countChanges, 0);
 }
 
 }  // namespace

@@ -5,6 +5,15 @@
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 
+namespace {
+
+// Between a count and the icon it stands beside.
+constexpr double kCountGap = 1;
+// Between the praise count and its thumb.
+constexpr double kHeartGap = 3.5;
+
+}  // namespace
+
 void SVFZTalkContentBottomBar::initWithFrame(const ui::Rect& frame) {
   SVToolbar::initWithFrame(frame);
   imageView()->setImage(ui::Image::named("SVFZMenu_bg"));
@@ -15,16 +24,24 @@ void SVFZTalkContentBottomBar::initWithFrame(const ui::Rect& frame) {
   commentBtn_->setTitleEdgeInsets({0, 5, 0, 0});
   commentBtn_->setImage(ui::Image::named("SVFZliuyan_normal"), ui::ControlStateNormal);
   praiseCommentBtn_ = makeButton({244, 7, 75, 30}, kCountsTag, "0");
-  praiseCommentBtn_->setTitleEdgeInsets({0, -18, 0, 0});
   praiseCommentBtn_->setImage(ui::Image::named(kPraiseImage), ui::ControlStateNormal);
-  praiseCommentBtn_->setImageEdgeInsets({0, -25, 0, 0});
 
+  // Each count stands beside its icon: the praise count ends just left of
+  // the comment icon and a longer one grows leftwards, its thumb before it;
+  // the comment count starts just right of the comment icon. A one-digit
+  // count sits where the bar has always shown it.
   commentIcon_ = ui::ImageView::create(ui::Image::named("SVFZliuyan_normal"));
   commentIcon_->setFrame({41, 8, 16, 14});
   praiseCommentBtn_->addSubview(commentIcon_);
-  labelCommentCount_ = ui::Label::create({commentIcon_->frame().maxX() - 5, 9, 20, 12});
+  const double width = praiseCommentBtn_->bounds().width();
+  const double countsEnd = commentIcon_->frame().minX() - kCountGap;
+  praiseCommentBtn_->setContentHorizontalAlignment(ui::ControlContentHorizontalAlignment::Right);
+  praiseCommentBtn_->setContentEdgeInsets({0, 0, 0, width - countsEnd});
+  praiseCommentBtn_->setImageEdgeInsets({0, 0, 0, kHeartGap});
+  const double countStart = commentIcon_->frame().maxX() + kCountGap;
+  labelCommentCount_ = ui::Label::create({countStart, 9, width - countStart, 12});
+  labelCommentCount_->setAdjustsFontSizeToFitWidth(true);
   labelCommentCount_->setTextColor(ui::Color::whiteColor());
-  labelCommentCount_->setTextAlignment(ui::TextAlignment::Center);
   labelCommentCount_->setFont(ui::Font::systemFont(12));
   labelCommentCount_->setBackgroundColor(ui::Color::clear());
   labelCommentCount_->setText("0");

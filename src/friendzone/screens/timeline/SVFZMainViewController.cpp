@@ -32,6 +32,9 @@ constexpr int kTimelineSection = 1;
 // Rows out of sight take this height: a post is measured (its texts shaped,
 // its comments laid out) only when it comes into view.
 constexpr double kEstimatedPostHeight = 300;
+// No post's row is shorter (its author's line and the action bar alone), so
+// a table of height h shows at most h / 50 + 1 posts.
+constexpr double kShortestPostHeight = 50;
 
 long long seqOf(const SVFZContentModel& post) { return rt::longLongValue(rt::Json(post.seq.value_or("0"))); }
 
@@ -127,7 +130,13 @@ void SVFZMainViewController::initView() {
 }
 
 void SVFZMainViewController::initData() {
-  contentModelManager_->load(pendingPosts());
+  // The posts a first screen can show are made now, the rest of the cached
+  // feed off the main thread; the table counts them all from the start.
+  const auto firstPosts = static_cast<std::size_t>(table_->bounds().height() / kShortestPostHeight) + 1;
+  std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
+  contentModelManager_->load(pendingPosts(), firstPosts, [weak] {
+    if (auto screen = weak.lock()) screen->table_->reloadData();
+  });
   if (contentModelManager_->getCount() > 0) {
     table_->reloadData();
   } else {
@@ -136,7 +145,6 @@ void SVFZMainViewController::initData() {
   table_->showLoading();
   aRefreshPos_ = 2;
   if (auto manager = friendzone::FriendZoneManager::current()) {
-    std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
     manager->loadNewestPosts([weak](const friendzone::FriendZoneManager::Result& result) {
       auto screen = weak.lock();
       if (!screen) return;
@@ -152,7 +160,6 @@ void SVFZMainViewController::initData() {
   rt::Json initial = rt::Json::array({notices->unReadCount()});
   if (auto avatar = notices->avatarNew()) initial.push_back(*avatar);
   setNewMsgCount(initial);
-  std::weak_ptr<SVFZMainViewController> weak = self<SVFZMainViewController>();
   notices->setFzMsgNotify([weak](const rt::Json& countAndAvatar) {
     if (auto screen = weak.lock()) screen->setNewMsgCount(countAndAvatar);
   });

@@ -8,6 +8,7 @@
 #include "common/helpers/SVFDNoteView.h"
 #include "common/photo/SVFZMyPageViewController.h"
 #include "friendzone/screens/detail/SVFZCommentViewController.h"
+#include "friendzone/screens/pager/SVFZTalkContentBottomBar.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
 #include "tests/friendzone/screens/detail/PostDetailTestSupport.h"
@@ -155,6 +156,40 @@ TEST_F(PhotoPagerTest, TheCountsOpenTheDetailFlippedInAStackOfItsOwn) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(pager->presentedViewController(), nullptr);
   EXPECT_FALSE(pager->pushNavigation());
+}
+
+// The counts button: the thumb, the praise count, the comment icon and the
+// comment count side by side inside the button, whatever the counts' widths.
+TEST(PhotoPagerBarTest, EachCountStandsBesideItsIconAndClearOfTheOther) {
+  struct Counts {
+    long long praises;
+    long long comments;
+  };
+  const Counts cases[] = {{0, 0}, {12, 7}, {123, 99}, {3, 123}};
+  auto bar = ui::View::make<SVFZTalkContentBottomBar>(ui::Rect{0, 524, 320, 44});
+  const auto& button = *bar->praiseCommentBtn();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.praises) + " praises, " + std::to_string(c.comments) + " comments");
+    auto post = SVFZContentModel::createWithDictionary({{"messageID", "P"}, {"type", 1}, {"userID", 5}});
+    post->praiseCount = c.praises;
+    post->commentCount = c.comments;
+    bar->setTalkModel(post);
+    bar->layoutIfNeeded();
+    const ui::Rect thumb = button.imageView()->frame();
+    const ui::Rect praises = button.titleLabel()->frame();
+    const ui::Rect icon = bar->commentIcon()->frame();
+    const auto& count = *bar->labelCommentCount();
+    const ui::Rect comments = count.frame();
+    EXPECT_EQ(button.titleLabel()->text(), std::to_string(c.praises));
+    EXPECT_GE(praises.width(), button.titleLabel()->sizeThatFits({0, 0}).width - 0.5) << "the praise count is whole";
+    EXPECT_GE(thumb.minY(), 0);
+    EXPECT_LE(thumb.maxY(), button.bounds().height()) << "the thumb fits the button's height";
+    EXPECT_LE(thumb.maxX(), praises.minX());
+    EXPECT_LE(praises.maxX(), icon.minX()) << "the praise count ends before the comment icon";
+    EXPECT_LE(icon.maxX(), comments.minX()) << "the comment count starts after its icon";
+    EXPECT_LE(comments.maxX(), button.bounds().width());
+    EXPECT_EQ(count.text(), std::to_string(c.comments));
+  }
 }
 
 }  // namespace

@@ -40,8 +40,27 @@ TEST(LogTest, SecretsAreMaskedInEveryForm) {
       {"tokens=4 xtoken_=5 client-key=3 \u00e9access_token=1", "tokens=4 xtoken_=5 client-key=3 \u00e9access_token=1"},
       {"password=&next=1", "password=&next=1"},
       {"nothing to hide {} here", "nothing to hide {} here"},
+      // Quoted values: escapes, but no escaped line end, and no unclosed quote.
+      {R"(token="a\"b" z)", R"(token=*** z)"},
+      {"token=\"a\\\nb\" pwd='x", "token=\"a\\\nb\" pwd='x"},
+      {"pwd=\"open x", "pwd=\"open x"},
+      // Spaces are space, tabs, line and form feeds; other controls are a value.
+      {"token=\t\r\n\f\v5 secret=\x1c" "6", "token=\t\r\n\f\v*** secret=***"},
+      // Several forms in one line, and key names at the line's ends.
+      {R"({"token":"t"} password=p&x_openid=)", R"({"token":"***"} password=***&x_openid=)"},
+      {"apikey=1", "apikey=***"},
+      // Beyond ASCII: the request log's own entries, letters that join a word,
+      // and spaces of their own.
+      {"\n\u65f6\u95f4:2026-12-16 21:00:00++++++\u5185\u5bb9 https-->:https://h/x?access_token=a&openid=9",
+       "\n\u65f6\u95f4:2026-12-16 21:00:00++++++\u5185\u5bb9 https-->:https://h/x?access_token=***&openid=***"},
+      {"\u5bc6token=1 \u00e9pwd=2 token=\u5bc6", "\u5bc6token=1 \u00e9pwd=2 token=***"},
+      {"token\u3000=\u30005 secret=a\u3000b", "token\u3000=\u3000*** secret=***\u3000b"},
   };
-  for (const Case& c : cases) EXPECT_EQ(rt::redactSecrets(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    EXPECT_EQ(rt::redactSecrets(c.in), c.out) << c.in;
+    // A letter beyond ASCII joined to a key sends the line through the regular expressions: the same end.
+    EXPECT_EQ(rt::redactSecrets("\u00e9x=1 " + std::string(c.in)), "\u00e9x=1 " + std::string(c.out)) << c.in;
+  }
 }
 
 TEST(LogTest, SecretsNeverReachFileOrObserver) {

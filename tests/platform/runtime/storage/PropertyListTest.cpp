@@ -174,3 +174,48 @@ TEST(PropertyListTest, FilesAreWrittenAndReadBack) {
   EXPECT_FALSE(PropertyList::writeFile(path, Json::array({nullptr})).ok());
   EXPECT_EQ(*PropertyList::readFile(path), doc);  // a refused write leaves the file alone
 }
+
+namespace {
+
+// `copies` times a class dictionary wrapped in `levels` dictionaries, as a
+// rewritten school reply's class list came.
+Json wrappedCopies(int copies, int levels) {
+  Json entry{{"classId", "8101"}, {"className", "三年级二班"}};
+  for (int level = 0; level < levels; ++level) entry = Json{{"a", std::move(entry)}};
+  return Json(Json::array_t(static_cast<std::size_t>(copies), entry));
+}
+
+}  // namespace
+
+// What is written is bounded in depth and in the XML's size (its indentation
+// included): a value past either is refused before libplist writes a byte,
+// with a reason. Anything accepted is written within the bound.
+TEST(PropertyListTest, WritesAreBoundedInDepthAndSize) {
+  Json deep = Json::array();
+  for (int level = 0; level < 600; ++level) deep = Json::array({std::move(deep)});
+  const struct {
+    const char* what;
+    Json value;
+    long code;  // 0: written
+  } cases[] = {
+      {"600 levels", deep, PropertyList::kTooDeep},
+      {"a text past the bound", Json(std::string(PropertyList::kMaxXmlBytes, 'x')), PropertyList::kTooLarge},
+      {"500 copies 200 levels deep", wrappedCopies(500, 200), PropertyList::kTooLarge},
+      {"100 copies 200 levels deep", wrappedCopies(100, 200), PropertyList::kTooLarge},
+      {"10 copies 200 levels deep", wrappedCopies(10, 200), 0},
+      {"a text of 1 MiB", Json(std::string(1 << 20, 'x')), 0},
+  };
+  for (const auto& c : cases) {
+    const rt::Status checked = PropertyList::check(c.value);
+    rt::Result<std::string> xml = PropertyList::toXml(c.value);
+    if (c.code == 0) {
+      EXPECT_TRUE(checked.ok()) << c.what << ": " << checked.toString();
+      ASSERT_TRUE(xml.ok()) << c.what;
+      EXPECT_LE(xml->size(), PropertyList::kMaxXmlBytes) << c.what;
+    } else {
+      EXPECT_EQ(checked.code(), c.code) << c.what;
+      EXPECT_FALSE(checked.message().empty()) << c.what;
+      EXPECT_EQ(xml.ok() ? 0 : xml.status().code(), c.code) << c.what;
+    }
+  }
+}
