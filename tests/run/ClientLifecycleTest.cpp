@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/SVAppDelegate.h"
+#include "foundation/session/UserSession.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ namespace {
 TEST(ClientLifecycleTest, ChangesReachTheDelegateOncePerChange) {
   auto app = SVAppDelegate::sharedAppDelegate();
   run::ClientLifecycle lifecycle(app);
+  ASSERT_TRUE(UserSession::begin("1001"));  // the flag is a signed-in user's
   app->setHasFetchRelation(true);
   lifecycle.setActive(true);
   EXPECT_TRUE(app->hasFetchRelation()) << "already active: nothing to hand over";
@@ -28,6 +30,7 @@ TEST(ClientLifecycleTest, ChangesReachTheDelegateOncePerChange) {
   EXPECT_TRUE(lifecycle.isActive());
   lifecycle.setActive(false);
   EXPECT_FALSE(app->hasFetchRelation());
+  UserSession::endCurrent();
 }
 
 }  // namespace

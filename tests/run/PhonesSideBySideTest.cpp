@@ -174,7 +174,9 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
 
   // The mother opens the child-location home and picks her child.
   mother->type("tap 亲子定位");
-  mother->type("wait-image 通知");
+  // The home is up once its footer shows; its bell may already be marked by
+  // the arrival message stored before she signed in, or not yet.
+  mother->type("wait 足迹");
   // The child button opens the strip of children once they have come (up to
   // a minute on a loaded machine).
   for (int tries = 0; tries < 60; ++tries) {

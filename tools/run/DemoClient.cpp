@@ -54,11 +54,6 @@ constexpr auto kProbeTimeout = 3s;
 constexpr auto kEveryKindTimeout = 90s;
 constexpr long kMismatchAlertTag = 101;
 
-int fail(const std::string& step) {
-  say("failed: " + step);
-  return 1;
-}
-
 // Removes an observer from the centre on every way out of a scope.
 struct ObserverRemoval {
   rt::NotificationCenter& center;
@@ -263,12 +258,22 @@ int runDemoClient(const ClientTask& task) {
     auto listener = std::make_shared<SendListener>();
     auto messages = SVChatMessageCenter::sharedInstance();
     messages->addDelegate(listener, rt::mainQueue());
-    auto model = SVTextChatMessaegModel::create();
-    model->content = task.text;
+    std::shared_ptr<SVChatMessaegModel> model;
+    if (task.linkURL) {
+      auto link = SVLinkInfoChatMessageModel::create();
+      link->linkInfoTitle = task.text;
+      link->linkURL = *task.linkURL;
+      model = link;
+    } else {
+      auto text = SVTextChatMessaegModel::create();
+      text->content = task.text;
+      model = text;
+    }
     model->fromUserID = std::stoi(*userId);
     model->setToUserID(static_cast<int32_t>(task.peerId));
     model->uniqueID = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
-    say("sending \"" + task.text + "\" to user " + std::to_string(task.peerId));
+    say("sending " + std::string(task.linkURL ? "a link to " + *task.linkURL + " titled " : "") + "\"" + task.text +
+        "\" to user " + std::to_string(task.peerId));
     messages->sendChatMessage(model);
     loop.runUntil([&] { return listener->done != 0; }, kStepTimeout);
     if (listener->done == 1) {

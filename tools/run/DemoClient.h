@@ -31,6 +31,8 @@ struct ClientTask {
   // Send `text` to `peerId`, or, with peerId 0, wait for `expected` messages.
   std::uint32_t peerId = 0;
   std::string text;
+  // When set, the message is a link message titled `text` to this address.
+  std::optional<std::string> linkURL;
   int expected = 0;
   // When set, one message of every kind is sent to everyKind->peerId and
   // the group, or, with everyKindReceived, waited for from them (peerId,

@@ -34,6 +34,7 @@
 #include "tools/run/ClientHosts.h"
 #include "tools/run/ClientLifecycle.h"
 #include "tools/run/DemoFavourites.h"
+#include "tools/run/DemoSavedPlaces.h"
 #include "tools/run/LocationWalk.h"
 #include "tools/run/Say.h"
 
@@ -329,6 +330,8 @@ int runInteractiveClient(const InteractiveOptions& options) {
   loop.drain();
   // The demo person's favourites are on the phone from the first sign-in on.
   const auto favourites = DemoFavourites::watchSignIns();
+  // And saved places in the demo town.
+  const auto savedPlaces = DemoSavedPlaces::watchSignIns();
   const auto sharing = options.sharePosition ? PositionSharing::watchSignIns() : nullptr;
   signIn(options.signIn);
   auto lifecycle = std::make_shared<ClientLifecycle>(app);

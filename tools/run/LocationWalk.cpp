@@ -53,11 +53,6 @@ constexpr auto kStepBound = 15s;
 // Long enough for the whole walk of the demo pupil.
 constexpr auto kWatchBound = 240s;
 
-int fail(const std::string& step) {
-  say("failed: " + step);
-  return 1;
-}
-
 std::string where(double latitude, double longitude) {
   char text[64];
   std::snprintf(text, sizeof text, "%.4f,%.4f", latitude, longitude);

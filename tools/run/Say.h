@@ -20,4 +20,10 @@ inline void say(const std::string& line) {
   std::cout.flush();
 }
 
+// Says that a step failed; answers the exit code of a failed run.
+inline int fail(const std::string& step) {
+  say("failed: " + step);
+  return 1;
+}
+
 }  // namespace run

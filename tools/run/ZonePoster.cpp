@@ -22,11 +22,6 @@ using namespace std::chrono_literals;
 // A post's request under the sanitizers on a loaded machine.
 constexpr auto kPostBound = 30s;
 
-int fail(const std::string& step) {
-  say("failed: " + step);
-  return 1;
-}
-
 }  // namespace
 
 int postToZones() {

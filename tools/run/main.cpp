@@ -14,7 +14,7 @@
 // The processes the run command starts itself:
 //   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
 //   kelpa_run --client --config F --home DIR --account A --password P
-//             (--send TEXT --to USERID | --receive COUNT |
+//             (--send TEXT [--link URL] --to USERID | --receive COUNT |
 //              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID |
 //              --post-zones)
 //             [--screens DIR] [--login-timeout S] [--parent PID]
@@ -23,6 +23,8 @@
 //       last fix has been handed over; --watch-child opens the child-location
 //       home on the parent's phone and follows the child until it is warned
 //       that the child left a range it drew (LocationWalk).
+//       --send with --link sends a link message titled TEXT to the address
+//       URL, whatever its scheme (a peer's link, for the link taps).
 //       --every-kind sends one message of every kind the chat shows to the
 //       user and the group (EveryKindSender; --card names the person of the
 //       name card), or with --from waits
@@ -75,10 +77,10 @@ const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
 const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
                                               "send",    "to",      "receive",       "screens",    "login-timeout",
-                                              "every-kind", "from",  "group",         "parent",     "card",
+                                              "link",    "every-kind", "from",  "group",         "parent",     "card",
                                               "track",   "walk",    "watch-child", "post-zones"};
 const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
-                                             "password", "send",     "to",     "receive", "screens",
+                                             "password", "send",     "to",     "receive", "screens",     "link",
                                              "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
                                              "track", "watch-child", "mic"};
 
@@ -205,6 +207,7 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
                                         static_cast<std::uint32_t>(*card)};
   } else if (values.count("send")) {
     task.text = values["send"];
+    if (values.count("link")) task.linkURL = values["link"];
     task.peerId = static_cast<std::uint32_t>(std::strtoul(values["to"].c_str(), nullptr, 10));
     if (task.peerId == 0) return usage("--send needs --to with a user id");
   } else {

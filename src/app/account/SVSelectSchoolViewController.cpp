@@ -1,5 +1,8 @@
 #include "app/account/SVSelectSchoolViewController.h"
 
+#include <set>
+#include <string>
+
 #include "app/events/SVNotifacationCerter.h"
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "foundation/files/SVStoreZoneData.h"
@@ -27,6 +30,26 @@ const std::vector<std::pair<const char*, SVField SVModelSchool::*>>& settingKeys
       {"csSchollClassList", &SVModelSchool::classList},
   };
   return keys;
+}
+
+// The class list as the settings keep it: each class dictionary's texts,
+// numbers and truth values, one dictionary per class id. Whatever else a reply
+// put in the list (lists, values wrapped deep, copies) is left out, so the
+// settings stay small enough to write.
+rt::Json classDictionaries(const rt::Json& list) {
+  rt::Json classes = rt::Json::array();
+  if (!list.is_array()) return classes;
+  std::set<std::string> ids;
+  for (const auto& entry : list) {
+    if (!entry.is_object()) continue;
+    rt::Json flat = rt::Json::object();
+    for (auto it = entry.begin(); it != entry.end(); ++it) {
+      if (it->is_primitive() && !it->is_null()) flat[it.key()] = *it;
+    }
+    if (flat.empty() || !ids.insert(rt::stringValue(rt::valueForKey(flat, "classId"))).second) continue;
+    classes.push_back(std::move(flat));
+  }
+  return classes;
 }
 
 }  // namespace
@@ -92,7 +115,8 @@ void SVSelectSchoolViewController::storeDataWithSchool(const SVModelSchool& scho
   rt::Json dictionary = settings.getUserInformationDictonary();
   for (const auto& [key, field] : settingKeys()) {
     const SVField& value = school.*field;
-    if (value && !value->is_null()) dictionary[key] = *value;
+    if (!value || value->is_null()) continue;
+    dictionary[key] = field == &SVModelSchool::classList ? classDictionaries(*value) : *value;
   }
   settings.storeUserInformationWithDictionary(dictionary);
 }

@@ -30,6 +30,7 @@
 #include "chat/ChatServices.h"
 #include "chat/screens/ChatScreens.h"
 #include "foundation/FoundationRegistry.h"
+#include "foundation/session/UserSession.h"
 #include "friendzone/FriendZoneServices.h"
 #include "friendzone/data/SVFZParseController.h"
 #include "friendzone/screens/FriendZoneScreens.h"
@@ -210,6 +211,14 @@ bool SVAppDelegate::didFinishLaunchingWithOptions(const rt::Json& /*launchOption
   return true;
 }
 
+bool SVAppDelegate::hasFetchRelation() const {
+  return relationsFetchedFor_ && relationsFetchedFor_ == UserSession::currentUserId();
+}
+
+void SVAppDelegate::setHasFetchRelation(bool fetched) {
+  relationsFetchedFor_ = fetched ? UserSession::currentUserId() : std::nullopt;
+}
+
 void SVAppDelegate::applicationDidBecomeActive() {
   device::Application::shared().setApplicationState(device::ApplicationState::Active);
   if (!kelpaUpdateVersion_) {
@@ -218,7 +227,7 @@ void SVAppDelegate::applicationDidBecomeActive() {
   }
   showWelcomeIfVersionChanged();
   if (!RequestSession::hasAccessToken()) return;
-  if (!hasFetchRelation_ && root_) {
+  if (!hasFetchRelation() && root_) {
     if (auto relations = root_->relationController()) relations->stopRequest();
     root_->doUserRelation();
   }
@@ -244,7 +253,7 @@ void SVAppDelegate::applicationWillResignActive() {
 void SVAppDelegate::applicationDidEnterBackground() {
   device::Application::shared().setApplicationState(device::ApplicationState::Background);
   device::UsageStatistics::defaultInstance().applicationDidEnterBackground(rt::Date::now().timeIntervalSince1970());
-  hasFetchRelation_ = false;
+  setHasFetchRelation(false);
 }
 
 void SVAppDelegate::applicationWillEnterForeground() {

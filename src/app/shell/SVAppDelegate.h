@@ -29,6 +29,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -83,8 +84,11 @@ class SVAppDelegate : public rt::Object {
   const std::shared_ptr<ui::NavigationController>& navController() const { return navController_; }
   const std::shared_ptr<SVRootViewController>& rootViewController() const { return root_; }
   const std::shared_ptr<SVUpDateVersion>& kelpaUpdateVersion() const { return kelpaUpdateVersion_; }
-  bool hasFetchRelation() const { return hasFetchRelation_; }
-  void setHasFetchRelation(bool fetched) { hasFetchRelation_ = fetched; }
+  // Whether the relations of the user signed in now were fetched. The flag
+  // names the user it was set for: a late word of an earlier user's sync
+  // (set after that user signed out) counts for no later user.
+  bool hasFetchRelation() const;
+  void setHasFetchRelation(bool fetched);
 
  private:
   void startPlatformServices();
@@ -95,5 +99,5 @@ class SVAppDelegate : public rt::Object {
   std::shared_ptr<ui::NavigationController> navController_;
   std::shared_ptr<SVRootViewController> root_;
   std::shared_ptr<SVUpDateVersion> kelpaUpdateVersion_;
-  bool hasFetchRelation_ = false;
+  std::optional<std::string> relationsFetchedFor_;
 };

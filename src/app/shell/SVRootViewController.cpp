@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -182,7 +184,8 @@ void SVRootViewController::userLogin(const std::shared_ptr<rt::Object>& sender) 
   if (isLogin_) return;
   view();  // the login data controller comes with the view
   auto record = SVUserController::SObject()->returnSelectUser();
-  datasController_->doRequestLogin(fieldText(record->userId), fieldText(record->password));
+  datasController_->doRequestLogin(fieldText(record->userId), fieldText(record->password),
+                                   SVLoginDataController::Account::kUserId);
 }
 
 void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& sender) {
@@ -190,6 +193,9 @@ void SVRootViewController::doHiddenLoginView(const std::shared_ptr<rt::Object>& 
   if (tabbar_ && SVToolbar(*tabbar_, nullptr, tabbar_->seletedIndex())) {
     tabbar_->setSeletedIndex(kTabDesk);
     setSelectedIndex(kTabDesk);
+    // The desk is now the last tab chosen too: a first tap on 莱帕 after the
+    // next sign-in selects it rather than counting as a second tap.
+    lastSelectIndex_ = kTabDesk;
   }
   auto navigation = rootNavigation();
   if (!navigation) return;
@@ -200,15 +206,16 @@ void SVRootViewController::removeUserData() {
   SVBackGroundTaskManger::getInstance();
   SVTcpRootOperation::sharedRootOperation()->stop();
   SVKPManager::sharedInstance()->disconnect();
+  // The relation sync stops first: what it has still to store is this user's.
+  if (relationController_) {
+    relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>());
+    relationController_->stopRequest();
+  }
   SVUserController::SObject()->removeUserDatas();
   // The session's end lets go of the user's managers and stores.
   UserSession::endCurrent();
   // Web pages' cookies and storage were the user's too.
   if (auto engine = ui::WebEngine::installed()) engine->clearWebsiteData();
-  if (relationController_) {
-    relationController_->setDelegate(std::weak_ptr<SVChainDataControllerDelegate>());
-    relationController_->stopRequest();
-  }
   SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(false);
 }
 
@@ -276,20 +283,32 @@ void SVRootViewController::finishRequestDatas(const std::shared_ptr<SVRequestCon
 }
 
 void SVRootViewController::storeSchools(const RequestResult& result) {
-  auto schools = result.objectAs<SVModels>();
-  if (!schools || schools->count() == 0) return;
+  auto list = result.objectAs<SVModels>();
+  if (!list || list->count() == 0) return;
+  // A school listed more than once is one school: the list of one school
+  // repeated asks nobody to choose.
+  SVModels::Items schools;
+  std::set<std::string> seen;
+  for (const auto& item : list->items()) {
+    auto school = std::dynamic_pointer_cast<SVModelSchool>(item);
+    if (!school || seen.insert(school->schoolId ? rt::stringValue(*school->schoolId) : std::string()).second) {
+      schools.push_back(item);
+    }
+  }
   const std::string userId = currentUserId();
-  SVStoreZoneData().storeDataWithArray(schools->items(), SVStoreZoneData::kSchoolInfo, userId);
+  SVStoreZoneData().storeDataWithArray(schools, SVStoreZoneData::kSchoolInfo, userId);
   const rt::Json settings = SVKelpaUserInformationAndSetting().getUserInformationDictonary();
   const rt::Json& chosen = rt::valueForKey(settings, "svSchoolId");
 
-  if (schools->count() == 1) {
-    if (auto school = schools->objectAtIndexAs<SVModelSchool>(0)) SVSelectSchoolViewController::create()->storeDataWithSchool(*school);
+  if (schools.size() == 1) {
+    if (auto school = std::dynamic_pointer_cast<SVModelSchool>(schools.front())) {
+      SVSelectSchoolViewController::create()->storeDataWithSchool(*school);
+    }
     return;
   }
   if (!chosen.is_null()) {
     const int chosenId = rt::intValue(chosen);
-    for (const auto& item : schools->items()) {
+    for (const auto& item : schools) {
       auto school = std::dynamic_pointer_cast<SVModelSchool>(item);
       if (school && school->schoolId && rt::intValue(*school->schoolId) == chosenId) return;
     }

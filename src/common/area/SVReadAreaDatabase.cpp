@@ -7,6 +7,7 @@
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace {
 
@@ -16,13 +17,13 @@ constexpr int kAreaLevelsAtMost = 8;
 std::string areaColumnText(const rt::Json& value) {
   if (value.is_string()) return value.get<std::string>();
   if (value.is_number_integer()) return std::to_string(value.get<std::int64_t>());
-  if (value.is_number()) return std::to_string(static_cast<std::int64_t>(value.get<double>()));
+  if (value.is_number()) return std::to_string(rt::longLongValue(value));
   return {};
 }
 
 std::int64_t areaColumnNumber(const rt::Json& value) {
   if (value.is_number_integer()) return value.get<std::int64_t>();
-  if (value.is_number()) return static_cast<std::int64_t>(value.get<double>());
+  if (value.is_number()) return rt::longLongValue(value);
   if (value.is_string()) {
     try {
       return std::stoll(value.get<std::string>());

@@ -4,12 +4,13 @@
 #include "foundation/files/SVKelpaUserInformationAndSetting.h"
 #include "platform/ui/input/Touch.h"
 #include "platform/ui/views/Screen.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace {
 
 int storedAreaRow(const rt::Json& stored, const char* key) {
   if (!stored.is_object() || !stored.contains(key) || !stored[key].is_number()) return 0;
-  return stored[key].get<int>();
+  return rt::intValue(stored[key]);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@ namespace {
 
 // Insets of the back button from the platform version 7 on.
 constexpr double kBackInset = -10;
+// Measured text may exceed its room by a rounding.
+constexpr double kTitleSlack = 0.5;
 
 std::shared_ptr<NavBarButtonItem> makeNavBarItem() {
   auto item = NavBarButtonItem::make<NavBarButtonItem>();
@@ -60,6 +62,18 @@ void NavBarButtonItem::setItemType(int type) {
       break;
   }
   setOffsetWithType();
+  if (type == kTypeBack) showTitleIfItFits();
+}
+
+void NavBarButtonItem::showTitleIfItFits() {
+  if (itemType_ != kTypeBack || title_.empty()) return;
+  leftBtn_->setTitle(title_, ui::ControlStateNormal);
+  const auto image = leftBtn_->imageForState(ui::ControlStateNormal);
+  const ui::EdgeInsets insets = leftBtn_->titleEdgeInsets();
+  const double room =
+      leftBtn_->bounds().width() - (image ? image->size().width : 0) - insets.left - insets.right;
+  if (leftBtn_->titleLabel()->sizeThatFits({0, 0}).width > room + kTitleSlack)
+    leftBtn_->setTitle("", ui::ControlStateNormal);
 }
 
 void NavBarButtonItem::setTitle(const std::string& title) {
@@ -70,12 +84,13 @@ void NavBarButtonItem::setTitle(const std::string& title) {
   const bool placed = leftBtn_->superview() != nullptr;
   const ui::Rect before = leftBtn_->frame();
   setOffsetWithType();
-  if (!placed) return;
+  if (!placed) return showTitleIfItFits();
   const ui::Rect sized = leftBtn_->frame();
   const bool anchoredRight = itemType_ == kTypeRightText || itemType_ == kTypeRightTitle;
   const double x = anchoredRight ? before.maxX() - sized.width() : before.minX();
   const double y = before.minY() + (before.height() - sized.height()) / 2;
   leftBtn_->setFrame(ui::Rect{x, y, sized.width(), sized.height()});
+  showTitleIfItFits();
 }
 
 void NavBarButtonItem::setOffsetWithType() {

@@ -4,7 +4,8 @@
 // navigation bars. Only its button (leftBtn) goes into the bar, as a bar
 // button item's custom view; the item view itself is never shown. Types:
 //   0 right text button   (260, 0), 60 x 24, right-aligned, title shrinks to fit
-//   1 back button         (0, 0), 70 x 26, "back_normal" / "back_push", left-aligned
+//   1 back button         (0, 0), 70 x 26, "back_normal" / "back_push", left-aligned;
+//                         the arrow alone when the title does not fit beside it
 //   2 right image button  (0, 0), the image's size, left-aligned
 //   3 right title button  (260, 0), 60 x 60
 // The title is RGB(76, 76, 76), system font 15.
@@ -51,6 +52,7 @@ class NavBarButtonItem : public ui::View {
   void setTargetWithAction(Action action);
   int itemType() const { return itemType_; }
   void setItemType(int type);
+  // The title given; a back button shows it only when it fits.
   const std::string& title() const { return title_; }
   void setTitle(const std::string& title);
   void setImagenormal(const std::string& name) { imagenormal_ = name; }
@@ -61,6 +63,10 @@ class NavBarButtonItem : public ui::View {
   const std::shared_ptr<ui::Button>& leftBtn() const { return leftBtn_; }
 
  private:
+  // The title on the button; a back button's only when it fits beside the
+  // arrow, never cut.
+  void showTitleIfItFits();
+
   std::shared_ptr<ui::Button> leftBtn_;
   std::string title_;
   int itemType_ = -1;

@@ -161,8 +161,11 @@ void SVChainDataController::send(std::int32_t type, const rt::Json& params, cons
     afterCommit([this, type, params, anClass, passedOn] { send(type, params, anClass, passedOn); });
     return;
   }
-  auto work = [type, params, anClass, passedOn](SVChainDataController& controller) {
-    const rt::Json userInfo{{kChainGenerationKey, controller.generation_}, {kChainValueKey, passedOn}};
+  // A follow-up belongs to the sync of the reply it follows: one sent while a
+  // stop overtakes the handling is answered to nobody.
+  const std::int64_t generation = queue_->isCurrent() ? handling_ : generation_.load();
+  auto work = [type, params, anClass, passedOn, generation](SVChainDataController& controller) {
+    const rt::Json userInfo{{kChainGenerationKey, generation}, {kChainValueKey, passedOn}};
     (void)controller.doGetRequest(params, anClass, type, userInfo);
   };
   if (rt::mainQueue()->isCurrent()) {
@@ -240,7 +243,7 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
     failedRequestDatas(request, userInfo, result.error());
     return;
   }
-  if (!request || rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
+  if (!request || rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_.load())) return;
   {
     std::function<void()> setFlag;
     {
@@ -250,6 +253,7 @@ void SVChainDataController::finishRequestDatas(const std::shared_ptr<SVRequestCo
     if (setFlag) setFlag();
   }
   Arrival arrival;
+  arrival.generation = generation_.load();
   arrival.type = request->type();
   arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
   arrival.result = result;
@@ -264,8 +268,9 @@ void SVChainDataController::failedRequestDatas(const std::shared_ptr<SVRequestCo
     fail(failure);
     return;
   }
-  if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_)) return;
+  if (rt::valueForKey(userInfo, kChainGenerationKey) != rt::Json(generation_.load())) return;
   Arrival arrival;
+  arrival.generation = generation_.load();
   arrival.type = request->type();
   arrival.passedOn = rt::valueForKey(userInfo, kChainValueKey);
   arrival.failure = failure;
@@ -303,12 +308,14 @@ void SVChainDataController::handleArrivals() {
   // In arrival order: runs of list replies stored together; failures and
   // notice pages (which write the notice store too) alone.
   std::vector<Arrival> run;
+  handling_ = generation_.load();
   auto storeRun = [&] {
     if (run.size() == 1) handleArrival(run.front());
     if (run.size() > 1) storeTogether(run);
     run.clear();
   };
   for (auto& arrival : arrived) {
+    if (arrival.generation != handling_) continue;  // stopped meanwhile
     if (!arrival.result || arrival.type == kNoticeListType) {
       storeRun();
       handleArrival(arrival);

@@ -35,6 +35,7 @@
 // transaction, as if they had come alone. Notice pages, which also write the
 // notice store, are handled alone.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -152,6 +153,7 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
     rt::Json passedOn;
     std::optional<RequestResult> result;  // else the failure
     rt::Status failure;
+    std::int64_t generation = 0;  // of the request it answers
   };
   // Main queue: hands an arrival to the controller queue.
   void postArrival(Arrival arrival);
@@ -189,5 +191,9 @@ class SVChainDataController : public SVHTTPRequestCon, public UserListRefreshOpe
   bool arrivalsQueued_ = false;         // controller queue: a handling pass is queued
   bool batching_ = false;               // controller queue: a batch's store steps run
   std::vector<std::function<void()>> afterCommit_;  // controller queue: of the batch
-  std::int64_t generation_ = 0;  // main queue; one per stop, so late replies are dropped
+  // One per stop, moved on the main queue: late replies are dropped, and so
+  // are replies that arrived before a stop and wait on the controller queue
+  // (they belong to the user who signed out, whose stores are gone).
+  std::atomic<std::int64_t> generation_ = 0;
+  std::int64_t handling_ = 0;  // controller queue: the generation of the replies being handled
 };

@@ -322,7 +322,11 @@ void SVChainDataController::handleNotices(const rt::Json& passedOn, const Reques
                   "after {}, total {})",
                   brought, nextTime, asked, rt::longLongValue(*page->total));
   }
-  rt::mainQueue()->async([] { rt::NotificationCenter::defaultCenter().postNotificationName(kFinishedNotification); });
+  // Not when the sync was stopped meanwhile: its user has signed out.
+  rt::mainQueue()->async([controller = self(), generation = handling_] {
+    if (controller->generation_.load() != generation) return;
+    rt::NotificationCenter::defaultCenter().postNotificationName(kFinishedNotification);
+  });
 }
 
 // ---- conversations

@@ -7,6 +7,7 @@
 #include "foundation/pinyin/SVURKeyModel.h"
 #include "foundation/session/UserSession.h"
 #include "foundation/sqlite/SQLiteConnection.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/Queue.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -19,6 +20,16 @@
 #include "relations/notice/SVNotificationCenter.h"
 
 namespace relations {
+
+namespace {
+
+// The search's lists (every record of every list) are read this long after
+// the friends are listed: not while the tab's first frame is drawn, whose
+// pages would then be faulted in beside theirs on the same cores. A search
+// begun before reads them at its first keystroke.
+constexpr auto kSearchListsDelay = std::chrono::milliseconds(500);
+
+}  // namespace
 
 struct ContactsData::State {
   std::string userId;
@@ -111,6 +122,13 @@ struct ContactsData::State {
     return listed;
   }
 
+  // The search's lists read on the data's queue a while from now.
+  void readListsLater(const std::shared_ptr<State>& self) {
+    rt::afterDelay(kSearchListsDelay, queue, [weak = std::weak_ptr<State>(self)] {
+      if (auto state = weak.lock()) (void)state->currentLists();
+    });
+  }
+
   std::shared_ptr<const SearchLists> currentLists() {
     auto lists = store();
     const auto stamp = lists ? lists->changeStamp() : std::nullopt;
@@ -147,10 +165,7 @@ ContactsData::~ContactsData() {
 void ContactsData::prepare() {
   state_->queue->async([state = state_] {
     (void)state->currentListed();
-    // Queued behind a load asked for meanwhile, which then waits for less.
-    state->queue->async([weak = std::weak_ptr<State>(state)] {
-      if (auto state = weak.lock()) (void)state->currentLists();
-    });
+    state->readListsLater(state);
   });
 }
 
@@ -178,8 +193,8 @@ void ContactsData::loadFriends(const FriendsRequest& request, std::function<void
     load.newGroup = notices && notices->unreadNewGroupMsg() > 0;
     caller->async([completion, load = std::move(load)]() mutable { completion(std::move(load)); });
     // A reload follows a change of the relations: the search's lists too are
-    // read again now rather than at the next keystroke.
-    (void)state->currentLists();
+    // read again soon rather than at the next keystroke.
+    state->readListsLater(state);
   });
 }
 

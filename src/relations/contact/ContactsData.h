@@ -4,8 +4,9 @@
 // signed-in user (a UserSession component). Reading 10,000 people, spelling
 // their names and bucketing them by pinyin initial runs on the data's own
 // serial queue ("contacts.data"), ahead of need: prepare() (called when the
-// relation store is bound) reads the friends as the tab lists them and then
-// the search's lists, and what was read is kept while the relation store's
+// relation store is bound) reads the friends as the tab lists them and, half
+// a second later (not while the tab's first frame is drawn), the search's
+// lists, and what was read is kept while the relation store's
 // change stamp holds, so the tab's next open and a search's first keystroke,
 // also after its text was cleared, find them read.
 //

@@ -201,4 +201,34 @@ TEST_F(SVSelectSchoolViewControllerTest, EmptyListShowsEmptyTableAndStoresNothin
   EXPECT_TRUE(settings().empty());
 }
 
+// A school as a rewritten reply sent it: its class list the one class copied
+// 500 times, wrapped 200 levels deep, beside a non-dictionary and the class
+// itself twice with a nested value. What is a class is kept, once and flat;
+// the rest goes, so the school's own fields are stored (the settings file
+// would be refused whole, too large to write).
+TEST_F(SVSelectSchoolViewControllerTest, TheClassListKeepsFlatClassDictionariesOnce) {
+  rt::Json wrapped{{"classId", "8101"}, {"className", "三年级二班"}, {"userRole", 2}};
+  for (int level = 0; level < 200; ++level) wrapped = rt::Json{{"a", std::move(wrapped)}};
+  rt::Json classes(rt::Json::array_t(500, wrapped));
+  classes.push_back("12abc");
+  const rt::Json flat{{"classId", "8101"}, {"className", "三年级二班"}, {"userRole", 2}};
+  rt::Json nested = flat;
+  nested["members"] = rt::Json::array({{{"userId", 1}}});
+  classes.push_back(nested);
+  classes.push_back(flat);
+  SVSelectSchoolViewController::create()->storeDataWithSchool(
+      *school({{"schoolName", "实验小学"}, {"schoolId", -1e308}, {"classList", classes}}));
+
+  rt::Json stored = settings();
+  EXPECT_EQ(stored["svSchoolName"], "实验小学");
+  EXPECT_EQ(stored["svSchoolId"], -1e308);
+  EXPECT_EQ(stored["csSchollClassList"], rt::Json::array({flat}));
+
+  // A class list that is no list is none.
+  SVSelectSchoolViewController::create()->storeDataWithSchool(
+      *school({{"schoolName", "二中"}, {"classList", "12abc"}}));
+  EXPECT_EQ(settings()["svSchoolName"], "二中");
+  EXPECT_EQ(settings()["csSchollClassList"], rt::Json::array());
+}
+
 }  // namespace

@@ -194,6 +194,7 @@ TEST(SVAppDelegateTest, ActivationRestartsRelationsOnlyWithIMSessionAndUnfetched
   EXPECT_EQ(root->relationController(), nullptr) << "no access token: nothing";
 
   SVKPManager::sharedInstance()->setAccessToken("token");
+  shell_test::signInRecord("1001");
   app->setHasFetchRelation(true);
   app->applicationDidBecomeActive();
   EXPECT_EQ(root->relationController(), nullptr) << "relations already fetched in this run";

@@ -146,6 +146,24 @@ TEST_F(SVRootViewControllerTest, AlertButtonsLeadToLoginScreenExceptCancelOfTheQ
   rt::RunLoop::main().drain();
 }
 
+// The relations fetched are the signed-in user's: a late word of the signed-out
+// user's sync (it comes after the sign-out) does not spare the next user's.
+TEST_F(SVRootViewControllerTest, RelationsFetchedForOneUserCountForNoOther) {
+  auto app = SVAppDelegate::sharedAppDelegate();
+  shell_test::signInRecord("1001");
+  app->setHasFetchRelation(true);
+  EXPECT_TRUE(app->hasFetchRelation());
+  root->removeUserData();
+  EXPECT_FALSE(app->hasFetchRelation());
+  app->setHasFetchRelation(true);  // the first user's sync, stopped, reporting late
+  shell_test::signInRecord("1002");
+  EXPECT_FALSE(app->hasFetchRelation()) << "the second user's relations are still to be fetched";
+  app->setHasFetchRelation(true);
+  EXPECT_TRUE(app->hasFetchRelation());
+  root->removeUserData();
+  rt::RunLoop::main().drain();
+}
+
 TEST_F(SVRootViewControllerTest, ReloginAlertLeadsToLoginScreenAndHoldsTheControllerWeakly) {
   shell_test::signInRecord("1001");
   SVAppDelegate::sharedAppDelegate()->setHasFetchRelation(true);
@@ -427,6 +445,25 @@ TEST_F(SVRootTabsTest, LoginScreenReturnsTheTabsToTheStudyDesk) {
   EXPECT_TRUE(topIsLoginScreen(navigation));
 }
 
+// Signed out from any tab, the next user starts on the desk: shown, marked
+// and taken as the last tap, so a first tap on 莱帕 only selects it.
+TEST_F(SVRootTabsTest, AfterTheLoginScreenTheShownTabIsTheOneTheBarAndTheLastTapName) {
+  for (int tab : {1, 4}) {
+    SCOPED_TRACE(tab);
+    show(SVRootViewController::create());
+    tapTab(tab);
+    root->doHiddenLoginView(nullptr);
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+    EXPECT_EQ(root->selectedIndex(), 0);
+    EXPECT_EQ(root->tabbar()->seletedIndex(), 0);
+    EXPECT_EQ(root->lastSelectIndex(), 0);
+    for (std::size_t i = 0; i < root->tabbar()->menuItems().size(); ++i) {
+      EXPECT_EQ(root->tabbar()->menuItems()[i]->selected(), i == 0) << "tab " << i << " marked";
+    }
+  }
+}
+
 // The school request against the stand-in, and what the root screen makes of its reply.
 class SVRootSchoolTest : public request_test::StandInTest, public RootFixture {
  protected:
@@ -467,6 +504,26 @@ TEST_F(SVRootSchoolTest, OneSchoolIsStoredAsChosenWithoutShowingTheChooser) {
   EXPECT_EQ(settings()["svSchoolId"], "21");
   EXPECT_EQ(settings()["svSchoolName"], "学校21");
   EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+// A reply listing one school many times (a list copied 500 times) names one
+// school: stored once and chosen, no chooser over the tabs.
+TEST_F(SVRootSchoolTest, TheSameSchoolListedManyTimesIsOneSchool) {
+  rt::Json copies = rt::Json::array();
+  for (int i = 0; i < 500; ++i) copies.push_back(schoolsOf({21})[0]);
+  copies.push_back(schoolsOf({22})[0]);
+  copies.push_back(schoolsOf({21})[0]);
+  SVKelpaUserInformationAndSetting().storeUserInformationWithDictionary({{"svSchoolId", "22"}});
+  requestSchools(copies);
+  EXPECT_EQ(SVStoreZoneData::readDataWithUserId(uid, 8)->size(), 2u) << "one record per school";
+  EXPECT_EQ(navigation->viewControllers().size(), 1u);
+
+  std::filesystem::remove(*SVStoreZoneData::getDetailPathWithType(8, uid));
+  copies.erase(copies.end() - 2);
+  requestSchools(copies);
+  EXPECT_EQ(SVStoreZoneData::readDataWithUserId(uid, 8)->size(), 1u);
+  EXPECT_EQ(settings()["svSchoolId"], "21");
+  EXPECT_EQ(navigation->viewControllers().size(), 1u) << "no chooser for one school";
 }
 
 TEST_F(SVRootSchoolTest, SeveralSchoolsShowTheChooserUnlessTheStoredOneIsAmongThem) {

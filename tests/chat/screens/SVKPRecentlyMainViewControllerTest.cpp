@@ -211,6 +211,44 @@ TEST_F(SVKPRecentlyMainViewControllerTest, AnEmptyListShowsTheOverlayUntilAConve
   EXPECT_FALSE(list->view()->viewWithTag(SVKPRecentlyMainViewController::kEmptyOverlayTag));
 }
 
+// A change heard while the list is hidden is read when it shows again, also
+// when its containers show it without an appearance call; while hidden it
+// reads nothing.
+TEST_F(SVKPRecentlyMainViewControllerTest, ChangesHeardWhileHiddenShowWhenTheListShowsAgain) {
+  auto changed = [] {
+    rt::NotificationCenter::defaultCenter().postNotificationName(SessionHistory::kChangeNotification);
+  };
+  stored(7, 0, 300, "Ann");
+  // Heard before the view loaded, then shown by a container that makes no appearance call.
+  auto list = std::dynamic_pointer_cast<SVKPRecentlyMainViewController>(
+      rt::ClassRegistry::shared().create("SVKPRecentlyMainViewController"));
+  ASSERT_TRUE(list);
+  changed();
+  rt::RunLoop::main().drain();
+  window->addSubview(list->view());
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->size() == 1; })) << list->tableArray->size();
+
+  list->view()->removeFromSuperview();
+  stored(8, 0, 400, "Bob");
+  changed();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(list->tableArray->size(), 1u) << "a hidden list does not read";
+  window->addSubview(list->view());
+  ASSERT_TRUE(pumpUntil([&] { return list->tableArray->size() == 2; })) << list->tableArray->size();
+  EXPECT_EQ(idsOf(*list->tableArray), (std::vector<int32_t>{8, 7}));
+  list->view()->removeFromSuperview();
+
+  // Through the navigation: covered by a pushed screen, then uncovered.
+  auto shown = showList(2);
+  show(ui::ViewController::create());
+  stored(9, 0, 500, "Cat");
+  changed();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(shown->tableArray->size(), 2u);
+  navigation->popViewControllerAnimated(false);
+  ASSERT_TRUE(pumpUntil([&] { return shown->tableArray->size() == 3; })) << shown->tableArray->size();
+}
+
 TEST_F(SVKPRecentlyMainViewControllerTest, TappingARowOpensItsConversationByClassName) {
   stored(7, 0, 300, "Ann");
   stored(300, 1, 200, "Group");

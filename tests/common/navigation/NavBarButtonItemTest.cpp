@@ -53,6 +53,41 @@ TEST(NavBarButtonItemTest, BackButtonTakesThePreviousScreensTitleAndCallsItsActi
   EXPECT_EQ(given->leftBtn()->titleForState(ui::ControlStateNormal), "返回");
 }
 
+// A back button shows the title beside its arrow when it fits and the arrow
+// alone when it does not, never a cut title; the item keeps the title given.
+TEST(NavBarButtonItemTest, BackButtonShowsATitleThatFitsAndTheArrowAloneForALongOne) {
+  struct Case {
+    std::string below;
+    bool shown;
+  };
+  const Case cases[] = {{"班级", true}, {"学习书桌", true}, {"三年级二班 第一组", false}, {"Parents of Class Two", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.below);
+    auto below = titled(c.below);
+    auto top = titled("成员");
+    auto navigation = SVNavRootController::create(below);
+    navigation->pushViewController(top, false);
+    auto window = shownIn(navigation);
+    auto back = NavBarButtonItem::leftItemWithTarget(top, {}, std::nullopt);
+    top->navigationItem()->setLeftBarButtonItem(ui::BarButtonItem::create(back->leftBtn()));
+    rt::RunLoop::main().drain();
+    navigation->navigationBar()->layoutIfNeeded();
+    auto& button = *back->leftBtn();
+    button.layoutIfNeeded();
+    EXPECT_EQ(back->title(), c.below);
+    EXPECT_EQ(button.titleForState(ui::ControlStateNormal), c.shown ? c.below : "");
+    EXPECT_NE(button.currentImage(), nullptr) << "the arrow";
+    const auto& label = *button.titleLabel();
+    EXPECT_GE(label.frame().width() + 0.5, label.sizeThatFits({0, 0}).width) << "the title is whole";
+
+    // Retitled in place, by the title's length alone.
+    back->setTitle(c.shown ? "三年级二班 第一组" : "返回");
+    button.layoutIfNeeded();
+    EXPECT_EQ(button.titleForState(ui::ControlStateNormal), c.shown ? "" : "返回");
+    EXPECT_GE(label.frame().width() + 0.5, label.sizeThatFits({0, 0}).width) << "the title is whole";
+  }
+}
+
 TEST(NavBarButtonItemTest, RightButtonsOfEachType) {
   auto text = NavBarButtonItem::rightItemWithTarget({}, "完成并发送给所有人");
   EXPECT_EQ(text->leftBtn()->frame(), (ui::Rect{260, 0, 60, 24}));

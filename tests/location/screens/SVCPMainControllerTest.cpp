@@ -111,6 +111,37 @@ TEST_F(SVCPMainControllerTest, TheStripOpensToItsChildrenAndTheAddButton) {
   }
 }
 
+// A strip opened before the children's positions arrive lists them as they
+// come, and so does the next opening after it was closed meanwhile.
+TEST_F(SVCPMainControllerTest, AStripOpenedBeforeItsChildrenArriveListsThemWhenTheyDo) {
+  bindChild(5000, "学校路1号");
+  bindChild(5001, "学校路2号");
+  for (const bool closeFirst : {false, true}) {
+    SCOPED_TRACE(closeFirst ? "closed meanwhile" : "open");
+    const std::size_t asked = requestsTo(path("footprint"));
+    auto home = show(ui::ViewController::make<SVCPMainController>());
+    touch->tapView(home->stripButton());
+    rt::RunLoop::main().drain();
+    if (closeFirst) {
+      touch->tapView(home->stripButton());
+      rt::RunLoop::main().drain();
+    }
+    waitForRequests(path("footprint"), asked + 2);
+    ASSERT_TRUE(rt::RunLoop::main().runUntil([&] { return home->users().size() == 2u; }, std::chrono::seconds(10)));
+    rt::RunLoop::main().drain();
+    if (closeFirst) {
+      touch->tapView(home->stripButton());
+      rt::RunLoop::main().drain();
+    }
+    EXPECT_EQ(home->slots().size(), 2u);
+    EXPECT_EQ(home->userListScroll()->frame(), ui::RectMake(10, 74, 50, 230));
+    ASSERT_NE(home->userListScroll()->viewWithTag(SVCPMainController::kAddFamilyTag), nullptr);
+    EXPECT_EQ(home->userListScroll()->viewWithTag(SVCPMainController::kAddFamilyTag)->frame().origin.y, 180);
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
+}
+
 // A child's slot is named from the relation store, else by its id.
 TEST_F(SVCPMainControllerTest, ASlotShowsTheChildsNameOrItsId) {
   bindChild(pupil.userId + 100, "学校路1号");

@@ -42,10 +42,14 @@ class RecordingChatStore : public ChatStoreInterface {
  public:
   bool updateSessionNameAndAvatar(int userId, int sessionType, const std::string& name,
                                   const std::string& avatar) override {
-    std::lock_guard lock(mutex);
-    calls.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
+    {
+      std::lock_guard lock(mutex);
+      calls.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
+    }
+    if (whileRenaming) whileRenaming();
     return true;
   }
+  std::function<void()> whileRenaming;  // runs on the synchroniser's queue
   bool nameUnnamedSession(int userId, int sessionType, const std::string& name, const std::string& avatar) override {
     std::lock_guard lock(mutex);
     named.push_back(std::to_string(userId) + "/" + std::to_string(sessionType) + "/" + name + "/" + avatar);
@@ -492,6 +496,39 @@ TEST_F(SVChainDataControllerTest, TheShellsRelationFetchFlagIsSetByTheFirstReply
   const int before = sets;
   ASSERT_TRUE(store->createDatabaseWithUserId("4344"));
   EXPECT_EQ(sets.load(), before) << "a removed hook is not called";
+}
+
+// Replies handed to the synchroniser's queue before a sign-out are the
+// signed-out user's: once the sync is stopped they are not stored, whoever's
+// store is bound by then, and what a reply handled across the stop asks for
+// next (a class's members) is answered to nobody.
+TEST_F(SVChainDataControllerTest, RepliesWaitingOnTheQueueWhenTheSyncStopsAreDropped) {
+  routes->setClasses(user.userId, rt::Json::array({{{"classId", 801}, {"className", "一班"}, {"classType", "1"}}}));
+  routes->setClassMembers("801", rt::Json::array({person(701, "Tom")}));
+  routes->setClassMembers("803", rt::Json::array({person(703, "Bob")}));
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> holding{false};
+  chat->whileRenaming = [&] {
+    if (!holding.exchange(true)) released.wait();
+  };
+  controller->requestClassList(true);
+  ASSERT_TRUE(pumpUntil([&] { return holding.load(); })) << "the class list holds the queue while it names 801";
+  controller->requestClassMembersWithClassId("803");
+  const bool answered = pumpUntil([&] { return quiet(); });
+  controller->stopRequest();
+  release.set_value();
+  (void)controller->count();  // the class list handled, its members asked for
+  rt::RunLoop::main().drain();
+  const bool followed = pumpUntil([&] { return callsTo("/v2/classes/members").size() == 2 && quiet(); });
+  (void)controller->count();
+  rt::RunLoop::main().drain();
+  chat->whileRenaming = nullptr;
+  ASSERT_TRUE(answered);
+  ASSERT_TRUE(followed);
+
+  EXPECT_TRUE(rowIds(store->queryFriendsByGroupId("803", 4)).empty()) << "the class members came after the stop";
+  EXPECT_TRUE(rowIds(store->queryFriendsByGroupId("801", 4)).empty()) << "asked for by a reply handled across the stop";
 }
 
 }  // namespace chain_test

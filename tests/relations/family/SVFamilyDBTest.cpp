@@ -9,7 +9,7 @@
 namespace family_test {
 
 constexpr int kMale = 1;
-constexpr int kFemale = 2;
+constexpr int kFemale = 0;
 
 TEST(SVFamilyDBTest, AFemaleCallingHerFatherIsCalledDaughterBack) {
   auto db = SVFamilyDB::shareInstance();

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "foundation/store/SVUserDB.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/ui/controllers/NavigationBar.h"
 #include "platform/ui/input/TextField.h"
@@ -108,6 +111,37 @@ TEST_F(SVURVerifyVCTest, AFamilyBindingNeedsARelationFromTheList) {
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(field(calls[0], "userId"), "78");
   EXPECT_EQ(field(calls[0], "relationRole"), "103");
+}
+
+// From "绑定为家人", two women: the list offers the relations the family table
+// gives a woman for a woman (the table's sex codes are the user records').
+TEST_F(SVURVerifyVCTest, BindingAWomanAsFamilyOffersTheRelationsThatFitBothSexes) {
+  auto me = SVUserDB::sharedInstance()->getUserInfo();
+  ASSERT_NE(me, nullptr);
+  me->sex = "0";
+  ASSERT_TRUE(SVUserDB::sharedInstance()->insertUserInfo(me));
+  auto screen = openForPerson(2, {{"userId", "79"}, {"sex", "0"}});
+  EXPECT_EQ(screen->friendRow(), nullptr);
+  EXPECT_FALSE(screen->relationList()->isHidden()) << "the family row is chosen as the screen shows";
+  const auto& names = screen->resultValueArray();
+  ASSERT_FALSE(names.empty()) << "the drop-down opens empty";
+  for (const char* name : {"母亲", "女儿", "姐姐", "外祖母"}) {
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  for (const char* name : {"父亲", "丈夫", "妻子", "儿子"}) {
+    EXPECT_EQ(std::find(names.begin(), names.end(), name), names.end()) << name;
+  }
+  const auto mother = static_cast<size_t>(std::find(names.begin(), names.end(), "母亲") - names.begin());
+  ASSERT_EQ(static_cast<size_t>(screen->relationList()->numberOfRowsInSection(0)), names.size());
+  ASSERT_TRUE(screen->relationList()->tapRow(ui::IndexPath::indexPathForRow(mother, 0)));
+  EXPECT_EQ(screen->relationLabel()->text(), "母亲");
+  tapRightBar(screen);
+  auto calls = callsTo("/v2/familys/bind");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(field(calls[0], "userId"), "79");
+  EXPECT_EQ(field(calls[0], "relationRole"), "102");
+  ASSERT_TRUE(waitFor([] { return lastAlert() != nullptr; }));
+  EXPECT_EQ(lastAlert()->message(), "您的申请已发送,等待对方验证");
 }
 
 TEST_F(SVURVerifyVCTest, GroupAnswersCloseOnlyWhenTheySettleTheRequest) {

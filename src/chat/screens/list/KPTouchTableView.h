@@ -4,7 +4,9 @@
 // (or on a row, whose views pass them up) go to its touch delegate instead of
 // selecting a row, so the list decides whether a tap opens a conversation or
 // only closes an open swipe menu. Moved and cancelled touches keep the
-// table's own handling. Without a delegate a tap does nothing.
+// table's own handling. Without a delegate a tap does nothing. The delegate
+// also hears when the table enters or leaves a window (shown or hidden by its
+// containers).
 //
 // Made with ui::TableView::make<KPTouchTableView>(frame, style); owned by its
 // superview; main thread only. The delegate is weak.
@@ -21,6 +23,7 @@ class KPTouchDelegate {
                                      const std::shared_ptr<ui::Event>& event) = 0;
   virtual void tableViewTouchesEnded(ui::TableView& tableView, const ui::TouchSet& touches,
                                      const std::shared_ptr<ui::Event>& event) = 0;
+  virtual void tableViewDidMoveToWindow(ui::TableView& /*tableView*/) {}
 };
 
 class KPTouchTableView : public ui::TableView {
@@ -31,4 +34,5 @@ class KPTouchTableView : public ui::TableView {
 
   void touchesBegan(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
   void touchesEnded(const ui::TouchSet& touches, const std::shared_ptr<ui::Event>& event) override;
+  void didMoveToWindow() override;
 };

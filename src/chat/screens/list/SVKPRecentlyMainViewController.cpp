@@ -58,6 +58,9 @@ void SVKPRecentlyMainViewController::init() {
           if (auto screen = weak.lock()) screen->changeTcpLinkStatus(notification);
         });
       });
+  // Heard for the list's whole life: a change while hidden is kept for the
+  // next showing, which an appearance call may not announce.
+  addObserver();
 }
 
 SVKPRecentlyMainViewController::~SVKPRecentlyMainViewController() {
@@ -105,13 +108,11 @@ void SVKPRecentlyMainViewController::viewDidLoad() {
 }
 
 void SVKPRecentlyMainViewController::viewWillAppear(bool animated) {
-  addObserver();
   if (tableView_) readSessionTable();
   SVUIViewController::viewWillAppear(animated);
 }
 
 void SVKPRecentlyMainViewController::viewWillDisappear(bool animated) {
-  removeObserver();
   dismissTopMenu();
   closeOpenMenu();
   SVUIViewController::viewWillDisappear(animated);
@@ -124,15 +125,22 @@ void SVKPRecentlyMainViewController::addObserver() {
                                                         [weak](const rt::Notification&) {
                                                           rt::mainQueue()->async([weak] {
                                                             if (auto screen = weak.lock())
-                                                              screen->refreshRecentUI();
+                                                              screen->conversationsChanged();
                                                           });
                                                         });
   }
 }
 
-void SVKPRecentlyMainViewController::removeObserver() {
-  for (const char* name : kRecentRefreshNotifications)
-    rt::NotificationCenter::defaultCenter().removeObserver(this, name);
+void SVKPRecentlyMainViewController::conversationsChanged() {
+  if (tableView_ && tableView_->window()) {
+    refreshRecentUI();
+    return;
+  }
+  readWhenShown_ = true;
+}
+
+void SVKPRecentlyMainViewController::tableViewDidMoveToWindow(ui::TableView& tableView) {
+  if (tableView.window() && readWhenShown_) readSessionTable();
 }
 
 void SVKPRecentlyMainViewController::closeOpenMenu() {
@@ -181,6 +189,7 @@ void SVKPRecentlyMainViewController::readSessionTable() {
   // The manager reads in the order asked, so the newest read is the last shown.
   auto manager = chat::ChatManager::current();
   if (!manager) return;
+  readWhenShown_ = false;
   std::weak_ptr<SVKPRecentlyMainViewController> weak = self();
   manager->readRecentConversations([weak](const chat::RecentResult& read) {
     auto screen = weak.lock();

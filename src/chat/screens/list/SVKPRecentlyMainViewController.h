@@ -6,7 +6,9 @@
 // that its folder row opens.
 //
 // The main list re-reads the chat store whenever it comes on screen and on
-// every conversation-change notification while on screen: the 50 newest
+// every conversation-change notification while on screen; a change heard
+// while hidden (or before the view loaded) is read when the table next
+// enters a window, also when no appearance call announces it: the 50 newest
 // visible conversations, pinned rows first, every subscription-account row
 // folded into one folder row (the newest of them, placed by its time among the
 // unpinned rows). Discussions without a name are named from their members in
@@ -113,6 +115,7 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
                              const std::shared_ptr<ui::Event>& event) override;
   void tableViewTouchesEnded(ui::TableView& tableView, const ui::TouchSet& touches,
                              const std::shared_ptr<ui::Event>& event) override;
+  void tableViewDidMoveToWindow(ui::TableView& tableView) override;
 
   // Top menu. The "+" button shows it, or closes it when shown; its items
   // (0 start a discussion, 1 add a friend, 2 scan a code, 3 draw) push the
@@ -179,7 +182,9 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
  private:
   std::shared_ptr<SVKPRecentlyMainViewController> self();
   void addObserver();
-  void removeObserver();
+  // A conversation changed: read now when the table is in a window, else
+  // when it enters one.
+  void conversationsChanged();
   void closeOpenMenu();
   void dismissTopMenu();
   // Pushes a screen made by name (hiding the tab bar); logs `name` when none was made.
@@ -197,6 +202,9 @@ class SVKPRecentlyMainViewController : public SVUIViewController,
   void showRows(const SessionList& rows, const SessionList& subscriptions, bool empty);
 
   bool isEmptyList_ = false;
+  // The rows shown may be older than the store: nothing read yet, or a
+  // change heard while the table was in no window.
+  bool readWhenShown_ = true;
   std::shared_ptr<KPTouchTableView> tableView_;
   std::shared_ptr<ui::Label> linkStatusLabel_;
   std::shared_ptr<SessionHistory> currentSession_;

@@ -213,8 +213,20 @@ void SVCPMainController::getBindChild() {
 void SVCPMainController::getBindChildPosition(int childId) {
   std::weak_ptr<SVCPMainController> weak = self<SVCPMainController>();
   ChildLocationManager::getBindChildPosition(childId, [weak](const rt::Json& entry) {
-    if (auto home = weak.lock()) home->users_.push_back(entry);
+    auto home = weak.lock();
+    if (!home) return;
+    home->users_.push_back(entry);
+    home->relistUsers();
   });
+}
+
+void SVCPMainController::relistUsers() {
+  // Not built yet: the strip's first opening lists every child there is.
+  if (isFirstLoadUserList_) return;
+  clearListedUsers();
+  // A closed strip lists them when it opens; an open one at once, with the
+  // height its children now need.
+  if (userListScroll_->contentSize().height > 50) openStrip();
 }
 
 void SVCPMainController::getNewMessage() {
@@ -225,9 +237,7 @@ void SVCPMainController::getNewMessage() {
 
 void SVCPMainController::reloadBindUser() {
   getBindChild();
-  isFirstLoadUserList_ = true;
-  for (const auto& subview : std::vector<std::shared_ptr<ui::View>>(userListScroll_->subviews()))
-    subview->removeFromSuperview();
+  clearListedUsers();
   userListScroll_->setContentSize({50, 50});
   userListScroll_->setFrame(beforeRect_);
 }
@@ -249,11 +259,21 @@ void SVCPMainController::showUsers() {
     userListScroll_->setContentSize({50, 50});
     return;
   }
+  beforeRect_ = userListScroll_->frame();
+  openStrip();
+}
+
+void SVCPMainController::openStrip() {
   const double n = static_cast<double>(users_.size());
   userListScroll_->setContentSize({50, 60 * n + 110});
-  beforeRect_ = userListScroll_->frame();
   userListScroll_->setFrame(ui::RectMake(10, top() + 10, 50, n <= 2 ? 60 * n + 110 : 230));
   listUsers();
+}
+
+void SVCPMainController::clearListedUsers() {
+  for (const auto& subview : std::vector<std::shared_ptr<ui::View>>(userListScroll_->subviews()))
+    subview->removeFromSuperview();
+  isFirstLoadUserList_ = true;
 }
 
 std::shared_ptr<ui::View> SVCPMainController::makeSlot(const rt::Json& entry, long index) {

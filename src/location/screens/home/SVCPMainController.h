@@ -65,6 +65,12 @@ class SVCPMainController : public SVUIViewController,
 
   void showUsers();
   void listUsers();
+  // A child whose position arrives after the strip was built joins it.
+  void relistUsers();
+  // Sizes the open strip for its children and lists them.
+  void openStrip();
+  // Takes the listed slots away; the next listing builds them again.
+  void clearListedUsers();
   void selectUser(const std::shared_ptr<ui::View>& slot);
   void removeUser(const std::shared_ptr<ui::View>& slot);
   void delImage(const std::shared_ptr<ui::View>& cover);

@@ -462,7 +462,9 @@ TEST_F(BubbleActionsTest, ARecordingBeingFetchedShowsItsProgressUntilTheDownload
   };
   for (const bool succeeds : {true, false}) {
     auto a = message(3, false, "视频文件\n时间00:12");
-    a->chatMsgMediaInfo = mediaModel("mediaCache/c.svpk", "h:1|c", 12);
+    // A file of its own each round: the first round's success stores the
+    // favourite on the manager's queue, and a stored favourite is not fetched.
+    a->chatMsgMediaInfo = mediaModel(succeeds ? "mediaCache/c.svpk" : "mediaCache/d.svpk", "h:1|c", 12);
     auto view = build<SVChatVideo>(a);
     const auto before = visible(view);
     EXPECT_FALSE(view->progressLabel());
