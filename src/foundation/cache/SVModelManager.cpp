@@ -143,9 +143,18 @@ void writeToFile(const std::filesystem::path& path, const rt::Json& value, const
 
 void writeListToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key,
                      const SVModelManager::ListForm& form) {
-  // The same rule as the XML form: no property-list form, memory only. Without
-  // the user's cache folder nothing is written.
-  if (path.empty() || !rt::Files::isDirectory(path.parent_path()) || !rt::PropertyList::isPropertyList(value)) return;
+  // The same rule as the XML form: no property-list form, memory only. The
+  // XML form's size budget does not apply: a list file holds no XML, and a
+  // long feed is what this form is for. Without the user's cache folder
+  // nothing is written.
+  if (path.empty() || !rt::Files::isDirectory(path.parent_path())) return;
+  if (const rt::Status checked = rt::PropertyList::check(value);
+      !checked.ok() && checked.code() != rt::PropertyList::kTooLarge) {
+    if (checked.code() != rt::PropertyList::kNoPlistForm) {
+      rt::Log::warn("cache entry {} kept in memory only: {}", key, checked.toString());
+    }
+    return;
+  }
   // The key's row goes first: a row left beside the list would be read
   // instead of it. If it cannot go, the entry is written as a row.
   if (!updateFile(path, kDeleteSql, {key})) {

@@ -198,13 +198,24 @@ TEST_F(ModelCacheListFormTest, ARowWrittenBesideAListFileByAnEarlierClientIsTheO
 }
 
 // As with the XML form, a value without a property-list form stays in
-// memory, and without the user's cache folder nothing reaches a file.
+// memory, and without the user's cache folder nothing reaches a file; a value
+// only too large for the XML form is written.
 TEST_F(ModelCacheListFormTest, WhatTheXmlFormRefusesTheListFormRefusesToo) {
   rt::Json withNull = feed();
   withNull["items"][0]["dicModels"]["P0c"]["content"] = nullptr;
   storeList(withNull);
   EXPECT_EQ(cache_->valueForKey(kKey), withNull) << "in memory";
   EXPECT_FALSE(fs::exists(listFile(kKey)));
+
+  // The XML form's size budget is not the list form's: a feed over it is
+  // written and read back.
+  rt::Json large = feed();
+  large["items"][1]["content"] = std::string(rt::PropertyList::kMaxXmlBytes + 1024, 'x');
+  ASSERT_EQ(rt::PropertyList::check(large).code(), rt::PropertyList::kTooLarge);
+  storeList(large);
+  EXPECT_TRUE(fs::exists(listFile(kKey)));
+  cache_->clearCache();
+  EXPECT_EQ(cache_->valueForKey(kKey), large);
 
   store_test::signIn("2002");  // no cache folder made for this one
   storeList(feed());
