@@ -11,18 +11,23 @@ namespace {
 // Per frame, how far an aligned phone's acoustic score may fall below the
 // loop's and still count as well said (kGoodGap: goodness 0.9, rising to 1
 // where the phone is the loop's own), and where it counts as another sound
-// (kFloorGap: goodness 0). Measured on half of the synthetic readings of the
-// scoring table in tests/data/speech and checked on the other half.
-constexpr double kGoodGap = -25.0;
-constexpr double kFloorGap = -150.0;
+// (kFloorGap: goodness 0). These and the marks below were tuned on four of
+// the voices of the scoring table in tests/data/speech and checked on the
+// other four.
+constexpr double kGoodGap = -35.0;
+constexpr double kFloorGap = -110.0;
 constexpr double kWellSaid = 0.9;
 // A text of one word scores its goodness if it reaches kReadWord, else 0.
 // In a longer text, a word counts as read in part from kPartlyRead and in
 // full from kFullyRead, so that one word read as another (which keeps some
 // of its sounds) costs the total more than its place in the mean.
-constexpr double kReadWord = 0.55;
-constexpr double kPartlyRead = 0.65;
-constexpr double kFullyRead = 0.85;
+constexpr double kReadWord = 0.45;
+constexpr double kPartlyRead = 0.7;
+constexpr double kFullyRead = 0.9;
+// A phone weighs in its word by its length to this power: a long vowel
+// holds more of the word's evidence than a stop's few frames, though not in
+// full proportion (a slow reading stretches its vowels most).
+constexpr double kLengthWeight = 0.75;
 // Loud frames the alignment calls silence that are forgiven (breaths,
 // releases, a slow reading's long fading vowels).
 constexpr int kForgivenLoud = 60;
@@ -108,10 +113,13 @@ rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<P
       const std::size_t first = *spans[w].first;
       if (first > 0 && phones[first]->first > phones[first - 1]->last + 1)
         wordList.push_back({{"text", "sil"}, {"score", 0}});
+      double weights = 0;
       for (std::size_t p = first; p < first + spans[w].length; ++p) {
-        g += goodness(gapPerFrame(*phones[p]));
+        const double weight = std::pow(phones[p]->frames(), kLengthWeight);
+        g += weight * goodness(gapPerFrame(*phones[p]));
+        weights += weight;
       }
-      g /= static_cast<double>(spans[w].length);
+      g /= weights;
     }
     sum += g;
     // In a longer text a word's mark falls with how little of it was read,
@@ -121,13 +129,13 @@ rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<P
     read += share;
     wordList.push_back({{"text", words[w]}, {"score", std::round(mark * kept * 100.0) / 10.0}});
   }
-  // The share of words read counts three times over: a word missing or
+  // The share of words read counts four times over: a word missing or
   // wrong costs the total more than its own place in the mean, as a teacher
   // would mark it.
   double total = 0;
   if (!phones.empty()) {
     const double share = read / static_cast<double>(words.size());
-    total = sum / static_cast<double>(words.size()) * share * share * share * kept;
+    total = sum / static_cast<double>(words.size()) * std::pow(share, 4) * kept;
   }
   rt::Json line = {{"score", std::round(total * 1000.0) / 10.0}, {"words", std::move(wordList)}};
   return rt::Json{{"lines", rt::Json::array({std::move(line)})}};

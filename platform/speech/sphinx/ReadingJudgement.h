@@ -6,15 +6,16 @@
 // (the best reading of any sounds). Each aligned phone's goodness is how far
 // its acoustic score per frame falls below the loop's over the same frames:
 // a phone that was said stays near the loop, a phone where another was said
-// falls far below it. A word scores the mean goodness of its phones (0 to
-// 10), so a word whose sounds fit another word better scores low. Speech the
-// alignment could only call silence (words said beyond the text) lowers
-// every score by the cube of its share of the reading. A text of one word
-// scores its word, or 0 below the mark of a word read; a longer text scores
-// the mean of its words times the cube of the share of its words that were
-// read, a word counting as read in part between a middling and a clear
-// goodness: a word missing, or another said in its place, lowers it in
-// proportion, and more than its own place in the mean.
+// falls far below it. A word scores the mean goodness of its phones, longer
+// phones weighing more (0 to 10), so a word whose sounds fit another word
+// better scores low. Speech the alignment could only call silence (words
+// said beyond the text) lowers every score by the cube of its share of the
+// reading. A text of one word scores its word, or 0 below the mark of a word
+// read; a longer text scores the mean of its words times the fourth power of
+// the share of its words that were read, a word counting as read in part
+// between a middling and a clear goodness: a word missing, or another said
+// in its place, lowers it in proportion, and more than its own place in the
+// mean.
 
 #include <cstdint>
 #include <string>

@@ -62,31 +62,45 @@ double predictionGain(const int16_t* frame, std::size_t n) {
   return error > 0 ? 10 * std::log10(r[0] / error) : 100;
 }
 
-// How closely one frame repeats itself a pitch period or a few (2.5 to
-// 30 ms) earlier: the highest normalised correlation of the frame with
-// itself so delayed. Instruments hold a period exactly through a note (over
-// 0.99); a voice's period and shape drift from one period to the next.
-double periodicity(const int16_t* frame, std::size_t n) {
+// How closely one frame repeats itself `lag` samples earlier: the
+// normalised correlation of the frame with itself so delayed.
+double repeatsAt(const int16_t* frame, std::size_t n, std::size_t lag) {
+  const int16_t* earlier = frame - lag;
+  double energy = 0, cross = 0, delayed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    energy += static_cast<double>(frame[i]) * frame[i];
+    cross += static_cast<double>(frame[i]) * earlier[i];
+    delayed += static_cast<double>(earlier[i]) * earlier[i];
+  }
+  return energy > 0 && delayed > 0 ? cross / std::sqrt(energy * delayed) : 0;
+}
+
+// The delay (a pitch period or a few, 2.5 to 30 ms) at which one frame
+// repeats itself most closely, and how closely. Instruments hold a period
+// exactly through a note (over 0.99); a voice's period and shape drift from
+// one period to the next.
+struct Repetition {
+  double closeness = 0;
+  std::size_t lag = 0;
+};
+
+Repetition repetition(const int16_t* frame, std::size_t n) {
   constexpr std::size_t kShortest = PronunciationScorer::kSampleRate / 400;
-  double energy = 0;
-  for (std::size_t i = 0; i < n; ++i) energy += static_cast<double>(frame[i]) * frame[i];
-  double best = 0;
+  Repetition best;
   for (std::size_t lag = kShortest; lag <= kLongestPeriod; ++lag) {
-    const int16_t* earlier = frame - lag;
-    double cross = 0, delayed = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      cross += static_cast<double>(frame[i]) * earlier[i];
-      delayed += static_cast<double>(earlier[i]) * earlier[i];
-    }
-    if (delayed > 0) best = std::max(best, cross / std::sqrt(energy * delayed));
+    const double closeness = repeatsAt(frame, n, lag);
+    if (closeness > best.closeness) best = {closeness, lag};
   }
   return best;
 }
 
 // Whether the found reading holds speech: some 25 ms frames loud enough,
 // most of them not tonal (a few steady tones, which a short predictor
-// follows), and not four in five strictly periodic (notes with many
-// harmonics, which it does not).
+// follows), and its looked-at frames not all held notes. A frame is a held
+// note when it repeats strictly (notes with many harmonics, which the
+// predictor does not follow) at the period the frame before it had: a note
+// keeps its pitch, while even a steady synthetic voice glides from one
+// period to the next.
 bool holdsSpeech(const std::vector<int16_t>& pcm) {
   constexpr std::size_t kFrame = PronunciationScorer::kSampleRate / 40;
   constexpr std::size_t kStep = PronunciationScorer::kSampleRate / 100;
@@ -103,12 +117,19 @@ bool holdsSpeech(const std::vector<int16_t>& pcm) {
     if (at >= kLongestPeriod && loud % 2 == 0) looked.push_back(at);
   }
   if (loud == 0 || tonal * 2 >= loud) return false;
-  // Speech as soon as more than one looked-at frame in five is not
-  // periodic: a voice gets there within its first words.
-  std::size_t notPeriodic = 0;
+  // Speech as soon as more than one looked-at frame in five does not repeat
+  // strictly, or more than two in five are not held notes: a voice gets
+  // there within its first words. Notes change pitch every few tenths of a
+  // second, so some of their frames are not held either.
+  std::size_t notPeriodic = 0, notHeld = 0, lastLag = 0;
   for (std::size_t at : looked) {
-    if (periodicity(pcm.data() + at, kFrame) <= kPeriodic) ++notPeriodic;
-    if (notPeriodic * 5 > looked.size()) return true;
+    const int16_t* frame = pcm.data() + at;
+    const auto repeated = repetition(frame, kFrame);
+    const bool periodic = repeated.closeness > kPeriodic;
+    notPeriodic += !periodic;
+    notHeld += !(periodic && (lastLag == 0 || repeatsAt(frame, kFrame, lastLag) > kPeriodic));
+    lastLag = repeated.lag;
+    if (notPeriodic * 5 > looked.size() || notHeld * 5 > looked.size() * 2) return true;
   }
   return false;
 }

@@ -231,9 +231,18 @@ class PronunciationScoringTableTest : public ::testing::Test {
   std::vector<std::string> voices_;  // those read at build time
 };
 
+// A synthetic voice that repeats each pitch period almost exactly, as an
+// instrument does, is still speech: its pitch glides from one period to the
+// next where a note holds it.
+TEST_F(PronunciationScoringTableTest, AVoiceThatRepeatsEachPeriodExactlyIsStillSpeech) {
+  const std::string voice = "flite:slt:1:0";
+  if (std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) GTEST_SKIP() << voice << " was not read";
+  EXPECT_GE(scoreOf(reading(voice, "plane"), "plane"), 60);
+}
+
 TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEveryVoice) {
-  constexpr double kMostMoved = 25;
-  constexpr double kSteadyShare = 96;
+  constexpr double kMostMoved = 22;
+  constexpr double kSteadyShare = 98;
   ASSERT_GE(voices_.size(), 4u);
   ASSERT_GE(table_.words.size(), 80u);
   ASSERT_GE(table_.sentences.size(), 20u);
@@ -288,8 +297,8 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
   // Plucked chords still pass for speech in part, as speech in another
   // language does where its sounds are English ones: their ceilings are
   // where the scorer stands.
-  const std::map<std::string, double> ceilings = {{"plucked chords", 15}};
-  constexpr double kForeignCeiling = 12;
+  const std::map<std::string, double> ceilings = {{"plucked chords", 13}};
+  constexpr double kForeignCeiling = 11;
   std::vector<std::pair<std::string, std::vector<int16_t>>> others = {
       {"silence", std::vector<int16_t>(kRate * 2, 0)},
       {"room noise", sounds.roomNoise(3)},
@@ -374,7 +383,7 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
     pairsAhead.yes += pairAhead[voice].yes;
     pairsAhead.all += pairAhead[voice].all;
     voicesPassing.count(rightPasses[voice].percent() >= 95.0);
-    EXPECT_GE(rightPasses[voice].percent(), 85.0) << voice;
+    EXPECT_GE(rightPasses[voice].percent(), 95.0) << voice;
   }
   std::cout << "wrong word at or above right: " << 100 - wrongBelow.percent() << "% of " << wrongBelow.all
             << "\nminimal pairs, right ahead: " << pairsAhead.percent() << "% of " << pairsAhead.all
@@ -386,17 +395,16 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
   std::cout << "CPU per second of audio: " << 1000 * cpu / audioSeconds << " ms (" << audioSeconds << " s of audio in "
             << jobs.size() << " scorings)\n";
 
-  // Where the scorer stands; the aims are 95% of right words at 60 or more
-  // in every voice (the high, slow espeak-ng voice falls short), wrong words
-  // at or above right ones in 2% of pairs, minimal pairs told apart in 80%,
-  // a changed word caught in 95%, 5 points at most for silence or noise
-  // around a reading, and 10 at most for sounds that are not English speech.
-  EXPECT_LE(voicesPassing.all - voicesPassing.yes, 1) << "voices with under 95% of right words at 60 or more";
-  EXPECT_LE(100 - wrongBelow.percent(), 3.5);
-  EXPECT_GE(pairsAhead.percent(), 72.0);
-  EXPECT_GE(changedBelow.percent(), 90.0);
+  // Where the scorer stands; the aims are wrong words at or above right ones
+  // in 2% of pairs, minimal pairs told apart in 80%, a changed word caught in
+  // 95%, 5 points at most for silence or noise around a reading, and 10 at
+  // most for sounds that are not English speech.
+  EXPECT_EQ(voicesPassing.yes, voicesPassing.all) << "voices with under 95% of right words at 60 or more";
+  EXPECT_LE(100 - wrongBelow.percent(), 2.5);
+  EXPECT_GE(pairsAhead.percent(), 76.0);
+  EXPECT_GE(changedBelow.percent(), 91.0);
   EXPECT_GE(aroundSteady.percent(), kSteadyShare);
-  EXPECT_GE(othersLow.percent(), 94.0);
+  EXPECT_GE(othersLow.percent(), 97.0);
   EXPECT_EQ(halfLow.yes, halfLow.all) << "a first half scores 60 or less";
 }
 
