@@ -4,6 +4,7 @@
 
 #include "english/request/SVKESDataController.h"
 #include "english/session/SVKECSXYY.h"
+#include "english/teacher/assign/ShelfCoverDecoder.h"
 #include "english/teacher/models/SVKETListenBooksDataModel.h"
 #include "english/teacher/models/SVKETReadBooksDataModel.h"
 #include "platform/ui/graphics/Image.h"
@@ -119,13 +120,25 @@ std::shared_ptr<ui::Image> TeacherShelf::cover(Kind kind, std::size_t index) con
   return index < covers_[kind].size() ? covers_[kind][index] : nullptr;
 }
 
+std::vector<bool> TeacherShelf::coversToFetch(Kind kind) const {
+  const auto& books = books_[kind];
+  std::vector<bool> fetch(books.size());
+  for (std::size_t i = 0; i < books.size(); ++i) fetch[i] = !books[i].cover.empty() && !cover(kind, i);
+  return fetch;
+}
+
 void TeacherShelf::loadCovers(Kind kind) {
   auto urls = coverURLs(books_[kind]);
-  if (std::all_of(urls.begin(), urls.end(), [](const std::string& url) { return url.empty(); })) {
-    // Nothing to fetch: every cover stays blank.
+  const std::vector<bool> fetch = coversToFetch(kind);
+  // Books without an address are not asked for and stay blank; covers
+  // already decoded for earlier pages are kept, not fetched again.
+  std::vector<std::string> fetched;
+  for (std::size_t i = 0; i < urls.size(); ++i)
+    if (fetch[i]) fetched.push_back(urls[i]);
+  if (fetched.empty()) {
     coverQueues_[kind].reset();
     coverSinks_[kind].reset();
-    covers_[kind].assign(urls.size(), nullptr);
+    covers_[kind].resize(urls.size());
     if (report_) report_(kind, Outcome::Covers);
     return;
   }
@@ -139,10 +152,6 @@ void TeacherShelf::loadCovers(Kind kind) {
   // A newer load replaces the one under way, whose result is then dropped.
   coverSinks_[kind] = sink;
   coverQueues_[kind] = queue;
-  // Books without an address are not asked for; they stay blank.
-  std::vector<std::string> fetched;
-  for (const auto& url : urls)
-    if (!url.empty()) fetched.push_back(url);
   queue->queueStartLoadWithURLStringsArray(fetched);
 }
 
@@ -150,18 +159,30 @@ void TeacherShelf::coversArrived(Kind kind, const std::vector<std::string>& urls
                                  const std::vector<std::string>& dataArray) {
   // The shelf changed since this load began: a later load brings its covers.
   if (coverURLs(books_[kind]) != urls) return;
-  // One data per non-empty address, in shelf order.
-  std::vector<std::shared_ptr<ui::Image>> covers(urls.size());
+  const auto sink = coverSinks_[kind];
+  coverQueues_[kind].reset();
+  // The fetched pictures, decoded side by side off the main thread.
+  ShelfCoverDecoder::decode(dataArray, 1,
+                            [weak = weak_from_this(), kind, urls, sink](std::vector<std::shared_ptr<ui::Image>> images) {
+                              auto shelf = weak.lock();
+                              // A newer load or a new list took over while these decoded.
+                              if (!shelf || shelf->coverSinks_[kind] != sink) return;
+                              shelf->coversDecoded(kind, urls, std::move(images));
+                            });
+}
+
+void TeacherShelf::coversDecoded(Kind kind, const std::vector<std::string>& urls,
+                                 std::vector<std::shared_ptr<ui::Image>> images) {
+  if (coverURLs(books_[kind]) != urls) return;
+  // One image per fetched address, in shelf order, beside the covers kept.
+  const std::vector<bool> fetch = coversToFetch(kind);
+  std::vector<std::shared_ptr<ui::Image>> covers = covers_[kind];
+  covers.resize(urls.size());
   std::size_t next = 0;
-  for (std::size_t i = 0; i < covers.size() && next < dataArray.size(); ++i) {
-    if (urls[i].empty()) continue;
-    const std::string& data = dataArray[next++];
-    if (data.empty()) continue;
-    auto image = ui::Image::imageWithData(data);
-    if (image.ok()) covers[i] = image.value();
+  for (std::size_t i = 0; i < covers.size() && next < images.size(); ++i) {
+    if (fetch[i]) covers[i] = std::move(images[next++]);
   }
   covers_[kind] = std::move(covers);
-  coverQueues_[kind].reset();
   coverSinks_[kind].reset();
   if (report_) report_(kind, Outcome::Covers);
 }

@@ -7,10 +7,12 @@
 // twice; an empty page changes nothing. One request is waited for at a time
 // unless a kind is chosen afresh; a failed request lets the next one go and
 // leaves the books as they were and lets that kind be asked for again.
-// After each page of books the kind's covers are fetched, all of them in
-// shelf order, through the caching download queue and decoded here; a cover
-// that fails to arrive or to decode stays blank. Covers of a list the shelf
-// no longer holds are dropped. Main thread only.
+// After each page of books the covers not yet held are fetched in shelf order
+// through the caching download queue and decoded side by side off the main
+// thread; the covers of earlier pages are kept, and a cover that failed to
+// arrive or to decode is asked for again with the next page (until then it
+// stays blank). Covers of a list the shelf no longer holds are dropped. Main
+// thread only.
 
 #include <array>
 #include <cstddef>
@@ -70,8 +72,11 @@ class TeacherShelf : public SVRequestControllerDelegate, public std::enable_shar
                           const std::optional<rt::Status>& error) override;
 
  private:
+  // Which of the kind's books need their cover fetched: an address and no cover yet.
+  std::vector<bool> coversToFetch(Kind kind) const;
   void loadCovers(Kind kind);
   void coversArrived(Kind kind, const std::vector<std::string>& urls, const std::vector<std::string>& dataArray);
+  void coversDecoded(Kind kind, const std::vector<std::string>& urls, std::vector<std::shared_ptr<ui::Image>> images);
 
   Report report_;
   std::array<std::vector<std::shared_ptr<ui::Image>>, 2> covers_;

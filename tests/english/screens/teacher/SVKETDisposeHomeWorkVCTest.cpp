@@ -185,4 +185,32 @@ TEST_F(SVKETDisposeHomeWorkVCTest, CoversLandInTheirOwnCellsAndAMissingOrBrokenO
   EXPECT_FALSE(shelf->myIndicatorView()->isAnimating());
 }
 
+// A later page decodes only the covers the shelf does not hold yet: the
+// earlier ones stay the same images, and one that failed is asked for again.
+TEST_F(SVKETDisposeHomeWorkVCTest, ALaterPageKeepsTheCoversHeldAndAsksAgainForAFailedOne) {
+  auto pictures = backend::PictureRoutes::install(*server);
+  std::vector<std::string> covers;
+  for (int i = 1; i <= 21; ++i)
+    covers.push_back(pictures->putPicture("covers/p" + std::to_string(i) + ".png", png(10 + i, 20)));
+  pictures->removePicture("covers/p2.png");  // 404 while page 1 loads
+  routes->setData(TeacherRoutes::kReadingBooksPath, moduleTeacher.userId, books("阅读", 21, covers));
+  auto screen = openShelf();
+  auto shelf = screen->shelf();
+  ASSERT_TRUE(pumpUntil([&] { return !screen->myIndicatorView()->isAnimating(); }));
+  const auto first = shelf->cover(TeacherShelf::Reading, 0);
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(shelf->cover(TeacherShelf::Reading, 1), nullptr);
+
+  pictures->putPicture("covers/p2.png", png(12, 20));
+  ASSERT_TRUE(shelf->loadMore(TeacherShelf::Reading));
+  settle();
+  ASSERT_TRUE(pumpUntil([&] { return shelf->cover(TeacherShelf::Reading, 20) != nullptr; }));
+  EXPECT_EQ(shelf->cover(TeacherShelf::Reading, 0), first) << "a held cover is not decoded again";
+  ASSERT_NE(shelf->cover(TeacherShelf::Reading, 1), nullptr);
+  EXPECT_EQ(shelf->cover(TeacherShelf::Reading, 1)->pixelWidth(), 12);
+  const auto widths = coverWidths(*screen);
+  ASSERT_EQ(widths.size(), 21u);
+  EXPECT_EQ(widths[20], 31);
+}
+
 }  // namespace teacher_shelf_test
