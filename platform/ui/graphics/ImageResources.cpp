@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "platform/runtime/app/Bundle.h"
+#include "platform/runtime/dispatch/GlobalQueue.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -52,17 +54,53 @@ std::optional<std::string> ImageResources::pathForImageNamed(const std::string& 
 
 std::shared_ptr<Image> ImageResources::imageNamed(const std::string& name) {
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    decoded_.wait(lock, [&] { return !decoding_.contains(name); });
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    decoding_.insert(name);
   }
-  const auto path = pathForImageNamed(name);
-  if (!path) return nullptr;
-  auto decoded = Image::imageWithContentsOfFile(*path);
-  if (!decoded.ok()) return nullptr;
-  auto image = std::move(decoded).value();
-  image->name_ = name;
-  std::lock_guard lock(mutex_);
-  return cache_.emplace(name, image).first->second;
+  std::shared_ptr<Image> image;
+  // The name leaves decoding_ however the decode ends, or its waiters would
+  // wait for ever.
+  struct Done {
+    ImageResources& resources;
+    const std::string& name;
+    std::shared_ptr<Image>& image;
+    ~Done() {
+      std::lock_guard lock(resources.mutex_);
+      resources.decoding_.erase(name);
+      if (image) image = resources.cache_.emplace(name, image).first->second;
+      resources.decoded_.notify_all();
+    }
+  };
+  {
+    Done done{*this, name, image};
+    if (const auto path = pathForImageNamed(name)) {
+      if (auto decoded = Image::imageWithContentsOfFile(*path); decoded.ok()) {
+        image = std::move(decoded).value();
+        image->name_ = name;
+      }
+    }
+  }
+  return image;
+}
+
+void ImageResources::imageNamedInBackground(const std::string& name,
+                                            std::function<void(std::shared_ptr<Image>)> done) {
+  std::shared_ptr<Image> cached;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto it = cache_.find(name); it != cache_.end()) cached = it->second;
+  }
+  if (cached) {
+    if (done) done(cached);
+    return;
+  }
+  // The cache lives until exit, so the work may hold it.
+  rt::globalQueue()->async([this, name, done = std::move(done)]() mutable {
+    auto image = imageNamed(name);
+    if (done) rt::mainQueue()->async([image, done = std::move(done)] { done(image); });
+  });
 }
 
 bool ImageResources::firstMiss(const std::string& name) {

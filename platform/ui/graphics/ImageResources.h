@@ -7,7 +7,13 @@
 // leaked) that tests reset; thread-safe (a mutex guards the cache). A missing
 // or undecodable resource is nullptr here; Image::named turns it into the
 // placeholder and logs the name the first time it is missed.
+//
+// A name is decoded once even when asked from several threads at once: a
+// second asker waits for the decode running, so a screen can start a large
+// image's decode off the main thread and still ask for it by name later.
 
+#include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -27,6 +33,11 @@ class ImageResources {
   static ImageResources& shared();
 
   std::shared_ptr<Image> imageNamed(const std::string& name);
+  // imageNamed(name) on a global queue, then `done` (if any) on the main
+  // queue with its answer. An image decoded already goes to `done` at once,
+  // on the calling thread.
+  void imageNamedInBackground(const std::string& name,
+                              std::function<void(std::shared_ptr<Image>)> done = {});
   // The bundle file that imageNamed(name) reads, if any.
   std::optional<std::string> pathForImageNamed(const std::string& name) const;
   // True the first time a name is reported missing (until clear()).
@@ -38,9 +49,11 @@ class ImageResources {
   ImageResources();
 
   rt::ResetHook resetHook_;
-  std::mutex mutex_;  // guards cache_ and missed_
+  std::mutex mutex_;  // guards cache_, missed_ and decoding_
+  std::condition_variable decoded_;  // a name left decoding_
   std::map<std::string, std::shared_ptr<Image>> cache_;
   std::set<std::string> missed_;
+  std::set<std::string> decoding_;
 };
 
 }  // namespace ui

@@ -6,6 +6,7 @@
 #include "common/navigation/CustomBarButtonItem.h"
 #include "common/navigation/FriendZoneComposerInputs.h"
 #include "common/photo/SVFZIconLoader.h"
+#include "common/photo/SVPhotoView.h"
 #include "foundation/session/CurrentUser.h"
 #include "friendzone/data/SVFZBackGroundTask.h"
 #include "friendzone/data/SVFZParseController.h"
@@ -20,6 +21,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -35,6 +37,10 @@ constexpr double kEstimatedPostHeight = 300;
 // No post's row is shorter (its author's line and the action bar alone), so
 // a table of height h shows at most h / 50 + 1 posts.
 constexpr double kShortestPostHeight = 50;
+constexpr const char* kCoverImage = "svfz_corver_2";
+// Shown where the cover goes until its picture is decoded: the mean of the
+// cover's gradient, so the header does not flash when the picture arrives.
+ui::Color coverBand() { return ui::Color::rgb255(80, 154, 235); }
 
 long long seqOf(const SVFZContentModel& post) { return rt::longLongValue(rt::Json(post.seq.value_or("0"))); }
 
@@ -83,6 +89,9 @@ SVFZMainViewController::~SVFZMainViewController() {
 
 void SVFZMainViewController::viewDidLoad() {
   SVUIViewController::viewDidLoad();
+  // The first picture cell asks for its placeholder by name; decoded
+  // meanwhile off the main thread, it is then found ready.
+  ui::ImageResources::shared().imageNamedInBackground(SVPhotoView::kPlaceholderName);
   const std::string user = CurrentUser::currentUserId().value_or("");
   contentModelManager_ = std::make_unique<SVFZContentModelManager>(std::string(kTimelineKeyClass) + "_" + user);
   initNavi();
@@ -447,9 +456,16 @@ std::shared_ptr<ui::View> SVFZMainViewController::headerView() {
   if (headerView_) return headerView_;
   const double width = view()->bounds().width();
   headerView_ = ui::View::create(ui::RectMake(0, 0, width, kHeaderHeight));
-  auto cover = ui::ImageView::create(ui::Image::named("svfz_corver_2"));
-  cover->setFrame(ui::RectMake(0, 0, width, 255));
+  // The cover's picture is decoded off the main thread and shown when it
+  // arrives; the first screen does not wait for it.
+  auto cover = ui::View::make<ui::ImageView>(ui::RectMake(0, 0, width, 255));
+  cover->setBackgroundColor(coverBand());
   headerView_->addSubview(cover);
+  std::weak_ptr<ui::ImageView> weakCover = cover;
+  ui::ImageResources::shared().imageNamedInBackground(kCoverImage, [weakCover](std::shared_ptr<ui::Image> image) {
+    auto shown = weakCover.lock();
+    if (shown) shown->setImage(image ? image : ui::Image::named(kCoverImage));
+  });
 
   const long long me = SVFZParseController::currentUserId();
   const auto profile = SVFZParseController::getUserInfoByUserId(me);

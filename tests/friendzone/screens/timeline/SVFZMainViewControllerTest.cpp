@@ -16,7 +16,9 @@
 #include "platform/runtime/storage/PropertyList.h"
 #include "platform/runtime/storage/UserDefaults.h"
 #include "platform/runtime/values/JsonValue.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/support/ScreenTest.h"
 #include "tests/support/WindowPicture.h"
@@ -385,6 +387,72 @@ TEST_F(TimelineTest, RendersPostsOfEveryAttachmentAndRunKind) {
       EXPECT_GT(testing_support::inkIn(*shot, onScreen, white), 100) << "the attachment";
     }
   }
+}
+
+// After a restart nothing is decoded yet: the cached rows are laid out with
+// a plain band where the cover goes, and the cover's picture is drawn once
+// its decode has arrived on the main queue. Opened again, the decoded cover
+// shows at once.
+TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverShowsWhenItArrives) {
+  for (int i = 1; i <= 3; ++i) routes->addPost(kFriend, "post " + std::to_string(i));
+  auto cached = open(3);
+  ASSERT_TRUE(cached);
+  navigation->popToRootViewControllerAnimated(false);
+  cached.reset();
+  rt::RunLoop::main().drain();
+  ui::ImageResources::shared().clear();
+
+  // Pushed and laid out without running the main queue: what a first screen
+  // shows before any posted work has run.
+  auto pushAndLayOut = [&] {
+    auto timeline = std::dynamic_pointer_cast<SVFZMainViewController>(ui::makeScreen(TimelineInputs::kScreen));
+    navigation->pushViewController(timeline, false);
+    timeline->table()->layoutIfNeeded();
+    return timeline;
+  };
+  auto coverOf = [](SVFZMainViewController& timeline) {
+    auto header = timeline.headerView();
+    return header->subviews().empty() ? nullptr : std::dynamic_pointer_cast<ui::ImageView>(header->subviews().front());
+  };
+  auto timeline = pushAndLayOut();
+  ASSERT_TRUE(timeline);
+  EXPECT_EQ(timeline->table()->visibleCells().size(), 3u) << "the cached rows are laid out";
+  auto cover = coverOf(*timeline);
+  ASSERT_TRUE(cover);
+  EXPECT_FALSE(cover->image()) << "the cover is not decoded on the first screen's road";
+  EXPECT_NE(cover->backgroundColor(), ui::Color::clear());
+  // The cover above the avatar and the name, where the window shows it.
+  const ui::Rect onScreen = cover->convertRectToView(ui::RectMake(0, 0, 320, 190), nullptr);
+  auto before = testing_support::windowPicture(*window, "timeline-band.png");
+  ASSERT_TRUE(before);
+  const ui::Rgba band = before->pixelAt(160, static_cast<int>(onScreen.minY()) + 1);
+  EXPECT_EQ(testing_support::inkIn(*before, onScreen, band), 0) << "a plain band";
+
+  ASSERT_TRUE(waitFor([&] { return cover->image() != nullptr; }));
+  EXPECT_EQ(cover->image()->name(), "svfz_corver_2");
+  EXPECT_FALSE(cover->image()->isPlaceholder());
+  auto after = testing_support::windowPicture(*window, "timeline-cover.png");
+  ASSERT_TRUE(after);
+  // The cover's picture drawn to fill its frame (255 points high).
+  const auto& image = *cover->image();
+  for (const double y : {2.0, 95.0, 188.0}) {
+    SCOPED_TRACE(y);
+    const ui::Rgba drawn = after->pixelAt(160, static_cast<int>(onScreen.minY() + y));
+    const ui::Rgba source = image.pixelAt(image.pixelWidth() / 2, static_cast<int>(y / 255 * image.pixelHeight()));
+    EXPECT_NEAR(drawn.r, source.r, 12);
+    EXPECT_NEAR(drawn.g, source.g, 12);
+    EXPECT_NEAR(drawn.b, source.b, 12);
+  }
+  EXPECT_GT(testing_support::inkIn(*after, onScreen, band), 1000) << "no longer the band";
+
+  navigation->popToRootViewControllerAnimated(false);
+  timeline.reset();
+  rt::RunLoop::main().drain();
+  auto again = pushAndLayOut();
+  ASSERT_TRUE(again);
+  auto coverAgain = coverOf(*again);
+  ASSERT_TRUE(coverAgain);
+  EXPECT_EQ(coverAgain->image(), image.shared_from_this()) << "a decoded cover shows at once";
 }
 
 TEST_F(TimelineTest, APraiseAndCommentMadeOnTheDetailReachTheTimelinesOwnPost) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/ui/graphics/GraphicsContext.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "tests/platform/ui/graphics/PixelColors.h"
 #include "tests/support/TestHome.h"
 
@@ -121,6 +124,44 @@ TEST(ImageTest, MissingNameGivesAPlaceholderOfTheStatedSize) {
   EXPECT_EQ(logged("\"no_such_picture\" is not among the resources"), 1);
   EXPECT_EQ(logged("\"no_such.png\""), 1);
   EXPECT_EQ(logged("\"broken\""), 1);
+}
+
+// A decode started off the main thread answers on the main queue, with the
+// image a named ask meanwhile gets; a decoded name answers at once, a missing
+// one with nothing.
+TEST(ImageTest, NamedInBackgroundAnswersOnTheMainQueueWithTheNamedImage) {
+  BundleFolder bundle;
+  bundle.add("cover.png", *imageFrom({"bb"}));
+  auto& resources = ImageResources::shared();
+  auto answer = [&](const std::string& name, bool& answered) {
+    auto got = std::make_shared<std::shared_ptr<Image>>();
+    resources.imageNamedInBackground(name, [got, &answered](std::shared_ptr<Image> image) {
+      *got = std::move(image);
+      answered = true;
+    });
+    return got;
+  };
+  auto wait = [](const bool& answered) {
+    return rt::RunLoop::main().runUntil([&] { return answered; }, std::chrono::seconds(5));
+  };
+
+  bool coverAnswered = false;
+  auto cover = answer("cover", coverAnswered);
+  EXPECT_FALSE(coverAnswered) << "an image not yet decoded answers on the main queue";
+  const auto named = Image::named("cover");
+  ASSERT_TRUE(wait(coverAnswered));
+  EXPECT_EQ(*cover, named);
+  EXPECT_EQ(named->pixelAt(0, 0), kBlue);
+
+  bool againAnswered = false;
+  auto again = answer("cover", againAnswered);
+  EXPECT_TRUE(againAnswered) << "a decoded image answers at once";
+  EXPECT_EQ(*again, named);
+
+  bool missingAnswered = false;
+  auto missing = answer("no_such_cover", missingAnswered);
+  ASSERT_TRUE(wait(missingAnswered));
+  EXPECT_FALSE(*missing);
 }
 
 TEST(ImageTest, ScaleCropFitAndFill) {
