@@ -14,6 +14,7 @@
 #include "platform/ui/controllers/TabBarController.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/driver/ViewTreeText.h"
+#include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/input/TouchSimulator.h"
 #include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
@@ -94,7 +95,8 @@ bool Navigator::settle(std::chrono::milliseconds quietFor) {
     auto quietSince = SteadyClock::now();
     for (;;) {
       const auto now = SteadyClock::now();
-      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0 || PendingPictures::count() > 0) {
+      if (loop.drain() > 0 || net::HttpRequest::inFlightCount() > 0 || PendingPictures::count() > 0 ||
+          ui::ImageResources::shared().backgroundCount() > 0) {
         quietSince = now;
       } else if (now - began < kPageLoadBound && webPageLoading(window_)) {
         quietSince = now;

@@ -97,9 +97,17 @@ void ImageResources::imageNamedInBackground(const std::string& name,
     return;
   }
   // The cache lives until exit, so the work may hold it.
+  ++background_;
   rt::globalQueue()->async([this, name, done = std::move(done)]() mutable {
     auto image = imageNamed(name);
-    if (done) rt::mainQueue()->async([image, done = std::move(done)] { done(image); });
+    if (!done) {
+      --background_;
+      return;
+    }
+    rt::mainQueue()->async([this, image, done = std::move(done)] {
+      done(image);
+      --background_;
+    });
   });
 }
 

@@ -12,6 +12,7 @@
 // second asker waits for the decode running, so a screen can start a large
 // image's decode off the main thread and still ask for it by name later.
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <map>
@@ -38,6 +39,9 @@ class ImageResources {
   // on the calling thread.
   void imageNamedInBackground(const std::string& name,
                               std::function<void(std::shared_ptr<Image>)> done = {});
+  // Background decodes not yet handed over: decoding, or their `done` not yet
+  // run on the main queue. A driver waits for none before judging a screen.
+  std::size_t backgroundCount() const { return background_.load(); }
   // The bundle file that imageNamed(name) reads, if any.
   std::optional<std::string> pathForImageNamed(const std::string& name) const;
   // True the first time a name is reported missing (until clear()).
@@ -54,6 +58,7 @@ class ImageResources {
   std::map<std::string, std::shared_ptr<Image>> cache_;
   std::set<std::string> missed_;
   std::set<std::string> decoding_;
+  std::atomic<std::size_t> background_{0};
 };
 
 }  // namespace ui
