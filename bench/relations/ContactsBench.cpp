@@ -306,12 +306,13 @@ double processCpuMs() {
 double firstOpenInChild(double& cpuMs, double& drawnMs) {
   auto& s = setup();
   // Start-up has drawn a first screen, the chats tab under the tab bar the
-  // person taps: the text engine and its fonts are up, the tab bar's icons
-  // are read from the resources, the conversations' times formatted and a
-  // frame drawn.
+  // person taps: the text engine and its fonts are up and have drawn Chinese
+  // and Latin text (the rows' names not yet), the tab bar's icons are read
+  // from the resources, the conversations' times formatted and a frame drawn.
   auto label = ui::View::make<ui::Label>(ui::Rect{0, 0, 200, 20});
   label->setText("联系人 Contacts");
   (void)label->sizeThatFits({200, 20});
+  if (!ui::ScreenRenderer::render(*label).ok()) return -1;
   for (const char* icon : {"tab_tongxun", "tab_tongxun_select"}) (void)ui::Image::named(icon);
   (void)rt::DateFormatter("HH:mm").stringFromDate(rt::Date::now());
   if (!ui::ScreenRenderer::render(*s.window).ok()) return -1;

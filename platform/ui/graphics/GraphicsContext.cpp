@@ -67,12 +67,31 @@ GraphicsContext::GraphicsContext(Size size, double scale, bool opaque)
     return;
   }
   surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth_, pixelHeight_));
-  cr_.reset(cairo_create(surface_.get()));
-  cairo_scale(cr_.get(), scale_, scale_);
+  start();
   if (opaque) {
     cairo_set_source_rgb(cr_.get(), 1, 1, 1);
     cairo_paint(cr_.get());
   }
+}
+
+GraphicsContext::GraphicsContext(Size size, double scale, std::uint32_t* pixels)
+    : size_(size), scale_(scale > 0 && std::isfinite(scale) ? scale : 1) {
+  if (!pixels || !std::isfinite(size.width) || !std::isfinite(size.height)) return;
+  pixelWidth_ = pixelsForPoints(size.width, scale_);
+  pixelHeight_ = pixelsForPoints(size.height, scale_);
+  if (pixelWidth_ == 0 || pixelHeight_ == 0 || pixelWidth_ > kMaxPixels || pixelHeight_ > kMaxPixels) {
+    pixelWidth_ = pixelHeight_ = 0;
+    return;
+  }
+  // ARGB32 rows need no padding: Cairo's stride for them is 4 * width.
+  surface_.reset(cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels), CAIRO_FORMAT_ARGB32,
+                                                     pixelWidth_, pixelHeight_, pixelWidth_ * 4));
+  start();
+}
+
+void GraphicsContext::start() {
+  cr_.reset(cairo_create(surface_.get()));
+  cairo_scale(cr_.get(), scale_, scale_);
 }
 
 GraphicsContext::~GraphicsContext() = default;

@@ -16,6 +16,7 @@
 // A context whose surface could not be made (size too large or not finite) is
 // not ok(): drawing into it does nothing and makeImage() gives nullptr.
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,11 @@ class GraphicsContext {
   // A transparent bitmap of `size` points at `scale` pixels per point (each
   // side rounded up to whole pixels); opaque starts it white.
   explicit GraphicsContext(Size size, double scale = 1, bool opaque = false);
+  // Draws into `pixels` as they are (premultiplied ARGB32, stride 4 *
+  // pixelsForPoints(size.width, scale), pixelsForPoints(size.height, scale)
+  // rows), which must outlive the context; they hold the drawing once the
+  // context is gone.
+  GraphicsContext(Size size, double scale, std::uint32_t* pixels);
   ~GraphicsContext();
   GraphicsContext(const GraphicsContext&) = delete;
   GraphicsContext& operator=(const GraphicsContext&) = delete;
@@ -151,6 +157,8 @@ class GraphicsContext {
     void operator()(cairo_surface_t* s) const;
   };
 
+  // The drawing state over surface_, at the scale.
+  void start();
   void setSource(const Color& color);
   void drawGlyphs(std::string_view text, double x, double baseline, const Font& font,
                   const Color& color);

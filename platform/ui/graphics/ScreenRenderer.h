@@ -2,9 +2,13 @@
 
 // ScreenRenderer: draws a view tree into a bitmap the size of the view's bounds
 // (what a snapshot of a view is) and writes it as a PNG file, so a person can
-// look at a screen. The scale defaults to the main screen's. Stateless; main
-// thread (it reads views). Failures (an empty view, a bitmap too large, a file
-// that cannot be written) are Status values in the "ScreenRenderer" domain.
+// look at a screen. The scale defaults to the main screen's. Main thread (it
+// reads views). The image holds the bitmap it was drawn in, without a copy;
+// once the last holder lets it go, its pixels are kept for the next frame of
+// the same size (a window's next frame then touches no new pages). An image
+// still held is never drawn over. Failures (an empty view, a bitmap too large,
+// a file that cannot be written) are Status values in the "ScreenRenderer"
+// domain.
 
 #include <memory>
 #include <string>

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
+#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
@@ -73,6 +77,56 @@ TEST(ScreenRendererTest, SnapshotUsesTheScreenScaleAndRefusesEmptyViews) {
             ScreenRenderer::kEmptyView);
   EXPECT_EQ(ScreenRenderer::renderToPng(*screen, "/nonexistent/dir/x.png").code(),
             ScreenRenderer::kWriteFailed);
+}
+
+// Frames drawn one after another into the pixels of an earlier frame whose
+// image is gone: each must match the same tree drawn into a new bitmap, also
+// where a view moved away, shrank or the tree became smaller.
+TEST(ScreenRendererTest, ReusedFramesMatchFreshOnesAfterViewsMoveOrShrink) {
+  auto screen = View::create(RectMake(0, 0, 80, 60));  // no background: its pixels stay transparent
+  auto box = View::create(RectMake(0, 0, 40, 30));
+  box->setBackgroundColor(Color::red());
+  screen->addSubview(box);
+  auto label = Label::create(RectMake(4, 34, 72, 20));
+  label->setText("Hello 你好");
+  screen->addSubview(label);
+
+  const std::function<void()> changes[] = {
+      [&] { box->setFrame(RectMake(40, 30, 40, 30)); },
+      [&] { box->setFrame(RectMake(40, 30, 8, 6)); },
+      [&] { label->setText("Hi"); },
+      [&] { box->setBackgroundColor(Color::clear()); },
+      [&] { label->removeFromSuperview(); },
+      [&] { screen->setFrame(RectMake(0, 0, 60, 60)); },
+  };
+  (void)ScreenRenderer::render(*screen, 2);  // its image dropped at once
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    changes[i]();
+    auto reused = ScreenRenderer::render(*screen, 2);
+    ASSERT_TRUE(reused.ok());
+    GraphicsContext fresh(screen->bounds().size, 2);
+    screen->renderInContext(fresh);
+    auto expected = fresh.makeImage();
+    EXPECT_EQ((*reused)->pixelWidth(), expected->pixelWidth()) << "change " << i;
+    EXPECT_TRUE((*reused)->argb32() == expected->argb32()) << "change " << i;
+  }
+}
+
+// An image still held keeps its pixels: the next frame is drawn elsewhere.
+TEST(ScreenRendererTest, AHeldFrameIsNeverDrawnOver) {
+  auto screen = View::create(RectMake(0, 0, 40, 40));
+  screen->setBackgroundColor(Color::red());
+  auto held = ScreenRenderer::render(*screen, 2);
+  ASSERT_TRUE(held.ok());
+  const auto before = (*held)->argb32();
+  for (const Color& colour : {Color::blue(), Color::green()}) {
+    screen->setBackgroundColor(colour);
+    auto next = ScreenRenderer::render(*screen, 2);
+    ASSERT_TRUE(next.ok());
+    EXPECT_NE((*next)->argb32(), before);
+  }
+  EXPECT_EQ((*held)->argb32(), before);
+  EXPECT_EQ((*held)->pixelAt(10, 10), (Rgba{255, 0, 0, 255}));
 }
 
 }  // namespace
