@@ -58,10 +58,10 @@ using std::chrono::milliseconds;
 
 constexpr uint32_t kMutationClientID = 100018;
 constexpr int32_t kMutationPeer = 43;
-constexpr uint32_t kPushSender = 95;
-constexpr int kOffline = 20;
-constexpr int kSends = 5;
-constexpr int kPushes = 10;
+constexpr uint32_t kSpoiltPushSender = 95;
+constexpr int kSpoiltOffline = 20;
+constexpr int kSpoiltSends = 5;
+constexpr int kSpoiltPushes = 10;
 constexpr double kRate = 0.25;
 // How long, on the client's clock, it may take to be back once the spoiling stops.
 constexpr int kBackWithinSeconds = 20;
@@ -124,7 +124,7 @@ class ChatMutationSweepTest : public ::testing::Test {
     const std::string uid = std::to_string(user);
     const std::string account = "mutate" + uid;
     backend_->directory().addUser({user, account, "secret"});
-    for (int i = 0; i < kOffline; ++i) store(user, "offline " + std::to_string(i), false);
+    for (int i = 0; i < kSpoiltOffline; ++i) store(user, "offline " + std::to_string(i), false);
     proxy_.mutate(backend::MutationPlan{seed, kRate});
 
     CurrentUser::installProvider([uid] { return std::optional<std::string>(uid); });
@@ -167,8 +167,8 @@ class ChatMutationSweepTest : public ::testing::Test {
     auto root = SVTcpRootOperation::sharedRootOperation();
     root->start();
     SVCHChatSendMessageHelper helper;
-    for (int i = 0; i < kSends; ++i) helper.sendMessageWith(outgoingText(user, "send " + std::to_string(i)), to());
-    for (int i = 0; i < kPushes; ++i) {
+    for (int i = 0; i < kSpoiltSends; ++i) helper.sendMessageWith(outgoingText(user, "send " + std::to_string(i)), to());
+    for (int i = 0; i < kSpoiltPushes; ++i) {
       store(user, "push " + std::to_string(i), true);
       tick([] { return false; });
     }
@@ -223,7 +223,7 @@ class ChatMutationSweepTest : public ::testing::Test {
   // A text for the user kept by the stand-in, pushed to their stream when asked.
   std::string store(uint32_t user, const std::string& text, bool pushed) {
     backend::ImStoredMessage stored;
-    stored.senderUserId = pushed ? kPushSender : 90;
+    stored.senderUserId = pushed ? kSpoiltPushSender : 90;
     stored.acceptors = {user};
     stored.messageType = 1001;
     stored.createTime = 1700000000;
