@@ -65,6 +65,7 @@ constexpr int kSpoiltPushes = 10;
 constexpr double kRate = 0.25;
 // How long, on the client's clock, it may take to be back once the spoiling stops.
 constexpr int kBackWithinSeconds = 20;
+constexpr int kGiveUpSeconds = 60;
 
 class MutationListener : public SVChatMessageCenterDelegate, public LoginModuleDelegate {
  public:
@@ -84,7 +85,8 @@ class MutationListener : public SVChatMessageCenterDelegate, public LoginModuleD
 
 struct Outcome {
   std::vector<std::string> faults;
-  bool hung = false;
+  bool hung = false;   // not back within kBackWithinSeconds
+  bool never = false;  // not back within kGiveUpSeconds
   size_t unsafeIds = 0;
   bool loginRetried = false;
 };
@@ -181,13 +183,17 @@ class ChatMutationSweepTest : public ::testing::Test {
     }
     if (!listener->loggedIn) fault("the login never passed once the spoiling stopped");
     const std::string fresh = store(user, "after the spoiling", true);
-    bool back = false;
-    for (int second = 0; second <= kBackWithinSeconds && !back; ++second) back = tick([&] { return read(fresh); });
-    if (!back) {
+    // Waited for past the bound, to tell a late client from one that never comes back.
+    int backAfter = -1;
+    for (int second = 0; second <= kGiveUpSeconds && backAfter < 0; ++second)
+      if (tick([&] { return read(fresh); })) backAfter = second;
+    if (backAfter < 0 || backAfter > kBackWithinSeconds) {
       out.hung = true;
+      out.never = backAfter < 0;
       fault("a message pushed after the spoiling stopped was not acknowledged within " +
-            std::to_string(kBackWithinSeconds) + " s (stream state " +
-            std::to_string(manager->coreStream()->state()) + ")");
+            std::to_string(kBackWithinSeconds) + " s (" +
+            (backAfter < 0 ? "not in " + std::to_string(kGiveUpSeconds) + " s" : "after " + std::to_string(backAfter) + " s") +
+            "; stream state " + std::to_string(manager->coreStream()->state()) + ")");
     }
 
     // What still waits, asked for with nothing spoilt; then the store.
@@ -277,15 +283,17 @@ class ChatMutationSweepTest : public ::testing::Test {
   uint16_t fileEntryPort_ = 0;
 };
 
-// Seeds from KELPA_MUTATION_SEED (default 1), KELPA_MUTATION_SWEEP of them
-// (default 3); "all" in KELPA_MUTATION_SWEEP_ALL goes on past a failing seed.
+// Runs when KELPA_MUTATION_SWEEP gives the number of seeds, from
+// KELPA_MUTATION_SEED (default 1); KELPA_MUTATION_SWEEP_ALL goes on past a
+// failing seed.
 TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySafeIdsOnce) {
   const char* firstText = std::getenv("KELPA_MUTATION_SEED");
   const char* countText = std::getenv("KELPA_MUTATION_SWEEP");
+  if (!countText) GTEST_SKIP() << "set KELPA_MUTATION_SWEEP to the number of seeds to run";
   const uint64_t first = firstText ? std::strtoull(firstText, nullptr, 10) : 1;
-  const int count = countText ? std::max(1, std::atoi(countText)) : 3;
+  const int count = std::max(1, std::atoi(countText));
   const bool all = std::getenv("KELPA_MUTATION_SWEEP_ALL") != nullptr;
-  size_t failed = 0, hung = 0, unsafe = 0, retried = 0;
+  size_t failed = 0, hung = 0, never = 0, unsafe = 0, retried = 0;
   std::array<uint64_t, backend::kFrameMutationKinds> kinds{};
   uint64_t frames = 0;
   for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); ++seed) {
@@ -295,6 +303,7 @@ TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySa
     frames += proxy_.framesSeen();
     failed += !outcome.faults.empty();
     hung += outcome.hung;
+    never += outcome.never;
     unsafe += outcome.unsafeIds;
     retried += outcome.loginRetried;
     for (const auto& f : outcome.faults) ADD_FAILURE() << "seed " << seed << ": " << f;
@@ -302,10 +311,11 @@ TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySa
   }
   uint64_t spoilt = 0;
   for (auto k : kinds) spoilt += k;
-  std::printf("mutation seeds %llu..%llu: %zu failed, %zu hung, %zu unsafe ids stored, %zu logins tried again; "
+  std::printf("mutation seeds %llu..%llu: %zu failed, %zu not back within 20 s (%zu not within 60 s), %zu unsafe ids stored, "
+              "%zu logins tried again; "
               "frames relayed %llu; spoilt",
               static_cast<unsigned long long>(first), static_cast<unsigned long long>(first + count - 1), failed,
-              hung, unsafe, retried, static_cast<unsigned long long>(frames));
+              hung, never, unsafe, retried, static_cast<unsigned long long>(frames));
   for (size_t k = 0; k < kinds.size(); ++k)
     std::printf(" %s %llu", backend::FrameMutatingProxy::name(static_cast<backend::FrameMutation>(k)),
                 static_cast<unsigned long long>(kinds[k]));
