@@ -1,6 +1,7 @@
 #include "tools/backend/im/ImServices.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -130,10 +131,29 @@ void installUserStatus(ImBackend& backend) {
   im.on(CommandId::ApnsMsgNoReader, [](ImRequest&) {});
 }
 
+constexpr size_t kServedPagesKept = 32;
+
 void installMessageStore(ImBackend& backend) {
+  // The pages served to each (user, group), newest last: a batch
+  // acknowledgement names its page by the page's first and last ids, and one
+  // sent again after a cut may come once a later page has been served.
   struct Pages {
-    std::mutex mutex;  // guards last
-    std::map<std::pair<uint32_t, bool>, std::vector<std::string>> last;  // (user, group) -> ids
+    std::mutex mutex;  // guards served
+    std::map<std::pair<uint32_t, bool>, std::deque<std::vector<std::string>>> served;
+    // The ids of the newest page whose first and last are those named (in
+    // either order, or one id for both); none such: only the ids named.
+    std::vector<std::string> named(uint32_t user, bool group, const std::vector<std::string>& ids) {
+      std::lock_guard lock(mutex);
+      if (ids.empty() || ids.size() > 2) return ids;
+      const auto& low = std::min(ids.front(), ids.back());
+      const auto& high = std::max(ids.front(), ids.back());
+      const auto& pages = served[{user, group}];
+      for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+        const auto [first, last] = std::minmax(page->front(), page->back());
+        if (first == low && last == high) return *page;
+      }
+      return ids;
+    }
   };
   auto pages = std::make_shared<Pages>();
   ImDirectory& directory = backend.directory();
@@ -170,9 +190,11 @@ void installMessageStore(ImBackend& backend) {
       for (uint32_t a : m.acceptors) c->add_dwacceptors(a);
     }
     ack.set_dwmessagecount(page.waiting);
-    {
+    if (!ids.empty()) {
       std::lock_guard lock(pages->mutex);
-      pages->last[{user, group}] = std::move(ids);
+      auto& served = pages->served[{user, group}];
+      served.push_back(std::move(ids));
+      if (served.size() > kServedPagesKept) served.pop_front();
     }
     r.reply(group ? CommandId::GetGroupMessageAck : CommandId::GetMessageAck, ack);
   };
@@ -183,10 +205,7 @@ void installMessageStore(ImBackend& backend) {
     auto req = r.decode<wire::changeMessageStatusReq>();
     if (!req.ok()) return r.closeConnection();
     std::vector<std::string> ids(req->strmessageid().begin(), req->strmessageid().end());
-    if (req->ddwid64() == wire::value(wire::RequestTag::OfflineBatchAck)) {
-      std::lock_guard lock(pages->mutex);
-      ids = pages->last[{r.session().userId, group}];
-    }
+    if (req->ddwid64() == wire::value(wire::RequestTag::OfflineBatchAck)) ids = pages->named(r.session().userId, group, ids);
     if (store.faults().offlineStall == OfflineStall::kNone) {
       // A user marks read only what was addressed to them.
       const uint32_t user = r.session().userId;

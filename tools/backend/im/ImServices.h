@@ -9,9 +9,12 @@
 // backend's directory. ImBackend::start() installs them; a test may replace
 // any handler with on().
 //
-// A status change tagged 10086 (an offline batch) marks every message of the
-// page last delivered to that user under that kind, as the real store does;
-// other status changes mark the ids they name.
+// A status change tagged 10086 (an offline batch) names a page by its first
+// and last ids and marks every message of the newest page served to that
+// user under that kind with those ends, however many pages were served
+// since (an acknowledgement sent again after a cut comes late); when no
+// served page has those ends, only the ids named. Other status changes mark
+// the ids they name.
 
 #include <cstdint>
 

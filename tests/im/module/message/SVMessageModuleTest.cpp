@@ -274,6 +274,52 @@ TEST_F(SVMessageModuleTest, AnOfflinePageKeepsTheMessagesTheClientTakesAndListsE
   EXPECT_EQ(systemPosts, std::vector<std::string>{"TCPLocationNotification NSData:{\"actionType\":1}"});
 }
 
+// A batch acknowledgement names its page by the page's first and last ids.
+// One sent again on a new connection (its answer was lost) reaches the store
+// after the next page has been served; it must mark the page it names, not
+// the one served last, which the client may never have read.
+TEST_F(SVMessageModuleTest, ABatchAcknowledgementMarksThePageItNamesNotTheOneServedLast) {
+  for (int i = 0; i < 13; ++i) {
+    backend::ImStoredMessage stored;
+    stored.senderUserId = 90;
+    stored.acceptors = {kUserID};
+    stored.messageType = 1001;
+    stored.content = *ChatMessageCoder::encode(*text(0, kUserID, "offline " + std::to_string(i)));
+    backend_->directory().saveMessage(stored);
+  }
+  auto idsFrom = [](int first, int last) {
+    std::string joined;
+    for (int i = first; i <= last; ++i) joined += (joined.empty() ? "msg-" : ",msg-") + std::to_string(i);
+    return joined;
+  };
+  auto query = [&] { module_->requestQueryMessage(kUserID, 2, 0, 10, 0, wire::value(CommandId::GetMessage)); };
+  int acknowledged = 0;
+  auto acknowledge = [&](const std::vector<std::string>& ids) {
+    module_->requestChangeMessageStatus(ids, 2, 10086, wire::value(CommandId::GetMessageAck));
+    return recorder_->log.waitForTimes("status:0:10086:5003", ++acknowledged);
+  };
+  auto unread = [&] {
+    std::vector<std::string> ids;
+    for (const auto& m : backend_->directory().messages())
+      if (!m.read) ids.push_back(m.messageID);
+    return ids;
+  };
+  const std::string secondPage = "page:5005:3:3:" + idsFrom(11, 13);
+
+  query();
+  ASSERT_TRUE(recorder_->log.waitFor("page:5005:10:13:" + idsFrom(1, 10)));
+  ASSERT_TRUE(acknowledge({"msg-1", "msg-10"}));
+  query();
+  ASSERT_TRUE(recorder_->log.waitFor(secondPage));
+  ASSERT_TRUE(acknowledge({"msg-1", "msg-10"}));  // the first page's, sent again
+  EXPECT_EQ(unread(), (std::vector<std::string>{"msg-11", "msg-12", "msg-13"}));
+
+  query();
+  ASSERT_TRUE(recorder_->log.waitForTimes(secondPage, 2)) << "the unread page is served again";
+  ASSERT_TRUE(acknowledge({"msg-11", "msg-13"}));
+  EXPECT_TRUE(unread().empty());
+}
+
 class RecordingStorage : public SVMessageStorage {
  public:
   RecordingStorage(bool accepts, EventLog& log) : accepts_(accepts), log_(log) {}
