@@ -96,8 +96,8 @@ void endKeptConnections(int localPort) {
 // written fails at its next write instead of going out at the client's pace.
 void cutConnections(int localPort) {
   constexpr int kListening = 10;
-  shutDownSockets(connectionInodes([&](int local, int, int state) { return local == localPort && state != kListening; }),
-                  SHUT_RDWR);
+  const auto connected = [&](int local, int, int state) { return local == localPort && state != kListening; };
+  shutDownSockets(connectionInodes(connected), SHUT_RDWR);
 }
 
 HttpCall callOf(const std::string& service, const httplib::Request& request) {

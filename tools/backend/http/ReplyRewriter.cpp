@@ -102,7 +102,9 @@ class Rewrite {
     offer(ReplyAttack::Strings, node.is_string());
     offer(ReplyAttack::Paths, node.is_string());
     offer(ReplyAttack::Lists, node.is_array() && !node.empty() && node.size() <= kMaxCopiedItems);
-    if (count < applicable.size()) offer(ReplyAttack::Depth, level > 0 && depthWraps_ < kMaxDepthWraps && depthRoom_ > 1);
+    if (count < applicable.size()) {
+      offer(ReplyAttack::Depth, level > 0 && depthWraps_ < kMaxDepthWraps && depthRoom_ > 1);
+    }
     if (count < applicable.size()) offer(ReplyAttack::Types, level > 0);
     if (count == 0 || below(2) == 0) return;
     switch (applicable[below(count)]) {

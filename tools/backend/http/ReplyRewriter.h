@@ -14,14 +14,14 @@
 //            bound of 512, so that reply is refused whole);
 //   types    a number for a string, a list for an object, and so on.
 // An eligible value is rewritten with even chances, by one of the attacks
-// that apply to it.
+// that apply to it. The envelope's "ret" and "errcode" stay as they were, so
+// the client goes on to read the rest.
 //
 // Bounded, so that writing a rewritten reply stays short work: a rewrite adds
 // at most kGrowthBudget bytes to a reply (an attack that would pass it is
 // left out, a list copied fewer times, a wrap made shallower) and nests it at
 // most kMaxDepth deep, a little past the client's bound, however many values
-// the depth attack wraps and however they nest. The envelope's "ret" and "errcode" stay as they were, so
-// the client goes on to read the rest.
+// the depth attack wraps and however they nest.
 //
 // Deterministic: the rewriting of a body depends only on the seed, the path
 // and the body, not on the order replies go out, so a failing run replays
