@@ -2,8 +2,14 @@
 #include "tools/backend/http/routes/EnglishRoutes.h"
 #include "tools/backend/http/routes/PictureRoutes.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 
 #include <chrono>
 #include <functional>
@@ -357,6 +363,45 @@ TEST(HttpBackendKeepAliveTest, ConnectionsAreKeptAsAskedAndAnIdleOneDoesNotDelay
     server->stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
   }
+}
+
+// A client reading a large reply slowly, never slowly enough for a write to
+// time out, would hold stop() for as long as it reads; stop() cuts it.
+TEST(HttpBackendStopTest, AReplyReadSlowlyDoesNotHoldStop) {
+  auto started = HttpBackend::start();
+  ASSERT_TRUE(started.ok()) << started.status().toString();
+  auto server = std::move(started.value());
+  server->api().route("GET", "/large", [](const backend::HttpCall&) {
+    return backend::HttpReply::bytes(std::string(32u << 20, 'x'), "text/plain");
+  });
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(socket, 0);
+  const int small = 4096;
+  ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(server->endpoints().apiPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  const std::string request = "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  ASSERT_EQ(::send(socket, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+  // A kilobyte every 50 ms until stop() returns, or for 20 s at most.
+  std::atomic<bool> stopped{false};
+  std::thread reader([&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    char buffer[1024];
+    while (!stopped && std::chrono::steady_clock::now() < deadline && ::recv(socket, buffer, sizeof buffer, 0) > 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  });
+  ASSERT_TRUE(waitUntil([&] { return server->log().size() == 1; }));
+  const auto before = std::chrono::steady_clock::now();
+  server->stop();
+  const auto took = std::chrono::steady_clock::now() - before;
+  stopped = true;
+  reader.join();
+  ::close(socket);
+  EXPECT_LT(took, backend::HttpService::kStopGrace + std::chrono::seconds(3));
 }
 
 TEST(HttpFaultsTest, AClearBetweenTakingAndHoldingStillReleases) {

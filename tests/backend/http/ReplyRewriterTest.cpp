@@ -146,11 +146,57 @@ TEST(ReplyRewriterTest, EachAttackLeavesTheEnvelopeAndLeavesItsMark) {
       ASSERT_TRUE(tree.ok()) << c.attack << ": " << tree.status().message();
       EXPECT_EQ((*tree)["ret"], 0) << c.attack;
       EXPECT_EQ((*tree)["errcode"], 0) << c.attack;
-      EXPECT_LE(text.size(), ReplyRewriter::kBodyBudget + reply.size()) << c.attack;
+      EXPECT_LE(text.size(), reply.size() + ReplyRewriter::kGrowthBudget) << c.attack;
       marked = c.marked(text, *tree);
     }
     EXPECT_TRUE(marked) << c.attack << " left no mark in three seeds";
   }
+}
+
+// A reply with much for every attack to take: a short list of messages (a
+// list copy worth kilobytes a copy), many strings, and objects nested in
+// lists nested in objects for wraps inside wraps.
+std::string crowdedReply() {
+  rt::Json messages = rt::Json::array();
+  for (int i = 0; i < 8; ++i) {
+    messages.push_back({{"msgId", 5000 + i},
+                        {"text", std::string(200, 'm')},
+                        {"sender", {{"userId", 1000 + i}, {"tags", rt::Json::array({"a", "b", "c"})},
+                                    {"school", {{"classes", rt::Json::array({{{"classId", i}}})}}}}}});
+  }
+  rt::Json words = rt::Json::array();
+  for (int i = 0; i < 160; ++i) words.push_back("word " + std::to_string(i));
+  return rt::toJsonText(
+      {{"ret", 0}, {"errcode", 0}, {"msg", ""}, {"data", {{"messages", messages}, {"words", words}, {"total", 8}}}});
+}
+
+// Whatever a seed draws, a rewrite stays within its bounds: the reply grows
+// by at most the budget and nests at most a little past the client's bound,
+// so the client refuses it whole and cleanly. Some seeds still pass that
+// bound and some still write long texts: the bounds leave the attacks teeth.
+TEST(ReplyRewriterTest, ARewriteStaysWithinItsBounds) {
+  const std::string reply = crowdedReply();
+  const std::uint64_t seeds[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16,
+                                 1010888611, 255166601, 273781162};
+  bool refusedAsTooDeep = false;
+  bool grewByALongText = false;
+  for (const std::uint64_t seed : seeds) {
+    const std::string text = ReplyRewriter(planOf("all", seed)).rewrite("/v2/messages", reply);
+    EXPECT_LE(text.size(), reply.size() + ReplyRewriter::kGrowthBudget) << "seed " << seed;
+    auto tree = rt::readJson(text, {rt::JsonLimits::kMaxBytes, 1 << 20});
+    ASSERT_TRUE(tree.ok()) << "seed " << seed << ": " << tree.status().message();
+    EXPECT_LE(depthOf(*tree), ReplyRewriter::kMaxDepth) << "seed " << seed;
+    EXPECT_EQ((*tree)["ret"], 0) << "seed " << seed;
+    EXPECT_EQ((*tree)["errcode"], 0) << "seed " << seed;
+    const auto read = rt::readJson(text);
+    if (!read.ok()) {
+      EXPECT_EQ(read.status().code(), rt::kJsonTooDeep) << "seed " << seed << ": " << read.status().message();
+      refusedAsTooDeep = true;
+    }
+    grewByALongText = grewByALongText || text.size() >= reply.size() + ReplyRewriter::kLongText;
+  }
+  EXPECT_TRUE(refusedAsTooDeep) << "no seed passed the client's depth bound";
+  EXPECT_TRUE(grewByALongText) << "no seed wrote a long text";
 }
 
 TEST(ReplyRewriterTest, LeavesWhatIsNotJsonAndWhatIsSpared) {

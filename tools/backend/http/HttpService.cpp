@@ -92,6 +92,14 @@ void endKeptConnections(int localPort) {
                   SHUT_RD);
 }
 
+// Cuts every connection of a stopped server both ways: a reply still being
+// written fails at its next write instead of going out at the client's pace.
+void cutConnections(int localPort) {
+  constexpr int kListening = 10;
+  const auto connected = [&](int local, int, int state) { return local == localPort && state != kListening; };
+  shutDownSockets(connectionInodes(connected), SHUT_RDWR);
+}
+
 HttpCall callOf(const std::string& service, const httplib::Request& request) {
   HttpCall call;
   call.service = service;
@@ -220,7 +228,12 @@ rt::Status HttpService::start(const std::string& host, bool keepAlive) {
   }
   host_ = host;
   port_ = port;
-  thread_ = std::thread([server = server_.get()] { server->listen_after_bind(); });
+  std::promise<void> listenEnded;
+  listenEnded_ = listenEnded.get_future();
+  thread_ = std::thread([server = server_.get(), ended = std::move(listenEnded)]() mutable {
+    server->listen_after_bind();  // returns once its workers have ended
+    ended.set_value();
+  });
   // stop() does nothing to a server that is not listening yet, so wait until it is.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!server_->is_running()) {
@@ -238,6 +251,11 @@ void HttpService::stop() {
   faults_->interruptAll();
   server_->stop();
   if (keepAlive_) endKeptConnections(port_);
+  if (listenEnded_.valid() && listenEnded_.wait_for(kStopGrace) == std::future_status::timeout) {
+    rt::Log::info("back end {}: a reply was still going out {} s after stop; its connection is cut", name_,
+                  kStopGrace.count());
+    cutConnections(port_);
+  }
   if (thread_.joinable()) thread_.join();
   server_.reset();
 }

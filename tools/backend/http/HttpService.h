@@ -11,9 +11,14 @@
 // Owned by the HttpBackend (std::unique_ptr); start() and stop() from the
 // owner's thread; routes may be added at any time (thread-safe); handlers run
 // on the server's worker threads and must be thread-safe. stop() releases held
-// requests and returns once the server threads have ended.
+// requests and returns once the server threads have ended; it is bounded: a
+// reply still being written kStopGrace after stop() began (to a client that
+// reads slowly or not at all) has its connection cut, so stop() waits no
+// longer than that and the write timeout, besides a handler still running.
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +42,7 @@ class HttpRequestLog;
 class HttpService {
  public:
   using Handler = std::function<HttpReply(const HttpCall&)>;
+  static constexpr std::chrono::seconds kStopGrace{2};
 
   HttpService(std::string name, std::shared_ptr<HttpRequestLog> log, std::shared_ptr<HttpFaults> faults);
   ~HttpService();
@@ -74,6 +80,7 @@ class HttpService {
   int port_ = 0;
   bool keepAlive_ = false;
   std::thread thread_;
+  std::future<void> listenEnded_;  // ready once thread_ has nothing left to do
 };
 
 }  // namespace backend

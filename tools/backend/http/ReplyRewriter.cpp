@@ -29,6 +29,11 @@ constexpr std::array<std::size_t, 3> kDepths = {16, 200, 510};
 // Deep wraps per reply: each costs the client a recursion per level.
 constexpr int kMaxDepthWraps = 4;
 constexpr std::size_t kMaxCopiedItems = 8;
+// What a level of the depth attack writes at most: {"a":...}.
+constexpr std::size_t kLevelBytes = 6;
+// Another kind of value put in a scalar's place may nest a level deeper.
+constexpr int kRetypeLevels = 1;
+static_assert(ReplyRewriter::kMaxDepth > rt::JsonLimits::kMaxDepth, "the depth attack passes the client's bound");
 
 std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
   x += 0x9e3779b97f4a7c15ULL;
@@ -40,6 +45,16 @@ std::uint64_t mix(std::uint64_t x) {  // splitmix64's finaliser
 std::uint64_t hashText(std::string_view text, std::uint64_t hash = 0xcbf29ce484222325ULL) {  // FNV-1a
   for (unsigned char c : text) hash = (hash ^ c) * 0x100000001b3ULL;
   return hash;
+}
+
+// How deep a tree nests ("[[1]]" is 2, a scalar 0).
+int depthOf(const rt::Json& node) {
+  int deepest = 0;
+  if (node.is_structured()) {
+    for (const auto& child : node) deepest = std::max(deepest, depthOf(child) + 1);
+    if (node.empty()) deepest = 1;
+  }
+  return deepest;
 }
 
 std::string repeated(std::string_view piece, std::size_t bytes) {
@@ -54,7 +69,9 @@ std::string repeated(std::string_view piece, std::size_t bytes) {
 // replays anywhere.
 class Rewrite {
  public:
-  Rewrite(const ReplyRewritePlan& plan, std::uint64_t seed) : plan_(plan), random_(seed) {}
+  // `depth`: how deep the reply nests before the rewrite.
+  Rewrite(const ReplyRewritePlan& plan, std::uint64_t seed, int depth)
+      : plan_(plan), random_(seed), depthRoom_(ReplyRewriter::kMaxDepth - depth - kRetypeLevels) {}
 
   void value(rt::Json& node, int level) {
     if (node.is_object()) {
@@ -85,7 +102,9 @@ class Rewrite {
     offer(ReplyAttack::Strings, node.is_string());
     offer(ReplyAttack::Paths, node.is_string());
     offer(ReplyAttack::Lists, node.is_array() && !node.empty() && node.size() <= kMaxCopiedItems);
-    if (count < applicable.size()) offer(ReplyAttack::Depth, level > 0 && depthWraps_ < kMaxDepthWraps);
+    if (count < applicable.size()) {
+      offer(ReplyAttack::Depth, level > 0 && depthWraps_ < kMaxDepthWraps && depthRoom_ > 1);
+    }
     if (count < applicable.size()) offer(ReplyAttack::Types, level > 0);
     if (count == 0 || below(2) == 0) return;
     switch (applicable[below(count)]) {
@@ -98,21 +117,32 @@ class Rewrite {
     }
   }
 
+  // Puts `replacement` in the node's place when the budget affords its text
+  // (and the huge number written over its marker); else the node stays.
+  void replace(rt::Json& node, rt::Json replacement) {
+    const std::size_t cost = rt::toJsonText(replacement).size() + kHugeNumber.size();
+    if (cost > budget_) return;
+    budget_ -= cost;
+    node = std::move(replacement);
+  }
+
   void number(rt::Json& node) {
+    rt::Json other;
     switch (below(12)) {
-      case 0: node = std::string(kHugeMarker.substr(1, kHugeMarker.size() - 2)); break;
-      case 1: node = std::numeric_limits<std::int64_t>::max(); break;
-      case 2: node = std::numeric_limits<std::int64_t>::min(); break;
-      case 3: node = std::numeric_limits<std::uint64_t>::max(); break;
-      case 4: node = 4294967297LL; break;   // 2^32 + 1
-      case 5: node = 2147483648LL; break;   // 2^31
-      case 6: node = -1; break;
-      case 7: node = 1e308; break;
-      case 8: node = -1e308; break;
-      case 9: node = 0.5; break;
-      case 10: node = node.is_number() ? node.get<double>() + 0.75 : 3.75; break;
-      default: node = 1.5e-300; break;
+      case 0: other = std::string(kHugeMarker.substr(1, kHugeMarker.size() - 2)); break;
+      case 1: other = std::numeric_limits<std::int64_t>::max(); break;
+      case 2: other = std::numeric_limits<std::int64_t>::min(); break;
+      case 3: other = std::numeric_limits<std::uint64_t>::max(); break;
+      case 4: other = 4294967297LL; break;   // 2^32 + 1
+      case 5: other = 2147483648LL; break;   // 2^31
+      case 6: other = -1; break;
+      case 7: other = 1e308; break;
+      case 8: other = -1e308; break;
+      case 9: other = 0.5; break;
+      case 10: other = node.is_number() ? node.get<double>() + 0.75 : 3.75; break;
+      default: other = 1.5e-300; break;
     }
+    replace(node, std::move(other));
   }
 
   void string(rt::Json& node) {
@@ -130,7 +160,7 @@ class Rewrite {
         "\u2028\u2029\r\n\t",                                    // line separators
         "%s%n%x%d{}{0}",
     };
-    node = pick(kOdd);
+    replace(node, pick(kOdd));
   }
 
   void path(rt::Json& node) {
@@ -148,9 +178,9 @@ class Rewrite {
     };
     const std::string piece = pick(kPaths);
     if (node.is_string() && below(2) == 0) {
-      node = node.get<std::string>() + "/" + piece;
+      replace(node, node.get<std::string>() + "/" + piece);
     } else {
-      node = piece;
+      replace(node, piece);
     }
   }
 
@@ -166,10 +196,16 @@ class Rewrite {
     }
   }
 
+  // Every wrap spends levels of one room, so wraps nested in wraps stay
+  // within the bound as well.
   void deepen(rt::Json& node) {
     ++depthWraps_;
-    const std::size_t levels = pick(kDepths);
+    const std::size_t levels =
+        std::min({pick(kDepths), static_cast<std::size_t>(depthRoom_), budget_ / kLevelBytes});
     const bool objects = below(2) == 0;
+    if (levels < 2) return;
+    depthRoom_ -= static_cast<int>(levels);
+    budget_ -= levels * kLevelBytes;
     rt::Json wrapped = std::move(node);
     for (std::size_t i = 0; i < levels; ++i) {
       rt::Json outer = objects ? rt::Json::object() : rt::Json::array();
@@ -193,15 +229,16 @@ class Rewrite {
     for (int tries = 0; tries < 4; ++tries) {
       const rt::Json& other = pick(kOthers);
       if (other.type() == node.type()) continue;
-      node = other;
+      replace(node, other);
       return;
     }
-    node = node.is_string() ? rt::Json(7) : rt::Json("7");
+    replace(node, node.is_string() ? rt::Json(7) : rt::Json("7"));
   }
 
   const ReplyRewritePlan& plan_;
   std::mt19937_64 random_;
-  std::size_t budget_ = ReplyRewriter::kBodyBudget;
+  std::size_t budget_ = ReplyRewriter::kGrowthBudget;  // bytes the rewrite may still add
+  int depthRoom_;                                      // levels the depth attack may still add
   int depthWraps_ = 0;
 };
 
@@ -253,7 +290,7 @@ std::string ReplyRewriter::rewrite(std::string_view path, std::string_view body)
   }
   auto tree = rt::readJson(body);
   if (!tree.ok()) return std::string(body);
-  Rewrite rewrite(plan_, mix(plan_.seed ^ mix(hashText(body, hashText(path)))));
+  Rewrite rewrite(plan_, mix(plan_.seed ^ mix(hashText(body, hashText(path)))), depthOf(*tree));
   rewrite.value(*tree, 0);
   std::string text = rt::toJsonText(*tree);
   for (auto at = text.find(kHugeMarker); at != std::string::npos; at = text.find(kHugeMarker, at)) {

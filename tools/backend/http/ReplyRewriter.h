@@ -8,8 +8,7 @@
 //   strings  16 KB texts, empty ones and odd Unicode (direction overrides,
 //            piled-up combining marks, joiners, noncharacters, a NUL);
 //   paths    "../" pieces in strings ("../../../../etc/passwd", "a/../../b");
-//   lists    a list of 1 to 8 items copied 500 times (fewer when the reply
-//            would pass 8 MiB);
+//   lists    a list of 1 to 8 items copied up to 500 times;
 //   depth    a value wrapped in 16, 200 or 510 levels of lists and objects
 //            (the last with the reply's own levels passes the client's
 //            bound of 512, so that reply is refused whole);
@@ -17,6 +16,12 @@
 // An eligible value is rewritten with even chances, by one of the attacks
 // that apply to it. The envelope's "ret" and "errcode" stay as they were, so
 // the client goes on to read the rest.
+//
+// Bounded, so that writing a rewritten reply stays short work: a rewrite adds
+// at most kGrowthBudget bytes to a reply (an attack that would pass it is
+// left out, a list copied fewer times, a wrap made shallower) and nests it at
+// most kMaxDepth deep, a little past the client's bound, however many values
+// the depth attack wraps and however they nest.
 //
 // Deterministic: the rewriting of a body depends only on the seed, the path
 // and the body, not on the order replies go out, so a failing run replays
@@ -30,6 +35,7 @@
 #include <vector>
 
 #include "platform/runtime/core/Status.h"
+#include "platform/runtime/values/JsonValue.h"
 
 namespace backend {
 
@@ -59,7 +65,8 @@ class ReplyRewriter {
  public:
   static constexpr std::size_t kListCopies = 500;
   static constexpr std::size_t kLongText = 16 * 1024;
-  static constexpr std::size_t kBodyBudget = 8 * 1024 * 1024;
+  static constexpr std::size_t kGrowthBudget = 256 * 1024;
+  static constexpr int kMaxDepth = rt::JsonLimits::kMaxDepth + 8;
 
   explicit ReplyRewriter(ReplyRewritePlan plan);
 
