@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <utility>
+#include <vector>
 
+#include "platform/net/http/HttpRequest.h"
 #include "platform/net/http/HttpTransfer.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
@@ -65,6 +67,15 @@ void HttpEngine::resetAll() {
   if (!resetCv_.wait_for(lock, std::chrono::seconds(5), [&] { return resetsDone_ >= ticket; })) {
     rt::Log::error("HTTP engine: the worker did not confirm a reset");
   }
+  // The requests whose transfers the reset dropped hear nothing more: their
+  // delegates and blocks go, here on the main thread, so that a request and a
+  // helper holding each other through its blocks are freed.
+  std::vector<std::shared_ptr<HttpRequest>> dropped;
+  dropped.swap(abandoned_);
+  lock.unlock();
+  for (auto& request : dropped) {
+    if (!request->isFinished()) request->clearDelegatesAndCancel();
+  }
 }
 
 void HttpEngine::run() {
@@ -111,8 +122,14 @@ void HttpEngine::applyCommands() {
     running_.erase(found);
   }
   if (reset) {
-    for (auto& [easy, transfer] : running_) curl_multi_remove_handle(multi_, easy);
+    std::vector<std::shared_ptr<HttpRequest>> dropped;
+    for (auto& [easy, transfer] : running_) {
+      curl_multi_remove_handle(multi_, easy);
+      if (auto request = transfer->abandoned()) dropped.push_back(std::move(request));
+    }
     running_.clear();
+    std::lock_guard lock(mutex_);
+    for (auto& request : dropped) abandoned_.push_back(std::move(request));
     clearCookies = true;
   }
   if (clearCookies) {

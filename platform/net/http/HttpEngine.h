@@ -26,6 +26,7 @@
 
 namespace net {
 
+class HttpRequest;
 class HttpTransfer;
 
 class HttpEngine {
@@ -64,6 +65,8 @@ class HttpEngine {
   // Worker thread only.
   std::map<CURL*, std::shared_ptr<HttpTransfer>> running_;
   std::vector<rt::Queue::Work> deliveries_;
+  // Requests of transfers a reset dropped, for resetAll() to let go (guarded by mutex_).
+  std::vector<std::shared_ptr<HttpRequest>> abandoned_;
   std::thread worker_;
 };
 

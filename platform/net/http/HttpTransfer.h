@@ -84,6 +84,9 @@ class HttpTransfer : public std::enable_shared_from_this<HttpTransfer> {
   // Worker thread: the transfer is over with `code`; what hands the outcome,
   // and the request itself, to the request on the main queue.
   rt::Queue::Work ended(CURLcode code);
+  // Worker thread: the transfer is dropped by a reset, its outcome never to
+  // come; hands over the request it held (nothing when it has none).
+  std::shared_ptr<HttpRequest> abandoned() { return std::move(request_); }
 
   class Key {
     friend class HttpTransfer;

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/net/http/HttpRequest.h"
+#include "platform/runtime/core/Singletons.h"
 #include "platform/runtime/dispatch/Clock.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "tests/platform/net/http/HttpTestSupport.h"
@@ -274,6 +275,31 @@ TEST_F(HttpFailureTest, ClearDelegatesAndCancelTellsNobody) {
   expectServerAnswers();
   EXPECT_EQ(delegate->events, std::vector<std::string>{"started"});
   EXPECT_TRUE(request->isCancelled());
+}
+
+// A reset (between tests, at the process's end) drops the transfers under
+// way without a report; a helper and its request that hold each other through
+// the request's blocks are let go then, not left for the leak checker.
+TEST_F(HttpFailureTest, AResetLetsGoOfARequestAndTheHelperItsBlocksHold) {
+  struct Helper {
+    std::shared_ptr<net::HttpRequest> running;
+  };
+  auto delegate = std::make_shared<RecordingDelegate>();
+  std::weak_ptr<Helper> helperGone;
+  std::weak_ptr<net::HttpRequest> requestGone;
+  {
+    auto helper = std::make_shared<Helper>();
+    helper->running = startHeld(delegate, 30);
+    helper->running->setFailedBlock([helper](net::HttpRequest&) { ADD_FAILURE() << "failed block called"; });
+    helper->running->setCompletionBlock([helper](net::HttpRequest&) { ADD_FAILURE() << "completion block called"; });
+    helperGone = helper;
+    requestGone = helper->running;
+  }
+  rt::RunLoop::main().drain();
+  ASSERT_FALSE(helperGone.expired()) << "held by the request under way";
+  rt::Singletons::resetAll();
+  EXPECT_TRUE(pumpUntil([&] { return helperGone.expired() && requestGone.expired(); }));
+  server->faults().clear();
 }
 
 TEST_F(HttpFailureTest, AHeldRequestDoesNotDelayTheStandInsStop) {
