@@ -8,7 +8,9 @@
 // to the main queue in one post per turn of the worker's loop. Connections
 // are reused between transfers; cookies of the requests that opt in share one
 // in-memory store. A deliberately leaked singleton; a reset (rt::Singletons)
-// drops every transfer without a report and clears the cookies.
+// drops every transfer without a report and clears the cookies, and the
+// requests of the dropped transfers forget their delegates and blocks (on the
+// main thread, before the reset returns), so nothing they hold outlives them.
 
 #include <curl/curl.h>
 
