@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/runtime/core/UntilExit.h"
 #include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/views/Screen.h"
 #include "platform/ui/views/View.h"
@@ -19,10 +20,8 @@ namespace {
 // each time touches its pages afresh (about 2.9 MB at 640 x 1136).
 class FramePixels {
  public:
-  static const std::shared_ptr<FramePixels>& shared() {
-    static const auto pool = std::make_shared<FramePixels>();
-    return pool;
-  }
+  // Lives until exit, so an image let go at any time may hand its pixels back.
+  static FramePixels& shared() { return rt::untilExit<FramePixels>(); }
 
   // `count` transparent pixels: the kept ones cleared when they fit.
   std::vector<std::uint32_t> take(std::size_t count) {
@@ -51,12 +50,9 @@ class FramePixels {
 // A frame's image hands its pixels back when its last holder lets go, so an
 // image still held is never drawn over.
 struct ReturnPixels {
-  std::weak_ptr<FramePixels> pool;
   void operator()(Image* image) const {
-    if (auto kept = pool.lock()) {
-      // The image is being destroyed: its pixels are ours to move.
-      kept->giveBack(std::move(const_cast<std::vector<std::uint32_t>&>(image->argb32())));
-    }
+    // The image is being destroyed: its pixels are ours to move.
+    FramePixels::shared().giveBack(std::move(const_cast<std::vector<std::uint32_t>&>(image->argb32())));
     delete image;
   }
 };
@@ -76,14 +72,13 @@ rt::Result<std::shared_ptr<Image>> ScreenRenderer::render(const View& view, doub
   if (width > GraphicsContext::kMaxPixels || height > GraphicsContext::kMaxPixels) {
     return rt::Status::Error(kErrorDomain, kTooLarge, "the view is too large to draw");
   }
-  auto& pool = FramePixels::shared();
-  auto pixels = pool->take(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  auto pixels = FramePixels::shared().take(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
   {
     GraphicsContext context(size, pixelsPerPoint, pixels.data());
     if (!context.ok()) return rt::Status::Error(kErrorDomain, kTooLarge, "the view is too large to draw");
     view.renderInContext(context);
   }  // drawn through: the context flushes on its end
-  return std::shared_ptr<Image>(new Image(width, height, pixelsPerPoint, std::move(pixels)), ReturnPixels{pool});
+  return std::shared_ptr<Image>(new Image(width, height, pixelsPerPoint, std::move(pixels)), ReturnPixels{});
 }
 
 rt::Status ScreenRenderer::renderToPng(const View& view, const std::string& path, double scale) {

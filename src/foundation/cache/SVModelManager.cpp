@@ -124,16 +124,17 @@ bool updateFile(const std::filesystem::path& path, const std::string& sql,
   return db.open() && db.executeUpdate(sql, args);
 }
 
+// A value refused for the file stays in memory: as meant when it has no
+// property-list form (a null), said when it is too deep or too large.
+void keepInMemoryOnly(const std::string& key, const rt::Status& refused) {
+  if (refused.code() != rt::PropertyList::kNoPlistForm) {
+    rt::Log::warn("cache entry {} kept in memory only: {}", key, refused.toString());
+  }
+}
+
 void writeToFile(const std::filesystem::path& path, const rt::Json& value, const std::string& key) {
   auto xml = rt::PropertyList::toXml(value);
-  if (!xml.ok()) {
-    // No property-list form (a null): memory only, as meant. Too deep or too
-    // large to write: memory only, said.
-    if (xml.status().code() != rt::PropertyList::kNoPlistForm) {
-      rt::Log::warn("cache entry {} kept in memory only: {}", key, xml.status().toString());
-    }
-    return;
-  }
+  if (!xml.ok()) return keepInMemoryOnly(key, xml.status());
   std::vector<std::uint8_t> bytes(xml->begin(), xml->end());
   (void)updateFile(path, kStoreSql, {key, rt::Json::binary(std::move(bytes))});
   // A list file of the key, from an earlier store in the list form, would be
@@ -150,10 +151,7 @@ void writeListToFile(const std::filesystem::path& path, const rt::Json& value, c
   if (path.empty() || !rt::Files::isDirectory(path.parent_path())) return;
   if (const rt::Status checked = rt::PropertyList::check(value);
       !checked.ok() && checked.code() != rt::PropertyList::kTooLarge) {
-    if (checked.code() != rt::PropertyList::kNoPlistForm) {
-      rt::Log::warn("cache entry {} kept in memory only: {}", key, checked.toString());
-    }
-    return;
+    return keepInMemoryOnly(key, checked);
   }
   // The key's row goes first: a row left beside the list would be read
   // instead of it. If it cannot go, the entry is written as a row.
