@@ -204,34 +204,52 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
   // The mother reads each message as her bell rings (the unread one is the
   // list's first row), until the one that says the child left the range once
   // the pupil's phone has left it (the alert at home, outside the range too,
-  // comes late, with its address).
+  // comes late, with its address). A message that comes while she reads the
+  // list or a message is first on the list when she comes back to it and
+  // rings no bell, so the list is read again then.
   std::optional<Clock::time_point> warned;
   std::string detail;
-  for (int message = 0; message < 6 && !warned; ++message) {
-    mother->type("wait-bound 120");
-    mother->type("wait-image 通知3", 130s);
-    const auto rang = Clock::now();
-    mother->type("wait-bound 60");
-    mother->type("tap-at " + kBell);
+  const auto firstRowOfList = [&] {
     // The first row's message type: its label under the name, at y 96.
     std::string firstRow;
     for (const auto& line : mother->type("tree"))
       if (line.find("Label {60,96,") != std::string::npos) firstRow = line;
-    const bool left = firstRow.find("超出安全范围") != std::string::npos;
-    EXPECT_TRUE(left || firstRow.find("进入安全范围") != std::string::npos) << firstRow;
-    if (left && !walked) mother->type("idle 1000");
-    if (left && walked) {
-      warned = rang;
-      mother->type("png " + picture("mother-messages.png"));
+    EXPECT_TRUE(firstRow.find("超出安全范围") != std::string::npos ||
+                firstRow.find("进入安全范围") != std::string::npos)
+        << firstRow;
+    return firstRow;
+  };
+  // The pupil's terminal says the crossing up to 0.2 s after the phone has it.
+  const auto leftAfterWalk = [&](const std::string& firstRow) {
+    if (firstRow.find("超出安全范围") == std::string::npos) return false;
+    for (int wait = 0; wait < 20 && !walked; ++wait) mother->type("idle 250");
+    return walked.load();
+  };
+  for (int message = 0; message < 6 && !warned; ++message) {
+    mother->type("wait-bound 120");
+    mother->type("wait-image 通知3", 130s);
+    auto seen = Clock::now();
+    mother->type("wait-bound 60");
+    mother->type("tap-at " + kBell);
+    bool left = leftAfterWalk(firstRowOfList());
+    for (;;) {
+      if (left) {
+        warned = seen;
+        mother->type("png " + picture("mother-messages.png"));
+      }
+      mother->type("tap-at " + kFirstRow);
+      mother->type("wait 消息详情");
+      if (warned) {
+        // The place's address comes with its search.
+        detail = mother->treeHolding("附近");
+        mother->type("png " + picture("mother-detail.png"));
+      }
+      mother->type("back");
+      if (warned) break;
+      seen = Clock::now();
+      left = leftAfterWalk(firstRowOfList());
+      if (!left) break;
     }
-    mother->type("tap-at " + kFirstRow);
-    mother->type("wait 消息详情");
-    if (warned) {
-      // The place's address comes with its search.
-      detail = mother->treeHolding("附近");
-      mother->type("png " + picture("mother-detail.png"));
-    }
-    mother->type("back");
     mother->type("back");
   }
   walk.join();
