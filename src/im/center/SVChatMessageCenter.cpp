@@ -14,6 +14,7 @@
 #include "im/session/SessionManagerAccess.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/core/Singletons.h"
+#include "platform/runtime/dispatch/AfterDelay.h"
 #include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/log/Log.h"
 #include "platform/runtime/storage/Files.h"
@@ -199,7 +200,12 @@ void SVChatMessageCenter::requestQueryMessage() { startQuery(false); }
 
 void SVChatMessageCenter::requestQueryGroupMessage() { startQuery(true); }
 
+namespace {
+const char* retrySelector(bool group) { return group ? "queryGroupAgain" : "queryAgain"; }
+}  // namespace
+
 void SVChatMessageCenter::startQuery(bool group) {
+  rt::cancelPreviousPerformRequests(this, retrySelector(group));
   // The reset reaches the main queue before the first reply can.
   auto reset = [center = shared_from_this(), group] {
     center->seenInQuery_[group ? 1 : 0].clear();
@@ -211,6 +217,20 @@ void SVChatMessageCenter::startQuery(bool group) {
     rt::mainQueue()->async(reset);
   }
   requestPage(group, kQueryPageSize);
+}
+
+void SVChatMessageCenter::requestsDropped(const std::vector<int32_t>& mainCommands) {
+  rt::mainQueue()->assertCurrent("SVChatMessageCenter::requestsDropped");
+  for (const bool group : {false, true}) {
+    const auto command = wire::value(group ? CommandId::GetGroupMessage : CommandId::GetMessage);
+    if (std::find(mainCommands.begin(), mainCommands.end(), command) == mainCommands.end()) continue;
+    rt::Log::warn("the offline {}query was given up: asking again in {} s", group ? "group " : "",
+                  std::chrono::seconds(kLostQueryRetryDelay).count());
+    std::weak_ptr<SVChatMessageCenter> weak = shared_from_this();
+    rt::performAfterDelay(weak, retrySelector(group), kLostQueryRetryDelay, [weak, group] {
+      if (auto center = weak.lock()) center->startQuery(group);
+    });
+  }
 }
 
 void SVChatMessageCenter::queryNextPage(bool group) {

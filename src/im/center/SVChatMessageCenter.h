@@ -24,7 +24,9 @@
 // listeners (offlineMessageSkipped) and acknowledged as a page of its own, so
 // the query goes on behind it. A skip brings the page size back to 10; the
 // same id refused twice in one query, or a refused page naming no id, ends
-// the query as stalled.
+// the query as stalled. A query whose request the module gave up on (its
+// connections all ended) starts again after kLostQueryRetryDelay: the messages
+// that wait would otherwise stay on the server until the next reconnect.
 //
 // Sending: file-bearing kinds (1, 2, 3, 6) are uploaded first and enter the
 // pending queue only once their upload succeeded; the others enter it at once
@@ -95,6 +97,9 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   static constexpr uint32_t kOfflineBatchMarker = 10086;
   static constexpr int32_t kReceivedStatus = 2;
   static constexpr auto kLateAckWindow = std::chrono::minutes(10);
+  // A query the module gave up on starts again after this long (the stream's
+  // reconnect period), unless another starts first.
+  static constexpr auto kLostQueryRetryDelay = std::chrono::seconds(20);
 
   static std::shared_ptr<SVChatMessageCenter> sharedInstance();
   void init();
@@ -144,6 +149,7 @@ class SVChatMessageCenter : public MessageModuleDelegate,
   void responseQueryRefused(int32_t mainCommand, uint32_t count, const std::string& firstMessageID,
                             uint32_t length) override;
   void responseChangeMessageStatus(int32_t result, uint32_t ddwid64, int32_t mainCommand) override;
+  void requestsDropped(const std::vector<int32_t>& mainCommands) override;
 
   // The offline messages skipped in this process as too large, oldest first
   // (main thread).

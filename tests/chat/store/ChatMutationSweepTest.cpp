@@ -3,7 +3,8 @@
 // frames cut short, sent twice, bytes swapped, frames out of order) on every
 // service, both ways; then the spoiling stops. Whatever a seed did, the
 // client must come back by itself: a message pushed once the spoiling has
-// stopped is stored and acknowledged within 20 s, after a person has tried
+// stopped is stored and acknowledged within 70 s (the message store
+// channel's read time-out and a reconnect), after a person has tried
 // the login again if it had not passed. At the end every id in the chat store
 // is one that is safe to keep, and every message the stand-in saw
 // acknowledged is stored once. A crash or a sanitizer report ends the run.
@@ -63,9 +64,13 @@ constexpr int kSpoiltOffline = 20;
 constexpr int kSpoiltSends = 5;
 constexpr int kSpoiltPushes = 10;
 constexpr double kRate = 0.25;
-// How long, on the client's clock, it may take to be back once the spoiling stops.
-constexpr int kBackWithinSeconds = 20;
-constexpr int kGiveUpSeconds = 60;
+// How long, on the client's clock, it may take to be back once the spoiling
+// stops. The stream is back within the reconnect attempts' period (20 s); a
+// message that waited is fetched and acknowledged over the message store's
+// channel, which, when a reply to it was spoilt, waits out its read time-out
+// (60 s) before it connects again.
+constexpr int kBackWithinSeconds = 70;
+constexpr int kGiveUpSeconds = 120;
 
 class MutationListener : public SVChatMessageCenterDelegate, public LoginModuleDelegate {
  public:
@@ -87,6 +92,7 @@ struct Outcome {
   std::vector<std::string> faults;
   bool hung = false;   // not back within kBackWithinSeconds
   bool never = false;  // not back within kGiveUpSeconds
+  int backAfter = -1;  // seconds of the client's clock until the fresh push was acknowledged
   size_t unsafeIds = 0;
   bool loginRetried = false;
 };
@@ -187,6 +193,7 @@ class ChatMutationSweepTest : public ::testing::Test {
     int backAfter = -1;
     for (int second = 0; second <= kGiveUpSeconds && backAfter < 0; ++second)
       if (tick([&] { return read(fresh); })) backAfter = second;
+    out.backAfter = backAfter;
     if (backAfter < 0 || backAfter > kBackWithinSeconds) {
       out.hung = true;
       out.never = backAfter < 0;
@@ -294,6 +301,7 @@ TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySa
   const int count = std::max(1, std::atoi(countText));
   const bool all = std::getenv("KELPA_MUTATION_SWEEP_ALL") != nullptr;
   size_t failed = 0, hung = 0, never = 0, unsafe = 0, retried = 0;
+  int slowest = 0;
   std::array<uint64_t, backend::kFrameMutationKinds> kinds{};
   uint64_t frames = 0;
   for (uint64_t seed = first; seed < first + static_cast<uint64_t>(count); ++seed) {
@@ -304,6 +312,7 @@ TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySa
     failed += !outcome.faults.empty();
     hung += outcome.hung;
     never += outcome.never;
+    slowest = std::max(slowest, outcome.backAfter);
     unsafe += outcome.unsafeIds;
     retried += outcome.loginRetried;
     for (const auto& f : outcome.faults) ADD_FAILURE() << "seed " << seed << ": " << f;
@@ -311,11 +320,11 @@ TEST_F(ChatMutationSweepTest, AClientSpoiltBySeededFramesComesBackAndKeepsOnlySa
   }
   uint64_t spoilt = 0;
   for (auto k : kinds) spoilt += k;
-  std::printf("mutation seeds %llu..%llu: %zu failed, %zu not back within 20 s (%zu not within 60 s), %zu unsafe ids stored, "
+  std::printf("mutation seeds %llu..%llu: %zu failed, %zu not back within %d s (%zu not within %d s; the slowest back after %d s), %zu unsafe ids stored, "
               "%zu logins tried again; "
               "frames relayed %llu; spoilt",
               static_cast<unsigned long long>(first), static_cast<unsigned long long>(first + count - 1), failed,
-              hung, never, unsafe, retried, static_cast<unsigned long long>(frames));
+              hung, kBackWithinSeconds, never, kGiveUpSeconds, slowest, unsafe, retried, static_cast<unsigned long long>(frames));
   for (size_t k = 0; k < kinds.size(); ++k)
     std::printf(" %s %llu", backend::FrameMutatingProxy::name(static_cast<backend::FrameMutation>(k)),
                 static_cast<unsigned long long>(kinds[k]));

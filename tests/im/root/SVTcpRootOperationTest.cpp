@@ -647,6 +647,41 @@ TEST_F(RootPushedNoticeTest, EveryReconnectFetchesWhatWaitedMeanwhile) {
   }
 }
 
+// The offline query at start, given up after its connections to the message
+// store all ended, is asked again after the reconnect period once the store
+// answers: what waited is not left there until the next cut of the stream.
+TEST_F(RootPushedNoticeTest, AnOfflineQueryGivenUpIsAskedAgain) {
+  auto& messageStore = backend_->messageStoreServer();
+  messageStore.setFaults(imFaults([](auto& f) { f.cutAtCommand = wire::value(wire::CommandId::GetMessage); }));
+  backend::ImStoredMessage waiting;
+  waiting.senderUserId = 99;
+  waiting.acceptors = {kUserID};
+  waiting.messageType = wire::value(wire::MessageType::Chat);
+  waiting.content = *ChatMessageCoder::encode(*text(0, kUserID, "sent before the sign-in"));
+  const std::string id = backend_->directory().saveMessage(waiting);
+  struct Dropped : MessageModuleDelegate {
+    void requestsDropped(const std::vector<int32_t>& commands) override { heard.push_back(commands); }
+    std::vector<std::vector<int32_t>> heard;
+  };
+  auto dropped = std::make_shared<Dropped>();
+  center_->chatMessageModule()->addDelegate(std::weak_ptr<MessageModuleDelegate>(dropped), rt::mainQueue());
+  auto stream = SVKPManager::sharedInstance()->coreStream();
+  root_->start();
+  ASSERT_TRUE(pumpUntil([&] { return !dropped->heard.empty() && stream->state() == SVSocket::kStateReady; }));
+  EXPECT_EQ(dropped->heard, (std::vector<std::vector<int32_t>>{{wire::value(wire::CommandId::GetMessage)}}));
+  EXPECT_EQ(messageStore.receivedCount(wire::CommandId::GetMessage), SVMessageModule::kMaxAttempts);
+  messageStore.setFaults({});
+  rt::Clock::shared().advance(SVChatMessageCenter::kLostQueryRetryDelay - std::chrono::seconds(1));
+  rt::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_EQ(messageStore.receivedCount(wire::CommandId::GetMessage), SVMessageModule::kMaxAttempts);
+  EXPECT_FALSE(read(id));
+  rt::Clock::shared().advance(std::chrono::seconds(1));
+  ASSERT_TRUE(pumpUntil([&] { return read(id); })) << "fetched and acknowledged";
+  std::lock_guard lock(store_->mutex);
+  ASSERT_FALSE(store_->paged.empty());
+  EXPECT_EQ(store_->paged.back()->serverMessageID(), id);
+}
+
 TEST_F(RootPushedNoticeTest, PushedRelationAndLocationNoticesAreAcknowledgedByTheirIds) {
   Postings notices({SVNotificationModule::kUserNotification, SVNotificationModule::kLocationNotification});
   root_->start();

@@ -30,6 +30,9 @@ class MessageModuleDelegate : public SVCoreModuleDelegate {
   // frame announced. The query is answered by this; nothing else follows.
   virtual void responseQueryRefused(int32_t /*mainCommand*/, uint32_t /*count*/, const std::string& /*firstMessageID*/,
                                     uint32_t /*length*/) {}
+  // Requests given up after their connections all ended without an answer:
+  // their command ids, in the order they were made.
+  virtual void requestsDropped(const std::vector<int32_t>& /*mainCommands*/) {}
   // A status change acknowledged (5003 or 5009).
   virtual void responseChangeMessageStatus(int32_t /*result*/, uint32_t /*ddwid64*/, int32_t /*mainCommand*/) {}
   // A page message of message type 1003: its UTF-8 text.

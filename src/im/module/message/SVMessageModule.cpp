@@ -380,11 +380,15 @@ void SVMessageModule::svSocketDidDisconnect(const Socket& socket, const rt::Stat
     waiting_.push_front(std::move(*it));
   }
   inFlight_.clear();
-  const auto before = waiting_.size();
-  std::erase_if(waiting_, [](const Pending& pending) { return pending.attempts >= kMaxAttempts; });
-  if (waiting_.size() != before) {
-    rt::Log::warn("SVMessageModule: {} request(s) dropped after {} connections", before - waiting_.size(),
-                  kMaxAttempts);
+  std::vector<int32_t> dropped;
+  std::erase_if(waiting_, [&dropped](const Pending& pending) {
+    if (pending.attempts < kMaxAttempts) return false;
+    dropped.push_back(static_cast<int32_t>(pending.packet->mainType()));
+    return true;
+  });
+  if (!dropped.empty()) {
+    rt::Log::warn("SVMessageModule: {} request(s) dropped after {} connections", dropped.size(), kMaxAttempts);
+    notifyListeners<MessageModuleDelegate>([dropped](MessageModuleDelegate& d) { d.requestsDropped(dropped); });
   }
   SVCoreModule::svSocketDidDisconnect(socket, error);
   if (waiting_.empty()) return;

@@ -15,8 +15,8 @@
 // connection ends, what never left and the queries and status changes that
 // were out without their reply (both harmless to repeat) are sent again on a
 // new connection; each request gets kMaxAttempts connections, after which it
-// is dropped (the listeners have heard moduleDidDisconnect each time; a save
-// then ends by the centre's time-out). A save that was out without its reply
+// is dropped (the listeners have heard moduleDidDisconnect each time, then
+// requestsDropped; a save then ends by the centre's time-out). A save that was out without its reply
 // is not sent again, since the store may already hold it: it is reported as
 // failed (kSaveCutOff), so a message is never stored twice by the client.
 // A refused session check drops everything waiting.
