@@ -399,6 +399,9 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverSh
   ASSERT_TRUE(cached);
   navigation->popToRootViewControllerAnimated(false);
   cached.reset();
+  // The first opening's decodes handed over first: one that ended after the
+  // clear would leave its picture in the resources.
+  ASSERT_TRUE(waitFor([] { return ui::ImageResources::shared().backgroundCount() == 0; }));
   rt::RunLoop::main().drain();
   ui::ImageResources::shared().clear();
 
