@@ -31,6 +31,11 @@ constexpr double kLengthWeight = 0.75;
 // Loud frames the alignment calls silence that are forgiven (breaths,
 // releases, a slow reading's long fading vowels).
 constexpr int kForgivenLoud = 60;
+// A text of one word scores 0 when this share of the speech heard or more
+// lies outside the word: the word was not what was read, though some of its
+// sounds were found (a right reading leaves under a fifth outside it, music
+// and speech in another language two fifths or more).
+constexpr double kMostOutsideOneWord = 1.0 / 3;
 
 double goodness(double gapPerFrame) {
   if (gapPerFrame >= kGoodGap) return std::min(1.0, kWellSaid + (1 - kWellSaid) * (gapPerFrame - kGoodGap) / -kGoodGap);
@@ -124,7 +129,8 @@ rt::Json judgeReading(const std::vector<std::string>& words, const std::vector<P
     sum += g;
     // In a longer text a word's mark falls with how little of it was read,
     // so that the word read as another stands out among its neighbours.
-    const double share = words.size() == 1 ? (g >= kReadWord ? 1.0 : 0.0) : readShare(g);
+    const bool oneWordRead = g >= kReadWord && extra < kMostOutsideOneWord;
+    const double share = words.size() == 1 ? (oneWordRead ? 1.0 : 0.0) : readShare(g);
     const double mark = words.size() == 1 ? g : g * (1 + share) / 2;
     read += share;
     wordList.push_back({{"text", words[w]}, {"score", std::round(mark * kept * 100.0) / 10.0}});

@@ -11,11 +11,12 @@
 // better scores low. Speech the alignment could only call silence (words
 // said beyond the text) lowers every score by the cube of its share of the
 // reading. A text of one word scores its word, or 0 below the mark of a word
-// read; a longer text scores the mean of its words times the fourth power of
-// the share of its words that were read, a word counting as read in part
-// between a middling and a clear goodness: a word missing, or another said
-// in its place, lowers it in proportion, and more than its own place in the
-// mean.
+// read or when a third or more of the speech heard lies outside the word
+// (music, another language, a longer reading); a longer text scores the mean
+// of its words times the fourth power of the share of its words that were
+// read, a word counting as read in part between a middling and a clear
+// goodness: a word missing, or another said in its place, lowers it in
+// proportion, and more than its own place in the mean.
 
 #include <cstdint>
 #include <string>

@@ -35,8 +35,9 @@ std::string lowered(std::string s) {
 std::string phoneWord(const char* phone) { return "+" + lowered(phone) + "+"; }
 
 // Order-4 linear prediction gain of one frame, in dB: a tone, a few tones
-// together or a sweep are predicted almost exactly (over 40 dB here), speech
-// never (under 25 dB), noise not at all.
+// together or a sweep are predicted almost exactly (over 40 dB), speech
+// never (a hummed nasal of a smooth synthetic voice reaches 35 dB), noise
+// not at all.
 double predictionGain(const int16_t* frame, std::size_t n) {
   constexpr int kOrder = 4;
   std::vector<double> x(n);
@@ -104,7 +105,7 @@ Repetition repetition(const int16_t* frame, std::size_t n) {
 bool holdsSpeech(const std::vector<int16_t>& pcm) {
   constexpr std::size_t kFrame = PronunciationScorer::kSampleRate / 40;
   constexpr std::size_t kStep = PronunciationScorer::kSampleRate / 100;
-  constexpr double kTonalGain = 30.0;
+  constexpr double kTonalGain = 40.0;
   constexpr double kPeriodic = 0.99;
   std::size_t loud = 0, tonal = 0;
   std::vector<std::size_t> looked;  // every other loud frame with a period's history: enough for the share

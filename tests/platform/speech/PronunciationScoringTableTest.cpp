@@ -231,17 +231,19 @@ class PronunciationScoringTableTest : public ::testing::Test {
   std::vector<std::string> voices_;  // those read at build time
 };
 
-// A synthetic voice that repeats each pitch period almost exactly, as an
-// instrument does, is still speech: its pitch glides from one period to the
-// next where a note holds it.
-TEST_F(PronunciationScoringTableTest, AVoiceThatRepeatsEachPeriodExactlyIsStillSpeech) {
+// A smooth synthetic voice is still speech: it repeats each pitch period
+// almost exactly, as an instrument does, but its pitch glides from one
+// period to the next where a note holds it; and its hummed nasals, which a
+// short predictor follows closely, are not the steady tones of an
+// instrument.
+TEST_F(PronunciationScoringTableTest, ASmoothSyntheticVoiceIsStillSpeech) {
   const std::string voice = "flite:slt:1:0";
   if (std::find(voices_.begin(), voices_.end(), voice) == voices_.end()) GTEST_SKIP() << voice << " was not read";
-  EXPECT_GE(scoreOf(reading(voice, "plane"), "plane"), 60);
+  for (const char* word : {"plane", "moon", "swim"}) EXPECT_GE(scoreOf(reading(voice, word), word), 60) << word;
 }
 
 TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEveryVoice) {
-  constexpr double kMostMoved = 22;
+  constexpr double kMostMoved = 20;
   constexpr double kSteadyShare = 98;
   ASSERT_GE(voices_.size(), 4u);
   ASSERT_GE(table_.words.size(), 80u);
@@ -294,11 +296,6 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
     }
   }
   // Sounds that are not English speech, each read for a few of the texts.
-  // Plucked chords still pass for speech in part, as speech in another
-  // language does where its sounds are English ones: their ceilings are
-  // where the scorer stands.
-  const std::map<std::string, double> ceilings = {{"plucked chords", 13}};
-  constexpr double kForeignCeiling = 11;
   std::vector<std::pair<std::string, std::vector<int16_t>>> others = {
       {"silence", std::vector<int16_t>(kRate * 2, 0)},
       {"room noise", sounds.roomNoise(3)},
@@ -365,11 +362,7 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
       othersLow.count(job.score <= 10);
       highestOther = std::max(highestOther, job.score);
       highestOf[job.kind] = std::max(highestOf[job.kind], job.score);
-      const auto ceiling = ceilings.find(job.kind);
-      const double bound = ceiling != ceilings.end()            ? ceiling->second
-                           : job.kind.rfind("speech in", 0) == 0 ? kForeignCeiling
-                                                                 : 10.0;
-      EXPECT_LE(job.score, bound) << job.kind << " read for \"" << job.reference << "\"";
+      EXPECT_LE(job.score, 10) << job.kind << " read for \"" << job.reference << "\"";
     }
   }
 
@@ -395,16 +388,16 @@ TEST_F(PronunciationScoringTableTest, ScoresTellRightReadingsFromWrongOnesInEver
   std::cout << "CPU per second of audio: " << 1000 * cpu / audioSeconds << " ms (" << audioSeconds << " s of audio in "
             << jobs.size() << " scorings)\n";
 
-  // Where the scorer stands; the aims are wrong words at or above right ones
-  // in 2% of pairs, minimal pairs told apart in 80%, a changed word caught in
-  // 95%, 5 points at most for silence or noise around a reading, and 10 at
-  // most for sounds that are not English speech.
+  // Wrong words at or above right ones in 2% of pairs at most; where the
+  // scorer stands on the rest (the aims: minimal pairs told apart in 80%, a
+  // changed word caught in 95%, 5 points at most for silence or noise
+  // around a reading). Sounds that are not English speech are held to 10
+  // each, above.
   EXPECT_EQ(voicesPassing.yes, voicesPassing.all) << "voices with under 95% of right words at 60 or more";
-  EXPECT_LE(100 - wrongBelow.percent(), 2.5);
-  EXPECT_GE(pairsAhead.percent(), 76.0);
-  EXPECT_GE(changedBelow.percent(), 91.0);
+  EXPECT_LE(100 - wrongBelow.percent(), 2.0);
+  EXPECT_GE(pairsAhead.percent(), 77.0);
+  EXPECT_GE(changedBelow.percent(), 92.0);
   EXPECT_GE(aroundSteady.percent(), kSteadyShare);
-  EXPECT_GE(othersLow.percent(), 97.0);
   EXPECT_EQ(halfLow.yes, halfLow.all) << "a first half scores 60 or less";
 }
 
