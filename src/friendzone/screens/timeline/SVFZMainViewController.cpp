@@ -38,6 +38,8 @@ constexpr double kEstimatedPostHeight = 300;
 // a table of height h shows at most h / 50 + 1 posts.
 constexpr double kShortestPostHeight = 50;
 constexpr const char* kCoverImage = "svfz_corver_2";
+// The avatar's frame: a picture as large as the cover, drawn into 73 points.
+constexpr const char* kAvatarFrameImage = "svfz_heaer_background";
 // Shown where the cover goes until its picture is decoded: the mean of the
 // cover's gradient, so the header does not flash when the picture arrives.
 ui::Color coverBand() { return ui::Color::rgb255(80, 154, 235); }
@@ -470,7 +472,12 @@ std::shared_ptr<ui::View> SVFZMainViewController::headerView() {
   const long long me = SVFZParseController::currentUserId();
   const auto profile = SVFZParseController::getUserInfoByUserId(me);
   auto avatarButton = ui::View::make<ui::Button>(ui::RectMake(219, 200, 73, 73));
-  avatarButton->setBackgroundImage(ui::Image::named("svfz_heaer_background"), ui::ControlStateNormal);
+  // Its frame arrives like the cover: the avatar covers all but its rim.
+  std::weak_ptr<ui::Button> weakButton = avatarButton;
+  ui::ImageResources::shared().imageNamedInBackground(kAvatarFrameImage, [weakButton](std::shared_ptr<ui::Image> image) {
+    if (auto button = weakButton.lock())
+      button->setBackgroundImage(image ? image : ui::Image::named(kAvatarFrameImage), ui::ControlStateNormal);
+  });
   avatarButton->setTag(static_cast<long>(me));
   auto avatar = ui::ImageView::create(ui::Image::named("svfz_icon_header"));
   avatar->setFrame(ui::RectMake(1.5, 1.5, 70, 70));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "common/photo/ImageMemoryCache.h"
 #include "common/photo/SVFZImgPhotoBrowserViewController.h"
 #include "common/photo/SVNSURL.h"
@@ -87,6 +89,26 @@ TEST(SVFZAddViewGeometry, ASinglePictureTakesItsSizeAndSixtySquareInANoticeRow) 
   EXPECT_EQ(notice->pictureViews()[0]->frame(), (ui::Rect{0, 0, 60, 60}));
   ASSERT_TRUE(notice->defaultImage());
   EXPECT_EQ(notice->defaultImage()->size(), (ui::Size{60, 60}));
+  // Drawn small, the placeholder keeps its look: each third of it has the
+  // mean colour of the same third of the picture it was drawn from.
+  const auto& small = *notice->defaultImage();
+  const auto source = ui::Image::named(SVPhotoView::kPlaceholderName);
+  ASSERT_TRUE(source && !source->isPlaceholder());
+  auto meanOf = [](const ui::Image& image, int band) {
+    const int w = image.pixelWidth(), h = image.pixelHeight();
+    double r = 0, g = 0, b = 0;
+    int n = 0;
+    for (int y = band * h / 3; y < (band + 1) * h / 3; ++y)
+      for (int x = 0; x < w; ++x, ++n) {
+        const ui::Rgba p = image.pixelAt(x, y);
+        r += p.r, g += p.g, b += p.b;
+      }
+    return std::array<double, 3>{r / n, g / n, b / n};
+  };
+  for (int band = 0; band < 3; ++band) {
+    const auto drawn = meanOf(small, band), expected = meanOf(*source, band);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(drawn[c], expected[c], 6) << "third " << band << " channel " << c;
+  }
 }
 
 class SVFZAddViewTest : public screen_test::ScreenTest {

@@ -18,6 +18,7 @@
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/graphics/ImageResources.h"
 #include "platform/ui/modal/AlertView.h"
+#include "platform/ui/views/Button.h"
 #include "platform/ui/views/ImageView.h"
 #include "platform/ui/views/Label.h"
 #include "tests/support/ScreenTest.h"
@@ -390,10 +391,10 @@ TEST_F(TimelineTest, RendersPostsOfEveryAttachmentAndRunKind) {
 }
 
 // After a restart nothing is decoded yet: the cached rows are laid out with
-// a plain band where the cover goes, and the cover's picture is drawn once
-// its decode has arrived on the main queue. Opened again, the decoded cover
-// shows at once.
-TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverShowsWhenItArrives) {
+// a plain band where the cover goes and the avatar without its frame, and
+// both pictures are drawn once their decodes have arrived on the main queue.
+// Opened again, the decoded pictures show at once.
+TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheHeadersPicturesAreDecodedAndTheyShowWhenTheyArrive) {
   for (int i = 1; i <= 3; ++i) routes->addPost(kFriend, "post " + std::to_string(i));
   auto cached = open(3);
   ASSERT_TRUE(cached);
@@ -403,6 +404,8 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverSh
   // clear would leave its picture in the resources.
   ASSERT_TRUE(waitFor([] { return ui::ImageResources::shared().backgroundCount() == 0; }));
   rt::RunLoop::main().drain();
+  // Decodes still running would fill the emptied cache behind its back.
+  ASSERT_TRUE(waitFor([] { return ui::ImageResources::shared().backgroundCount() == 0; }));
   ui::ImageResources::shared().clear();
 
   // Pushed and laid out without running the main queue: what a first screen
@@ -417,12 +420,19 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverSh
     auto header = timeline.headerView();
     return header->subviews().empty() ? nullptr : std::dynamic_pointer_cast<ui::ImageView>(header->subviews().front());
   };
+  auto avatarFrameOf = [](SVFZMainViewController& timeline) -> std::shared_ptr<ui::Image> {
+    for (const auto& view : timeline.headerView()->subviews())
+      if (auto button = std::dynamic_pointer_cast<ui::Button>(view))
+        return button->backgroundImageForState(ui::ControlStateNormal);
+    return nullptr;
+  };
   auto timeline = pushAndLayOut();
   ASSERT_TRUE(timeline);
   EXPECT_EQ(timeline->table()->visibleCells().size(), 3u) << "the cached rows are laid out";
   auto cover = coverOf(*timeline);
   ASSERT_TRUE(cover);
   EXPECT_FALSE(cover->image()) << "the cover is not decoded on the first screen's road";
+  EXPECT_FALSE(avatarFrameOf(*timeline)) << "nor the avatar's frame";
   EXPECT_NE(cover->backgroundColor(), ui::Color::clear());
   // The cover above the avatar and the name, where the window shows it.
   const ui::Rect onScreen = cover->convertRectToView(ui::RectMake(0, 0, 320, 190), nullptr);
@@ -434,6 +444,10 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverSh
   ASSERT_TRUE(waitFor([&] { return cover->image() != nullptr; }));
   EXPECT_EQ(cover->image()->name(), "svfz_corver_2");
   EXPECT_FALSE(cover->image()->isPlaceholder());
+  ASSERT_TRUE(waitFor([&] { return avatarFrameOf(*timeline) != nullptr; }));
+  const auto frame = avatarFrameOf(*timeline);
+  EXPECT_EQ(frame->name(), "svfz_heaer_background");
+  EXPECT_FALSE(frame->isPlaceholder());
   auto after = testing_support::windowPicture(*window, "timeline-cover.png");
   ASSERT_TRUE(after);
   // The cover's picture drawn to fill its frame (255 points high).
@@ -456,6 +470,7 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheCoverIsDecodedAndTheCoverSh
   auto coverAgain = coverOf(*again);
   ASSERT_TRUE(coverAgain);
   EXPECT_EQ(coverAgain->image(), image.shared_from_this()) << "a decoded cover shows at once";
+  EXPECT_EQ(avatarFrameOf(*again), frame) << "and the decoded frame";
 }
 
 TEST_F(TimelineTest, APraiseAndCommentMadeOnTheDetailReachTheTimelinesOwnPost) {
