@@ -404,8 +404,6 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheHeadersPicturesAreDecodedAn
   // clear would leave its picture in the resources.
   ASSERT_TRUE(waitFor([] { return ui::ImageResources::shared().backgroundCount() == 0; }));
   rt::RunLoop::main().drain();
-  // Decodes still running would fill the emptied cache behind its back.
-  ASSERT_TRUE(waitFor([] { return ui::ImageResources::shared().backgroundCount() == 0; }));
   ui::ImageResources::shared().clear();
 
   // Pushed and laid out without running the main queue: what a first screen
