@@ -4,6 +4,7 @@
 // copy), paste of a copied recording through the panel, name cards, and the
 // public-account menus above the menu strip.
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "chat/screens/bubbles/SVChatMessageStatusView.h"
@@ -44,6 +45,11 @@ class SVChatViewControllerActionsTest : public ConversationTest {
     auto sheets = ui::ActionSheet::visibleSheets();
     return sheets.empty() ? nullptr : sheets.back();
   }
+  // The menu's choice reaches the screen as a notice; on a loaded machine a
+  // drain can end before it has.
+  static bool sheetShown() {
+    return rt::RunLoop::main().runUntil([] { return sheet() != nullptr; }, std::chrono::seconds(5));
+  }
   // The newest message stored in a conversation, or null.
   static std::shared_ptr<MessageData> newestIn(int32_t userId, int32_t kind) {
     auto session = std::dynamic_pointer_cast<SessionHistory>(SVChatDB::shareChatDB()->getSessionHisByUIdAndSessType(userId, kind));
@@ -66,8 +72,7 @@ TEST_F(SVChatViewControllerActionsTest, DeleteAsksFirstAndTakesTheDateRowAboveWi
 
   longPressTextAt(screen, 1);
   ASSERT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("删除"));
-  rt::RunLoop::main().drain();
-  ASSERT_TRUE(sheet());
+  ASSERT_TRUE(sheetShown());
   EXPECT_EQ(sheet()->title(), "删除后将不会出现在你的消息记录中");
   ASSERT_TRUE(sheet()->tapButtonWithTitle("取消"));
   EXPECT_EQ(rowTexts(*screen).size(), 5u) << "cancelled";
@@ -80,8 +85,7 @@ TEST_F(SVChatViewControllerActionsTest, DeleteAsksFirstAndTakesTheDateRowAboveWi
   for (const auto& step : {Step{1, a, {"date", "b", "c"}}, Step{1, b, {"c"}}}) {
     longPressTextAt(screen, step.row);
     ASSERT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("删除"));
-    rt::RunLoop::main().drain();
-    ASSERT_TRUE(sheet());
+    ASSERT_TRUE(sheetShown());
     ASSERT_TRUE(sheet()->tapButtonWithTitle("删除"));
     rt::RunLoop::main().drain();
     EXPECT_EQ(rowTexts(*screen), step.left) << step.message->msgContent;
