@@ -11,8 +11,10 @@
 
 namespace {
 
-std::shared_ptr<ui::Image> fdDrawOpaque(const ui::Image& image, ui::Size size, const ui::Rect& rect) {
+std::shared_ptr<ui::Image> fdDrawOpaque(const ui::Image& image, ui::Size size, const ui::Rect& rect,
+                                        ui::InterpolationQuality quality = ui::InterpolationQuality::Default) {
   ui::GraphicsContext context(size, ui::Screen::mainScreen().scale(), true);
+  context.setInterpolationQuality(quality);
   context.drawImage(image, rect);
   return context.makeImage();
 }
@@ -49,14 +51,15 @@ std::shared_ptr<ui::Image> SVFDUtil::imageZoomNarrow(const std::shared_ptr<ui::I
   return image;
 }
 
-std::shared_ptr<ui::Image> SVFDUtil::scaleImage(const std::shared_ptr<ui::Image>& image, ui::Size size) {
+std::shared_ptr<ui::Image> SVFDUtil::scaleImage(const std::shared_ptr<ui::Image>& image, ui::Size size,
+                                                ui::InterpolationQuality quality) {
   if (!image) return nullptr;
   const double screenScale = ui::Screen::mainScreen().scale();
   const ui::Size own = image->size();
   if (own.width * image->scale() == size.width * screenScale &&
       own.height * image->scale() == size.height * screenScale)
     return image;
-  return fdDrawOpaque(*image, size, {{0, 0}, size});
+  return fdDrawOpaque(*image, size, {{0, 0}, size}, quality);
 }
 
 std::string SVFDUtil::getUUID() { return rt::uuidString(); }

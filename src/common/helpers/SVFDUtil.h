@@ -35,8 +35,10 @@ class SVFDUtil {
   // main screen's scale); a zero height gives the image back, equal ratios too.
   static std::shared_ptr<ui::Image> imageZoomNarrow(const std::shared_ptr<ui::Image>& image, ui::Size size);
   // The image drawn to exactly `size` (stretched), unless it already has that
-  // size in pixels at the main screen's scale.
-  static std::shared_ptr<ui::Image> scaleImage(const std::shared_ptr<ui::Image>& image, ui::Size size);
+  // size in pixels at the main screen's scale. Medium quality halves a large
+  // reduction first, for a fraction of the default filter's cost.
+  static std::shared_ptr<ui::Image> scaleImage(const std::shared_ptr<ui::Image>& image, ui::Size size,
+                                               ui::InterpolationQuality quality = ui::InterpolationQuality::Default);
   static std::string getUUID();
   // Relative time of a stamp in milliseconds since 1970: "刚刚", "%d分钟前",
   // "今天HH:mm", "昨天HH:mm", "前天HH:mm" or "MM-dd HH:mm".

@@ -15,10 +15,8 @@
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/text/PercentEscape.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
-#include "platform/ui/graphics/GraphicsContext.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/ui/views/ImageView.h"
-#include "platform/ui/views/Screen.h"
 
 namespace {
 
@@ -32,24 +30,17 @@ struct AddViewCaches {
 
 std::shared_ptr<AddViewCaches> addViewCaches() { return SharedInstance<AddViewCaches>::get(); }
 
-// The placeholder (640 x 400 pixels) drawn into a cell of some 75 points:
-// halved, then filtered bilinearly. Cairo's default filter for so large a
-// reduction costs about as much as all the rest of a first screen's cells.
-std::shared_ptr<ui::Image> drawnSmall(const std::shared_ptr<ui::Image>& image, ui::Size size) {
-  if (!image) return nullptr;
-  ui::GraphicsContext context(size, ui::Screen::mainScreen().scale(), true);
-  context.setInterpolationQuality(ui::InterpolationQuality::Medium);
-  context.drawImage(*image, {{0, 0}, size});
-  return context.makeImage();
-}
-
 std::shared_ptr<ui::Image> scaledPlaceholder(const ui::Size& size) {
   constexpr std::size_t kSizesKept = 64;
   auto caches = addViewCaches();
   auto& placeholders = caches->placeholders;
   if (placeholders.size() >= kSizesKept) placeholders.clear();
   auto& image = placeholders[{size.width, size.height}];
-  if (!image) image = drawnSmall(ui::Image::named(SVPhotoView::kPlaceholderName), size);
+  // The placeholder (640 x 400 pixels) goes into a cell of some 75 points:
+  // the default filter for so large a reduction costs about as much as the
+  // rest of a first screen's cells.
+  if (!image)
+    image = SVFDUtil::scaleImage(ui::Image::named(SVPhotoView::kPlaceholderName), size, ui::InterpolationQuality::Medium);
   return image;
 }
 
