@@ -30,7 +30,12 @@ MenuController& MenuController::sharedMenuController() {
   };
   auto& holder = rt::untilExit<Holder>();
   holder.hook.arm();
+  Responder::setResignListener([](const Responder& responder) { sharedMenuController().responderResigned(responder); });
   return holder.menu;
+}
+
+void MenuController::responderResigned(const Responder& responder) {
+  if (visible_ && shownFor_.lock().get() == &responder) setMenuVisible(false);
 }
 
 void MenuController::setTargetRect(const Rect& rect, const std::shared_ptr<View>& view) {
@@ -59,6 +64,7 @@ void MenuController::setMenuVisible(bool visible, bool) {
     if (actions.empty()) return;  // nothing to offer: the menu does not appear
     post(UIMenuControllerWillShowMenuNotification);
     shown_ = std::move(actions);
+    shownFor_ = Responder::currentFirstResponder();
     visible_ = true;
     showView();
     post(UIMenuControllerDidShowMenuNotification);
@@ -66,6 +72,7 @@ void MenuController::setMenuVisible(bool visible, bool) {
     post(UIMenuControllerWillHideMenuNotification);
     visible_ = false;
     shown_.clear();
+    shownFor_.reset();
     removeView();
     post(UIMenuControllerDidHideMenuNotification);
   }
@@ -100,7 +107,8 @@ bool MenuController::tapMenuItem(const std::string& titleOrAction) {
   auto target = first ? first->targetForAction(action, nullptr) : nullptr;
   if (target) target->performAction(action, nullptr);
   setMenuVisible(false);
-  return true;
+  // An entry whose responder has gone did nothing: not a tap that worked.
+  return target != nullptr;
 }
 
 void MenuController::showView() {

@@ -10,7 +10,8 @@
 // "UIMenuControllerWillHideMenuNotification" and
 // "UIMenuControllerDidHideMenuNotification" (object: none). A tap on an entry
 // (tapMenuItem) performs its action on the first responder of the chain that
-// can perform it, then hides the menu.
+// can perform it, then hides the menu. The menu also hides when the
+// responder it was shown for stops being first responder.
 //
 // While visible, the menu is drawn over the target view's window (or the key
 // window) as an EditMenuView pointing at the target rectangle; a touch on one
@@ -27,6 +28,7 @@
 
 namespace ui {
 
+class Responder;
 class View;
 
 inline constexpr const char* UIMenuControllerWillShowMenuNotification =
@@ -71,8 +73,12 @@ class MenuController {
   std::string titleForAction(const std::string& action) const;
 
   // A tap on the entry with this title or action; false when the menu does
-  // not show such an entry.
+  // not show such an entry or no responder of the chain performed it.
   bool tapMenuItem(const std::string& titleOrAction);
+
+  // The menu hides when the responder it was shown for stops being first
+  // responder (its view left the window, or another took the focus).
+  void responderResigned(const Responder& responder);
 
  private:
   std::vector<std::string> availableActions() const;
@@ -86,6 +92,7 @@ class MenuController {
   MenuControllerArrowDirection arrow_ = MenuControllerArrowDirection::Default;
   bool visible_ = false;
   std::vector<std::string> shown_;
+  std::weak_ptr<Responder> shownFor_;
   std::shared_ptr<View> view_;
 };
 

@@ -19,6 +19,12 @@ std::weak_ptr<Responder>& Responder::current() {
 
 std::shared_ptr<Responder> Responder::currentFirstResponder() { return current().lock(); }
 
+namespace {
+void (*gResignListener)(const Responder&) = nullptr;
+}  // namespace
+
+void Responder::setResignListener(void (*listener)(const Responder&)) { gResignListener = listener; }
+
 bool Responder::isFirstResponder() const {
   auto first = current().lock();
   return first && first.get() == this;
@@ -59,6 +65,7 @@ bool Responder::resign(bool keyboardStays) {
   auto keep = sharedAs<Responder>();
   current().reset();
   didResignFirstResponder();
+  if (gResignListener) gResignListener(*this);
   if (wantsKeyboard() && !keyboardStays && !currentFirstResponder()) Keyboard::shared().hide();
   return true;
 }

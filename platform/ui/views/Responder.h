@@ -42,6 +42,9 @@ class Responder : public rt::Object {
   bool isFirstResponder() const;
   // The first responder of the process, or nullptr.
   static std::shared_ptr<Responder> currentFirstResponder();
+  // Told of each responder that has just given up the first responder (the
+  // edit menu goes with the responder it shows for). One listener.
+  static void setResignListener(void (*listener)(const Responder&));
 
   // Responders that type text answer true: their focus shows and hides the keyboard.
   virtual bool wantsKeyboard() const { return false; }

@@ -34,12 +34,19 @@ class SVChatViewControllerActionsTest : public ConversationTest {
     auto cell = std::dynamic_pointer_cast<SVChatTableViewCell>(table->cellForRowAtIndexPath(ui::IndexPath::indexPathForRow(row, 0)));
     return cell ? cell->contentBubble() : nullptr;
   }
+  // Long-presses the text bubble of a row until its menu shows: rows that
+  // arrive meanwhile reload the table, and the menu goes with its bubble (a
+  // person presses again).
   void longPressTextAt(const std::shared_ptr<SVChatViewController>& screen, int row) {
-    auto text = std::dynamic_pointer_cast<SVChatText>(bubbleAt(screen, row));
-    ASSERT_TRUE(text) << "row " << row << " is no text bubble";
-    auto bubble = text->bubble();
-    touch->longPress(bubble->convertPointToView({bubble->bounds().size.width / 2, 10}, nullptr), 0.5);
-    rt::RunLoop::main().drain();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      auto text = std::dynamic_pointer_cast<SVChatText>(bubbleAt(screen, row));
+      ASSERT_TRUE(text) << "row " << row << " is no text bubble";
+      auto bubble = text->bubble();
+      touch->longPress(bubble->convertPointToView({bubble->bounds().size.width / 2, 10}, nullptr), 0.5);
+      rt::RunLoop::main().drain();
+      if (ui::MenuController::sharedMenuController().isMenuVisible()) return;
+    }
+    FAIL() << "no menu on row " << row;
   }
   static std::shared_ptr<ui::ActionSheet> sheet() {
     auto sheets = ui::ActionSheet::visibleSheets();
@@ -70,6 +77,13 @@ TEST_F(SVChatViewControllerActionsTest, DeleteAsksFirstAndTakesTheDateRowAboveWi
   auto screen = open(0, person(101));
   ASSERT_EQ(rowTexts(*screen), (std::vector<std::string>{"date", "a", "date", "b", "c"}));
 
+  longPressTextAt(screen, 1);
+  // An offline batch ending while the menu shows reloads the table: the rows
+  // are laid out anew and the menu goes with its bubble, leaving no entry
+  // that does nothing.
+  rt::NotificationCenter::defaultCenter().postNotificationName(SVCHChatDbOperation::kLoadChatDataNotification);
+  rt::RunLoop::main().drain();
+  EXPECT_FALSE(ui::MenuController::sharedMenuController().isMenuVisible());
   longPressTextAt(screen, 1);
   ASSERT_TRUE(ui::MenuController::sharedMenuController().tapMenuItem("删除"));
   ASSERT_TRUE(sheetShown());

@@ -57,6 +57,28 @@ TEST(EditMenu, OffersWhatTheFirstResponderCanDo) {
   EXPECT_EQ(notes, (std::vector<std::string>{UIMenuControllerDidShowMenuNotification,
                                              UIMenuControllerDidHideMenuNotification}));
   rt::NotificationCenter::defaultCenter().removeObserver(&notes);
+
+  // The menu goes with its responder: another view taking the focus, or the
+  // bubble leaving the window (a reloaded list), hides it, and no entry of
+  // it can be tapped afterwards.
+  struct Field : View {
+    bool canBecomeFirstResponder() override { return true; }
+  };
+  auto field = View::make<Field>(RectMake(0, 200, 200, 40));
+  parent->addSubview(field);
+  menu.setMenuItems({{"删除", "clickMenuItem3:"}});
+  for (const bool removed : {false, true}) {
+    SCOPED_TRACE(removed ? "removed" : "focus moved");
+    ASSERT_TRUE(bubble->becomeFirstResponder());
+    menu.setMenuVisible(true, true);
+    ASSERT_TRUE(menu.isMenuVisible());
+    if (removed) bubble->removeFromSuperview();
+    else ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_FALSE(menu.isMenuVisible());
+    EXPECT_FALSE(menu.tapMenuItem("删除"));
+  }
+  EXPECT_EQ(bubble->performed, std::vector<std::string>{"clickMenuItem3:"});
+  (void)field->resignFirstResponder();
 }
 
 TEST(Pasteboard, HoldsOneKindOfContentAndCountsChanges) {
