@@ -446,19 +446,24 @@ TEST_F(TimelineTest, TheFirstScreenIsLaidOutBeforeTheHeadersPicturesAreDecodedAn
   const auto frame = avatarFrameOf(*timeline);
   EXPECT_EQ(frame->name(), "svfz_heaer_background");
   EXPECT_FALSE(frame->isPlaceholder());
+  // The opening's refresh ends meanwhile and takes its header band away,
+  // which moves the cover up: it is found where it is drawn now.
+  ASSERT_TRUE(waitFor([&] { return !timeline->table()->reloading(); }));
+  timeline->table()->layoutIfNeeded();
+  const ui::Rect nowOnScreen = cover->convertRectToView(ui::RectMake(0, 0, 320, 190), nullptr);
   auto after = testing_support::windowPicture(*window, "timeline-cover.png");
   ASSERT_TRUE(after);
   // The cover's picture drawn to fill its frame (255 points high).
   const auto& image = *cover->image();
   for (const double y : {2.0, 95.0, 188.0}) {
     SCOPED_TRACE(y);
-    const ui::Rgba drawn = after->pixelAt(160, static_cast<int>(onScreen.minY() + y));
+    const ui::Rgba drawn = after->pixelAt(160, static_cast<int>(nowOnScreen.minY() + y));
     const ui::Rgba source = image.pixelAt(image.pixelWidth() / 2, static_cast<int>(y / 255 * image.pixelHeight()));
     EXPECT_NEAR(drawn.r, source.r, 12);
     EXPECT_NEAR(drawn.g, source.g, 12);
     EXPECT_NEAR(drawn.b, source.b, 12);
   }
-  EXPECT_GT(testing_support::inkIn(*after, onScreen, band), 1000) << "no longer the band";
+  EXPECT_GT(testing_support::inkIn(*after, nowOnScreen, band), 1000) << "no longer the band";
 
   navigation->popToRootViewControllerAnimated(false);
   timeline.reset();
