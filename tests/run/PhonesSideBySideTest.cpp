@@ -308,9 +308,9 @@ TEST_F(PhonesSideBySideTest, ThePupilWalksOutTheMotherIsWarnedAndSendsThePlaceTo
   const std::vector<Road> roads = {
       {{"--account", "parent"}, "who signs in by itself", {"wait-bound 60", "wait 学习书桌", "idle"}},
       {{"--account", "pupil", "--fresh"}, "Signing in as pupil", {"wait-bound 60", "gone 帐号", "idle"}},
-      {{"--fresh"}, "The phone \"default\" keeps its data"},
-      {{"--repl"}, "The phone \"default\" keeps its data"},
-      {{}, "The phone \"default\" keeps its data"},
+      {{"--fresh"}, "The phone \"default\" keeps its data", {}},
+      {{"--repl"}, "The phone \"default\" keeps its data", {}},
+      {{}, "The phone \"default\" keeps its data", {}},
       {{"--account", "pupil", "--mic", right, "--mic", wrong}, "wrong.wav (2 waiting)", {"wait-bound 60", "wait 学习书桌", "idle"}},
   };
   for (const auto& road : roads) {

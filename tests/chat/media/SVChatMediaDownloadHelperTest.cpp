@@ -79,7 +79,8 @@ TEST_F(SVChatMediaDownloadHelperTest, EndingsDeleteTheFileAndDropTheEntryByTheir
   };
   int32_t autoID = 100;
   for (const Case& c : cases) {
-    auto message = downloading(++autoID, "p" + std::to_string(autoID));
+    ++autoID;
+    auto message = downloading(autoID, "p" + std::to_string(autoID));
     post(c.notification, {{"autoId", std::to_string(autoID)}, {"errorCode", c.errorCode}});
     const std::string what = std::string(c.notification) + " " + std::to_string(c.errorCode);
     EXPECT_EQ(!rt::Files::exists(fileOf(*message)), c.fileDeleted) << what;
