@@ -186,7 +186,7 @@ int runClient(std::map<std::string, std::string>& values, const std::set<std::st
   task.track = std::move(*track);
   if (flags.count("walk") || values.count("watch-child")) {
     const auto child = values.count("watch-child") ? wholeNumber(values["watch-child"]) : std::optional<long>(0);
-    if ((flags.count("walk") > 0) == values.count("watch-child") > 0 || !child || *child < 0 ||
+    if ((flags.count("walk") > 0) == (values.count("watch-child") > 0) || !child || *child < 0 ||
         (flags.count("walk") && !task.track))
       return usage("--walk (with --track) or --watch-child with the child's user id");
     task.walk = flags.count("walk") > 0;
