@@ -27,10 +27,12 @@ MenuController& MenuController::sharedMenuController() {
   struct Holder {
     MenuController menu;
     rt::ResetHook hook{[this] { menu = MenuController(); }};
+    Holder() {
+      Responder::setResignListener([](const Responder& responder) { sharedMenuController().responderResigned(responder); });
+    }
   };
   auto& holder = rt::untilExit<Holder>();
   holder.hook.arm();
-  Responder::setResignListener([](const Responder& responder) { sharedMenuController().responderResigned(responder); });
   return holder.menu;
 }
 
