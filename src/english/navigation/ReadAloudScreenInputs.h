@@ -42,6 +42,8 @@ class ParagraphReadAloudInputs {
 class WordReadAloudInputs {
  public:
   static inline const ui::ScreenName<WordReadAloudInputs> kScreen{"SVHHGWordVC"};
+  // The screen reads each word at most this often (one tick each), whatever the row asks.
+  static constexpr int kMostReadings = 20;
   virtual ~WordReadAloudInputs() = default;
 
   int homeworkId = 0;

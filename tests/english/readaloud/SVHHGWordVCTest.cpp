@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
 
 #include "english/readaloud/ReadAloudPlayer.h"
@@ -185,6 +186,33 @@ TEST_F(SVHHGWordVCTest, WordsAreLaidOutOnePageEachWithTicksCounterAndAnEmptyReco
   screen->DidEnterBackground();
   EXPECT_TRUE(screen->isStop());
   EXPECT_EQ(screen->playBtn()->titleForState(ui::ControlStateNormal).value_or(""), SVHHGWordVC::kStartTitle);
+}
+
+TEST_F(SVHHGWordVCTest, AReadingCountOutOfRangeIsBoundedAndTheExerciseStillRuns) {
+  audio->putAudio("apple", tone);
+  routes->setData(kWordsPath, modulePupil.userId, rt::Json::array({word(1, "apple", "apple")}));
+  auto many = open(std::numeric_limits<int>::max());
+  EXPECT_EQ(many->readCount, SVHHGWordVC::kMostReadings);
+  EXPECT_EQ(many->tipsView()->subviews().size(), 1u + SVHHGWordVC::kMostReadings) << "the label and a tick each";
+  // Start, pause and start again while the word is being read: its readings count against the bound.
+  script(8);
+  press(many->playBtn());
+  ASSERT_TRUE(runUntil([&] { return many->playerType() == SVHHGWordVC::kOwnReading; }));
+  press(many->playBtn());
+  press(many->playBtn());
+  EXPECT_FALSE(many->isStop());
+  press(many->playBtn());
+  navigation->popViewControllerAnimated(false);
+
+  // No readings asked: starting finishes the word at once, and the button under the result starts nothing.
+  auto none = open(-4);
+  EXPECT_EQ(none->readCount, 0);
+  EXPECT_EQ(none->tipsView()->subviews().size(), 1u);
+  press(none->playBtn());
+  ASSERT_TRUE(runUntil([&] { return none->resultView() != nullptr; }));
+  press(none->playBtn());
+  EXPECT_EQ(none->currentIndex(), 1);
+  EXPECT_EQ(none->scoreArray().size(), 1u);
 }
 
 TEST_F(SVHHGWordVCTest, WordsWithoutAudioCanBeSkippedToTheEndAndTheExerciseStartsAgain) {

@@ -74,6 +74,7 @@ bool SVHHGWordVC::isSounding() const { return justPlayer_ && justPlayer_->isPlay
 void SVHHGWordVC::viewDidLoad() {
   ui::ViewController::viewDidLoad();
   auto self = this->self<SVHHGWordVC>();
+  readCount = std::clamp(readCount, 0, kMostReadings);  // the count comes from the server's row
   device::Application::shared().setIdleTimerDisabled(true);
   const ui::Rect bounds = ui::Screen::mainScreen().bounds();
   const double width = bounds.size.width;
@@ -94,7 +95,7 @@ void SVHHGWordVC::viewDidLoad() {
   tipsLabel_->setTextColor(ui::Color::rgb255(102, 102, 102));
   tipsView_->addSubview(tipsLabel_);
   // One tick per reading, the first one rightmost.
-  for (int i = 0; i < readCount && i < 20; ++i) {
+  for (int i = 0; i < readCount; ++i) {
     auto tick = ui::View::make<ui::ImageView>(ui::RectMake(width - 15 * i - 11, 3, 11, 11));
     tick->setImage(ui::Image::named("KEdone-normal"));
     tick->setTag(kFirstTickTag + i);
@@ -265,7 +266,7 @@ void SVHHGWordVC::initailizerTheView() {
   playBtn_->setTitle(kStartTitle, ui::ControlStateNormal);
   videoImageView_->setHighlighted(false);
   showCounter(currentIndex_ + 1);
-  for (int i = 0; i < readCount && i < 20; ++i) {
+  for (int i = 0; i < readCount; ++i) {
     if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(tipsView_->viewWithTag(kFirstTickTag + i))) {
       tick->setImage(ui::Image::named("KEdone-normal"));
     }
@@ -285,7 +286,8 @@ void SVHHGWordVC::playVideo() {
   stopPlayer();
   media::AudioSession::sharedInstance().setCategory(kAudioSessionCategoryPlayback);
   if (!isStop_) return pause();
-  if (wordArray_.empty()) return;
+  // A finished exercise shows its result; the button under it starts nothing.
+  if (currentIndex_ >= static_cast<int>(wordArray_.size())) return;
   isStop_ = false;
   scrollView_->setScrollEnabled(false);
   playBtn_->setTitle(kPauseTitle, ui::ControlStateNormal);
@@ -294,7 +296,7 @@ void SVHHGWordVC::playVideo() {
   scrollView_->setContentOffset(ui::PointMake(width * currentIndex_, 0), true);
   showCounter(currentIndex_ + 1);
   if (hasPlayOral_) {
-    if (count_ < readCount + 1) return continuePlay();
+    if (count_ <= readCount) return continuePlay();
     return nextPlay();
   }
   // A reading was interrupted: the word's best recording so far plays, then the word goes on.
@@ -347,7 +349,7 @@ void SVHHGWordVC::continuePlay() {
 }
 
 void SVHHGWordVC::nextWord() {
-  for (int i = 0; i < readCount && i < 20; ++i) {
+  for (int i = 0; i < readCount; ++i) {
     if (auto tick = std::dynamic_pointer_cast<ui::ImageView>(tipsView_->viewWithTag(kFirstTickTag + i))) {
       tick->setImage(ui::Image::named("KEdone-normal"));
     }

@@ -271,7 +271,7 @@ void SVHHGWordVC::afterVerdict() {
 
 void SVHHGWordVC::nextPlay() {
   if (isExit_) return;
-  if (count_ < readCount + 1) return continuePlay();
+  if (count_ <= readCount) return continuePlay();
   // The word is finished.
   auto& word = wordArray_[static_cast<std::size_t>(currentIndex_)];
   const int64_t seconds =
