@@ -1,6 +1,7 @@
 #include "common/helpers/SVFDUtil.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/runtime/crypto/Random.h"
 #include "platform/runtime/time/Date.h"
@@ -89,6 +90,12 @@ RelativeTimeFormatters& relativeTimeFormatters() {
   return formatters.inZone(rt::TimeZone::defaultTimeZone());
 }
 
+// The day of the month as the day formatter wrote it ("dd"), if it wrote one.
+std::optional<int> dayOfMonth(const std::string& text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  return std::stoi(text);
+}
+
 // The relative time text of a stamp in seconds (with fractions).
 std::string fdRelativeTime(double seconds) {
   const rt::Date stamp(seconds);
@@ -97,14 +104,16 @@ std::string fdRelativeTime(double seconds) {
   if (d < 60) return "刚刚";
   if (d < 1800) return std::to_string(static_cast<long long>(d) / 60) + "分钟前";
   RelativeTimeFormatters& formatters = relativeTimeFormatters();
-  const int dayT = std::stoi(formatters.day.stringFromDate(stamp));
-  const int dayN = std::stoi(formatters.day.stringFromDate(now));
+  const auto dayT = dayOfMonth(formatters.day.stringFromDate(stamp));
+  const auto dayN = dayOfMonth(formatters.day.stringFromDate(now));
+  // A stamp beyond the calendar's range has no day: it shows as its date, which is empty.
+  if (!dayT || !dayN) return formatters.full.stringFromDate(stamp);
   const std::string time = formatters.time.stringFromDate(stamp);
   // Days are compared within the month: across a month's end the
   // yesterday forms give way to the full date.
-  if (d < 86400 && dayT == dayN) return "今天" + time;
-  if (d < 172800 && dayN - dayT == 1) return "昨天" + time;
-  if (d < 259200 && dayN - dayT == 2) return "前天" + time;
+  if (d < 86400 && *dayT == *dayN) return "今天" + time;
+  if (d < 172800 && *dayN - *dayT == 1) return "昨天" + time;
+  if (d < 259200 && *dayN - *dayT == 2) return "前天" + time;
   return formatters.full.stringFromDate(stamp);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <chrono>
 #include <regex>
 
@@ -47,6 +49,10 @@ TEST(SVFDUtilTest, RelativeTimeTexts) {
   }
   fdSetNow(static_cast<double>(kMarch12At1500));
   EXPECT_EQ(SVFDUtil::getDate1(kMarch12At1500 - 120), "2分钟前");
+  // Stamps from a peer beyond the calendar's range: the future is now, the far past has no date.
+  EXPECT_EQ(SVFDUtil::getDate(std::numeric_limits<std::int64_t>::max()), "刚刚");
+  EXPECT_EQ(SVFDUtil::getDate1(std::numeric_limits<std::int64_t>::min()), "");
+  EXPECT_EQ(SVFDUtil::getDate(std::numeric_limits<std::int64_t>::min()), "");
 }
 
 // The formatters behind the texts are kept between calls: a change of the

@@ -23,8 +23,11 @@ UserPostDays::Labels UserPostDays::labels(std::int64_t milliseconds, std::int64_
   // Yesterday is the local day of noon before today's: safe across a clock change.
   const std::string yesterday = userDaysFormat(nowMilliseconds - 86400LL * 1000, "yyyyMMdd");
   if (day == yesterday) return {"昨天", ""};
-  const int month = std::stoi(userDaysFormat(milliseconds, "MM"));
-  return {userDaysFormat(milliseconds, "dd"), kMonths[std::clamp(month, 1, 12) - 1]};
+  // A time beyond the calendar's range formats as nothing: no month then.
+  const std::string month = userDaysFormat(milliseconds, "MM");
+  if (month.size() != 2 || month.find_first_not_of("0123456789") != std::string::npos)
+    return {userDaysFormat(milliseconds, "dd"), ""};
+  return {userDaysFormat(milliseconds, "dd"), kMonths[std::clamp(std::stoi(month), 1, 12) - 1]};
 }
 
 void UserPostDays::addPage(std::vector<Group>& items, const Group& page) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "friendzone/screens/userpage/SVFZThumbImageView.h"
 #include "common/photo/SVFZPhotoView.h"
 #include "platform/runtime/time/TimeZone.h"
@@ -56,6 +58,9 @@ TEST_F(UserPostDaysTest, DaysAreLocalDaysOfMillisecondTimes) {
     EXPECT_EQ(labels.month, c.month);
   }
   EXPECT_EQ(UserPostDays::dayKey(kNoonMar10 - 11 * kHour), "0310") << "keys are local days too";
+  const auto far = UserPostDays::labels(std::numeric_limits<std::int64_t>::min(), kNoonMar10);
+  EXPECT_EQ(far.day, "");
+  EXPECT_EQ(far.month, "");
 }
 
 TEST_F(UserPostDaysTest, PagesGroupNewestFirstAndALaterPageContinuesTheLastDay) {
