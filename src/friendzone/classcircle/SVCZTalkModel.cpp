@@ -1,5 +1,9 @@
 #include "friendzone/classcircle/SVCZTalkModel.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "foundation/model/SVFieldTable.h"
 #include "platform/runtime/values/JsonValue.h"
 
@@ -62,8 +66,13 @@ std::string SVCZTalkModel::audioURL() const { return rt::stringValue(czValue(Aud
 std::string SVCZTalkModel::text() const { return rt::stringValue(czValue(txt)); }
 bool SVCZTalkModel::liked() const { return rt::longLongValue(czValue(IsLike)) != 0; }
 long long SVCZTalkModel::likeCount() const { return rt::longLongValue(czValue(Like)); }
-long long SVCZTalkModel::commentCount() const { return rt::longLongValue(czValue(mCount)); }
-long long SVCZTalkModel::forwardCount() const { return rt::longLongValue(czValue(Count)); }
+// Counts as the service sent them, bounded: none below 0, and one more stays whole.
+long long SVCZTalkModel::commentCount() const {
+  return std::clamp<long long>(rt::longLongValue(czValue(mCount)), 0, std::numeric_limits<int32_t>::max());
+}
+long long SVCZTalkModel::forwardCount() const {
+  return std::clamp<long long>(rt::longLongValue(czValue(Count)), 0, std::numeric_limits<int32_t>::max());
+}
 bool SVCZTalkModel::isForward() const { return rt::longLongValue(czValue(origintid)) != 0; }
 
 std::vector<std::string> SVCZTalkModel::pictureURLs() const {

@@ -90,6 +90,11 @@ TEST(ClassCircleModelTest, APostSurvivesItsDictionaryAndAForwardGivesItsSource) 
   auto plain = SVCZTalkModel::createWithDictionary({{"Id", 1}, {"origintid", "0"}});
   EXPECT_FALSE(plain->isForward());
   EXPECT_FALSE(plain->source());
+
+  // Counts are read bounded: one more comment or forward stays a whole number.
+  auto huge = SVCZTalkModel::createWithDictionary({{"Id", 2}, {"mCount", INT64_MAX}, {"Count", -4}});
+  EXPECT_EQ(huge->commentCount(), INT32_MAX);
+  EXPECT_EQ(huge->forwardCount(), 0);
 }
 
 TEST_F(ClassCircleTest, EachRequestCarriesItsParametersAndTheOAuthQuery) {

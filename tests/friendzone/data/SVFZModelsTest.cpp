@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,21 @@ TEST(SVFZModelsTest, DictionariesKeepEveryKeyInItsPlace) {
                             {"messageID", "c3"},
                             {"resource", {{"__className", "SVFZResModel"}, {"type", 0}, {"urlList", rt::Json::array()}}},
                             {"subMessages", rt::Json::array()}}));
+}
+
+TEST(SVFZModelsTest, CountsFromAReplyAreBoundedSoTheirSumsStayWhole) {
+  struct Case {
+    rt::Json sent;
+    long long kept;
+  };
+  const Case cases[] = {{3, 3}, {-5, 0}, {std::numeric_limits<long long>::max(), std::numeric_limits<int32_t>::max()},
+                        {std::numeric_limits<long long>::min(), 0}, {"12", 12}};
+  for (const auto& c : cases) {
+    const auto post = SVFZContentModel::createWithDictionary({{"messageID", "P1"}, {"praiseCount", c.sent}, {"commentCount", c.sent}});
+    EXPECT_EQ(post->praiseCount, c.kept) << c.sent;
+    EXPECT_EQ(post->commentCount, c.kept) << c.sent;
+  }
+  EXPECT_FALSE(SVFZContentModel::createWithDictionary({{"messageID", "P1"}})->praiseCount) << "an absent count stays unset";
 }
 
 TEST(SVFZModelsTest, ACommentWithoutAnsweredAuthorNamesTheSignedInUser) {

@@ -1,7 +1,10 @@
 #include "foundation/model/friendzone/SVFZContentModel.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -125,6 +128,12 @@ std::optional<long long> fzNumber(const rt::Json& value) {
   if (value.is_null()) return std::nullopt;
   return rt::longLongValue(value);
 }
+// A count of praises or comments: none below 0 and none a sum of two can overflow.
+std::optional<long long> fzCount(const rt::Json& value) {
+  const auto number = fzNumber(value);
+  if (!number) return number;
+  return std::clamp<long long>(*number, 0, std::numeric_limits<int32_t>::max());
+}
 std::vector<std::string> fzTexts(const rt::Json& value) {
   std::vector<std::string> out;
   if (!value.is_array()) return out;
@@ -191,8 +200,8 @@ void readMessageKeys(const rt::Json& dict, SVFZMsgModel& item, SVFZContentModel*
         case FZKey::schoolID: item.schoolID = fzText(value); break;
         case FZKey::schoolname: item.schoolname = fzText(value); break;
         case FZKey::replyMessageID: item.replyMessageID = fzText(value); break;
-        case FZKey::praiseCount: item.praiseCount = fzNumber(value); break;
-        case FZKey::commentCount: item.commentCount = fzNumber(value); break;
+        case FZKey::praiseCount: item.praiseCount = fzCount(value); break;
+        case FZKey::commentCount: item.commentCount = fzCount(value); break;
         case FZKey::subMessageCount: item.subMessageCount = fzText(value); break;
         case FZKey::subMessages: sub = &value; break;
         default:
