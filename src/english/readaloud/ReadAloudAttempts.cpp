@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "english/readaloud/WordReadAloudScoring.h"
+
 namespace {
 
-std::string roundedUp(double score) { return std::to_string(static_cast<long>(std::ceil(score))); }
+std::string roundedUp(double score) { return std::to_string(WordReadAloudScoring::roundedUp(score)); }
 
 double averageOf(const std::vector<std::string>& scores) {
   if (scores.empty()) return 0;

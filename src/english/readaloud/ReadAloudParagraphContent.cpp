@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "english/readaloud/ReadAloudSettings.h"
+#include "english/readaloud/WordReadAloudScoring.h"
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/text/Utf16.h"
 
@@ -88,7 +89,7 @@ std::string ReadAloudParagraphContent::validateVideoFile(const std::string& name
 
 std::string ReadAloudParagraphContent::bestScoreText(double maxScore) {
   if (maxScore == 0 || maxScore == -1) return "最高分:无";
-  return "最高分:" + std::to_string(static_cast<long>(std::ceil(maxScore)));
+  return "最高分:" + std::to_string(WordReadAloudScoring::roundedUp(maxScore));
 }
 
 std::filesystem::path ReadAloudParagraphContent::videoFilePath(const std::filesystem::path& base, int userId,

@@ -5,6 +5,11 @@
 
 #include "english/readaloud/SVKESHHGJSONParse.h"
 
+long long WordReadAloudScoring::roundedUp(double score) {
+  constexpr double kBound = 1e15;
+  return static_cast<long long>(std::ceil(std::clamp(score, -kBound, kBound)));
+}
+
 std::string WordReadAloudScoring::referenceText(const std::string& words) {
   std::string text = words;
   std::replace(text.begin(), text.end(), '-', ' ');

@@ -22,6 +22,9 @@ class WordReadAloudScoring {
   // first evaluated word's score times ten; 0 for text without one.
   static double scoreOfResult(const std::string& resultText);
   static double clamped(double score);
+  // A score rounded up to a whole number, as the screens show it; a score
+  // from a row beyond any whole number shows as the bound (1e15).
+  static long long roundedUp(double score);
   // The feedback sound's resource name for a score.
   static const char* soundOf(double score);
   // The mean of the scores that count (nullopt entries do not); 0 without any.

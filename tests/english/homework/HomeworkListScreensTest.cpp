@@ -99,6 +99,8 @@ TEST_F(HomeworkListScreensTest, ReadAloudRowsShowByAssignmentAndPagesExtendTheLa
     EXPECT_EQ(cell->detailLabel()->text(), c.detail) << c.section << "," << c.row;
   }
   EXPECT_EQ(list->loadMoreCell()->titleLabel()->text(), "点击加载更多");
+  EXPECT_EQ(SVKESCSReadingVC::scoreText(72.2), "73分");
+  EXPECT_EQ(SVKESCSReadingVC::scoreText(9.3e18), "1000000000000000分") << "a score past any whole number";
 
   // Expanding one row collapses the other.
   EXPECT_EQ(*list->heightForRowAtIndexPath(*list->tableView(),

@@ -50,6 +50,8 @@ TEST(ReadAloudParagraphContentTest, AudioAddressesScoresAndFolders) {
   EXPECT_EQ(Content::bestScoreText(-1), "最高分:无");
   EXPECT_EQ(Content::bestScoreText(0), "最高分:无");
   EXPECT_EQ(Content::bestScoreText(72.2), "最高分:73");
+  EXPECT_EQ(Content::bestScoreText(9.3e18), "最高分:1000000000000000") << "a row's score past any whole number";
+  EXPECT_EQ(Content::bestScoreText(-9.3e18), "最高分:-1000000000000000");
 
   EXPECT_EQ(Content::videoFilePath("/b", 5, 12), std::filesystem::path("/b/videoFile/5/12"));
   EXPECT_NE(Content::oralFilePath("/b", 5, 1, 23), Content::oralFilePath("/b", 5, 12, 3));

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "common/base/ControlActions.h"
+#include "english/readaloud/WordReadAloudScoring.h"
 #include "platform/runtime/values/JsonValue.h"
 #include "platform/ui/controllers/NavigationController.h"
 #include "platform/ui/graphics/Image.h"
@@ -12,7 +13,7 @@
 std::string SVKESCSReadingVC::scoreText(const rt::Json& score) {
   const double value = rt::doubleValue(score);
   if (value < 0) return kNotDone;
-  return std::to_string(static_cast<long long>(std::ceil(value))) + "分";
+  return std::to_string(WordReadAloudScoring::roundedUp(value)) + "分";
 }
 
 int SVKESCSReadingVC::messageType(const rt::Json& first) const {

@@ -10,6 +10,7 @@
 #include "english/readaloud/ReadAloudSentenceRules.h"
 #include "english/readaloud/SVKESHHGJSONParse.h"
 #include "english/readaloud/SVKESHHGRecognizer.h"
+#include "english/readaloud/WordReadAloudScoring.h"
 #include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/screens/readaloud/SVKESHHGAttibuteStringLabel.h"
@@ -39,7 +40,7 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-long attemptRoundedUp(double x) { return static_cast<long>(std::ceil(x)); }
+long long attemptRoundedUp(double x) { return WordReadAloudScoring::roundedUp(x); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "english/audio/SVKEUploadAudioFile.h"
 #include "english/readaloud/ReadAloudManager.h"
 #include "english/readaloud/ReadAloudSubmission.h"
+#include "english/readaloud/WordReadAloudScoring.h"
 #include "english/screens/readaloud/ReadAloudOverlays.h"
 #include "english/screens/readaloud/SVHHGParagraghVC.h"
 #include "english/session/SVKECSXYY.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-long resultRoundedUp(double x) { return static_cast<long>(std::ceil(x)); }
+long long resultRoundedUp(double x) { return WordReadAloudScoring::roundedUp(x); }
 
 }  // namespace
 
