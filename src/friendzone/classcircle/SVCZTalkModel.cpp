@@ -66,12 +66,14 @@ std::string SVCZTalkModel::audioURL() const { return rt::stringValue(czValue(Aud
 std::string SVCZTalkModel::text() const { return rt::stringValue(czValue(txt)); }
 bool SVCZTalkModel::liked() const { return rt::longLongValue(czValue(IsLike)) != 0; }
 long long SVCZTalkModel::likeCount() const { return rt::longLongValue(czValue(Like)); }
-// Counts as the service sent them, bounded: none below 0, and one more stays whole.
+// Counts as the service sent them, within 32 bits: one more stays whole.
 long long SVCZTalkModel::commentCount() const {
-  return std::clamp<long long>(rt::longLongValue(czValue(mCount)), 0, std::numeric_limits<int32_t>::max());
+  return std::clamp<long long>(rt::longLongValue(czValue(mCount)), std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
 }
 long long SVCZTalkModel::forwardCount() const {
-  return std::clamp<long long>(rt::longLongValue(czValue(Count)), 0, std::numeric_limits<int32_t>::max());
+  return std::clamp<long long>(rt::longLongValue(czValue(Count)), std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
 }
 bool SVCZTalkModel::isForward() const { return rt::longLongValue(czValue(origintid)) != 0; }
 

@@ -92,9 +92,9 @@ TEST(ClassCircleModelTest, APostSurvivesItsDictionaryAndAForwardGivesItsSource) 
   EXPECT_FALSE(plain->source());
 
   // Counts are read bounded: one more comment or forward stays a whole number.
-  auto huge = SVCZTalkModel::createWithDictionary({{"Id", 2}, {"mCount", INT64_MAX}, {"Count", -4}});
+  auto huge = SVCZTalkModel::createWithDictionary({{"Id", 2}, {"mCount", INT64_MAX}, {"Count", INT64_MIN}});
   EXPECT_EQ(huge->commentCount(), INT32_MAX);
-  EXPECT_EQ(huge->forwardCount(), 0);
+  EXPECT_EQ(huge->forwardCount(), INT32_MIN);
 }
 
 TEST_F(ClassCircleTest, EachRequestCarriesItsParametersAndTheOAuthQuery) {

@@ -133,13 +133,16 @@ TEST(SVFZModelsTest, DictionariesKeepEveryKeyInItsPlace) {
                             {"subMessages", rt::Json::array()}}));
 }
 
-TEST(SVFZModelsTest, CountsFromAReplyAreBoundedSoTheirSumsStayWhole) {
+TEST(SVFZModelsTest, CountsFromAReplyAreReadWithin32BitsSoTheirSumsStayWhole) {
   struct Case {
     rt::Json sent;
     long long kept;
   };
-  const Case cases[] = {{3, 3}, {-5, 0}, {std::numeric_limits<long long>::max(), std::numeric_limits<int32_t>::max()},
-                        {std::numeric_limits<long long>::min(), 0}, {"12", 12}};
+  const Case cases[] = {{3, 3},
+                        {-5, -5},
+                        {std::numeric_limits<long long>::max(), std::numeric_limits<int32_t>::max()},
+                        {std::numeric_limits<long long>::min(), std::numeric_limits<int32_t>::min()},
+                        {"12", 12}};
   for (const auto& c : cases) {
     const auto post = SVFZContentModel::createWithDictionary({{"messageID", "P1"}, {"praiseCount", c.sent}, {"commentCount", c.sent}});
     EXPECT_EQ(post->praiseCount, c.kept) << c.sent;

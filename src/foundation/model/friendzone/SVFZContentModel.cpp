@@ -128,11 +128,13 @@ std::optional<long long> fzNumber(const rt::Json& value) {
   if (value.is_null()) return std::nullopt;
   return rt::longLongValue(value);
 }
-// A count of praises or comments: none below 0 and none a sum of two can overflow.
+// A count of praises or comments, within 32 bits, so that sums and
+// differences of counts stay whole. The feed's own parse may store one below 0
+// (fewer praises counted than loaded), so negative counts are kept.
 std::optional<long long> fzCount(const rt::Json& value) {
   const auto number = fzNumber(value);
   if (!number) return number;
-  return std::clamp<long long>(*number, 0, std::numeric_limits<int32_t>::max());
+  return std::clamp<long long>(*number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 std::vector<std::string> fzTexts(const rt::Json& value) {
   std::vector<std::string> out;
