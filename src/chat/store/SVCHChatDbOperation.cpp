@@ -265,7 +265,7 @@ std::shared_ptr<MessageData> SVCHChatDbOperation::convertModelWith(const SVChatM
                                                                    ChatRelationNames* names) {
   auto row = std::make_shared<MessageData>();
   row->userId = model.fromUserID;
-  row->creatTime = static_cast<int64_t>(std::trunc(model.createTime()));
+  row->creatTime = model.wholeCreateTime();
   row->msgType = model.messageType;
   row->contentType = model.contextType;
   row->msgID = model.messageID();

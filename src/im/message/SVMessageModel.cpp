@@ -1,5 +1,7 @@
 #include "im/message/SVMessageModel.h"
 
+#include <cmath>
+
 #include "im/core/WireIdentifier.h"
 
 void SVMessageModel::initWithMessageType(int32_t type) {
@@ -18,6 +20,13 @@ void SVMessageModel::takeServerMessageID(std::string_view id) {
   } else {
     serverMessageID_.clear();
   }
+}
+
+int64_t SVMessageModel::wholeCreateTime() const {
+  // 2^63 is the first double past int64_t's range.
+  constexpr double kPastRange = 9223372036854775808.0;
+  const double t = std::trunc(createTime_);
+  return t > -kPastRange && t < kPastRange ? static_cast<int64_t>(t) : 0;
 }
 
 int32_t SVMessageModel::toUserID() const {

@@ -37,6 +37,9 @@ class SVMessageModel : public ImMessageEnvelope {
   const std::string& serverMessageID() const { return serverMessageID_.empty() ? messageID_ : serverMessageID_; }
   double createTime() const { return createTime_; }
   void setCreateTime(double createTime) { createTime_ = createTime; }
+  // The creation time in whole seconds as the stores keep it; a time from a
+  // peer beyond what 64 bits hold (or not a number) reads as 0.
+  int64_t wholeCreateTime() const;
 
   // The single receiver: setting it replaces acceptors with [id]; reading it
   // gives the one acceptor, or 0 unless there is exactly one.

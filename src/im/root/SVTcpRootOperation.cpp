@@ -422,7 +422,7 @@ void SVTcpRootOperation::updateSentMessage(const Model& model, bool success) {
       result.autoID = static_cast<int32_t>(model->uniqueID);
       result.messageID = model->messageID();
       result.status = success ? 1 : 2;
-      if (success) result.createTime = static_cast<int64_t>(model->createTime());
+      if (success) result.createTime = model->wholeCreateTime();
       saved = store->recordSendResult(result);
     }
     rt::postNotificationOnMainQueue(success ? "changeSendSuccessedStatus" : "changeSendfailStatus", saved);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <utility>
 #include <variant>
@@ -355,6 +356,22 @@ TEST(SVTranspondMessageTest, PushesAreAdjustedOrDroppedByKind) {
     EXPECT_EQ(m->groupType, c.expectedGroupType);
     EXPECT_EQ(m->groupID, c.expectedGroupId);
     EXPECT_EQ(m->createTime, 1000);
+  }
+}
+
+// Stores keep whole seconds; a peer's time past 64 bits (a notice's JSON
+// number) reads as 0 rather than as an undefined conversion.
+TEST(ChatMessageCoderTest, AWholeCreateTimeStaysWithin64Bits) {
+  struct Case {
+    double sent;
+    int64_t kept;
+  };
+  const Case cases[] = {{1700000000.9, 1700000000}, {-5.5, -5}, {1e300, 0}, {-1e19, 0}, {9223372036854775808.0, 0},
+                        {std::nan(""), 0}, {9.2e18, 9200000000000000000LL}};
+  for (const auto& c : cases) {
+    auto m = SVTextChatMessaegModel::create();
+    m->setCreateTime(c.sent);
+    EXPECT_EQ(m->wholeCreateTime(), c.kept) << c.sent;
   }
 }
 
