@@ -13,6 +13,7 @@
 #include "tools/backend/http/routes/ClassCircleRoutes.h"
 #include "tools/backend/http/routes/FriendZoneRoutes.h"
 #include "tools/backend/http/routes/GroupScreenRoutes.h"
+#include "tools/backend/http/routes/RelationRoutes.h"
 #include "tools/backend/http/routes/RelationSearchRoutes.h"
 
 namespace {
@@ -151,6 +152,21 @@ TEST_F(StandInRoutesTest, TheNewestClassPostNeedsNoTime) {
   EXPECT_FALSE(rt::stringValue(rt::valueForKey(forTeacher, "createDate")).empty());
   EXPECT_TRUE(rt::valueForKey(newest(parent, {}), "uid").is_null()) << "the asker's own post is not new to her";
   EXPECT_TRUE(rt::valueForKey(newest(teacher, {{"time", std::to_string(machineMillis() + 60000)}}), "uid").is_null());
+}
+
+// Numbers a client echoes from a reply it was sent (a rewritten time of
+// 9.3e18, a count past any page) are refused or bounded, never converted
+// past the integers the routes use.
+TEST_F(StandInRoutesTest, NoticeNumbersPastWholeNumbersAreRefused) {
+  (void)backend::RelationRoutes::install(*server);
+  auto errcode = [&](const char* time, const char* count) {
+    return rt::intValue(rt::valueForKey(get("/v3/notice/get_my_notice", {{"time", time}, {"count", count}, {"type", "1"}}),
+                                        "errcode"));
+  };
+  EXPECT_EQ(errcode("0", "20"), 0);
+  EXPECT_EQ(errcode("9.3e18", "20"), backend::kErrcodeBadRequest);
+  EXPECT_EQ(errcode("inf", "20"), backend::kErrcodeBadRequest);
+  EXPECT_EQ(errcode("0", "1e12"), 0) << "a count past any page reads as the largest page";
 }
 
 }  // namespace

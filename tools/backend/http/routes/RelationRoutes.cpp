@@ -1,6 +1,7 @@
 #include "tools/backend/http/routes/RelationRoutes.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -16,12 +17,15 @@ namespace backend {
 namespace {
 
 // A parameter that must be a number; nothing when it is missing or not one.
+// A number parameter, refused unless it is a whole-number-safe double (at
+// most 2^53 either side), so that it converts to the integers the routes use.
 std::optional<double> relationNumberParam(const HttpCall& http, const char* key) {
+  constexpr double kExact = 9007199254740992.0;
   const auto text = http.param(key);
   if (!text || text->empty()) return std::nullopt;
   char* end = nullptr;
   const double value = std::strtod(text->c_str(), &end);
-  if (end == nullptr || *end != '\0') return std::nullopt;
+  if (end == nullptr || *end != '\0' || !(std::fabs(value) <= kExact)) return std::nullopt;
   return value;
 }
 
@@ -101,7 +105,9 @@ std::shared_ptr<RelationRoutes> RelationRoutes::install(HttpBackend& backend) {
     if (!time || !count || !type || *count <= 0) {
       return ApiReply::failure(kErrcodeBadRequest, "type, time and count must be numbers");
     }
-    rt::Json page = routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time), static_cast<int>(*count));
+    constexpr double kLargestPage = 1000;
+    rt::Json page = routes->noticePage(call.user->userId, static_cast<std::int64_t>(*time),
+                                       static_cast<int>(std::min(*count, kLargestPage)));
     NoticePageEdit edit;
     {
       std::lock_guard<std::mutex> guard(routes->mutex_);

@@ -58,8 +58,12 @@ void TeacherRoutes::install(HttpBackend& backend, std::shared_ptr<EnglishRoutes>
       return HttpReply::json({{"ret", 1}, {"errcode", 401}, {"msg", "access_token 无效"}});
     }
     const rt::Json all = english->dataFor(path, userId);
-    const long long index = std::max(1LL, std::strtoll(call.queryValue("pageIndex").value_or("1").c_str(), nullptr, 10));
-    const long long size = std::max(1LL, std::strtoll(call.queryValue("pageSize").value_or("20").c_str(), nullptr, 10));
+    // Within a million either way, so that the page's bounds stay whole numbers.
+    constexpr long long kMost = 1000000;
+    const long long index =
+        std::clamp(std::strtoll(call.queryValue("pageIndex").value_or("1").c_str(), nullptr, 10), 1LL, kMost);
+    const long long size =
+        std::clamp(std::strtoll(call.queryValue("pageSize").value_or("20").c_str(), nullptr, 10), 1LL, kMost);
     rt::Json page = rt::Json::array();
     if (all.is_array()) {
       for (long long i = (index - 1) * size; i < index * size && i < static_cast<long long>(all.size()); ++i)
