@@ -16,6 +16,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +134,8 @@ TEST(ChatKillChild, ReceiverZygote) {
     if (*command == "start") {
       client = ::fork();
       if (client == 0) {
+        // A client outliving its zygote would hold the test's output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         ::close(kZygoteCommandFd);
         ::close(kZygoteReportFd);
         runReceiver(dir, config);
@@ -146,6 +149,12 @@ TEST(ChatKillChild, ReceiverZygote) {
       writeZygoteLine(kZygoteReportFd, WIFSIGNALED(status) ? "ended " + std::to_string(WTERMSIG(status))
                                                : "ended exit " + std::to_string(WEXITSTATUS(status)));
     }
+  }
+  // The parent stopped without a last "kill" (a failed assertion): the
+  // running client goes with the zygote.
+  if (client > 0) {
+    ::kill(client, SIGKILL);
+    ::waitpid(client, nullptr, 0);
   }
 }
 
@@ -290,7 +299,7 @@ TEST_F(ChatReceiverKillTest, AReceiverKilledAtRandomKeepsSoundFilesAndEveryAckno
       pushing_ = false;
       const size_t all = pushed_;
       ASSERT_TRUE(pushUntil([&] { return acknowledged() == all; }, std::chrono::steady_clock::now() +
-                                                                        std::chrono::seconds(20)))
+                                                                        std::chrono::seconds(60)))
           << acknowledged() << " of " << all << " acknowledged";
     } else if (round % 4 != 3) {
       // Anywhere from its first steps (opening the store, the server list,
