@@ -48,6 +48,12 @@ const rt::Json& czValue(const SVField& field) {
   return field ? *field : null;
 }
 
+// A count as the service sent it, within 32 bits, so that one more stays whole.
+long long czCount(const rt::Json& value) {
+  return std::clamp<long long>(rt::longLongValue(value), std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max());
+}
+
 }  // namespace
 
 void SVCZTalkModel::initWithDictionary(const rt::Json& dict) {
@@ -66,15 +72,8 @@ std::string SVCZTalkModel::audioURL() const { return rt::stringValue(czValue(Aud
 std::string SVCZTalkModel::text() const { return rt::stringValue(czValue(txt)); }
 bool SVCZTalkModel::liked() const { return rt::longLongValue(czValue(IsLike)) != 0; }
 long long SVCZTalkModel::likeCount() const { return rt::longLongValue(czValue(Like)); }
-// Counts as the service sent them, within 32 bits: one more stays whole.
-long long SVCZTalkModel::commentCount() const {
-  return std::clamp<long long>(rt::longLongValue(czValue(mCount)), std::numeric_limits<int32_t>::min(),
-                               std::numeric_limits<int32_t>::max());
-}
-long long SVCZTalkModel::forwardCount() const {
-  return std::clamp<long long>(rt::longLongValue(czValue(Count)), std::numeric_limits<int32_t>::min(),
-                               std::numeric_limits<int32_t>::max());
-}
+long long SVCZTalkModel::commentCount() const { return czCount(czValue(mCount)); }
+long long SVCZTalkModel::forwardCount() const { return czCount(czValue(Count)); }
 bool SVCZTalkModel::isForward() const { return rt::longLongValue(czValue(origintid)) != 0; }
 
 std::vector<std::string> SVCZTalkModel::pictureURLs() const {

@@ -40,8 +40,6 @@ std::vector<std::string> wordsOf(const std::string& text) {
   return words;
 }
 
-long long attemptRoundedUp(double x) { return WordReadAloudScoring::roundedUp(x); }
-
 }  // namespace
 
 void SVHHGParagraghVC::scheduleStep(const char* selector, std::chrono::milliseconds delay,
@@ -270,7 +268,7 @@ void SVHHGParagraghVC::endOral(const rt::Status& error) {
     } else {
       label->setArray(entries);
       preResultArray_ = entries;
-      total = std::to_string(attemptRoundedUp(std::clamp(x, 0.0, 100.0)));
+      total = std::to_string(WordReadAloudScoring::roundedUp(std::clamp(x, 0.0, 100.0)));
       label->setTotalScore(total);
     }
     label->setStrLength(rt::utf16Length(content_.sentenceArray[sentence]));
@@ -388,10 +386,10 @@ void SVHHGParagraghVC::showTips(double resultMaxScore, bool roundComplete) {
   if (type != 3) {
     if (!roundComplete) progressLine = "离完成作业再差" + std::to_string(count - attempts_->readNum()) + "次";
   } else {
-    progressLine = best >= count ? "恭喜达标" : "离达标分还差" + std::to_string(attemptRoundedUp(count - best)) + "分";
+    progressLine = best >= count ? "恭喜达标" : "离达标分还差" + std::to_string(WordReadAloudScoring::roundedUp(count - best)) + "分";
   }
   const std::pair<std::string, double> lines[3] = {
-      {verdict, 30}, {"你的得分是" + std::to_string(attemptRoundedUp(resultMaxScore)) + "分", 20}, {progressLine, 20}};
+      {verdict, 30}, {"你的得分是" + std::to_string(WordReadAloudScoring::roundedUp(resultMaxScore)) + "分", 20}, {progressLine, 20}};
   double y = 115;
   for (int i = 0; i < 3; ++i) {
     auto label = ui::Label::create(ui::RectMake((width - 200) / 2, y, 200, lines[i].second));

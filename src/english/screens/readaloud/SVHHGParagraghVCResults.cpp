@@ -14,12 +14,6 @@
 #include "platform/runtime/events/NotificationCenter.h"
 #include "platform/ui/graphics/Image.h"
 
-namespace {
-
-long long resultRoundedUp(double x) { return WordReadAloudScoring::roundedUp(x); }
-
-}  // namespace
-
 void SVHHGParagraghVC::setControlsEnabled(bool enabled) {
   playBtn_->setEnabled(enabled);
   backBtn_->setEnabled(enabled);
@@ -44,9 +38,9 @@ void SVHHGParagraghVC::finished() {
 
   const double m = attempts_->maxAverageScore();
   const bool pass = type == 3 ? m >= count : m >= 60 && m <= 100;
-  std::string line = "你的得分是" + std::to_string(resultRoundedUp(m)) + "分";
+  std::string line = "你的得分是" + std::to_string(WordReadAloudScoring::roundedUp(m)) + "分";
   if (type == 3) {
-    line += pass ? ",恭喜达标" : ",离达标分还差" + std::to_string(resultRoundedUp(count - m)) + "分";
+    line += pass ? ",恭喜达标" : ",离达标分还差" + std::to_string(WordReadAloudScoring::roundedUp(count - m)) + "分";
   }
   auto face = ui::View::make<ui::ImageView>(ui::RectMake(97.5, 44, 125, 125));
   face->setImage(ui::Image::named(pass ? "KEicon-face-01" : "KEicon-face-02"));
