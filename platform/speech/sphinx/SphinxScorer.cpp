@@ -1,6 +1,7 @@
 #include "platform/speech/sphinx/SphinxScorer.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/err.h>
 #include <sphinxbase/fsg_model.h>
 
 #include <algorithm>
@@ -235,6 +236,12 @@ void SphinxScorer::giveBack(std::unique_ptr<Decoder> decoder) {
 
 rt::Result<std::unique_ptr<SphinxScorer::Decoder>> SphinxScorer::makeDecoder() {
   if (!PronunciationScorer::modelInstalled()) return evaluationError(kErrorServer);
+  // The library logs to one stream for the whole process. A log file named
+  // in each decoder's configuration would have every new decoder close the
+  // stream that a decoder on another thread is writing to (a hang seen when
+  // two recordings were scored at once): the log is silenced once instead.
+  static std::once_flag silenced;
+  std::call_once(silenced, [] { err_set_logfp(nullptr); });
   const std::string hmm = (PronunciationScorer::modelRoot() / "en-us").string();
   const std::string dict = (PronunciationScorer::modelRoot() / "cmudict-en-us.dict").string();
   // Every senone is computed each frame, so that any path's acoustic score is
@@ -242,10 +249,10 @@ rt::Result<std::unique_ptr<SphinxScorer::Decoder>> SphinxScorer::makeDecoder() {
   // compare. No noise removal, voice detection or dither: those keep state
   // from one recording to the next or vary between runs. Grammar weights,
   // word and phone penalties are neutral, so only the acoustics decide.
-  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(), "-logfn",
-                                 "/dev/null", "-compallsen", "yes", "-remove_noise", "no", "-remove_silence", "no",
-                                 "-dither", "no", "-fsgusefiller", "no", "-bestpath", "no", "-wip", "1.0", "-pip",
-                                 "1.0", "-beam", "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80", "-topn", "2", nullptr);
+  cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-dict", dict.c_str(),
+                                 "-compallsen", "yes", "-remove_noise", "no", "-remove_silence", "no", "-dither", "no",
+                                 "-fsgusefiller", "no", "-bestpath", "no", "-wip", "1.0", "-pip", "1.0", "-beam",
+                                 "1e-80", "-wbeam", "1e-60", "-pbeam", "1e-80", "-topn", "2", nullptr);
   if (!config) return evaluationError(kErrorServer);
   ps_decoder_t* ps = ps_init(config);
   cmd_ln_free_r(config);
