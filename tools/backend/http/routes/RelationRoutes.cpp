@@ -16,9 +16,9 @@ namespace backend {
 
 namespace {
 
-// A parameter that must be a number; nothing when it is missing or not one.
-// A number parameter, refused unless it is a whole-number-safe double (at
-// most 2^53 either side), so that it converts to the integers the routes use.
+// A parameter that must be a number; nothing when it is missing, not one, or
+// past 2^53 either side (beyond the whole numbers a double holds exactly), so
+// that it converts to the integers the routes use.
 std::optional<double> relationNumberParam(const HttpCall& http, const char* key) {
   constexpr double kExact = 9007199254740992.0;
   const auto text = http.param(key);
