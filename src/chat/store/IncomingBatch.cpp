@@ -110,6 +110,7 @@ bool IncomingBatch::write(SQLiteConnection& db, const std::vector<SVChatDB::Inco
   // message has no duplicate to look up; its lookup is prepared only when a
   // second message of the batch comes for it.
   std::set<int32_t> emptyTables(madeSessions.begin(), madeSessions.end());
+  std::set<const SessionHistory*> written;
   for (std::size_t i = 0; i < batch.size(); ++i) {
     const SVChatDB::Incoming& in = batch[i];
     MessageData& message = *in.message;
@@ -137,19 +138,24 @@ bool IncomingBatch::write(SQLiteConnection& db, const std::vector<SVChatDB::Inco
       if (found == SQLiteStatement::Step::kError) return false;
       duplicate = found == SQLiteStatement::Step::kRow;
     }
-    // A duplicate still gives the conversation its preview and time.
+    // A duplicate is a message delivered again (a server that lost its
+    // acknowledgement, a page served twice): it leaves its conversation as
+    // it was, so an old message never takes the place of a newer preview.
+    if (duplicate) continue;
+    if (!message.bindInsertValues(*statements.insert) || !statements.insert->execute()) return false;
+    message.autoID = static_cast<int32_t>(db.lastInsertRowId());
+    result.stored[i] = true;
     session.msgType = message.msgType;
     session.contentType = message.contentType;
     session.msgContent = message.msgContent;
     session.modifyTime = message.creatTime;
     session.userId = in.counterpart;
-    if (duplicate) continue;
-    if (!message.bindInsertValues(*statements.insert) || !statements.insert->execute()) return false;
-    message.autoID = static_cast<int32_t>(db.lastInsertRowId());
-    result.stored[i] = true;
     if (message.contentType != kChatInfoLine) session.unreadMsg += 1;
+    written.insert(&session);
   }
   byTable.clear();
+  // Only conversations that took a new message are written and reported.
+  std::erase_if(result.sessions, [&](const auto& session) { return !written.count(session.get()); });
   for (const auto& session : result.sessions) {
     if (session->modifyTime == 0) session->modifyTime = now;
     session->isHidden = 0;

@@ -53,15 +53,16 @@ class SVChatDB : public SVDB, public ChatStoreInterface {
   struct IncomingResult {
     bool committed = false;     // the whole batch is on disk (or nothing of it)
     std::vector<bool> stored;   // per message: a new row (false: a duplicate)
-    // The conversations touched, as written.
+    // The conversations that took a new message, as written.
     std::vector<std::shared_ptr<SessionHistory>> sessions;
   };
   // Stores the batch in one transaction, in order: each message's
   // conversation is found or made (with its message table), a message whose
   // non-empty msgID its table holds already is a duplicate, every other one is
-  // inserted (send status 1); each touched conversation is written once with
-  // the preview and time of its last message, its unread count raised by its
-  // new messages other than information lines, and shown again.
+  // inserted (send status 1); each conversation that took a new message is
+  // written once with the preview and time of its last new message, its
+  // unread count raised by its new messages other than information lines,
+  // and shown again. A duplicate leaves its conversation row as it was.
   IncomingResult storeIncoming(const std::vector<Incoming>& batch);
 
   // A send result: writes only the message id, the send status and (when

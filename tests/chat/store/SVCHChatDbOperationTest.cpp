@@ -75,13 +75,17 @@ TEST_F(PipelineTest, ALiveMessageIsStoredCountedAndAnnouncedOnce) {
   EXPECT_EQ(row->msgContent, "hello");
   EXPECT_EQ(row->modifyTime, 1700000000);
 
-  // The same message again: no row and no announcement; the conversation takes
-  // its preview and gets its count back.
-  pipeline_->insertNewMessagesWithArray(text("m-1", 7, "hello again"));
-  ASSERT_TRUE(eventually([&] {
-    auto r = session(7, 0);
-    return r && r->msgContent == "hello again" && r->unreadMsg == 1;
-  }));
+  // The same message again, delivered later: no row, no announcement, and the
+  // conversation keeps its preview, time and count.
+  auto again = text("m-1", 7, "hello again", 1800000000);
+  std::atomic<bool> handled{false};
+  pipeline_->storeReceived(again, [&](bool) { handled = true; });
+  ASSERT_TRUE(eventually([&] { return handled.load(); }));
+  row = session(7, 0);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->msgContent, "hello");
+  EXPECT_EQ(row->modifyTime, 1700000000);
+  EXPECT_EQ(row->unreadMsg, 1);
   // An information line is stored without counting; a hidden kind is dropped.
   auto info = text("s-1", 7, "Ann已退出该群");
   info->contextType = -1;

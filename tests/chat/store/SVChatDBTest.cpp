@@ -164,10 +164,11 @@ TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConv
   ASSERT_EQ(result.sessions.size(), 2u);
   auto friendRow = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0));
   ASSERT_TRUE(friendRow);
-  // The duplicate gives its preview and time; the information line no count.
+  // The row shows its last new message; the duplicate moves nothing, the
+  // information line adds no count.
   EXPECT_EQ(friendRow->unreadMsg, 1);
-  EXPECT_EQ(friendRow->msgContent, "again");
-  EXPECT_EQ(friendRow->modifyTime, 13);
+  EXPECT_EQ(friendRow->msgContent, "info");
+  EXPECT_EQ(friendRow->modifyTime, 11);
   EXPECT_EQ(scalar("select msgSendStatus from t_message_data_1 where msgID='b'"), 1);
   EXPECT_EQ(batch[2].message->sessionID, 2);
 
@@ -176,6 +177,22 @@ TEST_F(SVChatDBTest, ABatchOfReceivedMessagesIsOneTransactionWithOneWritePerConv
   ASSERT_TRUE(db_->storeIncoming({incoming(1, 500, "d", 0, "back", 14)}).committed);
   EXPECT_EQ(scalar("select isHidden from t_session_history where userId=500"), 0);
   EXPECT_EQ(db_->unreadTotal(), 3);
+
+  // Old messages delivered again later (a server that serves its waiting
+  // messages once more) leave the rows as they were, a newer preview
+  // included, and no conversation is reported changed.
+  ASSERT_TRUE(db_->storeIncoming({incoming(0, 7, "e", 0, "newest", 20)}).committed);
+  ASSERT_TRUE(db_->executeUpdata("update t_session_history set isHidden=1 where userId=500"));
+  auto again = db_->storeIncoming({incoming(0, 7, "a", 0, "one", 30), incoming(1, 500, "c", 0, "g", 31)});
+  ASSERT_TRUE(again.committed);
+  EXPECT_EQ(again.stored, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(again.sessions.empty());
+  friendRow = std::dynamic_pointer_cast<SessionHistory>(db_->getSessionHisByUIdAndSessType(7, 0));
+  ASSERT_TRUE(friendRow);
+  EXPECT_EQ(friendRow->msgContent, "newest");
+  EXPECT_EQ(friendRow->modifyTime, 20);
+  EXPECT_EQ(friendRow->unreadMsg, 2);
+  EXPECT_EQ(scalar("select isHidden from t_session_history where userId=500"), 1);
 }
 
 TEST_F(SVChatDBTest, AReceivedBatchKeepsEveryValueAndAFailedInsertKeepsNothingOfIt) {
