@@ -39,9 +39,14 @@ rt::Status HttpBackend::startServices() {
   AccountScreenRoutes::install(*this);
   UpdateDocumentRoutes::install(*this);
   WebPageRoutes::install(*this);
-  for (HttpService* service : {api_.get(), graph_.get(), upload_.get(), images_.get(), registration_.get(),
-                               resources_.get(), web_.get()}) {
-    if (auto status = service->start(config_.host, config_.keepAlive); !status.ok()) {
+  const auto& ports = config_.ports;
+  const std::pair<HttpService*, int> services[] = {
+      {api_.get(), ports.api},         {graph_.get(), ports.graph},
+      {upload_.get(), ports.upload},   {images_.get(), ports.images},
+      {registration_.get(), ports.registration}, {resources_.get(), ports.resources},
+      {web_.get(), ports.web}};
+  for (auto [service, port] : services) {
+    if (auto status = service->start(config_.host, config_.keepAlive, port); !status.ok()) {
       stop();
       return status;
     }

@@ -51,6 +51,11 @@ class HttpBackend {
     // ResetConnection fault always meets a fresh connection; on a kept one
     // libcurl sends the request again on a new connection, and it succeeds.
     bool keepAlive = false;
+    // The port of each service; 0 (the default) takes an ephemeral one. A
+    // stand-in that serves kept addresses again gives the ports of last time.
+    struct Ports {
+      int api = 0, graph = 0, upload = 0, images = 0, registration = 0, resources = 0, web = 0;
+    } ports;
   };
 
   struct Endpoints {

@@ -198,7 +198,7 @@ void HttpService::route(std::string method, std::string path, Handler handler, b
 
 std::string HttpService::baseURL() const { return "http://" + host_ + ":" + std::to_string(port_); }
 
-rt::Status HttpService::start(const std::string& host, bool keepAlive) {
+rt::Status HttpService::start(const std::string& host, bool keepAlive, int wantedPort) {
   if (server_) return rt::Status::Error("HttpService", 1, name_ + " is running already");
   server_ = std::make_unique<httplib::Server>();
   // The library takes ownership of the pool it is handed. Threads start as
@@ -221,10 +221,12 @@ rt::Status HttpService::start(const std::string& host, bool keepAlive) {
   server_->Delete(any, handler);
   server_->Patch(any, handler);
   server_->Options(any, handler);
-  const int port = server_->bind_to_any_port(host);
+  const int port = wantedPort > 0 ? (server_->bind_to_port(host, wantedPort) ? wantedPort : -1)
+                                   : server_->bind_to_any_port(host);
   if (port <= 0) {
     server_.reset();
-    return rt::Status::Error("HttpService", 2, name_ + " cannot listen on " + host);
+    return rt::Status::Error("HttpService", 2,
+                             name_ + " cannot listen on " + host + (wantedPort > 0 ? ":" + std::to_string(wantedPort) : ""));
   }
   host_ = host;
   port_ = port;

@@ -49,9 +49,10 @@ class HttpService {
   HttpService(const HttpService&) = delete;
   HttpService& operator=(const HttpService&) = delete;
 
-  // Listens on `host` at an ephemeral port; `keepAlive` keeps a connection
-  // open for further requests (stop() closes the idle ones at once).
-  rt::Status start(const std::string& host, bool keepAlive = false);
+  // Listens on `host` at `port` (0: an ephemeral one; a port that cannot be
+  // bound is an error); `keepAlive` keeps a connection open for further
+  // requests (stop() closes the idle ones at once).
+  rt::Status start(const std::string& host, bool keepAlive = false, int port = 0);
   void stop();
 
   // `method` "*" matches every method. A method and path routed again are

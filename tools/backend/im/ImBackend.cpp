@@ -31,6 +31,8 @@ rt::Result<std::unique_ptr<ImBackend>> ImBackend::start(ImBackendConfig config) 
   auto files = ImFileService::start(*backend);
   if (!files.ok()) return files.status();
   backend->fileService_ = std::move(*files);
+  backend->config_.fileEnterPort = backend->fileService_->entryServer().port();
+  backend->config_.fileServerPort = backend->fileService_->fileServer().port();
   return backend;
 }
 

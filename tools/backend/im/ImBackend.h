@@ -31,6 +31,9 @@ struct ImBackendConfig {
   uint16_t fileEntryPort = 0;
   uint16_t imPort = 0;
   uint16_t messageStorePort = 0;
+  // The file service's entry point and file server (ImFileService).
+  uint16_t fileEnterPort = 0;
+  uint16_t fileServerPort = 0;
 
   // The entry host's well-known ports; the other services ephemeral.
   static ImBackendConfig standard();
@@ -40,6 +43,7 @@ class ImBackend {
  public:
   static rt::Result<std::unique_ptr<ImBackend>> start(ImBackendConfig config = {});
 
+  // The ports as bound (every one set once start() has answered).
   const ImBackendConfig& config() const { return config_; }
   ImDirectory& directory() { return directory_; }
   ImFrameServer& loginServer() { return login_; }

@@ -153,6 +153,27 @@ bool ImDirectory::updateMessage(const std::string& messageID, const std::functio
   return true;
 }
 
+bool ImDirectory::markRead(const std::string& messageID, uint32_t userId) {
+  if (!isAddressedTo(messageID, userId)) return false;
+  bool wasRead = true;
+  updateMessage(messageID, [&wasRead](ImStoredMessage& m) {
+    wasRead = m.read;
+    m.read = true;
+  });
+  ReadListener listener;
+  {
+    std::lock_guard lock(mutex_);
+    listener = readListener_;
+  }
+  if (!wasRead && listener) listener(messageID, userId);
+  return true;
+}
+
+void ImDirectory::setReadListener(ReadListener listener) {
+  std::lock_guard lock(mutex_);
+  readListener_ = std::move(listener);
+}
+
 void ImDirectory::joinGroup(uint32_t userId, uint32_t groupId) {
   std::lock_guard lock(mutex_);
   memberships_[userId].insert(groupId);

@@ -103,6 +103,13 @@ class ImDirectory {
   // acceptors and group as saved (the indexes keep them).
   bool updateMessage(const std::string& messageID, const std::function<void(ImStoredMessage&)>& change);
 
+  // The user marks the message read: only one addressed to them (not their
+  // own); true when it is read now. The read listener hears each message that
+  // was unread until then, on the caller's thread, outside the lock.
+  bool markRead(const std::string& messageID, uint32_t userId);
+  using ReadListener = std::function<void(const std::string& messageID, uint32_t userId)>;
+  void setReadListener(ReadListener listener);
+
   // Makes the user a member of the group (idempotent).
   void joinGroup(uint32_t userId, uint32_t groupId);
   // Who else knows the groups: the HTTP side's classes, groups and
@@ -159,6 +166,7 @@ class ImDirectory {
   GroupRoster roster_;
   uint64_t nextMessage_ = 1;
   std::string messagePrefix_ = "msg-";  // guarded by mutex_
+  ReadListener readListener_;            // guarded by mutex_
 };
 
 }  // namespace backend

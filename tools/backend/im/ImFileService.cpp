@@ -55,8 +55,10 @@ ImFileService::ImFileService(ImDirectory& directory)
 rt::Result<std::unique_ptr<ImFileService>> ImFileService::start(ImBackend& backend) {
   auto service = std::make_unique<ImFileService>(backend.directory());
   const std::string& host = backend.config().host;
-  for (ImFrameServer* server : {&service->entry_, &service->files_}) {
-    rt::Status status = server->listen(host, 0);
+  const std::pair<ImFrameServer*, uint16_t> servers[] = {{&service->entry_, backend.config().fileEnterPort},
+                                                         {&service->files_, backend.config().fileServerPort}};
+  for (auto [server, port] : servers) {
+    rt::Status status = server->listen(host, port);
     if (!status.ok()) return status;
   }
   ImFileService* self = service.get();

@@ -55,7 +55,8 @@ class ImFileService {
   static constexpr double kThumbnailSide = 200;
 
   // Registers the query handler on the backend's file-entry service and
-  // starts the entry point and the file server on ephemeral ports of its host.
+  // starts the entry point and the file server on the ports the backend's
+  // configuration gives (0: ephemeral) of its host.
   static rt::Result<std::unique_ptr<ImFileService>> start(ImBackend& backend);
 
   ImFrameServer& entryServer() { return entry_; }

@@ -210,7 +210,7 @@ void installMessageStore(ImBackend& backend) {
       // A user marks read only what was addressed to them.
       const uint32_t user = r.session().userId;
       for (const auto& id : ids) {
-        if (directory.isAddressedTo(id, user)) directory.updateMessage(id, [](ImStoredMessage& m) { m.read = true; });
+        directory.markRead(id, user);
       }
     }
     wire::changeMessageStatusAck ack;
