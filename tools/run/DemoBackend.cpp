@@ -37,10 +37,12 @@ backend::BackendUser demoUser(const std::string& account, const std::string& rea
 
 }  // namespace
 
-rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
-  auto http = backend::HttpBackend::start();
+rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data, const Ports& ports) {
+  backend::HttpBackend::Config httpConfig;
+  httpConfig.ports = ports.http;
+  auto http = backend::HttpBackend::start(httpConfig);
   if (!http.ok()) return http.status();
-  auto im = backend::ImBackend::start();
+  auto im = backend::ImBackend::start(ports.im);
   if (!im.ok()) return im.status();
   auto demo = std::make_unique<DemoBackend>(std::move(*im), std::move(*http));
   if (data != Data::TwoFriends) {
@@ -72,6 +74,15 @@ rt::Result<std::unique_ptr<DemoBackend>> DemoBackend::start(Data data) {
   backend::UploadedFileRoutes::install(*demo->http_, demo->im_->fileService());
   demo->fillEndpoints();
   return demo;
+}
+
+DemoBackend::Ports DemoBackend::ports() const {
+  const auto& endpoints = http_->endpoints();
+  Ports ports;
+  ports.http = {endpoints.apiPort,  endpoints.graphPort,        endpoints.uploadPort, endpoints.imagePort,
+                endpoints.registrationPort, endpoints.resourcePort, endpoints.webPort};
+  ports.im = im_->config();
+  return ports;
 }
 
 void DemoBackend::seedTwoFriends() {

@@ -1,13 +1,14 @@
 #pragma once
 
 // DemoBackend: the back-end stand-in as the run command starts it, in its own
-// process on ephemeral loopback ports: the IM side and the HTTP side sharing
+// process on loopback ports (ephemeral unless given): the IM side and the HTTP side sharing
 // one set of accounts, seeded either with two users who are friends and belong
 // to one school (the two-client demo) or with the school world of DemoWorld
 // (the interactive run). config() tells the clients where everything is.
 //
 // Owned by the run command's main thread; the servers run on their own
-// threads. start() reports a port that cannot be opened.
+// threads. start() reports a port that cannot be opened (a port asked for
+// that another program holds, or no ephemeral port left).
 
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,15 @@ class DemoBackend {
   // SchoolWithoutEnglish: the school world before the school opened the
   // English module (the module's entry says so and shows its guide).
   enum class Data { TwoFriends, School, SchoolWithoutEnglish };
-  static rt::Result<std::unique_ptr<DemoBackend>> start(Data data = Data::TwoFriends);
+  // Where each service listens; a port of 0 is chosen at start.
+  struct Ports {
+    backend::HttpBackend::Config::Ports http;
+    backend::ImBackendConfig im;
+  };
+  static rt::Result<std::unique_ptr<DemoBackend>> start(Data data = Data::TwoFriends, const Ports& ports = {});
+
+  // The ports as bound.
+  Ports ports() const;
 
   const RunConfig& config() const { return config_; }
   std::uint32_t senderId() const { return senderId_; }

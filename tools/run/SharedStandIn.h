@@ -41,6 +41,8 @@ class SharedStandIn {
 
   const RunConfig& config() const { return config_; }
   const std::vector<DemoPerson>& people() const { return people_; }
+  // What the person should know of the stand-in's start (this run started it).
+  std::vector<std::string> notes() const { return standIn_ ? standIn_->notes() : std::vector<std::string>{}; }
   // True for the run that started the stand-in.
   bool started() const { return standIn_ != nullptr; }
 

@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "tools/run/DeliveryRecord.h"
 #include "tools/run/DemoBackend.h"
 #include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
+#include "tools/run/StandInPorts.h"
 
 namespace run {
 
@@ -23,6 +25,7 @@ using namespace std::chrono_literals;
 constexpr auto kStartBound = 60s;
 constexpr const char* kPersonLine = "person\t";
 constexpr const char* kReadyLine = "ready\t";
+constexpr const char* kNoteLine = "note\t";
 
 // Splits a line at its tabs.
 std::vector<std::string> fields(const std::string& line) {
@@ -38,7 +41,8 @@ std::vector<std::string> fields(const std::string& line) {
 
 }  // namespace
 
-int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyRewritePlan>& rewriting) {
+int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyRewritePlan>& rewriting,
+                 const std::string& keptFolder) {
   // The stopping signals are taken by sigwait below; the servers' threads,
   // made after this, inherit the mask. The parent ending stops this process too.
   sigset_t stopping;
@@ -49,7 +53,15 @@ int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyR
   prctl(PR_SET_PDEATHSIG, SIGTERM);
   if (getppid() != parent) return 0;
 
-  auto backend = DemoBackend::start(DemoBackend::Data::School);
+  std::vector<std::string> notes;
+  const auto ports = keptFolder.empty() ? DemoBackend::Ports{} : StandInPorts::wanted(keptFolder, notes);
+  auto backend = DemoBackend::start(DemoBackend::Data::School, ports);
+  if (!backend.ok() && !keptFolder.empty()) {
+    // A kept port taken between the look and the start: every port anew.
+    notes.push_back("The stand-in's ports of last time could not all be taken again (" + backend.status().message() +
+                    "): it listens on new ones, so what phones kept on them (pictures, links) no longer opens.");
+    backend = DemoBackend::start(DemoBackend::Data::School);
+  }
   if (!backend.ok()) {
     say("failed\tstarting the back-end stand-in: " + backend.status().message());
     return 1;
@@ -61,6 +73,13 @@ int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyR
                              .count();
   (*backend)->im().directory().setMessageIdPrefix("msg-" + std::to_string(startedAt) + "-");
   if (rewriting) (*backend)->http().faults().setRewriter(std::make_shared<backend::ReplyRewriter>(*rewriting));
+  std::shared_ptr<DeliveryRecord> delivered;
+  if (!keptFolder.empty()) {
+    if (auto kept = StandInPorts::keep(keptFolder, (*backend)->ports()); !kept.ok())
+      notes.push_back("The stand-in cannot keep its ports for its next start: " + kept.message());
+    delivered = DeliveryRecord::attach(keptFolder, (*backend)->im().directory());
+  }
+  for (const auto& note : notes) say(kNoteLine + note);
   const std::string hostsFile = workDir + "/hosts.json";
   if (auto written = writePrivateFile(hostsFile, (*backend)->config().toJson().dump(2));
       !written.ok()) {
@@ -75,12 +94,15 @@ int serveStandIn(const std::string& workDir, const std::optional<backend::ReplyR
   int signal = 0;
   sigwait(&stopping, &signal);
   backend->reset();
+  delivered.reset();
   return 0;
 }
 
 rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program, const std::string& workDir,
-                                                    const std::optional<backend::ReplyRewritePlan>& rewriting) {
+                                                    const std::optional<backend::ReplyRewritePlan>& rewriting,
+                                                    const std::string& keptFolder) {
   std::vector<std::string> arguments = {"--stand-in", "--work-dir", workDir};
+  if (!keptFolder.empty()) arguments.insert(arguments.end(), {"--kept-dir", keptFolder});
   if (rewriting) {
     std::string attacks = rewriting->describe();
     attacks.resize(attacks.find(' '));
@@ -98,7 +120,9 @@ rt::Result<std::unique_ptr<StandIn>> StandIn::start(const std::string& program, 
     const auto parts = fields(*line);
     if (parts[0] == "failed")
       return rt::Status::Error("run", 1, parts.size() > 1 ? parts[1] : *line);
-    if (parts[0] == "person" && parts.size() == 6) {
+    if (parts[0] == "note" && parts.size() == 2) {
+      standIn->notes_.push_back(parts[1]);
+    } else if (parts[0] == "person" && parts.size() == 6) {
       standIn->people_.push_back(
           {parts[1], parts[2], parts[3], parts[4], std::strtoll(parts[5].c_str(), nullptr, 10)});
     } else if (parts[0] == "ready" && parts.size() == 2) {

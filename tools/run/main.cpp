@@ -12,7 +12,9 @@
 //   kelpa_run --demo [--config hosts.json] [--work-dir DIR]
 //       the two-client demo (DemoConductor).
 // The processes the run command starts itself:
-//   kelpa_run --stand-in --work-dir DIR [--rewrite ATTACKS [--rewrite-seed N]]
+//   kelpa_run --stand-in --work-dir DIR [--kept-dir DIR] [--rewrite ATTACKS [--rewrite-seed N]]
+//       --kept-dir: the folder where the stand-in keeps its ports and what it
+//       delivered, so that it is the same service at its next start.
 //   kelpa_run --client --config F --home DIR --account A --password P
 //             (--send TEXT [--link URL] --to USERID | --receive COUNT |
 //              --every-kind (--to USERID [--card USERID] | --from USERID) --group GROUPID |
@@ -74,12 +76,12 @@ const std::set<std::string> kInteractiveOptions = {"config", "work-dir", "script
                                                    "account", "fresh",  "rewrite", "rewrite-seed",
                                                    "track",   "no-track", "mic"};
 const std::set<std::string> kDemoOptions = {"demo", "config", "work-dir"};
-const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "rewrite", "rewrite-seed"};
+const std::set<std::string> kStandInOptions = {"stand-in", "work-dir", "kept-dir", "rewrite", "rewrite-seed"};
 const std::set<std::string> kClientOptions = {"client",  "config",  "home",          "account",    "password",
                                               "send",    "to",      "receive",       "screens",    "login-timeout",
                                               "link",    "every-kind", "from",  "group",         "parent",     "card",
                                               "track",   "walk",    "watch-child", "post-zones"};
-const std::set<std::string> kValueOptions = {"config",  "work-dir", "script", "home",    "account",
+const std::set<std::string> kValueOptions = {"config",  "work-dir", "kept-dir", "script", "home",    "account",
                                              "password", "send",     "to",     "receive", "screens",     "link",
                                              "login-timeout", "rewrite", "rewrite-seed", "from", "group", "parent", "card",
                                              "track", "watch-child", "mic"};
@@ -301,7 +303,7 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
     if (dataFolder && !*rewriting) {
       // Phones run side by side share one stand-in, so that they talk.
       auto joined = run::SharedStandIn::joinOrStart(
-          *dataFolder, [&] { return run::StandIn::start(program, workDir, std::nullopt); });
+          *dataFolder, [&] { return run::StandIn::start(program, workDir, std::nullopt, *dataFolder + "/stand-in"); });
       if (!joined.ok()) {
         run::say("FAILED: starting or joining the back-end stand-in: " + joined.status().message());
         return 1;
@@ -313,6 +315,7 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
                    ? "Back-end stand-in started in its own process with the demo school 实验小学, class "
                      "三年级二班; phones started meanwhile in other terminals (scripts/run --account NAME) share it."
                    : "Joined the back-end stand-in that another phone's run started (the demo school 实验小学).");
+      for (const auto& note : shared->notes()) run::say(note);
     } else {
       // A rewriting stand-in (or one without a data folder to publish it in) is this run's own.
       auto started = run::StandIn::start(program, workDir, *rewriting);
@@ -434,7 +437,7 @@ int main(int argc, char** argv) {
     if (!values.count("work-dir")) return usage("the stand-in needs --work-dir");
     auto rewriting = rewritingOf(values);
     if (!rewriting.ok()) return usage(rewriting.status().message());
-    const int result = run::serveStandIn(values["work-dir"], *rewriting);
+    const int result = run::serveStandIn(values["work-dir"], *rewriting, values["kept-dir"]);
     std::cout.flush();
     std::_Exit(result);
   }
