@@ -110,7 +110,9 @@ class GraphicsContext {
   // Shapes (leave the current path empty).
   void fillRect(const Rect& rect);
   void strokeRect(const Rect& rect);
-  void clearRect(const Rect& rect);  // to transparent
+  // To transparent, taking away whatever lies beneath in the current layer
+  // (View::setDrawsContentInOwnLayer keeps a view's clear to its own drawing).
+  void clearRect(const Rect& rect);
   void fillEllipseInRect(const Rect& rect);
   void strokeEllipseInRect(const Rect& rect);
   void strokeLine(Point from, Point to);

@@ -491,7 +491,16 @@ void View::renderSubtree(GraphicsContext& context) const {
   }
   // Content and subviews draw in bounds space.
   context.translate(-local.origin.x, -local.origin.y);
-  drawContent(context);
+  if (drawsContentInOwnLayer_) {
+    context.save();
+    context.clipToRect(local);
+    context.beginTransparencyLayer();
+    drawContent(context);
+    context.endTransparencyLayer();
+    context.restore();
+  } else {
+    drawContent(context);
+  }
   needsDisplay_ = false;
   for (auto& sub : std::vector<std::shared_ptr<View>>(subviews_)) {
     if (sub->hidden_ || sub->alpha_ <= 0) continue;

@@ -101,6 +101,13 @@ class View : public Responder {
   void setOpaque(bool opaque) { opaque_ = opaque; }
   bool clipsToBounds() const { return layer_.masksToBounds(); }
   void setClipsToBounds(bool clips) { layer_.setMasksToBounds(clips); }
+  // Whether drawContent() draws into a bitmap of its own, the size of the
+  // bounds, composited over the background and what lies beneath. Set it on
+  // a view whose content clears parts of itself (clearRect, the Clear blend
+  // mode): on a shared surface a clear would cut through the views beneath
+  // too. Off by default, as each draw then costs a bitmap.
+  bool drawsContentInOwnLayer() const { return drawsContentInOwnLayer_; }
+  void setDrawsContentInOwnLayer(bool own) { drawsContentInOwnLayer_ = own; }
   Layer& layer() { return layer_; }
   const Layer& layer() const { return layer_; }
   // Marks the content for redrawing; cleared when the view is rendered.
@@ -268,6 +275,7 @@ class View : public Responder {
   double alpha_ = 1;
   bool hidden_ = false;
   bool opaque_ = true;
+  bool drawsContentInOwnLayer_ = false;
   mutable bool needsDisplay_ = false;  // cleared by rendering
   Layer layer_;
   long tag_ = 0;

@@ -47,17 +47,19 @@ std::shared_ptr<SVChatMediaDownloadHelper> SVChatMediaDownloadHelper::shareSVCha
 }
 
 void SVChatMediaDownloadHelper::relayDownloadResults() {
-  // Kept for the process: the centre holds its listeners weakly.
-  static const auto relay = std::make_shared<DownloadResultRelay>();
-  static std::once_flag added;
-  std::call_once(added, [] {
-    SVChatMessageCenter::sharedInstance()->addDelegate(relay, rt::globalQueue());
-  });
+  auto center = SVChatMessageCenter::sharedInstance();
+  {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (relayCenter_.lock() == center) return;
+    relayCenter_ = center;
+  }
+  center->addDelegate(relay_, rt::globalQueue());
 }
 
 SVChatMediaDownloadHelper::~SVChatMediaDownloadHelper() { rt::NotificationCenter::defaultCenter().removeObserver(this); }
 
 void SVChatMediaDownloadHelper::init() {
+  relay_ = std::make_shared<DownloadResultRelay>();
   std::weak_ptr<SVChatMediaDownloadHelper> weak =
       std::static_pointer_cast<SVChatMediaDownloadHelper>(shared_from_this());
   auto& center = rt::NotificationCenter::defaultCenter();

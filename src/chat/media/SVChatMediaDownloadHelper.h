@@ -18,8 +18,9 @@
 //
 // mediaPath is relative to Documents; a path that would leave the folder
 // (SafePathName) is never deleted. The chat message centre's download results
-// reach the registry as the error and success notifications
-// (relayDownloadResults, set up by the first registration).
+// reach the registry as the error and success notifications: a registration
+// puts the registry's relay on the centre of the moment, so a centre made
+// anew (a reset of the singletons) is followed too.
 //
 // Made on first use by shareSVChatVideoDownload() and kept for the process (a
 // reset of the singletons makes a new one). Thread-safe: notifications come
@@ -31,7 +32,10 @@
 #include <string>
 
 #include "chat/store/MessageData.h"
+#include "im/center/SVChatMessageCenterDelegate.h"
 #include "platform/runtime/events/NotificationCenter.h"
+
+class SVChatMessageCenter;
 
 class SVChatMediaDownloadHelper : public rt::Object {
  public:
@@ -44,9 +48,6 @@ class SVChatMediaDownloadHelper : public rt::Object {
   using Entries = std::map<std::string, std::shared_ptr<MessageData>>;
 
   static std::shared_ptr<SVChatMediaDownloadHelper> shareSVChatVideoDownload();
-  // Forwards the chat message centre's download results as the success and
-  // error notifications, by the model's unique id; once per process.
-  static void relayDownloadResults();
   ~SVChatMediaDownloadHelper() override;
   std::string className() const override { return "SVChatMediaDownloadHelper"; }
 
@@ -59,6 +60,9 @@ class SVChatMediaDownloadHelper : public rt::Object {
 
  private:
   void init();
+  // Forwards the current chat message centre's download results as the
+  // success and error notifications, by the model's unique id; once per centre.
+  void relayDownloadResults();
   void progress(const rt::Notification& notification);
   // Drops the matching entry, first deleting its file when `deleteFile`
   // accepts the error code; nothing when no entry matches.
@@ -66,6 +70,8 @@ class SVChatMediaDownloadHelper : public rt::Object {
   // The entry matching the notification's "autoId", or null.
   std::shared_ptr<MessageData> matching(const rt::Json& userInfo) const;
 
-  mutable std::mutex mutex_;  // guards entries_
+  mutable std::mutex mutex_;  // guards entries_ and relayCenter_
   Entries entries_;
+  std::shared_ptr<SVChatMessageCenterDelegate> relay_;  // the centre holds it weakly
+  std::weak_ptr<SVChatMessageCenter> relayCenter_;
 };

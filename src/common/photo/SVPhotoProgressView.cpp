@@ -9,6 +9,8 @@
 void SVPhotoProgressView::initWithFrame(const ui::Rect& frame) {
   ui::View::initWithFrame(frame);
   setBackgroundColor(ui::Color::clear());
+  // The hole in the middle is cleared: it must show the photo beneath.
+  setDrawsContentInOwnLayer(true);
 }
 
 ui::Color SVPhotoProgressView::trackTintColor() const {

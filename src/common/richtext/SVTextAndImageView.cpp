@@ -22,6 +22,9 @@ void SVTextAndImageView::initWithFrame(const ui::Rect& frame) {
   setBackgroundColor(ui::Color::clear());
   setContentMode(ui::ContentMode::ScaleAspectFit);
   setClipsToBounds(true);
+  // An image run clears its rectangle before drawing; the clear must reach
+  // only this view's own text, never the bubble beneath.
+  setDrawsContentInOwnLayer(true);
 }
 
 void SVTextAndImageView::setText(const std::string& text) {

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 #include "foundation/model/SVModels.h"
+#include "im/center/SVChatMessageCenter.h"
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -98,6 +102,84 @@ TEST_F(SVChatMediaDownloadHelperTest, APathOutsideTheDocumentsIsNeverDeleted) {
   post(SVChatMediaDownloadHelper::kDownloadErrorNotification, {{"autoId", "5"}, {"errorCode", -1}});
   EXPECT_TRUE(rt::Files::exists(outside));
   EXPECT_EQ(registry_->entryFor(5), nullptr);
+}
+
+// A file service that ends every download at once, with `error` (ok: done).
+class EndingFileTransfer : public ChatFileTransfer {
+ public:
+  void uploadFile(const std::shared_ptr<SVChatMessaegModel>&, const std::string&, UploadDone done) override {
+    done(rt::Status::Error("test", 1, "no uploads here"), "");
+  }
+  void downloadFile(const std::shared_ptr<SVChatMessaegModel>&, const Download&, DownloadDone done) override {
+    done(error);
+  }
+  rt::Status error;
+};
+
+// The message centre's download results reach the registry: a finished
+// download drops its message's entry, a failed one deletes the partial file
+// too; a result for another message leaves the entry and its file alone.
+TEST_F(SVChatMediaDownloadHelperTest, TheCentresDownloadResultsEndTheMatchingEntry) {
+  std::mutex mutex;
+  std::vector<rt::Json> results;  // guarded by mutex: posted on the centre's listener queue
+  for (const char* name : {SVChatMediaDownloadHelper::kSuccessNotification,
+                           SVChatMediaDownloadHelper::kDownloadErrorNotification}) {
+    rt::NotificationCenter::defaultCenter().addObserver(this, name, nullptr, [&](const rt::Notification& n) {
+      std::lock_guard<std::mutex> guard(mutex);
+      results.push_back(n.userInfo);
+    });
+  }
+  auto transfer = std::make_shared<EndingFileTransfer>();
+  SVChatMessageCenter::sharedInstance()->setFileTransfer(transfer);
+
+  struct Case {
+    const char* what;
+    std::string reference;
+    rt::Status error;
+    bool sameMessage;
+    rt::Json relayed;  // beside "autoId"
+    bool fileDeleted;
+    bool entryDropped;
+  };
+  const Case cases[] = {
+      {"done", "h:1|k", rt::Status::OK(), true, rt::Json::object(), false, true},
+      {"failed", "h:1|k", rt::Status::Error("test", 7, "lost"), true, {{"errorCode", -1}}, true, true},
+      {"bad reference", "nonsense", rt::Status::OK(), true, {{"errorCode", -1}}, true, true},
+      {"another's done", "h:1|k", rt::Status::OK(), false, rt::Json::object(), false, false},
+      {"another's failure", "h:1|k", rt::Status::Error("test", 7, "lost"), false, {{"errorCode", -1}}, false, false},
+  };
+  int32_t autoID = 200;
+  for (const Case& c : cases) {
+    ++autoID;
+    auto message = downloading(autoID, "v" + std::to_string(autoID) + ".svpk");
+    auto model = SVMediaChatMessageModel::create(3);
+    model->uniqueID = static_cast<uint64_t>(c.sameMessage ? autoID : autoID + 1000);
+    model->mediaURL = c.reference;
+    model->setToUserID(7);
+    transfer->error = c.error;
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      results.clear();
+    }
+    SVChatMessageCenter::sharedInstance()->fileDown(model);
+
+    rt::Json expected = c.relayed;
+    expected["autoId"] = std::to_string(model->uniqueID);
+    const bool relayed = rt::RunLoop::main().runUntil(
+        [&] {
+          std::lock_guard<std::mutex> guard(mutex);
+          return !results.empty();
+        },
+        std::chrono::seconds(5));
+    ASSERT_TRUE(relayed) << c.what;
+    {
+      std::lock_guard<std::mutex> guard(mutex);
+      ASSERT_EQ(results.size(), 1u) << c.what;
+      for (auto& [key, value] : expected.items()) EXPECT_EQ(results[0].value(key, rt::Json()), value) << c.what << " " << key;
+    }
+    EXPECT_EQ(!rt::Files::exists(fileOf(*message)), c.fileDeleted) << c.what;
+    EXPECT_EQ(registry_->entryFor(autoID) == nullptr, c.entryDropped) << c.what;
+  }
 }
 
 }  // namespace

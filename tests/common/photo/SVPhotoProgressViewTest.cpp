@@ -31,4 +31,17 @@ TEST(SVPhotoProgressViewTest, HalfDoneFillsTheRightHalfOfTheRing) {
   EXPECT_LT(empty.value()->pixelAt(92, 50).r, 40);
 }
 
+// The hole is cut in the ring alone: the photo beneath shows through it.
+TEST(SVPhotoProgressViewTest, ThePhotoBeneathShowsThroughTheHole) {
+  auto photo = ui::View::create({0, 0, 100, 100});
+  photo->setBackgroundColor(ui::Color::rgb255(0, 128, 0));
+  auto view = ui::View::make<SVPhotoProgressView>({0, 0, 100, 100});
+  view->setProgress(0.5);
+  photo->addSubview(view);
+  auto rendered = ui::ScreenRenderer::render(*photo, 1);
+  ASSERT_TRUE(rendered.ok());
+  EXPECT_EQ(rendered.value()->pixelAt(50, 50), (ui::Rgba{0, 128, 0, 255}));
+  EXPECT_GT(rendered.value()->pixelAt(92, 50).r, 200) << "the ring is drawn";
+}
+
 }  // namespace

@@ -8,9 +8,11 @@
 
 #include "chat/screens/bubbles/ChatDateRow.h"
 #include "chat/screens/bubbles/SVChatTableViewCell.h"
+#include "chat/screens/bubbles/SVChatText.h"
 #include "platform/runtime/app/Home.h"
 #include "platform/ui/graphics/ScreenRenderer.h"
 #include "tests/chat/screens/bubbles/BubbleTestSupport.h"
+#include "tests/support/WindowPicture.h"
 
 namespace {
 
@@ -77,6 +79,33 @@ TEST_F(BubbleRenderTest, ColumnOfCellsRendersEveryKind) {
       for (int px = 0; px < 320; px += 2) ink += (*png)->pixelAt(px, py) != background;
     EXPECT_GT(ink, 50) << "row " << i << " is blank";
   }
+}
+
+// An emoticon sits on the bubble: around its picture the bubble shows, not
+// a hole cut through to what lies beneath (a magenta ground) or to nothing.
+TEST_F(BubbleRenderTest, AnEmoticonIsDrawnOverTheBubbleNotThroughIt) {
+  auto text = build<SVChatText>(message(0, true, "早上好/微笑早上好"), 0, false);
+  ASSERT_TRUE(text);
+  auto ground = ui::View::create({{0, 0}, text->frame().size});
+  ground->setBackgroundColor(ui::Color::rgb255(255, 0, 255));
+  ground->addSubview(text);
+  const auto picture = testing_support::windowPicture(*ground, "emoticon-bubble.png");
+  ASSERT_TRUE(picture);
+
+  const ui::Rect area = text->textView()->convertRectToView(text->textView()->bounds(), ground);
+  ASSERT_GT(area.size.width, 60);
+  const ui::Rgba magenta{255, 0, 255, 255}, bubble{207, 231, 255, 255};
+  int holes = 0, bubbleShown = 0, pixels = 0;
+  for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
+    for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x) {
+      const ui::Rgba p = picture->pixelAt(x, y);
+      holes += p.a != 255 || p == magenta;
+      bubbleShown += p == bubble;
+      ++pixels;
+    }
+  }
+  EXPECT_EQ(holes, 0) << "pixels of the text where the bubble is cut away";
+  EXPECT_GT(bubbleShown, pixels / 2);
 }
 
 }  // namespace

@@ -370,5 +370,42 @@ TEST(ViewRendering, DrawsBackgroundsSubviewsAndClipping) {
   EXPECT_EQ(pixel(ctx3, 5, 5), none) << "a clear view draws nothing";
 }
 
+// Content that fills its bounds and then clears a square in the middle.
+class PunchedView : public View {
+ public:
+  void drawContent(GraphicsContext& context) const override {
+    context.setFillColor(Color::blue());
+    context.fillRect(RectMake(0, 0, 20, 20));
+    context.clearRect(RectMake(5, 5, 10, 10));
+  }
+};
+
+// A view whose content clears part of itself draws into a layer of its own:
+// the clear takes away its own drawing only, so the views beneath show there.
+TEST(ViewRendering, AClearInContentOfItsOwnLayerLeavesWhatLiesBeneath) {
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, green{0, 255, 0, 255};
+  auto root = View::create(RectMake(0, 0, 40, 40));
+  root->setBackgroundColor(Color::red());
+  auto punched = View::make<PunchedView>(RectMake(10, 10, 20, 20));
+  punched->setBackgroundColor(Color::green());
+  punched->setDrawsContentInOwnLayer(true);
+  root->addSubview(punched);
+  auto above = View::create(RectMake(8, 8, 2, 2));  // a subview is no part of the content
+  above->setBackgroundColor(Color::blue());
+  punched->addSubview(above);
+
+  GraphicsContext ctx(root->bounds().size, 2);
+  root->renderInContext(ctx);
+  EXPECT_EQ(pixel(ctx, 12, 12), blue);
+  EXPECT_EQ(pixel(ctx, 22, 22), green) << "the clear reaches the view's own background, no further";
+  EXPECT_EQ(pixel(ctx, 19, 19), blue) << "subviews draw over the cleared content";
+  EXPECT_EQ(pixel(ctx, 5, 5), red);
+
+  punched->setBackgroundColor(Color::clear());
+  GraphicsContext clear(root->bounds().size, 1);
+  root->renderInContext(clear);
+  EXPECT_EQ(pixel(clear, 22, 22), red) << "a clear view shows its superview through the hole";
+}
+
 }  // namespace
 }  // namespace ui
