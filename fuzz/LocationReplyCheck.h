@@ -5,7 +5,8 @@
 // service's replies, and the saved places' file. The first byte picks the
 // reader; the rest is the body (or the file):
 //   0  the bound children: unreadable exactly when the body is not empty and
-//      the bounded JSON reader refuses it; one id per element of a "data" list;
+//      the bounded JSON reader refuses it; one id per user that an element
+//      of a "data" list names, each once, at most the bound;
 //   1  a child's last position: an entry naming the child, for a readable body;
 //   2  a binding's answer: accepted only for a readable object with "ret" 0;
 //   3  the family list; 4 the footprints; 5 the drawn safe ranges: only from
@@ -15,17 +16,20 @@
 // What a reader hands on never nests deeper than the reader's bound. Nothing
 // may crash or throw. Answers false on a broken property.
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "foundation/session/CurrentUser.h"
+#include "location/LocationUserIds.h"
 #include "location/manager/ChildLocationManager.h"
 #include "location/manager/SavedPlaces.h"
 #include "platform/runtime/core/Singletons.h"
@@ -89,8 +93,14 @@ inline bool readReply(std::string_view input) {
       case 0: {
         const auto children = ChildLocationManager::readBoundChildren(body);
         const rt::Json* data = readable ? &rt::valueForKey(*parsed, "data") : nullptr;
-        const std::size_t listed = data && data->is_array() ? data->size() : 0;
-        held = children.unreadable == (!readable && !body.empty()) && children.ids.size() == listed;
+        std::set<int> named;
+        if (data && data->is_array())
+          for (const auto& element : *data)
+            if (const auto id = LocationUserIds::idOf(element)) named.insert(*id);
+        const std::set<int> kept(children.ids.begin(), children.ids.end());
+        held = children.unreadable == (!readable && !body.empty()) && kept.size() == children.ids.size() &&
+               children.ids.size() == std::min(named.size(), LocationUserIds::kMaxBoundUsers) &&
+               std::includes(named.begin(), named.end(), kept.begin(), kept.end());
         break;
       }
       case 1: {

@@ -3,6 +3,7 @@
 #include "foundation/session/CurrentUser.h"
 #include "foundation/support/SharedInstance.h"
 #include "im/session/SVKPManager.h"
+#include "location/LocationUserIds.h"
 #include "location/api/LocationApi.h"
 #include "location/engine/SVCommontMapManager.h"
 #include "location/store/SVPlacesManager.h"
@@ -85,11 +86,10 @@ std::vector<std::int64_t> SVUserInfoSingenton::parentIds() {
     return {};
   }
   if (!reply->is_object()) return {};
-  const rt::Json data = rt::valueForKey(*reply, "data");
   std::vector<std::int64_t> ids;
-  if (data.is_array()) {
-    for (const auto& id : data) ids.push_back(rt::longLongValue(id));
-  }
+  for (const int id : LocationUserIds::distinctIds(rt::valueForKey(*reply, "data"), LocationUserIds::kMaxBoundUsers,
+                                                   "bound parents"))
+    ids.push_back(id);
   std::lock_guard guard(mutex_);
   parentIds_ = ids;
   return ids;
@@ -157,21 +157,7 @@ std::string SVUserInfoSingenton::city() const {
 }
 
 std::optional<std::int64_t> SVUserInfoSingenton::pushUserId(const rt::Json& value) {
-  std::int64_t id = 0;
-  if (value.is_number_integer()) {
-    id = value.is_number_unsigned() ? static_cast<std::int64_t>(std::min<std::uint64_t>(
-                                          value.get<std::uint64_t>(), std::numeric_limits<std::int64_t>::max()))
-                                    : value.get<std::int64_t>();
-  } else if (value.is_string()) {
-    const auto& text = value.get_ref<const std::string&>();
-    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos)
-      return std::nullopt;
-    id = std::stoll(text);
-  } else {
-    return std::nullopt;
-  }
-  if (id <= 0 || id > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return id;
+  return LocationUserIds::idOf(value);
 }
 
 void SVUserInfoSingenton::doLoctionMessage(const rt::Json& message) {

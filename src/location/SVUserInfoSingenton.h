@@ -67,7 +67,9 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   std::string access_token();
   std::string openId();
   // The user's bound parents, fetched (blocking the calling thread) when none
-  // are known yet; auto-send fetches them on a global queue.
+  // are known yet; auto-send fetches them on a global queue. The reply's ids
+  // are read as LocationUserIds reads a bound list (distinct users, at most
+  // kMaxBoundUsers).
   std::vector<std::int64_t> parentIds();
   // The parents request: get_bind_parent with the OAuth keys and no termType.
   std::string parentsAddress();
@@ -85,9 +87,10 @@ class SVUserInfoSingenton : public std::enable_shared_from_this<SVUserInfoSingen
   static constexpr int kMaxPushDepth = 8;
   // The store's phone column (varchar(30)).
   static constexpr std::size_t kMaxPhoneBytes = 30;
-  // The user a push is about: a positive whole number that fits the 32-bit
-  // user ids of the IM and the store, as a JSON number or a text of digits;
-  // nothing otherwise (not positive, too large, a fraction, no number).
+  // The user a push is about (LocationUserIds::idOf): a positive whole number
+  // that fits the 32-bit user ids of the IM and the store, as a JSON number or
+  // a text of digits; nothing otherwise (not positive, too large, a fraction,
+  // no number).
   static std::optional<std::int64_t> pushUserId(const rt::Json& value);
   // The last location message taken, if any.
   std::optional<rt::Json> lastLocationMessage() const;

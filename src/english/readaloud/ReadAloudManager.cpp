@@ -1,5 +1,6 @@
 #include "english/readaloud/ReadAloudManager.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -132,8 +133,16 @@ void ReadAloudManager::finishParagraph(const rt::Result<ReadAloudParagraphConten
 }
 
 void ReadAloudManager::prefetchReferenceAudio(const std::vector<std::string>& names) {
+  // The names come from a reply and every download starts at once: each
+  // address once, and no more than kMaxPrefetchedAudio of them.
+  std::vector<std::string> urls;
   for (const auto& name : names) {
-    const std::string url = ReadAloudParagraphContent::validateVideoFile(name);
+    std::string url = ReadAloudParagraphContent::validateVideoFile(name);
+    if (std::find(urls.begin(), urls.end(), url) != urls.end()) continue;
+    if (urls.size() == kMaxPrefetchedAudio) break;
+    urls.push_back(std::move(url));
+  }
+  for (const auto& url : urls) {
     const auto file = ReadAloudParagraphContent::localFileOf(videoFilePath_, url);
     auto request = net::HttpRequest::requestWithURL(url);
     request->setTimeOutSeconds(kAudioTimeOutSeconds);

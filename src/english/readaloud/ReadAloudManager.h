@@ -11,6 +11,7 @@
 // screen can say so and be left. Main queue: loadParagraph reports once
 // there; referenceAudio blocks its caller for at most kAudioTimeOutSeconds.
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ namespace english {
 class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_shared_from_this<ReadAloudManager> {
  public:
   static constexpr double kAudioTimeOutSeconds = 10;
+  static constexpr std::size_t kMaxPrefetchedAudio = 100;
   static constexpr const char* kErrorDomain = "请求错误";
   static constexpr const char* kParagraphUserInfo = "paragraphDetail";
   static constexpr const char* kSubmissionUserInfo = "paragraphSubmission";
@@ -55,7 +57,10 @@ class ReadAloudManager : public SVRequestControllerDelegate, public std::enable_
 
   void loadParagraph(ParagraphCompletion completion);
   void loadWords(WordsCompletion completion);
-  // Starts one download per name; nothing is reported.
+  // Starts one download per distinct address of the names, for the first
+  // kMaxPrefetchedAudio of them (a lesson's words or a text's sentences are a
+  // few dozen; audio not prefetched is fetched when played); nothing is
+  // reported.
   void prefetchReferenceAudio(const std::vector<std::string>& names);
   int downloadsRunning() const { return static_cast<int>(downloads_.size()); }
   // The audio of a name: its file when not empty, else a download (stored).

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "location/LocationUserIds.h"
 #include "location/SVUserInfoSingenton.h"
 #include "location/api/LocationApi.h"
 #include "location/api/SVCPOutPut.h"
@@ -45,8 +46,10 @@ ChildLocationManager::BoundChildren ChildLocationManager::readBoundChildren(cons
   const auto reply = replyJson(body, "bound children");
   if (!reply) {
     children.unreadable = !body.empty();
-  } else if (const auto& data = rt::valueForKey(*reply, "data"); data.is_array()) {
-    for (const auto& id : data) children.ids.push_back(rt::intValue(id));
+  } else {
+    // Each child becomes a position request of the home, all sent at once.
+    children.ids =
+        LocationUserIds::distinctIds(rt::valueForKey(*reply, "data"), LocationUserIds::kMaxBoundUsers, "bound children");
   }
   return children;
 }

@@ -23,8 +23,10 @@ class ChildLocationManager {
  public:
   static constexpr const char* kHaveNewLocationMessage = "haveNewLocationMessage";
 
-  // The bound children's ids, in the reply's order. `unreadable` is set when
-  // the body was not empty and not JSON; the list is then empty.
+  // The bound children's ids, in the reply's order: each child once, ids that
+  // name no user dropped, at most LocationUserIds::kMaxBoundUsers (the home
+  // asks each child's position at once). `unreadable` is set when the body
+  // was not empty and not JSON; the list is then empty.
   struct BoundChildren {
     bool unreadable = false;
     std::vector<int> ids;

@@ -267,10 +267,13 @@ void SVNotificationCenter::notificationOfJoinGroup(const Notice& notice) {
     } else {
       if (!acting.empty()) entries.push_back(acting.front());
       const long long current = rt::longLongValue(rt::Json(noticeCurrentUser()));
+      // Fetched once however many times the notice lists the user.
+      bool joinedMe = false;
       for (const auto& member : noticeMembers(*notice, false)) {
         entries.push_back(member);
-        if (rt::longLongValue(member->userId.value_or(nullptr)) == current) chain->requestDiscussionWithDiscussionId(id);
+        joinedMe = joinedMe || rt::longLongValue(member->userId.value_or(nullptr)) == current;
       }
+      if (joinedMe) chain->requestDiscussionWithDiscussionId(id);
     }
     (void)store->insertDiscussionWithDiscussion(discussion);
     (void)store->insertDiscussionMembersWithDiscussionMembers(noticeListOf<SVDiscussionMembers>(entries));

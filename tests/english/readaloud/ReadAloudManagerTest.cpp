@@ -125,4 +125,31 @@ TEST_F(ReadAloudManagerTest, ASubmittedParagraphIsStoredOnlyWhenTheStandInConfir
   EXPECT_EQ(posted.front().value("workid", ""), "8");
 }
 
+// Names from a hostile reply (one name hundreds of times, more names than a
+// lesson has) start one download per address, at most the prefetch bound.
+TEST_F(ReadAloudManagerTest, PrefetchingAsksEachAddressOnceWithinTheBound) {
+  std::vector<std::string> repeated(200, "s1");
+  repeated.push_back("/UploadFile/mp3/s4.mp3");
+  repeated.push_back("s1");
+  std::vector<std::string> crowd;
+  for (int i = 0; i < 150; ++i) crowd.push_back("w" + std::to_string(i));
+  struct Case {
+    const char* name;
+    std::vector<std::string> names;
+    std::size_t asked;
+  };
+  const Case cases[] = {{"one name repeated", repeated, 2},
+                        {"a crowd", crowd, english::ReadAloudManager::kMaxPrefetchedAudio}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto manager = english::ReadAloudManager::create(pupil.userId, 31, 8);
+    ASSERT_TRUE(manager->prepareFolders().ok());
+    const std::size_t before = server->log().size();
+    manager->prefetchReferenceAudio(c.names);
+    EXPECT_LE(static_cast<std::size_t>(manager->downloadsRunning()), c.asked);
+    ASSERT_TRUE(pumpUntil([&] { return manager->downloadsRunning() == 0; }));
+    EXPECT_EQ(server->log().size() - before, c.asked);
+  }
+}
+
 }  // namespace

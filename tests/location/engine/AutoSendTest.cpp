@@ -95,6 +95,15 @@ TEST_F(AutoSendTest, StartsWithTheParentsAndStartsAgainForTheNextUser) {
   EXPECT_EQ(engine->sendIds(), "");
 }
 
+// The parents a reply lists are each user once: auto-send names them all in
+// one request.
+TEST_F(AutoSendTest, TheParentsAreEachUserOnce) {
+  server->addApiRoute(
+      "GET", "/v2/location/get_bind_parent",
+      [](backend::ApiCall&) { return backend::ApiReply::ok({501, 501, "502", 0, "x", -3, 501, 502}); }, false);
+  EXPECT_EQ(singleton->parentIds(), (std::vector<std::int64_t>{501, 502}));
+}
+
 TEST_F(AutoSendTest, AChildLeavingARangeReachesTheParentsStore) {
   const std::int64_t parent = 501;
   routes->bind(parent, user.userId);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "location/LocationUserIds.h"
 #include "platform/net/http/HttpRequest.h"
 #include "platform/runtime/log/Log.h"
 #include "tests/location/LocationStandInTest.h"
@@ -101,6 +102,40 @@ TEST_F(ChildLocationManagerTest, AReplyNestedPastTheBoundIsUnreadable) {
   ChildLocationManager::changeBindings(false, {"8"}, [&](bool ok) { accepted.push_back(ok); });
   ASSERT_TRUE(settled("bind", 1));
   EXPECT_EQ(accepted, std::vector<bool>{false});
+}
+
+// The children list is read into each child once, in the reply's order,
+// without the ids that name no user and at most the bound's number of
+// children; the home asks a position for each.
+TEST(ChildLocationManagerReadTest, BoundChildrenAreDistinctUsersWithinTheBound) {
+  std::string crowd = R"({"ret":0,"data":[)";
+  for (int id = 1; id <= 4500; ++id) crowd += (id > 1 ? "," : "") + std::to_string(id);
+  crowd += "]}";
+  std::vector<int> first(LocationUserIds::kMaxBoundUsers);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<int>(i) + 1;
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<int> ids;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"as sent", R"({"ret":0,"data":[12,"13",11]})", {12, 13, 11}, false},
+      {"repeated", R"({"ret":0,"data":[12,12,"12",13,12,13]})", {12, 13}, false},
+      {"no user", R"({"ret":0,"data":[0,-4,"abc","12x","",7.5,null,true,{},[5],2147483648,"99999999999",14]})",
+       {14}, false},
+      {"the largest id", R"({"data":[2147483647]})", {2147483647}, false},
+      {"past the bound", crowd, first, false},
+      {"no list", R"({"ret":0,"data":{"0":12}})", {}, false},
+      {"empty body", "", {}, false},
+      {"no JSON", "<html>", {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto children = ChildLocationManager::readBoundChildren(c.body);
+    EXPECT_EQ(children.ids, c.ids);
+    EXPECT_EQ(children.unreadable, c.unreadable);
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "apps/screens/SVMDHonmeViewController.h"
 #include "common/navigation/ContactPickerInputs.h"
 #include "foundation/helpers/UIImageCSExtension.h"
+#include "location/LocationUserIds.h"
 #include "location/SVCSCPMapView.h"
 #include "im/module/push/PushContent.h"
 #include "location/SVPlace.h"
@@ -332,6 +333,46 @@ TEST_F(SVCPMainControllerTest, AnUnreadableChildrenListAlertsAndAFailureIsSilent
   home->reloadBindUser();
   waitForRequests(path("get_bind_child"), 2);
   EXPECT_EQ(takeAlert(), "");
+}
+
+// A children list from a hostile service (one child thousands of times, ids
+// that name no one, more children than a family has) asks each child's
+// position once, for at most the bound's number of children.
+TEST_F(SVCPMainControllerTest, AHostileChildrenListAsksEachChildOnceWithinTheBound) {
+  bindChild(7001, "学校路1号");
+  bindChild(7002, "学校路2号");
+  rt::Json repeated = rt::Json::array();
+  for (int i = 0; i < 300; ++i) repeated.push_back(7001);
+  for (const rt::Json& noOne : {rt::Json(0), rt::Json(-7001), rt::Json("abc"), rt::Json(7001.5), rt::Json(nullptr),
+                                rt::Json(2147483648LL), rt::Json("")})
+    repeated.push_back(noOne);
+  repeated.push_back("7002");
+  rt::Json crowd = rt::Json::array();
+  for (int id = 1; id <= 100; ++id) crowd.push_back(7000 + id);
+  struct Case {
+    const char* name;
+    rt::Json ids;
+    std::vector<int> asked;
+  };
+  std::vector<int> first(LocationUserIds::kMaxBoundUsers);
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = 7001 + static_cast<int>(i);
+  const Case cases[] = {{"one child repeated", repeated, {7001, 7002}}, {"a crowd", crowd, first}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server->addApiRoute("GET", path("get_bind_child"),
+                        [ids = c.ids](backend::ApiCall&) { return backend::ApiReply::ok(ids); }, false);
+    const std::size_t asked = requestsTo(path("footprint"));
+    const std::size_t listed = requestsTo(path("get_bind_child"));
+    auto home = show(ui::ViewController::make<SVCPMainController>());
+    waitForRequests(path("get_bind_child"), listed + 1);
+    waitForRequests(path("footprint"), asked + c.asked.size());
+    EXPECT_EQ(requestsTo(path("footprint")) - asked, c.asked.size());
+    std::vector<int> children = childIdsOf(*home);
+    std::sort(children.begin(), children.end());
+    EXPECT_EQ(children, c.asked);
+    navigation->popToRootViewControllerAnimated(false);
+    rt::RunLoop::main().drain();
+  }
 }
 
 // The message button shows the new-message mark only while a stored

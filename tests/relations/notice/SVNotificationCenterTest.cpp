@@ -234,6 +234,19 @@ TEST_F(SVNotificationCenterTest, NoticesAboutTheUserHimselfFetchTheGroupOrDiscus
   rt::RunLoop::main().drain();
 }
 
+// A joining notice that lists the user many times fetches the discussion once.
+TEST_F(SVNotificationCenterTest, ADiscussionNoticeNamingTheUserManyTimesFetchesItOnce) {
+  rt::Json joined = rt::Json::array();
+  for (int i = 0; i < 50; ++i) joined.push_back(who(kMe));
+  receive({notice("j-1", 105, 1, discussion(991), rt::Json::array({who(8)}), joined)});
+  auto chain = SVChainDataController::shareInstance();
+  EXPECT_TRUE(asked("/v2/discu/get_discu_info", "991"));
+  EXPECT_TRUE(pumpUntil([&] { return chain->requestQueue()->requestsCount() == 0; }));
+  (void)chain->count();
+  rt::RunLoop::main().drain();
+  EXPECT_EQ(server->log().entriesFor("/v2/discu/get_discu_info").size(), 1u);
+}
+
 TEST_F(SVNotificationCenterTest, ClassFriendAndFamilyNoticesByCase) {
   struct Case {
     const char* name;
