@@ -226,11 +226,8 @@ BENCHMARK(BM_DeskPagesWithIconsFromDisk)->Unit(benchmark::kMillisecond)->UseReal
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::filesystem::path home;
-  const int status = bench::runBenchmarks(argc, argv, [&] {
-    home = bench::freshHome("desk");
+  return bench::runBenchmarks(argc, argv, [] {
+    bench::freshHome("desk");
     CurrentUser::installProvider([] { return std::optional<std::string>(gUser); });
   });
-  if (!home.empty()) std::filesystem::remove_all(home);
-  return status;
 }

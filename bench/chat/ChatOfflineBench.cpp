@@ -84,7 +84,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup s;
+  static Setup& s = bench::keepUntilEnd<Setup>();
   return s;
 }
 
@@ -115,4 +115,4 @@ BENCHMARK(BM_OfflineFetchStoredInPagesOfTen)->Unit(benchmark::kMillisecond)->Use
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

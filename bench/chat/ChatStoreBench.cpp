@@ -228,6 +228,7 @@ std::shared_ptr<SVChatDB> manyConversations() {
   static std::shared_ptr<SVChatDB> db;
   static std::string user;
   if (db && user == bench::chatUser()) return db;
+  if (!db) bench::atEnd([] { db.reset(); });
   db = bench::freshChatStore();
   user = bench::chatUser();
   std::vector<SVChatDB::Incoming> batch;

@@ -168,6 +168,10 @@ int main(int argc, char** argv) {
     gWindow = ui::Window::create();
     gWindow->setRootViewController(gNavigation);
     gWindow->makeKeyAndVisible();
+    bench::atEnd([] {
+      gWindow.reset();
+      gNavigation.reset();
+    });
     rt::RunLoop::main().drain();
   });
 }

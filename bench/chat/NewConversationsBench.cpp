@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "chat/ChatServices.h"
 #include "bench/chat/FreshChatStore.h"
 #include "chat/store/SVChatDB.h"
@@ -149,18 +150,11 @@ BENCHMARK(BM_RawSqliteNewConversationTables)
     ->Iterations(1)->MeasureProcessCPUTime();
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  // A home of its own in the system's temporary folder.
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-chat-tables-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
-  CurrentUser::installProvider([] { return std::optional<std::string>(bench::chatUser()); });
-  installChatStore();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  SVChatDB::shareChatDB()->releaseUser();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] {
+    // A home of its own in the system's temporary folder.
+    bench::freshHome("chat-tables");
+    CurrentUser::installProvider([] { return std::optional<std::string>(bench::chatUser()); });
+    installChatStore();
+    bench::atEnd([] { SVChatDB::shareChatDB()->releaseUser(); });
+  });
 }

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "common/richtext/SVTextImageRun.h"
 #include "common/richtext/SVTextUrlRun.h"
 #include "common/voice/PCMToMP3.h"
@@ -59,12 +60,7 @@ const std::vector<int16_t>& minuteOfPcm() {
 }
 
 fs::path benchFolder() {
-  static const fs::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kelpa-voice-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    setenv("KELPA_HOME", pattern.c_str(), 1);
-    return fs::path(pattern);
-  }();
+  static const fs::path folder = bench::freshHome("voice");
   return folder;
 }
 
@@ -168,4 +164,4 @@ BENCHMARK(BM_RichTextThousandMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillise
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -30,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "drawing/board/DrawingBoard.h"
 #include "drawing/board/SVBlankNode.h"
 #include "drawing/board/SVEraseNode.h"
@@ -256,15 +257,9 @@ BENCHMARK(BM_MinizipAloneWriteAndExtract)->Unit(benchmark::kMillisecond)->Measur
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-drawing-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
-  rt::Log::setLevel(rt::Log::Level::Off);
-  rt::Clock::shared().setManual(true);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  fs::remove_all(home);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] {
+    bench::freshHome("drawing");
+    rt::Log::setLevel(rt::Log::Level::Off);
+    rt::Clock::shared().setManual(true);
+  });
 }

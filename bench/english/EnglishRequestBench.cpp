@@ -108,10 +108,12 @@ struct Setup {
   std::vector<std::string> coverURLs;
   std::vector<std::string> bodies;
   std::string listBody;
+
+  ~Setup() { standIn.stop(); }
 };
 
 Setup& setup() {
-  static Setup s;
+  static Setup& s = bench::keepUntilEnd<Setup>();
   return s;
 }
 
@@ -339,9 +341,4 @@ BENCHMARK(BM_CoversFromCacheDecoded)->ArgsProduct({{20, 1000}, {0, 1}})->Unit(be
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int status = bench::runBenchmarks(argc, argv, prepare);
-  setup().standIn.stop();
-  std::filesystem::remove_all(setup().home);
-  return status;
-}
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv, prepare); }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "english/screens/teacher/SVKETCSChayue.h"
 #include "english/teacher/models/SVKETReadWorkListDataModel.h"
 #include "english/teacher/review/ReviewListPages.h"
@@ -134,13 +135,5 @@ BENCHMARK(BM_ReviewScreenPage)->Arg(1)->Arg(250)->Arg(499)->Unit(benchmark::kMic
 
 int main(int argc, char** argv) {
   // The screens keep their settings in an application home of their own.
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-teacher-review-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(home);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] { bench::freshHome("teacher-review"); });
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/RichTextSamples.h"
 #include "friendzone/classcircle/SVCZTalkModel.h"
 #include "friendzone/classcircle/SVCZTalkModels.h"
@@ -165,15 +166,6 @@ BENCHMARK(BM_FeedPageOf10)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // A home of its own: nothing the feed writes lands in a real one.
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-classcircle-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] { bench::freshHome("classcircle"); });
 }

@@ -183,11 +183,5 @@ BENCHMARK(BM_ThousandPushesIntoTenThousandNotices)->Unit(benchmark::kMillisecond
 }  // namespace
 
 int main(int argc, char** argv) {
-  const auto home = bench::freshHome("friendzone");
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] { bench::freshHome("friendzone"); });
 }

@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "bench/support/RichTextSamples.h"
 #include "foundation/cache/SVCachedModel.h"
 #include "foundation/model/friendzone/SVFZContentModel.h"
@@ -432,19 +433,14 @@ int main(int argc, char** argv) {
     startClient();
     return firstScreenInNewProcess();
   }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   // A home of its own under TMPDIR: nothing the rows write lands in a real one.
-  std::string home = (std::filesystem::temp_directory_path() / "kelpa-timeline-bench-XXXXXX").string();
-  if (!mkdtemp(home.data())) return 1;
-  setenv("KELPA_HOME", home.c_str(), 1);
-  startClient();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  gWindow.reset();
-  gNavigation.reset();
-  UserSession::endCurrent();
-  std::error_code ignored;
-  std::filesystem::remove_all(home, ignored);
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] {
+    bench::freshHome("timeline");
+    startClient();
+    bench::atEnd([] {
+      gWindow.reset();
+      gNavigation.reset();
+      UserSession::endCurrent();
+    });
+  });
 }

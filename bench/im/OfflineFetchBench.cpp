@@ -72,7 +72,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup s;
+  static Setup& s = bench::keepUntilEnd<Setup>();
   return s;
 }
 
@@ -101,4 +101,4 @@ BENCHMARK(BM_OfflineFetchInPagesOfTen)->Arg(1000)->Arg(4000)->Arg(10000)->Unit(b
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -42,7 +42,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup s;
+  static Setup& s = bench::keepUntilEnd<Setup>();
   return s;
 }
 

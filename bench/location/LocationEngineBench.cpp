@@ -121,10 +121,8 @@ BENCHMARK(BM_StoreOf10000Messages)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMic
 }  // namespace
 
 int main(int argc, char** argv) {
-  bench::freshHome("location");
-  CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return bench::runBenchmarks(argc, argv, [] {
+    bench::freshHome("location");
+    CurrentUser::installProvider([] { return std::optional<std::string>("42"); });
+  });
 }

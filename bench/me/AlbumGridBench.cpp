@@ -66,7 +66,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup shared;
+  static Setup& shared = bench::keepUntilEnd<Setup>();
   return shared;
 }
 

@@ -67,7 +67,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup shared;
+  static Setup& shared = bench::keepUntilEnd<Setup>();
   return shared;
 }
 

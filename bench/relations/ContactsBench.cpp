@@ -138,7 +138,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup shared;
+  static Setup& shared = bench::keepUntilEnd<Setup>();
   return shared;
 }
 
@@ -468,7 +468,7 @@ int main(int argc, char** argv) {
     double drawnMs = 0;
     const double ms = firstOpenInChild(cpuMs, drawnMs);
     std::printf("%.3f %.3f %.3f\n", ms, cpuMs, drawnMs);
-    return 0;
+    return bench::endProgram(0);
   }
   return bench::runBenchmarks(argc, argv, [] { setup(); });
 }

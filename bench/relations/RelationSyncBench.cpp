@@ -239,7 +239,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup shared;
+  static Setup& shared = bench::keepUntilEnd<Setup>();
   return shared;
 }
 
@@ -464,8 +464,9 @@ int main(int argc, char** argv) {
   standIn();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    const int status = bench::endProgram(1);
     standIn().stop();
-    return 1;
+    return status;
   }
   setup();
   std::printf("the stand-in runs in process %d on cores %s\n", static_cast<int>(standIn().process.pid), standIn().cores.c_str());
@@ -495,6 +496,7 @@ int main(int argc, char** argv) {
                 gFirstSyncSeconds.size(), bench::lowest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) * 1000,
                 bench::highest(gFirstSyncSeconds) * 1000, bench::middle(gFirstSyncSeconds) / bench::middle(gRawSeconds));
   }
+  const int status = bench::endProgram(0);
   standIn().stop();
-  return 0;
+  return status;
 }

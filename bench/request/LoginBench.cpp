@@ -31,7 +31,7 @@ struct StatusAnswers : UserModuleDelegate {
 
 // Made once for the program.
 bench::StandInBackend& setup() {
-  static bench::StandInBackend shared("login");
+  static bench::StandInBackend& shared = bench::keepUntilEnd<bench::StandInBackend>("login");
   return shared;
 }
 

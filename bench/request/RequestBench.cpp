@@ -123,7 +123,7 @@ struct Setup {
 };
 
 Setup& setup() {
-  static Setup shared;
+  static Setup& shared = bench::keepUntilEnd<Setup>();
   return shared;
 }
 
@@ -216,7 +216,7 @@ BENCHMARK(BM_LibcurlInProcessGets)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return bench::endProgram(1);
   setup();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
@@ -228,5 +228,5 @@ int main(int argc, char** argv) {
                 gCpu[0][keepAlive] * 1000, gSeconds[1][keepAlive] * 1000, gCpu[1][keepAlive] * 1000,
                 gSeconds[0][keepAlive] / gSeconds[1][keepAlive], gCpu[0][keepAlive] / gCpu[1][keepAlive]);
   }
-  return 0;
+  return bench::endProgram(0);
 }

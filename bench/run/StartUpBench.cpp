@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/TempFolders.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -83,12 +85,14 @@ class Child {
     close(out[1]);
     input_ = in[1];
     output_ = out[0];
+    running().push_back(pid_);
   }
   ~Child() {
     if (input_ >= 0) close(input_);
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      forget(pid_);
     }
     close(output_);
   }
@@ -129,15 +133,29 @@ class Child {
     int status = 0;
     waitpid(pid_, &status, 0);
     reaped_ = true;
+    forget(pid_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
+  // Ends the bench early: its children killed and reaped, its folder removed.
   [[noreturn]] static void fail(const std::string& why) {
     std::cerr << "kelpa_startup_bench: " << why << "\n";
+    for (const pid_t pid : running()) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    bench::TempFolders::removeAll();
     std::exit(1);
   }
 
  private:
+  // The children started and not yet reaped.
+  static std::vector<pid_t>& running() {
+    static std::vector<pid_t> pids;
+    return pids;
+  }
+  static void forget(pid_t pid) { running().erase(std::remove(running().begin(), running().end(), pid), running().end()); }
+
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
@@ -252,10 +270,7 @@ int main(int argc, char** argv) {
     return programs.size() == 1 ? what : what + " [" + programs[p] + "]";
   };
 
-  const char* temporary = std::getenv("TMPDIR");
-  std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/kelpa-startup-bench-XXXXXX";
-  if (!mkdtemp(pattern.data())) Child::fail("cannot make a folder under " + pattern);
-  const fs::path root = pattern;
+  const fs::path root = bench::TempFolders::make("startup");
 
   // What every process of the run program gets: the tree's resources, no
   // display unless in a window (the terminal drives it), no sound device,
@@ -311,8 +326,7 @@ int main(int argc, char** argv) {
       report(named("the same in a window", p), windowed[p]);
     }
     standIn.finish(SIGTERM);
-    std::error_code error;
-    fs::remove_all(root, error);
+    bench::TempFolders::removeAll();
     return 0;
   }
 
@@ -360,7 +374,6 @@ int main(int argc, char** argv) {
   }
 
   standIn.finish(SIGTERM);
-  std::error_code error;
-  fs::remove_all(root, error);
+  bench::TempFolders::removeAll();
   return 0;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchMain.h"
 #include "platform/media/Resampling.h"
 #include "platform/media/WavFileSource.h"
 #include "platform/speech/PronunciationScorer.h"
@@ -42,8 +43,7 @@ double cpuSeconds() {
 const std::vector<Reading>& readings() {
   static const std::vector<Reading> all = [] {
     std::vector<Reading> out;
-    const fs::path folder = fs::temp_directory_path() / ("kelpa-speech-bench-" + std::to_string(getpid()));
-    fs::create_directories(folder);
+    const fs::path folder = bench::TempFolders::make("speech");
     const char* texts[] = {"elephant", "The children are playing football in the garden",
                            "Can you help me with my homework?"};
     const char* voices[] = {"en-us", "en-gb+f3"};
@@ -124,4 +124,4 @@ BENCHMARK(BM_FloorRecognition)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::runBenchmarks(argc, argv); }

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the benchmark programs share: a fresh application home, the IM
-// stand-in with one signed-in user whose tokens the session manager holds and
-// the chat message centre pointed at its message store, a counting request
-// delegate, and the main() that runs a program's benchmarks after its set-up.
-// Header-only; benchmarks run on the main thread.
+// What the benchmark programs of the client's data share: the program's start
+// and end (BenchMain.h), the IM stand-in with one signed-in user whose tokens
+// the session manager holds and the chat message centre pointed at its
+// message store, and a counting request delegate. Header-only; benchmarks run
+// on the main thread.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "bench/support/BenchMain.h"
 #include "im/center/SVChatMessageCenter.h"
 #include "im/center/SVChatMessageCenterDelegate.h"
 #include "im/session/SVKPManager.h"
@@ -31,15 +32,6 @@ inline double processCpuSeconds() {
   timespec now{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
-// KELPA_HOME set to a new folder named after the program in the system's
-// temporary folder (TMPDIR, else /tmp).
-inline std::filesystem::path freshHome(const std::string& name) {
-  std::string pattern = (std::filesystem::temp_directory_path() / ("kelpa-" + name + "-bench-XXXXXX")).string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  setenv("KELPA_HOME", pattern.c_str(), 1);
-  return pattern;
 }
 
 // The IM stand-in with `userId` signed in for the client: the session manager
@@ -75,16 +67,5 @@ struct RequestCounter : SVRequestControllerDelegate {
   int finished = 0;
   int failed = 0;
 };
-
-// The body of main(): the program's set-up once, then its benchmarks.
-template <typename SetUp>
-int runBenchmarks(int argc, char** argv, SetUp setUp) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  setUp();
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
 
 }  // namespace bench

@@ -7,7 +7,10 @@
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/post.hpp>
+#include <atomic>
+#include <cstdio>
 
+#include "platform/runtime/dispatch/ExitGate.h"
 #include "platform/runtime/log/Log.h"
 
 namespace rt {
@@ -18,6 +21,24 @@ struct RunLoop::Context {
   asio::io_context io;
   asio::executor_work_guard<asio::io_context::executor_type> keepAlive{io.get_executor()};
 };
+
+namespace {
+
+// Once the exit gate has closed (rt::Shutdown::beforeExit, or the gate's exit
+// handler), the loop runs nothing more: a static's destructor that pumps it
+// (a session ended among the exit handlers) would run the client's work while
+// the libraries it uses (OpenSSL) clean up. True when the pump must return.
+bool exitBegun(const char* what) {
+  if (!ExitGate::closed()) return false;
+  static std::atomic<bool> told{false};
+  // Plain stdio: the log's own statics may be gone already.
+  if (!told.exchange(true)) {
+    std::fprintf(stderr, "RunLoop::%s after the exit began: the main queue's work is left unrun\n", what);
+  }
+  return true;
+}
+
+}  // namespace
 
 class RunLoop::MainQueue : public Queue {
  public:
@@ -72,7 +93,7 @@ bool RunLoop::onMainThread(const char* what) const {
 }
 
 void RunLoop::run() {
-  if (!onMainThread("run")) return;
+  if (!onMainThread("run") || exitBegun("run")) return;
   while (!stopRequested_.exchange(false)) {
     auto ctx = context();
     ctx->io.restart();
@@ -86,7 +107,7 @@ void RunLoop::stop() {
 }
 
 bool RunLoop::runUntil(std::function<bool()> predicate, std::chrono::milliseconds timeout) {
-  if (!onMainThread("runUntil")) return false;
+  if (!onMainThread("runUntil") || exitBegun("runUntil")) return false;
   // Work done on other threads may satisfy the predicate without posting here,
   // so the loop also wakes now and then to look.
   constexpr auto kSlice = std::chrono::milliseconds(5);
@@ -102,7 +123,7 @@ bool RunLoop::runUntil(std::function<bool()> predicate, std::chrono::millisecond
 }
 
 std::size_t RunLoop::drain() {
-  if (!onMainThread("drain")) return 0;
+  if (!onMainThread("drain") || exitBegun("drain")) return 0;
   std::size_t count = 0;
   for (;;) {
     auto ctx = context();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/runtime/dispatch/RunLoop.h"
 #include "platform/runtime/dispatch/SerialQueue.h"
 #include "platform/runtime/dispatch/Shutdown.h"
 
@@ -143,6 +144,39 @@ TEST(ExitGateTest, WorkOutlivingTheDrainEndsTheProcessBeforeTheFinalisers) {
           std::exit(test.shutdownFirst ? rt::Shutdown::beforeExit(7) : 7);
         },
         ::testing::ExitedWithCode(7), "");
+  }
+}
+
+// A session kept in a static ends in the static's destructor, among the exit
+// handlers, by pumping the main loop for its last replies: by then the
+// libraries those replies use (OpenSSL) may have cleaned up. Once the program
+// has ended in order (the gate closed), no pump runs the main queue's work.
+TEST(ExitGateTest, TheMainLoopRunsNoWorkAfterTheProgramEnded) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct Case {
+    const char* name;
+    void (*pump)();
+  };
+  const Case cases[] = {
+      {"drain", [] { rt::RunLoop::main().drain(); }},
+      {"runUntil", [] { rt::RunLoop::main().runUntil([] { return false; }, std::chrono::milliseconds(200)); }},
+      {"run", [] { rt::RunLoop::main().run(); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    EXPECT_EXIT(
+        {
+          struct EndsItsSessionAtExit {
+            void (*pump)();
+            ~EndsItsSessionAtExit() { pump(); }
+          };
+          static EndsItsSessionAtExit session{test.pump};
+          const int status = rt::Shutdown::beforeExit(0);
+          // A reply that came in after the end.
+          rt::mainQueue()->async([] { std::_Exit(3); });
+          std::exit(status);
+        },
+        ::testing::ExitedWithCode(0), "after the exit began");
   }
 }
 
