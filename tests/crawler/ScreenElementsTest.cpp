@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/ui/input/TextField.h"
 #include "platform/ui/controllers/ViewController.h"
 #include "platform/ui/gestures/TapGestureRecognizer.h"
 #include "platform/ui/views/Button.h"
@@ -16,22 +17,34 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/scroll/TableViewCell.h"
 #include "platform/ui/views/Label.h"
+#include "platform/ui/views/Responder.h"
 #include "platform/ui/views/Window.h"
 
 namespace {
 
 // Friends (thirty unless told), then three settings rows in a section of
 // their own.
+// With `titleFields`, each row has a field across its centre, as a
+// favourite recording's row has its title.
 struct Rows : ui::TableViewDataSource, ui::TableViewDelegate {
   int friends = 30;
+  bool titleFields = false;
+  std::vector<ui::IndexPath> selected;
   int numberOfSectionsInTableView(ui::TableView&) override { return 2; }
   int numberOfRowsInSection(ui::TableView&, int section) override { return section == 0 ? friends : 3; }
   std::shared_ptr<ui::TableViewCell> cellForRowAtIndexPath(ui::TableView& table, const ui::IndexPath& path) override {
-    auto cell = table.dequeueReusableCellWithIdentifier("row");
-    if (!cell) cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, "row");
+    const std::string kind = titleFields ? "titled" : "row";
+    auto cell = table.dequeueReusableCellWithIdentifier(kind);
+    if (!cell) {
+      cell = ui::TableViewCell::create(ui::TableViewCellStyle::Default, kind);
+      // Over the row's label, as the title is over the row.
+      (void)cell->textLabel();
+      if (titleFields) cell->contentView()->addSubview(ui::TextField::create({60, 8, 200, 28}));
+    }
     cell->textLabel()->setText((path.section == 0 ? "朋友 " : "设置 ") + std::to_string(path.row));
     return cell;
   }
+  void didSelectRowAtIndexPath(ui::TableView&, const ui::IndexPath& path) override { selected.push_back(path); }
 };
 
 class ScreenElementsTest : public ::testing::Test {
@@ -194,6 +207,26 @@ TEST_F(ScreenElementsTest, LookAlikePagesOfOnePagerAreDistinctElements) {
   ASSERT_FALSE(second.empty());
   EXPECT_NE(first, second) << "the second page's picture is not taken for the first's";
   EXPECT_EQ(first.find("page"), std::string::npos) << first;
+}
+
+// A row whose centre is a field in it is tapped where the finger reaches the
+// row itself, so the tap selects the row; the field is typed into as an
+// element of its own.
+TEST_F(ScreenElementsTest, ARowWhoseCentreIsAFieldIsTappedBesideTheField) {
+  rows->titleFields = true;
+  table->reloadData();
+  window->layoutIfNeeded();
+  rt::RunLoop::main().drain();
+  const auto elements = crawl::screenElements(window);
+  EXPECT_TRUE(shows(elements, "type into TextField"));
+  const auto row = std::find_if(elements.begin(), elements.end(), [](const crawl::Element& e) {
+    return e.label == "row \"朋友 1\"" && e.gesture == crawl::Gesture::Tap;
+  });
+  ASSERT_NE(row, elements.end());
+  ASSERT_TRUE(crawl::performElement(window, *row));
+  ASSERT_EQ(rows->selected.size(), 1U) << "the tap selects the row";
+  EXPECT_EQ(rows->selected.front().row, 1);
+  EXPECT_FALSE(ui::Responder::currentFirstResponder()) << "no field took the tap";
 }
 
 }  // namespace

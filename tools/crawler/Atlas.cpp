@@ -24,6 +24,7 @@ void writeRow(std::ofstream& out, const ActionRecord& action) {
   const char* kind = !action.fault.empty() ? " class=\"fault\"" : !action.passed.empty() ? " class=\"passed\"" : "";
   std::string effect = escaped(action.effect);
   if (action.opened >= 0) effect += fmt::format(" (<a href=\"#s{}\">screen {}</a>)", action.opened, action.opened);
+  if (!action.picture.empty()) effect += fmt::format(" (<a href=\"{}\">picture</a>)", escaped(action.picture));
   std::string verdict;
   if (!action.fault.empty()) verdict = "FAULT: " + escaped(action.fault);
   if (!action.passed.empty()) verdict += (verdict.empty() ? "" : "<br>") + ("table: " + escaped(action.passed));

@@ -4,7 +4,8 @@
 // summary (role, screens, actions, faults, table entries met) and, per screen,
 // its picture, its route from the tab, its flaws and every action with what it
 // did, faults marked and the table entries that let one pass named; an action
-// that opened a screen links to it. Pictures are referred to by their paths
+// that opened a screen links to it, one that laid a page over its screen to
+// the page's picture. Pictures are referred to by their paths
 // relative to the page. Beside it, screens.txt lists the class names of the
 // controllers the crawl saw, one a line, sorted: each screen's and those
 // shown with it.

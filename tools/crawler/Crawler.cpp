@@ -42,6 +42,9 @@ constexpr std::size_t kShownBySteps = 4;
 constexpr double kPictureScale = 2;
 // How long a screen's picture waits for its web pages.
 constexpr auto kPageWait = 10s;
+// A page laid over a screen runs on this many frames before its picture.
+constexpr int kPageFrames = 100;
+constexpr auto kPageFrame = 20ms;
 
 bool contains(const std::vector<std::shared_ptr<ui::ViewController>>& chain,
               const std::shared_ptr<ui::ViewController>& controller) {
@@ -92,6 +95,29 @@ std::vector<std::string> goneAgain(const std::shared_ptr<ui::Window>& window, co
 
 std::string fileNameFor(std::size_t index, const std::string& className) {
   return fmt::format("screens/{:03}-{}.png", index, className);
+}
+
+// The views shown over the whole window that the screen, or nobody, laid
+// there and no controller owns: pages a screen lays over itself (a
+// recording's replay), which a person sees as a screen of their own. Views
+// of another controller's (a browser laid over the window) go with it.
+void addPagesIn(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window,
+                const ui::Responder* screen, bool screensOwn, std::vector<std::shared_ptr<ui::View>>& pages) {
+  if (view->isHidden() || view->alpha() <= 0.01) return;
+  if (auto owner = view->ownerController()) {
+    screensOwn = owner.get() == screen;
+  } else if (view != window && screensOwn &&
+             view->convertRectToView(view->bounds(), window).containsRect(window->bounds())) {
+    pages.push_back(view);
+  }
+  for (const auto& child : view->subviews()) addPagesIn(child, window, screen, screensOwn, pages);
+}
+
+std::vector<std::shared_ptr<ui::View>> pagesIn(const std::shared_ptr<ui::Window>& window,
+                                               const std::shared_ptr<ui::ViewController>& screen) {
+  std::vector<std::shared_ptr<ui::View>> pages;
+  if (window) addPagesIn(window, window, screen.get(), true, pages);
+  return pages;
 }
 
 }  // namespace
@@ -493,6 +519,44 @@ std::string Crawler::effectOf(const AppState& before, const AppState& after, con
   return text;
 }
 
+void Crawler::pictureLaidPages(const std::vector<const ui::View*>& pagesBefore, std::size_t index,
+                               ActionRecord& record) {
+  const auto chain = visibleChain(window_);
+  const auto pages = pagesIn(window_, chain.empty() ? nullptr : chain.back());
+  std::set<const ui::View*> fresh;
+  for (const auto& page : pages) {
+    if (std::find(pagesBefore.begin(), pagesBefore.end(), page.get()) == pagesBefore.end()) fresh.insert(page.get());
+  }
+  for (const auto& page : pages) {
+    if (!fresh.count(page.get())) continue;
+    // The outermost new page only: its own subviews cover the window too.
+    bool inner = false;
+    for (auto at = page->superview(); at && !inner; at = at->superview()) inner = fresh.count(at.get()) > 0;
+    if (inner) continue;
+    record.effect += "; laid " + page->className() + " over the screen";
+    if (!pagesPictured_.insert(fmt::format("{}/{}", index, page->className())).second) continue;
+    // A page that moves (a replay draws a stroke's point per 20 ms tick) is
+    // pictured as a person watching it a moment sees it: the clock runs on
+    // in frame steps, each firing what fell due.
+    if (rt::Clock::shared().isManual()) {
+      for (int frame = 0; frame < kPageFrames; ++frame) {
+        rt::Clock::shared().advance(kPageFrame);
+        rt::RunLoop::main().drain();
+      }
+      navigator_.settle();
+    }
+    const std::string file = fmt::format("screens/{:03}-{}-{}.png", index, screens_[index].className,
+                                         page->className());
+    auto drawn = ui::ScreenRenderer::render(*window_, kPictureScale);
+    if (drawn.ok() && (*drawn)->writePng((options_.atlasFolder / file).string()).ok()) {
+      record.picture = file;
+      std::cout << "  page " << page->className() << " over " << screens_[index].name << ": " << file << "\n";
+    } else {
+      std::cout << "warning: cannot picture " << page->className() << "\n";
+    }
+  }
+}
+
 void Crawler::judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
                     const std::vector<std::string>& missed) {
   auto weigh = [&](const std::string& control, const std::string& why) {
@@ -513,6 +577,8 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
   glimpsed_.clear();
   if (element.gesture == Gesture::Type && !typedSince_) typedSince_ = rt::Clock::shared().wallNow();
   (void)takeAppearing();
+  std::vector<const ui::View*> pagesBefore;
+  for (const auto& page : pagesIn(window_, before.screen())) pagesBefore.push_back(page.get());
   performElement(window_, element, options_.typedTexts);
   const bool settled = navigator_.settle();
   auto missed = rt::takeMissedClassNames();
@@ -534,6 +600,8 @@ bool Crawler::act(const Element& element, const Route& route, int depth, std::si
 
   noteFlaws(index, {});
   ActionRecord record = recordOf(element.label, effect);
+  if (settled && after.screen() == before.screen() && after.modal.empty())
+    pictureLaidPages(pagesBefore, index, record);
   const bool tapLike = element.gesture == Gesture::Tap || element.gesture == Gesture::LongPress;
   judge(record, screenClass, tapLike, missed);
   const std::size_t at = keep(index, record, settled);

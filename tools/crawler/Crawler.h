@@ -11,8 +11,10 @@
 // explored under at most a few titles (a conversation per kind, not per
 // person).
 //
-// It writes a PNG of each screen into the atlas folder and keeps, per
-// screen, its route and every action with its effect; faults (a tap that does
+// It writes a PNG of each screen into the atlas folder, and of each page an
+// action lays over a screen (a view covering the window that no controller
+// owns: a recording's replay), and keeps, per screen, its route and every
+// action with its effect; faults (a tap that does
 // nothing, an unregistered screen asked for, a hang, a placeholder picture,
 // cut text, and the rest of ScreenChecks) count unless KnownGaps names the control.
 //
@@ -38,6 +40,7 @@
 #include "tools/crawler/Vocabulary.h"
 
 namespace ui {
+class View;
 class ViewController;
 class Window;
 }  // namespace ui
@@ -80,6 +83,9 @@ struct ActionRecord {
   std::string fault;   // why it fails the crawl; empty when it does not
   std::string passed;  // the table entry that let a fault pass: "(a) why"
   int opened = -1;     // the screen it opened, when recorded
+  // The picture of a page it laid over its screen (relative to the atlas
+  // folder), or empty.
+  std::string picture;
 };
 
 struct ScreenRecord {
@@ -138,6 +144,9 @@ class Crawler {
   std::vector<std::string> takeAppearing();
   std::string effectOf(const AppState& before, const AppState& after, const std::vector<std::string>& missed,
                        const std::vector<std::string>& inPassing = {}) const;
+  // Pictures a page the action laid over the screen (one per page class and
+  // screen) onto its record and names it in the effect.
+  void pictureLaidPages(const std::vector<const ui::View*>& pagesBefore, std::size_t index, ActionRecord& record);
   void judge(ActionRecord& record, const std::string& screenClass, bool nothingIsFault,
              const std::vector<std::string>& missed);
   // Notes a hang on the record, prints it and keeps it among the screen's
@@ -166,6 +175,7 @@ class Crawler {
   std::vector<ScreenFlaw> glimpsed_;
   std::vector<std::string> appearing_;  // since the last takeAppearing()
   std::set<std::string> appeared_;
+  std::set<std::string> pagesPictured_;  // "<screen index>/<page class>"
   double checkSeconds_ = 0;
   // The device's clock when the crawl first typed (made a post, a message).
   std::optional<std::chrono::system_clock::time_point> typedSince_;

@@ -97,6 +97,37 @@ std::optional<std::pair<ui::Point, ui::Point>> dragPoints(const std::shared_ptr<
   return std::make_pair(ui::Point{x, bottom}, ui::Point{x, top});
 }
 
+// Whether the view, or one of its ancestors below `row`, is a field a tap
+// starts editing.
+bool withinField(std::shared_ptr<ui::View> view, const ui::View* row) {
+  for (; view && view.get() != row; view = view->superview()) {
+    if (dynamic_cast<ui::TextField*>(view.get())) return true;
+    if (auto* text = dynamic_cast<ui::TextView*>(view.get()); text && text->isEditable()) return true;
+  }
+  return false;
+}
+
+// Where a finger taps a row whose centre lies on a field (a tap there edits
+// the field, done as an element of its own): the first point along the row,
+// middle first, then its lower and upper parts, that reaches the row and no
+// field or control in it. Nothing when the centre does, or no such point is.
+std::optional<ui::Point> rowTapPoint(const std::shared_ptr<ui::View>& row, const std::shared_ptr<ui::Window>& window) {
+  if (!withinField(window->hitTest(ui::TouchSimulator::centerOf(row)), row.get())) return std::nullopt;
+  const ui::Rect shown = row->convertRectToView(row->bounds(), window).intersection(window->bounds());
+  for (const double along : {0.5, 0.85, 0.15}) {
+    const double y = shown.origin.y + shown.size.height * along;
+    for (double x = shown.origin.x + 8; x < shown.origin.x + shown.size.width - 4; x += 8) {
+      const auto hit = window->hitTest({x, y});
+      if (!isDescendantOf(hit, row.get()) || withinField(hit, row.get())) continue;
+      bool onControl = false;
+      for (auto at = hit; at && at != row && !onControl; at = at->superview())
+        onControl = dynamic_cast<ui::Control*>(at.get()) != nullptr;
+      if (!onControl) return ui::Point{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
 std::string placeOf(const std::shared_ptr<ui::View>& view, const std::shared_ptr<ui::Window>& window) {
   const ui::Rect frame = view->convertRectToView(view->bounds(), window);
   return fmt::format("{},{}", std::lround(frame.origin.x), std::lround(frame.origin.y));
@@ -203,6 +234,7 @@ class ElementWalk {
     add(Gesture::Tap, cell, key, label, group);
     elements_.back().row = key;
     if (!isRow) return true;
+    elements_.back().at = rowTapPoint(cell, window_);
     if (hasRecognizer<ui::LongPressGestureRecognizer>(*cell) ||
         (list && hasRecognizer<ui::LongPressGestureRecognizer>(*list))) {
       add(Gesture::LongPress, cell, "hold:" + key, "longpress " + label, group);

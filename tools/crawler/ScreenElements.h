@@ -59,8 +59,8 @@ struct Element {
   // One inside a row (a chat bubble, a post's picture) is done with its row.
   bool plain = false;
   std::weak_ptr<ui::View> view;
-  // A link inside a web page: where the finger taps, in the window, rather
-  // than the view's centre.
+  // Where the finger taps, in the window, rather than the view's centre: a
+  // link inside a web page, a row whose centre lies on a field in it.
   std::optional<ui::Point> at;
 };
 

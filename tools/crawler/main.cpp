@@ -112,6 +112,7 @@
 #include "tools/run/ChildProcess.h"
 #include "tools/run/ClientHosts.h"
 #include "tools/run/DemoAlbum.h"
+#include "tools/run/DemoFavourites.h"
 #include "tools/run/OpenToOthers.h"
 #include "tools/run/DemoPhotoAlbums.h"
 #include "tools/run/DemoBackend.h"
@@ -285,6 +286,9 @@ int crawlAs(const std::string& role, const std::filesystem::path& atlas, const s
     options.tabs = {""};
   } else {
     if (poster && !crawl::SecondClient::postBefore(*backend, *poster, atlas)) return 1;
+    // The favourites a new phone of the run program gives at the first sign-in
+    // (pictures and drawing recordings), so their lists and replays are crawled.
+    const auto favourites = run::DemoFavourites::watchSignIns();
     std::cout << "signing in as " << person->account << " (" << person->name << ")\n";
     if (!signIn(*person)) return 1;
     std::unique_ptr<run::ChildProcess> peerClient;

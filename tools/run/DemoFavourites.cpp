@@ -101,21 +101,28 @@ struct Recording {
   std::vector<DrawnStroke> strokes;
 };
 
+// Pen colours of the board. A track keeps two bits of a pen's colour (black,
+// red, blue or white), and the board's paper is white, so the drawings take
+// the three that show on it.
+constexpr int kBlack = 0;
+constexpr int kRed = 1;
+constexpr int kBlue = 2;
+
 // Two drawings on the board's 640 x 912 pixels: a house under its roof with a
 // door, and a sun with its rays.
 std::vector<Recording> recordings() {
   std::vector<Recording> made;
   made.push_back({"house.svpk",
                   "画画：小房子",
-                  {{walk({{160, 500}, {480, 500}, {480, 760}, {160, 760}, {160, 500}}, 8), 1, 2},
-                   {walk({{130, 510}, {320, 330}, {510, 510}}, 8), 4, 2},
-                   {walk({{280, 760}, {280, 640}, {360, 640}, {360, 760}}, 8), 5, 1}}});
-  std::vector<DrawnStroke> sun{{circle(320, 400, 110, 36), 3, 3}};
+                  {{walk({{160, 500}, {480, 500}, {480, 760}, {160, 760}, {160, 500}}, 8), kRed, 2},
+                   {walk({{130, 510}, {320, 330}, {510, 510}}, 8), kBlue, 2},
+                   {walk({{280, 760}, {280, 640}, {360, 640}, {360, 760}}, 8), kBlack, 1}}});
+  std::vector<DrawnStroke> sun{{circle(320, 400, 110, 36), kRed, 3}};
   for (int ray = 0; ray < 8; ++ray) {
     const double angle = 2 * std::numbers::pi * ray / 8;
     const auto c = static_cast<float>(std::cos(angle)), s = static_cast<float>(std::sin(angle));
     sun.push_back(
-        {walk({{320 + 140 * c, 400 + 140 * s}, {320 + 200 * c, 400 + 200 * s}}, 8), 3, 2});
+        {walk({{320 + 140 * c, 400 + 140 * s}, {320 + 200 * c, 400 + 200 * s}}, 8), kRed, 2});
   }
   made.push_back({"sun.svpk", "画画：太阳", std::move(sun)});
   return made;
