@@ -17,7 +17,8 @@ namespace ui {
   X(SDL_DestroyTexture) X(SDL_SetTextureBlendMode) X(SDL_StartTextInput) X(SDL_GetCurrentVideoDriver) \
   X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_WaitEventTimeout) X(SDL_QueryTexture) X(SDL_UpdateTexture)    \
   X(SDL_SetRenderDrawColor) X(SDL_RenderClear) X(SDL_RenderCopy) X(SDL_RenderPresent)                 \
-  X(SDL_GetRendererOutputSize) X(SDL_RenderReadPixels) X(SDL_SetWindowTitle) X(SDL_GetWindowTitle)
+  X(SDL_GetRendererOutputSize) X(SDL_RenderReadPixels) X(SDL_SetWindowTitle) X(SDL_GetWindowTitle) \
+  X(SDL_SetHint)
 
 struct SdlVideo {
 #define KELPA_SDL_VIDEO_FIELD(name) decltype(&::name) name = nullptr;

@@ -72,6 +72,13 @@ rt::Result<std::unique_ptr<SdlWindowHost>> SdlWindowHost::open(const std::shared
                                                                const std::string& title, double scale) {
   if (!window) return rt::Status::Error(kSdlDomain, 2, "no window to show");
   if (const auto& loaded = SdlVideo::get(); !loaded.ok()) return loaded.status();
+  // The screen is drawn in memory and handed over as one texture: the
+  // software renderer's window keeps SDL's plain framebuffer. Left to itself
+  // SDL backs it with a GL texture where the driver has no accelerated
+  // framebuffer of its own (the offscreen driver), which loads the EGL and GL
+  // vendor libraries and their shader compiler for every window and unloads
+  // them with it, leaving what they allocated unreachable.
+  sdl().SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (sdl().SDL_WasInit(SDL_INIT_VIDEO) == 0 && sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     return sdlFailure("cannot start the video subsystem");
   }

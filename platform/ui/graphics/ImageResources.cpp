@@ -5,6 +5,7 @@
 #include "platform/runtime/app/Bundle.h"
 #include "platform/runtime/dispatch/GlobalQueue.h"
 #include "platform/runtime/dispatch/RunLoop.h"
+#include "platform/runtime/dispatch/Wait.h"
 #include "platform/ui/graphics/Image.h"
 #include "platform/runtime/core/UntilExit.h"
 
@@ -98,15 +99,19 @@ void ImageResources::imageNamedInBackground(const std::string& name,
   }
   // The cache lives until exit, so the work may hold it.
   ++background_;
-  rt::globalQueue()->async([this, name, done = std::move(done)]() mutable {
+  // Handed over once the answer has run, or has been dropped unrun: a reset
+  // of the main loop drops what is queued on it, and an answer counted for
+  // ever would keep every later waiter waiting.
+  auto handedOver = rt::whenReleased([this] { --background_; });
+  rt::globalQueue()->async([this, name, done = std::move(done), handedOver = std::move(handedOver)]() mutable {
     auto image = imageNamed(name);
     if (!done) {
-      --background_;
+      handedOver.reset();
       return;
     }
-    rt::mainQueue()->async([this, image, done = std::move(done)] {
+    rt::mainQueue()->async([image, done = std::move(done), handedOver = std::move(handedOver)]() mutable {
       done(image);
-      --background_;
+      handedOver.reset();
     });
   });
 }

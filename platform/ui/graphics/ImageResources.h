@@ -40,7 +40,8 @@ class ImageResources {
   void imageNamedInBackground(const std::string& name,
                               std::function<void(std::shared_ptr<Image>)> done = {});
   // Background decodes not yet handed over: decoding, or their `done` not yet
-  // run on the main queue. A driver waits for none before judging a screen.
+  // run on the main queue (an answer the main loop drops unrun, as its reset
+  // does, is handed over). A driver waits for none before judging a screen.
   std::size_t backgroundCount() const { return background_.load(); }
   // The bundle file that imageNamed(name) reads, if any.
   std::optional<std::string> pathForImageNamed(const std::string& name) const;

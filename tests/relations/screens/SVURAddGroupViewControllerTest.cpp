@@ -17,11 +17,13 @@
 #include "platform/ui/scroll/TableView.h"
 #include "platform/ui/views/Button.h"
 #include "platform/ui/views/Label.h"
+#include "relations/legacy/SVVerifyRequest.h"
 #include "relations/list/SVListDB.h"
 #include "relations/screens/groups/SVGropDetailInfoCell.h"
 #include "relations/screens/verify/SVURVerifyViewController.h"
 #include "tests/relations/screens/RelationScreenSupport.h"
 #include "tools/backend/http/routes/GroupScreenRoutes.h"
+#include "tools/backend/http/routes/LegacyVerifyRoutes.h"
 
 namespace {
 
@@ -31,6 +33,10 @@ class SVURAddGroupViewControllerTest : public relation_screens_test::RelationScr
   void SetUp() override {
     RelationScreenTest::SetUp();
     groups = backend::GroupScreenRoutes::install(*server);
+  }
+  void TearDown() override {
+    rt::NotificationCenter::defaultCenter().removeObserver(this);
+    RelationScreenTest::TearDown();
   }
   void setSchool(const rt::Json& school) {
     rt::Json settings = rt::Json::object();
@@ -78,6 +84,7 @@ class SVURAddGroupViewControllerTest : public relation_screens_test::RelationScr
     rt::RunLoop::main().drain();
   }
   std::shared_ptr<backend::GroupScreenRoutes> groups;
+  int groupReloads = 0;  // the user's group list reloaded (a list change posted)
 };
 
 TEST_F(SVURAddGroupViewControllerTest, PagesThroughTheSchoolsGroupsTenAtATime) {
@@ -132,6 +139,14 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   groups->addGroup({{"groupId", "204"}, {"schoolId", "25"}, {"groupName", "已在群"}, {"groupVerify", 2}});
   ASSERT_TRUE(SVListDB::shareListDB()->insertGroupInfoWithGroupInfo(
       SVModelGroupInfo::createWithDictionary({{"groupId", "204"}, {"groupName", "已在群"}})));
+  // A join reloads the user's groups in the background; the stand-in answers
+  // that reload as the service does (unanswered, it ends in an alert of its
+  // own that lands over whatever the test shows next).
+  auto userGroups = backend::LegacyVerifyRoutes::install(*server);
+  userGroups->setGroups(rt::Json::array({{{"classId", "201"}, {"className", "开放群"}, {"qunType", 0},
+                                          {"members", rt::Json::array({{{"userId", me}}})}}}));
+  rt::NotificationCenter::defaultCenter().addObserver(this, SVVerifyRequest::kListChangeNotification, nullptr,
+                                                      [this](const rt::Notification&) { ++groupReloads; });
   relation_screens_test::installOpenedScreens();
   auto screen = open();
   ASSERT_TRUE(settleAt(screen, 4));
@@ -150,7 +165,10 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   EXPECT_EQ(lastAlert()->message(), "加群成功");
   EXPECT_EQ(lastAlert()->tag(), 10);
   lastAlert()->tapButtonAtIndex(0);
+  // The reload the join started has landed before the next touch.
+  ASSERT_TRUE(waitFor([&] { return groupReloads == 1; }));
   rt::RunLoop::main().drain();
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
 
   touch->tapView(joinButtonOf(cellAt(screen, 1)));
   rt::RunLoop::main().drain();
@@ -169,8 +187,7 @@ TEST_F(SVURAddGroupViewControllerTest, JoinButtonsFollowTheRuleAndMembership) {
   rt::RunLoop::main().drain();
   EXPECT_EQ(navigation->topViewController(), screen);
 
-  // Alerts still shown cover the screen: answered before the next touch.
-  for (const auto& alert : ui::AlertView::visibleAlerts()) alert->dismissWithClickedButtonIndex(0, false);
+  EXPECT_TRUE(ui::AlertView::visibleAlerts().empty());
   touch->tapView(screen->searchStrip());
   rt::RunLoop::main().drain();
   // The search by id looks for groups of the screen's category.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/runtime/core/Singletons.h"
@@ -162,6 +163,26 @@ TEST(ImageTest, NamedInBackgroundAnswersOnTheMainQueueWithTheNamedImage) {
   auto missing = answer("no_such_cover", missingAnswered);
   ASSERT_TRUE(wait(missingAnswered));
   EXPECT_FALSE(*missing);
+}
+
+// A reset of the main loop drops the answers queued on it (as between tests):
+// a decode whose answer was dropped unrun is no longer in the background.
+TEST(ImageTest, ADecodeWhoseAnswerIsDroppedLeavesTheBackground) {
+  BundleFolder bundle;
+  bundle.add("cover.png", *imageFrom({"bb"}));
+  auto& resources = ImageResources::shared();
+  auto answered = std::make_shared<bool>(false);
+  resources.imageNamedInBackground("cover", [answered](std::shared_ptr<Image>) { *answered = true; });
+  EXPECT_EQ(resources.backgroundCount(), 1u);
+  // The main queue never runs here: a reset after the answer was posted drops it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (ImageResources::shared().backgroundCount() != 0 && std::chrono::steady_clock::now() < deadline) {
+    rt::RunLoop::main();
+    rt::Singletons::resetAll();
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(ImageResources::shared().backgroundCount(), 0u);
+  EXPECT_FALSE(*answered);
 }
 
 TEST(ImageTest, ScaleCropFitAndFill) {
