@@ -23,12 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kCleanExitRuns = 20;
-// From "logged out" to "exited" (main() returned, its exit handlers ran): a
-// wait on a queue that the exit gate holds lasts the gate's 10 s hold.
-constexpr auto kCleanExitBound = 8s;
+// From "logged out" to "exited" (main() returned, its exit handlers ran):
+// 1-6 s on a loaded machine; a wait on a queue that the exit gate holds
+// lasts the gate's 10 s hold on top of that.
+constexpr auto kCleanExitBound = 9s;
 // From "exited" to the process's end: the libraries' finalisers and the
-// sanitizer's leak check, which takes seconds on a loaded machine.
-constexpr auto kExitWorkBound = 60s;
+// sanitizer's leak check, up to 35 s on a loaded machine.
+constexpr auto kExitWorkBound = 120s;
 
 std::vector<std::string> entriesOfFolder(const std::filesystem::path& folder) {
   std::vector<std::string> names;
