@@ -23,9 +23,13 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kCleanExitRuns = 20;
-// From the client's last line to its exit; a wait on a queue that the exit
-// gate holds lasts the gate's 10 s hold.
-constexpr auto kCleanExitBound = 8s;
+// From "logged out" to "exited" (main() returned, its exit handlers ran):
+// 1-6 s on a loaded machine; a wait on a queue that the exit gate holds
+// lasts the gate's 10 s hold on top of that.
+constexpr auto kCleanExitBound = 9s;
+// From "exited" to the process's end: the libraries' finalisers and the
+// sanitizer's leak check, up to 35 s on a loaded machine.
+constexpr auto kExitWorkBound = 120s;
 
 std::vector<std::string> entriesOfFolder(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -75,7 +79,7 @@ TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
         workingFolder.string(), errorFile.string());
     ASSERT_TRUE(child.ok()) << child.status().toString();
 
-    // Its last line, once the session is down; then only the exit is left.
+    // Its line once the session is down; then only the exit is left.
     std::string said;
     bool loggedOut = false;
     while (auto line = (*child)->readLine(60s)) {
@@ -83,13 +87,23 @@ TEST(CleanExitTest, AClientReturnsFromMainAfterALoginAndExitsCleanlyEveryTime) {
       if ((loggedOut = *line == "logged out")) break;
     }
     ASSERT_TRUE(loggedOut) << said << tailOfFile(errorFile);
-    const auto lastLine = std::chrono::steady_clock::now();
-    const auto code = (*child)->wait(kCleanExitBound);
-    const auto took = std::chrono::steady_clock::now() - lastLine;
-    ASSERT_TRUE(code.has_value()) << "no exit within " << kCleanExitBound.count() << " s of the last line\n"
+    const auto exitDeadline = std::chrono::steady_clock::now() + kCleanExitBound;
+    bool exited = false;
+    while (!exited) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(exitDeadline - std::chrono::steady_clock::now());
+      if (left <= 0ms) break;
+      auto line = (*child)->readLine(left);
+      if (!line) break;
+      said += *line + "\n";
+      exited = *line == "exited";
+    }
+    ASSERT_TRUE(exited) << "main() did not return within " << kCleanExitBound.count() << " s of logging out\n"
+                        << said << tailOfFile(errorFile);
+    const auto code = (*child)->wait(kExitWorkBound);
+    ASSERT_TRUE(code.has_value()) << "no exit within " << kExitWorkBound.count() << " s of main() returning\n"
                                   << said << tailOfFile(errorFile);
     EXPECT_EQ(*code, 0) << said << tailOfFile(errorFile);
-    EXPECT_LT(took, kCleanExitBound);
     EXPECT_EQ(entriesOfFolder(workingFolder), std::vector<std::string>{});
   }
 }

@@ -43,6 +43,7 @@
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -378,6 +379,12 @@ int playInteractive(std::map<std::string, std::string>& values, const std::set<s
   return result;
 }
 
+// Plain stdio: the streams' statics may be gone by now.
+void sayExited() {
+  std::fputs("exited\n", stdout);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -427,6 +434,10 @@ int main(int argc, char** argv) {
   }
 
   if (flags.count("client")) {
+    // Its last line, "exited", comes once main() has returned and the exit
+    // handlers and destructors of what the run made have run: a program
+    // watching the client tells its own exit work from the sanitizer's.
+    std::atexit(sayExited);
     // A phone's client ends its session in order before the statics go:
     // background work (request logs, late replies) must not meet them.
     const int result = runClient(values, flags);
