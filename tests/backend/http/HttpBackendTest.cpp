@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/runtime/crypto/Digest.h"
 #include "platform/runtime/values/JsonValue.h"
@@ -376,8 +377,6 @@ TEST(HttpBackendStopTest, AReplyReadSlowlyDoesNotHoldStop) {
   });
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(socket, 0);
-  const int small = 4096;
-  ::setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(server->endpoints().apiPort));
@@ -385,23 +384,30 @@ TEST(HttpBackendStopTest, AReplyReadSlowlyDoesNotHoldStop) {
   ASSERT_EQ(::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const std::string request = "GET /large HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   ASSERT_EQ(::send(socket, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
-  // A kilobyte every 50 ms until stop() returns, or for 20 s at most.
-  std::atomic<bool> stopped{false};
+  // 32 KiB every 50 ms while the connection lasts, for 20 s at most: the
+  // writes keep going (none waits long enough to time out), and the whole
+  // reply would take 50 s. A stop() held by the reading returns only after
+  // the reader gives up; one that cuts the connection returns while it still
+  // reads, however slowly the machine runs.
+  std::atomic<bool> gaveUp{false};
   std::thread reader([&] {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    char buffer[1024];
-    while (!stopped && std::chrono::steady_clock::now() < deadline && ::recv(socket, buffer, sizeof buffer, 0) > 0) {
+    std::vector<char> buffer(32 * 1024);
+    while (::recv(socket, buffer.data(), buffer.size(), MSG_WAITALL) > 0) {
+      if (std::chrono::steady_clock::now() >= deadline) {
+        gaveUp = true;
+        return;
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
   });
   ASSERT_TRUE(waitUntil([&] { return server->log().size() == 1; }));
-  const auto before = std::chrono::steady_clock::now();
   server->stop();
-  const auto took = std::chrono::steady_clock::now() - before;
-  stopped = true;
+  const bool stopWaitedForTheReader = gaveUp;
+  ::shutdown(socket, SHUT_RDWR);  // ends the reader if stop() left the connection open
   reader.join();
   ::close(socket);
-  EXPECT_LT(took, backend::HttpService::kStopGrace + std::chrono::seconds(3));
+  EXPECT_FALSE(stopWaitedForTheReader) << "stop() returned only after the client stopped reading";
 }
 
 TEST(HttpFaultsTest, AClearBetweenTakingAndHoldingStillReleases) {

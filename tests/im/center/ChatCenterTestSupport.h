@@ -4,6 +4,8 @@
 // signed-in user whose tokens SVKPManager holds, the centre pointed at its
 // message store, and a centre listener that records what it hears.
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -79,8 +81,14 @@ class ChatCenterFixture : public ImBackendFixture {
   }
 
   // Pumps the main queue until the event was heard (bounded).
-  bool pumpUntil(const std::string& event) {
-    return rt::RunLoop::main().runUntil([&] { return recorder_->log.count(event) > 0; }, std::chrono::seconds(5));
+  // On failure it names what the centre did report, so a lost race shows its road.
+  ::testing::AssertionResult pumpUntil(const std::string& event) {
+    if (rt::RunLoop::main().runUntil([&] { return recorder_->log.count(event) > 0; }, std::chrono::seconds(5))) {
+      return ::testing::AssertionSuccess();
+    }
+    auto failure = ::testing::AssertionFailure() << "\"" << event << "\" not heard; heard:";
+    for (const auto& heard : recorder_->log.events()) failure << " \"" << heard << "\"";
+    return failure;
   }
 
   std::shared_ptr<SVTextChatMessaegModel> text(uint64_t uniqueID, uint32_t to, std::string content = "hello") {
