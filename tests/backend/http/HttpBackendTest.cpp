@@ -14,11 +14,13 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/runtime/crypto/Digest.h"
+#include "platform/runtime/log/Log.h"
 #include "platform/runtime/values/JsonValue.h"
 
 namespace {
@@ -359,10 +361,21 @@ TEST(HttpBackendKeepAliveTest, ConnectionsAreKeptAsAskedAndAnIdleOneDoesNotDelay
       EXPECT_EQ(reply->get_header_value("Connection"), c.connection);
     }
     // The client still holds its connection, idle: the server ends it at
-    // once instead of waiting for it to time out (5 s).
-    const auto before = std::chrono::steady_clock::now();
+    // once, so stop() never waits out its grace and cuts it (which it logs).
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    const auto level = rt::Log::level();
+    rt::Log::setLevel(rt::Log::Level::Info);
+    rt::Log::setObserver([&](rt::Log::Level, const std::string& line) {
+      std::lock_guard lock(linesMutex);
+      lines.push_back(line);
+    });
     server->stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    rt::Log::flush();
+    rt::Log::setObserver({});
+    rt::Log::setLevel(level);
+    std::lock_guard lock(linesMutex);
+    for (const auto& line : lines) EXPECT_EQ(line.find("its connection is cut"), std::string::npos) << line;
   }
 }
 

@@ -243,6 +243,19 @@ class ChatReceiverKillTest : public ::testing::Test {
     return true;
   }
 
+  // Pushes until the condition holds, failing only once `progress` has not
+  // moved for a whole `stall`: a loaded machine is slow, a stuck client still.
+  bool pushWhileProgressing(const std::function<bool()>& condition, const std::function<size_t()>& progress,
+                            std::chrono::steady_clock::duration stall) {
+    size_t last = progress();
+    while (!pushUntil(condition, std::chrono::steady_clock::now() + stall)) {
+      const size_t now = progress();
+      if (now == last) return false;
+      last = now;
+    }
+    return true;
+  }
+
   // One message stored for the user and pushed to whatever stream they have.
   void pushOne() {
     backend::ImStoredMessage stored;
@@ -298,9 +311,9 @@ TEST_F(ChatReceiverKillTest, AReceiverKilledAtRandomKeepsSoundFilesAndEveryAckno
       // The last client catches up on everything and is killed then.
       pushing_ = false;
       const size_t all = pushed_;
-      ASSERT_TRUE(pushUntil([&] { return acknowledged() == all; }, std::chrono::steady_clock::now() +
-                                                                        std::chrono::seconds(60)))
-          << acknowledged() << " of " << all << " acknowledged";
+      ASSERT_TRUE(pushWhileProgressing([&] { return acknowledged() == all; }, [&] { return acknowledged(); },
+                                       std::chrono::seconds(30)))
+          << acknowledged() << " of " << all << " acknowledged, none more for 30 s";
     } else if (round % 4 != 3) {
       // Anywhere from its first steps (opening the store, the server list,
       // the offline query) to storing its first pushes.

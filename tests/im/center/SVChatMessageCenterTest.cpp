@@ -7,6 +7,7 @@
 #include <optional>
 #include <mutex>
 
+#include "im/core/tcp/SVSocket.h"
 #include "im/file/FileReference.h"
 #include "im/file/SVFileTransfer.h"
 #include "im/message/ChatMessageCoder.h"
@@ -91,6 +92,27 @@ TEST_F(SVChatMessageCenterTest, NoAcknowledgementTimesOutOnceAfterThirtySeconds)
   EXPECT_EQ(stored(), 0u);  // never saved: never reported as sent
   EXPECT_EQ(recorder_->log.count("sent:3:msg-1"), 0u);
   EXPECT_TRUE(center_->chatMessageQueue()->queue().empty());
+}
+
+TEST_F(SVChatMessageCenterTest, TheReadAfterTheSessionCheckAlreadyWaitsAsLongAsTheModuleAsks) {
+  // The read that waits for the save's answer starts on the socket's queue as
+  // soon as the session check's answer is parsed, before the module hears of
+  // it: the time-out it takes is the one the socket holds when it turns ready.
+  auto socket = center_->chatMessageModule()->svSocket();
+  std::mutex mutex;
+  std::optional<double> readTimeoutWhenReady;
+  const int observer = socket->addStateObserver([&](int32_t state) {
+    if (state != SVSocket::kStateReady) return;
+    const double seconds = socket->readTimeout();  // on the socket's queue: no wait
+    std::lock_guard lock(mutex);
+    if (!readTimeoutWhenReady) readTimeoutWhenReady = seconds;
+  });
+  center_->sendChatMessage(text(3, 99));
+  ASSERT_TRUE(pumpUntil("sent:3:msg-1"));
+  socket->removeStateObserver(observer);
+  std::lock_guard lock(mutex);
+  ASSERT_TRUE(readTimeoutWhenReady.has_value());
+  EXPECT_EQ(*readTimeoutWhenReady, SVMessageModule::kReadTimeout);
 }
 
 TEST_F(SVChatMessageCenterTest, ASaveCutBeforeItsAnswerFailsAtOnceAndIsNotSentAgain) {

@@ -303,6 +303,10 @@ bool SVMessageModule::connectForWaiting(const Socket& socket) {
   connectedOpenID_ = authenticate->openID();
   socket->setAuthenticate(authenticate);
   socket->setNeedAuthenticate(true);
+  // Set before the connection: the read that waits for the first answers
+  // starts on the socket's queue as soon as the session check is answered,
+  // before this module hears of it.
+  socket->setReadTimeout(kReadTimeout);
   if (!socket->connectToHost(hostName_, static_cast<uint16_t>(hostPort_), kConnectTimeout)) return false;
   link_ = Link::kConnecting;
   return true;
@@ -341,7 +345,6 @@ void SVMessageModule::svSocketDidAuthenticate(const Socket& socket, const Packet
   if (dropping_) return;
   session_ = packet->sessionID();
   link_ = Link::kReady;
-  socket->setReadTimeout(kReadTimeout);
   flushWaiting(socket);
 }
 

@@ -5,8 +5,9 @@
 // the session its maker hands over (setSessionAccess), and sends save requests (5000), offline queries
 // (5004/5006) and status changes (5002/5008) on it; the answers go to its
 // listeners (MessageModuleDelegate). After the session check it keeps the
-// session id, stamps it on what it sends (on the module queue, as it hands the
-// packet to the channel) and reads with a 60-second time-out.
+// session id and stamps it on what it sends (on the module queue, as it hands
+// the packet to the channel). The channel reads with a 60-second time-out from
+// the session check on, set before each connection.
 // Messages to public accounts (message types 1004, 1005) are posted over HTTP
 // as XML instead (SVMessageModulePublicAccount.cpp, PublicAccountXml).
 //
