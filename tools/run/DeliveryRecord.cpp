@@ -1,14 +1,13 @@
 #include "tools/run/DeliveryRecord.h"
 
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "tools/run/PrivateFiles.h"
 #include "tools/run/Say.h"
 
 namespace run {
@@ -52,10 +51,8 @@ void DeliveryRecord::add(const std::string& messageID, std::uint32_t userId) {
   if (!delivered_[userId].insert(messageID).second) return;
   rt::Json json = rt::Json::object();
   for (const auto& [user, ids] : delivered_) json[std::to_string(user)] = ids;
-  // Written aside and renamed: the stand-in may be ended at any moment.
-  auto written = writePrivateFile(file_ + ".new", json.dump(1));
-  if (written.ok() && std::rename((file_ + ".new").c_str(), file_.c_str()) != 0)
-    written = rt::Status::Error("run", errno, "cannot rename " + file_ + ".new");
+  // Atomic: the stand-in may be ended at any moment.
+  const auto written = rt::Files::writeAtomically(file_, json.dump(1));
   if (!written.ok()) say("warning: the stand-in cannot keep what it delivered: " + written.message());
 }
 

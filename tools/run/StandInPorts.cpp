@@ -5,14 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <type_traits>
 
+#include "platform/runtime/storage/Files.h"
 #include "platform/runtime/values/JsonValue.h"
-#include "tools/run/PrivateFiles.h"
 
 namespace run {
 
@@ -139,11 +138,8 @@ rt::Status StandInPorts::keep(const std::string& folder, const DemoBackend::Port
   rt::Json json = rt::Json::object();
   eachPort(ports, [&](const char* name, auto& port) { json[name] = static_cast<std::int64_t>(port); });
   const std::string file = folder + kFile;
-  // Written aside and renamed, so a stand-in ended meanwhile leaves the old file whole.
-  if (auto written = writePrivateFile(file + ".new", json.dump(2)); !written.ok()) return written;
-  if (std::rename((file + ".new").c_str(), file.c_str()) != 0)
-    return rt::Status::Error("run", errno, "cannot keep the stand-in's ports in " + file);
-  return rt::Status::OK();
+  // Atomic, so a stand-in ended meanwhile leaves the old file whole.
+  return rt::Files::writeAtomically(file, json.dump(2));
 }
 
 }  // namespace run
